@@ -1,0 +1,117 @@
+// The stand-in's own rules: flight-loop intervals, plugin loading, commands, threads.
+#include "tests/kit/SimTest.h"
+
+#include "simapi/Api.h"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using StandinTest = testkit::SimTest;
+
+struct LoopLog {
+    std::vector<int> cycles;
+    std::vector<float> elapsed;
+    std::vector<float> results; // what the loop returns, call by call (last one repeats)
+};
+
+float recordingLoop(float sinceLast, float, int counter, void* refcon) {
+    auto* log = static_cast<LoopLog*>(refcon);
+    log->cycles.push_back(counter);
+    log->elapsed.push_back(sinceLast);
+    size_t i = std::min(log->cycles.size() - 1, log->results.size() - 1);
+    return log->results[i];
+}
+
+TEST_F(StandinTest, FlightLoopIntervalRules) {
+    const struct {
+        const char* what;
+        float registered;
+        std::vector<float> results;
+        std::vector<int> expectedCycles; // over 6 frames of 0.5 s
+    } cases[] = {
+        {"every loop", -1, {-1}, {1, 2, 3, 4, 5, 6}},
+        {"every second loop from the second", -2, {-2}, {2, 4, 6}},
+        {"once", -1, {0}, {1}},
+        {"not scheduled", 0, {-1}, {}},
+        {"seconds", 1.0f, {1.0f}, {2, 4, 6}},
+        {"return value reschedules", -1, {-3, -1}, {1, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::reset(aircraft_.config());
+        LoopLog log;
+        log.results = c.results;
+        XPLMRegisterFlightLoopCallback(recordingLoop, c.registered, &log);
+        standin::step(6, 0.5f);
+        EXPECT_EQ(log.cycles, c.expectedCycles);
+        XPLMUnregisterFlightLoopCallback(recordingLoop, &log);
+    }
+}
+
+TEST_F(StandinTest, ElapsedTimeIsSinceTheLoopsLastCall) {
+    LoopLog log;
+    log.results = {-2};
+    XPLMRegisterFlightLoopCallback(recordingLoop, -1, &log);
+    standin::step(5, 0.25f);
+    EXPECT_EQ(log.elapsed, (std::vector<float>{0.25f, 0.5f, 0.5f}));
+    XPLMUnregisterFlightLoopCallback(recordingLoop, &log);
+    standin::step(2, 0.25f);
+    EXPECT_EQ(log.cycles.size(), 3u);
+    EXPECT_EQ(standin::flightLoopCount(), 0u);
+}
+
+TEST_F(StandinTest, LoadsAndDrivesAPluginLibrary) {
+    standin::PluginLibrary plugin(TEST_PLUGIN_PATH);
+    EXPECT_EQ(plugin.start(), 1);
+    EXPECT_EQ(plugin.name(), "Test plugin");
+    EXPECT_EQ(XPLMFindPluginBySignature("orlavex.tests.plugin"), plugin.id());
+    EXPECT_EQ(plugin.enable(), 1);
+    standin::step(3);
+    plugin.airportLoaded();
+    plugin.disable();
+    plugin.stop();
+    EXPECT_EQ(standin::getInt("test/trace"), 12534);
+    EXPECT_EQ(standin::getInt("test/frames"), 3);
+}
+
+int consumeCount = 0;
+int consumingHandler(XPLMCommandRef, XPLMCommandPhase phase, void*) {
+    if (phase == xplm_CommandBegin)
+        ++consumeCount;
+    return 0;
+}
+
+TEST_F(StandinTest, CommandHandlersCanConsumeCommands) {
+    ASSERT_TRUE(standin::hasCommand("sim/operation/pause_toggle"));
+    XPLMCommandRef pause = XPLMFindCommand("sim/operation/pause_toggle");
+    standin::commandOnce("sim/operation/pause_toggle");
+    EXPECT_EQ(standin::commandReachedSimulator("sim/operation/pause_toggle"), 1);
+    XPLMRegisterCommandHandler(pause, consumingHandler, 1, nullptr);
+    standin::commandOnce("sim/operation/pause_toggle");
+    EXPECT_EQ(consumeCount, 1);
+    EXPECT_EQ(standin::commandReachedSimulator("sim/operation/pause_toggle"), 1);
+    XPLMUnregisterCommandHandler(pause, consumingHandler, 1, nullptr);
+    EXPECT_EQ(standin::commandHandlerCount("sim/operation/pause_toggle"), 0u);
+    EXPECT_EQ(XPLMFindCommand("no/such/command"), nullptr);
+}
+
+TEST_F(StandinTest, AutopilotStateTogglesTheBitsWritten) {
+    standin::addDataRef("test/ap", xplmType_Int, true);
+    XPLMDataRef state = XPLMFindDataRef("sim/cockpit/autopilot/autopilot_state");
+    ASSERT_NE(state, nullptr);
+    XPLMSetDatai(state, 0x10);
+    XPLMSetDatai(state, 0x12);
+    EXPECT_EQ(XPLMGetDatai(state), 0x02);
+}
+
+TEST_F(StandinTest, CallsFromOtherThreadsAreRecorded) {
+    std::thread other([] { XPLMFindDataRef("sim/graphics/view/window_width"); });
+    other.join();
+    EXPECT_EQ(standin::offThreadCalls(), 1);
+    EXPECT_EQ(standin::lastOffThreadCall(), "XPLMFindDataRef");
+    standin::reset(aircraft_.config()); // the fixture's own check expects a clean record
+}
+
+} // namespace
