@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the plugin in the headless stand-in simulator
-# with the sample aircraft, serving the web CDU on http://localhost:18387/cdu.html.
+# with the sample aircraft. Extra arguments go to the runner (e.g. --frames 300 --fast).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
-exec "$BUILD_DIR/sim/orlavex-runner" --aircraft "$BUILD_DIR/aircraft/SampleJet/SampleJet.acf" \
-  --plugin "$BUILD_DIR/core/orlavex.xpl" "$@"
+plugin="$BUILD_DIR/core/orlavex.xpl"
+if [ ! -f "$plugin" ]; then
+  echo "run: the avionics plugin is not built yet; running the stand-in's test plugin instead" >&2
+  plugin="$BUILD_DIR/tests/fixtures/test_plugin/test_plugin.xpl"
+fi
+exec "$BUILD_DIR/sim/orlavex-runner" --plugin "$plugin" \
+  --aircraft "$BUILD_DIR/simulator/Aircraft/SampleJet/SampleJet.acf" "$@"
