@@ -1,0 +1,41 @@
+// Magnetic variation from the World Magnetic Model coefficient file, cached on a 0.1-degree grid.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace Corvane {
+namespace Navigation {
+
+class Waypoint;
+class MagneticVariation;
+
+// The variation in degrees (positive west: the model's declination with its sign changed) at a geodetic
+// position at sea level, for the date 2005.0. Reads the model's coefficient file anew on every call, in
+// the "C" numeric locale. Never NaN: where the declination is undefined (near a magnetic or geographic
+// pole) or the file cannot be read as a model, the result is 0 and one line on the standard output
+// says why.
+double magneticDeclination(double latitudeDegrees, double longitudeDegrees, const MagneticVariation& model);
+
+class MagneticVariation {
+public:
+    // Throws std::runtime_error "No magnetic declination file found" when the file cannot be opened.
+    explicit MagneticVariation(const std::string& path);
+    ~MagneticVariation();
+
+    // Radians, positive west (magnetic = true + variation); 0 within about 0.06 degrees of a pole.
+    // The first position asked for in a 0.1-degree cell fixes the value of the whole cell.
+    double variationAt(const Waypoint& waypoint) const;
+
+private:
+    friend double magneticDeclination(double, double, const MagneticVariation&);
+    double variationAtPosition(double latitudeRadians, double longitudeRadians) const;
+
+    std::string cof_path_;
+    // (latitude degrees x 10, longitude degrees x 10), each truncated toward zero.
+    mutable std::map<std::pair<int, int>, double> cache_;
+};
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,376 @@
+#include "nav/MagneticVariation.h"
+#include "nav/Waypoint.h"
+#include "tests/kit/SimTest.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using Corvane::Navigation::createWaypoint;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::magneticDeclination;
+using Corvane::Navigation::MagneticVariation;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+const std::string kShippedFile = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
+constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
+
+Waypoint waypointAt(double latitudeDegrees, double longitudeDegrees) {
+    return createWaypoint(LatLonPair::fromDegrees(latitudeDegrees, longitudeDegrees), "TEST");
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The shipped model's coefficient records, n = 1..12 and m = 0..n.
+struct Record {
+    int n, m;
+    double g, h, gChange, hChange;
+};
+
+std::vector<Record> shippedRecords() {
+    std::vector<Record> records;
+    for (const std::string& line : splitLines(readFile(kShippedFile))) {
+        if (line.compare(0, 3, "   ") == 0)
+            continue;
+        Record r{};
+        r.m = std::stoi(line.substr(0, 2));
+        r.n = std::stoi(line.substr(2, 2));
+        std::istringstream numbers(line.substr(4));
+        numbers >> r.g >> r.h >> r.gChange >> r.hChange;
+        records.push_back(r);
+    }
+    return records;
+}
+
+// One line padded to 80 characters plus its line feed, as the model reader demands.
+std::string fixedLine(std::string text) {
+    text.resize(80, ' ');
+    return text + "\n";
+}
+
+std::string headerLine(const std::string& name, double epoch, int mainDegree, int changeDegree,
+                       double earliest, double latest) {
+    char text[128];
+    std::snprintf(text, sizeof text, "   %s %8.2f %2d %2d  0 %8.2f %8.2f   -1.0  850.0", name.c_str(), epoch,
+                  mainDegree, changeDegree, earliest, latest);
+    return fixedLine(text);
+}
+
+// Records with the order m first (characters 1-2) and the degree n second (characters 3-4).
+std::string recordLines(const std::vector<Record>& records, double mainShiftYears, double changeScale) {
+    std::string text;
+    int number = 0;
+    for (const Record& r : records) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%2d%2d%12.4f%12.4f%10.1f%10.1f WMM%5d", r.m, r.n,
+                      r.g + mainShiftYears * r.gChange, r.h + mainShiftYears * r.hChange,
+                      r.gChange * changeScale, r.hChange * changeScale, ++number);
+        text += fixedLine(line);
+    }
+    return text;
+}
+
+// Runs `action` with stdout captured and returns what it printed.
+template <typename Action> std::string printedBy(Action action) {
+    testkit::CaptureStreams capture;
+    action();
+    return capture.out();
+}
+
+int lineCount(const std::string& text) {
+    int count = 0;
+    for (char c : text)
+        count += c == '\n';
+    return count;
+}
+
+class MagneticVariationTest : public ::testing::Test {
+protected:
+    testkit::TempDir dir_{"orlavex-magvar"};
+    std::string writeModel(const std::string& content) { return dir_.write("model.cof", content); }
+};
+
+} // namespace
+
+TEST_F(MagneticVariationTest, ShippedFileHasTheReaderLayout) {
+    std::string text = readFile(kShippedFile);
+    ASSERT_FALSE(text.empty()) << kShippedFile;
+    ASSERT_EQ(text.back(), '\n');
+    std::vector<std::string> lines = splitLines(text);
+    ASSERT_EQ(lines.size(), 91u) << "one header and 90 records (degree 12)";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].size(), 80u) << "line " << i + 1;
+
+    EXPECT_EQ(lines[0].compare(0, 3, "   "), 0);
+    std::istringstream header(lines[0]);
+    std::string name;
+    double epoch, earliest, latest, lowest, highest;
+    int mainDegree, changeDegree, unused;
+    header >> name >> epoch >> mainDegree >> changeDegree >> unused >> earliest >> latest >> lowest >>
+        highest;
+    ASSERT_FALSE(header.fail());
+    EXPECT_EQ(name, "WMM2005");
+    EXPECT_DOUBLE_EQ(epoch, 2005.0);
+    EXPECT_EQ(mainDegree, 12);
+    EXPECT_EQ(changeDegree, 12);
+    EXPECT_GT(latest, 2005.0) << "the model must be the one chosen for 2005.0";
+
+    std::size_t index = 1;
+    for (int n = 1; n <= 12; ++n)
+        for (int m = 0; m <= n; ++m, ++index) {
+            ASSERT_LT(index, lines.size());
+            EXPECT_EQ(std::stoi(lines[index].substr(0, 2)), m)
+                << "order in characters 1-2, line " << index + 1;
+            EXPECT_EQ(std::stoi(lines[index].substr(2, 2)), n)
+                << "degree in characters 3-4, line " << index + 1;
+            EXPECT_NE(lines[index].compare(0, 3, "   "), 0) << "a record must not look like a header";
+        }
+    std::vector<Record> records = shippedRecords();
+    EXPECT_DOUBLE_EQ(records[0].g, -29556.8);
+    EXPECT_DOUBLE_EQ(records[1].h, 5079.8);
+}
+
+// Declination D of the World Magnetic Model 2005 at 2005.0 and sea level (east positive).
+struct DeclinationCase {
+    double latitude, longitude, declinationDegrees;
+};
+const DeclinationCase kReferenceDeclinations[] = {
+    {80.0, 0.0, -7.955},
+    {0.0, 120.0, 1.154},
+    {-80.0, -120.0, 70.578},
+    {47.45, -122.31, 17.804},
+};
+
+TEST_F(MagneticVariationTest, ShippedModelGivesTheReferenceDeclinationsWestPositive) {
+    MagneticVariation model(kShippedFile);
+    std::string printed = printedBy([&] {
+        for (const DeclinationCase& c : kReferenceDeclinations) {
+            SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude);
+            EXPECT_NEAR(magneticDeclination(c.latitude, c.longitude, model), -c.declinationDegrees, 0.05);
+            EXPECT_NEAR(model.variationAt(waypointAt(c.latitude, c.longitude)),
+                        -c.declinationDegrees * kRadiansPerDegree, 0.05 * kRadiansPerDegree);
+        }
+    });
+    EXPECT_EQ(printed, "") << "the shipped file must load without a complaint";
+}
+
+TEST_F(MagneticVariationTest, MissingFileStopsConstruction) {
+    try {
+        MagneticVariation model(dir_.path() + "/none.cof");
+        FAIL() << "constructed without a file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "No magnetic declination file found");
+    }
+}
+
+TEST_F(MagneticVariationTest, CellCacheKeepsTheFirstValueOfEachTenthOfADegree) {
+    std::string path = writeModel(readFile(kShippedFile));
+    MagneticVariation model(path);
+
+    double first = model.variationAt(waypointAt(47.41, -122.31));
+    double fresh = magneticDeclination(47.49, -122.39, model) * kRadiansPerDegree;
+    ASSERT_NE(first, fresh) << "the two positions must differ for the test to mean anything";
+    EXPECT_EQ(model.variationAt(waypointAt(47.49, -122.39)), first) << "same cell (474, -1223)";
+    EXPECT_NE(model.variationAt(waypointAt(47.51, -122.31)), first) << "next cell north";
+
+    // Truncation toward zero: -0.05 and +0.05 share the cell of key 0.
+    double north = model.variationAt(waypointAt(0.05, 10.0));
+    EXPECT_EQ(model.variationAt(waypointAt(-0.05, 10.0)), north);
+    EXPECT_EQ(model.variationAt(waypointAt(0.05, -0.05)), model.variationAt(waypointAt(0.05, 0.05)));
+
+    // A cached cell never reads the file again; a new cell finds it gone, says so once and keeps 0.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    std::string printed = printedBy([&] {
+        EXPECT_EQ(model.variationAt(waypointAt(47.45, -122.35)), first);
+        EXPECT_EQ(model.variationAt(waypointAt(10.0, 10.0)), 0.0);
+        EXPECT_EQ(model.variationAt(waypointAt(10.05, 10.05)), 0.0);
+    });
+    EXPECT_NE(printed.find("Error on opening file " + path), std::string::npos) << printed;
+    EXPECT_EQ(lineCount(printed), 2) << "one message (the model's own leading blank line) for one cell: "
+                                     << printed;
+
+    // The cell asked while the file was gone stays 0 after the file is back.
+    writeModel(readFile(kShippedFile));
+    EXPECT_EQ(model.variationAt(waypointAt(10.0, 10.0)), 0.0);
+    EXPECT_NE(model.variationAt(waypointAt(20.0, 10.0)), 0.0);
+}
+
+TEST_F(MagneticVariationTest, NoVariationWithinSixHundredthsOfADegreeOfAPole) {
+    std::string path = writeModel(readFile(kShippedFile));
+    MagneticVariation model(path);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    // Without the file every evaluation would print: silence proves that the model was not evaluated.
+    std::string printed = printedBy([&] {
+        for (double latitude : {89.97, -89.97, 89.9428, 90.0, -90.0})
+            EXPECT_EQ(model.variationAt(waypointAt(latitude, 45.0)), 0.0) << latitude;
+    });
+    EXPECT_EQ(printed, "");
+    printed = printedBy([&] { model.variationAt(waypointAt(89.94, 45.0)); });
+    EXPECT_NE(printed.find("Error on opening file"), std::string::npos) << "89.94 is evaluated";
+}
+
+TEST_F(MagneticVariationTest, UndefinedDeclinationIsZeroNotNaN) {
+    MagneticVariation model(kShippedFile);
+    std::string printed = printedBy([&] {
+        // The model's north dip pole of 2005 lies in this cell: horizontal intensity below 100 nT.
+        EXPECT_EQ(model.variationAt(waypointAt(83.2, -118.0)), 0.0);
+        EXPECT_EQ(model.variationAt(waypointAt(83.24, -118.04)), 0.0);
+        // Within 0.001 degrees of a geographic pole.
+        EXPECT_EQ(magneticDeclination(89.9995, 0.0, model), 0.0);
+        EXPECT_EQ(magneticDeclination(-89.9995, 0.0, model), 0.0);
+        // Impossible positions are refused rather than evaluated.
+        EXPECT_EQ(magneticDeclination(std::nan(""), 0.0, model), 0.0);
+        EXPECT_EQ(magneticDeclination(0.0, std::nan(""), model), 0.0);
+        EXPECT_EQ(magneticDeclination(91.0, 0.0, model), 0.0);
+    });
+    EXPECT_EQ(lineCount(printed), 6) << "one line per evaluation, none for the cached cell:\n" << printed;
+    EXPECT_NE(printed.find("undefined at 83.2000 -118.0000"), std::string::npos) << printed;
+    // Just outside the pole's reach the declination is defined and large.
+    EXPECT_GT(std::fabs(magneticDeclination(82.0, -118.0, model)), 10.0);
+}
+
+TEST_F(MagneticVariationTest, DecimalCommaLocaleReadsTheFileAndIsRestored) {
+    MagneticVariation model(kShippedFile);
+    double inC = magneticDeclination(47.45, -122.31, model);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it); not tested";
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the locale must really use a decimal comma";
+
+    double inGerman = magneticDeclination(47.45, -122.31, model);
+    std::string after = std::setlocale(LC_NUMERIC, nullptr);
+    std::string printed = printedBy([&] {
+        // An evaluation that gives up half-way restores the locale too.
+        MagneticVariation gone(writeModel("short\n"));
+        magneticDeclination(10.0, 10.0, gone);
+    });
+    std::string afterFailure = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+
+    EXPECT_EQ(inGerman, inC);
+    EXPECT_NEAR(inGerman, -17.804, 0.05);
+    EXPECT_EQ(after, "de_DE.UTF-8");
+    EXPECT_EQ(afterFailure, "de_DE.UTF-8");
+    EXPECT_NE(printed.find("Corrupt record"), std::string::npos);
+}
+
+// Files the reader must refuse: each gives 0 and one line that names the file and the problem.
+struct UnreadableCase {
+    const char* what;
+    std::string content;
+    std::string expectedMessage; // "%s" stands for the path
+};
+
+std::vector<UnreadableCase> unreadableCases() {
+    std::vector<Record> records = shippedRecords();
+    std::string header = headerLine("WMM2005", 2005.0, 12, 12, 2005.0, 2010.0);
+    std::string records12 = recordLines(records, 0.0, 1.0);
+
+    // The layout that current model files use: degree n first, then order m. Its first record reads as
+    // order 1 where order 0 is expected.
+    std::string degreeFirst;
+    for (const std::string& line : splitLines(records12))
+        degreeFirst += fixedLine(line.substr(2, 2) + line.substr(0, 2) + line.substr(4));
+
+    // The distributed coefficient file of the model: a short header, records of another width and a
+    // trailer of nines.
+    std::string distributed = "    2005.0            WMM-2005        12/20/2004\n";
+    for (const Record& r : records) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%3d%3d%10.1f%10.1f%10.1f%10.1f\n", r.n, r.m, r.g, r.h, r.gChange,
+                      r.hChange);
+        distributed += line;
+    }
+    distributed += "999999999999999999999999999999999999999999999999\n";
+
+    std::string manyModels;
+    for (int i = 0; i < 32; ++i)
+        manyModels += headerLine("M" + std::to_string(i), 2005.0, 1, 1, 2005.0, 2010.0);
+
+    std::vector<std::string> lines = splitLines(records12);
+    std::string truncated;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        truncated += fixedLine(lines[i]);
+
+    return {
+        {"degree-first records", header + degreeFirst,
+         "Magnetic model WMM2005 in file %s stops at its record 1 (order 0, degree 1 expected).\n"},
+        {"distributed layout", distributed, "Corrupt record in file %s on line 1.\n"},
+        {"a line of 79 characters", header + records12.substr(0, 81 * 5) + std::string(79, ' ') + "\n",
+         "Corrupt record in file %s on line 7.\n"},
+        {"32 models", manyModels, "Too many models in file %s on line 32.\n"},
+        {"last record missing", header + truncated,
+         "Magnetic model WMM2005 in file %s stops at its record 90 (order 12, degree 12 expected).\n"},
+        {"unreadable header", fixedLine("   WMM2005 year") + records12,
+         "Bad model header in file %s on line 1.\n"},
+        {"no header", records12, "No magnetic model in file %s.\n"},
+        {"no annual change and no later model",
+         headerLine("WMM2005", 2005.0, 12, 0, 2005.0, 2010.0) + records12,
+         "Magnetic model WMM2005 in file %s has no annual changes and no later model.\n"},
+    };
+}
+
+TEST_F(MagneticVariationTest, FilesThatAreNotTheExpectedLayoutAreRefusedNotUsed) {
+    for (const UnreadableCase& c : unreadableCases()) {
+        SCOPED_TRACE(c.what);
+        std::string path = writeModel(c.content);
+        MagneticVariation model(path);
+        double variation = 1.0;
+        std::string printed = printedBy([&] { variation = model.variationAt(waypointAt(47.45, -122.31)); });
+        EXPECT_EQ(variation, 0.0);
+        std::string expected = c.expectedMessage;
+        expected.replace(expected.find("%s"), 2, path);
+        EXPECT_EQ(printed, expected);
+        // The 0 is cached: no second message for the cell.
+        EXPECT_EQ(printedBy([&] { variation = model.variationAt(waypointAt(47.46, -122.32)); }), "");
+        EXPECT_EQ(variation, 0.0);
+    }
+}
+
+TEST_F(MagneticVariationTest, DateIsFixedAt2005ThroughAnnualChangesOrBetweenModels) {
+    std::vector<Record> records = shippedRecords();
+    // The first model whose latest year is after 2005.0 is used: an older one with a wildly different
+    // field comes first and must be skipped.
+    std::string older = headerLine("OLD", 1995.0, 12, 12, 1995.0, 2005.0) + recordLines(records, 0.0, -50.0);
+
+    // Epoch 2001.5 with the main field moved back by 3.5 years: the changes bring it to 2005.0.
+    std::string extrapolated =
+        older + headerLine("X2001", 2001.5, 12, 12, 2001.5, 2010.0) + recordLines(records, -3.5, 1.0);
+    // No annual changes: two models 2000 and 2010, halfway between them lies 2005.0.
+    std::string interpolated =
+        older + headerLine("A2000", 2000.0, 12, 0, 2000.0, 2010.0) + recordLines(records, -5.0 * 20.0, 0.0) +
+        headerLine("B2010", 2010.0, 12, 0, 2010.0, 2015.0) + recordLines(records, 5.0 * 20.0, 0.0);
+    MagneticVariation shipped(kShippedFile);
+    for (const std::string& content : {extrapolated, interpolated}) {
+        MagneticVariation model(writeModel(content));
+        std::string printed = printedBy([&] {
+            for (const DeclinationCase& c : kReferenceDeclinations)
+                EXPECT_NEAR(magneticDeclination(c.latitude, c.longitude, model),
+                            magneticDeclination(c.latitude, c.longitude, shipped), 0.01)
+                    << c.latitude << " " << c.longitude;
+        });
+        EXPECT_EQ(printed, "");
+    }
+}
