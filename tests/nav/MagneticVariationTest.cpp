@@ -255,6 +255,10 @@ TEST_F(MagneticVariationTest, UndefinedDeclinationIsZeroNotNaN) {
 TEST_F(MagneticVariationTest, DecimalCommaLocaleReadsTheFileAndIsRestored) {
     MagneticVariation model(kShippedFile);
     double inC = magneticDeclination(47.45, -122.31, model);
+    // Whatever happens below, the other tests of this program run in the C locale.
+    struct RestoreC {
+        ~RestoreC() { std::setlocale(LC_NUMERIC, "C"); }
+    } restoreC;
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/setup.sh generates it); not tested";
     ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the locale must really use a decimal comma";
@@ -267,7 +271,6 @@ TEST_F(MagneticVariationTest, DecimalCommaLocaleReadsTheFileAndIsRestored) {
         magneticDeclination(10.0, 10.0, gone);
     });
     std::string afterFailure = std::setlocale(LC_NUMERIC, nullptr);
-    std::setlocale(LC_NUMERIC, "C");
 
     EXPECT_EQ(inGerman, inC);
     EXPECT_NEAR(inGerman, -17.804, 0.05);
