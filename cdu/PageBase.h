@@ -1,0 +1,62 @@
+// PageBase: one CDU page. The page manager makes it current, calls enter() once and update()
+// every frame, and forwards its line-select keys and NEXT PAGE; every operation does nothing
+// unless a page overrides it. The writers place a page's title, labels, lines and page number on
+// the manager's screen (line n: label on row 2n-1, text on row 2n).
+#pragma once
+
+#include <string>
+
+namespace Corvane::CDU {
+
+class PageManager;
+
+class PageBase {
+public:
+    // Page ids that the shared line-key handlers show.
+    static constexpr int indexPageId = 0;
+    static constexpr int thrustLimitPageId = 16;
+
+    // Writes nothing; the manager is not owned and outlives the page.
+    explicit PageBase(PageManager* manager);
+    virtual ~PageBase();
+    PageBase(const PageBase&) = delete;
+    PageBase& operator=(const PageBase&) = delete;
+
+    // Once when the page becomes current, before update(true): the static part of the page.
+    virtual void enter();
+    // true right after enter(), false on every later frame: the changing part of the page.
+    virtual void update(bool entering);
+    virtual void pressLLSK1();
+    virtual void pressLLSK2();
+    virtual void pressLLSK3();
+    virtual void pressLLSK4();
+    virtual void pressLLSK5();
+    virtual void pressLLSK6();
+    virtual void pressRLSK1();
+    virtual void pressRLSK2();
+    virtual void pressRLSK3();
+    virtual void pressRLSK4();
+    virtual void pressRLSK5();
+    virtual void pressRLSK6();
+    virtual void pressNextPage();
+
+    // Row 0, column 0.
+    void writeTitle(const std::string& text, int align, int colour, int size);
+    // Row 2 x line - 1; the indent moves a left or right text one column inwards.
+    void writeLabel(unsigned line, int align, const std::string& text, bool indent, int colour, int size,
+                    unsigned char column = 0, unsigned char attribute = 0);
+    // Row 2 x line.
+    void writeLine(unsigned line, int align, const std::string& text, int colour, int size, unsigned char column = 0,
+                   unsigned char attribute = 0);
+    // " page/count" ending in the last column of row 0.
+    void writePageNumber(int page, int count, int colour, int size);
+
+    // Line-key handlers that several pages share: the INIT/REF INDEX and THRUST LIM pages.
+    void gotoIndexPage();
+    void gotoThrustLimitPage();
+
+protected:
+    PageManager* const manager_;
+};
+
+} // namespace Corvane::CDU
