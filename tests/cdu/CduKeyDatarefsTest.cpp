@@ -253,6 +253,7 @@ TEST_F(CduKeyDatarefsTest, AKeyWhoseHandlerThrowsIsReleasedAndTheOthersStillRun)
     manager_.events.clear();
     keys.poll(manager_);
     EXPECT_TRUE(manager_.events.empty()) << "the failed key must not press again";
+    EXPECT_NE(capture.err().find("CDU key LLSK1 failed: No active route"), std::string::npos) << capture.err();
 }
 
 TEST_F(CduKeyDatarefsTest, KeysWithoutACurrentPageDoNothing) {
