@@ -1,0 +1,277 @@
+#include "navdb/AIRAC.h"
+
+#include "navdb/FileCrc32.h"
+
+#include <boost/archive/archive_exception.hpp>
+
+#include <algorithm>
+#include <clocale>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Database {
+namespace detail {
+
+namespace {
+
+template <class Entry> bool keyLess(const Entry& a, const Entry& b) { return a.first < b.first; }
+
+// The positions stored for one key, in file order.
+template <class Index, class Key> std::pair<typename Index::const_iterator, typename Index::const_iterator>
+positionsOf(const Index& index, const Key& key) {
+    return std::equal_range(index.begin(), index.end(), typename Index::value_type(key, 0),
+                            keyLess<typename Index::value_type>);
+}
+
+} // namespace
+
+template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath) {
+    std::ifstream file(filePath, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("No navdata");
+    Database::fileCrc32(file, file_crc32_);
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    saved_numeric_locale_ = current ? current : "C";
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+template <class T> AIRAC<T>::~AIRAC() { std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str()); }
+
+template <class T> void AIRAC<T>::sortIndexes() {
+    using KeyEntry = typename KeyIndex::value_type;
+    using CellEntry = typename CellIndex::value_type;
+    // Stable, so that equal keys keep file order; a cache written by us is sorted already.
+    if (!std::is_sorted(wpt_index_.begin(), wpt_index_.end(), keyLess<KeyEntry>))
+        std::stable_sort(wpt_index_.begin(), wpt_index_.end(), keyLess<KeyEntry>);
+    if (!std::is_sorted(wpt_latlon_index_.begin(), wpt_latlon_index_.end(), keyLess<CellEntry>))
+        std::stable_sort(wpt_latlon_index_.begin(), wpt_latlon_index_.end(), keyLess<CellEntry>);
+}
+
+template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32_t position) {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    const PositionCheck check = readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
+    if (check != PositionCheck::Valid) {
+        reportSkippedLine(file_path_, position, describe(check));
+        return false;
+    }
+    wpt_latlon_index_.emplace_back(cellOf(latitude, longitude), position);
+    return true;
+}
+
+template <class T> void AIRAC<T>::buildIndex() {
+    NavTextFile file(file_path_);
+    if (!file.isOpen()) {
+        if (Format::kIndexOpenError)
+            throw std::runtime_error(Format::kIndexOpenError);
+        // Counts as built so that look-ups do not retry, but is not worth caching.
+        wpt_index_.clear();
+        wpt_latlon_index_.clear();
+        index_built_ = true;
+        index_complete_ = false;
+        return;
+    }
+    wpt_index_.clear();
+    wpt_latlon_index_.clear();
+    std::string_view text;
+    NavTextLine line;
+    for (;;) {
+        const std::uint64_t position = file.position();
+        const NavTextFile::Read read = file.readLine(text);
+        if (read == NavTextFile::Read::End)
+            break;
+        if (position > std::numeric_limits<std::uint32_t>::max()) {
+            reportSkippedLine(file_path_, position, "beyond the 4 GB that an index can address; rest not indexed");
+            break;
+        }
+        if (read == NavTextFile::Read::TooLong) {
+            reportSkippedLine(file_path_, position, "line too long");
+            continue;
+        }
+        line.assign(text);
+        if (!Format::isKeyLine(line))
+            continue;
+        if constexpr (Format::kHasCells) {
+            if (!indexCell(line, static_cast<std::uint32_t>(position)))
+                continue;
+        }
+        wpt_index_.emplace_back(std::string(line.field(Format::kKeyField)), static_cast<std::uint32_t>(position));
+    }
+    sortIndexes();
+    index_built_ = true;
+    index_complete_ = true;
+}
+
+template <class T> bool AIRAC<T>::loadRecord(NavTextFile& file, std::uint32_t position, bool byKey) {
+    file.seek(position);
+    std::string_view text;
+    const NavTextFile::Read read = file.readLine(text);
+    if (read != NavTextFile::Read::Line)
+        return false;
+    const NavTextLine line(text);
+    std::optional<T> record = Format::read(line, LineSource{file_path_, file}, position);
+    if (!record)
+        return false;
+    if (byKey || !Format::kHasCells) {
+        loaded_by_ident_.emplace(std::string(line.field(Format::kKeyField)), std::move(*record));
+    } else {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
+        loaded_by_cell_[cellOf(latitude, longitude)].push_back(std::move(*record));
+    }
+    return true;
+}
+
+template <class T> int AIRAC<T>::findByIdent(const std::string& key, std::vector<T>& list) {
+    if (!index_built_)
+        buildIndex();
+    auto loaded = loaded_by_ident_.equal_range(key);
+    if (loaded.first == loaded.second) {
+        const auto positions = positionsOf(wpt_index_, key);
+        if (positions.first == positions.second)
+            return 0;
+        NavTextFile file(file_path_);
+        if (!file.isOpen()) {
+            if (!Format::kReadOpenError)
+                return 0;
+            throw std::runtime_error(Format::kReadOpenError);
+        }
+        for (auto entry = positions.first; entry != positions.second; ++entry)
+            loadRecord(file, entry->second, true);
+        loaded = loaded_by_ident_.equal_range(key);
+    }
+    int count = 0;
+    for (auto record = loaded.first; record != loaded.second; ++record, ++count)
+        list.push_back(record->second);
+    return count;
+}
+
+template <class T> const std::vector<T>& AIRAC<T>::recordsInCell(int latitude, int longitude) {
+    static const std::vector<T> none;
+    if (!Format::kHasCells)
+        return none;
+    if (!index_built_)
+        buildIndex();
+    const Cell cell(latitude, longitude);
+    auto loaded = loaded_by_cell_.find(cell);
+    if (loaded != loaded_by_cell_.end() && !loaded->second.empty())
+        return loaded->second;
+    const auto positions = positionsOf(wpt_latlon_index_, cell);
+    if (positions.first == positions.second)
+        return none;
+    NavTextFile file(file_path_);
+    if (!file.isOpen())
+        throw std::runtime_error(Format::kReadOpenError ? Format::kReadOpenError : "Could not read navigation data");
+    for (auto entry = positions.first; entry != positions.second; ++entry)
+        loadRecord(file, entry->second, false);
+    loaded = loaded_by_cell_.find(cell);
+    return loaded == loaded_by_cell_.end() ? none : loaded->second;
+}
+
+template <class T> int AIRAC<T>::findInCell(int latitude, int longitude, std::vector<T>& list) {
+    const std::vector<T>& records = recordsInCell(latitude, longitude);
+    list.insert(list.end(), records.begin(), records.end());
+    return static_cast<int>(records.size());
+}
+
+template <class T> void AIRAC<T>::save(IndexArchiveWriter& archive) const {
+    archive.classInfo(ArchiveClass::Container);
+    archive.writeString(file_path_);
+    archive.writeUnsigned(file_crc32_);
+    archive.classInfo(ArchiveClass::KeyIndex);
+    archive.writeUnsigned(wpt_index_.size());
+    archive.writeUnsigned(0); // item version
+    for (const auto& entry : wpt_index_) {
+        archive.classInfo(ArchiveClass::KeyEntry);
+        archive.writeString(entry.first);
+        saveFilePosition(archive, entry.second);
+    }
+    archive.classInfo(ArchiveClass::CellIndex);
+    archive.writeUnsigned(wpt_latlon_index_.size());
+    archive.writeUnsigned(0);
+    for (const auto& entry : wpt_latlon_index_) {
+        archive.classInfo(ArchiveClass::CellEntry);
+        archive.classInfo(ArchiveClass::Cell);
+        archive.writeInteger(entry.first.first);
+        archive.writeInteger(entry.first.second);
+        saveFilePosition(archive, entry.second);
+    }
+}
+
+namespace {
+
+std::int32_t readCellCoordinate(IndexArchiveReader& archive) {
+    const std::int64_t value = archive.readInteger();
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    return static_cast<std::int32_t>(value);
+}
+
+// Counts come from the file: never reserve more than its remaining text could hold.
+std::size_t reservable(std::uint64_t count) { return static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20)); }
+
+} // namespace
+
+template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
+    archive.classInfo(ArchiveClass::Container);
+    // Only a cache of this very file counts: same path, same CRC-32. Anything else is rebuilt from the
+    // path the container was made with.
+    const std::string storedPath = archive.readString();
+    if (storedPath != file_path_) {
+        buildIndex();
+        return;
+    }
+    const std::uint64_t storedCrc = archive.readUnsigned();
+    if (storedCrc != file_crc32_) {
+        buildIndex();
+        return;
+    }
+    KeyIndex keys;
+    CellIndex cells;
+    archive.classInfo(ArchiveClass::KeyIndex);
+    const std::uint64_t keyCount = archive.readUnsigned();
+    if (archive.hasItemVersion())
+        archive.readUnsigned();
+    keys.reserve(reservable(keyCount));
+    for (std::uint64_t i = 0; i < keyCount; ++i) {
+        archive.classInfo(ArchiveClass::KeyEntry);
+        std::string key = archive.readString();
+        keys.emplace_back(std::move(key), loadFilePosition(archive));
+    }
+    archive.classInfo(ArchiveClass::CellIndex);
+    const std::uint64_t cellCount = archive.readUnsigned();
+    if (archive.hasItemVersion())
+        archive.readUnsigned();
+    cells.reserve(reservable(cellCount));
+    for (std::uint64_t i = 0; i < cellCount; ++i) {
+        archive.classInfo(ArchiveClass::CellEntry);
+        archive.classInfo(ArchiveClass::Cell);
+        const std::int32_t latitude = readCellCoordinate(archive);
+        const std::int32_t longitude = readCellCoordinate(archive);
+        cells.emplace_back(Cell(latitude, longitude), loadFilePosition(archive));
+    }
+    wpt_index_ = std::move(keys);
+    wpt_latlon_index_ = std::move(cells);
+    sortIndexes();
+    index_built_ = true;
+    index_complete_ = true;
+}
+
+template <class T> void AIRAC<T>::clearIndex() {
+    wpt_index_.clear();
+    wpt_latlon_index_.clear();
+    index_built_ = false;
+    index_complete_ = false;
+}
+
+template class AIRAC<Navigation::Waypoint>;
+template class AIRAC<Navigation::Navaid>;
+template class AIRAC<Navigation::Airport>;
+template class AIRAC<Navigation::Airway>;
+
+} // namespace detail
+} // namespace Database
+} // namespace Corvane

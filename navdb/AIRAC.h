@@ -1,0 +1,83 @@
+// A container over one navigation text file: it indexes where each record's line stands, by key and by
+// whole-degree cell, and reads a record only when a look-up first asks for it.
+#pragma once
+
+#include "navdb/IndexArchive.h"
+#include "navdb/RecordFormats.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Corvane {
+namespace Database {
+namespace detail {
+
+// Line positions sorted by key, equal keys in file order: the order of an ordered multimap filled from
+// the file, held flat so that a cache loads without a node per entry.
+using KeyIndex = std::vector<std::pair<std::string, std::uint32_t>>;
+using CellIndex = std::vector<std::pair<Cell, std::uint32_t>>;
+
+template <class T> class AIRAC {
+public:
+    // Throws std::runtime_error "No navdata" when the file cannot be opened. Sets the process's numeric
+    // locale to "C" until the container is destroyed.
+    explicit AIRAC(const std::string& filePath);
+    ~AIRAC();
+    AIRAC(const AIRAC&) = delete;
+    AIRAC& operator=(const AIRAC&) = delete;
+
+    // One pass over the file fills both indexes.
+    void buildIndex();
+    // Appends copies of every record with the key (file order) and returns their number.
+    int findByIdent(const std::string& key, std::vector<T>& list);
+    // The same for one cell in whole degrees. Airways have no cells.
+    int findInCell(int latitude, int longitude, std::vector<T>& list);
+    // The records of one cell, read on first use; valid until the next look-up.
+    const std::vector<T>& recordsInCell(int latitude, int longitude);
+
+    // The cache form: path, CRC-32 and the two indexes.
+    void save(IndexArchiveWriter& archive) const;
+    // Takes the indexes from a cache of this very file (same path, same CRC-32); otherwise builds
+    // them from the file.
+    void load(IndexArchiveReader& archive);
+    // Forgets a half-read cache: empty indexes, not built.
+    void clearIndex();
+
+    bool indexBuilt() const { return index_built_; }
+    // Built from the whole file, so fit to be cached.
+    bool indexComplete() const { return index_built_ && index_complete_; }
+    const std::string& filePath() const { return file_path_; }
+    std::uint32_t fileCrc32() const { return file_crc32_; }
+    const KeyIndex& keyIndex() const { return wpt_index_; }
+    const CellIndex& cellIndex() const { return wpt_latlon_index_; }
+
+private:
+    using Format = RecordFormat<T>;
+    // Reads the record at the position and keeps it, by key or by cell.
+    bool loadRecord(NavTextFile& file, std::uint32_t position, bool byKey);
+    // Adds the line's cell; false when its position is not usable.
+    bool indexCell(const NavTextLine& line, std::uint32_t position);
+    void sortIndexes();
+
+    std::string file_path_;
+    KeyIndex wpt_index_;
+    std::multimap<std::string, T> loaded_by_ident_;
+    CellIndex wpt_latlon_index_;
+    std::map<Cell, std::vector<T>> loaded_by_cell_;
+    std::uint32_t file_crc32_ = 0;
+    std::string saved_numeric_locale_;
+    bool index_built_ = false;
+    bool index_complete_ = false;
+};
+
+extern template class AIRAC<Navigation::Waypoint>;
+extern template class AIRAC<Navigation::Navaid>;
+extern template class AIRAC<Navigation::Airport>;
+extern template class AIRAC<Navigation::Airway>;
+
+} // namespace detail
+} // namespace Database
+} // namespace Corvane

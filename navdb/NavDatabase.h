@@ -1,0 +1,105 @@
+// The navigation database: the four navigation text files behind their indexes and caches, the AIRAC
+// cycle, and the look-ups by ident, cell and airway.
+#pragma once
+
+#include "navdb/AIRAC.h"
+#include "navdb/CycleDate.h"
+#include "nav/Airport.h"
+#include "nav/Airway.h"
+#include "nav/LatLonPair.h"
+#include "nav/Navaid.h"
+#include "nav/Runway.h"
+#include "nav/Waypoint.h"
+
+#include <boost/ptr_container/ptr_vector.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Corvane {
+namespace Navigation {
+class MagneticVariation;
+}
+
+namespace Database {
+
+class NavDatabase;
+
+// Look-ups by position (see PositionLookups.h) read the containers' cells directly.
+int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                         std::vector<Navigation::Airport>& list);
+int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                        std::vector<Navigation::Navaid>& list);
+int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                          std::vector<Navigation::Waypoint>& list);
+
+class NavDatabase {
+public:
+    // Folders end with a slash. Throws std::runtime_error "No navdata" when a navigation text file is
+    // missing. Reads the four caches and cycle_info.txt.
+    NavDatabase(const std::string& navdataDir, const std::string& cacheDir,
+                Navigation::MagneticVariation* magneticVariation);
+    // Writes the caches of the indexes that were built.
+    ~NavDatabase();
+    NavDatabase(const NavDatabase&) = delete;
+    NavDatabase& operator=(const NavDatabase&) = delete;
+
+    // Each appends to the list (earlier contents stay) and returns the number appended.
+    int findWaypoints(const std::string& ident, std::vector<Navigation::Waypoint>& list);
+    int findWaypointsInCell(int latitude, int longitude, std::vector<Navigation::Waypoint>& list);
+    int findNavaids(const std::string& ident, std::vector<Navigation::Navaid>& list);
+    int findNavaidsInCell(int latitude, int longitude, std::vector<Navigation::Navaid>& list);
+    int findAirports(const std::string& ident, std::vector<Navigation::Airport>& list);
+    int findAirportsInCell(int latitude, int longitude, std::vector<Navigation::Airport>& list);
+    int findAirways(const std::string& name, std::vector<Navigation::Airway>& list);
+
+    // Every fix the ident can name, cloned: waypoints, navaids, airports, then a runway named by an
+    // airport ident followed by a runway ident.
+    int findAll(const std::string& ident, boost::ptr_vector<Navigation::Waypoint>& list);
+    // A runway named by a four-character airport ident followed by the runway ident (16L).
+    bool findRunway(const std::string& text, std::vector<Navigation::Runway>& list);
+    // Navaids within the radius whose frequency (MHz x 1000) is the one given, in cell order.
+    int findNavaidsOnFrequency(const Navigation::LatLonPair& position, double radiusNm, int frequency,
+                               std::vector<Navigation::Navaid>& list);
+
+    bool airwaysIntersect(const Navigation::Airway& a, const Navigation::Airway& b) const;
+    // The first fix of a, in a's order, that b also has. Throws std::runtime_error "No intersection found".
+    Navigation::Waypoint findAirwayIntersection(const Navigation::Airway& a, const Navigation::Airway& b) const;
+
+    std::string getCycle() const { return cycle_; }
+    CycleDate getValidFrom() const { return valid_from_; }
+    CycleDate getValidTo() const { return valid_to_; }
+
+    // Indexes every container that has no index yet: waypoints, navaids, airports, airways.
+    void buildAllIndexes();
+
+    // Reads cache_dir_ + name into the container; a missing or broken cache leaves it to be indexed.
+    template <class T> void readCache(detail::AIRAC<T>& container, const std::string& name);
+    // Writes the container's index to cache_dir_ + name (through a temporary file) when it was built.
+    template <class T> void writeCache(const detail::AIRAC<T>& container, const std::string& name);
+
+private:
+    friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    std::vector<Navigation::Airport>&);
+    friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                   std::vector<Navigation::Navaid>&);
+    friend int waypointsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                     std::vector<Navigation::Waypoint>&);
+    void readCycleInfo();
+
+    std::string cycle_;
+    CycleDate valid_from_;
+    CycleDate valid_to_;
+    std::string navdata_dir_;
+    std::string cache_dir_;
+    std::ifstream cycle_info_stream_;
+    detail::AIRAC<Navigation::Waypoint> waypoints_;
+    detail::AIRAC<Navigation::Navaid> navaids_;
+    detail::AIRAC<Navigation::Airport> airports_;
+    detail::AIRAC<Navigation::Airway> airways_;
+    Navigation::MagneticVariation* magnetic_variation_;
+};
+
+} // namespace Database
+} // namespace Corvane

@@ -1,0 +1,45 @@
+// Raw-byte line reading of a navigation text file, from the start or from a stored line position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvane {
+namespace Database {
+
+class NavTextFile {
+public:
+    enum class Read { Line, TooLong, End };
+
+    // Opens the file for reading; isOpen() tells whether that worked.
+    explicit NavTextFile(const std::string& path);
+    ~NavTextFile();
+    NavTextFile(const NavTextFile&) = delete;
+    NavTextFile& operator=(const NavTextFile&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+    // Byte offset of the next line to be read.
+    std::uint64_t position() const { return bufferOffset_ + cursor_; }
+    void seek(std::uint64_t position);
+    // The next line without its line feed (a carriage return before it stays). A line of more than
+    // kMaxLineLength characters gives TooLong and is passed over, so the next read starts after it.
+    // `line` stays valid until the next call.
+    Read readLine(std::string_view& line);
+
+private:
+    // Makes at least `wanted` bytes from the cursor available unless the file ends first.
+    void fill(std::size_t wanted);
+    std::size_t available() const { return bufferEnd_ - cursor_; }
+
+    int descriptor_ = -1;
+    std::vector<char> buffer_;
+    std::uint64_t bufferOffset_ = 0; // file offset of buffer_[0]
+    std::size_t cursor_ = 0;
+    std::size_t bufferEnd_ = 0;
+    bool atEnd_ = false; // nothing after bufferEnd_
+};
+
+} // namespace Database
+} // namespace Corvane

@@ -1,0 +1,109 @@
+#include "navdb/PositionLookups.h"
+
+#include "nav/Angle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvane {
+namespace Database {
+
+using Geometry::kDegreesPerRadian;
+using Geometry::kHalfPi;
+using Navigation::Airport;
+using Navigation::kEarthRadiusNm;
+using Navigation::LatLonPair;
+using Navigation::Navaid;
+using Navigation::Waypoint;
+
+namespace {
+
+// Widens every edge a little so that rounding never drops a cell that holds a point inside the radius.
+constexpr double kMarginDegrees = 1e-7;
+
+void addColumns(double westDegrees, double eastDegrees, std::vector<int>& columns) {
+    const int first = static_cast<int>(std::max(westDegrees, -180.0));
+    const int last = static_cast<int>(std::min(eastDegrees, 180.0));
+    for (int column = first; column <= last; ++column)
+        columns.push_back(column);
+}
+
+template <class T>
+int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm, std::vector<T>& list) {
+    if (!(radiusNm > 0.0))
+        return 0;
+    const CellWindow window = cellWindow(position, radiusNm);
+    const double latitude = position.lat_.rad();
+    const double angularRadius = radiusNm / kEarthRadiusNm;
+    int count = 0;
+    for (int row = window.firstRow; row <= window.lastRow; ++row) {
+        for (int column : window.columns) {
+            for (const T& record : container.recordsInCell(row, column)) {
+                // No point further north or south than the radius can be inside it: skip the trigonometry.
+                if (std::fabs(record.lat_lon_.lat_.rad() - latitude) > angularRadius + 1e-12)
+                    continue;
+                if (radiusNm > position.distanceTo(record.lat_lon_).m_rep) {
+                    list.push_back(record);
+                    ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+CellWindow cellWindow(const LatLonPair& position, double radiusNm) {
+    CellWindow window;
+    const double latitude = position.lat_.rad();
+    const double latitudeDegrees = latitude * kDegreesPerRadian;
+    const double longitudeDegrees = position.lon_.rad() * kDegreesPerRadian;
+    // One minute of great-circle arc is one nautical mile.
+    const double radiusDegrees = radiusNm / 60.0;
+    const double angularRadius = radiusNm / kEarthRadiusNm;
+    window.firstRow = static_cast<int>(std::max(latitudeDegrees - radiusDegrees - kMarginDegrees, -90.0));
+    window.lastRow = static_cast<int>(std::min(latitudeDegrees + radiusDegrees + kMarginDegrees, 90.0));
+    if (angularRadius + 1e-9 >= kHalfPi - std::fabs(latitude)) {
+        // The circle reaches a pole: every longitude.
+        addColumns(-180.0, 180.0, window.columns);
+        return window;
+    }
+    const double halfWidthDegrees =
+        std::asin(std::min(1.0, std::sin(angularRadius) / std::cos(latitude))) * kDegreesPerRadian + kMarginDegrees;
+    const double west = longitudeDegrees - halfWidthDegrees;
+    const double east = longitudeDegrees + halfWidthDegrees;
+    if (west < -180.0) {
+        addColumns(west + 360.0, 180.0, window.columns);
+        addColumns(-180.0, east, window.columns);
+    } else if (east > 180.0) {
+        addColumns(west, 180.0, window.columns);
+        addColumns(-180.0, east - 360.0, window.columns);
+    } else {
+        addColumns(west, east, window.columns);
+    }
+    return window;
+}
+
+int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm, std::vector<Airport>& list) {
+    return withinRadius(database.airports_, position, radiusNm, list);
+}
+
+int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm, std::vector<Navaid>& list) {
+    return withinRadius(database.navaids_, position, radiusNm, list);
+}
+
+int waypointsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                          std::vector<Waypoint>& list) {
+    return withinRadius(database.waypoints_, position, radiusNm, list);
+}
+
+std::vector<Airport>::iterator removeShortRunwayAirports(std::vector<Airport>::iterator first,
+                                                         std::vector<Airport>::iterator end, double boundMetres) {
+    return std::stable_partition(first, end, [boundMetres](const Airport& airport) {
+        return airport.longest_rwy_length_m_.m_rep >= boundMetres;
+    });
+}
+
+} // namespace Database
+} // namespace Corvane
