@@ -1,0 +1,127 @@
+#include "nav/LatLonPair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+using namespace Geometry;
+
+namespace {
+
+double clampUnit(double x) { return std::max(-1.0, std::min(1.0, x)); }
+
+// A course measured anticlockwise, as the textbook formulas with west-positive longitudes want it.
+double anticlockwise(double course) { return (360.0 - course * kDegreesPerRadian) * kRadiansPerDegree; }
+
+// Tenths of a minute of arc. The small epsilon keeps exact decimal inputs exact (2.3 degrees is
+// 02°18.0, not 02°17.9) without moving a truncated value by a printable amount.
+struct TextParts {
+    int wholeDegrees;
+    double minutes;
+};
+TextParts textParts(double radians) {
+    double degrees = radians * kDegreesPerRadian;
+    double whole = std::trunc(degrees);
+    int tenths = static_cast<int>(std::fabs((degrees - whole) * 600.0) + 1e-7);
+    if (tenths > 599)
+        tenths = 599;
+    return {static_cast<int>(std::fabs(whole)), tenths / 10.0};
+}
+
+} // namespace
+
+LatLonPair LatLonPair::fromDegrees(double latitudeDegrees, double longitudeDegrees) {
+    return LatLonPair(latitudeFromDegrees(latitudeDegrees), longitudeFromDegrees(longitudeDegrees));
+}
+
+units::NauticalMiles LatLonPair::distanceTo(const LatLonPair& other) const {
+    double sinHalfLat = std::sin((lat_ - other.lat_) / 2.0);
+    double sinHalfLon = std::sin((lon_ - other.lon_) / 2.0);
+    double a = sinHalfLat * sinHalfLat + std::cos(lat_) * std::cos(other.lat_) * sinHalfLon * sinHalfLon;
+    return units::NauticalMiles(2.0 * kEarthRadiusNm * std::asin(std::sqrt(std::max(0.0, std::min(1.0, a)))));
+}
+
+Angle<5> LatLonPair::courseTo(const LatLonPair& other) const {
+    double lat1 = lat_, lat2 = other.lat_;
+    if (std::cos(lat1) <= 0.001)
+        return Angle<5>(lat1 > 0.0 ? kPi : 0.0);
+    if (std::cos(lat2) <= 0.001)
+        return Angle<5>(lat2 > 0.0 ? 0.0 : kPi);
+    double deltaLon = lon_ - other.lon_;
+    double course = kTwoPi - std::atan2(std::sin(deltaLon) * std::cos(lat2),
+                                        std::cos(lat1) * std::sin(lat2) -
+                                            std::sin(lat1) * std::cos(lat2) * std::cos(deltaLon));
+    return Angle<5>(course);
+}
+
+bool LatLonPair::operator==(const LatLonPair& other) const { return distanceTo(other).m_rep <= 0.05; }
+
+std::string LatLonPair::text() const {
+    TextParts latitude = textParts(lat_);
+    TextParts longitude = textParts(lon_);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%c%02i\260%04.1f%c%03i\260%04.1f", lat_ > 0.0 ? 'N' : 'S',
+                  latitude.wholeDegrees, latitude.minutes, lon_ > 0.0 ? 'E' : 'W', longitude.wholeDegrees,
+                  longitude.minutes);
+    return buffer;
+}
+
+LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::NauticalMiles distance) {
+    double angular = distance.m_rep * kPi / 10800.0;
+    double course = anticlockwise(trueCourse);
+    double lat1 = start.lat_;
+    double lat = std::asin(
+        clampUnit(std::sin(lat1) * std::cos(angular) + std::cos(lat1) * std::sin(angular) * std::cos(course)));
+    double deltaLon = std::atan2(std::sin(course) * std::sin(angular) * std::cos(lat1),
+                                 std::cos(angular) - std::sin(lat1) * std::sin(lat));
+    double lon = floorMod(start.lon_ - deltaLon + kPi, kTwoPi) - kPi;
+    return LatLonPair(Angle<1>(lat), Angle<2>(lon));
+}
+
+LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23) {
+    double d12 = p1.distanceTo(p2).m_rep;
+    double crs12 = p1.courseTo(p2);
+    double crs21 = p2.courseTo(p1);
+    double a1 = anticlockwise(course13) - anticlockwise(crs12);
+    double a2 = anticlockwise(crs21) - anticlockwise(course23);
+    double a3 = kPi - a1 - a2;
+    const double tiny = 2.220446e-16;
+    if (std::fabs(std::sin(a1)) <= tiny && std::fabs(std::sin(a2)) <= tiny)
+        throw std::runtime_error("infinity of intersections");
+    if (std::sin(a1) * std::sin(a2) < 0.0)
+        throw std::runtime_error("intersection ambiguous");
+    // Parallel lines never meet; lines that meet only behind both origins have no intersection
+    // ahead either. Neither must yield a point (the formulas would give infinity or a point behind).
+    if (std::fabs(std::sin(a3)) <= tiny)
+        throw std::runtime_error("intersection ambiguous");
+    double d13 = d12 * std::sin(a2) / std::sin(a3);
+    double d23 = d12 * std::sin(a1) / std::sin(a3);
+    if (d13 < 0.0 && d23 < 0.0)
+        throw std::runtime_error("intersection ambiguous");
+    LatLonPair p = destinationPoint(p1, course13, d13);
+    LatLonPair q = destinationPoint(p2, course23, d23);
+    if (p.distanceTo(q).m_rep > 1.0)
+        throw std::runtime_error("projection error too large");
+    return p;
+}
+
+LatLonPair intermediatePoint(const LatLonPair& p1, const LatLonPair& p2, double fraction) {
+    double d = p1.distanceTo(p2).m_rep * kPi / 10800.0;
+    // Coincident (or antipodal) points define no great circle: stay at the start.
+    if (std::fabs(std::sin(d)) < 1e-12)
+        return p1;
+    double a = std::sin((1.0 - fraction) * d) / std::sin(d);
+    double b = std::sin(fraction * d) / std::sin(d);
+    double lat1 = p1.lat_, lon1 = p1.lon_, lat2 = p2.lat_, lon2 = p2.lon_;
+    double x = a * std::cos(lat1) * std::cos(lon1) + b * std::cos(lat2) * std::cos(lon2);
+    double y = a * std::cos(lat1) * std::sin(lon1) + b * std::cos(lat2) * std::sin(lon2);
+    double z = a * std::sin(lat1) + b * std::sin(lat2);
+    return LatLonPair(Angle<1>(std::atan2(z, std::sqrt(x * x + y * y))), Angle<2>(std::atan2(y, x)));
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,58 @@
+// A position on the spherical earth and the great-circle geodesy of the navigation model.
+#pragma once
+
+#include "nav/Angle.h"
+#include "nav/Units.h"
+
+#include <boost/serialization/nvp.hpp>
+
+#include <string>
+
+namespace Corvane {
+namespace Navigation {
+
+// Radius of a sphere on which one minute of great-circle arc is one nautical mile.
+constexpr double kEarthRadiusNm = 10800.0 / Geometry::kPi;
+
+class LatLonPair {
+public:
+    LatLonPair() = default;
+    LatLonPair(Geometry::Angle<1> latitude, Geometry::Angle<2> longitude) : lat_(latitude), lon_(longitude) {}
+    static LatLonPair fromDegrees(double latitudeDegrees, double longitudeDegrees);
+
+    Geometry::Angle<1> latitude() const { return lat_; }
+    Geometry::Angle<2> longitude() const { return lon_; }
+
+    units::NauticalMiles distanceTo(const LatLonPair& other) const;
+    // Initial true course; from or to a point within about 0.06 degrees of a pole the course is 0 or pi.
+    Geometry::Angle<5> courseTo(const LatLonPair& other) const;
+    // Equal when no more than 0.05 NM apart.
+    bool operator==(const LatLonPair& other) const;
+    bool operator!=(const LatLonPair& other) const { return !(*this == other); }
+    // CDU text such as N51°30.0W000°27.0, with the degree sign as the single byte 0xB0.
+    std::string text() const;
+
+    Geometry::Angle<1> lat_;
+    Geometry::Angle<2> lon_;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        archive& boost::serialization::make_nvp("lat_", lat_);
+        archive& boost::serialization::make_nvp("lon_", lon_);
+    }
+};
+
+// The position reached from start on a true course after the distance; the longitude wraps into [-pi, pi).
+LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::NauticalMiles distance);
+
+// Where the course line leaving p1 on course13 meets the one leaving p2 on course23 (true courses).
+// Throws std::runtime_error "infinity of intersections", "intersection ambiguous" or
+// "projection error too large".
+LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23);
+
+// The point at `fraction` of the great circle from p1 to p2.
+LatLonPair intermediatePoint(const LatLonPair& p1, const LatLonPair& p2, double fraction);
+
+} // namespace Navigation
+} // namespace Corvane
