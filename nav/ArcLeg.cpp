@@ -1,0 +1,29 @@
+#include "nav/ArcLeg.h"
+
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+using namespace Geometry;
+
+ArcLeg::~ArcLeg() = default;
+
+double ArcLeg::tangentOffset() const {
+    if (restriction_.turn_restriction_ == 1)
+        return -kHalfPi;
+    if (restriction_.turn_restriction_ == 2)
+        return kHalfPi;
+    throw std::runtime_error("No turn dir given ar AFLeg" + id_);
+}
+
+Angle<5> ArcLeg::inboundCourse(double fraction) const {
+    double offset = tangentOffset();
+    Angle<5> atStart(startAngle() + offset);
+    Angle<5> atEnd(endAngle() + offset);
+    Angle<5> sweep(atEnd - atStart);
+    return Angle<5>(atStart + Angle<5>(sweep * fraction));
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,33 @@
+// Abstract base of the arc legs (AF and RF).
+#pragma once
+
+#include "nav/Waypoint.h"
+
+namespace Corvane {
+namespace Navigation {
+
+class ArcLeg : public Waypoint {
+public:
+    using Waypoint::Waypoint;
+    ~ArcLeg() override;
+
+    // Magnetic tangent course at `fraction` of the arc (0 at its start, 1 at its end).
+    Geometry::Angle<5> inboundCourse(double fraction) const override;
+
+    virtual Waypoint centre() const = 0;
+    virtual units::NauticalMiles radius() const = 0;
+    virtual Geometry::Angle<5> startAngle() const = 0;
+    virtual Geometry::Angle<5> endAngle() const = 0;
+
+protected:
+    ArcLeg() = default;
+    ArcLeg(const ArcLeg&) = default;
+    ArcLeg& operator=(const ArcLeg&) = default;
+
+    // The tangent course lies 90 degrees left (left arc) or right (right arc) of the radial.
+    // Throws std::runtime_error "No turn dir given ar AFLeg<ident>" when the turn direction is neither.
+    double tangentOffset() const;
+};
+
+} // namespace Navigation
+} // namespace Corvane

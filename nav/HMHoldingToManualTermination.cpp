@@ -1,0 +1,51 @@
+#include "nav/HMHoldingToManualTermination.h"
+
+#include <cmath>
+
+namespace Corvane {
+namespace Navigation {
+
+HMHoldingToManualTermination::HMHoldingToManualTermination() = default;
+
+HMHoldingToManualTermination::HMHoldingToManualTermination(const Waypoint& fix) : Waypoint(fix) {}
+
+HMHoldingToManualTermination::~HMHoldingToManualTermination() = default;
+
+HMHoldingToManualTermination* HMHoldingToManualTermination::clone() const {
+    return new HMHoldingToManualTermination(*this);
+}
+
+void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, Waypoint*, Waypoint*) {
+    double variationDegrees = variationAt(state, *this) * Geometry::kDegreesPerRadian;
+    true_target_track_ = static_cast<int>(std::trunc(holding_track_ - variationDegrees));
+}
+
+void HMHoldingToManualTermination::setHoldingTrack(int degrees) {
+    holding_track_ = degrees;
+    holding_out_track_ = degrees + 180;
+    while (holding_out_track_ >= 360)
+        holding_out_track_ -= 360;
+    is_valid_ = true;
+}
+
+void HMHoldingToManualTermination::setLeftTurns(bool left) {
+    is_left_holding_ = left;
+    is_valid_ = true;
+}
+
+void HMHoldingToManualTermination::setLegLengthNm(double nauticalMiles) {
+    hold_leg_length_nm_ = nauticalMiles;
+    hold_leg_length_min_ = 0.0;
+    is_valid_ = true;
+}
+
+void HMHoldingToManualTermination::setLegLengthMinutes(double minutes) {
+    hold_leg_length_min_ = minutes;
+    hold_leg_length_nm_ = 0.0;
+    is_valid_ = true;
+}
+
+std::string HMHoldingToManualTermination::turnDirectionText() const { return is_left_holding_ ? "L" : "R"; }
+
+} // namespace Navigation
+} // namespace Corvane

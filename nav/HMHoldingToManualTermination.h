@@ -1,0 +1,63 @@
+// HM (hold to manual termination); also used for HA.
+#pragma once
+
+#include "nav/Waypoint.h"
+
+#include <boost/serialization/base_object.hpp>
+
+#include <string>
+
+namespace Corvane {
+namespace Navigation {
+
+class HMHoldingToManualTermination : public Waypoint {
+public:
+    HMHoldingToManualTermination();
+    // The hold takes the whole fix (ident, position, role and restrictions) and starts undefined.
+    explicit HMHoldingToManualTermination(const Waypoint& fix);
+    ~HMHoldingToManualTermination() override;
+    HMHoldingToManualTermination* clone() const override;
+
+    // Keeps the true inbound track current; the turn geometry of the base is not computed for a hold.
+    void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+
+    // Each setter also makes the hold valid.
+    void setHoldingTrack(int degrees);
+    void setLeftTurns(bool left);
+    void setLegLengthNm(double nauticalMiles); // clears the length in minutes
+    void setLegLengthMinutes(double minutes);  // clears the length in miles
+    std::string turnDirectionText() const;
+
+    bool is_valid_ = false;
+    int holding_track_ = 0;     // inbound course, magnetic, whole degrees
+    int holding_out_track_ = 0; // outbound course
+    bool is_left_holding_ = false;
+    double hold_leg_length_nm_ = 0.0;
+    double hold_leg_length_min_ = 0.0;
+    int speed_limit_kts_ = 265;
+    int true_target_track_ = 0; // true inbound track, degrees, not normalised
+    int status_ = 0;            // the guidance's own state while the hold is flown
+    int entry_type_ = 0;
+    bool exit_holding_ = false;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        using boost::serialization::make_nvp;
+        archive& make_nvp("Waypoint", boost::serialization::base_object<Waypoint>(*this));
+        archive& make_nvp("is_valid_", is_valid_);
+        archive& make_nvp("holding_track_", holding_track_);
+        archive& make_nvp("holding_out_track_", holding_out_track_);
+        archive& make_nvp("is_left_holding_", is_left_holding_);
+        archive& make_nvp("hold_leg_length_nm_", hold_leg_length_nm_);
+        archive& make_nvp("hold_leg_length_min_", hold_leg_length_min_);
+        archive& make_nvp("speed_limit_kts_", speed_limit_kts_);
+        archive& make_nvp("true_target_track_", true_target_track_);
+        archive& make_nvp("status_", status_);
+        archive& make_nvp("entry_type_", entry_type_);
+        archive& make_nvp("exit_holding_", exit_holding_);
+    }
+};
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,280 @@
+#include "nav/Waypoint.h"
+
+#include "nav/ArcLeg.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/MagneticVariation.h"
+#include "nav/PIProcedureTurn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+using namespace Geometry;
+
+namespace {
+
+const double kSquareRootOfTwo = std::sqrt(2.0);
+
+double degrees(double radians) { return radians * kDegreesPerRadian; }
+double radians(double degrees) { return degrees * kRadiansPerDegree; }
+
+// Turn radius in NM from the active flag, the next leg's length and the ground speed.
+double turnRadiusNm(bool active, double nextLegNm, double groundSpeedKt) {
+    if (active && nextLegNm > 3.0) {
+        double minutesFor360 = 4.0;
+        if (groundSpeedKt > 470.0)
+            minutesFor360 = 7.0;
+        else if (groundSpeedKt > 400.0)
+            minutesFor360 = 6.5;
+        else if (groundSpeedKt > 300.0)
+            minutesFor360 = 5.5;
+        return std::max(groundSpeedKt, 120.0) * minutesFor360 / (kTwoPi * 60.0);
+    }
+    if (active)
+        return 1.432394487827058;
+    return nextLegNm > 3.0 ? 2.1220659078919377 : 1.1671362493405657;
+}
+
+// The centre of a fly-by turn through X (radians, |X| <= 90 degrees) on the bisector at the waypoint.
+LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle, double radiusNm) {
+    double x = degrees(turnAngle);
+    double bearing = x > 0.0 ? (x + 180.0) / 2.0 : -(180.0 - x) / 2.0;
+    double distance = std::min(radiusNm / std::sin(radians((180.0 - x) / 2.0)), radiusNm * kSquareRootOfTwo);
+    return destinationPoint(own, track + radians(bearing), distance);
+}
+
+bool hasNoPosition(const Waypoint& waypoint) {
+    return std::fabs(waypoint.latitude().degrees()) < 0.001 || std::fabs(waypoint.longitude().degrees()) < 0.001;
+}
+
+} // namespace
+
+Waypoint::Waypoint() = default;
+
+Waypoint::Waypoint(const std::string& ident, Angle<1> latitude, Angle<2> longitude, const std::string& name,
+                   const std::string& country)
+    : lat_lon_(latitude, longitude), id_(ident), name_(name), country_id_(country) {}
+
+Waypoint::Waypoint(const Waypoint& other) { *this = other; }
+
+Waypoint& Waypoint::operator=(const Waypoint& other) {
+    if (this == &other)
+        return *this;
+    leg_cache_data_ = other.leg_cache_data_;
+    restriction_ = other.restriction_;
+    flag_ = other.flag_;
+    special_flag_ = other.special_flag_;
+    approach_flag_ = other.approach_flag_;
+    is_active_leg_ = other.is_active_leg_;
+    prev_wpt_ = nullptr;
+    aircraft_state_ = nullptr;
+    leg_start_point_ = other.leg_start_point_;
+    turn_entry_point_ = other.turn_entry_point_;
+    turn_anticipation_nm_ = other.turn_anticipation_nm_;
+    turn_radius_nm_ = other.turn_radius_nm_;
+    turn_centre_ = other.turn_centre_;
+    active_track_set_ = other.active_track_set_;
+    lat_lon_ = other.lat_lon_;
+    id_ = other.id_;
+    name_ = other.name_;
+    country_id_ = other.country_id_;
+    via_id_ = other.via_id_;
+    actual_ = other.actual_;
+    estimated_ = other.estimated_;
+    return *this;
+}
+
+Waypoint::~Waypoint() = default;
+
+void Waypoint::setEstimatedAltitude(units::Feet altitude) { estimated_.altitude_ft_ = altitude; }
+
+double Waypoint::variationAt(const AircraftState* state, const Waypoint& where) {
+    if (state == nullptr || state->magnetic_model_ == nullptr)
+        return 0.0;
+    return state->magnetic_model_->variationAt(where);
+}
+
+void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
+    is_active_leg_ = active;
+    aircraft_state_ = state;
+    prev_wpt_ = previous;
+
+    const double trackToHere = leg_cache_data_.trkToWpt;
+    const double legLengthNm = leg_cache_data_.distToWptNM.m_rep;
+    const bool overfly = restriction_.overfly_restriction_;
+    const ArcLeg* nextArc = dynamic_cast<const ArcLeg*>(next);
+
+    // Phase A: radius, anticipation and centre.
+    double radius = 0.0;
+    double anticipation = 0.0;
+    bool wideFlyBy = false; // a fly-by turn of more than 90 degrees
+    if (next == nullptr || distanceTo(*next).m_rep <= 0.2) {
+        turn_centre_ = lat_lon_;
+    } else {
+        const double nextLegNm = distanceTo(*next).m_rep;
+        radius = turnRadiusNm(active, nextLegNm, state != nullptr ? state->ground_speed_kt_ : 0.0);
+        const double turnAngle = leg_cache_data_.trkAngleDiff;
+        if (overfly) {
+            if (std::fabs(degrees(turnAngle)) > 5.0)
+                turn_centre_ = destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
+            else
+                radius = 0.0;
+        } else if (nextArc != nullptr && legLengthNm > 1.0 && previous != nullptr &&
+                   !previous->restriction_.overfly_restriction_) {
+            double arcStart =
+                courseDifference(next->inboundCourse(0.0), variationAt(state, nextArc->centre()));
+            double x = leg_cache_data_.trkToWpt.signedDifference(arcStart);
+            x = std::max(-kHalfPi, std::min(kHalfPi, x));
+            leg_cache_data_.trkAngleDiff = Angle<0>(x);
+            anticipation = std::min(legLengthNm, radius * std::tan(std::fabs(x) / 2.0));
+            turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
+        } else if (std::fabs(degrees(turnAngle)) > 5.0 && nextArc == nullptr) {
+            double track = trackToHere;
+            double x = turnAngle;
+            if (previous != nullptr && previous->restriction_.overfly_restriction_) {
+                // After an overfly the inbound track restarts where the aircraft rejoined it.
+                LatLonPair rejoin(previous->turnEntryLatitude(), previous->turnEntryLongitude());
+                track = rejoin.courseTo(lat_lon_);
+                x = Angle<5>(track).signedDifference(next->leg_cache_data_.trkToWpt);
+            }
+            if (std::fabs(x) <= kHalfPi) {
+                anticipation = std::min(legLengthNm, radius * std::tan(std::fabs(x) / 2.0));
+                turn_centre_ = bisectorCentre(lat_lon_, track, x, radius);
+            } else {
+                anticipation = std::min(legLengthNm, radius);
+                turn_centre_ = destinationPoint(lat_lon_, track + radians(x > 0.0 ? 135.0 : -135.0),
+                                                radius * kSquareRootOfTwo);
+            }
+        } else {
+            radius = 0.0;
+        }
+    }
+    turn_radius_nm_ = radius;
+    turn_anticipation_nm_ = anticipation;
+
+    // Phase B: leg start point and turn entry point.
+    const double x = leg_cache_data_.trkAngleDiff;
+    const double xDegrees = degrees(x);
+    if (next == nullptr || hasNoPosition(*next)) {
+        leg_start_point_ = turn_entry_point_ = lat_lon_;
+    } else if (overfly) {
+        if (std::fabs(xDegrees) > 5.0)
+            leg_start_point_ = destinationPoint(turn_centre_, turn_centre_.courseTo(lat_lon_) + x, radius);
+        else
+            leg_start_point_ = lat_lon_;
+        turn_entry_point_ = leg_start_point_;
+    } else if (std::fabs(x) <= kHalfPi || nextArc != nullptr) {
+        const double nextLegNm = next->leg_cache_data_.distToWptNM.m_rep;
+        leg_start_point_ = nextLegNm > 1.0 / (1 << 23)
+                               ? intermediatePoint(lat_lon_, next->lat_lon_, anticipation / nextLegNm)
+                               : lat_lon_;
+        turn_entry_point_ = leg_start_point_;
+    } else {
+        wideFlyBy = true;
+    }
+    if (wideFlyBy) {
+        const bool right = x > 0.0;
+        LatLonPair turnBegins = destinationPoint(lat_lon_, trackToHere + kPi, radius);
+        double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
+        double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
+        double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
+        LatLonPair turnEnds = destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
+        leg_start_point_ = turnEnds;
+        double nextTrack = next->leg_cache_data_.trkToWpt;
+        double interceptHeading = degrees(nextTrack) + (right ? 40.0 : -40.0);
+        double direct = turnEnds.courseTo(next->lat_lon_).degrees();
+        double heading = floorMod(interceptHeading, 360.0);
+        if ((right && heading < direct) || (!right && heading > direct)) {
+            turn_entry_point_ = turnEnds;
+        } else {
+            try {
+                // The next leg lies behind its end point, so its line is taken on the reverse track.
+                turn_entry_point_ =
+                    radialIntersection(turnEnds, radians(interceptHeading), next->lat_lon_, nextTrack + kPi);
+            } catch (const std::runtime_error&) {
+                turn_entry_point_ = leg_start_point_;
+            }
+        }
+    }
+
+    // Phase D: only for the active leg.
+    if (active && state != nullptr && state->ppos_ != nullptr) {
+        const Waypoint& presentPosition = *state->ppos_;
+        if (presentPosition.distanceTo(*this).m_rep < 0.3)
+            setEstimatedAltitude(units::Feet(state->altitude_ft_));
+        if (!active_track_set_) {
+            active_track_set_ = true;
+            leg_cache_data_.trkToWpt = Angle<3>(presentPosition.courseTo(*this));
+            if (next != nullptr)
+                leg_cache_data_.trkAngleDiff = leg_cache_data_.trkToWpt.signedDifference(next->leg_cache_data_.trkToWpt);
+        }
+    }
+}
+
+Angle<5> Waypoint::inboundCourse(double fraction) const {
+    if (prev_wpt_ == nullptr)
+        return Angle<5>(0.0);
+    Angle<5> leaving = prev_wpt_->courseTo(*this);
+    Angle<5> arriving(courseTo(*prev_wpt_) + kPi);
+    Angle<5> change(arriving - leaving);
+    Angle<5> course(leaving + Angle<5>(change * fraction));
+    double variation = aircraft_state_ != nullptr ? aircraft_state_->magnetic_variation_ : 0.0;
+    return courseSum(course, variation);
+}
+
+units::NauticalMiles Waypoint::turnAnticipationDistance() const { return turn_anticipation_nm_; }
+units::NauticalMiles Waypoint::turnRadius() const { return turn_radius_nm_; }
+Angle<1> Waypoint::turnCentreLatitude() const { return turn_centre_.lat_; }
+Angle<2> Waypoint::turnCentreLongitude() const { return turn_centre_.lon_; }
+LatLonPair Waypoint::legStartPoint() const { return leg_start_point_; }
+Angle<1> Waypoint::legStartLatitude() const { return leg_start_point_.lat_; }
+Angle<2> Waypoint::legStartLongitude() const { return leg_start_point_.lon_; }
+Angle<1> Waypoint::turnEntryLatitude() const { return turn_entry_point_.lat_; }
+Angle<2> Waypoint::turnEntryLongitude() const { return turn_entry_point_.lon_; }
+
+Waypoint* Waypoint::clone() const { return new Waypoint(*this); }
+
+bool Waypoint::operator==(const Waypoint& other) const {
+    auto neverEqual = [](const Waypoint& waypoint) {
+        return dynamic_cast<const HMHoldingToManualTermination*>(&waypoint) != nullptr ||
+               dynamic_cast<const PIProcedureTurn*>(&waypoint) != nullptr;
+    };
+    if (neverEqual(*this) || neverEqual(other))
+        return false;
+    return id_ == other.id_ && distanceTo(other).m_rep <= 0.05;
+}
+
+Waypoint createWaypoint(const LatLonPair& position, const std::string& ident) {
+    return Waypoint(ident, position.lat_, position.lon_, "", "");
+}
+
+Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees, double distanceNm) {
+    LatLonPair position = destinationPoint(reference.lat_lon_, courseFromDegrees(bearingDegrees), distanceNm);
+    std::ostringstream ident;
+    ident << reference.id_ << "/" << static_cast<int>(bearingDegrees) << "/" << distanceNm;
+    return createWaypoint(position, ident.str());
+}
+
+Waypoint createPlaceBearingPlaceBearingWaypoint(const Waypoint& first, double firstBearingDegrees,
+                                                const Waypoint& second, double secondBearingDegrees) {
+    LatLonPair position = radialIntersection(first.lat_lon_, courseFromDegrees(firstBearingDegrees), second.lat_lon_,
+                                             courseFromDegrees(secondBearingDegrees));
+    std::ostringstream ident;
+    ident << first.id_ << "/" << static_cast<int>(firstBearingDegrees) << "/" << second.id_ << "/"
+          << static_cast<int>(secondBearingDegrees);
+    return createWaypoint(position, ident.str());
+}
+
+Waypoint createAlongTrackWaypoint(const Waypoint& from, const Waypoint& to, double fraction) {
+    LatLonPair position = intermediatePoint(from.lat_lon_, to.lat_lon_, fraction);
+    std::ostringstream ident;
+    ident << from.id_ << "/" << to.id_ << "/" << static_cast<int>(from.distanceTo(to).m_rep * fraction);
+    return createWaypoint(position, ident.str());
+}
+
+} // namespace Navigation
+} // namespace Corvane

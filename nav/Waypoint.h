@@ -1,0 +1,184 @@
+// The polymorphic base of every fix, navaid, airport, runway and ARINC 424 leg.
+#pragma once
+
+#include "nav/AircraftState.h"
+#include "nav/Angle.h"
+#include "nav/LatLonPair.h"
+#include "nav/Units.h"
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
+
+#include <string>
+
+namespace Corvane {
+namespace Navigation {
+
+// Flight data at a waypoint, flown (actual) or predicted (estimated).
+class Metadata {
+public:
+    units::Knots speed_kts_;
+    float mach_ = 0.0f;
+    units::Feet altitude_ft_;
+    units::Hours overfly_time_; // time of day
+    units::Kilograms fuel_use_on_leg_;
+    units::Hours time_on_leg_;
+    units::Kilograms cummulative_fuel_consumed_;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        using boost::serialization::make_nvp;
+        archive& make_nvp("speed_kts_", speed_kts_);
+        archive& make_nvp("mach_", mach_);
+        archive& make_nvp("altitude_ft_", altitude_ft_);
+        archive& make_nvp("overfly_time_", overfly_time_);
+        archive& make_nvp("fuel_use_on_leg_", fuel_use_on_leg_);
+        archive& make_nvp("time_on_leg_", time_on_leg_);
+        archive& make_nvp("cummulative_fuel_consumed_", cummulative_fuel_consumed_);
+    }
+};
+
+class Waypoint {
+public:
+    // The leg that ends at this waypoint.
+    class LegData {
+    public:
+        Geometry::Angle<3> trkToWpt;    // true track
+        units::NauticalMiles distToWptNM; // 0 for a manual-termination leg
+        Geometry::Angle<0> trkAngleDiff; // next leg's track minus this one, positive right
+
+    private:
+        friend class boost::serialization::access;
+        template <class Archive> void serialize(Archive& archive, unsigned int) {
+            archive& boost::serialization::make_nvp("trkToWpt", trkToWpt);
+            archive& boost::serialization::make_nvp("distToWptNM", distToWptNM);
+            archive& boost::serialization::make_nvp("trkAngleDiff", trkAngleDiff);
+        }
+    };
+
+    class Restrictions {
+    public:
+        units::Knots speed_restriction_kts_; // 0: none
+        int speed_restriction_type_ = 0;
+        units::Feet altitude_restriction1_ft_; // also the target of altitude-terminated legs
+        units::Feet altitude_restriction2_ft_;
+        int altitude_restriction_type_ = 1; // 1 at, 2 at or above, 3 at or below
+        bool overfly_restriction_ = false;
+        int turn_restriction_ = 0; // 0 none, 1 left, 2 right
+        int bank_limit_deg_ = 25;
+
+    private:
+        friend class boost::serialization::access;
+        template <class Archive> void serialize(Archive& archive, unsigned int) {
+            using boost::serialization::make_nvp;
+            archive& make_nvp("speed_restriction_kts_", speed_restriction_kts_);
+            archive& make_nvp("speed_restriction_type_", speed_restriction_type_);
+            archive& make_nvp("altitude_restriction1_ft_", altitude_restriction1_ft_);
+            archive& make_nvp("altitude_restriction2_ft_", altitude_restriction2_ft_);
+            archive& make_nvp("altitude_restriction_type_", altitude_restriction_type_);
+            archive& make_nvp("overfly_restriction_", overfly_restriction_);
+            archive& make_nvp("turn_restriction_", turn_restriction_);
+            archive& make_nvp("bank_limit_deg_", bank_limit_deg_);
+        }
+    };
+
+    Waypoint();
+    Waypoint(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
+             const std::string& name, const std::string& country);
+    // Copies every member except the borrowed previous waypoint and aircraft state, which would
+    // dangle once the source's route is gone; the next leg computation sets them again.
+    Waypoint(const Waypoint& other);
+    Waypoint& operator=(const Waypoint& other);
+    virtual ~Waypoint();
+
+    // Virtual operations, in this order.
+    virtual void setEstimatedAltitude(units::Feet altitude);
+    virtual void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next);
+    // Magnetic course of the leg at `fraction` (0 leaving the previous waypoint, 1 arriving here).
+    virtual Geometry::Angle<5> inboundCourse(double fraction) const;
+    virtual units::NauticalMiles turnAnticipationDistance() const;
+    virtual units::NauticalMiles turnRadius() const;
+    virtual Geometry::Angle<1> turnCentreLatitude() const;
+    virtual Geometry::Angle<2> turnCentreLongitude() const;
+    virtual LatLonPair legStartPoint() const;
+    virtual Geometry::Angle<1> legStartLatitude() const;
+    virtual Geometry::Angle<2> legStartLongitude() const;
+    virtual Geometry::Angle<1> turnEntryLatitude() const;
+    virtual Geometry::Angle<2> turnEntryLongitude() const;
+    // A heap copy of the most derived class, owned by the caller.
+    virtual Waypoint* clone() const;
+
+    LatLonPair position() const { return lat_lon_; }
+    Geometry::Angle<1> latitude() const { return lat_lon_.lat_; }
+    Geometry::Angle<2> longitude() const { return lat_lon_.lon_; }
+    std::string id() const { return id_; }
+    std::string name() const { return name_; }
+    std::string viaId() const { return via_id_; }
+    units::NauticalMiles distanceTo(const Waypoint& other) const { return lat_lon_.distanceTo(other.lat_lon_); }
+    units::NauticalMiles distanceTo(const LatLonPair& other) const { return lat_lon_.distanceTo(other); }
+    Geometry::Angle<5> courseTo(const Waypoint& other) const { return lat_lon_.courseTo(other.lat_lon_); }
+    Geometry::Angle<5> courseTo(const LatLonPair& other) const { return lat_lon_.courseTo(other); }
+    // Same ident and within 0.05 NM; a hold or a procedure turn never equals anything.
+    bool operator==(const Waypoint& other) const;
+    bool operator!=(const Waypoint& other) const { return !(*this == other); }
+    std::string positionText() const { return lat_lon_.text(); }
+
+    LegData leg_cache_data_;
+    Restrictions restriction_;
+    int flag_ = 0;         // role in the flight plan
+    int special_flag_ = 0; // procedure-file attribute
+    int approach_flag_ = 0;
+    bool is_active_leg_ = false;
+    Waypoint* prev_wpt_ = nullptr;                  // borrowed, set by computeLeg
+    const AircraftState* aircraft_state_ = nullptr; // borrowed, set by computeLeg
+    LatLonPair leg_start_point_;
+    LatLonPair turn_entry_point_;
+    units::NauticalMiles turn_anticipation_nm_;
+    units::NauticalMiles turn_radius_nm_;
+    LatLonPair turn_centre_;
+    bool active_track_set_ = false;
+    LatLonPair lat_lon_;
+    std::string id_;
+    std::string name_;
+    std::string country_id_;
+    std::string via_id_;
+    Metadata actual_;
+    Metadata estimated_;
+
+protected:
+    // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
+    static double variationAt(const AircraftState* state, const Waypoint& where);
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        using boost::serialization::make_nvp;
+        archive& make_nvp("lat_lon_", lat_lon_);
+        archive& make_nvp("id_", id_);
+        archive& make_nvp("name_", name_);
+        archive& make_nvp("country_id_", country_id_);
+        archive& make_nvp("leg_cache_data_", leg_cache_data_);
+        archive& make_nvp("restriction_", restriction_);
+        archive& make_nvp("flag_", flag_);
+        archive& make_nvp("special_flag_", special_flag_);
+        archive& make_nvp("approach_flag_", approach_flag_);
+        archive& make_nvp("via_id_", via_id_);
+        archive& make_nvp("actual_", actual_);
+        archive& make_nvp("estimated_", estimated_);
+    }
+};
+
+// Owning pointer containers copy their elements through this (found by argument-dependent look-up).
+inline Waypoint* new_clone(const Waypoint& waypoint) { return waypoint.clone(); }
+
+// Factories; bearings are true, in degrees.
+Waypoint createWaypoint(const LatLonPair& position, const std::string& ident);
+Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees, double distanceNm);
+Waypoint createPlaceBearingPlaceBearingWaypoint(const Waypoint& first, double firstBearingDegrees,
+                                                const Waypoint& second, double secondBearingDegrees);
+Waypoint createAlongTrackWaypoint(const Waypoint& from, const Waypoint& to, double fraction);
+
+} // namespace Navigation
+} // namespace Corvane
