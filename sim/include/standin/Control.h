@@ -2,6 +2,7 @@
 // the simulator's, the cockpit's and the pilot's part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -146,6 +147,80 @@ struct FmsEntry {
 FmsEntry fmsEntry(int index);
 int displayedFmsEntry();
 int destinationFmsEntry();
+
+// ---- graphics
+// Brings up the headless OpenGL context (EGL on Mesa's surfaceless platform, software
+// rendering, compatibility profile) and makes it current on the calling thread, which should
+// be the main thread. Only tests and the runner that draw call it; it stays up for the rest
+// of the process and survives reset. Throws std::runtime_error when no context can be made.
+void initGraphics();
+bool graphicsAvailable();
+
+// Each frame the stand-in clears its screen frame buffer (window datarefs' size) and its
+// panel frame buffer (panelSize square), then runs the draw phases: the scene phases on the
+// screen, the cockpit phases up to the gauges on the panel (drawCallsPerFrame times), the
+// window phase on the screen with the visible windows drawn between its before and after
+// callbacks, and the last cockpit phase on the screen. Each callback starts with its frame
+// buffer bound, a viewport over it and an orthographic projection in pixels.
+constexpr int panelSize = 2048;
+
+// Pixels read back from OpenGL: RGBA, rows bottom-up as OpenGL stores them.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // Colour at (x, y), y counted up from the bottom row; transparent black outside.
+    std::array<std::uint8_t, 4> at(int x, int y) const;
+};
+Picture readScreen();
+Picture readPanel();
+// A texture's level 0, whatever its size.
+Picture readTexture(int texture);
+// Writes a picture as an 8-bit RGBA PNG, top row first, creating the folder; false on failure.
+bool writePng(const std::string& path, const Picture& picture);
+
+// Callbacks that left the frame-buffer binding, viewport, matrix mode, matrix stack depths or
+// client-array state changed, or raised an OpenGL error; the stand-in restores its state.
+int graphicsStateViolations();
+std::string lastGraphicsStateViolation();
+
+// Texture numbers handed out by XPLMGenerateTextureNumbers that are still textures.
+std::vector<int> liveTextures();
+
+// Texts drawn with XPLMDrawString during the last frame (drawn as blocks of colour).
+struct DrawnString {
+    std::string text;
+    int x, y;
+    std::array<float, 3> colour;
+    int font;
+};
+std::vector<DrawnString> drawnStrings();
+
+// ---- windows and input
+struct WindowInfo {
+    void* id;
+    int left, top, right, bottom;
+    bool visible;
+    bool hasKeyboardFocus;
+};
+// Live windows, bottom to top.
+std::vector<WindowInfo> liveWindows();
+size_t drawCallbackCount();
+void* keyboardFocus();
+// Mouse in screen pixels (y up). A press goes to the topmost visible window under the mouse
+// whose handler takes it (returns 1), else to the next one below; false when it reaches the
+// simulator. Drags and the release go to the window that took the press.
+bool press(int x, int y);
+bool drag(int x, int y);
+bool release(int x, int y);
+// press and release at one point.
+bool click(int x, int y);
+// The cursor the topmost visible window under the mouse asks for (0, the default, elsewhere).
+int cursorAt(int x, int y);
+// A key event for the window holding the keyboard focus; false when no window holds it.
+bool typeKey(char key, int flags, char virtualKey);
+// Key down then key up, with extra modifier flags (shift 1, option 2, control 4).
+bool pressKey(char key, char virtualKey, int modifiers = 0);
 
 // ---- threads
 // Calls into the plugin interface that did not come from the main thread.

@@ -1,0 +1,108 @@
+// Read-back of frame buffers and textures, and PNG files of them for a person to look at.
+#include "GraphicsContext.h"
+#include "State.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace standin {
+
+using namespace detail;
+
+std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {0, 0, 0, 0};
+    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+namespace {
+
+void requireGraphics(const char* what) {
+    if (!graphicsUp())
+        throw std::runtime_error(std::string("stand-in: ") + what + " needs initGraphics()");
+}
+
+Picture allocate(int width, int height) {
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    return picture;
+}
+
+Picture readFramebuffer(DrawTarget target) {
+    requireGraphics("reading a frame buffer");
+    GLint previousRead = 0, previousAlignment = 4;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    TargetInfo info = targetInfo(target);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, info.framebuffer);
+    Picture picture = allocate(info.width, info.height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    return picture;
+}
+
+} // namespace
+
+Picture readScreen() { return readFramebuffer(DrawTarget::Screen); }
+Picture readPanel() { return readFramebuffer(DrawTarget::Panel); }
+
+Picture readTexture(int texture) {
+    requireGraphics("reading a texture");
+    GLint previousUnit = GL_TEXTURE0, previousTexture = 0, previousAlignment = 4;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    Picture picture = allocate(width, height);
+    if (!picture.rgba.empty()) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glActiveTexture(static_cast<GLenum>(previousUnit));
+    return picture;
+}
+
+bool writePng(const std::string& path, const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4)
+        return false;
+    std::error_code error;
+    std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), error);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool written = false; // survives libpng's longjmp
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        // PNG rows run top-down, OpenGL's bottom-up.
+        for (int row = picture.height - 1; row >= 0; --row)
+            png_write_row(png, picture.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(picture.width) * 4);
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace standin
