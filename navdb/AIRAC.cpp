@@ -111,17 +111,19 @@ template <class T> bool AIRAC<T>::loadRecord(NavTextFile& file, std::uint32_t po
     if (read != NavTextFile::Read::Line)
         return false;
     const NavTextLine line(text);
+    // Taken before the record's own later lines are read, which reuse the buffer the line points into.
+    std::string key(line.field(Format::kKeyField));
+    double latitude = 0.0;
+    double longitude = 0.0;
+    if constexpr (Format::kHasCells)
+        readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
     std::optional<T> record = Format::read(line, LineSource{file_path_, file}, position);
     if (!record)
         return false;
-    if (byKey || !Format::kHasCells) {
-        loaded_by_ident_.emplace(std::string(line.field(Format::kKeyField)), std::move(*record));
-    } else {
-        double latitude = 0.0;
-        double longitude = 0.0;
-        readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
+    if (byKey || !Format::kHasCells)
+        loaded_by_ident_.emplace(std::move(key), std::move(*record));
+    else
         loaded_by_cell_[cellOf(latitude, longitude)].push_back(std::move(*record));
-    }
     return true;
 }
 

@@ -31,7 +31,8 @@ Cell cellOf(double latitudeDegrees, double longitudeDegrees);
 void reportSkippedLine(const std::string& filePath, std::uint64_t position, const std::string& reason);
 std::string describe(PositionCheck check);
 
-// Where a skipped line or a record read stands, for its messages.
+// The file a record is read from, for the lines that follow it and for messages. Reading on moves
+// the file's buffer: a record's first line is valid only until then.
 struct LineSource {
     const std::string& filePath;
     NavTextFile& file;

@@ -1,0 +1,106 @@
+// Records are read from the file on their first look-up, and kept.
+#include "navdb/NavDatabase.h"
+
+#include "NavdataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <memory>
+
+using Corvane::Database::NavDatabase;
+using namespace Corvane::Navigation;
+
+namespace {
+
+class LazyRecords : public ::testing::Test {
+protected:
+    std::unique_ptr<NavDatabase> open() {
+        testkit::CaptureStreams quiet;
+        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
+        database->buildAllIndexes();
+        return database;
+    }
+    navdbtest::NavdataFolder folder_;
+};
+
+} // namespace
+
+TEST_F(LazyRecords, AnEditAfterIndexingIsSeenOnTheFirstLookUpOnly) {
+    const std::string path = folder_.write("Waypoints.txt", "ABC,47.5,8.5,AA\nDEF,46.5,7.5,AA\n");
+    auto database = open();
+    // Same length, so the indexed positions still fit.
+    folder_.write("Waypoints.txt", "ABC,47.5,8.5,ZZ\nDEF,46.5,7.5,AA\n");
+    std::vector<Waypoint> found;
+    ASSERT_EQ(database->findWaypoints("ABC", found), 1);
+    EXPECT_EQ(found[0].country_id_, "ZZ");
+    // Without the file a second look-up still answers: it does not go back to the file.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    found.clear();
+    ASSERT_EQ(database->findWaypoints("ABC", found), 1);
+    EXPECT_EQ(found[0].country_id_, "ZZ");
+    // A record never read needs the file.
+    try {
+        database->findWaypoints("DEF", found);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Could not read Waypoints.txt");
+    }
+}
+
+TEST_F(LazyRecords, AnIdentOnSeveralLinesComesBackInFileOrder) {
+    folder_.write("Waypoints.txt", "DUP,10.0,10.0,R1\nOTHER,10.5,10.5\nDUP,20.0,20.0,R2\nDUP,30.0,30.0,R3\n");
+    auto database = open();
+    std::vector<Waypoint> found{Waypoint()};
+    ASSERT_EQ(database->findWaypoints("DUP", found), 3);
+    ASSERT_EQ(found.size(), 4u) << "earlier contents stay";
+    EXPECT_EQ(found[1].country_id_, "R1");
+    EXPECT_EQ(found[2].country_id_, "R2");
+    EXPECT_EQ(found[3].country_id_, "R3");
+    boost::filesystem::remove(folder_.navdata() + "Waypoints.txt");
+    std::vector<Waypoint> again;
+    ASSERT_EQ(database->findWaypoints("DUP", again), 3);
+    EXPECT_EQ(again[2].country_id_, "R3");
+}
+
+TEST_F(LazyRecords, ACellLookUpAfterAnIdentLookUpReturnsEveryRecordOnce) {
+    folder_.write("Waypoints.txt", "ONE,47.1,8.1\nTWO,47.2,8.2\nTHREE,47.3,8.3\nAWAY,12.0,8.3\n");
+    auto database = open();
+    std::vector<Waypoint> found;
+    database->findWaypoints("TWO", found);
+    std::vector<Waypoint> cell;
+    ASSERT_EQ(database->findWaypointsInCell(47, 8, cell), 3);
+    EXPECT_EQ(cell[0].id(), "ONE");
+    EXPECT_EQ(cell[1].id(), "TWO");
+    EXPECT_EQ(cell[2].id(), "THREE");
+    cell.clear();
+    EXPECT_EQ(database->findWaypointsInCell(47, 8, cell), 3);
+}
+
+TEST_F(LazyRecords, AMissingTextFileMeansNoNavdata) {
+    for (const char* name : {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt"}) {
+        navdbtest::NavdataFolder folder;
+        boost::filesystem::remove(folder.navdata() + name);
+        testkit::CaptureStreams quiet;
+        try {
+            NavDatabase database(folder.navdata(), folder.cache(), nullptr);
+            FAIL() << name;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "No navdata") << name;
+        }
+    }
+}
+
+TEST_F(LazyRecords, TheNumericLocaleIsCWhileTheDatabaseLives) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    // Some locale other than "C" that every Debian system has.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    {
+        auto database = open();
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}

@@ -1,0 +1,311 @@
+// The index caches: written when the database goes, used on the next start only while they are the
+// index of the very same file, and in the serialization library's text archive layout.
+#include "navdb/FileCrc32.h"
+#include "navdb/IndexArchive.h"
+#include "navdb/NavDatabase.h"
+
+#include "NavdataFolder.h"
+
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/filesystem.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/utility.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+using Corvane::Database::NavDatabase;
+using namespace Corvane::Navigation;
+namespace fs = boost::filesystem;
+
+// The cache's content as the serialization library itself declares it: a path, a CRC-32 and two
+// ordered multimaps of stream positions, each position one element "u".
+namespace boost {
+namespace serialization {
+template <class Archive> void save(Archive& archive, const std::streampos& position, unsigned int) {
+    const std::uint32_t u = static_cast<std::uint32_t>(std::streamoff(position));
+    archive << make_nvp("u", u);
+}
+template <class Archive> void load(Archive& archive, std::streampos& position, unsigned int) {
+    std::uint32_t u = 0;
+    archive >> make_nvp("u", u);
+    position = std::streampos(u);
+}
+} // namespace serialization
+} // namespace boost
+BOOST_SERIALIZATION_SPLIT_FREE(std::streampos)
+BOOST_CLASS_TRACKING(std::streampos, boost::serialization::track_never)
+
+namespace {
+
+struct LibraryCache {
+    std::string file_path_;
+    std::uint32_t file_crc32_ = 0;
+    std::multimap<std::string, std::streampos> wpt_index_;
+    std::multimap<std::pair<int, int>, std::streampos> wpt_latlon_index_;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        archive& BOOST_SERIALIZATION_NVP(file_path_);
+        archive& BOOST_SERIALIZATION_NVP(file_crc32_);
+        archive& BOOST_SERIALIZATION_NVP(wpt_index_);
+        archive& BOOST_SERIALIZATION_NVP(wpt_latlon_index_);
+    }
+};
+
+LibraryCache readWithLibrary(const std::string& text) {
+    std::istringstream stream(text);
+    boost::archive::text_iarchive archive(stream);
+    LibraryCache cache;
+    archive >> boost::serialization::make_nvp("data", cache);
+    return cache;
+}
+
+std::string writeWithLibrary(const LibraryCache& cache) {
+    std::ostringstream stream;
+    {
+        boost::archive::text_oarchive archive(stream);
+        archive << boost::serialization::make_nvp("data", cache);
+    }
+    return stream.str();
+}
+
+// Everything after the signature and library version.
+std::string body(const std::string& archive) {
+    const std::string signature = "22 serialization::archive ";
+    EXPECT_EQ(archive.compare(0, signature.size(), signature), 0) << archive;
+    return archive.substr(archive.find(' ', signature.size()) + 1);
+}
+
+std::uint32_t crcOfFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::uint32_t crc = 0;
+    Corvane::Database::fileCrc32(file, crc);
+    return crc;
+}
+
+const char* const kCacheNames[] = {"wpcache", "navaidcache", "aptcache", "atscache"};
+const char* const kTextNames[] = {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt"};
+
+class Caches : public ::testing::Test {
+protected:
+    Caches() {
+        folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-0.5\n");
+    }
+    // One start and stop of the database; returns what it wrote on the standard error stream.
+    std::string startAndStop(const std::string& navdata, const std::string& cache) {
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(navdata, cache, nullptr);
+            database.buildAllIndexes();
+        }
+        return capture.err();
+    }
+    std::string startAndStop() { return startAndStop(folder_.navdata(), folder_.cache()); }
+    // Constructs the database and proves whether its indexes came from the caches: without the text
+    // files an index can no longer be built.
+    bool indexesCameFromCaches(std::string& errors) {
+        testkit::CaptureStreams capture;
+        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
+        for (const char* name : {"Waypoints.txt", "Navaids.txt", "ATS.txt"})
+            fs::rename(folder_.navdata() + name, folder_.navdata() + name + ".away");
+        bool cached = true;
+        try {
+            database->buildAllIndexes();
+        } catch (const std::runtime_error&) {
+            cached = false;
+        }
+        for (const char* name : {"Waypoints.txt", "Navaids.txt", "ATS.txt"})
+            fs::rename(folder_.navdata() + name + ".away", folder_.navdata() + name);
+        database.reset();
+        errors = capture.err();
+        return cached;
+    }
+    navdbtest::NavdataFolder folder_;
+};
+
+} // namespace
+
+TEST_F(Caches, FirstStartReportsMissingCachesAndWritesAllFour) {
+    EXPECT_EQ(startAndStop(), "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
+                              "Cannot read cache file aptcache\nCannot read cache file atscache\n");
+    for (int i = 0; i < 4; ++i) {
+        const LibraryCache cache = readWithLibrary(folder_.readCache(kCacheNames[i]));
+        EXPECT_EQ(cache.file_path_, folder_.navdata() + kTextNames[i]);
+        EXPECT_EQ(cache.file_crc32_, crcOfFile(folder_.navdata() + kTextNames[i]));
+    }
+    EXPECT_FALSE(fs::exists(folder_.cache() + "wpcache.tmp"));
+    const LibraryCache waypoints = readWithLibrary(folder_.readCache("wpcache"));
+    // Keys sorted, equal keys in file order; cells keyed by truncated degrees.
+    std::vector<std::pair<std::string, long>> keys;
+    for (const auto& entry : waypoints.wpt_index_)
+        keys.emplace_back(entry.first, static_cast<long>(std::streamoff(entry.second)));
+    const std::vector<std::pair<std::string, long>> expectedKeys = {
+        {"ALPHA", 0}, {"ALPHA", 33}, {"BRAVO", 18}, {"CHARLIE", 54}};
+    EXPECT_EQ(keys, expectedKeys);
+    std::vector<std::pair<std::pair<int, int>, long>> cells;
+    for (const auto& entry : waypoints.wpt_latlon_index_)
+        cells.emplace_back(entry.first, static_cast<long>(std::streamoff(entry.second)));
+    const std::vector<std::pair<std::pair<int, int>, long>> expectedCells = {
+        {{-33, 151}, 33}, {{0, 0}, 54}, {{46, 7}, 18}, {{47, 8}, 0}};
+    EXPECT_EQ(cells, expectedCells);
+    EXPECT_TRUE(readWithLibrary(folder_.readCache("atscache")).wpt_latlon_index_.empty());
+}
+
+TEST_F(Caches, SecondStartBuildsNoIndexAndAnswersAlike) {
+    startAndStop();
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors));
+    EXPECT_EQ(errors, "");
+    testkit::CaptureStreams quiet;
+    NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+    std::vector<Waypoint> found;
+    EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
+    EXPECT_EQ(found[1].country_id_, "YM");
+    EXPECT_EQ(database.findWaypointsInCell(0, 0, found), 1);
+    std::vector<Airway> airways;
+    EXPECT_EQ(database.findAirways("UN1", airways), 1);
+}
+
+TEST_F(Caches, AHandMadeCacheIsReallyUsed) {
+    startAndStop();
+    // A cache of the right file that knows only BRAVO: CHARLIE, though in the file, is then unknown.
+    const std::string path = folder_.navdata() + "Waypoints.txt";
+    LibraryCache handMade;
+    handMade.file_path_ = path;
+    handMade.file_crc32_ = crcOfFile(path);
+    handMade.wpt_index_.emplace("BRAVO", std::streampos(18));
+    handMade.wpt_latlon_index_.emplace(std::make_pair(46, 7), std::streampos(18));
+    folder_.writeCache("wpcache", writeWithLibrary(handMade));
+    testkit::CaptureStreams quiet;
+    NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+    database.buildAllIndexes();
+    std::vector<Waypoint> found;
+    EXPECT_EQ(database.findWaypoints("BRAVO", found), 1);
+    EXPECT_EQ(database.findWaypoints("CHARLIE", found), 0);
+    EXPECT_EQ(database.findWaypointsInCell(47, 8, found), 0);
+    EXPECT_EQ(database.findWaypointsInCell(46, 7, found), 1);
+}
+
+TEST_F(Caches, AnEditedTextFileIsReindexedSilently) {
+    startAndStop();
+    // One byte: CHARLIE moves from cell (0, 0) to (0, -5).
+    folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-5.5\n");
+    {
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+            database.buildAllIndexes();
+            std::vector<Waypoint> found;
+            EXPECT_EQ(database.findWaypointsInCell(0, -5, found), 1);
+            EXPECT_EQ(database.findWaypointsInCell(0, 0, found), 0);
+        }
+        EXPECT_EQ(capture.err(), "");
+    }
+    EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).file_crc32_,
+              crcOfFile(folder_.navdata() + "Waypoints.txt"));
+}
+
+TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
+    struct Case {
+        const char* what;
+        std::string (*damage)(const std::string&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated", [](const std::string& text) { return text.substr(0, text.size() / 2); },
+         "Invalid cache file wpcache: input stream error\n"},
+        {"empty", [](const std::string&) { return std::string(); }, "Invalid cache file wpcache: input stream error\n"},
+        {"wrong signature", [](const std::string& text) { return "22 serialization:archivX" + text.substr(24); },
+         "Invalid cache file wpcache: invalid signature\n"},
+        {"future library", [](const std::string& text) { return "22 serialization::archive 99" + text.substr(27); },
+         "Invalid cache file wpcache: unsupported version\n"},
+    };
+    for (const Case& c : cases) {
+        startAndStop();
+        folder_.writeCache("wpcache", c.damage(folder_.readCache("wpcache")));
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+            database.buildAllIndexes();
+            std::vector<Waypoint> found;
+            EXPECT_EQ(database.findWaypoints("ALPHA", found), 2) << c.what << ": every key once";
+            EXPECT_EQ(database.findWaypoints("CHARLIE", found), 1) << c.what;
+        }
+        EXPECT_EQ(capture.err(), c.message) << c.what;
+        EXPECT_NO_THROW(readWithLibrary(folder_.readCache("wpcache"))) << c.what << ": written anew";
+    }
+}
+
+TEST_F(Caches, ACacheOfAnotherFolderIsNotUsed) {
+    // The same files in another folder, with their own caches.
+    navdbtest::NavdataFolder other;
+    other.write("Waypoints.txt", navdbtest::NavdataFolder::readFile(folder_.navdata() + "Waypoints.txt"));
+    startAndStop(other.navdata(), other.cache());
+    for (const char* name : kCacheNames)
+        folder_.writeCache(name, other.readCache(name));
+    // The records come from this folder's files, even when the other folder has gone.
+    fs::remove_all(other.navdata());
+    testkit::CaptureStreams capture;
+    {
+        NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+        database.buildAllIndexes();
+        std::vector<Waypoint> found;
+        EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
+    }
+    EXPECT_EQ(capture.err(), "") << "rebuilt silently";
+    EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).file_path_, folder_.navdata() + "Waypoints.txt");
+}
+
+TEST_F(Caches, AnUnwritableCacheFolderIsReportedAndNothingElseHappens) {
+    EXPECT_EQ(startAndStop(folder_.navdata(), folder_.root() + "/no-such-folder/"),
+              "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
+              "Cannot read cache file aptcache\nCannot read cache file atscache\n"
+              "Cannot write cache file wpcache\nCannot write cache file navaidcache\n"
+              "Cannot write cache file aptcache\nCannot write cache file atscache\n");
+    EXPECT_FALSE(fs::exists(folder_.root() + "/no-such-folder"));
+}
+
+TEST_F(Caches, AnIndexWithoutItsFileIsNotCached) {
+    startAndStop();
+    const std::string before = folder_.readCache("aptcache");
+    // Airports.txt gone after construction: the airport index is empty but counts as built.
+    testkit::CaptureStreams quiet;
+    {
+        NavDatabase database(folder_.navdata(), folder_.root() + "/fresh-cache/", nullptr);
+        fs::rename(folder_.navdata() + "Airports.txt", folder_.navdata() + "Airports.away");
+        fs::create_directories(folder_.root() + "/fresh-cache/");
+        database.buildAllIndexes();
+        std::vector<Airport> airports;
+        EXPECT_EQ(database.findAirports("LSZH", airports), 0);
+    }
+    EXPECT_FALSE(fs::exists(folder_.root() + "/fresh-cache/aptcache"));
+    EXPECT_TRUE(fs::exists(folder_.root() + "/fresh-cache/wpcache"));
+}
+
+TEST(CacheArchive, HasTheLibrarysLayoutBothWays) {
+    navdbtest::NavdataFolder folder;
+    folder.write("Waypoints.txt", "A B,47.5,8.5\nZULU,-33.9,151.2\nA B,0.5,-0.5\n");
+    testkit::CaptureStreams quiet;
+    { NavDatabase(folder.navdata(), folder.cache(), nullptr).buildAllIndexes(); }
+    const std::string ours = folder.readCache("wpcache");
+    EXPECT_EQ(ours.compare(0, 28, "22 serialization::archive 9 "), 0) << ours;
+    // The library reads ours and writes the same body from what it read.
+    const LibraryCache read = readWithLibrary(ours);
+    EXPECT_EQ(read.wpt_index_.size(), 3u);
+    EXPECT_EQ(read.wpt_index_.begin()->first, "A B");
+    EXPECT_EQ(body(writeWithLibrary(read)), body(ours));
+
+    // Ours reads what the library wrote, including empty multimaps and an empty path.
+    LibraryCache empty;
+    Corvane::Database::IndexArchiveReader reader(writeWithLibrary(empty));
+    reader.classInfo(Corvane::Database::ArchiveClass::Container);
+    EXPECT_EQ(reader.readString(), "");
+    EXPECT_EQ(reader.readUnsigned(), 0u);
+}

@@ -1,0 +1,50 @@
+// A temporary navigation data folder with a cache folder beside it, for the database tests.
+#pragma once
+
+#include "tests/kit/SimTest.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace navdbtest {
+
+// Files that every database needs; each test overwrites those it is about.
+inline const char* const kMinimalWaypoints = "ALPHA,47.5,8.5,LS\n";
+inline const char* const kMinimalNavaids = "ABC,ALPHA VOR,113.10,1,1,130,47.5,8.6,1400,LS,0\n";
+inline const char* const kMinimalAirports = "A,LSZH,ZURICH,47.458,8.548,1416,5000,50,12139\n";
+inline const char* const kMinimalAirways = "A,UN1,1\nS,ALPHA,47.5,8.5,BRAVO,47.6,8.6,0,0,7.6\n";
+
+class NavdataFolder {
+public:
+    NavdataFolder() : dir_("orlavex-navdb") {
+        write("Waypoints.txt", kMinimalWaypoints);
+        write("Navaids.txt", kMinimalNavaids);
+        write("Airports.txt", kMinimalAirports);
+        write("ATS.txt", kMinimalAirways);
+        dir_.write("cache/.keep", "");
+    }
+    std::string navdata() const { return dir_.path() + "/navdata/"; }
+    std::string cache() const { return dir_.path() + "/cache/"; }
+    std::string root() const { return dir_.path(); }
+    // Writes navdata/<name>.
+    std::string write(const std::string& name, const std::string& content) const {
+        return dir_.write("navdata/" + name, content);
+    }
+    std::string writeCache(const std::string& name, const std::string& content) const {
+        return dir_.write("cache/" + name, content);
+    }
+    std::string readCache(const std::string& name) const { return readFile(cache() + name); }
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    testkit::TempDir dir_;
+};
+
+} // namespace navdbtest
