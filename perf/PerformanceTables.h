@@ -1,0 +1,115 @@
+// The twelve performance tables and their look-ups. Ten tables come from files of the
+// aircraft's Resources folder, two are filled in code. Look-ups outside a table raise
+// std::invalid_argument with the table's fixed message and change nothing.
+#pragma once
+
+#include "PerformanceRecords.h"
+#include "PerformanceTableFile.h"
+#include "util/AircraftPath.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace VorlundQ8 {
+
+// Messages of the look-ups.
+namespace PerformanceMessages {
+constexpr const char* takeoffN1Range = "Altitude or temperature out of range.";
+constexpr const char* altitudeRange = "Altitude out of range.";
+constexpr const char* temperatureRange = "Temperature out of range.";
+constexpr const char* takeoffWeightRange = "Takeoff Gross Weight out of range";
+constexpr const char* unableCruiseAltitude = "UNABLE CRZ ALT";
+constexpr const char* climbAltitudeRange = "altitude out of range";
+constexpr const char* tooHeavy = "Too heavy to fly that high";
+// Tables whose look-ups clamp every argument fail only on a damaged table or a non-number.
+constexpr const char* flapCorrectionRange = "Flap speed corrections out of range";
+constexpr const char* referenceSpeedRange = "Reference speeds out of range";
+constexpr const char* descentRange = "Descent data out of range";
+constexpr const char* altitudeLimitRange = "Altitude limits out of range";
+} // namespace PerformanceMessages
+
+class PerformanceTables {
+public:
+    // Outer key, inner key, value; t means 1000 kg.
+    using N1Table = std::map<int, std::map<int, float>>;                      // degC; ft; N1 %
+    using TakeoffSpeedTable = std::map<int, VSPEEDS>;                         // t
+    using SpeedAdjustmentTable = std::map<int, std::map<int, VSPEEDS>>;       // ft; degC
+    using V1McgTable = std::map<int, std::map<int, float>>;                   // ft; degC; kt
+    using FlapCorrectionTable = std::map<int, std::pair<VSPEEDS, VSPEEDS>>;   // kg; (flap 5, flap 20)
+    using ReferenceSpeedTable = std::map<int, REFSPEEDS>;                     // t
+    using ClimbTable = std::map<int, std::map<int, CLBDATA>>;                 // FL; 1000 lb
+    using DescentTable = std::map<int, CLBDATA>;                              // 1000 ft to lose
+    using CruiseTable = std::map<std::pair<int, int>, CRZDATA>;               // (t, ft)
+    using AltitudeLimitTable = std::map<int, std::pair<float, float>>;        // kg; (optimum, maximum) ft
+
+    // Reads the ten table files in their fixed order, then fills the two code tables. Any
+    // failure leaves as the exception that raised it; tables read before it keep their data.
+    void loadTables();
+    // Reads one table from <aircraft>/plugins/Orlavex/Resources/<fileName>.
+    template <class Table> void loadTable(const std::string& fileName, Table& table);
+    void fillCodeTables();
+
+    float takeoffN1(double pressureAltitudeFt, double temperatureC) const;
+    float climbN1(double altitudeFt, double temperatureC) const;
+    float maxContinuousN1(double altitudeFt, double temperatureC) const;
+    VSPEEDS takeoffSpeeds(double grossWeightKg) const;
+    VSPEEDS takeoffSpeedAdjustment(double pressureAltitudeFt, double temperatureC) const;
+    float v1Mcg(double pressureAltitudeFt, double temperatureC) const;
+    VSPEEDS flapSpeedCorrection(bool flap20, double grossWeightKg) const;
+    REFSPEEDS referenceSpeeds(double grossWeightKg) const;
+    CLBDATA climbData(double altitudeFt, double grossWeightKg) const;
+    CLBDATA descentData(double altitudeToLoseFt) const;
+    CRZDATA cruiseData(double altitudeFt, double grossWeightKg) const;
+    double optimumAltitude(double grossWeightKg) const;
+    double maximumAltitude(double grossWeightKg) const;
+
+    // In declaration order, with the file each one is read from.
+    N1Table takeoff_n1_;                                    // toga.dat
+    N1Table climb_n1_;                                      // clb.dat
+    N1Table max_continuous_n1_;                             // maxcont.dat
+    TakeoffSpeedTable takeoff_speeds_;                      // vspeeds.dat
+    SpeedAdjustmentTable takeoff_speed_adjustments_;        // vspeed_adjust.dat
+    V1McgTable v1_mcg_table_;                               // v1mcg.dat
+    FlapCorrectionTable flap_speed_corrections_;            // code
+    ReferenceSpeedTable reference_speeds_;                  // vref.dat
+    ClimbTable climb_table_;                                // clbISA.dat
+    DescentTable descent_profile_;                          // code
+    CruiseTable cruise_table_;                              // lrc.dat
+    AltitudeLimitTable altitude_limits_;                    // optmaxalt.dat
+
+private:
+    double altitudeLimit(double grossWeightKg, bool maximum) const;
+    CRZDATA cruiseAtWeightKey(int weightKeyT, double altitudeFt, double grossWeightKg) const;
+};
+
+// Calls visit(file name, table) for the ten file tables in their load order; Tables is
+// PerformanceTables or const PerformanceTables.
+template <class Tables, class Visitor> void forEachTableFile(Tables& tables, Visitor&& visit) {
+    visit("toga.dat", tables.takeoff_n1_);
+    visit("clb.dat", tables.climb_n1_);
+    visit("maxcont.dat", tables.max_continuous_n1_);
+    visit("vspeeds.dat", tables.takeoff_speeds_);
+    visit("vspeed_adjust.dat", tables.takeoff_speed_adjustments_);
+    visit("v1mcg.dat", tables.v1_mcg_table_);
+    visit("vref.dat", tables.reference_speeds_);
+    visit("clbISA.dat", tables.climb_table_);
+    visit("lrc.dat", tables.cruise_table_);
+    visit("optmaxalt.dat", tables.altitude_limits_);
+}
+
+template <class Table> void PerformanceTables::loadTable(const std::string& fileName, Table& table) {
+    readTableFile(Sablek::aircraftRelativePath("plugins/Orlavex/Resources/" + fileName), table);
+}
+
+// Knots to add to V1 for the runway wind (headwind positive) and slope (uphill positive).
+int takeoffV1Correction(double grossWeightKg, double headwindKt, float slopePct);
+// Limits an N1 to 40..110 %; a value that is not a number gives 110.
+float clampN1(float n1);
+double zeroFuelWeight(double totalWeightKg, double fuelWeightKg);
+// On the ground the entered take-off weight when there is one, else the simulator's weight;
+// in the air the zero-fuel weight plus the fuel of the predictions.
+double grossWeight(bool onGround, double totalWeightKg, double fuelWeightKg, double takeoffGrossWeightKg,
+                   double predictionFuelKg);
+
+} // namespace VorlundQ8

@@ -1,0 +1,48 @@
+// The thrust-limit mode and its N1 limit, published for the engine limiter and the pages.
+// The performance object embeds this and forwards setThrustLimitMode to it.
+#pragma once
+
+#include "util/DataRef.h"
+
+namespace VorlundQ8 {
+
+class PerformanceTables;
+
+class ThrustLimitModes {
+public:
+    enum Mode {
+        Invalid = 0,
+        Takeoff = 1,
+        Takeoff1 = 2,
+        Takeoff2 = 3,
+        DeratedTakeoff = 4,
+        DeratedTakeoff1 = 5,
+        DeratedTakeoff2 = 6,
+        Climb = 7,
+        Climb1 = 8,
+        Climb2 = 9,
+        MaxContinuous = 10,
+        Cruise = 11,
+        GoAround = 12,
+    };
+
+    // Binds the published datarefs (created when missing) and the two it reads.
+    ThrustLimitModes();
+
+    // Makes a mode current and publishes its N1 limit. Requests 1 and 4 both ask for TO,
+    // reduced to D-TO when an assumed temperature is set (likewise 2/5 and 3/6). A look-up out
+    // of its table is logged and keeps the previous N1; no exception leaves.
+    void setThrustLimitMode(int mode, const PerformanceTables& tables);
+
+    // The assumed temperature counts when, truncated to an integer, it is -997 or more.
+    bool hasAssumedTemperature() const;
+
+    Sablek::DataRef<int> thrust_limit_mode_;
+    Sablek::DataRef<int> thrust_limit_mode_arm_;
+    Sablek::DataRef<float> thrust_limit_value_;
+    Sablek::DataRef<float> assumed_temperature_;
+    Sablek::DataRef<float> oat_le_;
+    Sablek::DataRef<float> copilot_altitude_;
+};
+
+} // namespace VorlundQ8
