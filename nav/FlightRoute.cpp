@@ -1,0 +1,152 @@
+#include "nav/FlightRoute.h"
+
+#include "nav/Airport.h"
+#include "nav/HMHoldingToManualTermination.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+namespace {
+const char kActiveIndexError[] = "Active waypoint index beyond list of waypoints.";
+} // namespace
+
+FlightRoute::FlightRoute(Waypoint* presentPosition, MagneticVariation* magneticVariation)
+    : ppos_(presentPosition), magnetic_variation_(magneticVariation) {}
+
+FlightRoute::FlightRoute(const FlightRoute& other) = default;
+
+FlightRoute& FlightRoute::operator=(const FlightRoute& other) = default;
+
+FlightRoute::~FlightRoute() = default;
+
+FlightRoute* FlightRoute::clone() const { return new FlightRoute(*this); }
+
+Waypoint& FlightRoute::waypointAt(int index) {
+    if (index >= 0 && static_cast<unsigned>(index) < size())
+        return wpt_list_[static_cast<std::size_t>(index)];
+    if (index == -1 && ppos_ != nullptr)
+        return *ppos_;
+    throw std::runtime_error("Negative index requested and no PPOS set");
+}
+
+void FlightRoute::deleteWaypoint(int index) {
+    Route::deleteWaypoint(index);
+    if (active_waypoint_index_ >= size())
+        active_waypoint_index_ = size() == 0 ? 0 : size() - 1;
+    if (show_index_ >= size())
+        show_index_ = size() == 0 ? 0 : size() - 1;
+    resetVerticalPointIndexes();
+}
+
+void FlightRoute::resetVerticalPointIndexes() {
+    toc_waypoint_after_.index = 0;
+    clb100_waypoint_after_.index = 0;
+    tod_waypoint_before_.index = 0;
+    next_step_after_.index = 0;
+}
+
+void FlightRoute::clear() {
+    for (std::string* ident : {&adep_id_, &ades_id_, &sid_id_, &sid_trans_id_, &star_id_, &star_trans_id_,
+                               &approach_id_, &approach_trans_id_, &flight_number_, &co_name_})
+        ident->clear();
+    for (VerticalPointInfo* point : {&toc_waypoint_after_, &clb100_waypoint_after_, &tod_waypoint_before_,
+                                     &next_step_after_})
+        *point = VerticalPointInfo();
+    active_waypoint_index_ = 0;
+    show_index_ = 0;
+    departure_time_ = 0.0;
+    icao_list_.clear();
+    while (size() > 0)
+        deleteWaypoint(0);
+}
+
+int FlightRoute::originIndex() const {
+    for (std::size_t i = 0; i < wpt_list_.size(); ++i)
+        if (wpt_list_[i].flag_ == WaypointRole::Origin && dynamic_cast<const Airport*>(&wpt_list_[i]) != nullptr)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int FlightRoute::destinationIndex() const {
+    for (std::size_t i = wpt_list_.size(); i-- > 1;)
+        if (wpt_list_[i].flag_ == WaypointRole::Destination && dynamic_cast<const Airport*>(&wpt_list_[i]) != nullptr)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Airport* FlightRoute::origin() {
+    const int index = originIndex();
+    return index < 0 ? nullptr : static_cast<Airport*>(&wpt_list_[static_cast<std::size_t>(index)]);
+}
+
+const Airport* FlightRoute::origin() const { return const_cast<FlightRoute*>(this)->origin(); }
+
+Airport* FlightRoute::destination() {
+    const int index = destinationIndex();
+    return index < 0 ? nullptr : static_cast<Airport*>(&wpt_list_[static_cast<std::size_t>(index)]);
+}
+
+const Airport* FlightRoute::destination() const { return const_cast<FlightRoute*>(this)->destination(); }
+
+HMHoldingToManualTermination* FlightRoute::holdAt(int index) {
+    return dynamic_cast<HMHoldingToManualTermination*>(&waypointAt(index));
+}
+
+unsigned FlightRoute::holdCountAhead() const {
+    unsigned holds = 0;
+    for (std::size_t i = active_waypoint_index_; i < wpt_list_.size(); ++i)
+        if (dynamic_cast<const HMHoldingToManualTermination*>(&wpt_list_[i]) != nullptr)
+            ++holds;
+    return holds;
+}
+
+void FlightRoute::setActiveWaypointIndex(std::uint32_t index) {
+    if (index >= size())
+        throw std::out_of_range(kActiveIndexError);
+    active_waypoint_index_ = index;
+}
+
+void FlightRoute::sequenceTo(std::uint32_t index, double overflyTimeHours) {
+    if (Waypoint* passed = elementOrNull(index - 1))
+        passed->actual_.overfly_time_ = units::Hours(overflyTimeHours);
+    setActiveWaypointIndex(index);
+}
+
+void FlightRoute::setShowIndex(std::uint32_t index) {
+    if (index >= fromWaypointIndex() && index < size())
+        show_index_ = index;
+}
+
+std::uint32_t FlightRoute::clampedShowIndex() const {
+    return std::min(size(), std::max(fromWaypointIndex(), std::min(show_index_, size())));
+}
+
+void FlightRoute::stepShowIndex() {
+    if (size() == 0)
+        return;
+    show_index_ = (show_index_ + 1) % size();
+    if (show_index_ < active_waypoint_index_)
+        show_index_ = fromWaypointIndex();
+}
+
+void FlightRoute::setDepartureTime(double hours) {
+    departure_time_ = hours;
+    if (Airport* airport = origin())
+        airport->estimated_.overfly_time_ = units::Hours(hours);
+}
+
+void FlightRoute::setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance) {
+    toc_waypoint_after_.index = index;
+    toc_waypoint_after_.distance = distance;
+}
+
+void FlightRoute::setFl100Point(std::uint32_t index, units::NauticalMiles distance) {
+    clb100_waypoint_after_.index = index;
+    clb100_waypoint_after_.distance = distance;
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,208 @@
+// The flight plan: a route between an origin and a destination airport with its departure, arrival
+// and approach, the active leg, the VIA/TO list and the vertical points of the predictions.
+#pragma once
+
+#include "nav/AircraftState.h"
+#include "nav/Route.h"
+#include "nav/Units.h"
+#include "nav/Waypoint.h"
+
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Corvane {
+namespace Navigation {
+
+class Airport;
+class Airway;
+class Approach;
+class HMHoldingToManualTermination;
+class MagneticVariation;
+class Transition;
+template <int N> class StandardRoute;
+
+// Roles (Waypoint::flag_) that the flight plan sets, tests or removes.
+namespace WaypointRole {
+constexpr int Plain = 0;
+constexpr int Origin = 1;
+constexpr int Sid = 2;
+constexpr int SidTransition = 3;
+constexpr int StarTransition = 7;
+constexpr int Star = 8;
+constexpr int ApproachTransition = 9;
+constexpr int FinalApproach = 10;
+constexpr int Destination = 11;
+constexpr int ApproachOther = 12; // set by nothing here; removed with the approach
+} // namespace WaypointRole
+
+class FlightRoute : public Route {
+public:
+    // Where a vertical point lies: after (or, for the top of descent, before) the waypoint at `index`,
+    // `distance` away from it. Index 0 means no point.
+    struct VerticalPointInfo {
+        std::uint32_t index = 0;
+        units::NauticalMiles distance;
+
+        template <class Archive> void serialize(Archive& archive, unsigned int) {
+            archive& boost::serialization::make_nvp("index", index);
+            archive& boost::serialization::make_nvp("distance", distance);
+        }
+    };
+
+    FlightRoute(Waypoint* presentPosition, MagneticVariation* magneticVariation);
+    FlightRoute(const FlightRoute& other);
+    FlightRoute& operator=(const FlightRoute& other);
+    ~FlightRoute() override;
+
+    // Virtual operations of the route.
+    // Also keeps the active and shown indexes inside the route and forgets the vertical points.
+    void deleteWaypoint(int index) override;
+    // -1 is the present-position waypoint; any index outside the route otherwise throws
+    // std::runtime_error "Negative index requested and no PPOS set".
+    Waypoint& waypointAt(int index) override;
+    using Route::waypointAt;
+    // The refresh after every edit: leg data from the leg before the active one, VIA/TO list, pseudo-waypoints.
+    void updateLegData(int ignoredIndex) override;
+    FlightRoute* clone() const override;
+
+    // Empties the route; the pseudo-waypoints are left as they are.
+    void clear();
+
+    int originIndex() const;
+    int destinationIndex() const;
+    Airport* origin();
+    const Airport* origin() const;
+    Airport* destination();
+    const Airport* destination() const;
+
+    std::string sidId() const { return sid_id_; }
+    std::string sidTransitionId() const { return sid_trans_id_; }
+    std::string starId() const { return star_id_; }
+    std::string starTransitionId() const { return star_trans_id_; }
+    std::string approachId() const { return approach_id_; }
+    std::string approachTransitionId() const { return approach_trans_id_; }
+    std::string flightNumber() const { return flight_number_; }
+    std::string companyRouteName() const { return co_name_; }
+    std::vector<std::string> viaToList() const { return icao_list_; }
+
+    HMHoldingToManualTermination* holdAt(int index);
+    unsigned holdCountAhead() const;
+
+    // Active and shown index; all on the route's own list, never the present-position waypoint.
+    std::uint32_t activeWaypointIndex() const { return active_waypoint_index_; }
+    std::uint32_t nextWaypointIndex() const { return active_waypoint_index_ + 1; }
+    std::uint32_t fromWaypointIndex() const { return active_waypoint_index_ == 0 ? 0 : active_waypoint_index_ - 1; }
+    // Null when the index is past the end; there is no from-waypoint while the active index is 0.
+    Waypoint* activeWaypoint() { return elementOrNull(active_waypoint_index_); }
+    Waypoint* fromWaypoint() { return elementOrNull(active_waypoint_index_ - 1); }
+    Waypoint* nextWaypoint() { return elementOrNull(active_waypoint_index_ + 1); }
+    const Waypoint* activeWaypoint() const { return elementOrNull(active_waypoint_index_); }
+    const Waypoint* fromWaypoint() const { return elementOrNull(active_waypoint_index_ - 1); }
+    const Waypoint* nextWaypoint() const { return elementOrNull(active_waypoint_index_ + 1); }
+    // std::out_of_range "Active waypoint index beyond list of waypoints." at or past the end.
+    void setActiveWaypointIndex(std::uint32_t index);
+    // Records the overfly time of the waypoint passed, then makes `index` active (or throws as above).
+    void sequenceTo(std::uint32_t index, double overflyTimeHours);
+    void setShowIndex(std::uint32_t index);
+    std::uint32_t clampedShowIndex() const;
+    // The STEP key of the plan display: next waypoint, round the end, never before the from-waypoint.
+    void stepShowIndex();
+
+    void setOrigin(int index);
+    void insertOrigin(const Airport& airport);
+    void setDestination(int index);
+    void appendDestination(const Airport& airport);
+
+    void setSid(const StandardRoute<0>& sid, const std::string& runway);
+    void setSidTransition(const Transition& transition);
+    void clearSid();
+    void setStar(const StandardRoute<1>& star, const std::string& runway);
+    void setStarTransition(const Transition& transition);
+    void clearStar();
+    void setApproach(const Approach& approach, const std::string& runway);
+    void setApproachTransition(const Transition& transition, const std::string& runway);
+    void clearApproach();
+
+    // Inserts the airway's waypoints after the one at `index` up to `to`; returns how many.
+    // std::runtime_error when the airway lacks either end or runs the other way.
+    int insertAirway(const Airway& airway, const Waypoint& to, int index);
+    void deleteAirway(const std::string& airwayName, const std::string& ident);
+    // Flies from the present position straight to the waypoint at `index`.
+    void directTo(int index);
+    void buildViaToList();
+
+    // Recomputes the leg geometry from the active waypoint on for this frame's aircraft state. A leg
+    // whose computation fails keeps its previous geometry and is reported once.
+    void updateLegs(const AircraftState& state);
+
+    // Nautical miles from the present position; -1 for a vertical point that is not ahead.
+    units::NauticalMiles distanceToActiveWaypoint() const;
+    units::NauticalMiles distanceToGo(std::uint32_t index) const;
+    units::NauticalMiles distanceToDestination() const;
+    units::NauticalMiles distanceToTopOfClimb() const;
+    units::NauticalMiles distanceToTopOfDescent() const;
+    units::NauticalMiles distanceToStepClimb() const;
+
+    Waypoint topOfClimbWaypoint() const { return toc_waypoint_; }
+    Waypoint fl100Waypoint() const { return fl100_waypoint_; }
+    Waypoint topOfDescentWaypoint() const { return tod_waypoint_; }
+    Waypoint stepClimbWaypoint() const { return step_climb_waypoint_; }
+
+    void setDepartureTime(double hours);
+    void setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance);
+    void setFl100Point(std::uint32_t index, units::NauticalMiles distance);
+
+    // The route file's form; defined with the file's class registrations.
+    template <class Archive> void serialize(Archive& archive, unsigned int version);
+
+    std::string adep_id_;
+    std::string ades_id_;
+    std::string sid_id_;
+    std::string sid_trans_id_;
+    std::string star_id_;
+    std::string star_trans_id_;
+    std::string approach_id_;
+    std::string approach_trans_id_;
+    std::uint32_t active_waypoint_index_ = 0;
+    std::uint32_t show_index_ = 0;
+    VerticalPointInfo toc_waypoint_after_;
+    VerticalPointInfo clb100_waypoint_after_;
+    VerticalPointInfo tod_waypoint_before_;
+    VerticalPointInfo next_step_after_;
+    Waypoint toc_waypoint_;
+    Waypoint fl100_waypoint_;
+    Waypoint tod_waypoint_;
+    Waypoint step_climb_waypoint_;
+    std::vector<std::string> icao_list_; // VIA, TO, VIA, TO, ...
+    std::string flight_number_;
+    std::string co_name_;
+    double departure_time_ = 0.0; // hours
+    Waypoint* ppos_ = nullptr;    // not owned, may be null
+    MagneticVariation* magnetic_variation_ = nullptr; // not owned
+
+private:
+    Waypoint* elementOrNull(std::uint32_t index) { return index < size() ? &wpt_list_[index] : nullptr; }
+    const Waypoint* elementOrNull(std::uint32_t index) const { return index < size() ? &wpt_list_[index] : nullptr; }
+    void deleteRoles(std::initializer_list<int> roles);
+    // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
+    // that is no airport leaves the role to none and `ident` empty.
+    void assignAirportRole(int index, int role, std::string& ident);
+    // Inserts each waypoint of the procedure at `position` on, except one named like the airport;
+    // returns the position after the last one inserted.
+    int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport);
+    void placeVerticalPoints();
+    void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex, double distanceFromStart);
+    void resetVerticalPointIndexes();
+
+    // Failures of leg computations already reported, so that a failing leg is not reported every frame.
+    std::set<std::string> reported_leg_failures_;
+};
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,383 @@
+// Editing of the flight plan: origin and destination, procedures, airways, direct-to, VIA/TO list.
+// Deletions shift the later waypoints, so the origin and destination indexes are read again after
+// them rather than kept.
+#include "nav/FlightRoute.h"
+
+#include "nav/Airport.h"
+#include "nav/Airway.h"
+#include "nav/Approach.h"
+#include "nav/StandardRoute.h"
+#include "nav/Transition.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+namespace {
+
+// The last of the procedure's runway transitions for exactly this runway, or null.
+template <int N> const Transition* runwayTransitionFor(const StandardRoute<N>& procedure, const std::string& runway) {
+    const Transition* found = nullptr;
+    for (const Transition& transition : procedure.runway_transitions_)
+        if (transition.runway_ == runway)
+            found = &transition;
+    return found;
+}
+
+bool hasRole(const Waypoint& waypoint, std::initializer_list<int> roles) {
+    return std::find(roles.begin(), roles.end(), waypoint.flag_) != roles.end();
+}
+
+} // namespace
+
+void FlightRoute::deleteRoles(std::initializer_list<int> roles) {
+    for (int i = 0; i < static_cast<int>(size());) {
+        if (hasRole(wpt_list_[static_cast<std::size_t>(i)], roles))
+            deleteWaypoint(i);
+        else
+            ++i;
+    }
+}
+
+int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport) {
+    const std::string airportIdent = airport.id_;
+    for (const Waypoint& waypoint : procedure.wpt_list_) {
+        if (waypoint.id_ == airportIdent)
+            continue;
+        insertWaypoint(waypoint, position, "", false, false);
+        ++position;
+    }
+    return position;
+}
+
+void FlightRoute::assignAirportRole(int index, int role, std::string& ident) {
+    // Looked up first, so that an invalid index changes nothing.
+    Waypoint& chosen = waypointAt(index);
+    for (Waypoint& waypoint : wpt_list_)
+        if (waypoint.flag_ == role)
+            waypoint.flag_ = WaypointRole::Plain;
+    ident.clear();
+    if (auto* airport = dynamic_cast<Airport*>(&chosen)) {
+        airport->flag_ = role;
+        ident = airport->id_;
+        airport->setEstimatedAltitude(airport->elevation_ft_);
+    }
+}
+
+void FlightRoute::setOrigin(int index) {
+    assignAirportRole(index, WaypointRole::Origin, adep_id_);
+    deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
+    sid_id_.clear();
+    sid_trans_id_.clear();
+    updateLegData(0);
+}
+
+void FlightRoute::insertOrigin(const Airport& airport) {
+    insertWaypoint(airport, 0, "", false, false);
+    wpt_list_[0].estimated_.overfly_time_ = units::Hours(departure_time_);
+    setOrigin(0);
+}
+
+void FlightRoute::setDestination(int index) {
+    assignAirportRole(index, WaypointRole::Destination, ades_id_);
+    deleteRoles({WaypointRole::Star, WaypointRole::StarTransition, WaypointRole::ApproachTransition,
+                 WaypointRole::FinalApproach, WaypointRole::ApproachOther});
+    star_trans_id_.clear();
+    star_id_.clear();
+    approach_trans_id_.clear();
+    approach_id_.clear();
+    updateLegData(0);
+}
+
+void FlightRoute::appendDestination(const Airport& airport) {
+    appendWaypoint(airport);
+    setDestination(static_cast<int>(size()) - 1);
+}
+
+void FlightRoute::clearSid() {
+    deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
+    sid_id_.clear();
+    sid_trans_id_.clear();
+}
+
+void FlightRoute::clearStar() {
+    deleteRoles({WaypointRole::Star, WaypointRole::StarTransition});
+    star_id_.clear();
+    star_trans_id_.clear();
+}
+
+void FlightRoute::clearApproach() {
+    deleteRoles({WaypointRole::FinalApproach, WaypointRole::ApproachTransition, WaypointRole::ApproachOther});
+    approach_id_.clear();
+    approach_trans_id_.clear();
+    if (Airport* airport = destination())
+        airport->active_runway_ = nullptr;
+}
+
+void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway) {
+    if (origin() == nullptr)
+        return;
+    deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
+    int originAt = originIndex();
+    // The route's own waypoints up to where the departure ends are replaced by it.
+    if (sid.size() > 0) {
+        const Waypoint& sidEnd = sid.wpt_list_.back();
+        int last = -1;
+        for (int i = static_cast<int>(size()) - 1; i > originAt; --i)
+            if (wpt_list_[static_cast<std::size_t>(i)] == sidEnd) {
+                last = i;
+                break;
+            }
+        for (int i = last; i > originAt; --i)
+            deleteWaypoint(i);
+        originAt = originIndex();
+    }
+    sid_id_.clear();
+    sid_trans_id_.clear();
+
+    int position = originAt + 1;
+    if (const Transition* transition = runwayTransitionFor(sid, runway))
+        position = insertProcedureWaypoints(*transition, position, *origin());
+    insertProcedureWaypoints(sid, position, *origin());
+
+    Airport* airport = origin();
+    airport->selectRunway(runway);
+    const Runway* activeRunway = airport->active_runway_;
+    const int afterOrigin = originAt + 1;
+    if (activeRunway != nullptr && afterOrigin < static_cast<int>(size()) &&
+        wpt_list_[static_cast<std::size_t>(afterOrigin)].position() != activeRunway->position()) {
+        insertWaypoint(*activeRunway, afterOrigin, sid.name(), false, false);
+        Waypoint& runwayCopy = wpt_list_[static_cast<std::size_t>(afterOrigin)];
+        runwayCopy.flag_ = WaypointRole::Sid;
+        airport->setEstimatedAltitude(airport->elevation_ft_);
+        runwayCopy.setEstimatedAltitude(activeRunway->threshold_elevation_ft_);
+    }
+    sid_id_ = sid.name();
+    mergeDuplicates();
+}
+
+void FlightRoute::setSidTransition(const Transition& transition) {
+    if (sid_id_.empty())
+        return;
+    deleteRoles({WaypointRole::SidTransition});
+    sid_trans_id_.clear();
+    int first = originIndex() + 1;
+    while (first < static_cast<int>(size()) && wpt_list_[static_cast<std::size_t>(first)].flag_ == WaypointRole::Sid)
+        ++first;
+    if (transition.size() > 0) {
+        const Waypoint& transitionEnd = transition.wpt_list_.back();
+        int last = -1;
+        for (int i = static_cast<int>(size()) - 1; i >= first; --i)
+            if (wpt_list_[static_cast<std::size_t>(i)] == transitionEnd) {
+                last = i;
+                break;
+            }
+        for (int i = last; i >= first; --i)
+            deleteWaypoint(i);
+    }
+    int position = first;
+    for (const Waypoint& waypoint : transition.wpt_list_)
+        insertWaypoint(waypoint, position++, "", false, false);
+    sid_trans_id_ = transition.name();
+    mergeDuplicates();
+}
+
+void FlightRoute::setStar(const StandardRoute<1>& star, const std::string& runway) {
+    if (destination() == nullptr)
+        return;
+    deleteRoles({WaypointRole::Star, WaypointRole::ApproachTransition});
+    // The route's waypoints between the arrival's first fix and the destination go; the fix stays.
+    if (star.size() > 0) {
+        const int destinationAt = destinationIndex();
+        const Waypoint& starStart = star.wpt_list_.front();
+        int kept = destinationAt;
+        for (int i = 1; i < destinationAt; ++i)
+            if (wpt_list_[static_cast<std::size_t>(i)] == starStart) {
+                kept = i;
+                break;
+            }
+        for (int i = destinationAt - 1; i > kept; --i)
+            deleteWaypoint(i);
+    }
+    star_id_.clear();
+    int position = insertProcedureWaypoints(star, destinationIndex(), *destination());
+    if (const Transition* transition = runwayTransitionFor(star, runway))
+        insertProcedureWaypoints(*transition, position, *destination());
+    star_id_ = star.name();
+    mergeDuplicates();
+}
+
+void FlightRoute::setStarTransition(const Transition& transition) {
+    if (destination() == nullptr || !star_trans_id_.empty())
+        return;
+    deleteRoles({WaypointRole::StarTransition});
+    star_trans_id_.clear();
+    star_id_.clear();
+    int start = destinationIndex();
+    if (transition.size() > 0) {
+        const Waypoint& transitionStart = transition.wpt_list_.front();
+        int i = start - 1;
+        while (i >= 0 && hasRole(wpt_list_[static_cast<std::size_t>(i)],
+                                 {WaypointRole::FinalApproach, WaypointRole::ApproachTransition}))
+            --i;
+        for (; i > 0; --i)
+            if (wpt_list_[static_cast<std::size_t>(i)] == transitionStart) {
+                start = i;
+                break;
+            }
+        // Between there and the destination only the arrival and approach stay.
+        for (int j = start; j < destinationIndex();) {
+            if (hasRole(wpt_list_[static_cast<std::size_t>(j)],
+                        {WaypointRole::Star, WaypointRole::ApproachTransition, WaypointRole::FinalApproach}))
+                ++j;
+            else
+                deleteWaypoint(j);
+        }
+    }
+    int position = start;
+    for (const Waypoint& waypoint : transition.wpt_list_)
+        insertWaypoint(waypoint, position++, "", false, false);
+    star_trans_id_ = transition.name();
+    mergeDuplicates();
+}
+
+void FlightRoute::setApproach(const Approach& approach, const std::string& runway) {
+    if (destination() == nullptr)
+        return;
+    deleteRoles({WaypointRole::FinalApproach});
+    while (static_cast<int>(size()) > destinationIndex() + 1)
+        deleteWaypoint(static_cast<int>(size()) - 1);
+
+    Airport* airport = destination();
+    airport->selectRunway(runway);
+    approach_id_.clear();
+    const std::string airportIdent = airport->id_;
+    int position = destinationIndex();
+    int legIndex = 0;
+    for (const Waypoint& waypoint : approach.wpt_list_) {
+        const int i = legIndex++;
+        if (waypoint.id_ == airportIdent)
+            continue;
+        const Runway* activeRunway = airport->active_runway_;
+        // The destination stands for the runway fix; the missed approach follows it.
+        if (i == approach.runway_fix_index_) {
+            Waypoint& destinationWaypoint = wpt_list_[static_cast<std::size_t>(position)];
+            destinationWaypoint.via_id_ = approach.name();
+            destinationWaypoint.lat_lon_ = activeRunway != nullptr ? activeRunway->position() : waypoint.position();
+            ++position;
+        }
+        if (activeRunway == nullptr || activeRunway->position() != waypoint.position()) {
+            insertWaypoint(waypoint, position, "", false, false);
+            ++position;
+        }
+    }
+    airport->selectRunway(runway);
+    if (airport->active_runway_ != nullptr)
+        airport->setEstimatedAltitude(airport->active_runway_->threshold_elevation_ft_);
+    approach_id_ = approach.name();
+    mergeDuplicates();
+}
+
+void FlightRoute::setApproachTransition(const Transition& transition, const std::string& runway) {
+    if (destination() == nullptr || !approach_trans_id_.empty())
+        return;
+    deleteRoles({WaypointRole::ApproachTransition});
+    approach_trans_id_.clear();
+    approach_id_.clear();
+    int start = destinationIndex();
+    if (transition.size() > 0) {
+        const Waypoint& transitionStart = transition.wpt_list_.front();
+        for (int i = start - 1; i > 0; --i)
+            if (wpt_list_[static_cast<std::size_t>(i)] == transitionStart) {
+                start = i;
+                break;
+            }
+        for (int j = start; j < destinationIndex();) {
+            if (wpt_list_[static_cast<std::size_t>(j)].flag_ == WaypointRole::FinalApproach)
+                ++j;
+            else
+                deleteWaypoint(j);
+        }
+    }
+    insertProcedureWaypoints(transition, start, *destination());
+    destination()->selectRunway(runway);
+    approach_trans_id_ = transition.name();
+    mergeDuplicates();
+}
+
+int FlightRoute::insertAirway(const Airway& airway, const Waypoint& to, int index) {
+    const Waypoint& from = Route::waypointAt(index);
+    const auto firstEqual = [&airway](const Waypoint& waypoint) {
+        for (unsigned i = 0; i < airway.size(); ++i)
+            if (airway.wpt_list_[i] == waypoint)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int entry = firstEqual(from);
+    if (entry < 0)
+        throw std::runtime_error("Airway doesn't contain first wpt");
+    const int exit = firstEqual(to);
+    if (exit < 0)
+        throw std::runtime_error("Airway doesn't contain last wpt");
+    if (exit <= entry)
+        throw std::runtime_error("Airway is one-way and you are flying the wrong direction");
+    const std::string airwayName = airway.name();
+    for (int i = entry + 1; i <= exit; ++i)
+        insertWaypoint(airway.wpt_list_[static_cast<std::size_t>(i)], index + (i - entry), airwayName, false, false);
+    return exit - entry;
+}
+
+void FlightRoute::deleteAirway(const std::string& airwayName, const std::string& ident) {
+    int lowest = -1;
+    for (int i = static_cast<int>(size()) - 1; i >= 1; --i) {
+        Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(i)];
+        if (waypoint.id_ == ident && waypoint.via_id_ == airwayName) {
+            waypoint.via_id_.clear();
+            lowest = i;
+        }
+    }
+    if (lowest < 0)
+        return;
+    for (int i = lowest - 1; i >= 0 && wpt_list_[static_cast<std::size_t>(i)].via_id_ == airwayName; --i)
+        deleteWaypoint(i);
+    // The waypoint now entered directly shows as such even when no airway waypoint went.
+    updateLegData(0);
+}
+
+void FlightRoute::directTo(int index) {
+    Waypoint& target = waypointAt(index);
+    // Without a present position there is nothing to fly from: refused before the route changes.
+    const Waypoint& presentPosition = waypointAt(-1);
+    insertWaypoint(target, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
+    insertWaypoint(presentPosition, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
+    setActiveWaypointIndex(active_waypoint_index_ + 1);
+}
+
+void FlightRoute::buildViaToList() {
+    icao_list_.clear();
+    if (size() < 2)
+        return;
+    const int originAt = originIndex();
+    const int destinationAt = destinationIndex();
+    for (std::size_t i = active_waypoint_index_; i < wpt_list_.size(); ++i) {
+        if (static_cast<int>(i) == originAt || static_cast<int>(i) == destinationAt)
+            continue;
+        const Waypoint& waypoint = wpt_list_[i];
+        icao_list_.push_back(waypoint.via_id_.empty() ? "DIRECT" : waypoint.via_id_);
+        icao_list_.push_back(waypoint.id_);
+    }
+    // Consecutive waypoints of one airway show as one VIA/TO pair with the last TO.
+    std::size_t via = 0;
+    while (via + 2 < icao_list_.size()) {
+        if (icao_list_[via] != "DIRECT" && icao_list_[via] == icao_list_[via + 2])
+            icao_list_.erase(icao_list_.begin() + static_cast<long>(via) + 1,
+                             icao_list_.begin() + static_cast<long>(via) + 3);
+        else
+            via += 2;
+    }
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,191 @@
+// The flight plan's per-frame life: leg geometry, leg data refresh, pseudo-waypoints and distances.
+#include "nav/FlightRoute.h"
+
+#include "nav/Airport.h"
+#include "nav/LatLonPair.h"
+#include "nav/Runway.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace Corvane {
+namespace Navigation {
+
+namespace {
+
+// Below this a leg has no direction to place a point along.
+constexpr double kShortestLegNm = 1.0e-6;
+
+// The geometry a leg computation writes, kept so that a computation that fails midway can be undone.
+struct LegGeometry {
+    explicit LegGeometry(const Waypoint& leg)
+        : leg_data(leg.leg_cache_data_), position(leg.lat_lon_), leg_start(leg.leg_start_point_),
+          turn_entry(leg.turn_entry_point_), turn_anticipation(leg.turn_anticipation_nm_),
+          turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_), active_track_set(leg.active_track_set_) {}
+
+    void restore(Waypoint& leg) const {
+        leg.leg_cache_data_ = leg_data;
+        leg.lat_lon_ = position;
+        leg.leg_start_point_ = leg_start;
+        leg.turn_entry_point_ = turn_entry;
+        leg.turn_anticipation_nm_ = turn_anticipation;
+        leg.turn_radius_nm_ = turn_radius;
+        leg.turn_centre_ = turn_centre;
+        leg.active_track_set_ = active_track_set;
+    }
+
+    Waypoint::LegData leg_data;
+    LatLonPair position;
+    LatLonPair leg_start;
+    LatLonPair turn_entry;
+    units::NauticalMiles turn_anticipation;
+    units::NauticalMiles turn_radius;
+    LatLonPair turn_centre;
+    bool active_track_set;
+};
+
+const units::NauticalMiles kNotAhead(-1.0);
+
+} // namespace
+
+void FlightRoute::updateLegs(const AircraftState& state) {
+    const std::size_t count = wpt_list_.size();
+    bool anyFailure = false;
+    for (std::size_t i = active_waypoint_index_; i < count; ++i) {
+        Waypoint& leg = wpt_list_[i];
+        Waypoint* previous = i > 0 ? &wpt_list_[i - 1] : nullptr;
+        Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
+        const LegGeometry saved(leg);
+        std::string failure;
+        try {
+            leg.computeLeg(i == active_waypoint_index_, &state, previous, next);
+            continue;
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
+        saved.restore(leg);
+        anyFailure = true;
+        if (reported_leg_failures_.insert(leg.id_ + '\n' + failure).second)
+            std::printf("Leg computation failed at %s: %s\n", leg.id_.c_str(), failure.c_str());
+    }
+    // Once every leg computes again, a later failure is news.
+    if (!anyFailure)
+        reported_leg_failures_.clear();
+    updateLegData(0);
+}
+
+void FlightRoute::updateLegData(int) {
+    const unsigned count = size();
+    // The leg into the active waypoint is flown now, so it is refreshed too.
+    const int first = active_waypoint_index_ > 0 && active_waypoint_index_ < count
+                          ? static_cast<int>(active_waypoint_index_) - 1
+                          : 0;
+    Route::updateLegData(first);
+    if (count > 0)
+        wpt_list_[0].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    // No turn is drawn or anticipated at a runway.
+    const int originAt = originIndex();
+    if (originAt >= 0)
+        for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
+            if (dynamic_cast<const Runway*>(&wpt_list_[i]) != nullptr)
+                wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    buildViaToList();
+    placeVerticalPoints();
+}
+
+void FlightRoute::placeVerticalPoints() {
+    // 64-bit sums, so that no index plus one wraps round.
+    const std::uint64_t count = size();
+    const std::uint64_t climb = toc_waypoint_after_.index;
+    if (climb != 0 && climb + 1 < count)
+        placePseudoWaypoint(toc_waypoint_, "T/C", toc_waypoint_after_.index + 1, toc_waypoint_after_.distance.m_rep);
+    const std::uint64_t fl100 = clb100_waypoint_after_.index;
+    if (fl100 != 0 && fl100 + 1 < count)
+        placePseudoWaypoint(fl100_waypoint_, "FL100", clb100_waypoint_after_.index + 1,
+                            clb100_waypoint_after_.distance.m_rep);
+    const std::uint64_t descent = tod_waypoint_before_.index;
+    if (descent != 0 && descent < count) {
+        const double legLength = wpt_list_[descent].leg_cache_data_.distToWptNM.m_rep;
+        placePseudoWaypoint(tod_waypoint_, "T/D", tod_waypoint_before_.index,
+                            legLength - tod_waypoint_before_.distance.m_rep);
+    }
+    const std::uint64_t step = next_step_after_.index;
+    if (step != 0 && step != climb && step + 1 < count)
+        placePseudoWaypoint(step_climb_waypoint_, "S/C", next_step_after_.index + 1, next_step_after_.distance.m_rep);
+}
+
+void FlightRoute::placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex,
+                                      double distanceFromStart) {
+    const Waypoint& legEnd = wpt_list_[legEndIndex];
+    const LatLonPair start = wpt_list_[legEndIndex - 1].legStartPoint();
+    const double legLength = legEnd.leg_cache_data_.distToWptNM.m_rep;
+    // A leg of no length has no point at a fraction of it: the previous position stays.
+    if (!(legLength > kShortestLegNm) || !(start.distanceTo(legEnd.lat_lon_).m_rep > kShortestLegNm))
+        return;
+    const double fraction = distanceFromStart / legLength;
+    if (!std::isfinite(fraction))
+        return;
+    pseudo = createWaypoint(intermediatePoint(start, legEnd.lat_lon_, fraction), ident);
+}
+
+units::NauticalMiles FlightRoute::distanceToActiveWaypoint() const {
+    const Waypoint* active = activeWaypoint();
+    if (active == nullptr || ppos_ == nullptr)
+        return units::NauticalMiles(0.0);
+    return ppos_->distanceTo(*active);
+}
+
+units::NauticalMiles FlightRoute::distanceToGo(std::uint32_t index) const {
+    units::NauticalMiles total = distanceToActiveWaypoint();
+    for (std::uint64_t i = std::uint64_t(active_waypoint_index_) + 1; i <= index && i < wpt_list_.size(); ++i)
+        total += wpt_list_[i].leg_cache_data_.distToWptNM;
+    return total;
+}
+
+units::NauticalMiles FlightRoute::distanceToDestination() const {
+    const int destinationAt = destinationIndex();
+    return distanceToGo(destinationAt < 0 ? std::numeric_limits<std::uint32_t>::max()
+                                          : static_cast<std::uint32_t>(destinationAt));
+}
+
+units::NauticalMiles FlightRoute::distanceToTopOfClimb() const {
+    const std::uint32_t after = toc_waypoint_after_.index;
+    const units::NauticalMiles distance = toc_waypoint_after_.distance;
+    if (after != 0 && active_waypoint_index_ <= after)
+        return distanceToGo(after) + distance;
+    // On the active leg: what is left of the distance after the part of the leg already flown.
+    if (std::uint64_t(active_waypoint_index_) == std::uint64_t(after) + 1) {
+        const Waypoint* active = activeWaypoint();
+        const units::NauticalMiles legLength = active != nullptr ? active->leg_cache_data_.distToWptNM
+                                                                 : units::NauticalMiles(0.0);
+        const units::NauticalMiles left = distance - (legLength - distanceToActiveWaypoint());
+        return left.m_rep > 0.0 ? left : units::NauticalMiles(0.0);
+    }
+    return kNotAhead;
+}
+
+units::NauticalMiles FlightRoute::distanceToTopOfDescent() const {
+    const std::uint32_t before = tod_waypoint_before_.index;
+    const units::NauticalMiles distance = tod_waypoint_before_.distance;
+    if (before == 0)
+        return kNotAhead;
+    if (active_waypoint_index_ <= before - 1)
+        return distanceToGo(before) - distance;
+    // Goes below 0 once the point is behind on the active leg.
+    if (active_waypoint_index_ == before)
+        return distanceToActiveWaypoint() - distance;
+    return kNotAhead;
+}
+
+units::NauticalMiles FlightRoute::distanceToStepClimb() const {
+    const std::uint32_t after = next_step_after_.index;
+    if (after != 0 && active_waypoint_index_ <= after)
+        return distanceToGo(after) + next_step_after_.distance;
+    return kNotAhead;
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,29 @@
+// A departure, arrival or approach, or one of their transitions: a named route for one runway or all.
+#pragma once
+
+#include "nav/Route.h"
+
+#include <string>
+
+namespace Corvane {
+namespace Navigation {
+
+class Procedure : public Route {
+public:
+    Procedure() = default;
+    Procedure(const std::string& name, const std::string& runway, bool allRunways);
+    ~Procedure() override;
+    Procedure* clone() const override;
+
+    std::string name() const { return name_; }
+    virtual bool allRunways() const;
+    // True when the procedure serves every runway or names this one exactly.
+    virtual bool isValidForRunway(const std::string& runway) const;
+
+    std::string name_;
+    std::string runway_; // a runway ident or "ALL"
+    bool all_runways_ = false;
+};
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,205 @@
+#include "nav/Route.h"
+
+#include "nav/AFArcToFix.h"
+#include "nav/ArcLeg.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/RFRadiusToFix.h"
+#include "nav/XIXCourseToIntercept.h"
+#include "nav/XMXCourseToManualTermination.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+namespace {
+
+template <class Leg> bool isA(const Waypoint& waypoint) { return dynamic_cast<const Leg*>(&waypoint) != nullptr; }
+
+// Arcs and holds carry their own inbound track.
+bool hasOwnTrack(const Waypoint& waypoint) {
+    return isA<AFArcToFix>(waypoint) || isA<RFRadiusToFix>(waypoint) || isA<HMHoldingToManualTermination>(waypoint);
+}
+
+// A manual-termination leg has no length.
+bool isManualTermination(const Waypoint& waypoint) {
+    return isA<XMXCourseToManualTermination<5>>(waypoint) || isA<XMXCourseToManualTermination<6>>(waypoint);
+}
+
+bool isArc(const Waypoint& waypoint) { return isA<AFArcToFix>(waypoint) || isA<RFRadiusToFix>(waypoint); }
+
+// An intercept leg flies its own course and turns by its intercept angle; false for anything else.
+bool applyInterceptCourse(Waypoint& waypoint) {
+    if (auto* course = dynamic_cast<XIXCourseToIntercept<5>*>(&waypoint)) {
+        waypoint.leg_cache_data_.trkToWpt = Geometry::Angle<3>(course->crs_.rad());
+        waypoint.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(course->intercept_angle_);
+        return true;
+    }
+    if (auto* heading = dynamic_cast<XIXCourseToIntercept<6>*>(&waypoint)) {
+        waypoint.leg_cache_data_.trkToWpt = Geometry::Angle<3>(heading->crs_.rad());
+        waypoint.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(heading->intercept_angle_);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Route::Route() = default;
+
+Route::Route(const Route& other) : wpt_list_(other.wpt_list_) {}
+
+Route& Route::operator=(const Route& other) {
+    if (this != &other) {
+        boost::ptr_vector<Waypoint> copy(other.wpt_list_);
+        wpt_list_.swap(copy);
+    }
+    return *this;
+}
+
+Route::~Route() = default;
+
+void Route::deleteWaypoint(int index) {
+    if (index < 0 || static_cast<unsigned>(index) >= size())
+        throw std::out_of_range("Cannot delete waypoint");
+    wpt_list_.erase(wpt_list_.begin() + index);
+    updateLegData(0);
+}
+
+Waypoint& Route::waypointAt(int index) {
+    if (static_cast<unsigned>(index) >= size())
+        throw std::out_of_range("Invalid Waypoint");
+    return wpt_list_[static_cast<std::size_t>(index)];
+}
+
+Route* Route::clone() const { return new Route(*this); }
+
+void Route::appendWaypoint(const Waypoint& waypoint) {
+    wpt_list_.push_back(waypoint.clone());
+    updateLegData(0);
+}
+
+void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge, bool cut) {
+    if (position > static_cast<int>(size()))
+        throw std::out_of_range("Position in flightplan to insert waypoint is invalid");
+    // The waypoint may be an element of this list that the cut removes: nothing of it is read later.
+    std::unique_ptr<Waypoint> copy(waypoint.clone());
+    const std::string ident = waypoint.id_;
+    if (via == "DELETE")
+        copy->via_id_.clear();
+    else if (!via.empty())
+        copy->via_id_ = via;
+    if (position < 0)
+        throw std::out_of_range("Cannot insert waypoint");
+    wpt_list_.insert(wpt_list_.begin() + position, copy.release());
+    if (cut)
+        removeUpToLaterCopy(position, ident);
+    if (merge)
+        mergeDuplicates();
+    updateLegData(0);
+}
+
+void Route::removeUpToLaterCopy(int position, const std::string& ident) {
+    for (int i = position + 1; i < static_cast<int>(size()); ++i) {
+        if (wpt_list_[static_cast<std::size_t>(i)].id_ != ident)
+            continue;
+        for (int removed = 0; removed < i - position - 1; ++removed)
+            deleteWaypoint(position + 1);
+    }
+    updateLegData(0);
+}
+
+void Route::mergeDuplicates() {
+    std::size_t i = 0;
+    while (i + 1 < wpt_list_.size()) {
+        Waypoint& first = wpt_list_[i];
+        const Waypoint& second = wpt_list_[i + 1];
+        if (first == second) {
+            if (second.restriction_.altitude_restriction1_ft_.m_rep > 0.0 &&
+                first.restriction_.altitude_restriction1_ft_.m_rep <= 1.0) {
+                first.restriction_.altitude_restriction1_ft_ = second.restriction_.altitude_restriction1_ft_;
+                first.restriction_.altitude_restriction_type_ = second.restriction_.altitude_restriction_type_;
+            }
+            deleteWaypoint(static_cast<int>(i + 1));
+        } else {
+            ++i;
+        }
+    }
+    updateLegData(0);
+}
+
+bool Route::contains(const Waypoint& waypoint) const {
+    for (const Waypoint& element : wpt_list_)
+        if (element == waypoint)
+            return true;
+    return false;
+}
+
+bool Route::isBefore(const Waypoint& first, const Waypoint& second) const {
+    long firstIndex = -1;
+    long secondIndex = -1;
+    for (std::size_t i = 0; i < wpt_list_.size(); ++i) {
+        if (wpt_list_[i] == first)
+            firstIndex = static_cast<long>(i);
+        if (wpt_list_[i] == second)
+            secondIndex = static_cast<long>(i);
+    }
+    return firstIndex >= 0 && secondIndex >= 0 && firstIndex < secondIndex;
+}
+
+void Route::updateLegData(int fromIndex) {
+    if (fromIndex < 0 || static_cast<unsigned>(fromIndex) >= size())
+        return;
+    const std::size_t first = static_cast<std::size_t>(fromIndex);
+    const std::size_t count = wpt_list_.size();
+    units::Kilograms fuel = wpt_list_[first].estimated_.cummulative_fuel_consumed_;
+    units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0 ? wpt_list_[first].actual_.overfly_time_
+                                                                            : wpt_list_[first].estimated_.overfly_time_;
+    for (std::size_t e = first + 1; e < count; ++e) {
+        Waypoint& leg = wpt_list_[e];
+        Waypoint& previous = wpt_list_[e - 1];
+        Waypoint::LegData& data = leg.leg_cache_data_;
+
+        fuel += leg.estimated_.fuel_use_on_leg_;
+        leg.estimated_.cummulative_fuel_consumed_ = fuel;
+        if (previous.actual_.overfly_time_.m_rep > 0.0)
+            time = previous.actual_.overfly_time_;
+        leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
+        time = leg.estimated_.overfly_time_;
+
+        if (!hasOwnTrack(leg))
+            data.trkToWpt = Geometry::Angle<3>(previous.courseTo(leg).rad());
+        data.distToWptNM = isManualTermination(leg) || isManualTermination(previous) ? units::NauticalMiles(0.0)
+                                                                                       : previous.distanceTo(leg);
+        if (e + 1 == count) {
+            data.trkAngleDiff = Geometry::Angle<0>(0.0);
+        } else {
+            const Waypoint& next = wpt_list_[e + 1];
+            // The next leg's track is still the one of the last refresh here.
+            if (!isA<RFRadiusToFix>(leg) && !isA<ArcLeg>(next)) {
+                const double difference = data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
+                data.trkAngleDiff = Geometry::Angle<0>(difference);
+            }
+            if (!applyInterceptCourse(leg)) {
+                if (auto* hold = dynamic_cast<HMHoldingToManualTermination*>(&leg)) {
+                    data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+                    data.trkAngleDiff = Geometry::Angle<0>(0.0);
+                }
+            }
+        }
+
+        // A required turn direction makes the turn at the previous waypoint go the long way round.
+        if (!isArc(leg)) {
+            const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
+            const int turn = leg.restriction_.turn_restriction_;
+            if (turn == 1 && previousTurn > 0.0)
+                previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn - Geometry::kTwoPi);
+            else if (turn == 2 && previousTurn < 0.0)
+                previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn + Geometry::kTwoPi);
+        }
+    }
+}
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,65 @@
+// The ordered, owning list of waypoints behind every airway, procedure and flight plan.
+#pragma once
+
+#include "nav/Waypoint.h"
+
+#include <boost/ptr_container/ptr_vector.hpp>
+#include <boost/ptr_container/serialize_ptr_vector.hpp>
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <string>
+
+namespace Corvane {
+namespace Navigation {
+
+class Route {
+public:
+    Route();
+    // Copies clone every element; assignment does not refresh the leg data.
+    Route(const Route& other);
+    Route& operator=(const Route& other);
+
+    // Virtual operations, in this order.
+    virtual ~Route();
+    // Deletes the element (0 to size - 1) and refreshes the leg data; std::out_of_range
+    // "Cannot delete waypoint" for any other index, the list unchanged.
+    virtual void deleteWaypoint(int index);
+    // std::out_of_range "Invalid Waypoint" unless the index, taken as unsigned, is below the size.
+    virtual Waypoint& waypointAt(int index);
+    // Leg course, distance and turn angle, predicted time and cumulative fuel from `fromIndex` on.
+    virtual void updateLegData(int fromIndex);
+    // A heap copy of the same dynamic type, owned by the caller.
+    virtual Route* clone() const;
+
+    // Through the virtual accessor, so that a flight route's present-position index works here too.
+    const Waypoint& waypointAt(int index) const { return const_cast<Route*>(this)->waypointAt(index); }
+    unsigned size() const { return static_cast<unsigned>(wpt_list_.size()); }
+
+    // Appends a clone and refreshes the leg data.
+    void appendWaypoint(const Waypoint& waypoint);
+    // Inserts a clone before `position` (0 to size). A via of "DELETE" empties the clone's airway name,
+    // another non-empty via replaces it. `cut` removes the waypoints up to a later waypoint of the same
+    // ident; `merge` merges equal neighbours. Throws std::out_of_range "Position in flightplan to insert
+    // waypoint is invalid" past the end, "Cannot insert waypoint" for a negative position.
+    void insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge, bool cut);
+    // Removes the second of each pair of equal neighbours; the first inherits its altitude restriction
+    // when it has none of its own.
+    void mergeDuplicates();
+    bool contains(const Waypoint& waypoint) const;
+    // Both are in the list and the last copy of `first` comes before the last copy of `second`.
+    bool isBefore(const Waypoint& first, const Waypoint& second) const;
+
+    boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
+
+private:
+    void removeUpToLaterCopy(int position, const std::string& ident);
+
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        archive& boost::serialization::make_nvp("wpt_list_", wpt_list_);
+    }
+};
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,394 @@
+#include "nav/Airport.h"
+#include "nav/Airway.h"
+#include "nav/AFArcToFix.h"
+#include "nav/Approach.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/Navaid.h"
+#include "nav/Route.h"
+#include "nav/StandardRoute.h"
+#include "nav/Transition.h"
+#include "nav/XIXCourseToIntercept.h"
+#include "nav/XMXCourseToManualTermination.h"
+
+#include "RouteTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Corvane::Navigation;
+using Corvane::Geometry::courseFromDegrees;
+using Corvane::Geometry::kPi;
+using routetest::fix;
+using routetest::idents;
+using routetest::throwsWith;
+
+namespace {
+
+// Fixes 30 NM apart going north, so every course is 0 and no two are equal.
+Route lineOf(const std::vector<std::string>& names) {
+    Route route;
+    double latitude = 40.0;
+    for (const std::string& name : names) {
+        route.appendWaypoint(fix(name, latitude, 10.0));
+        latitude += 0.5;
+    }
+    return route;
+}
+
+using Idents = std::vector<std::string>;
+
+} // namespace
+
+TEST(RouteTest, IndexErrorsNameTheOperationAndLeaveTheListAlone) {
+    struct Case {
+        const char* operation;
+        int index;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"waypointAt", -1, "Invalid Waypoint"},
+        {"waypointAt", 3, "Invalid Waypoint"},
+        {"deleteWaypoint", -1, "Cannot delete waypoint"},
+        {"deleteWaypoint", 3, "Cannot delete waypoint"},
+        {"insertWaypoint", 4, "Position in flightplan to insert waypoint is invalid"},
+        {"insertWaypoint", -1, "Cannot insert waypoint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + std::to_string(c.index));
+        Route route = lineOf({"A", "B", "C"});
+        const std::string operation = c.operation;
+        EXPECT_TRUE(throwsWith<std::out_of_range>(
+            [&] {
+                if (operation == "waypointAt")
+                    route.waypointAt(c.index);
+                else if (operation == "deleteWaypoint")
+                    route.deleteWaypoint(c.index);
+                else
+                    route.insertWaypoint(fix("X", 1.0, 1.0), c.index, "", false, false);
+            },
+            c.message));
+        EXPECT_EQ(idents(route), (Idents{"A", "B", "C"}));
+    }
+}
+
+TEST(RouteTest, InsertPlacesACloneAndSetsItsAirwayName) {
+    struct Case {
+        int position;
+        const char* via;
+        Idents expected;
+        const char* expectedVia;
+    };
+    const Case cases[] = {
+        {0, "", {"X", "A", "B", "C"}, "OWN"},
+        {1, "J1", {"A", "X", "B", "C"}, "J1"},
+        {3, "DELETE", {"A", "B", "C", "X"}, ""}, // at the size: appended
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        Route route = lineOf({"A", "B", "C"});
+        Waypoint inserted = fix("X", 1.0, 1.0, "OWN");
+        route.insertWaypoint(inserted, c.position, c.via, false, false);
+        EXPECT_EQ(idents(route), c.expected);
+        EXPECT_EQ(route.waypointAt(c.position).via_id_, c.expectedVia);
+        EXPECT_NE(&route.waypointAt(c.position), &inserted);
+        EXPECT_EQ(inserted.via_id_, "OWN");
+    }
+}
+
+TEST(RouteTest, CutRemovesTheWaypointsUpToTheLaterCopy) {
+    struct Case {
+        const char* name;
+        Idents before;
+        int position;
+        bool merge;
+        Idents expected;
+    };
+    const Case cases[] = {
+        {"later copy", {"A", "B", "C", "X", "D"}, 1, false, {"A", "X", "X", "D"}},
+        {"later copy merged", {"A", "B", "C", "X", "D"}, 1, true, {"A", "X", "D"}},
+        {"no later copy", {"A", "B", "C"}, 1, false, {"A", "X", "B", "C"}},
+        // The walk goes on over the shortened list, past a second copy.
+        {"two later copies", {"A", "B", "X", "C", "X"}, 0, false, {"X", "X", "C", "X"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Route route = lineOf(c.before);
+        // Every X is the same fix.
+        for (Waypoint& waypoint : route.wpt_list_)
+            if (waypoint.id_ == "X")
+                waypoint.lat_lon_ = LatLonPair::fromDegrees(1.0, 1.0);
+        route.insertWaypoint(fix("X", 1.0, 1.0), c.position, "", c.merge, true);
+        EXPECT_EQ(idents(route), c.expected);
+    }
+}
+
+TEST(RouteTest, CutByAnElementOfTheListItself) {
+    // directTo passes an element that the cut deletes.
+    Route route = lineOf({"A", "B", "C", "D"});
+    route.insertWaypoint(route.waypointAt(3), 1, "DELETE", true, true);
+    EXPECT_EQ(idents(route), (Idents{"A", "D"}));
+}
+
+TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
+    struct Case {
+        const char* name;
+        double firstAltitudeFt;
+        int firstType;
+        double secondAltitudeFt;
+        int secondType;
+        double expectedAltitudeFt;
+        int expectedType;
+    };
+    const Case cases[] = {
+        {"first has none", 0.0, 1, 5000.0, 2, 5000.0, 2},
+        {"first has 1 ft", 1.0, 1, 5000.0, 3, 5000.0, 3},
+        {"first has its own", 3000.0, 3, 5000.0, 2, 3000.0, 3},
+        {"second has none", 3000.0, 1, 0.0, 2, 3000.0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Route route;
+        Waypoint first = fix("A", 40.0, 10.0);
+        first.restriction_.altitude_restriction1_ft_ = units::Feet(c.firstAltitudeFt);
+        first.restriction_.altitude_restriction_type_ = c.firstType;
+        Waypoint second = fix("A", 40.0, 10.0);
+        second.restriction_.altitude_restriction1_ft_ = units::Feet(c.secondAltitudeFt);
+        second.restriction_.altitude_restriction2_ft_ = units::Feet(9000.0);
+        second.restriction_.altitude_restriction_type_ = c.secondType;
+        route.appendWaypoint(first);
+        route.appendWaypoint(second);
+        route.mergeDuplicates();
+        ASSERT_EQ(route.size(), 1u);
+        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction1_ft_.m_rep, c.expectedAltitudeFt);
+        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction_type_, c.expectedType);
+        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction2_ft_.m_rep, 0.0);
+    }
+}
+
+TEST(RouteTest, MergeComparesEachNewNeighbourAndNeverMergesHolds) {
+    Route route = lineOf({"A", "B", "C"});
+    route.insertWaypoint(route.waypointAt(1), 1, "", false, false);
+    route.insertWaypoint(route.waypointAt(1), 1, "", false, false);
+    const HMHoldingToManualTermination hold(route.waypointAt(2));
+    route.insertWaypoint(hold, 3, "", false, false);
+    route.insertWaypoint(hold, 3, "", false, false);
+    route.insertWaypoint(route.waypointAt(0), 6, "", false, false); // equal, but not a neighbour
+    ASSERT_EQ(idents(route), (Idents{"A", "B", "B", "B", "B", "B", "A", "C"}));
+    route.mergeDuplicates();
+    // The neighbouring plain Bs became one; the holds and the B after them stay.
+    EXPECT_EQ(idents(route), (Idents{"A", "B", "B", "B", "B", "A", "C"}));
+    EXPECT_EQ(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(1)), nullptr);
+    EXPECT_NE(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(2)), nullptr);
+    EXPECT_NE(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(3)), nullptr);
+}
+
+TEST(RouteTest, ContainsAndIsBeforeUseWaypointEquality) {
+    Route route = lineOf({"A", "B", "C"});
+    route.appendWaypoint(route.waypointAt(0)); // A again, last
+    const Waypoint a = route.waypointAt(0);
+    const Waypoint b = route.waypointAt(1);
+    const Waypoint c = route.waypointAt(2);
+    const Waypoint elsewhere = fix("B", 1.0, 1.0); // same ident, another place
+    EXPECT_TRUE(route.contains(b));
+    EXPECT_FALSE(route.contains(elsewhere));
+    struct Case {
+        const Waypoint* first;
+        const Waypoint* second;
+        bool expected;
+    };
+    const Case cases[] = {
+        {&b, &c, true},
+        {&c, &b, false},
+        {&b, &a, true},  // the last A decides
+        {&a, &c, false}, // likewise
+        {&elsewhere, &c, false},
+        {&b, &elsewhere, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.first->id_ + " before " + k.second->id_);
+        EXPECT_EQ(route.isBefore(*k.first, *k.second), k.expected);
+    }
+}
+
+TEST(RouteTest, CopiesCloneEveryElementWithItsType) {
+    Route route = lineOf({"A"});
+    route.appendWaypoint(Airport("EDDX", Corvane::Geometry::latitudeFromDegrees(41.0),
+                                 Corvane::Geometry::longitudeFromDegrees(10.0), units::Feet(100.0), units::Feet(5000.0),
+                                 units::Feet(6000.0), units::Metres(3000.0), "", ""));
+    Route copy(route);
+    Route assigned;
+    assigned = route;
+    std::unique_ptr<Route> cloned(route.clone());
+    for (const Route* other : {&copy, &assigned, cloned.get()}) {
+        ASSERT_EQ(other->size(), 2u);
+        EXPECT_NE(&other->waypointAt(1), &route.waypointAt(1));
+        EXPECT_NE(dynamic_cast<const Airport*>(&other->waypointAt(1)), nullptr);
+    }
+    copy.waypointAt(0).id_ = "CHANGED";
+    EXPECT_EQ(route.waypointAt(0).id_, "A");
+
+    Airway airway("J1");
+    airway.appendWaypoint(route.waypointAt(0));
+    std::unique_ptr<Route> airwayClone(static_cast<const Route&>(airway).clone());
+    ASSERT_NE(dynamic_cast<Airway*>(airwayClone.get()), nullptr);
+    EXPECT_EQ(static_cast<Airway&>(*airwayClone).name(), "J1");
+}
+
+TEST(RouteTest, LegDataGivesTracksDistancesAndTurns) {
+    // East along the parallel, then north: a left turn of about 90 degrees at B.
+    Route route;
+    route.appendWaypoint(fix("A", 10.0, 10.0));
+    route.appendWaypoint(fix("B", 10.0, 11.0));
+    route.appendWaypoint(fix("C", 11.0, 11.0));
+    const Waypoint::LegData& b = route.waypointAt(1).leg_cache_data_;
+    const Waypoint::LegData& c = route.waypointAt(2).leg_cache_data_;
+    EXPECT_NEAR(routetest::degrees(b.trkToWpt), 89.9, 0.1);
+    EXPECT_NEAR(b.distToWptNM.m_rep, 59.1, 0.1);
+    EXPECT_NEAR(routetest::degrees(c.trkToWpt), 0.0, 1e-9);
+    EXPECT_NEAR(c.distToWptNM.m_rep, 60.0, 0.01);
+    EXPECT_NEAR(routetest::degrees(b.trkAngleDiff), -89.9, 0.1);
+    EXPECT_EQ(c.trkAngleDiff.rad(), 0.0); // the last waypoint has no turn
+}
+
+TEST(RouteTest, ARequiredTurnDirectionMakesThePreviousTurnGoTheLongWay) {
+    // North to B, then east (a right turn) or west (a left turn) to C.
+    struct Turn {
+        double cLongitude;
+        int turnAtC;
+        double expectedDegrees;
+    };
+    const Turn turns[] = {
+        {11.0, 0, 89.9}, {11.0, 2, 89.9}, {11.0, 1, -270.1},
+        {9.0, 0, -89.9}, {9.0, 1, -89.9}, {9.0, 2, 270.1},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(std::to_string(t.cLongitude) + " turn " + std::to_string(t.turnAtC));
+        Route route;
+        route.appendWaypoint(fix("A", 10.0, 10.0));
+        route.appendWaypoint(fix("B", 11.0, 10.0));
+        Waypoint c = fix("C", 11.0, t.cLongitude);
+        c.restriction_.turn_restriction_ = t.turnAtC;
+        route.appendWaypoint(c);
+        // One pass turns towards the next leg's track of the pass before.
+        route.updateLegData(0);
+        EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), t.expectedDegrees, 0.2);
+    }
+}
+
+TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {
+    Route route = lineOf({"A", "B", "C", "D"});
+    Waypoint& a = route.waypointAt(0);
+    a.estimated_.cummulative_fuel_consumed_ = units::Kilograms(100.0);
+    a.estimated_.overfly_time_ = units::Hours(10.0);
+    for (int i = 1; i < 4; ++i) {
+        route.waypointAt(i).estimated_.fuel_use_on_leg_ = units::Kilograms(10.0 * i);
+        route.waypointAt(i).estimated_.time_on_leg_ = units::Hours(0.25);
+    }
+    route.updateLegData(0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 160.0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.overfly_time_.m_rep, 10.25);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.overfly_time_.m_rep, 10.75);
+
+    // A start already flown counts from its actual time; so does a waypoint flown later on.
+    a.actual_.overfly_time_ = units::Hours(9.0);
+    route.waypointAt(2).actual_.overfly_time_ = units::Hours(12.0);
+    route.updateLegData(0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.overfly_time_.m_rep, 9.25);
+    EXPECT_DOUBLE_EQ(route.waypointAt(2).estimated_.overfly_time_.m_rep, 9.5);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.overfly_time_.m_rep, 12.25);
+
+    // From a later index the sums start from that waypoint's own values.
+    route.waypointAt(1).estimated_.cummulative_fuel_consumed_ = units::Kilograms(0.0);
+    route.waypointAt(2).estimated_.cummulative_fuel_consumed_ = units::Kilograms(500.0);
+    route.updateLegData(2);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.cummulative_fuel_consumed_.m_rep, 0.0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 530.0);
+}
+
+TEST(RouteTest, LegDataPastTheEndOrOnOneWaypointChangesNothing) {
+    const auto markLegs = [](Route& route) {
+        for (Waypoint& waypoint : route.wpt_list_)
+            waypoint.leg_cache_data_.distToWptNM = units::NauticalMiles(-5.0);
+    };
+    for (int from : {3, 7, -1}) {
+        SCOPED_TRACE(from);
+        Route route = lineOf({"A", "B", "C"});
+        markLegs(route);
+        route.updateLegData(from);
+        for (const Waypoint& waypoint : route.wpt_list_)
+            EXPECT_EQ(waypoint.leg_cache_data_.distToWptNM.m_rep, -5.0);
+    }
+    Route single = lineOf({"A"});
+    markLegs(single);
+    single.updateLegData(0);
+    EXPECT_EQ(single.waypointAt(0).leg_cache_data_.distToWptNM.m_rep, -5.0);
+}
+
+TEST(RouteTest, LegDataOfSpecialLegs) {
+    const Navaid dme("DME", Corvane::Geometry::latitudeFromDegrees(41.0), Corvane::Geometry::longitudeFromDegrees(11.0),
+                     113900, false, true, false, true, units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    Route route = lineOf({"A", "B"});
+    // A manual termination has no length, nor has the leg after it.
+    route.appendWaypoint(XMXCourseToManualTermination<5>("MAN", Corvane::Geometry::latitudeFromDegrees(41.0),
+                                                         Corvane::Geometry::longitudeFromDegrees(10.0),
+                                                         route.waypointAt(1), courseFromDegrees(0.0), "", ""));
+    route.appendWaypoint(fix("D", 41.5, 10.0));
+    // An intercept leg flies its course and turns by its intercept angle.
+    XIXCourseToIntercept<5> intercept("INT", Corvane::Geometry::latitudeFromDegrees(42.0),
+                                      Corvane::Geometry::longitudeFromDegrees(10.0), courseFromDegrees(30.0), nullptr, "",
+                                      "");
+    intercept.intercept_angle_ = 0.5;
+    route.appendWaypoint(intercept);
+    // A hold flies its true inbound track and does not turn.
+    HMHoldingToManualTermination hold(fix("H", 42.5, 10.0));
+    hold.true_target_track_ = 200;
+    route.appendWaypoint(hold);
+    route.appendWaypoint(fix("E", 43.0, 10.0));
+    // Before an arc the turn angle stays what it was.
+    route.waypointAt(6).leg_cache_data_.trkAngleDiff = Corvane::Geometry::Angle<0>(0.125);
+    route.appendWaypoint(AFArcToFix("ARC", Corvane::Geometry::latitudeFromDegrees(43.5),
+                                    Corvane::Geometry::longitudeFromDegrees(10.0),
+                                    Corvane::Geometry::latitudeFromDegrees(43.0),
+                                    Corvane::Geometry::longitudeFromDegrees(10.0), dme, courseFromDegrees(0.0),
+                                    units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
+    route.updateLegData(0);
+
+    EXPECT_EQ(route.waypointAt(2).leg_cache_data_.distToWptNM.m_rep, 0.0);
+    EXPECT_EQ(route.waypointAt(3).leg_cache_data_.distToWptNM.m_rep, 0.0);
+    EXPECT_NEAR(route.waypointAt(4).leg_cache_data_.distToWptNM.m_rep, 30.0, 0.01);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).leg_cache_data_.trkToWpt), 30.0, 1e-9);
+    EXPECT_EQ(route.waypointAt(4).leg_cache_data_.trkAngleDiff.rad(), 0.5);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(5).leg_cache_data_.trkToWpt), 200.0, 1e-9);
+    EXPECT_EQ(route.waypointAt(5).leg_cache_data_.trkAngleDiff.rad(), 0.0);
+    EXPECT_EQ(route.waypointAt(6).leg_cache_data_.trkAngleDiff.rad(), 0.125);
+}
+
+TEST(ProcedureTest, RunwaysServed) {
+    StandardRoute<0> allWithoutTransitions("ALL1", "ALL", true);
+    EXPECT_TRUE(allWithoutTransitions.runwayNames().empty());
+    EXPECT_TRUE(allWithoutTransitions.allRunways());
+    EXPECT_TRUE(allWithoutTransitions.isValidForRunway("RW09"));
+
+    StandardRoute<1> one("ONE1", "RW09", false);
+    EXPECT_EQ(one.runwayNames(), (std::vector<std::string>{"RW09"}));
+    EXPECT_TRUE(one.isValidForRunway("RW09"));
+    EXPECT_FALSE(one.isValidForRunway("RW9"));
+
+    StandardRoute<0> withTransition("TRN1", "ALL", true);
+    withTransition.runway_transitions_.push_back(Transition("RW27", "RW27", false));
+    EXPECT_FALSE(withTransition.allRunways());
+    EXPECT_EQ(withTransition.runwayNames(), (std::vector<std::string>{"RW27"}));
+    EXPECT_TRUE(withTransition.isValidForRunway("RW27"));
+    EXPECT_FALSE(withTransition.isValidForRunway("RW09"));
+
+    // Through the base, as the pages hold them.
+    const Approach approach("I27", "RW27", false, 1, 2);
+    const Procedure& base = approach;
+    EXPECT_TRUE(base.isValidForRunway("RW27"));
+    EXPECT_FALSE(base.allRunways());
+    std::unique_ptr<Procedure> copy(base.clone());
+    ASSERT_NE(dynamic_cast<Approach*>(copy.get()), nullptr);
+    EXPECT_EQ(static_cast<Approach&>(*copy).runway_fix_index_, 2);
+}

@@ -1,0 +1,47 @@
+// Small builders shared by the route, flight-route and route-file tests.
+#pragma once
+
+#include "nav/Route.h"
+#include "nav/Waypoint.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace routetest {
+
+inline Corvane::Navigation::Waypoint fix(const std::string& ident, double latitudeDegrees, double longitudeDegrees,
+                                         const std::string& via = "", int role = 0) {
+    Corvane::Navigation::Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitudeDegrees),
+                                           Corvane::Geometry::longitudeFromDegrees(longitudeDegrees), "", "");
+    waypoint.via_id_ = via;
+    waypoint.flag_ = role;
+    return waypoint;
+}
+
+inline std::vector<std::string> idents(const Corvane::Navigation::Route& route) {
+    std::vector<std::string> result;
+    for (const Corvane::Navigation::Waypoint& waypoint : route.wpt_list_)
+        result.push_back(waypoint.id_);
+    return result;
+}
+
+inline double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+
+// Passes when `action` throws an exception of type E whose text is `message`.
+template <class E> ::testing::AssertionResult throwsWith(const std::function<void()>& action, const std::string& message) {
+    try {
+        action();
+    } catch (const E& error) {
+        if (error.what() == message)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "threw \"" << error.what() << "\", expected \"" << message << "\"";
+    } catch (const std::exception& error) {
+        return ::testing::AssertionFailure() << "threw another type: \"" << error.what() << "\"";
+    }
+    return ::testing::AssertionFailure() << "nothing thrown, expected \"" << message << "\"";
+}
+
+} // namespace routetest
