@@ -12,7 +12,9 @@ Airport::Airport(const std::string& ident, Geometry::Angle<1> latitude, Geometry
       transition_alt_ft_(transitionAltitude), transition_level_ft_(transitionLevel),
       longest_rwy_length_m_(longestRunwayLength) {}
 
-Airport::Airport(const Airport& other) : Waypoint(other) { copyAirportMembers(other); }
+Airport::Airport(const Airport& other) : Waypoint(other) {
+    copyAirportMembers(other);
+}
 
 Airport& Airport::operator=(const Airport& other) {
     if (this != &other) {
@@ -35,7 +37,9 @@ void Airport::copyAirportMembers(const Airport& other) {
 
 Airport::~Airport() = default;
 
-Airport* Airport::clone() const { return new Airport(*this); }
+Airport* Airport::clone() const {
+    return new Airport(*this);
+}
 
 bool Airport::selectRunway(const std::string& ident) {
     auto found = runway_map_.find(ident);

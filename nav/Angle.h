@@ -17,7 +17,9 @@ constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 
 // a - b * floor(a / b): the remainder with the sign of b.
-inline double floorMod(double a, double b) { return a - b * std::floor(a / b); }
+inline double floorMod(double a, double b) {
+    return a - b * std::floor(a / b);
+}
 
 namespace detail {
 // The range rule of each kind, applied on construction. Every check is written so that NaN fails.
@@ -47,13 +49,19 @@ inline double normaliseDirection(double radians, const char* message) {
     return normalised >= kTwoPi ? 0.0 : normalised;
 }
 template <> struct AngleRule<3> {
-    static double apply(double radians) { return normaliseDirection(radians, "Course must be between 0 and 2*Pi"); }
+    static double apply(double radians) {
+        return normaliseDirection(radians, "Course must be between 0 and 2*Pi");
+    }
 };
 template <> struct AngleRule<5> {
-    static double apply(double radians) { return normaliseDirection(radians, "Course must be between 0 and 2*Pi"); }
+    static double apply(double radians) {
+        return normaliseDirection(radians, "Course must be between 0 and 2*Pi");
+    }
 };
 template <> struct AngleRule<6> {
-    static double apply(double radians) { return normaliseDirection(radians, "Heading must be between 0 and 2*Pi"); }
+    static double apply(double radians) {
+        return normaliseDirection(radians, "Heading must be between 0 and 2*Pi");
+    }
 };
 } // namespace detail
 

@@ -45,7 +45,9 @@ void HMHoldingToManualTermination::setLegLengthMinutes(double minutes) {
     is_valid_ = true;
 }
 
-std::string HMHoldingToManualTermination::turnDirectionText() const { return is_left_holding_ ? "L" : "R"; }
+std::string HMHoldingToManualTermination::turnDirectionText() const {
+    return is_left_holding_ ? "L" : "R";
+}
 
 } // namespace Navigation
 } // namespace Corvane

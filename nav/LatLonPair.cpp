@@ -12,10 +12,14 @@ using namespace Geometry;
 
 namespace {
 
-double clampUnit(double x) { return std::max(-1.0, std::min(1.0, x)); }
+double clampUnit(double x) {
+    return std::max(-1.0, std::min(1.0, x));
+}
 
 // A course measured anticlockwise, as the textbook formulas with west-positive longitudes want it.
-double anticlockwise(double course) { return (360.0 - course * kDegreesPerRadian) * kRadiansPerDegree; }
+double anticlockwise(double course) {
+    return (360.0 - course * kDegreesPerRadian) * kRadiansPerDegree;
+}
 
 // Tenths of a minute of arc. The small epsilon keeps exact decimal inputs exact (2.3 degrees is
 // 02°18.0, not 02°17.9) without moving a truncated value by a printable amount.
@@ -58,7 +62,9 @@ Angle<5> LatLonPair::courseTo(const LatLonPair& other) const {
     return Angle<5>(course);
 }
 
-bool LatLonPair::operator==(const LatLonPair& other) const { return distanceTo(other).m_rep <= 0.05; }
+bool LatLonPair::operator==(const LatLonPair& other) const {
+    return distanceTo(other).m_rep <= 0.05;
+}
 
 std::string LatLonPair::text() const {
     TextParts latitude = textParts(lat_);
@@ -74,8 +80,8 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
     double angular = distance.m_rep * kPi / 10800.0;
     double course = anticlockwise(trueCourse);
     double lat1 = start.lat_;
-    double lat = std::asin(
-        clampUnit(std::sin(lat1) * std::cos(angular) + std::cos(lat1) * std::sin(angular) * std::cos(course)));
+    double lat = std::asin(clampUnit(std::sin(lat1) * std::cos(angular) +
+                                     std::cos(lat1) * std::sin(angular) * std::cos(course)));
     double deltaLon = std::atan2(std::sin(course) * std::sin(angular) * std::cos(lat1),
                                  std::cos(angular) - std::sin(lat1) * std::sin(lat));
     double lon = floorMod(start.lon_ - deltaLon + kPi, kTwoPi) - kPi;

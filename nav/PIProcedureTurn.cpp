@@ -6,18 +6,21 @@ namespace Navigation {
 PIProcedureTurn::PIProcedureTurn() = default;
 
 PIProcedureTurn::PIProcedureTurn(const std::string& ident, Geometry::Angle<1> latitude,
-                                 Geometry::Angle<2> longitude, const Waypoint& fix, Geometry::Angle<5> firstTurn,
-                                 units::NauticalMiles turnLimit, Geometry::Angle<5> outboundTrack,
-                                 units::NauticalMiles outboundDistance, const std::string& name,
-                                 const std::string& country)
-    : Waypoint(ident, latitude, longitude, name, country), fix_(fix), first_turn_(firstTurn), turn_limit_(turnLimit),
-      outbound_from_fix_track_(outboundTrack), outbound_from_fix_distance_(outboundDistance) {
+                                 Geometry::Angle<2> longitude, const Waypoint& fix,
+                                 Geometry::Angle<5> firstTurn, units::NauticalMiles turnLimit,
+                                 Geometry::Angle<5> outboundTrack, units::NauticalMiles outboundDistance,
+                                 const std::string& name, const std::string& country)
+    : Waypoint(ident, latitude, longitude, name, country), fix_(fix), first_turn_(firstTurn),
+      turn_limit_(turnLimit), outbound_from_fix_track_(outboundTrack),
+      outbound_from_fix_distance_(outboundDistance) {
     computeDrawnPoints();
 }
 
 PIProcedureTurn::~PIProcedureTurn() = default;
 
-PIProcedureTurn* PIProcedureTurn::clone() const { return new PIProcedureTurn(*this); }
+PIProcedureTurn* PIProcedureTurn::clone() const {
+    return new PIProcedureTurn(*this);
+}
 
 // The stored angles are used as true courses, without a variation.
 void PIProcedureTurn::computeDrawnPoints() {

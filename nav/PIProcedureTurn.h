@@ -15,8 +15,8 @@ public:
     PIProcedureTurn();
     PIProcedureTurn(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
                     const Waypoint& fix, Geometry::Angle<5> firstTurn, units::NauticalMiles turnLimit,
-                    Geometry::Angle<5> outboundTrack, units::NauticalMiles outboundDistance, const std::string& name,
-                    const std::string& country);
+                    Geometry::Angle<5> outboundTrack, units::NauticalMiles outboundDistance,
+                    const std::string& name, const std::string& country);
     ~PIProcedureTurn() override;
     PIProcedureTurn* clone() const override;
 

@@ -3,10 +3,11 @@
 namespace Corvane {
 namespace Navigation {
 
-Runway::Runway(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude, int heading,
-               units::Metres length, units::Metres width, bool hasIls, int ilsFrequency, int ilsCourse,
-               units::Feet thresholdElevation, int glideSlopeAngle, units::Feet thresholdCrossingHeight, int surface,
-               int status, const std::string& name, const std::string& country)
+Runway::Runway(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
+               int heading, units::Metres length, units::Metres width, bool hasIls, int ilsFrequency,
+               int ilsCourse, units::Feet thresholdElevation, int glideSlopeAngle,
+               units::Feet thresholdCrossingHeight, int surface, int status, const std::string& name,
+               const std::string& country)
     : Waypoint(ident, latitude, longitude, name, country), hdg_(heading), length_m_(length), width_m_(width),
       flag_ils_(hasIls), ils_freq_(ilsFrequency), ils_hdg_(ilsCourse), gs_angle_deg_(glideSlopeAngle),
       threshold_elevation_ft_(thresholdElevation), threshold_overflying_height_ft_(thresholdCrossingHeight),
@@ -14,7 +15,9 @@ Runway::Runway(const std::string& ident, Geometry::Angle<1> latitude, Geometry::
 
 Runway::~Runway() = default;
 
-Runway* Runway::clone() const { return new Runway(*this); }
+Runway* Runway::clone() const {
+    return new Runway(*this);
+}
 
 } // namespace Navigation
 } // namespace Corvane

@@ -14,8 +14,8 @@ public:
     // The threshold elevation comes before the glide-slope angle here, unlike the members.
     Runway(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude, int heading,
            units::Metres length, units::Metres width, bool hasIls, int ilsFrequency, int ilsCourse,
-           units::Feet thresholdElevation, int glideSlopeAngle, units::Feet thresholdCrossingHeight, int surface,
-           int status, const std::string& name, const std::string& country);
+           units::Feet thresholdElevation, int glideSlopeAngle, units::Feet thresholdCrossingHeight,
+           int surface, int status, const std::string& name, const std::string& country);
     ~Runway() override;
     Runway* clone() const override;
 

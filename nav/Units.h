@@ -19,10 +19,22 @@ public:
 
     Number get() const { return m_rep; }
 
-    value& operator+=(value other) { m_rep += other.m_rep; return *this; }
-    value& operator-=(value other) { m_rep -= other.m_rep; return *this; }
-    value& operator*=(Number factor) { m_rep *= factor; return *this; }
-    value& operator/=(Number divisor) { m_rep /= divisor; return *this; }
+    value& operator+=(value other) {
+        m_rep += other.m_rep;
+        return *this;
+    }
+    value& operator-=(value other) {
+        m_rep -= other.m_rep;
+        return *this;
+    }
+    value& operator*=(Number factor) {
+        m_rep *= factor;
+        return *this;
+    }
+    value& operator/=(Number divisor) {
+        m_rep /= divisor;
+        return *this;
+    }
 
     friend value operator+(value a, value b) { return value(a.m_rep + b.m_rep); }
     friend value operator-(value a, value b) { return value(a.m_rep - b.m_rep); }
@@ -60,7 +72,11 @@ constexpr double kMetresPerNauticalMile = 1852.0;
 inline NauticalMiles toNauticalMiles(Feet height) {
     return NauticalMiles(height.m_rep * 12.0 * 254.0 / 100.0 / 100.0 / kMetresPerNauticalMile);
 }
-inline Feet toFeet(Metres length) { return Feet(length.m_rep / kMetresPerFoot); }
-inline Metres toMetres(Feet length) { return Metres(length.m_rep * kMetresPerFoot); }
+inline Feet toFeet(Metres length) {
+    return Feet(length.m_rep / kMetresPerFoot);
+}
+inline Metres toMetres(Feet length) {
+    return Metres(length.m_rep * kMetresPerFoot);
+}
 
 } // namespace units

@@ -19,8 +19,12 @@ namespace {
 
 const double kSquareRootOfTwo = std::sqrt(2.0);
 
-double degrees(double radians) { return radians * kDegreesPerRadian; }
-double radians(double degrees) { return degrees * kRadiansPerDegree; }
+double degrees(double radians) {
+    return radians * kDegreesPerRadian;
+}
+double radians(double degrees) {
+    return degrees * kRadiansPerDegree;
+}
 
 // Turn radius in NM from the active flag, the next leg's length and the ground speed.
 double turnRadiusNm(bool active, double nextLegNm, double groundSpeedKt) {
@@ -48,7 +52,8 @@ LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle,
 }
 
 bool hasNoPosition(const Waypoint& waypoint) {
-    return std::fabs(waypoint.latitude().degrees()) < 0.001 || std::fabs(waypoint.longitude().degrees()) < 0.001;
+    return std::fabs(waypoint.latitude().degrees()) < 0.001 ||
+           std::fabs(waypoint.longitude().degrees()) < 0.001;
 }
 
 } // namespace
@@ -59,7 +64,9 @@ Waypoint::Waypoint(const std::string& ident, Angle<1> latitude, Angle<2> longitu
                    const std::string& country)
     : lat_lon_(latitude, longitude), id_(ident), name_(name), country_id_(country) {}
 
-Waypoint::Waypoint(const Waypoint& other) { *this = other; }
+Waypoint::Waypoint(const Waypoint& other) {
+    *this = other;
+}
 
 Waypoint& Waypoint::operator=(const Waypoint& other) {
     if (this == &other)
@@ -90,7 +97,9 @@ Waypoint& Waypoint::operator=(const Waypoint& other) {
 
 Waypoint::~Waypoint() = default;
 
-void Waypoint::setEstimatedAltitude(units::Feet altitude) { estimated_.altitude_ft_ = altitude; }
+void Waypoint::setEstimatedAltitude(units::Feet altitude) {
+    estimated_.altitude_ft_ = altitude;
+}
 
 double Waypoint::variationAt(const AircraftState* state, const Waypoint& where) {
     if (state == nullptr || state->magnetic_model_ == nullptr)
@@ -120,7 +129,8 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
         const double turnAngle = leg_cache_data_.trkAngleDiff;
         if (overfly) {
             if (std::fabs(degrees(turnAngle)) > 5.0)
-                turn_centre_ = destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
+                turn_centre_ =
+                    destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
             else
                 radius = 0.0;
         } else if (nextArc != nullptr && legLengthNm > 1.0 && previous != nullptr &&
@@ -182,7 +192,8 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
         double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
         double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
         double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
-        LatLonPair turnEnds = destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
+        LatLonPair turnEnds =
+            destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
         leg_start_point_ = turnEnds;
         double nextTrack = next->leg_cache_data_.trkToWpt;
         double interceptHeading = degrees(nextTrack) + (right ? 40.0 : -40.0);
@@ -210,7 +221,8 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
             active_track_set_ = true;
             leg_cache_data_.trkToWpt = Angle<3>(presentPosition.courseTo(*this));
             if (next != nullptr)
-                leg_cache_data_.trkAngleDiff = leg_cache_data_.trkToWpt.signedDifference(next->leg_cache_data_.trkToWpt);
+                leg_cache_data_.trkAngleDiff =
+                    leg_cache_data_.trkToWpt.signedDifference(next->leg_cache_data_.trkToWpt);
         }
     }
 }
@@ -226,17 +238,37 @@ Angle<5> Waypoint::inboundCourse(double fraction) const {
     return courseSum(course, variation);
 }
 
-units::NauticalMiles Waypoint::turnAnticipationDistance() const { return turn_anticipation_nm_; }
-units::NauticalMiles Waypoint::turnRadius() const { return turn_radius_nm_; }
-Angle<1> Waypoint::turnCentreLatitude() const { return turn_centre_.lat_; }
-Angle<2> Waypoint::turnCentreLongitude() const { return turn_centre_.lon_; }
-LatLonPair Waypoint::legStartPoint() const { return leg_start_point_; }
-Angle<1> Waypoint::legStartLatitude() const { return leg_start_point_.lat_; }
-Angle<2> Waypoint::legStartLongitude() const { return leg_start_point_.lon_; }
-Angle<1> Waypoint::turnEntryLatitude() const { return turn_entry_point_.lat_; }
-Angle<2> Waypoint::turnEntryLongitude() const { return turn_entry_point_.lon_; }
+units::NauticalMiles Waypoint::turnAnticipationDistance() const {
+    return turn_anticipation_nm_;
+}
+units::NauticalMiles Waypoint::turnRadius() const {
+    return turn_radius_nm_;
+}
+Angle<1> Waypoint::turnCentreLatitude() const {
+    return turn_centre_.lat_;
+}
+Angle<2> Waypoint::turnCentreLongitude() const {
+    return turn_centre_.lon_;
+}
+LatLonPair Waypoint::legStartPoint() const {
+    return leg_start_point_;
+}
+Angle<1> Waypoint::legStartLatitude() const {
+    return leg_start_point_.lat_;
+}
+Angle<2> Waypoint::legStartLongitude() const {
+    return leg_start_point_.lon_;
+}
+Angle<1> Waypoint::turnEntryLatitude() const {
+    return turn_entry_point_.lat_;
+}
+Angle<2> Waypoint::turnEntryLongitude() const {
+    return turn_entry_point_.lon_;
+}
 
-Waypoint* Waypoint::clone() const { return new Waypoint(*this); }
+Waypoint* Waypoint::clone() const {
+    return new Waypoint(*this);
+}
 
 bool Waypoint::operator==(const Waypoint& other) const {
     auto neverEqual = [](const Waypoint& waypoint) {
@@ -252,7 +284,8 @@ Waypoint createWaypoint(const LatLonPair& position, const std::string& ident) {
     return Waypoint(ident, position.lat_, position.lon_, "", "");
 }
 
-Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees, double distanceNm) {
+Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees,
+                                            double distanceNm) {
     LatLonPair position = destinationPoint(reference.lat_lon_, courseFromDegrees(bearingDegrees), distanceNm);
     std::ostringstream ident;
     ident << reference.id_ << "/" << static_cast<int>(bearingDegrees) << "/" << distanceNm;
@@ -261,8 +294,8 @@ Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double be
 
 Waypoint createPlaceBearingPlaceBearingWaypoint(const Waypoint& first, double firstBearingDegrees,
                                                 const Waypoint& second, double secondBearingDegrees) {
-    LatLonPair position = radialIntersection(first.lat_lon_, courseFromDegrees(firstBearingDegrees), second.lat_lon_,
-                                             courseFromDegrees(secondBearingDegrees));
+    LatLonPair position = radialIntersection(first.lat_lon_, courseFromDegrees(firstBearingDegrees),
+                                             second.lat_lon_, courseFromDegrees(secondBearingDegrees));
     std::ostringstream ident;
     ident << first.id_ << "/" << static_cast<int>(firstBearingDegrees) << "/" << second.id_ << "/"
           << static_cast<int>(secondBearingDegrees);

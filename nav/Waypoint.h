@@ -45,9 +45,9 @@ public:
     // The leg that ends at this waypoint.
     class LegData {
     public:
-        Geometry::Angle<3> trkToWpt;    // true track
+        Geometry::Angle<3> trkToWpt;      // true track
         units::NauticalMiles distToWptNM; // 0 for a manual-termination leg
-        Geometry::Angle<0> trkAngleDiff; // next leg's track minus this one, positive right
+        Geometry::Angle<0> trkAngleDiff;  // next leg's track minus this one, positive right
 
     private:
         friend class boost::serialization::access;
@@ -116,7 +116,9 @@ public:
     std::string id() const { return id_; }
     std::string name() const { return name_; }
     std::string viaId() const { return via_id_; }
-    units::NauticalMiles distanceTo(const Waypoint& other) const { return lat_lon_.distanceTo(other.lat_lon_); }
+    units::NauticalMiles distanceTo(const Waypoint& other) const {
+        return lat_lon_.distanceTo(other.lat_lon_);
+    }
     units::NauticalMiles distanceTo(const LatLonPair& other) const { return lat_lon_.distanceTo(other); }
     Geometry::Angle<5> courseTo(const Waypoint& other) const { return lat_lon_.courseTo(other.lat_lon_); }
     Geometry::Angle<5> courseTo(const LatLonPair& other) const { return lat_lon_.courseTo(other); }
@@ -171,11 +173,14 @@ private:
 };
 
 // Owning pointer containers copy their elements through this (found by argument-dependent look-up).
-inline Waypoint* new_clone(const Waypoint& waypoint) { return waypoint.clone(); }
+inline Waypoint* new_clone(const Waypoint& waypoint) {
+    return waypoint.clone();
+}
 
 // Factories; bearings are true, in degrees.
 Waypoint createWaypoint(const LatLonPair& position, const std::string& ident);
-Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees, double distanceNm);
+Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees,
+                                            double distanceNm);
 Waypoint createPlaceBearingPlaceBearingWaypoint(const Waypoint& first, double firstBearingDegrees,
                                                 const Waypoint& second, double secondBearingDegrees);
 Waypoint createAlongTrackWaypoint(const Waypoint& from, const Waypoint& to, double fraction);

@@ -11,9 +11,9 @@
 #include <string>
 
 using namespace Corvane::Geometry;
-using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::destinationPoint;
 using Corvane::Navigation::intermediatePoint;
+using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::radialIntersection;
 
 namespace {
@@ -99,7 +99,9 @@ TEST(GeodesyTest, OneDegreeIsSixtyNauticalMiles) {
         }
     }
     for (double longitude : {-180.0, -100.0, 0.0, 45.0, 179.0})
-        EXPECT_NEAR(at(0, longitude).distanceTo(at(0, longitude + 1 > 180 ? longitude + 1 - 360 : longitude + 1)).m_rep,
+        EXPECT_NEAR(at(0, longitude)
+                        .distanceTo(at(0, longitude + 1 > 180 ? longitude + 1 - 360 : longitude + 1))
+                        .m_rep,
                     60.0, 1e-9);
     EXPECT_NEAR(at(0, 179.5).distanceTo(at(0, -179.5)).m_rep, 60.0, 1e-9);
     EXPECT_DOUBLE_EQ(at(50, 8).distanceTo(at(50, 8)).m_rep, 0.0);
@@ -146,12 +148,8 @@ TEST(GeodesyTest, DestinationPointsWrapAndStayInRange) {
     struct Case {
         double lat, lon, course, distance, expectedLat, expectedLon;
     } cases[] = {
-        {0, 179.9, 90, 12, 0, -179.9},
-        {0, -179.9, 270, 12, 0, 179.9},
-        {0, 0, 0, 60, 1, 0},
-        {0, 0, 180, 60, -1, 0},
-        {0, 0, 90, 60, 0, 1},
-        {0, 0, 270, 60, 0, -1},
+        {0, 179.9, 90, 12, 0, -179.9},    {0, -179.9, 270, 12, 0, 179.9}, {0, 0, 0, 60, 1, 0},
+        {0, 0, 180, 60, -1, 0},           {0, 0, 90, 60, 0, 1},           {0, 0, 270, 60, 0, -1},
         {89.5, 0, 0, 60, 89.5, -180}, // over the pole onto the other meridian
         {-89.5, 90, 180, 60, -89.5, -90},
     };
@@ -180,8 +178,9 @@ TEST(GeodesyTest, RadialIntersections) {
               "infinity of intersections");
     EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(45), p2, courseFromDegrees(135)); }),
               "intersection ambiguous");
-    EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(30), at(0, 10), courseFromDegrees(330)); }),
-              "projection error too large");
+    EXPECT_EQ(
+        messageOf([&] { radialIntersection(p1, courseFromDegrees(30), at(0, 10), courseFromDegrees(330)); }),
+        "projection error too large");
     // Lines that meet only behind both origins give no point.
     EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(225), p2, courseFromDegrees(135)); }),
               "intersection ambiguous");

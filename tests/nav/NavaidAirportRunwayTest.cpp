@@ -16,8 +16,9 @@ using namespace Corvane::Navigation;
 namespace {
 
 Runway runway(const std::string& ident, double headingDegrees) {
-    return Runway(ident, latitudeFromDegrees(50.03), longitudeFromDegrees(8.53), static_cast<int>(headingDegrees),
-                  4000, 60, true, 110300, static_cast<int>(headingDegrees), 362, 300, 54, 1, 0, "", "ED");
+    return Runway(ident, latitudeFromDegrees(50.03), longitudeFromDegrees(8.53),
+                  static_cast<int>(headingDegrees), 4000, 60, true, 110300, static_cast<int>(headingDegrees),
+                  362, 300, 54, 1, 0, "", "ED");
 }
 
 Airport frankfurt() {
@@ -88,8 +89,8 @@ TEST(AirportTest, CopiesSelectTheirOwnRunway) {
 }
 
 TEST(NavaidTest, CloneCarriesEveryMember) {
-    Navaid navaid("FFM", latitudeFromDegrees(50.05), longitudeFromDegrees(8.64), 114200, false, true, false, true, 130,
-                  400, true, "FRANKFURT", "ED");
+    Navaid navaid("FFM", latitudeFromDegrees(50.05), longitudeFromDegrees(8.64), 114200, false, true, false,
+                  true, 130, 400, true, "FRANKFURT", "ED");
     std::unique_ptr<Navaid> clone(navaid.clone());
     EXPECT_EQ(clone->frequency_, 114200);
     EXPECT_FALSE(clone->ndb_flag_);
@@ -104,8 +105,8 @@ TEST(NavaidTest, CloneCarriesEveryMember) {
 }
 
 TEST(RunwayTest, ConstructorTakesElevationBeforeGlideSlope) {
-    Runway r("25C", latitudeFromDegrees(50.04), longitudeFromDegrees(8.58), 249, 4000, 45, true, 110300, 248, 364, 300,
-             50, 1, 2, "", "ED");
+    Runway r("25C", latitudeFromDegrees(50.04), longitudeFromDegrees(8.58), 249, 4000, 45, true, 110300, 248,
+             364, 300, 50, 1, 2, "", "ED");
     EXPECT_EQ(r.hdg_, 249);
     EXPECT_EQ(r.length_m_.m_rep, 4000);
     EXPECT_EQ(r.width_m_.m_rep, 45);
@@ -151,13 +152,38 @@ TEST(AirportTest, ArchiveWritesTheElementsInFileOrder) {
     }
     std::string xml = text.str();
     size_t last = 0;
-    for (const char* element : {"<Waypoint", "<lat_lon_", "<lat_", "<rad_>", "<lon_", "<id_>EDDF", "<name_>",
-                                "<country_id_>", "<leg_cache_data_", "<trkToWpt", "<distToWptNM", "<m_rep>",
-                                "<trkAngleDiff", "<restriction_", "<speed_restriction_kts_",
-                                "<bank_limit_deg_>25", "<flag_>", "<special_flag_>", "<approach_flag_>", "<via_id_>",
-                                "<actual_", "<estimated_", "<cummulative_fuel_consumed_", "<elevation_ft_",
-                                "<transition_alt_ft_", "<transition_level_ft_", "<longest_rwy_length_m_",
-                                "<runway_map_", "<first>07L", "<second", "<hdg_>", "<status_>",
+    for (const char* element : {"<Waypoint",
+                                "<lat_lon_",
+                                "<lat_",
+                                "<rad_>",
+                                "<lon_",
+                                "<id_>EDDF",
+                                "<name_>",
+                                "<country_id_>",
+                                "<leg_cache_data_",
+                                "<trkToWpt",
+                                "<distToWptNM",
+                                "<m_rep>",
+                                "<trkAngleDiff",
+                                "<restriction_",
+                                "<speed_restriction_kts_",
+                                "<bank_limit_deg_>25",
+                                "<flag_>",
+                                "<special_flag_>",
+                                "<approach_flag_>",
+                                "<via_id_>",
+                                "<actual_",
+                                "<estimated_",
+                                "<cummulative_fuel_consumed_",
+                                "<elevation_ft_",
+                                "<transition_alt_ft_",
+                                "<transition_level_ft_",
+                                "<longest_rwy_length_m_",
+                                "<runway_map_",
+                                "<first>07L",
+                                "<second",
+                                "<hdg_>",
+                                "<status_>",
                                 "<active_runway_id></active_runway_id>"}) {
         size_t found = xml.find(element, last);
         ASSERT_NE(found, std::string::npos) << element << " after position " << last << "\n" << xml;

@@ -1,11 +1,11 @@
 // Waypoint turn geometry, copies, equality and factories.
+#include "nav/Waypoint.h"
 #include "nav/AircraftState.h"
 #include "nav/Airport.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/Navaid.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
-#include "nav/Waypoint.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ namespace {
 
 const double kSqrt2 = std::sqrt(2.0);
 
-Waypoint fixAt(const std::string& ident, const LatLonPair& position) { return createWaypoint(position, ident); }
+Waypoint fixAt(const std::string& ident, const LatLonPair& position) {
+    return createWaypoint(position, ident);
+}
 
 // The leg data the route's leg update would write: track and length from the previous waypoint,
 // course change towards the next one.
@@ -44,7 +46,9 @@ struct Turn {
         next = fixAt("NEXT", destinationPoint(here.position(), courseFromDegrees(turnDegrees), nextLegNm));
         linkLegs({&previous, &here, &next});
     }
-    void compute(bool active, const AircraftState* state) { here.computeLeg(active, state, &previous, &next); }
+    void compute(bool active, const AircraftState* state) {
+        here.computeLeg(active, state, &previous, &next);
+    }
 };
 
 AircraftState stateWithSpeed(double groundSpeedKt, Waypoint* presentPosition = nullptr) {
@@ -54,9 +58,15 @@ AircraftState stateWithSpeed(double groundSpeedKt, Waypoint* presentPosition = n
     return state;
 }
 
-double distanceNm(const LatLonPair& a, const LatLonPair& b) { return a.distanceTo(b).m_rep; }
-LatLonPair turnCentre(const Waypoint& w) { return LatLonPair(w.turnCentreLatitude(), w.turnCentreLongitude()); }
-LatLonPair turnEntry(const Waypoint& w) { return LatLonPair(w.turnEntryLatitude(), w.turnEntryLongitude()); }
+double distanceNm(const LatLonPair& a, const LatLonPair& b) {
+    return a.distanceTo(b).m_rep;
+}
+LatLonPair turnCentre(const Waypoint& w) {
+    return LatLonPair(w.turnCentreLatitude(), w.turnCentreLongitude());
+}
+LatLonPair turnEntry(const Waypoint& w) {
+    return LatLonPair(w.turnEntryLatitude(), w.turnEntryLongitude());
+}
 
 } // namespace
 
@@ -66,8 +76,9 @@ TEST(AircraftStateTest, StartsEmpty) {
     EXPECT_EQ(state.magnetic_model_, nullptr);
     EXPECT_EQ(state.true_track_.rad(), 0.0);
     EXPECT_EQ(state.magnetic_variation_, 0.0);
-    EXPECT_EQ(state.ground_speed_kt_ + state.true_airspeed_kt_ + state.wind_speed_kt_ + state.vertical_speed_fpm_ +
-                  state.altitude_ft_ + state.zulu_time_h_ + state.magnetic_heading_ + state.wind_direction_,
+    EXPECT_EQ(state.ground_speed_kt_ + state.true_airspeed_kt_ + state.wind_speed_kt_ +
+                  state.vertical_speed_fpm_ + state.altitude_ft_ + state.zulu_time_h_ +
+                  state.magnetic_heading_ + state.wind_direction_,
               0.0);
 }
 
@@ -124,7 +135,8 @@ TEST(WaypointTest, NinetyDegreeRightTurnOnTheActiveLeg) {
     LatLonPair centre = turnCentre(turn.here);
     EXPECT_NEAR(distanceNm(turn.here.position(), centre), radius * kSqrt2, 1e-6);
     EXPECT_NEAR(turn.here.courseTo(centre).degrees(), 135.0, 0.01);
-    // The turn ends on the next leg, one anticipation distance after the waypoint, one radius from the centre.
+    // The turn ends on the next leg, one anticipation distance after the waypoint, one radius from the
+    // centre.
     EXPECT_NEAR(distanceNm(turn.here.position(), turn.here.legStartPoint()), radius, 1e-6);
     EXPECT_NEAR(turn.here.courseTo(turn.here.legStartPoint()).degrees(), 90.0, 0.01);
     EXPECT_NEAR(distanceNm(centre, turn.here.legStartPoint()), radius, 0.001);
@@ -146,8 +158,8 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
     EXPECT_EQ(five.here.turnRadius().m_rep, 0.0);
     EXPECT_LT(distanceNm(five.here.legStartPoint(), five.here.position()), 1e-9);
     EXPECT_NEAR(overFive.here.turnRadius().m_rep, 2.1220659078919377, 1e-12);
-    EXPECT_NEAR(overFive.here.turnAnticipationDistance().m_rep, 2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180),
-                1e-6);
+    EXPECT_NEAR(overFive.here.turnAnticipationDistance().m_rep,
+                2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180), 1e-6);
 }
 
 TEST(WaypointTest, NextWaypointWithoutAPositionKeepsBothPointsHere) {
@@ -174,7 +186,9 @@ TEST(WaypointTest, OverflyThirtyDegreesLeft) {
     EXPECT_NEAR(turn.here.courseTo(centre).degrees(), 270.0, 0.01); // abeam to the left
     // Leg start and turn entry lie on the circle, 30 degrees around it from the waypoint.
     EXPECT_NEAR(distanceNm(centre, turn.here.legStartPoint()), radius, 1e-6);
-    EXPECT_NEAR(centre.courseTo(turn.here.position()).signedDifference(centre.courseTo(turn.here.legStartPoint())).degrees(),
+    EXPECT_NEAR(centre.courseTo(turn.here.position())
+                    .signedDifference(centre.courseTo(turn.here.legStartPoint()))
+                    .degrees(),
                 -30.0, 1e-6);
     EXPECT_LT(distanceNm(turnEntry(turn.here), turn.here.legStartPoint()), 1e-9);
 }
@@ -190,13 +204,15 @@ TEST(WaypointTest, FlyByOfOneHundredTwentyDegrees) {
     // The arc begins one radius before the waypoint and ends 160 degrees around the circle.
     LatLonPair turnBegins = destinationPoint(turn.here.position(), kPi, radius);
     EXPECT_NEAR(distanceNm(centre, turn.here.legStartPoint()), radius, 1e-6);
-    EXPECT_NEAR(centre.courseTo(turnBegins).signedDifference(centre.courseTo(turn.here.legStartPoint())).degrees(),
-                160.0, 0.05);
+    EXPECT_NEAR(
+        centre.courseTo(turnBegins).signedDifference(centre.courseTo(turn.here.legStartPoint())).degrees(),
+        160.0, 0.05);
     // From there a 40-degree intercept joins the next leg between the waypoint and the next one.
     LatLonPair entry = turnEntry(turn.here);
     double nextTrack = turn.next.leg_cache_data_.trkToWpt.degrees();
     EXPECT_NEAR(entry.courseTo(turn.next.position()).degrees(), nextTrack, 0.15); // meridians converge
-    EXPECT_NEAR(distanceNm(turn.here.position(), entry) + distanceNm(entry, turn.next.position()), 10.0, 0.01);
+    EXPECT_NEAR(distanceNm(turn.here.position(), entry) + distanceNm(entry, turn.next.position()), 10.0,
+                0.01);
     EXPECT_NEAR(turn.here.legStartPoint().courseTo(entry).degrees(), nextTrack + 40.0, 0.1);
 }
 
@@ -218,7 +234,8 @@ TEST(WaypointTest, FlyByAfterAnOverflyRestartsTheInboundTrackAtTheRejoinPoint) {
     previous.restriction_.overfly_restriction_ = true;
     previous.computeLeg(false, nullptr, &first, &here);
     here.computeLeg(false, nullptr, &previous, &next);
-    double restartedTrack = LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude()).courseTo(here.position());
+    double restartedTrack =
+        LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude()).courseTo(here.position());
     double turnAngle = Angle<5>(restartedTrack).signedDifference(next.leg_cache_data_.trkToWpt);
     LatLonPair centre = turnCentre(here);
     EXPECT_NEAR(distanceNm(here.position(), centre), 2.1220659078919377 / std::cos(turnAngle / 2), 1e-6);
@@ -272,8 +289,8 @@ TEST(WaypointTest, InboundCourseIsMagneticAtBothEnds) {
     AircraftState state;
     state.magnetic_variation_ = angleFromDegrees(3);
     here.computeLeg(false, &state, &previous, nullptr);
-    EXPECT_NEAR(here.inboundCourse(0).degrees(), courseSum(previous.courseTo(here), angleFromDegrees(3)).degrees(),
-                1e-9);
+    EXPECT_NEAR(here.inboundCourse(0).degrees(),
+                courseSum(previous.courseTo(here), angleFromDegrees(3)).degrees(), 1e-9);
     EXPECT_NEAR(here.inboundCourse(1).degrees(),
                 courseSum(here.courseTo(previous) + kPi, angleFromDegrees(3)).degrees(), 1e-9);
     EXPECT_GT(std::fabs(here.inboundCourse(1) - here.inboundCourse(0)), 0.5); // the great circle turns
@@ -313,12 +330,12 @@ TEST(WaypointTest, CloneKeepsTheDynamicType) {
     Waypoint fix = fixAt("FIX", LatLonPair::fromDegrees(50, 8));
     std::vector<std::unique_ptr<Waypoint>> originals;
     originals.emplace_back(new Waypoint(fix));
-    originals.emplace_back(new Navaid("FFM", latitudeFromDegrees(50), longitudeFromDegrees(8.6), 114200, false, true,
-                                      false, true, 130, 400, false, "FRANKFURT", "ED"));
-    originals.emplace_back(new Airport("EDDF", latitudeFromDegrees(50), longitudeFromDegrees(8.5), 364, 5000, 7000,
-                                       4000, "FRANKFURT MAIN", "ED"));
-    originals.emplace_back(new Runway("25C", latitudeFromDegrees(50), longitudeFromDegrees(8.5), 249, 4000, 45, true,
-                                      110300, 249, 364, 300, 50, 1, 0, "", "ED"));
+    originals.emplace_back(new Navaid("FFM", latitudeFromDegrees(50), longitudeFromDegrees(8.6), 114200,
+                                      false, true, false, true, 130, 400, false, "FRANKFURT", "ED"));
+    originals.emplace_back(new Airport("EDDF", latitudeFromDegrees(50), longitudeFromDegrees(8.5), 364, 5000,
+                                       7000, 4000, "FRANKFURT MAIN", "ED"));
+    originals.emplace_back(new Runway("25C", latitudeFromDegrees(50), longitudeFromDegrees(8.5), 249, 4000,
+                                      45, true, 110300, 249, 364, 300, 50, 1, 0, "", "ED"));
     originals.emplace_back(new HMHoldingToManualTermination(fix));
     originals.emplace_back(new PIProcedureTurn("PI", latitudeFromDegrees(50), longitudeFromDegrees(8), fix,
                                                courseFromDegrees(45), 10, courseFromDegrees(90), 4, "", ""));
@@ -340,8 +357,8 @@ TEST(WaypointTest, EqualityByIdentAndPosition) {
     EXPECT_TRUE(a != farther);
     EXPECT_FALSE(a == other);
     HMHoldingToManualTermination hold(a);
-    PIProcedureTurn turn("ABC", a.latitude(), a.longitude(), a, courseFromDegrees(45), 10, courseFromDegrees(90), 4, "",
-                         "");
+    PIProcedureTurn turn("ABC", a.latitude(), a.longitude(), a, courseFromDegrees(45), 10,
+                         courseFromDegrees(90), 4, "", "");
     EXPECT_FALSE(hold == hold);
     EXPECT_FALSE(a == hold);
     EXPECT_FALSE(hold == a);
