@@ -1,0 +1,68 @@
+#include "nav/XAXCourseToAlt.h"
+
+#include "nav/LegGeometry.h"
+
+#include <cmath>
+
+namespace Corvane {
+namespace Navigation {
+namespace detail {
+
+using namespace Geometry;
+
+template <int N> XAXCourseToAlt<N>::XAXCourseToAlt() = default;
+
+template <int N>
+XAXCourseToAlt<N>::XAXCourseToAlt(const std::string& ident, Angle<1> latitude, Angle<2> longitude,
+                                  Angle<N> course, units::Feet altitude, const std::string& name,
+                                  const std::string& country)
+    : Waypoint(ident, latitude, longitude, name, country), hdg_to_hold_(course) {
+    restriction_.altitude_restriction1_ft_ = altitude;
+}
+
+template <int N> XAXCourseToAlt<N>::~XAXCourseToAlt() = default;
+
+template <int N> XAXCourseToAlt<N>* XAXCourseToAlt<N>::clone() const {
+    return new XAXCourseToAlt<N>(*this);
+}
+
+template <int N> void XAXCourseToAlt<N>::setEstimatedAltitude(units::Feet altitude) {
+    if (restriction_.altitude_restriction1_ft_ <= altitude)
+        estimated_.altitude_ft_ = altitude;
+}
+
+template <int N>
+void XAXCourseToAlt<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
+                                   Waypoint* next) {
+    restriction_.overfly_restriction_ = true;
+    Waypoint::computeLeg(active, state, previous, next);
+    setEstimatedAltitude(restriction_.altitude_restriction1_ft_);
+
+    if (active && state != nullptr && state->ppos_ != nullptr) {
+        double distance = std::fabs(distanceToTargetAltitudeNm(*state, restriction_));
+        lat_lon_ = destinationPoint(state->ppos_->position(),
+                                    courseDifference(hdg_to_hold_, state->magnetic_variation_), distance);
+    } else if (previous != nullptr) {
+        double distance = std::fabs(distanceAtFiveDegreesNm(restriction_.altitude_restriction1_ft_.m_rep,
+                                                            previous->estimated_.altitude_ft_.m_rep));
+        lat_lon_ = destinationPoint(previous->position(),
+                                    courseDifference(hdg_to_hold_, variationAt(state, *previous)), distance);
+    }
+}
+
+template <int N> Angle<5> XAXCourseToAlt<N>::inboundCourse(double) const {
+    if (N == 6 && aircraft_state_ != nullptr) {
+        const AircraftState& state = *aircraft_state_;
+        double driftDegrees = state.true_track_.degrees() - state.magnetic_heading_.degrees() +
+                              state.magnetic_variation_ * kDegreesPerRadian;
+        return Angle<5>((hdg_to_hold_.degrees() + driftDegrees) * kRadiansPerDegree);
+    }
+    return Angle<5>(hdg_to_hold_.rad());
+}
+
+template class XAXCourseToAlt<5>;
+template class XAXCourseToAlt<6>;
+
+} // namespace detail
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,126 @@
+#include "nav/XIXCourseToIntercept.h"
+
+#include "nav/AFArcToFix.h"
+#include "nav/DFDirectToFix.h"
+#include "nav/LegGeometry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+namespace detail {
+
+using namespace Geometry;
+
+namespace {
+// Beyond this an intersection from the leg start point is taken as a miss.
+const double kInterceptRangeNm = 100.0;
+} // namespace
+
+template <int N> XIXCourseToIntercept<N>::XIXCourseToIntercept() = default;
+
+template <int N>
+XIXCourseToIntercept<N>::XIXCourseToIntercept(const std::string& ident, Angle<1> latitude, Angle<2> longitude,
+                                              Angle<N> course, const Navaid* recommendedNavaid,
+                                              const std::string& name, const std::string& country)
+    : WaypointWithRecNavaid(ident, latitude, longitude, recommendedNavaid, name, country), crs_(course) {}
+
+template <int N> XIXCourseToIntercept<N>::~XIXCourseToIntercept() = default;
+
+template <int N> XIXCourseToIntercept<N>* XIXCourseToIntercept<N>::clone() const {
+    return new XIXCourseToIntercept<N>(*this);
+}
+
+template <int N>
+void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
+                                         Waypoint* next) {
+    Waypoint::computeLeg(active, state, previous, next);
+    if (previous == nullptr || next == nullptr)
+        return;
+    const Waypoint& from = *legOrigin(active, state, previous);
+    if (const AFArcToFix* arc = dynamic_cast<const AFArcToFix*>(next))
+        interceptArc(from, *arc, state);
+    else if (dynamic_cast<const DFDirectToFix*>(next) != nullptr)
+        lat_lon_ = intermediatePoint(from.position(), next->position(), 0.5);
+    else
+        interceptLeg(from, *next, state);
+}
+
+template <int N>
+void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const AFArcToFix& arc,
+                                           const AircraftState* state) {
+    const double start = arc.start_radial_, end = arc.final_radial_;
+    const int turn = arc.restriction_.turn_restriction_;
+    if (turn != 1 && turn != 2)
+        throw std::runtime_error("No turn dir given ar AFLeg" + id_);
+    const double tangentOffset = turn == 1 ? -kHalfPi : kHalfPi;
+    const double variation = variationAt(state, arc.dme_);
+    const double course = courseDifference(crs_, variation);
+    float best = 10000.0f;
+    for (int i = 0; i < 10; ++i) {
+        // Radials from the arc's end back towards its start, in tenths of the arc.
+        double radial;
+        if (turn == 1 && start < end)
+            radial = end + i * (kTwoPi - (end - start)) / 10.0;
+        else if (turn == 2 && start > end)
+            radial = end - i * (kTwoPi - (start - end)) / 10.0;
+        else
+            radial = end - i * (end - start) / 10.0;
+        const Angle<5> candidate(radial);
+        LatLonPair onArc =
+            destinationPoint(arc.dme_.position(), courseDifference(candidate, variation), arc.dme_dist_);
+        // The tangent is the radial turned by 90 degrees; interpolating the end tangents would go the
+        // wrong way round whenever they straddle north differently from the radials.
+        const Angle<5> tangent = courseSum(candidate, tangentOffset);
+        LatLonPair crossing;
+        try {
+            crossing = radialIntersection(from.position(), course, onArc,
+                                          courseDifference(tangent + kPi, variation));
+        } catch (const std::runtime_error&) {
+            continue;
+        }
+        float miss = static_cast<float>(crossing.distanceTo(onArc).m_rep);
+        if (miss < best) {
+            best = miss;
+            lat_lon_ = crossing;
+            intercept_angle_ = std::max(-kHalfPi, std::min(kHalfPi, double(crs_.signedDifference(tangent))));
+        }
+    }
+}
+
+template <int N>
+void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint& next,
+                                           const AircraftState* state) {
+    const double variation = variationAt(state, from);
+    const double course = courseDifference(crs_, variation);
+    // The next leg's line, taken backwards from its end; asking for its arrival course can fail too
+    // (an arc without a turn direction), which counts as a failed attempt.
+    auto crossingFrom = [&](const LatLonPair& origin) {
+        const double reverseArrival = courseDifference(Angle<5>(next.inboundCourse(1.0) + kPi), variation);
+        return radialIntersection(origin, course, next.position(), reverseArrival);
+    };
+    try {
+        try {
+            LatLonPair crossing = crossingFrom(from.legStartPoint());
+            if (from.distanceTo(crossing).m_rep > kInterceptRangeNm ||
+                next.distanceTo(crossing).m_rep > kInterceptRangeNm)
+                throw std::runtime_error("INTC shoot fault");
+            lat_lon_ = crossing;
+        } catch (const std::runtime_error&) {
+            lat_lon_ = crossingFrom(from.position());
+        }
+        intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
+    } catch (const std::runtime_error& error) {
+        std::printf("%s\n", error.what());
+        lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
+    }
+}
+
+template class XIXCourseToIntercept<5>;
+template class XIXCourseToIntercept<6>;
+
+} // namespace detail
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,50 @@
+// CI / VI (course / heading to intercept the next leg).
+#pragma once
+
+#include "nav/WaypointWithRecNavaid.h"
+
+namespace Corvane {
+namespace Navigation {
+
+class AFArcToFix;
+
+namespace detail {
+
+// N is 5 for a course (CI), 6 for a heading (VI); both are flown as courses.
+template <int N> class XIXCourseToIntercept : public WaypointWithRecNavaid {
+public:
+    XIXCourseToIntercept();
+    XIXCourseToIntercept(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
+                         Geometry::Angle<N> course, const Navaid* recommendedNavaid, const std::string& name,
+                         const std::string& country);
+    ~XIXCourseToIntercept() override;
+    XIXCourseToIntercept* clone() const override;
+
+    // Ends where the course line meets the next leg: a DME arc, the middle of the way to a
+    // direct-to fix, or the reverse of the next leg's arrival course.
+    void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+
+    Geometry::Angle<N> crs_;       // magnetic
+    double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
+
+private:
+    void interceptArc(const Waypoint& from, const AFArcToFix& arc, const AircraftState* state);
+    void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
+
+    friend class boost::serialization::access;
+    template <class Archive> void serialize(Archive& archive, unsigned int) {
+        archive& boost::serialization::make_nvp(
+            "WaypointWithRecNavaid", boost::serialization::base_object<WaypointWithRecNavaid>(*this));
+        archive& boost::serialization::make_nvp("crs_", crs_);
+    }
+};
+
+extern template class XIXCourseToIntercept<5>;
+extern template class XIXCourseToIntercept<6>;
+
+} // namespace detail
+
+using detail::XIXCourseToIntercept;
+
+} // namespace Navigation
+} // namespace Corvane

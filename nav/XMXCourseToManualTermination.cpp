@@ -1,0 +1,40 @@
+#include "nav/XMXCourseToManualTermination.h"
+
+namespace Corvane {
+namespace Navigation {
+namespace detail {
+
+using namespace Geometry;
+
+template <int N> XMXCourseToManualTermination<N>::XMXCourseToManualTermination() = default;
+
+template <int N>
+XMXCourseToManualTermination<N>::XMXCourseToManualTermination(const std::string& ident, Angle<1> latitude,
+                                                              Angle<2> longitude, const Waypoint& fix,
+                                                              Angle<N> course, const std::string& name,
+                                                              const std::string& country)
+    : Waypoint(ident, latitude, longitude, name, country), fix_(fix), hdg_to_hold_(course) {}
+
+template <int N> XMXCourseToManualTermination<N>::~XMXCourseToManualTermination() = default;
+
+template <int N> XMXCourseToManualTermination<N>* XMXCourseToManualTermination<N>::clone() const {
+    return new XMXCourseToManualTermination<N>(*this);
+}
+
+template <int N>
+void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
+                                                 Waypoint* next) {
+    Waypoint::computeLeg(active, state, previous, next);
+    if (previous == nullptr)
+        return;
+    lat_lon_ = destinationPoint(previous->position(),
+                                courseDifference(hdg_to_hold_, variationAt(state, *previous)), 640.0);
+    leg_cache_data_.distToWptNM = 0.0;
+}
+
+template class XMXCourseToManualTermination<5>;
+template class XMXCourseToManualTermination<6>;
+
+} // namespace detail
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,49 @@
+#include "nav/XRXCourseToRadial.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+namespace detail {
+
+using namespace Geometry;
+
+template <int N> XRXCourseToRadial<N>::XRXCourseToRadial() = default;
+
+template <int N>
+XRXCourseToRadial<N>::XRXCourseToRadial(const std::string& ident, Angle<1> latitude, Angle<2> longitude,
+                                        const Navaid& navaid, Angle<N> course, Angle<5> radial,
+                                        const std::string& name, const std::string& country)
+    : Waypoint(ident, latitude, longitude, name, country), fix_(navaid), hdg_to_hold_(course),
+      radial_to_intercept_(radial) {}
+
+template <int N> XRXCourseToRadial<N>::~XRXCourseToRadial() = default;
+
+template <int N> XRXCourseToRadial<N>* XRXCourseToRadial<N>::clone() const {
+    return new XRXCourseToRadial<N>(*this);
+}
+
+template <int N>
+void XRXCourseToRadial<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
+                                      Waypoint* next) {
+    Waypoint::computeLeg(active, state, previous, next);
+    if (previous == nullptr)
+        return;
+    const double variation = variationAt(state, *previous);
+    const double radial = courseDifference(radial_to_intercept_, variation);
+    try {
+        lat_lon_ = radialIntersection(previous->position(), courseDifference(hdg_to_hold_, variation),
+                                      fix_.position(), radial);
+    } catch (const std::runtime_error& error) {
+        std::printf("Radial intercept failed: %s\n", error.what());
+        lat_lon_ = destinationPoint(fix_.position(), radial, 5.0);
+    }
+}
+
+template class XRXCourseToRadial<5>;
+template class XRXCourseToRadial<6>;
+
+} // namespace detail
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,516 @@
+// Every leg class: construction from the procedure builder's arguments, copies, setters, archive form.
+#include "nav/WaypointClassRegistry.h"
+
+#include "tests/kit/SimTest.h"
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/unique_ptr.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <typeinfo>
+
+using namespace Corvane::Geometry;
+using namespace Corvane::Navigation;
+
+namespace {
+
+const Angle<1> kLat = latitudeFromDegrees(50.1);
+const Angle<2> kLon = longitudeFromDegrees(8.2);
+
+Waypoint fix() {
+    return Waypoint("FIX", latitudeFromDegrees(50), longitudeFromDegrees(8), "FIX NAME", "ED");
+}
+Navaid navaid(const std::string& ident = "DME") {
+    return Navaid(ident, latitudeFromDegrees(50.2), longitudeFromDegrees(8.3), 113900, false, true, false,
+                  true, 130, 500, false, ident + " VOR", "ED");
+}
+Navaid* heapNavaid() {
+    return new Navaid(navaid("REC"));
+}
+
+// The archive form of a waypoint through a base pointer: every archived member of the most derived class.
+std::string archiveText(const Waypoint* waypoint) {
+    std::ostringstream text;
+    {
+        boost::archive::xml_oarchive out(text);
+        registerWaypointClasses(out);
+        out << boost::serialization::make_nvp("leg", waypoint);
+    }
+    return text.str();
+}
+
+std::unique_ptr<Waypoint> fromArchiveText(const std::string& xml) {
+    std::istringstream text(xml);
+    boost::archive::xml_iarchive in(text);
+    registerWaypointClasses(in);
+    Waypoint* loaded = nullptr;
+    in >> boost::serialization::make_nvp("leg", loaded);
+    return std::unique_ptr<Waypoint>(loaded);
+}
+
+template <class T> const T& as(const Waypoint& waypoint) {
+    const T* leg = dynamic_cast<const T*>(&waypoint);
+    if (leg == nullptr)
+        throw std::logic_error(std::string("not a ") + typeid(T).name());
+    return *leg;
+}
+
+void expectNavaid(const Navaid& actual, const std::string& ident) {
+    EXPECT_EQ(actual.id(), ident);
+    EXPECT_EQ(actual.frequency_, 113900);
+    EXPECT_TRUE(actual.dme_flag_);
+    EXPECT_EQ(actual.range_.m_rep, 130);
+}
+
+struct LegCase {
+    const char* name;
+    std::function<Waypoint*()> build;
+    std::function<void(const Waypoint&)> check; // the members the constructor arguments give
+    std::function<Waypoint*()> buildDefault;
+};
+
+template <class T> std::function<Waypoint*()> defaultOf() {
+    return [] { return new T(); };
+}
+
+std::vector<LegCase> legCases() {
+    return {
+        {"TF", [] { return new WaypointWithRecNavaid("TF", kLat, kLon, heapNavaid(), "N", "C"); },
+         [](const Waypoint& w) { expectNavaid(*as<WaypointWithRecNavaid>(w).recommended_navaid_, "REC"); },
+         defaultOf<WaypointWithRecNavaid>()},
+        {"DF", [] { return new DFDirectToFix("DF", kLat, kLon, nullptr, "N", "C"); },
+         [](const Waypoint& w) { EXPECT_EQ(as<DFDirectToFix>(w).recommended_navaid_, nullptr); },
+         defaultOf<DFDirectToFix>()},
+        {"CF",
+         [] { return new CFCourseToFix("CF", kLat, kLon, courseFromDegrees(123), heapNavaid(), "N", "C"); },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<CFCourseToFix>(w).crs_.degrees(), 123, 1e-12);
+             expectNavaid(*as<CFCourseToFix>(w).recommended_navaid_, "REC");
+         },
+         defaultOf<CFCourseToFix>()},
+        {"CI",
+         [] {
+             return new XIXCourseToIntercept<5>("CI", kLat, kLon, courseFromDegrees(45), nullptr, "N", "C");
+         },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XIXCourseToIntercept<5>>(w).crs_.degrees(), 45, 1e-12);
+             EXPECT_EQ(as<XIXCourseToIntercept<5>>(w).intercept_angle_, 0.0);
+         },
+         defaultOf<XIXCourseToIntercept<5>>()},
+        {"VI",
+         [] {
+             return new XIXCourseToIntercept<6>("VI", kLat, kLon, headingFromDegrees(270), heapNavaid(), "N",
+                                                "C");
+         },
+         [](const Waypoint& w) { EXPECT_NEAR(as<XIXCourseToIntercept<6>>(w).crs_.degrees(), 270, 1e-12); },
+         defaultOf<XIXCourseToIntercept<6>>()},
+        {"FA",
+         [] {
+             return new FAFixToAltitude("FA", kLat, kLon, fix(), heapNavaid(), courseFromDegrees(90), 3000,
+                                        "N", "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<FAFixToAltitude>(w);
+             EXPECT_EQ(leg.fix_.id(), "FIX");
+             EXPECT_EQ(leg.fix_.name(), "FIX NAME");
+             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 90, 1e-12);
+             EXPECT_EQ(leg.restriction_.altitude_restriction1_ft_.m_rep, 3000);
+         },
+         defaultOf<FAFixToAltitude>()},
+        {"CA", [] { return new XAXCourseToAlt<5>("CA", kLat, kLon, courseFromDegrees(250), 2500, "N", "C"); },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XAXCourseToAlt<5>>(w).hdg_to_hold_.degrees(), 250, 1e-12);
+             EXPECT_EQ(w.restriction_.altitude_restriction1_ft_.m_rep, 2500);
+         },
+         defaultOf<XAXCourseToAlt<5>>()},
+        {"VA", [] { return new XAXCourseToAlt<6>("VA", kLat, kLon, headingFromDegrees(10), 1200, "N", "C"); },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XAXCourseToAlt<6>>(w).hdg_to_hold_.degrees(), 10, 1e-12);
+             EXPECT_EQ(w.restriction_.altitude_restriction1_ft_.m_rep, 1200);
+         },
+         defaultOf<XAXCourseToAlt<6>>()},
+        {"CD",
+         [] {
+             return new XDXCourseToDMEDist<5>("CD", kLat, kLon, navaid(), courseFromDegrees(180), 10, "N",
+                                              "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<XDXCourseToDMEDist<5>>(w);
+             expectNavaid(leg.dme_, "DME");
+             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 180, 1e-12);
+             EXPECT_EQ(leg.dme_distance_.m_rep, 10);
+         },
+         defaultOf<XDXCourseToDMEDist<5>>()},
+        {"VD",
+         [] {
+             return new XDXCourseToDMEDist<6>("VD", kLat, kLon, navaid(), headingFromDegrees(5), 7.5, "N",
+                                              "C");
+         },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XDXCourseToDMEDist<6>>(w).hdg_to_hold_.degrees(), 5, 1e-12);
+             EXPECT_EQ(as<XDXCourseToDMEDist<6>>(w).dme_distance_.m_rep, 7.5);
+         },
+         defaultOf<XDXCourseToDMEDist<6>>()},
+        {"CR",
+         [] {
+             return new XRXCourseToRadial<5>("CR", kLat, kLon, navaid(), courseFromDegrees(60),
+                                             courseFromDegrees(200), "N", "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<XRXCourseToRadial<5>>(w);
+             expectNavaid(leg.fix_, "DME");
+             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 60, 1e-12);
+             EXPECT_NEAR(leg.radial_to_intercept_.degrees(), 200, 1e-12);
+         },
+         defaultOf<XRXCourseToRadial<5>>()},
+        {"VR",
+         [] {
+             return new XRXCourseToRadial<6>("VR", kLat, kLon, navaid(), headingFromDegrees(61),
+                                             courseFromDegrees(201), "N", "C");
+         },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XRXCourseToRadial<6>>(w).radial_to_intercept_.degrees(), 201, 1e-12);
+         },
+         defaultOf<XRXCourseToRadial<6>>()},
+        {"FM",
+         [] {
+             return new XMXCourseToManualTermination<5>("FM", kLat, kLon, fix(), courseFromDegrees(330), "N",
+                                                        "C");
+         },
+         [](const Waypoint& w) {
+             EXPECT_EQ(as<XMXCourseToManualTermination<5>>(w).fix_.id(), "FIX");
+             EXPECT_NEAR(as<XMXCourseToManualTermination<5>>(w).hdg_to_hold_.degrees(), 330, 1e-12);
+         },
+         defaultOf<XMXCourseToManualTermination<5>>()},
+        {"VM",
+         [] {
+             return new XMXCourseToManualTermination<6>("VM", kLat, kLon, fix(), headingFromDegrees(331), "N",
+                                                        "C");
+         },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XMXCourseToManualTermination<6>>(w).hdg_to_hold_.degrees(), 331, 1e-12);
+         },
+         defaultOf<XMXCourseToManualTermination<6>>()},
+        {"FC",
+         [] { return new FCCourseToDistance("FC", kLat, kLon, fix(), courseFromDegrees(75), 6.5, "N", "C"); },
+         [](const Waypoint& w) {
+             const auto& leg = as<FCCourseToDistance>(w);
+             EXPECT_EQ(leg.fix_.id(), "FIX");
+             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 75, 1e-12);
+             EXPECT_EQ(leg.distance_.m_rep, 6.5);
+         },
+         defaultOf<FCCourseToDistance>()},
+        {"FD",
+         [] {
+             return new FDFixToDMEDist("FD", kLat, kLon, fix(), navaid(), 12, courseFromDegrees(95), "N",
+                                       "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<FDFixToDMEDist>(w);
+             EXPECT_EQ(leg.fix_.id(), "FIX");
+             expectNavaid(leg.dme_, "DME");
+             EXPECT_EQ(leg.dme_distance_.m_rep, 12);
+             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 95, 1e-12);
+         },
+         defaultOf<FDFixToDMEDist>()},
+        {"PI",
+         [] {
+             return new PIProcedureTurn("PI", kLat, kLon, fix(), courseFromDegrees(45), 10,
+                                        courseFromDegrees(90), 4, "N", "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<PIProcedureTurn>(w);
+             EXPECT_NEAR(leg.first_turn_.degrees(), 45, 1e-12);
+             EXPECT_EQ(leg.turn_limit_.m_rep, 10);
+             EXPECT_NEAR(leg.outbound_from_fix_track_.degrees(), 90, 1e-12);
+             EXPECT_EQ(leg.outbound_from_fix_distance_.m_rep, 4);
+             // Drawn points: 4 NM east of the fix, then 5 NM along the turn-away course (true courses).
+             EXPECT_NEAR(leg.fix_.distanceTo(leg.outbound_end_).m_rep, 4, 1e-9);
+             EXPECT_NEAR(leg.fix_.courseTo(leg.outbound_end_).degrees(), 90, 1e-9);
+             EXPECT_NEAR(leg.outbound_end_.distanceTo(leg.first_turn_end_).m_rep, 5, 1e-9);
+             EXPECT_NEAR(leg.outbound_end_.courseTo(leg.first_turn_end_).degrees(), 45, 1e-9);
+         },
+         defaultOf<PIProcedureTurn>()},
+        {"AF",
+         [] {
+             return new AFArcToFix("AF", kLat, kLon, latitudeFromDegrees(50.3), longitudeFromDegrees(8.1),
+                                   navaid(), courseFromDegrees(100), 12, courseFromDegrees(50), "N", "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<AFArcToFix>(w);
+             expectNavaid(leg.dme_, "DME");
+             expectNavaid(leg.arcNavaid(), "DME");
+             EXPECT_NEAR(leg.start_radial_.degrees(), 100, 1e-12);
+             EXPECT_EQ(leg.dme_dist_.m_rep, 12);
+             EXPECT_NEAR(leg.final_radial_.degrees(), 50, 1e-12);
+             EXPECT_EQ(leg.centre().id(), "DME");
+             EXPECT_EQ(leg.radius().m_rep, 12);
+             EXPECT_NEAR(leg.startAngle().degrees(), 100, 1e-12);
+             EXPECT_NEAR(leg.endAngle().degrees(), 50, 1e-12);
+         },
+         defaultOf<AFArcToFix>()},
+        {"RF",
+         [] {
+             return new RFRadiusToFix(
+                 "RF", kLat, kLon,
+                 Waypoint("CTR", latitudeFromDegrees(50.1), longitudeFromDegrees(8.2 - 3.0 / 38.5), "", ""),
+                 3, angleFromDegrees(-90), "N", "C");
+         },
+         [](const Waypoint& w) {
+             const auto& leg = as<RFRadiusToFix>(w);
+             EXPECT_EQ(leg.center_.id(), "CTR");
+             EXPECT_EQ(leg.radius_.m_rep, 3);
+             EXPECT_NEAR(leg.sweep_angle_.degrees(), -90, 1e-12);
+             EXPECT_EQ(leg.start_radial_.rad(), 0.0);
+             EXPECT_EQ(leg.final_radial_.rad(), 0.0);
+             EXPECT_EQ(leg.centre().id(), "CTR");
+         },
+         defaultOf<RFRadiusToFix>()},
+        {"HM", [] { return new HMHoldingToManualTermination(fix()); },
+         [](const Waypoint& w) {
+             const auto& hold = as<HMHoldingToManualTermination>(w);
+             EXPECT_EQ(hold.id(), "FIX");
+             EXPECT_FALSE(hold.is_valid_);
+             EXPECT_EQ(hold.speed_limit_kts_, 265);
+             EXPECT_EQ(hold.holding_track_ + hold.holding_out_track_ + hold.true_target_track_ +
+                           hold.status_ + hold.entry_type_,
+                       0);
+             EXPECT_FALSE(hold.is_left_holding_);
+             EXPECT_FALSE(hold.exit_holding_);
+             EXPECT_EQ(hold.hold_leg_length_nm_ + hold.hold_leg_length_min_, 0.0);
+         },
+         defaultOf<HMHoldingToManualTermination>()},
+    };
+}
+
+} // namespace
+
+TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
+    for (const LegCase& legCase : legCases()) {
+        SCOPED_TRACE(legCase.name);
+        std::unique_ptr<Waypoint> leg(legCase.build());
+        if (legCase.name != std::string("HM")) { // a hold is its fix
+            EXPECT_NEAR(leg->latitude().degrees(), 50.1, 1e-12);
+            EXPECT_NEAR(leg->longitude().degrees(), 8.2, 1e-12);
+            EXPECT_EQ(leg->id(), legCase.name);
+            EXPECT_EQ(leg->name(), "N");
+            EXPECT_EQ(leg->country_id_, "C");
+        }
+        legCase.check(*leg);
+
+        std::unique_ptr<Waypoint> clone(leg->clone());
+        EXPECT_EQ(typeid(*clone), typeid(*leg));
+        legCase.check(*clone);
+        const std::string xml = archiveText(leg.get());
+        EXPECT_EQ(archiveText(clone.get()), xml);
+
+        // Reading the archive back gives the same class with the same members.
+        std::unique_ptr<Waypoint> loaded = fromArchiveText(xml);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(typeid(*loaded), typeid(*leg));
+        legCase.check(*loaded);
+        EXPECT_EQ(archiveText(loaded.get()), xml);
+
+        std::unique_ptr<Waypoint> empty(legCase.buildDefault());
+        EXPECT_EQ(typeid(*empty), typeid(*leg));
+        EXPECT_EQ(empty->id(), "");
+        EXPECT_EQ(empty->latitude().rad(), 0.0);
+    }
+}
+
+TEST(LegClassesTest, RecommendedNavaidIsSharedByCopiesAndReleasedWithTheLast) {
+    std::weak_ptr<const Navaid> watch;
+    {
+        CFCourseToFix leg("CF", kLat, kLon, courseFromDegrees(10), heapNavaid(), "", "");
+        watch = leg.recommended_navaid_;
+        std::unique_ptr<CFCourseToFix> copy(leg.clone());
+        EXPECT_EQ(copy->recommended_navaid_.get(), leg.recommended_navaid_.get());
+        EXPECT_EQ(watch.use_count(), 2);
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(LegClassesTest, ArchivedLegsSharingANavaidShareItAgainWhenRead) {
+    std::shared_ptr<const Navaid> shared(heapNavaid());
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    legs.emplace_back(new DFDirectToFix("A", kLat, kLon, nullptr, "", ""));
+    legs.emplace_back(new CFCourseToFix("B", kLat, kLon, courseFromDegrees(10), nullptr, "", ""));
+    static_cast<DFDirectToFix&>(*legs[0]).recommended_navaid_ = shared;
+    static_cast<CFCourseToFix&>(*legs[1]).recommended_navaid_ = shared;
+    std::stringstream text;
+    {
+        boost::archive::xml_oarchive out(text);
+        registerWaypointClasses(out);
+        out << boost::serialization::make_nvp("first", legs[0])
+            << boost::serialization::make_nvp("second", legs[1]);
+    }
+    boost::archive::xml_iarchive in(text);
+    registerWaypointClasses(in);
+    std::unique_ptr<Waypoint> first, second;
+    in >> boost::serialization::make_nvp("first", first) >> boost::serialization::make_nvp("second", second);
+    const auto& a = as<DFDirectToFix>(*first);
+    const auto& b = as<CFCourseToFix>(*second);
+    ASSERT_NE(a.recommended_navaid_, nullptr);
+    EXPECT_EQ(a.recommended_navaid_.get(), b.recommended_navaid_.get());
+    EXPECT_EQ(a.recommended_navaid_->id(), "REC");
+}
+
+TEST(LegClassesTest, FixToAltitudeArchivesItsBaseAsAPlainWaypoint) {
+    FAFixToAltitude leg("FA", kLat, kLon, fix(), heapNavaid(), courseFromDegrees(90), 3000, "", "");
+    const std::string xml = archiveText(&leg);
+    EXPECT_EQ(xml.find("recommended_navaid_"), std::string::npos);
+    EXPECT_EQ(xml.find("WaypointWithRecNavaid"), std::string::npos);
+    EXPECT_NE(xml.find("<Waypoint"), std::string::npos);
+    EXPECT_EQ(as<FAFixToAltitude>(*fromArchiveText(xml)).recommended_navaid_, nullptr);
+    // Copies still carry it.
+    expectNavaid(*std::unique_ptr<FAFixToAltitude>(leg.clone())->recommended_navaid_, "REC");
+}
+
+TEST(LegClassesTest, HoldSetters) {
+    HMHoldingToManualTermination hold(fix());
+    struct Case {
+        int inbound, outbound;
+    } tracks[] = {{200, 20}, {90, 270}, {0, 180}, {180, 0}, {359, 179}, {540, 0}};
+    for (const Case& c : tracks) {
+        hold.setHoldingTrack(c.inbound);
+        EXPECT_EQ(hold.holding_track_, c.inbound);
+        EXPECT_EQ(hold.holding_out_track_, c.outbound) << c.inbound;
+    }
+    EXPECT_TRUE(hold.is_valid_);
+
+    HMHoldingToManualTermination timed(fix());
+    timed.setLegLengthNm(5);
+    timed.setLegLengthMinutes(1.5);
+    EXPECT_EQ(timed.hold_leg_length_min_, 1.5);
+    EXPECT_EQ(timed.hold_leg_length_nm_, 0.0);
+    timed.setLegLengthNm(4);
+    EXPECT_EQ(timed.hold_leg_length_nm_, 4.0);
+    EXPECT_EQ(timed.hold_leg_length_min_, 0.0);
+
+    for (auto set : std::vector<std::function<void(HMHoldingToManualTermination&)>>{
+             [](HMHoldingToManualTermination& h) { h.setLeftTurns(false); },
+             [](HMHoldingToManualTermination& h) { h.setLegLengthNm(4); },
+             [](HMHoldingToManualTermination& h) { h.setLegLengthMinutes(1); },
+             [](HMHoldingToManualTermination& h) { h.setHoldingTrack(90); }}) {
+        HMHoldingToManualTermination fresh(fix());
+        EXPECT_FALSE(fresh.is_valid_);
+        set(fresh);
+        EXPECT_TRUE(fresh.is_valid_);
+    }
+
+    EXPECT_EQ(hold.turnDirectionText(), "R");
+    hold.setLeftTurns(true);
+    EXPECT_EQ(hold.turnDirectionText(), "L");
+}
+
+TEST(LegClassesTest, AltitudeLegsKeepOnlyEstimatesAtOrAboveTheirTarget) {
+    FAFixToAltitude fa("FA", kLat, kLon, fix(), nullptr, courseFromDegrees(90), 3000, "", "");
+    XAXCourseToAlt<5> ca("CA", kLat, kLon, courseFromDegrees(90), 3000, "", "");
+    XAXCourseToAlt<6> va("VA", kLat, kLon, headingFromDegrees(90), 3000, "", "");
+    Waypoint plain = fix();
+    for (Waypoint* leg : std::vector<Waypoint*>{&fa, &ca, &va}) {
+        leg->setEstimatedAltitude(4500);
+        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 4500);
+        leg->setEstimatedAltitude(2500);
+        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 4500);
+        leg->setEstimatedAltitude(3000);
+        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 3000);
+    }
+    plain.setEstimatedAltitude(2500);
+    EXPECT_EQ(plain.estimated_.altitude_ft_.m_rep, 2500);
+}
+
+TEST(LegClassesTest, FixedCoursesAreTheInboundCourse) {
+    EXPECT_NEAR(
+        CFCourseToFix("CF", kLat, kLon, courseFromDegrees(123), nullptr, "", "").inboundCourse(0.3).degrees(),
+        123, 1e-12);
+    EXPECT_NEAR(FAFixToAltitude("FA", kLat, kLon, fix(), nullptr, courseFromDegrees(91), 3000, "", "")
+                    .inboundCourse(1)
+                    .degrees(),
+                91, 1e-12);
+    EXPECT_NEAR(FCCourseToDistance("FC", kLat, kLon, fix(), courseFromDegrees(92), 5, "", "")
+                    .inboundCourse(1)
+                    .degrees(),
+                92, 1e-12);
+    EXPECT_NEAR(FDFixToDMEDist("FD", kLat, kLon, fix(), navaid(), 5, courseFromDegrees(93), "", "")
+                    .inboundCourse(1)
+                    .degrees(),
+                93, 1e-12);
+    EXPECT_NEAR(
+        XAXCourseToAlt<5>("CA", kLat, kLon, courseFromDegrees(94), 3000, "", "").inboundCourse(1).degrees(),
+        94, 1e-12);
+}
+
+TEST(LegClassesTest, HeadingToAltitudeCorrectsTheHeadingByTheDrift) {
+    XAXCourseToAlt<6> va("VA", kLat, kLon, headingFromDegrees(350), 3000, "", "");
+    Waypoint previous = fix();
+    AircraftState state;
+    state.true_track_ = Angle<3>(courseFromDegrees(8)); // flying 008 true
+    state.magnetic_heading_ = headingFromDegrees(3);    // on a heading of 003 magnetic
+    state.magnetic_variation_ = angleFromDegrees(-2);   // 2 degrees east
+    va.computeLeg(false, &state, &previous, nullptr);
+    // 350 + (8 - 3 - 2) = 353.
+    EXPECT_NEAR(va.inboundCourse(0).degrees(), 353, 1e-9);
+}
+
+TEST(LegClassesTest, DirectToFixCourseFromTheAircraftOrThePreviousWaypoint) {
+    DFDirectToFix df("DF", latitudeFromDegrees(50.5), longitudeFromDegrees(8), nullptr, "", "");
+    EXPECT_EQ(df.inboundCourse(1).rad(), 0.0);
+    Waypoint previous("PREV", latitudeFromDegrees(50), longitudeFromDegrees(8), "", "");
+    Waypoint ppos("PPOS", latitudeFromDegrees(50.5), longitudeFromDegrees(7.5), "", "");
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.magnetic_variation_ = angleFromDegrees(-2);
+    df.computeLeg(false, &state, &previous, nullptr);
+    EXPECT_NEAR(df.inboundCourse(1).degrees(), 358, 1e-9); // 000 true from the previous waypoint
+    df.computeLeg(true, &state, &previous, nullptr);
+    EXPECT_NEAR(df.inboundCourse(1).degrees(), 89.807093 - 2, 1e-6); // from the aircraft, on the active leg
+}
+
+TEST(LegClassesTest, ArcTangentCourses) {
+    AFArcToFix arc("AF", kLat, kLon, kLat, kLon, navaid(), courseFromDegrees(100), 12, courseFromDegrees(50),
+                   "", "");
+    arc.restriction_.turn_restriction_ = 1;
+    EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
+    EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
+    arc.restriction_.turn_restriction_ = 2;
+    EXPECT_NEAR(arc.inboundCourse(0).degrees(), 190, 1e-9);
+    EXPECT_NEAR(arc.inboundCourse(1).degrees(), 140, 1e-9);
+    arc.restriction_.turn_restriction_ = 0;
+    try {
+        arc.inboundCourse(0);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "No turn dir given ar AFLegAF");
+    }
+}
+
+TEST(LegClassesTest, ArcToFixKeepsTheProceduresStartPointInCopies) {
+    AFArcToFix arc("AF", kLat, kLon, latitudeFromDegrees(50.3), longitudeFromDegrees(8.1), navaid(),
+                   courseFromDegrees(100), 12, courseFromDegrees(50), "", "");
+    std::unique_ptr<AFArcToFix> copy(arc.clone());
+    for (const AFArcToFix* leg : {&arc, copy.get()}) {
+        EXPECT_EQ(leg->second_wpt_.id(), "AF");
+        EXPECT_NEAR(leg->second_wpt_.latitude().degrees(), 50.3, 1e-12);
+        EXPECT_NEAR(leg->second_wpt_.longitude().degrees(), 8.1, 1e-12);
+    }
+}
+
+TEST(LegClassesTest, RadiusToFixWarnsWhenItsEndIsOffTheRadius) {
+    Waypoint centre("CTR", latitudeFromDegrees(50), longitudeFromDegrees(8), "", "");
+    LatLonPair onRadius = destinationPoint(centre.position(), courseFromDegrees(90), 3.0);
+    LatLonPair off = destinationPoint(centre.position(), courseFromDegrees(90), 4.5);
+    {
+        testkit::CaptureStreams capture;
+        RFRadiusToFix leg("RF", onRadius.lat_, onRadius.lon_, centre, 3.5, angleFromDegrees(90), "", "");
+        EXPECT_EQ(capture.out(), "");
+    }
+    testkit::CaptureStreams capture;
+    RFRadiusToFix leg("RF", off.lat_, off.lon_, centre, 3.0, angleFromDegrees(90), "", "");
+    EXPECT_EQ(leg.radius_.m_rep, 3.0);
+    EXPECT_EQ(capture.out(), "warning, distance 4.500000 doesn't match radius 3.000000\n");
+}
