@@ -1,0 +1,374 @@
+// End points of the legs that end where something happens, near 50N 8E with the shipped magnetic model.
+#include "nav/WaypointClassRegistry.h"
+
+#include "nav/MagneticVariation.h"
+#include "tests/kit/SimTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace Corvane::Geometry;
+using namespace Corvane::Navigation;
+
+namespace {
+
+const std::string kShippedModel = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
+const double kFeetToNm = 0.3048 / 1852.0;
+
+class LegGeometryTest : public ::testing::Test {
+protected:
+    LegGeometryTest() : model_(kShippedModel) {
+        state_.magnetic_model_ = &model_;
+        state_.ppos_ = &ppos_;
+        state_.magnetic_variation_ = angleFromDegrees(-0.5);
+    }
+
+    static Waypoint waypoint(const std::string& ident, const LatLonPair& position) {
+        return Waypoint(ident, position.lat_, position.lon_, "", "");
+    }
+    static Navaid dme(const std::string& ident, const LatLonPair& position) {
+        return Navaid(ident, position.lat_, position.lon_, 113900, false, true, false, true, 130, 500, false,
+                      "", "");
+    }
+    double variation(const Waypoint& at) { return model_.variationAt(at); }
+    // A true course as the magnetic course a procedure would give, with the variation at `at`.
+    Angle<5> magnetic(double trueCourse, const Waypoint& at) { return courseSum(trueCourse, variation(at)); }
+    Angle<5> magneticFromDegrees(double trueDegrees, const Waypoint& at) {
+        return magnetic(courseFromDegrees(trueDegrees), at);
+    }
+
+    MagneticVariation model_;
+    Waypoint ppos_ = waypoint("PPOS", LatLonPair::fromDegrees(50, 8));
+    AircraftState state_;
+    Waypoint previous_ = waypoint("PREV", LatLonPair::fromDegrees(50, 8));
+};
+
+double courseError(double actual, double expected) {
+    return std::fabs(Angle<5>(actual).signedDifference(expected));
+}
+
+} // namespace
+
+TEST_F(LegGeometryTest, TheFixtureHasAVariation) {
+    // About half a degree east here in 2005: small, but enough to show a sign error.
+    EXPECT_NEAR(variation(previous_) * kDegreesPerRadian, -0.48, 0.05);
+}
+
+TEST_F(LegGeometryTest, FixToAltitudeOnTheActiveLegClimbsAtTheAircraftsFlightPath) {
+    Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(49.9, 7.9));
+    FAFixToAltitude leg("FA", fix.latitude(), fix.longitude(), fix, nullptr, courseFromDegrees(250), 3000, "",
+                        "");
+    struct Case {
+        double altitudeFt, groundSpeedKt, verticalSpeedFpm;
+        int restrictionType;
+        double distanceNm;
+    } cases[] = {
+        {1000, 150, 1500, 1, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)}, // about 3.34 NM
+        {1000, 150, 1500, 2, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)},
+        {1000, 250, 300, 1, 15.0},                                       // shallow climb: capped at 15 NM
+        {1000, 60, 1500, 1, 2000 * kFeetToNm / std::sin(5 * kPi / 180)}, // slow: 5 degrees
+        {1000, 150, 0, 1, 2000 * kFeetToNm / std::sin(5 * kPi / 180)},   // level: 5 degrees
+        {3500, 150, 1500, 1, 0.1},                                       // already above: 0.1 NM ahead
+        {1000, 150, 1500, 3, 0.1},                                       // "at or below" is met already
+        {1000, 150, -1500, 1, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)}, // descending
+    };
+    for (const Case& c : cases) {
+        state_.altitude_ft_ = c.altitudeFt;
+        state_.ground_speed_kt_ = c.groundSpeedKt;
+        state_.vertical_speed_fpm_ = c.verticalSpeedFpm;
+        leg.restriction_.altitude_restriction_type_ = c.restrictionType;
+        leg.computeLeg(true, &state_, &previous_, nullptr);
+        EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, c.distanceNm, 1e-6)
+            << c.altitudeFt << " ft " << c.verticalSpeedFpm;
+        EXPECT_LT(courseError(ppos_.courseTo(leg),
+                              courseDifference(courseFromDegrees(250), state_.magnetic_variation_)),
+                  1e-6);
+    }
+    EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, 3.34, 0.005);
+    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
+    EXPECT_EQ(leg.estimated_.altitude_ft_.m_rep, 3000);
+}
+
+TEST_F(LegGeometryTest, FixToAltitudeNotYetActiveClimbsFromThePreviousEstimateAtFiveDegrees) {
+    Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(49.9, 7.9));
+    FAFixToAltitude leg("FA", fix.latitude(), fix.longitude(), fix, nullptr,
+                        magneticFromDegrees(300, previous_), 3000, "", "");
+    previous_.estimated_.altitude_ft_ = 1000;
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(fix.distanceTo(leg).m_rep, 2000 * kFeetToNm / std::sin(5 * kPi / 180), 1e-6); // about 3.77 NM
+    EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(300)), 1e-6);
+
+    leg.restriction_.altitude_restriction_type_ = 3;
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
+}
+
+TEST_F(LegGeometryTest, CourseToAltitude) {
+    XAXCourseToAlt<5> leg("CA", latitudeFromDegrees(50), longitudeFromDegrees(8), courseFromDegrees(90), 3000,
+                          "", "");
+    state_.altitude_ft_ = 1000;
+    state_.ground_speed_kt_ = 150;
+    state_.vertical_speed_fpm_ = 1500;
+    leg.computeLeg(true, &state_, &previous_, nullptr);
+    EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172),
+                1e-6);
+    // Already above the target: the leg ends where the aircraft is.
+    state_.altitude_ft_ = 3500;
+    leg.computeLeg(true, &state_, &previous_, nullptr);
+    EXPECT_LT(ppos_.distanceTo(leg).m_rep, 1e-9);
+
+    // Not active: from the previous waypoint's estimate at 5 degrees, whatever the restriction type.
+    previous_.estimated_.altitude_ft_ = 1000;
+    leg.restriction_.altitude_restriction_type_ = 3;
+    leg.hdg_to_hold_ = magneticFromDegrees(90, previous_);
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 3.77, 0.01);
+    EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(90)), 1e-6);
+    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
+}
+
+TEST_F(LegGeometryTest, CourseToDmeDistanceStepsAndFreezes) {
+    Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
+    Waypoint start = waypoint("START", destinationPoint(station.position(), courseFromDegrees(200), 12.2));
+    Angle<5> towards = magnetic(start.courseTo(station), start);
+    XDXCourseToDMEDist<5> leg("CD", start.latitude(), start.longitude(), station, towards, 10, "", "");
+    leg.computeLeg(false, &state_, &start, nullptr);
+    // Inbound from 12.2 NM: the first half-mile step inside 10 NM is 2.5 NM along.
+    EXPECT_NEAR(start.distanceTo(leg).m_rep, 2.5, 1e-9);
+    EXPECT_NEAR(station.distanceTo(leg).m_rep, 9.7, 0.01);
+    EXPECT_TRUE(leg.has_been_calculated_);
+
+    // Flying it: within 0.8 NM of the distance the end point no longer moves.
+    const LatLonPair frozen = leg.position();
+    ppos_.lat_lon_ = destinationPoint(station.position(), courseFromDegrees(200), 10.6);
+    leg.computeLeg(true, &state_, &start, nullptr);
+    EXPECT_LT(leg.position().distanceTo(frozen).m_rep, 1e-12);
+    ppos_.lat_lon_ = destinationPoint(station.position(), courseFromDegrees(200), 11.0);
+    leg.computeLeg(true, &state_, &start, nullptr);
+    EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, 1.5, 1e-6);
+
+    // Outbound from 5 NM to 10 NM, and a course that never crosses: 49.5 NM out.
+    Waypoint near = waypoint("NEAR", destinationPoint(station.position(), courseFromDegrees(200), 5));
+    XDXCourseToDMEDist<6> outbound("VD", near.latitude(), near.longitude(), station,
+                                   Angle<6>(magneticFromDegrees(200, near)), 10, "", "");
+    outbound.computeLeg(false, &state_, &near, nullptr);
+    EXPECT_NEAR(near.distanceTo(outbound).m_rep, 5.5, 1e-9);
+    XDXCourseToDMEDist<5> away("CD", start.latitude(), start.longitude(), station,
+                               magneticFromDegrees(200, start), 10, "", "");
+    away.computeLeg(false, &state_, &start, nullptr);
+    EXPECT_NEAR(start.distanceTo(away).m_rep, 49.5, 1e-9);
+}
+
+TEST_F(LegGeometryTest, FixToDmeDistance) {
+    Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
+    Waypoint fix = waypoint("FIX", destinationPoint(station.position(), courseFromDegrees(0), 4.2));
+    FDFixToDMEDist leg("FD", fix.latitude(), fix.longitude(), fix, station, 8,
+                       magneticFromDegrees(0, previous_), "", "");
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(fix.distanceTo(leg).m_rep, 4.0, 1e-9); // 8.2 NM from the station
+    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
+    EXPECT_TRUE(leg.has_been_calculated_);
+}
+
+TEST_F(LegGeometryTest, CourseToRadialAndItsFallback) {
+    Navaid station = dme("VOR", LatLonPair::fromDegrees(50.2, 8.3));
+    Angle<5> radial = magneticFromDegrees(270, previous_);
+    XRXCourseToRadial<5> leg("CR", previous_.latitude(), previous_.longitude(), station,
+                             magneticFromDegrees(0, previous_), radial, "", "");
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(0)), 1e-6);
+    EXPECT_LT(courseError(station.courseTo(leg), courseFromDegrees(270)), 0.01);
+
+    // Flying away from a radial that lies behind: 5 NM out on the radial, and one line saying so.
+    leg.hdg_to_hold_ = magneticFromDegrees(180, previous_);
+    testkit::CaptureStreams capture;
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(station.distanceTo(leg).m_rep, 5.0, 1e-9);
+    EXPECT_LT(courseError(station.courseTo(leg), courseFromDegrees(270)), 1e-6);
+    EXPECT_EQ(capture.out(), "Radial intercept failed: intersection ambiguous\n");
+}
+
+TEST_F(LegGeometryTest, CourseFromAFixForADistance) {
+    Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(50.1, 8.1));
+    FCCourseToDistance leg("FC", fix.latitude(), fix.longitude(), fix, magneticFromDegrees(135, fix), 7.5, "",
+                           "");
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(fix.distanceTo(leg).m_rep, 7.5, 1e-9);
+    EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(135)), 1e-6);
+}
+
+TEST_F(LegGeometryTest, ManualTerminationEndsFarOutWithNoLegDistance) {
+    XMXCourseToManualTermination<5> leg("FM", previous_.latitude(), previous_.longitude(), previous_,
+                                        magneticFromDegrees(45, previous_), "", "");
+    leg.leg_cache_data_.distToWptNM = 12;
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 640, 1e-6);
+    EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
+    EXPECT_EQ(leg.leg_cache_data_.distToWptNM.m_rep, 0.0);
+}
+
+TEST_F(LegGeometryTest, InterceptTowardsADirectToFixEndsHalfway) {
+    Waypoint target = waypoint("DFFIX", LatLonPair::fromDegrees(50.3, 8.4));
+    DFDirectToFix next("DFFIX", target.latitude(), target.longitude(), nullptr, "", "");
+    XIXCourseToIntercept<6> leg("VI", previous_.latitude(), previous_.longitude(), headingFromDegrees(90),
+                                nullptr, "", "");
+    leg.computeLeg(false, &state_, &previous_, &next);
+    EXPECT_NEAR(previous_.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
+    EXPECT_NEAR(next.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
+}
+
+TEST_F(LegGeometryTest, InterceptTowardsACourseToFix) {
+    // The next leg arrives at its fix on 360 true; the intercept course is 045 true.
+    Waypoint fixPosition = waypoint("CFFIX", LatLonPair::fromDegrees(50.3, 8.2));
+    CFCourseToFix next("CFFIX", fixPosition.latitude(), fixPosition.longitude(),
+                       magneticFromDegrees(0, previous_), nullptr, "", "");
+    XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(),
+                                magneticFromDegrees(45, previous_), nullptr, "", "");
+    previous_.leg_start_point_ = previous_.position();
+    leg.computeLeg(false, &state_, &previous_, &next);
+    EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
+    EXPECT_LT(courseError(leg.courseTo(next), courseFromDegrees(0)), 0.01);
+    EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, -45, 1e-6);
+
+    // A leg start point far away puts the crossing more than 100 NM out: the second attempt starts at
+    // the previous waypoint itself.
+    previous_.leg_start_point_ = destinationPoint(previous_.position(), courseFromDegrees(180), 150);
+    std::string printed;
+    {
+        testkit::CaptureStreams quiet;
+        leg.computeLeg(false, &state_, &previous_, &next);
+        printed = quiet.out();
+    }
+    EXPECT_EQ(printed, "");
+    EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
+    EXPECT_LT(courseError(leg.courseTo(next), courseFromDegrees(0)), 0.01);
+}
+
+TEST_F(LegGeometryTest, InterceptThatNeverMeetsEndsMidwayAndSaysWhy) {
+    Waypoint fixPosition = waypoint("CFFIX", LatLonPair::fromDegrees(50.3, 8.2));
+    CFCourseToFix next("CFFIX", fixPosition.latitude(), fixPosition.longitude(),
+                       magneticFromDegrees(0, previous_), nullptr, "", "");
+    // Flying south, away from a leg that lies to the north-east.
+    XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(),
+                                magneticFromDegrees(180, previous_), nullptr, "", "");
+    previous_.leg_start_point_ = previous_.position();
+    testkit::CaptureStreams capture;
+    leg.computeLeg(false, &state_, &previous_, &next);
+    EXPECT_NEAR(previous_.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
+    EXPECT_NEAR(next.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
+    EXPECT_EQ(capture.out(), "intersection ambiguous\n");
+}
+
+TEST_F(LegGeometryTest, InterceptTowardsAnArcWithoutATurnDirectionEndsMidway) {
+    Waypoint centre = waypoint("CTR", LatLonPair::fromDegrees(50.3, 8.1));
+    LatLonPair end = destinationPoint(centre.position(), courseFromDegrees(90), 3);
+    RFRadiusToFix next("RFX", end.lat_, end.lon_, centre, 3, angleFromDegrees(90), "", "");
+    XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(), courseFromDegrees(15),
+                                nullptr, "", "");
+    testkit::CaptureStreams capture;
+    leg.computeLeg(false, &state_, &previous_, &next);
+    EXPECT_NEAR(previous_.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
+    EXPECT_EQ(capture.out(), "No turn dir given ar AFLegRFX\n");
+}
+
+TEST_F(LegGeometryTest, InterceptTowardsALeftDmeArc) {
+    Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
+    const double arcVariation = variation(station);
+    // Arc from radial 100 to radial 50 (magnetic), 10 NM, flown to the left.
+    LatLonPair arcEnd =
+        destinationPoint(station.position(), courseDifference(courseFromDegrees(50), arcVariation), 10);
+    AFArcToFix arc("AF", arcEnd.lat_, arcEnd.lon_, arcEnd.lat_, arcEnd.lon_, station, courseFromDegrees(100),
+                   10, courseFromDegrees(50), "", "");
+    arc.restriction_.turn_restriction_ = 1;
+    // The intercept course (015 magnetic) meets the arc on radial 075, where the arc's tangent is 345.
+    LatLonPair onRadial75 =
+        destinationPoint(station.position(), courseDifference(courseFromDegrees(75), arcVariation), 10);
+    Angle<5> course = courseFromDegrees(15);
+    Waypoint from =
+        waypoint("FROM", destinationPoint(onRadial75, courseDifference(course, arcVariation) + kPi, 8));
+    XIXCourseToIntercept<5> leg("CI", from.latitude(), from.longitude(), course, nullptr, "", "");
+    leg.computeLeg(false, &state_, &from, &arc);
+    EXPECT_LT(leg.position().distanceTo(onRadial75).m_rep, 0.05); // the crossing is found in a plane triangle
+    EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, -30, 1e-6);
+
+    // The arc's own track is the true tangent at its end: 320 magnetic.
+    arc.computeLeg(false, &state_, &leg, nullptr);
+    EXPECT_NEAR(arc.leg_cache_data_.trkToWpt.rad(),
+                courseDifference(courseFromDegrees(320), arcVariation).rad(), 1e-9);
+    EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
+    EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
+}
+
+TEST_F(LegGeometryTest, ArcWithoutATurnDirectionThrowsAndKeepsItsLastGeometry) {
+    Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
+    LatLonPair arcEnd = destinationPoint(station.position(), courseFromDegrees(50), 10);
+    AFArcToFix arc("AFX", arcEnd.lat_, arcEnd.lon_, arcEnd.lat_, arcEnd.lon_, station, courseFromDegrees(100),
+                   10, courseFromDegrees(50), "", "");
+    arc.restriction_.turn_restriction_ = 2;
+    arc.computeLeg(false, &state_, &previous_, nullptr);
+    const double goodTrack = arc.leg_cache_data_.trkToWpt;
+    arc.restriction_.turn_restriction_ = 0;
+    Waypoint other = waypoint("OTHER", LatLonPair::fromDegrees(51, 9));
+    try {
+        arc.computeLeg(true, &state_, &other, nullptr);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "No turn dir given ar AFLegAFX");
+    }
+    EXPECT_EQ(arc.leg_cache_data_.trkToWpt.rad(), goodTrack);
+    EXPECT_EQ(arc.prev_wpt_, &previous_);
+    EXPECT_FALSE(arc.is_active_leg_);
+
+    // An intercept towards it says the same, with its own ident.
+    XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(), courseFromDegrees(15),
+                                nullptr, "", "");
+    EXPECT_THROW(leg.computeLeg(false, &state_, &previous_, &arc), std::runtime_error);
+
+    Waypoint centre = waypoint("CTR", LatLonPair::fromDegrees(50, 8.1));
+    RFRadiusToFix rf("RFX", previous_.latitude(), previous_.longitude(), centre, 3.9, angleFromDegrees(90),
+                     "", "");
+    EXPECT_THROW(rf.computeLeg(false, &state_, &other, nullptr), std::runtime_error);
+    EXPECT_EQ(rf.prev_wpt_, nullptr);
+}
+
+TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
+    Waypoint centre = waypoint("CTR", LatLonPair::fromDegrees(50.1, 8.1));
+    Waypoint start = waypoint("START", destinationPoint(centre.position(), courseFromDegrees(180), 3));
+    LatLonPair end = destinationPoint(centre.position(), courseFromDegrees(270), 3);
+    RFRadiusToFix leg("RF", end.lat_, end.lon_, centre, 3, angleFromDegrees(90), "", "");
+    leg.restriction_.turn_restriction_ = 2; // south to west around the centre: clockwise
+    leg.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
+    leg.computeLeg(false, &state_, &start, nullptr);
+    const double here = variation(leg);
+    EXPECT_NEAR(leg.final_radial_.rad(), courseSum(centre.courseTo(leg), here).rad(), 1e-12);
+    EXPECT_NEAR(leg.start_radial_.rad(), courseSum(centre.courseTo(start), here).rad(), 1e-12);
+    EXPECT_LT(courseError(leg.leg_cache_data_.trkToWpt, courseFromDegrees(270)), 1e-6);
+    EXPECT_EQ(leg.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+}
+
+TEST_F(LegGeometryTest, HoldKeepsItsTrueInboundTrack) {
+    Waypoint fix = waypoint("HOLD", LatLonPair::fromDegrees(52, -12)); // about 7.4 degrees west
+    HMHoldingToManualTermination hold(fix);
+    hold.setHoldingTrack(5);
+    hold.computeLeg(true, &state_, &previous_, nullptr);
+    EXPECT_NEAR(variation(fix) * kDegreesPerRadian, 7.4, 0.1);
+    EXPECT_EQ(hold.true_target_track_, -2);
+    EXPECT_EQ(hold.turnRadius().m_rep, 0.0); // no turn geometry for a hold
+    hold.setHoldingTrack(270);
+    hold.computeLeg(true, &state_, &previous_, nullptr);
+    EXPECT_EQ(hold.true_target_track_, 262);
+}
+
+TEST_F(LegGeometryTest, ProcedureTurnAndFixLegsKeepTheirFix) {
+    Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(50.1, 8.1));
+    PIProcedureTurn turn("PI", fix.latitude(), fix.longitude(), fix, courseFromDegrees(45), 10,
+                         courseFromDegrees(90), 4, "", "");
+    CFCourseToFix cf("CF", fix.latitude(), fix.longitude(), courseFromDegrees(90), nullptr, "", "");
+    for (Waypoint* leg : std::vector<Waypoint*>{&turn, &cf}) {
+        leg->computeLeg(true, &state_, &previous_, nullptr);
+        EXPECT_LT(leg->distanceTo(fix).m_rep, 1e-12);
+    }
+}
