@@ -257,6 +257,7 @@ void resetGraphicsState() {
     glLoadIdentity();
     setMatrixDepth(GL_PROJECTION, 1);
     setMatrixDepth(GL_MODELVIEW, 1);
+    frameBuffer(DrawTarget::Panel);
     prepareTarget(DrawTarget::Screen);
     while (glGetError() != GL_NO_ERROR) {
     }
