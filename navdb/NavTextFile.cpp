@@ -2,6 +2,7 @@
 
 #include "navdb/NavTextLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,9 +13,10 @@ namespace Database {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-}
+constexpr std::size_t kRecordReadSize = 4096;
+} // namespace
 
-NavTextFile::NavTextFile(const std::string& path) : buffer_(kBufferSize) {
+NavTextFile::NavTextFile(const std::string& path) : buffer_(kBufferSize), readAhead_(kBufferSize) {
     descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
@@ -32,6 +34,8 @@ void NavTextFile::seek(std::uint64_t position) {
     cursor_ = 0;
     bufferEnd_ = 0;
     atEnd_ = false;
+    // A record is a few lines: read little after a jump, more as reading goes on from there.
+    readAhead_ = kRecordReadSize;
 }
 
 void NavTextFile::fill(std::size_t wanted) {
@@ -43,7 +47,9 @@ void NavTextFile::fill(std::size_t wanted) {
     bufferEnd_ -= cursor_;
     cursor_ = 0;
     while (bufferEnd_ < buffer_.size()) {
-        const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferEnd_, buffer_.size() - bufferEnd_,
+        const std::size_t size = std::min(buffer_.size() - bufferEnd_, readAhead_);
+        readAhead_ = std::min(readAhead_ * 2, kBufferSize);
+        const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferEnd_, size,
                                     static_cast<off_t>(bufferOffset_ + bufferEnd_));
         if (got < 0 && errno == EINTR)
             continue;

@@ -39,6 +39,7 @@ private:
     std::size_t cursor_ = 0;
     std::size_t bufferEnd_ = 0;
     bool atEnd_ = false; // nothing after bufferEnd_
+    std::size_t readAhead_;
 };
 
 } // namespace Database
