@@ -109,10 +109,10 @@ void runPhase(XPLMDrawingPhase phase, DrawTarget target) {
 } // namespace
 
 void drawFrame() {
-    if (!graphicsUp())
-        return;
     DisplayState& d = display();
     d.strings.clear();
+    if (!graphicsUp())
+        return;
     d.drawing = true;
     startFrameBuffers();
     for (XPLMDrawingPhase phase = xplm_Phase_FirstScene; phase <= xplm_Phase_LastScene; phase += 5)
