@@ -33,6 +33,14 @@ int truncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+// A decimal figure of the file scaled to an integer unit (MHz to kHz, degrees to hundredths).
+// Truncation alone would turn 128.01 MHz into 128009, since 128.01 has no exact binary form;
+// a nudge far below the file's last decimal keeps exact figures exact.
+int scaledDecimal(double value, double scale) {
+    const double scaled = value * scale;
+    return truncateToInt(scaled + (scaled >= 0 ? 1e-6 : -1e-6));
+}
+
 // Feet to metres in the order the data files have always been converted.
 units::Metres metresFromFeet(int feet) { return units::Metres(static_cast<double>(feet) * 12.0 * 254.0 / 100.0 / 100.0); }
 
@@ -109,7 +117,7 @@ std::optional<Navaid> RecordFormat<Navaid>::read(const NavTextLine& line, LineSo
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
     if (!where)
         return std::nullopt;
-    const int frequency = truncateToInt(line.number(3) * 1000.0);
+    const int frequency = scaledDecimal(line.number(3), 1000.0);
     const int megahertz = frequency / 1000;
     const bool ndb = megahertz > 190;
     // Localizers sit on odd tenths from 108 to 111.95 MHz.
@@ -153,9 +161,9 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
         airport.runway_map_.emplace(
             ident, Runway(ident, threshold->latitude, threshold->longitude, runwayLine.integer(3),
                           metresFromFeet(runwayLine.integer(4)), metresFromFeet(runwayLine.integer(5)),
-                          runwayLine.integer(6) == 1, truncateToInt(runwayLine.number(7) * 1000.0),
+                          runwayLine.integer(6) == 1, scaledDecimal(runwayLine.number(7), 1000.0),
                           runwayLine.integer(8), units::Feet(runwayLine.integer(11)),
-                          truncateToInt(runwayLine.number(12) * 100.0), units::Feet(runwayLine.integer(13)),
+                          scaledDecimal(runwayLine.number(12), 100.0), units::Feet(runwayLine.integer(13)),
                           code(runwayLine.integer(14)), code(runwayLine.integer(15)), "", ""));
     }
     return airport;

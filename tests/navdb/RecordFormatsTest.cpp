@@ -82,7 +82,9 @@ TEST_F(RecordFormats, NavaidKindFlagsComeFromTheFrequency) {
                                  "LOC2,EVEN TENTH,108.20,0,0,25,47.0,8.0,1000,LS,0\n"
                                  "LOC3,ODD FIFTY,111.95,0,0,25,47.0,8.0,1000,LS,0\n"
                                  "VOR1,ONE VOR,112.10,1,1,130,47.0,8.0,1400, LS \r\n"
-                                 "VOR2,TWO VOR,113.10,1,0,130,47.0,8.0,1400,LS,1\n");
+                                 "VOR2,TWO VOR,113.10,1,0,130,47.0,8.0,1400,LS,1\n"
+                                 "NDB2,HALF KHZ,256.4,0,0,50,47.0,8.0,1000,LS,0\n"
+                                 "VHF1,ODD HUNDREDTH,128.01,0,0,50,47.0,8.0,1000,LS,0\n");
     auto database = open();
     struct Case {
         const char* ident;
@@ -93,6 +95,8 @@ TEST_F(RecordFormats, NavaidKindFlagsComeFromTheFrequency) {
         {"NDB1", 350000, true, false, false, false, false},   {"LOC1", 108100, false, false, true, true, false},
         {"LOC2", 108200, false, false, false, false, false},  {"LOC3", 111950, false, false, true, false, false},
         {"VOR1", 112100, false, true, false, true, false},    {"VOR2", 113100, false, true, false, false, true},
+        // Figures without an exact binary form still give their exact kHz.
+        {"NDB2", 256400, true, false, false, false, false},   {"VHF1", 128010, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         std::vector<Navaid> found;
