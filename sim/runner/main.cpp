@@ -14,8 +14,10 @@
 namespace {
 
 std::atomic<bool> stopRequested{false};
+std::atomic<bool> picturesRequested{false};
 
 void onSignal(int) { stopRequested = true; }
+void onPictureSignal(int) { picturesRequested = true; }
 
 struct Options {
     std::string plugin;
@@ -24,11 +26,20 @@ struct Options {
     long frames = 0; // 0: until stopped
     double rate = 30.0;
     bool fast = false; // do not wait for real time between frames
+    std::string picturesFolder; // where SIGUSR1 (and the end of the run) writes screen and panel pictures
 };
+
+void writePictures(const std::string& folder) {
+    if (folder.empty())
+        return;
+    bool written = standin::writePng(folder + "/screen.png", standin::readScreen()) &&
+                   standin::writePng(folder + "/panel.png", standin::readPanel());
+    std::cerr << "orlavex-runner: " << (written ? "wrote" : "could not write") << " pictures to " << folder << "\n";
+}
 
 void usage() {
     std::cerr << "usage: orlavex-runner --plugin PATH --aircraft PATH/TO/AIRCRAFT.acf [--frames N] [--rate HZ]\n"
-                 "                      [--fast] [--system PATH]\n";
+                 "                      [--fast] [--system PATH] [--pictures FOLDER]\n";
 }
 
 bool parse(int argc, char** argv, Options& options) {
@@ -52,6 +63,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.frames = std::atol(v);
         else if (arg == "--rate" && (v = value("--rate")))
             options.rate = std::atof(v);
+        else if (arg == "--pictures" && (v = value("--pictures")))
+            options.picturesFolder = v;
         else if (arg == "--fast")
             options.fast = true;
         else
@@ -70,6 +83,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    std::signal(SIGUSR1, onPictureSignal);
 
     standin::Config config;
     config.aircraftPath = options.aircraft;
@@ -84,6 +98,8 @@ int main(int argc, char** argv) {
 
     try {
         standin::reset(config);
+        // The plugin's gauges render into frame buffers: the context must exist before it starts.
+        standin::initGraphics();
         standin::PluginLibrary plugin(options.plugin);
         if (!plugin.start()) {
             std::cerr << "orlavex-runner: the plugin refused to start\n";
@@ -97,11 +113,14 @@ int main(int argc, char** argv) {
         auto next = std::chrono::steady_clock::now();
         for (long frame = 0; !stopRequested && (options.frames == 0 || frame < options.frames); ++frame) {
             standin::step(1, dt);
+            if (picturesRequested.exchange(false))
+                writePictures(options.picturesFolder);
             if (!options.fast) {
                 next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
                 std::this_thread::sleep_until(next);
             }
         }
+        writePictures(options.picturesFolder);
         plugin.disable();
         plugin.stop();
         std::cerr << "orlavex-runner: stopped after " << standin::cycleNumber() << " flight loops\n";
