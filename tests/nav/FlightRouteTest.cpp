@@ -1,0 +1,575 @@
+#include "nav/Airport.h"
+#include "nav/Airway.h"
+#include "nav/Approach.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/Runway.h"
+#include "nav/StandardRoute.h"
+#include "nav/Transition.h"
+
+#include "RouteTestSupport.h"
+#include "tests/kit/SimTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+using namespace Corvane::Navigation;
+using Corvane::Geometry::latitudeFromDegrees;
+using Corvane::Geometry::longitudeFromDegrees;
+using routetest::degrees;
+using routetest::fix;
+using routetest::idents;
+using routetest::throwsWith;
+
+namespace {
+
+using Idents = std::vector<std::string>;
+
+Runway runway(const std::string& ident, double latitude, double longitude, double thresholdElevationFt) {
+    return Runway(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 270, units::Metres(3000.0),
+                  units::Metres(45.0), true, 110300, 270, units::Feet(thresholdElevationFt), 300, units::Feet(50.0), 0,
+                  0, "", "");
+}
+
+Airport airport(const std::string& ident, double latitude, double longitude, double elevationFt) {
+    Airport result(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), units::Feet(elevationFt),
+                   units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0), "", "");
+    const double offset = 0.03; // the thresholds lie about a mile either side
+    result.runway_map_.emplace("RW09", runway("RW09", latitude, longitude - offset, elevationFt + 10.0));
+    result.runway_map_.emplace("RW27", runway("RW27", latitude, longitude + offset, elevationFt + 20.0));
+    return result;
+}
+
+template <class Procedure> void appendLegs(Procedure& procedure, const std::vector<Waypoint>& legs) {
+    for (const Waypoint& leg : legs)
+        procedure.appendWaypoint(leg);
+}
+
+// A departure airport with two runways, a SID with a runway transition for RW27 and an en-route
+// transition, the airway J1 of A, B, C and D, a STAR, and an approach to RW27 with a missed approach.
+class FlightRouteTest : public ::testing::Test {
+protected:
+    FlightRouteTest() {
+        appendLegs(sid_, {fix("S1", 50.1, 8.3, "DEP1", 2), fix("S2", 50.2, 8.6, "DEP1", 2)});
+        Transition runwayTransition("RW27", "RW27", false);
+        appendLegs(runwayTransition, {fix("T27", 50.05, 8.1, "DEP1", 2)});
+        sid_.runway_transitions_.push_back(runwayTransition);
+        appendLegs(sidTransition_, {fix("S2", 50.2, 8.6, "TRANS", 3), fix("E1", 50.3, 9.0, "TRANS", 3)});
+        appendLegs(airway_, {a_, b_, c_, d_});
+        appendLegs(star_, {fix("R1", 50.8, 11.0, "ARR1", 8), fix("R2", 50.9, 11.4, "ARR1", 8)});
+        appendLegs(starTransition_, {fix("Q1", 50.75, 10.7, "QTR", 7), fix("R1", 50.8, 11.0, "QTR", 7)});
+        appendLegs(approach_, {fix("F1", 51.0, 11.8, "I27", 10), fix("RW27", 51.0, 12.03, "I27", 10),
+                               fix("M1", 51.1, 12.2, "I27", 10), fix("M2", 51.2, 12.3, "I27", 10)});
+        appendLegs(approachTransition_, {fix("R2", 50.9, 11.4, "APP", 9), fix("F0", 50.95, 11.6, "APP", 9)});
+    }
+
+    // ORIG, the given waypoints, DEST.
+    void build(const std::vector<Waypoint>& between) {
+        route_.insertOrigin(origin_);
+        for (const Waypoint& waypoint : between)
+            route_.insertWaypoint(waypoint, static_cast<int>(route_.size()), "", false, false);
+        route_.appendDestination(destination_);
+    }
+
+    Waypoint ppos_ = fix("PPOS", 49.9, 7.9);
+    FlightRoute route_{&ppos_, nullptr};
+    Airport origin_ = airport("ORIG", 50.0, 8.0, 300.0);
+    Airport destination_ = airport("DEST", 51.0, 12.0, 400.0);
+    Waypoint a_ = fix("A", 50.4, 9.2);
+    Waypoint b_ = fix("B", 50.5, 9.6);
+    Waypoint c_ = fix("C", 50.6, 10.0);
+    Waypoint d_ = fix("D", 50.7, 10.4);
+    StandardRoute<0> sid_{"DEP1", "ALL", true};
+    Transition sidTransition_{"TRANS", "ALL", true};
+    Airway airway_{"J1"};
+    StandardRoute<1> star_{"ARR1", "ALL", true};
+    Transition starTransition_{"QTR", "ALL", true};
+    Approach approach_{"I27", "RW27", false, 1, 1};
+    Transition approachTransition_{"APP", "RW27", false};
+};
+
+} // namespace
+
+TEST_F(FlightRouteTest, OriginAndDestinationTakeTheirRoles) {
+    route_.setDepartureTime(7.5);
+    build({a_});
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
+    EXPECT_EQ(route_.originIndex(), 0);
+    EXPECT_EQ(route_.destinationIndex(), 2);
+    ASSERT_NE(route_.origin(), nullptr);
+    EXPECT_EQ(route_.origin()->flag_, WaypointRole::Origin);
+    EXPECT_EQ(route_.origin()->estimated_.overfly_time_.m_rep, 7.5);
+    EXPECT_EQ(route_.origin()->estimated_.altitude_ft_.m_rep, 300.0);
+    EXPECT_EQ(route_.destination()->estimated_.altitude_ft_.m_rep, 400.0);
+    EXPECT_EQ(route_.adep_id_, "ORIG");
+    EXPECT_EQ(route_.ades_id_, "DEST");
+
+    // A second destination: the first becomes a plain waypoint and the arrival goes.
+    route_.setStar(star_, "RW27");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "R1", "R2", "DEST"}));
+    route_.appendDestination(airport("NEW", 52.0, 13.0, 0.0));
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST", "NEW"}));
+    EXPECT_EQ(route_.waypointAt(2).flag_, WaypointRole::Plain);
+    EXPECT_EQ(route_.destinationIndex(), 3);
+    EXPECT_EQ(route_.starId(), "");
+
+    // An origin index on a plain waypoint leaves no origin, and still removes the departure.
+    route_.setSid(sid_, "RW27");
+    ASSERT_EQ(route_.sidId(), "DEP1");
+    route_.setOrigin(1);
+    EXPECT_EQ(route_.originIndex(), -1);
+    EXPECT_EQ(route_.adep_id_, "");
+    EXPECT_EQ(route_.sidId(), "");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST", "NEW"}));
+}
+
+TEST_F(FlightRouteTest, SidInsertsTheRunwayAndReplacesWhatItRepeats) {
+    struct Case {
+        const char* runway;
+        Idents expected;
+    };
+    const Case cases[] = {
+        {"RW27", {"ORIG", "RW27", "T27", "S1", "S2", "A", "DEST"}},
+        {"RW09", {"ORIG", "RW09", "S1", "S2", "A", "DEST"}}, // no runway transition for RW09
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runway);
+        route_.clear();
+        build({fix("X", 50.1, 8.1), fix("S2", 50.2, 8.6), a_});
+        route_.setSid(sid_, c.runway);
+        route_.setSid(sid_, c.runway); // again: the same route
+        EXPECT_EQ(idents(route_), c.expected);
+        const Waypoint& inserted = route_.waypointAt(1);
+        ASSERT_NE(dynamic_cast<const Runway*>(&inserted), nullptr);
+        EXPECT_EQ(inserted.flag_, WaypointRole::Sid);
+        EXPECT_EQ(inserted.via_id_, "DEP1");
+        EXPECT_EQ(inserted.estimated_.altitude_ft_.m_rep, route_.origin()->active_runway_->threshold_elevation_ft_.m_rep);
+        EXPECT_EQ(route_.origin()->activeRunwayIdent(), c.runway);
+        EXPECT_EQ(route_.sidId(), "DEP1");
+        EXPECT_EQ(route_.waypointAt(1).leg_cache_data_.trkAngleDiff.rad(), 0.0); // no turn at a runway
+    }
+
+    route_.setSidTransition(sidTransition_);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "RW09", "S1", "S2", "E1", "A", "DEST"}));
+    EXPECT_EQ(route_.sidTransitionId(), "TRANS");
+    route_.clearSid();
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
+    EXPECT_EQ(route_.sidId(), "");
+    EXPECT_EQ(route_.sidTransitionId(), "");
+}
+
+TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestination) {
+    // The route's waypoints between the arrival's first fix and the destination give way to it.
+    build({a_, fix("R1", 50.8, 11.0), fix("Y", 50.9, 11.0)});
+    route_.setStar(star_, "RW27");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "R1", "R2", "DEST"}));
+
+    // In the order the arrivals page applies them.
+    route_.clear();
+    build({a_});
+    route_.setStarTransition(starTransition_);
+    route_.setStar(star_, "RW27");
+    route_.setApproachTransition(approachTransition_, "RW27");
+    route_.setApproach(approach_, "RW27");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "R2", "F0", "F1", "DEST", "M1", "M2"}));
+    EXPECT_EQ(route_.starTransitionId(), "QTR");
+    EXPECT_EQ(route_.starId(), "ARR1");
+    EXPECT_EQ(route_.approachTransitionId(), "APP");
+    EXPECT_EQ(route_.approachId(), "I27");
+    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::ApproachTransition); // R2 now leads into the approach
+
+    // The destination stands for the runway: there, and with its threshold elevation.
+    Airport& destination = *route_.destination();
+    EXPECT_EQ(route_.destinationIndex(), 7);
+    EXPECT_EQ(destination.via_id_, "I27");
+    EXPECT_EQ(destination.activeRunwayIdent(), "RW27");
+    EXPECT_EQ(destination.lat_lon_.distanceTo(destination.active_runway_->position()).m_rep, 0.0);
+    EXPECT_EQ(destination.estimated_.altitude_ft_.m_rep, 420.0);
+
+    // A transition already set is kept.
+    Transition other("OTHER", "ALL", true);
+    appendLegs(other, {fix("Z", 50.0, 11.0, "OTHER", 7)});
+    route_.setStarTransition(other);
+    route_.setApproachTransition(other, "RW27");
+    EXPECT_EQ(route_.starTransitionId(), "QTR");
+    EXPECT_EQ(route_.size(), 10u);
+
+    route_.clearApproach();
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "DEST"}));
+    EXPECT_EQ(route_.destination()->active_runway_, nullptr);
+    route_.clearStar();
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
+}
+
+TEST_F(FlightRouteTest, AirwayInsertionAndItsErrors) {
+    struct Case {
+        const char* name;
+        Waypoint from;
+        Waypoint to;
+        const char* message; // empty: succeeds
+    };
+    const Case cases[] = {
+        {"A to C", a_, c_, ""},
+        {"C to A", c_, a_, "Airway is one-way and you are flying the wrong direction"},
+        {"A to A", a_, a_, "Airway is one-way and you are flying the wrong direction"},
+        {"to off the airway", a_, fix("Z", 1.0, 1.0), "Airway doesn't contain last wpt"},
+        {"from off the airway", fix("Z", 1.0, 1.0), c_, "Airway doesn't contain first wpt"},
+        {"from a namesake elsewhere", fix("A", 1.0, 1.0), c_, "Airway doesn't contain first wpt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        route_.clear();
+        build({c.from});
+        if (std::string(c.message).empty()) {
+            EXPECT_EQ(route_.insertAirway(airway_, c.to, 1), 2);
+            EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "C", "DEST"}));
+            EXPECT_EQ(route_.waypointAt(2).via_id_, "J1");
+            EXPECT_EQ(route_.waypointAt(3).via_id_, "J1");
+        } else {
+            EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.insertAirway(airway_, c.to, 1); }, c.message));
+            EXPECT_EQ(route_.size(), 3u);
+        }
+    }
+    EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.insertAirway(airway_, c_, -1); }, "Invalid Waypoint"));
+}
+
+TEST_F(FlightRouteTest, DeletingAnAirwayKeepsItsEndAsADirectWaypoint) {
+    build({a_});
+    route_.insertAirway(airway_, d_, 1);
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "C", "D", "DEST"}));
+    route_.deleteAirway("J1", "C");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "C", "D", "DEST"}));
+    EXPECT_EQ(route_.waypointAt(2).via_id_, "");
+    EXPECT_EQ(route_.waypointAt(3).via_id_, "J1");
+    EXPECT_EQ(route_.viaToList(), (Idents{"DIRECT", "A", "DIRECT", "C", "J1", "D"}));
+    route_.deleteAirway("J9", "D"); // no such pair: nothing changes
+    EXPECT_EQ(route_.size(), 5u);
+}
+
+TEST_F(FlightRouteTest, ViaToListMergesConsecutiveWaypointsOfAnAirway) {
+    build({a_, fix("B", 50.5, 9.6, "J1"), fix("C", 50.6, 10.0, "J1"), d_});
+    route_.setActiveWaypointIndex(0);
+    route_.updateLegData(0);
+    EXPECT_EQ(route_.viaToList(), (Idents{"DIRECT", "A", "J1", "C", "DIRECT", "D"}));
+    // From the active waypoint on.
+    route_.setActiveWaypointIndex(3);
+    route_.updateLegData(0);
+    EXPECT_EQ(route_.viaToList(), (Idents{"J1", "C", "DIRECT", "D"}));
+}
+
+TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
+    struct Case {
+        int target;
+        Idents expected;
+    };
+    const Case cases[] = {
+        {2, {"ORIG", "PPOS", "B", "C", "DEST"}}, // the waypoint after the active one
+        {3, {"ORIG", "PPOS", "C", "DEST"}},
+        {1, {"ORIG", "PPOS", "A", "B", "C", "DEST"}}, // the active one itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        route_.clear();
+        build({a_, fix("B", 50.5, 9.6, "J1"), c_});
+        route_.setActiveWaypointIndex(1);
+        route_.directTo(c.target);
+        EXPECT_EQ(idents(route_), c.expected);
+        EXPECT_EQ(route_.activeWaypointIndex(), 2u);
+        EXPECT_EQ(route_.activeWaypoint()->via_id_, "");
+        EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
+    }
+
+    // Without a present position the route stays as it was.
+    FlightRoute withoutPosition(nullptr, nullptr);
+    withoutPosition.appendWaypoint(a_);
+    withoutPosition.appendWaypoint(b_);
+    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { withoutPosition.directTo(1); },
+                                               "Negative index requested and no PPOS set"));
+    EXPECT_EQ(idents(withoutPosition), (Idents{"A", "B"}));
+}
+
+TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
+    FlightRoute empty(&ppos_, nullptr);
+    EXPECT_EQ(empty.activeWaypoint(), nullptr);
+    EXPECT_EQ(empty.fromWaypoint(), nullptr);
+    EXPECT_EQ(empty.nextWaypoint(), nullptr);
+    EXPECT_EQ(empty.fromWaypointIndex(), 0u);
+    EXPECT_EQ(empty.distanceToActiveWaypoint().m_rep, 0.0);
+    EXPECT_TRUE(throwsWith<std::out_of_range>([&] { empty.setActiveWaypointIndex(0); },
+                                              "Active waypoint index beyond list of waypoints."));
+
+    build({a_, b_});
+    EXPECT_EQ(&route_.waypointAt(-1), &ppos_);
+    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(-2); }, "Negative index requested and no PPOS set"));
+    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(4); }, "Negative index requested and no PPOS set"));
+    EXPECT_EQ(route_.fromWaypoint(), nullptr); // active index 0
+
+    route_.sequenceTo(1, 8.25);
+    EXPECT_EQ(route_.activeWaypointIndex(), 1u);
+    EXPECT_EQ(route_.waypointAt(0).actual_.overfly_time_.m_rep, 8.25);
+    EXPECT_EQ(route_.fromWaypoint()->id_, "ORIG");
+    EXPECT_EQ(route_.nextWaypoint()->id_, "B");
+    // Past the end: the time of the last waypoint is written, then the index is refused.
+    EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.sequenceTo(4, 9.5); },
+                                              "Active waypoint index beyond list of waypoints."));
+    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 9.5);
+    EXPECT_EQ(route_.activeWaypointIndex(), 1u);
+
+    route_.clear();
+    EXPECT_EQ(route_.size(), 0u);
+    EXPECT_EQ(route_.activeWaypointIndex(), 0u);
+    EXPECT_EQ(route_.show_index_, 0u);
+}
+
+TEST_F(FlightRouteTest, DeletionKeepsTheIndexesInsideAndForgetsTheVerticalPoints) {
+    build({a_, b_, c_});
+    route_.setActiveWaypointIndex(4);
+    route_.setShowIndex(4);
+    route_.setTopOfClimbPoint(1, units::NauticalMiles(5.0));
+    route_.setFl100Point(1, units::NauticalMiles(2.0));
+    route_.tod_waypoint_before_ = {3, units::NauticalMiles(7.0)};
+    route_.next_step_after_ = {2, units::NauticalMiles(9.0)};
+    route_.deleteWaypoint(4);
+    EXPECT_EQ(route_.activeWaypointIndex(), 3u);
+    EXPECT_EQ(route_.show_index_, 3u);
+    for (const FlightRoute::VerticalPointInfo* point : {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_,
+                                                        &route_.tod_waypoint_before_, &route_.next_step_after_})
+        EXPECT_EQ(point->index, 0u);
+    EXPECT_EQ(route_.tod_waypoint_before_.distance.m_rep, 7.0);
+    EXPECT_EQ(route_.distanceToTopOfDescent().m_rep, -1.0);
+    EXPECT_EQ(route_.distanceToStepClimb().m_rep, -1.0);
+    EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.deleteWaypoint(4); }, "Cannot delete waypoint"));
+}
+
+TEST_F(FlightRouteTest, ShownIndexStaysBetweenTheFromWaypointAndTheEnd) {
+    build({a_, b_, c_}); // 5 waypoints
+    route_.setActiveWaypointIndex(2);
+    struct Case {
+        std::uint32_t requested;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{3, 3}, {0, 3}, {5, 3}, {1, 1}, {4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        route_.setShowIndex(c.requested);
+        EXPECT_EQ(route_.show_index_, c.expected);
+    }
+    route_.show_index_ = 9;
+    EXPECT_EQ(route_.clampedShowIndex(), 5u); // may equal the size
+    route_.show_index_ = 0;
+    EXPECT_EQ(route_.clampedShowIndex(), 1u);
+    route_.show_index_ = 4;
+    route_.stepShowIndex();
+    EXPECT_EQ(route_.show_index_, 1u); // round the end, then no further back than the from-waypoint
+}
+
+TEST_F(FlightRouteTest, HoldsAreFoundByIndexAndCountedAhead) {
+    build({a_, b_});
+    route_.insertWaypoint(HMHoldingToManualTermination(b_), 3, "", false, false);
+    route_.insertWaypoint(HMHoldingToManualTermination(a_), 2, "", false, false);
+    EXPECT_NE(route_.holdAt(2), nullptr);
+    EXPECT_EQ(route_.holdAt(1), nullptr);
+    EXPECT_EQ(route_.holdCountAhead(), 2u);
+    route_.setActiveWaypointIndex(3);
+    EXPECT_EQ(route_.holdCountAhead(), 1u);
+}
+
+TEST_F(FlightRouteTest, CopiesAreDeepAndKeepThePointers) {
+    build({a_});
+    route_.flight_number_ = "QX123";
+    std::unique_ptr<FlightRoute> cloned(route_.clone());
+    FlightRoute assigned(nullptr, nullptr);
+    assigned = route_;
+    for (FlightRoute* copy : {cloned.get(), &assigned}) {
+        EXPECT_EQ(copy->ppos_, &ppos_);
+        EXPECT_EQ(copy->flightNumber(), "QX123");
+        EXPECT_EQ(copy->originIndex(), 0);
+        EXPECT_NE(copy->origin(), route_.origin());
+        copy->deleteWaypoint(1);
+    }
+    EXPECT_EQ(route_.size(), 3u);
+}
+
+namespace {
+
+// A straight route north along a meridian: W0 to W4, 30 NM apart, so that every leg starts at its
+// waypoint and distances are whole numbers.
+class FlightRouteVerticalTest : public ::testing::Test {
+protected:
+    FlightRouteVerticalTest() {
+        for (int i = 0; i < 5; ++i)
+            route_.appendWaypoint(fix("W" + std::to_string(i), 40.0 + 0.5 * i, 10.0));
+        state_.ppos_ = &ppos_;
+    }
+
+    // Puts the aircraft `milesBefore` NM south of the active waypoint and runs one frame.
+    void flyTo(std::uint32_t active, double milesBefore) {
+        route_.setActiveWaypointIndex(active);
+        ppos_.lat_lon_ = LatLonPair::fromDegrees(40.0 + 0.5 * active - milesBefore / 60.0, 10.0);
+        route_.updateLegs(state_);
+    }
+
+    static double latitudeOf(const Waypoint& waypoint) { return degrees(waypoint.lat_lon_.lat_); }
+
+    Waypoint ppos_ = fix("PPOS", 39.9, 10.0);
+    FlightRoute route_{&ppos_, nullptr};
+    AircraftState state_;
+};
+
+} // namespace
+
+TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
+    flyTo(1, 15.0);
+    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
+    route_.setFl100Point(1, units::NauticalMiles(20.0));
+    route_.tod_waypoint_before_ = {3, units::NauticalMiles(12.0)};
+    route_.next_step_after_ = {2, units::NauticalMiles(15.0)};
+    route_.updateLegData(0);
+
+    struct Case {
+        Waypoint pseudo;
+        const char* ident;
+        double latitude;
+    };
+    const Case cases[] = {
+        {route_.topOfClimbWaypoint(), "T/C", 40.5 + 10.0 / 60.0},
+        {route_.fl100Waypoint(), "FL100", 40.5 + 20.0 / 60.0},
+        {route_.topOfDescentWaypoint(), "T/D", 41.5 - 12.0 / 60.0},
+        {route_.stepClimbWaypoint(), "S/C", 41.0 + 15.0 / 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(c.pseudo.id_, c.ident);
+        EXPECT_EQ(c.pseudo.name_, "");
+        EXPECT_NEAR(latitudeOf(c.pseudo), c.latitude, 1e-9);
+        EXPECT_NEAR(degrees(c.pseudo.lat_lon_.lon_), 10.0, 1e-9);
+    }
+
+    // Cleared indexes leave the points where they were; a step climb at the T/C index is not placed.
+    route_.deleteWaypoint(4);
+    route_.setTopOfClimbPoint(2, units::NauticalMiles(5.0));
+    route_.next_step_after_ = {2, units::NauticalMiles(1.0)};
+    route_.updateLegData(0);
+    EXPECT_NEAR(latitudeOf(route_.topOfClimbWaypoint()), 41.0 + 5.0 / 60.0, 1e-9);
+    EXPECT_NEAR(latitudeOf(route_.topOfDescentWaypoint()), 41.5 - 12.0 / 60.0, 1e-9);
+    EXPECT_NEAR(latitudeOf(route_.stepClimbWaypoint()), 41.0 + 15.0 / 60.0, 1e-9);
+}
+
+TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {
+    flyTo(1, 15.0);
+    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
+    route_.updateLegData(0);
+    const LatLonPair before = route_.topOfClimbWaypoint().lat_lon_;
+    // W2 moved onto W1: the leg from W1 has no length.
+    route_.waypointAt(2).lat_lon_ = route_.waypointAt(1).lat_lon_;
+    route_.updateLegs(state_);
+    route_.updateLegData(0);
+    const LatLonPair after = route_.topOfClimbWaypoint().lat_lon_;
+    EXPECT_EQ(after.lat_.rad(), before.lat_.rad());
+    EXPECT_EQ(after.lon_.rad(), before.lon_.rad());
+}
+
+TEST_F(FlightRouteVerticalTest, DistancesAlongTheRouteAndToTheVerticalPoints) {
+    struct Case {
+        const char* name;
+        std::uint32_t active;
+        double milesBefore;
+        FlightRoute::VerticalPointInfo climb, descent, step;
+        double toActive, toGoToW3, toDestination, toClimb, toDescent, toStep;
+    };
+    using P = FlightRoute::VerticalPointInfo;
+    using NM = units::NauticalMiles;
+    const Case cases[] = {
+        {"all ahead", 1, 15.0, P{1, NM(10.0)}, P{3, NM(12.0)}, P{2, NM(15.0)}, 15.0, 75.0, 105.0, 25.0, 63.0, 60.0},
+        {"T/C on the active leg, left", 2, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 15.0, 45.0, 75.0, 5.0,
+         33.0, -1.0},
+        {"T/C on the active leg, passed", 2, 5.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 35.0, 65.0, 0.0,
+         23.0, -1.0},
+        {"no T/C index, active 1", 1, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0, 5.0, -1.0,
+         -1.0},
+        {"no T/C index, active 2", 2, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 45.0, 75.0, -1.0, -1.0,
+         -1.0},
+        {"T/D on the active leg, ahead", 3, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{3, NM(1.0)}, 15.0, 15.0, 45.0, -1.0,
+         3.0, 16.0},
+        {"T/D on the active leg, passed", 3, 5.0, P{0, NM(0.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 5.0, 35.0, -1.0,
+         -7.0, -1.0},
+        {"T/D behind", 4, 5.0, P{0, NM(0.0)}, P{3, NM(12.0)}, P{3, NM(1.0)}, 5.0, 5.0, 5.0, -1.0, -1.0, -1.0},
+        {"T/D on the first leg", 1, 15.0, P{0, NM(0.0)}, P{1, NM(12.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0, 0.0, 3.0,
+         -1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        route_.toc_waypoint_after_ = c.climb;
+        route_.tod_waypoint_before_ = c.descent;
+        route_.next_step_after_ = c.step;
+        flyTo(c.active, c.milesBefore);
+        const double tolerance = 1e-6;
+        EXPECT_NEAR(route_.distanceToActiveWaypoint().m_rep, c.toActive, tolerance);
+        EXPECT_NEAR(route_.distanceToGo(3).m_rep, c.toGoToW3, tolerance);
+        EXPECT_NEAR(route_.distanceToDestination().m_rep, c.toDestination, tolerance);
+        EXPECT_NEAR(route_.distanceToTopOfClimb().m_rep, c.toClimb, tolerance);
+        EXPECT_NEAR(route_.distanceToTopOfDescent().m_rep, c.toDescent, tolerance);
+        EXPECT_NEAR(route_.distanceToStepClimb().m_rep, c.toStep, tolerance);
+    }
+    // Past the end the sum stops at the last waypoint.
+    EXPECT_NEAR(route_.distanceToGo(99).m_rep, route_.distanceToDestination().m_rep, 1e-9);
+}
+
+namespace {
+
+// A leg whose computation fails after it has already changed part of its geometry.
+class FailingLeg : public Waypoint {
+public:
+    FailingLeg(const Waypoint& fix, const bool* failing) : Waypoint(fix), failing_(failing) {}
+    FailingLeg* clone() const override { return new FailingLeg(*this); }
+    void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override {
+        Waypoint::computeLeg(active, state, previous, next);
+        if (*failing_)
+            throw std::runtime_error("no solution");
+    }
+
+private:
+    const bool* failing_;
+};
+
+} // namespace
+
+TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheRestIsComputed) {
+    bool failing = true;
+    // W2 turns to the east so that its computation writes a turn.
+    route_.waypointAt(3).lat_lon_ = LatLonPair::fromDegrees(41.0, 10.7);
+    route_.deleteWaypoint(2);
+    route_.insertWaypoint(FailingLeg(fix("W2", 41.0, 10.0), &failing), 2, "", false, false);
+    route_.updateLegData(0);
+    Waypoint& failingLeg = route_.waypointAt(2);
+    failingLeg.turn_radius_nm_ = units::NauticalMiles(-3.0);
+    failingLeg.leg_start_point_ = LatLonPair::fromDegrees(1.0, 2.0);
+
+    std::string report;
+    {
+        testkit::CaptureStreams capture;
+        flyTo(0, 5.0);
+        flyTo(0, 4.0);
+        report = capture.out();
+    }
+    EXPECT_EQ(report, "Leg computation failed at W2: no solution\n");
+    EXPECT_EQ(failingLeg.turn_radius_nm_.m_rep, -3.0);
+    EXPECT_EQ(degrees(failingLeg.leg_start_point_.lat_.rad()), 1.0);
+    // The legs on either side were computed, the first as the active leg without a previous waypoint.
+    EXPECT_TRUE(route_.waypointAt(0).is_active_leg_);
+    EXPECT_EQ(route_.waypointAt(0).prev_wpt_, nullptr);
+    EXPECT_EQ(route_.waypointAt(3).prev_wpt_, &failingLeg);
+    EXPECT_FALSE(route_.waypointAt(3).is_active_leg_);
+
+    // Once it computes again, a new failure is reported again.
+    failing = false;
+    flyTo(0, 3.0);
+    EXPECT_GT(failingLeg.turn_radius_nm_.m_rep, 0.0);
+    failing = true;
+    testkit::CaptureStreams capture;
+    flyTo(0, 2.0);
+    EXPECT_EQ(capture.out(), "Leg computation failed at W2: no solution\n");
+}

@@ -1,0 +1,350 @@
+#include "nav/FlightRoute.h"
+#include "nav/RouteFile.h"
+#include "nav/WaypointClassRegistry.h"
+
+#include "RouteTestSupport.h"
+#include "tests/kit/SimTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <typeinfo>
+
+using namespace Corvane::Navigation;
+using Corvane::Geometry::angleFromDegrees;
+using Corvane::Geometry::courseFromDegrees;
+using Corvane::Geometry::headingFromDegrees;
+using Corvane::Geometry::latitudeFromDegrees;
+using Corvane::Geometry::longitudeFromDegrees;
+using routetest::fix;
+using routetest::idents;
+
+namespace {
+
+using Idents = std::vector<std::string>;
+using Corvane::Geometry::Angle;
+
+Angle<1> lat(double degrees) { return latitudeFromDegrees(degrees); }
+Angle<2> lon(double degrees) { return longitudeFromDegrees(degrees); }
+
+Navaid navaid(const std::string& ident, double latitude, double longitude) {
+    return Navaid(ident, lat(latitude), lon(longitude), 113900, false, true, false, true, units::NauticalMiles(130.0),
+                  units::Feet(1200.0), true, ident + " VOR", "XX");
+}
+
+// Gives the waypoint values in every member of the base, different for each `seed`.
+void decorate(Waypoint& waypoint, int seed) {
+    waypoint.name_ = "NAME" + std::to_string(seed);
+    waypoint.country_id_ = "C" + std::to_string(seed % 7);
+    waypoint.via_id_ = "VIA" + std::to_string(seed);
+    waypoint.flag_ = seed % 13;
+    waypoint.special_flag_ = seed % 3;
+    waypoint.approach_flag_ = seed % 5;
+    waypoint.leg_cache_data_.trkToWpt = Angle<3>(0.01 * seed);
+    waypoint.leg_cache_data_.distToWptNM = units::NauticalMiles(1.5 * seed);
+    waypoint.leg_cache_data_.trkAngleDiff = Angle<0>(-0.02 * seed);
+    Waypoint::Restrictions& restriction = waypoint.restriction_;
+    restriction.speed_restriction_kts_ = units::Knots(200.0 + seed);
+    restriction.speed_restriction_type_ = 1;
+    restriction.altitude_restriction1_ft_ = units::Feet(1000.0 * seed);
+    restriction.altitude_restriction2_ft_ = units::Feet(500.0 * seed);
+    restriction.altitude_restriction_type_ = 1 + seed % 3;
+    restriction.overfly_restriction_ = seed % 2 == 1;
+    restriction.turn_restriction_ = 1 + seed % 2; // arcs need a direction
+    restriction.bank_limit_deg_ = 15 + seed;
+    for (Metadata* metadata : {&waypoint.actual_, &waypoint.estimated_}) {
+        metadata->speed_kts_ = units::Knots(250.0 + seed);
+        metadata->mach_ = 0.5f + 0.01f * static_cast<float>(seed);
+        metadata->altitude_ft_ = units::Feet(3000.0 + seed);
+        metadata->overfly_time_ = units::Hours(10.0 + 0.1 * seed);
+        metadata->fuel_use_on_leg_ = units::Kilograms(100.0 + seed);
+        metadata->time_on_leg_ = units::Hours(0.05 * seed);
+        metadata->cummulative_fuel_consumed_ = units::Kilograms(1000.0 + seed);
+    }
+}
+
+// One waypoint of every class the file knows, last registered first, and a plain one.
+std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
+    const Waypoint reference = fix("REF", 47.0, 9.0);
+    const Navaid dme = navaid("DME", 47.1, 9.1);
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    HMHoldingToManualTermination hold(fix("HLD", 47.2, 9.2));
+    hold.setHoldingTrack(200);
+    hold.setLeftTurns(true);
+    hold.setLegLengthMinutes(1.5);
+    hold.speed_limit_kts_ = 230;
+    hold.true_target_track_ = 197;
+    hold.status_ = 2;
+    hold.entry_type_ = 1;
+    hold.exit_holding_ = true;
+    legs.emplace_back(hold.clone());
+    legs.emplace_back(new PIProcedureTurn("PI", lat(47.3), lon(9.3), reference, courseFromDegrees(135.0),
+                                          units::NauticalMiles(10.0), courseFromDegrees(90.0),
+                                          units::NauticalMiles(4.0), "", ""));
+    legs.emplace_back(
+        new XMXCourseToManualTermination<6>("VM", lat(47.4), lon(9.4), reference, headingFromDegrees(10.0), "", ""));
+    legs.emplace_back(new XIXCourseToIntercept<6>("VI", lat(47.5), lon(9.5), headingFromDegrees(20.0),
+                                                  new Navaid(dme), "", ""));
+    legs.emplace_back(new XRXCourseToRadial<6>("VR", lat(47.6), lon(9.6), dme, headingFromDegrees(30.0),
+                                               courseFromDegrees(40.0), "", ""));
+    legs.emplace_back(new XDXCourseToDMEDist<6>("VD", lat(47.7), lon(9.7), dme, headingFromDegrees(50.0),
+                                                units::NauticalMiles(12.0), "", ""));
+    legs.emplace_back(new XAXCourseToAlt<6>("VA", lat(47.8), lon(9.8), headingFromDegrees(60.0), units::Feet(2500.0),
+                                            "", ""));
+    legs.emplace_back(
+        new XMXCourseToManualTermination<5>("FM", lat(47.9), lon(9.9), reference, courseFromDegrees(70.0), "", ""));
+    legs.emplace_back(new FCCourseToDistance("FC", lat(48.0), lon(10.0), reference, courseFromDegrees(80.0),
+                                             units::NauticalMiles(7.0), "", ""));
+    legs.emplace_back(new FDFixToDMEDist("FD", lat(48.1), lon(10.1), reference, dme, units::NauticalMiles(9.0),
+                                         courseFromDegrees(100.0), "", ""));
+    legs.emplace_back(new FAFixToAltitude("FA", lat(48.2), lon(10.2), reference, new Navaid(dme),
+                                          courseFromDegrees(110.0), units::Feet(4000.0), "", ""));
+    legs.emplace_back(new XIXCourseToIntercept<5>("CI", lat(48.3), lon(10.3), courseFromDegrees(120.0), nullptr, "",
+                                                  ""));
+    legs.emplace_back(new XRXCourseToRadial<5>("CR", lat(48.4), lon(10.4), dme, courseFromDegrees(130.0),
+                                               courseFromDegrees(140.0), "", ""));
+    legs.emplace_back(new XDXCourseToDMEDist<5>("CD", lat(48.5), lon(10.5), dme, courseFromDegrees(150.0),
+                                                units::NauticalMiles(15.0), "", ""));
+    legs.emplace_back(
+        new XAXCourseToAlt<5>("CA", lat(48.6), lon(10.6), courseFromDegrees(160.0), units::Feet(3500.0), "", ""));
+    // The arc's end lies on its radius from the centre, so that it builds without a warning.
+    const Waypoint centre = fix("CTR", 48.7, 10.7);
+    legs.emplace_back(new RFRadiusToFix("RF", lat(48.7 + 5.0 / 60.0), lon(10.7), centre, units::NauticalMiles(5.0),
+                                        angleFromDegrees(-90.0), "", ""));
+    legs.emplace_back(new AFArcToFix("AF", lat(48.8), lon(10.8), lat(48.75), lon(10.75), dme, courseFromDegrees(170.0),
+                                     units::NauticalMiles(11.0), courseFromDegrees(190.0), "", ""));
+    legs.emplace_back(new CFCourseToFix("CF", lat(48.9), lon(10.9), courseFromDegrees(200.0), new Navaid(dme), "", ""));
+    legs.emplace_back(new DFDirectToFix("DF", lat(49.0), lon(11.0), nullptr, "", ""));
+    legs.emplace_back(new WaypointWithRecNavaid("TF", lat(49.1), lon(11.1), new Navaid(dme), "", ""));
+    legs.emplace_back(navaid("NAV", 49.2, 11.2).clone());
+    legs.emplace_back(new Runway("RW27", lat(49.3), lon(11.3), 270, units::Metres(3000.0), units::Metres(45.0), true,
+                                 110300, 268, units::Feet(410.0), 300, units::Feet(52.0), 2, 1, "", ""));
+    Airport withRunways("APT", lat(49.4), lon(11.4), units::Feet(400.0), units::Feet(5000.0), units::Feet(7000.0),
+                        units::Metres(3000.0), "", "");
+    withRunways.runway_map_.emplace("RW09", Runway("RW09", lat(49.4), lon(11.38), 90, units::Metres(2800.0),
+                                                   units::Metres(45.0), false, 0, 0, units::Feet(405.0), 0,
+                                                   units::Feet(50.0), 1, 0, "", ""));
+    withRunways.runway_map_.emplace(
+        "RW27", Runway("RW27", lat(49.4), lon(11.42), 270, units::Metres(2800.0), units::Metres(45.0), true, 110300,
+                       268, units::Feet(410.0), 300, units::Feet(52.0), 1, 0, "", ""));
+    withRunways.selectRunway("RW27");
+    legs.emplace_back(withRunways.clone());
+    Airport withoutActiveRunway = withRunways;
+    withoutActiveRunway.id_ = "NOACT";
+    withoutActiveRunway.active_runway_ = nullptr;
+    legs.emplace_back(withoutActiveRunway.clone());
+    legs.emplace_back(fix("PLAIN", 49.5, 11.5).clone());
+    int seed = 1;
+    for (std::unique_ptr<Waypoint>& leg : legs)
+        decorate(*leg, seed++);
+    return legs;
+}
+
+FlightRoute routeOfEveryClass(Waypoint* ppos) {
+    FlightRoute route(ppos, nullptr);
+    for (const std::unique_ptr<Waypoint>& leg : oneOfEveryClass())
+        route.wpt_list_.push_back(leg->clone());
+    route.adep_id_ = "APT";
+    route.ades_id_ = "NOACT";
+    route.sid_id_ = "SID1";
+    route.sid_trans_id_ = "SIDT";
+    route.star_id_ = "STAR1";
+    route.star_trans_id_ = "START";
+    route.approach_id_ = "I27";
+    route.approach_trans_id_ = "APPT";
+    route.active_waypoint_index_ = 3;
+    route.show_index_ = 5;
+    route.icao_list_ = {"DIRECT", "A", "J1", "C"};
+    route.flight_number_ = "QX42";
+    route.co_name_ = "COROUTE";
+    route.setTopOfClimbPoint(2, units::NauticalMiles(12.5));
+    route.setFl100Point(1, units::NauticalMiles(3.25));
+    route.tod_waypoint_before_ = {9, units::NauticalMiles(30.0)};
+    route.next_step_after_ = {6, units::NauticalMiles(8.0)};
+    return route;
+}
+
+std::string textOf(const FlightRoute& route) {
+    std::ostringstream out;
+    RouteFile::write(route, out);
+    return out.str();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+} // namespace
+
+class RouteFileTest : public ::testing::Test {
+protected:
+    testkit::TempDir folder_{"routes"};
+    Waypoint ppos_ = fix("PPOS", 1.0, 1.0);
+};
+
+TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
+    const FlightRoute saved = routeOfEveryClass(&ppos_);
+    const std::string path = folder_.path() + "/COROUTE";
+    RouteFile::save(saved, path);
+
+    // What the file does not hold stays as the loading route had it.
+    Waypoint otherPosition = fix("PPOS", 2.0, 2.0);
+    FlightRoute loaded(&otherPosition, nullptr);
+    loaded.appendWaypoint(fix("OLD", 3.0, 3.0));
+    loaded.departure_time_ = 6.5;
+    loaded.toc_waypoint_ = createWaypoint(LatLonPair::fromDegrees(4.0, 4.0), "T/C");
+    RouteFile::load(loaded, path);
+
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (unsigned i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(saved.waypointAt(static_cast<int>(i)).id_);
+        EXPECT_EQ(typeid(loaded.waypointAt(static_cast<int>(i))), typeid(saved.waypointAt(static_cast<int>(i))));
+    }
+    // Every member the file holds reads back as it was written.
+    EXPECT_EQ(textOf(loaded), readFile(path));
+    EXPECT_EQ(textOf(loaded), textOf(saved));
+    EXPECT_EQ(loaded.viaToList(), (Idents{"DIRECT", "A", "J1", "C"}));
+    EXPECT_EQ(loaded.activeWaypointIndex(), 3u);
+    EXPECT_EQ(loaded.show_index_, 5u);
+    EXPECT_EQ(loaded.tod_waypoint_before_.index, 9u);
+    EXPECT_EQ(loaded.tod_waypoint_before_.distance.m_rep, 30.0);
+    EXPECT_EQ(loaded.companyRouteName(), "COROUTE");
+
+    EXPECT_EQ(loaded.departure_time_, 6.5);
+    EXPECT_EQ(loaded.ppos_, &otherPosition);
+    EXPECT_EQ(loaded.topOfClimbWaypoint().id_, "T/C");
+    EXPECT_NEAR(routetest::degrees(loaded.topOfClimbWaypoint().lat_lon_.lat_), 4.0, 1e-12);
+
+    // Things rebuilt on loading rather than read.
+    const auto& activeAirport = dynamic_cast<const Airport&>(loaded.waypointAt(22));
+    ASSERT_NE(activeAirport.active_runway_, nullptr);
+    EXPECT_EQ(activeAirport.active_runway_, &activeAirport.runway_map_.at("RW27"));
+    EXPECT_EQ(dynamic_cast<const Airport&>(loaded.waypointAt(23)).active_runway_, nullptr);
+    const auto& track = dynamic_cast<const WaypointWithRecNavaid&>(loaded.waypointAt(19));
+    ASSERT_NE(track.recommended_navaid_, nullptr);
+    EXPECT_EQ(track.recommended_navaid_->frequency_, 113900);
+}
+
+TEST_F(RouteFileTest, LayoutOfTheFile) {
+    const std::string text = textOf(routeOfEveryClass(&ppos_));
+
+    // Class identifiers follow the registration, whatever order the legs stand in. (The elements of the
+    // waypoint list are the items three tabs deep.)
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"HLD", 23}, {"PI", 22}, {"VM", 21}, {"VI", 20}, {"VR", 19}, {"VD", 18}, {"VA", 17}, {"FM", 16},
+        {"FC", 15},  {"FD", 14}, {"FA", 13}, {"CI", 12}, {"CR", 11}, {"CD", 10}, {"CA", 9},  {"RF", 8},
+        {"AF", 7},   {"CF", 6},  {"DF", 5},  {"TF", 4},  {"NAV", 3}, {"RW27", 2}, {"APT", 1}, {"NOACT", 1}};
+    const std::regex item(R"re(\n\t\t\t<item class_id(?:_reference)?="(\d+)"[\s\S]*?<id_>([^<]*)</id_>)re");
+    std::vector<std::pair<std::string, int>> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it)
+        if ((*it)[2] != "PLAIN")
+            found.emplace_back((*it)[2], std::stoi((*it)[1]));
+    EXPECT_EQ(found, expected);
+    EXPECT_NE(text.find("<route class_id=\"0\""), std::string::npos);
+
+    // The route's own elements, in their order.
+    const std::vector<std::string> elements = {
+        "Route", "adep_id_", "ades_id_", "sid_id_", "sid_trans_id_", "star_trans_id_", "star_id_", "approach_id_",
+        "approach_trans_id_", "active_waypoint_index_", "icao_list_", "flight_number_", "co_name_", "show_index_",
+        "toc_waypoint_after_", "clb100_waypoint_after_", "tod_waypoint_before_", "next_step_after_"};
+    const std::regex topLevel("\n\t<([A-Za-z0-9_]+)[ >]");
+    std::vector<std::string> foundElements;
+    for (std::sregex_iterator it(text.begin(), text.end(), topLevel), end; it != end; ++it)
+        foundElements.push_back((*it)[1]);
+    EXPECT_EQ(foundElements, elements);
+}
+
+TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
+    const std::string path = std::string(ORLAVEX_SOURCE_DIR) + "/tests/nav/data/route-archive-version9.xml";
+    ASSERT_NE(readFile(path).find("signature=\"serialization::archive\" version=\"9\""), std::string::npos);
+    FlightRoute route(&ppos_, nullptr);
+    RouteFile::load(route, path);
+    EXPECT_EQ(idents(route), (Idents{"ORIG", "RW27", "DF1", "HOLD", "FIX", "DEST"}));
+    EXPECT_EQ(route.originIndex(), 0);
+    EXPECT_EQ(route.destinationIndex(), 5);
+    EXPECT_EQ(route.origin()->activeRunwayIdent(), "RW27");
+    EXPECT_EQ(route.destination()->active_runway_, nullptr);
+    const auto& direct = dynamic_cast<const DFDirectToFix&>(route.waypointAt(2));
+    ASSERT_NE(direct.recommended_navaid_, nullptr);
+    EXPECT_EQ(direct.recommended_navaid_->id_, "VOR");
+    EXPECT_EQ(direct.restriction_.altitude_restriction1_ft_.m_rep, 5000.0);
+    EXPECT_EQ(direct.via_id_, "DEP1");
+    const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(route.waypointAt(3));
+    EXPECT_EQ(hold.holding_out_track_, 270);
+    EXPECT_EQ(hold.hold_leg_length_nm_, 5.0);
+    EXPECT_EQ(typeid(route.waypointAt(4)), typeid(Waypoint));
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).lat_lon_.lat_), 51.5, 1e-12);
+    EXPECT_EQ(route.starTransitionId(), "STT");
+    EXPECT_EQ(route.starId(), "ST1");
+    EXPECT_EQ(route.activeWaypointIndex(), 2u);
+    EXPECT_EQ(route.viaToList(), (Idents{"DIRECT", "DF1", "DIRECT", "HOLD", "DIRECT", "FIX"}));
+    EXPECT_EQ(route.companyRouteName(), "OLDROUTE");
+    EXPECT_EQ(route.toc_waypoint_after_.distance.m_rep, 12.5);
+}
+
+TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {
+    std::ostringstream good;
+    RouteFile::write(routeOfEveryClass(&ppos_), good);
+    const std::string text = good.str();
+    const auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string result = text;
+        result.replace(result.find(from), from.size(), to);
+        return result;
+    };
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"not an archive", "route\n"},
+        {"cut short", text.substr(0, text.size() / 2)},
+        {"elements out of order", replaced("<star_trans_id_>START</star_trans_id_>\n\t<star_id_>STAR1</star_id_>",
+                                           "<star_id_>STAR1</star_id_>\n\t<star_trans_id_>START</star_trans_id_>")},
+        {"missing element", replaced("<co_name_>COROUTE</co_name_>", "")},
+        {"unknown class", replaced("<item class_id=\"22\"", "<item class_id=\"77\"")},
+        {"unreadable number", replaced("<active_waypoint_index_>3<", "<active_waypoint_index_>three<")},
+        {"latitude out of range", replaced("<rad_>8.23795406941323582e-01</rad_>", "<rad_>7</rad_>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.write(std::string("bad-") + std::to_string(&c - cases), c.content);
+        FlightRoute route(&ppos_, nullptr);
+        route.appendWaypoint(fix("KEEP", 3.0, 3.0));
+        route.co_name_ = "UNCHANGED";
+        route.active_waypoint_index_ = 0;
+        EXPECT_ANY_THROW(RouteFile::load(route, path));
+        EXPECT_EQ(idents(route), (Idents{"KEEP"}));
+        EXPECT_EQ(route.companyRouteName(), "UNCHANGED");
+        EXPECT_EQ(route.activeWaypointIndex(), 0u);
+    }
+    FlightRoute route(&ppos_, nullptr);
+    EXPECT_THROW(RouteFile::load(route, folder_.path() + "/missing"), std::runtime_error);
+}
+
+TEST_F(RouteFileTest, AFailedSaveReportsAndKeepsTheOldFile) {
+    const FlightRoute route = routeOfEveryClass(&ppos_);
+    // The temporary file cannot be made: a folder stands in its place.
+    const std::string path = folder_.write("COROUTE", "old content");
+    folder_.write("COROUTE.tmp/blocker", "");
+    EXPECT_THROW(RouteFile::save(route, path), std::runtime_error);
+    EXPECT_EQ(readFile(path), "old content");
+    EXPECT_THROW(RouteFile::save(route, folder_.path() + "/no-such-folder/COROUTE"), std::runtime_error);
+
+    // A stream that cannot take the data is a failure, not a short file.
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    EXPECT_THROW(RouteFile::write(route, full), std::exception);
+
+    // A save over an existing file replaces it and leaves no temporary file behind.
+    const std::string other = folder_.write("OTHER", "old content");
+    RouteFile::save(route, other);
+    EXPECT_EQ(readFile(other), textOf(route));
+    EXPECT_FALSE(std::ifstream(other + ".tmp").good());
+}
