@@ -5,6 +5,7 @@
 #include "navdb/AIRAC.h"
 #include "navdb/CycleDate.h"
 #include "nav/Airport.h"
+#include "nav/Approach.h"
 #include "nav/Airway.h"
 #include "nav/LatLonPair.h"
 #include "nav/Navaid.h"
@@ -13,7 +14,11 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,9 @@ class MagneticVariation;
 namespace Database {
 
 class NavDatabase;
+
+// One airport's procedures by name (byte-wise order); equal names keep the order of insertion.
+using ProcedureMap = std::multimap<std::string, std::unique_ptr<Navigation::Procedure>>;
 
 // Look-ups by position (see PositionLookups.h) read the containers' cells directly.
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
@@ -99,6 +107,40 @@ private:
     detail::AIRAC<Navigation::Airport> airports_;
     detail::AIRAC<Navigation::Airway> airways_;
     Navigation::MagneticVariation* magnetic_variation_;
+
+    // --- Procedures of the per-airport procedure files (NavDatabaseProcedures.cpp) ---
+public:
+    // Reads the airport's procedure file into procedures_; false after a reported failure.
+    bool loadProcedures(const std::string& airportIdent);
+    // Each appends copies to the list (earlier contents stay) and returns the number appended; the
+    // airport's file is read on the first of them.
+    int getSids(const std::string& airportIdent, std::vector<Navigation::StandardRoute<0>>& list);
+    int getSidsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                         std::vector<Navigation::StandardRoute<0>>& list);
+    int getStars(const std::string& airportIdent, std::vector<Navigation::StandardRoute<1>>& list);
+    int getStarsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                          std::vector<Navigation::StandardRoute<1>>& list);
+    int getApproaches(const std::string& airportIdent, std::vector<Navigation::Approach>& list);
+    int getApproachesForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                               std::vector<Navigation::Approach>& list);
+
+private:
+    // Size and modification time of a procedure file that failed, so that it is read (and reported)
+    // again only once it has changed.
+    struct ProcedureFileStamp {
+        bool exists = false;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified{};
+        bool operator==(const ProcedureFileStamp& other) const {
+            return exists == other.exists && size == other.size && modified == other.modified;
+        }
+    };
+    static ProcedureFileStamp procedureFileStamp(const std::string& path);
+    // The airport's stored procedures, loaded on first use; null when they cannot be loaded.
+    const ProcedureMap* proceduresOf(const std::string& airportIdent);
+
+    std::map<std::string, ProcedureMap> procedures_;
+    std::map<std::string, ProcedureFileStamp> failed_procedure_files_;
 };
 
 } // namespace Database

@@ -1,0 +1,140 @@
+// The procedures of the per-airport procedure files: loading on first use and the queries of the
+// departure and arrival pages.
+#include "navdb/NavDatabase.h"
+
+#include "navdb/ProcedureParser.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Database {
+
+using Navigation::Airport;
+using Navigation::Approach;
+using Navigation::Procedure;
+using Navigation::StandardRoute;
+
+namespace {
+
+const char kProcedureFolder[] = "Proc/";
+
+// The ident becomes part of a path: it must stay a plain file name inside the procedure folder.
+bool isPlainFileName(const std::string& ident) {
+    return !ident.empty() && ident.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           ident.find("..") == std::string::npos;
+}
+
+// Appends a copy of every procedure of class T, in map order.
+template <class T> int appendOfKind(const ProcedureMap* procedures, std::vector<T>& list) {
+    if (!procedures)
+        return 0;
+    int count = 0;
+    for (const auto& procedure : *procedures) {
+        if (const T* wanted = dynamic_cast<const T*>(procedure.second.get())) {
+            list.push_back(*wanted);
+            ++count;
+        }
+    }
+    return count;
+}
+
+template <class T> int appendForRunway(const std::vector<T>& all, const std::string& runwayIdent, std::vector<T>& list) {
+    int count = 0;
+    for (const T& procedure : all) {
+        if (procedure.isValidForRunway(runwayIdent)) {
+            list.push_back(procedure);
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+NavDatabase::ProcedureFileStamp NavDatabase::procedureFileStamp(const std::string& path) {
+    ProcedureFileStamp stamp;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return stamp;
+    stamp.exists = true;
+    stamp.size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, error) : 0;
+    stamp.modified = std::filesystem::last_write_time(path, error);
+    return stamp;
+}
+
+bool NavDatabase::loadProcedures(const std::string& airportIdent) {
+    try {
+        std::vector<Airport> airports;
+        if (findAirports(airportIdent, airports) != 1)
+            throw std::runtime_error("No airport found to attach procedures to.");
+        if (!isPlainFileName(airportIdent))
+            throw std::runtime_error("Airport ident not usable as a file name: " + airportIdent);
+        const std::string path = navdata_dir_ + kProcedureFolder + airportIdent + ".txt";
+        // The pages ask on every frame: a file that failed is read (and reported) again only once
+        // it has changed.
+        const ProcedureFileStamp stamp = procedureFileStamp(path);
+        const auto failed = failed_procedure_files_.find(airportIdent);
+        if (failed != failed_procedure_files_.end() && failed->second == stamp)
+            return false;
+        try {
+            const ProcedureParser parser(airports.front(), this, magnetic_variation_, path);
+            procedures_.emplace(airportIdent, parser.procedures());
+        } catch (const std::exception&) {
+            failed_procedure_files_[airportIdent] = stamp;
+            throw;
+        }
+        failed_procedure_files_.erase(airportIdent);
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+        return false;
+    }
+}
+
+const ProcedureMap* NavDatabase::proceduresOf(const std::string& airportIdent) {
+    auto found = procedures_.find(airportIdent);
+    if (found == procedures_.end()) {
+        if (!loadProcedures(airportIdent))
+            return nullptr;
+        found = procedures_.find(airportIdent);
+    }
+    return &found->second;
+}
+
+int NavDatabase::getSids(const std::string& airportIdent, std::vector<StandardRoute<0>>& list) {
+    return appendOfKind(proceduresOf(airportIdent), list);
+}
+
+int NavDatabase::getStars(const std::string& airportIdent, std::vector<StandardRoute<1>>& list) {
+    return appendOfKind(proceduresOf(airportIdent), list);
+}
+
+int NavDatabase::getApproaches(const std::string& airportIdent, std::vector<Approach>& list) {
+    return appendOfKind(proceduresOf(airportIdent), list);
+}
+
+int NavDatabase::getSidsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                                  std::vector<StandardRoute<0>>& list) {
+    std::vector<StandardRoute<0>> all;
+    getSids(airportIdent, all);
+    return appendForRunway(all, runwayIdent, list);
+}
+
+int NavDatabase::getStarsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                                   std::vector<StandardRoute<1>>& list) {
+    std::vector<StandardRoute<1>> all;
+    getStars(airportIdent, all);
+    return appendForRunway(all, runwayIdent, list);
+}
+
+int NavDatabase::getApproachesForRunway(const std::string& airportIdent, const std::string& runwayIdent,
+                                        std::vector<Approach>& list) {
+    std::vector<Approach> all;
+    getApproaches(airportIdent, all);
+    return appendForRunway(all, runwayIdent, list);
+}
+
+} // namespace Database
+} // namespace Corvane

@@ -1,0 +1,50 @@
+// Turns one leg line of a procedure file into an ARINC 424 leg, looking up its navaids and fixes near
+// the airport the file belongs to.
+#pragma once
+
+#include "nav/Airport.h"
+#include "nav/Navaid.h"
+#include "nav/Waypoint.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvane {
+namespace Navigation {
+class MagneticVariation;
+}
+
+namespace Database {
+
+class NavDatabase;
+
+// The path terminator's code: AF 1, CA 2, CD 3, CI 4, CF 5, CR 6, DF 7, FA 8, FC 9, FD 10, FM 11,
+// IF 12, PI 13, RF 14, TF 15, VA 16, VD 17, VI 18, VM 19, VR 20, HF 21, HA 22, HM 23; anything else 0.
+int legTypeCode(const std::string& pathTerminator);
+
+class ProcedureLegBuilder {
+public:
+    // Nothing is owned; the model may be null (no variation).
+    ProcedureLegBuilder(const Navigation::Airport& airport, NavDatabase* navDatabase,
+                        Navigation::MagneticVariation* magneticVariation);
+
+    // Null for an unknown path terminator, too few fields or a hold with a bad length unit. Throws
+    // std::runtime_error when a navaid or fix cannot be found near the airport or an arc's position
+    // does not fit its DME, std::invalid_argument for a position out of range.
+    std::unique_ptr<Navigation::Waypoint> buildLeg(const std::vector<std::string>& fields) const;
+
+    // The nearest navaid of the ident under 1000 NM from the airport, an NDB only when no other kind
+    // qualifies. Throws std::runtime_error "No Navaid found " or "No suitable Navaid found " + ident.
+    Navigation::Navaid findRecommendedNavaid(const std::string& ident) const;
+    // The same among the fixes of the waypoint file (with the same messages).
+    Navigation::Waypoint findFix(const std::string& ident) const;
+
+private:
+    const Navigation::Airport& airport_;
+    NavDatabase* nav_database_;
+    Navigation::MagneticVariation* magnetic_variation_;
+};
+
+} // namespace Database
+} // namespace Corvane

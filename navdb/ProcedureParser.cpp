@@ -1,0 +1,345 @@
+#include "navdb/ProcedureParser.h"
+
+#include "navdb/NavTextLine.h"
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Database {
+
+using Navigation::Approach;
+using Navigation::Procedure;
+using Navigation::StandardRoute;
+using Navigation::Transition;
+using Navigation::Waypoint;
+
+namespace {
+
+// Leg roles in the flight plan.
+constexpr int kSidFlag = 2;
+constexpr int kSidEnrouteTransitionFlag = 3;
+constexpr int kStarEnrouteTransitionFlag = 7;
+constexpr int kStarFlag = 8;
+constexpr int kApproachTransitionFlag = 9;
+constexpr int kApproachFlag = 10;
+
+const char kAllRunways[] = "ALL";
+
+// The header needs fields 0 to count - 1.
+void requireFields(const std::vector<std::string>& header, std::size_t count) {
+    if (header.size() < count)
+        throw std::out_of_range("Too few fields in procedure header " + header[0] +
+                                (header.size() > 1 ? " " + header[1] : std::string()));
+}
+
+int integerOf(const std::string& field) { return NavTextLine::parseInteger(field).value_or(0); }
+
+int approachKind(const std::string& letter) {
+    if (letter == "C")
+        return 0;
+    if (letter == "I")
+        return 1;
+    if (letter == "D")
+        return 3;
+    if (letter == "N")
+        return 4;
+    return 2; // "G" and anything else
+}
+
+bool isHeaderKind(const std::string& field) {
+    return field == "SID" || field == "STAR" || field == "APPTR" || field == "FINAL";
+}
+
+// A transition holding the legs that were given to `source`, which is left empty.
+Transition takeLegs(Procedure& source, const std::string& runway) {
+    Transition transition(runway, runway, false);
+    transition.wpt_list_.swap(source.wpt_list_);
+    return transition;
+}
+
+// Files a runway transition with its common route: from the second transition on, the route serves
+// all runways. Without a common route of that name, one is made for the transition alone and stored
+// through `insert`.
+template <class RouteType, class Insert>
+void attachRunwayTransition(const std::string& name, const Transition& transition, RouteType* existing,
+                            Insert insert, const char* existsMessage) {
+    if (existing) {
+        if (!existing->runway_transitions_.empty()) {
+            existing->runway_ = kAllRunways;
+            existing->all_runways_ = true;
+        }
+        existing->runway_transitions_.push_back(transition);
+        return;
+    }
+    RouteType route(name, transition.runway_, transition.allRunways());
+    route.runway_transitions_.push_back(transition);
+    if (!insert(route))
+        throw std::runtime_error(existsMessage);
+}
+
+} // namespace
+
+std::vector<std::string> ProcedureParser::splitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
+                                 Navigation::MagneticVariation* magneticVariation, const std::string& path)
+    : nav_database_(navDatabase),
+      magnetic_variation_(magneticVariation),
+      airport_(&airport),
+      leg_builder_(airport, navDatabase, magneticVariation) {
+    const char* current = std::setlocale(LC_NUMERIC, nullptr);
+    saved_numeric_locale_ = current ? current : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    try {
+        parseFile(path);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str());
+        throw;
+    }
+}
+
+ProcedureParser::~ProcedureParser() { std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str()); }
+
+void ProcedureParser::parseFile(const std::string& path) {
+    std::error_code error;
+    std::ifstream file(path, std::ios::binary);
+    if (!file || !std::filesystem::is_regular_file(path, error))
+        throw std::runtime_error("Could not read " + path);
+    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        throw std::runtime_error("Could not read " + path);
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < content.size();) {
+        std::size_t end = content.find('\n', start);
+        const std::size_t next = end == std::string::npos ? content.size() : end + 1;
+        if (end == std::string::npos)
+            end = content.size();
+        if (end > start && content[end - 1] == '\r')
+            --end;
+        lines.push_back(content.substr(start, end - start));
+        start = next;
+    }
+
+    const auto isSeparator = [](const std::string& line) { return line.size() < 2; };
+    for (std::size_t i = 0; i < lines.size();) {
+        if (isSeparator(lines[i])) {
+            ++i;
+            continue;
+        }
+        const std::vector<std::string> header = splitFields(lines[i]);
+        if (!isHeaderKind(header[0])) {
+            ++i; // not a header: passed over
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < lines.size() && !isSeparator(lines[end]))
+            ++end;
+        parseBlock(header, std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1,
+                                                    lines.begin() + static_cast<long>(end)));
+        i = end;
+    }
+    attachTransitions();
+
+    for (auto& sid : sids_)
+        result_.emplace(sid.first, std::make_unique<StandardRoute<0>>(sid.second));
+    for (auto& procedure : stars_and_approaches_)
+        result_.emplace(procedure.first, std::move(procedure.second));
+    sids_.clear();
+    stars_and_approaches_.clear();
+}
+
+ProcedureMap ProcedureParser::procedures() const {
+    ProcedureMap copy;
+    for (const auto& procedure : result_)
+        copy.emplace_hint(copy.end(), procedure.first, std::unique_ptr<Procedure>(procedure.second->clone()));
+    return copy;
+}
+
+void ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string>& legLines,
+                                 const std::string& procedureName, const std::string& via, int flag,
+                                 int approachFlag) {
+    for (std::size_t k = 0; k < legLines.size(); ++k) {
+        const std::unique_ptr<Waypoint> leg = buildLeg(splitFields(legLines[k]));
+        if (!leg) {
+            std::printf("0 returned on %s %ud", procedureName.c_str(), static_cast<unsigned>(k));
+            throw std::runtime_error("unparseable waypoint " + procedureName);
+        }
+        leg->via_id_ = via;
+        leg->flag_ = flag;
+        leg->approach_flag_ = approachFlag;
+        target.appendWaypoint(*leg);
+    }
+}
+
+void ProcedureParser::parseBlock(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+    const std::string& kind = header.at(0);
+    if (kind == "SID") {
+        parseSid(header, legLines);
+    } else if (kind == "STAR") {
+        parseStar(header, legLines);
+    } else if (kind == "APPTR") {
+        requireFields(header, 4);
+        Transition transition(header[3], header[2], header[2] == kAllRunways);
+        appendLegs(transition, legLines, header[1], header[1] + "." + header[3], kApproachTransitionFlag);
+        approach_transitions_.emplace(header[1], transition);
+    } else if (kind == "FINAL") {
+        parseFinal(header, legLines);
+    }
+}
+
+void ProcedureParser::parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+    requireFields(header, 4);
+    const std::string& name = header[1];
+    const std::string& runway = header[2];
+    const bool allRunways = runway == kAllRunways;
+    switch (integerOf(header[3])) {
+    case 2:
+    case 5: {
+        StandardRoute<0> sid(name, runway, allRunways);
+        appendLegs(sid, legLines, name, name, kSidFlag);
+        const auto existing = sids_.find(name);
+        if (existing == sids_.end()) {
+            sids_.emplace(name, sid);
+            return;
+        }
+        // A further common route of the SID, one per runway: both become runway transitions.
+        sid_runway_transitions_.emplace(name, takeLegs(sid, runway));
+        StandardRoute<0>& common = existing->second;
+        if (common.size() > 0)
+            sid_runway_transitions_.emplace(name, takeLegs(common, common.runway_));
+        common.runway_ = kAllRunways;
+        common.all_runways_ = true;
+        return;
+    }
+    case 1:
+    case 4:
+    case 3:
+    case 6: {
+        const bool enroute = integerOf(header[3]) % 3 == 0;
+        Transition transition(runway, runway, allRunways);
+        appendLegs(transition, legLines, name, name + "." + runway, enroute ? kSidEnrouteTransitionFlag : kSidFlag);
+        (enroute ? sid_enroute_transitions_ : sid_runway_transitions_).emplace(name, transition);
+        return;
+    }
+    default:
+        return; // not a route type of departures: its legs are not read
+    }
+}
+
+void ProcedureParser::parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+    requireFields(header, 4);
+    const std::string& name = header[1];
+    const std::string& runway = header[2];
+    const bool allRunways = runway == kAllRunways;
+    const int routeType = integerOf(header[3]);
+    switch (routeType) {
+    case 2:
+    case 5:
+    case 8: {
+        auto star = std::make_unique<StandardRoute<1>>(name, runway, allRunways);
+        appendLegs(*star, legLines, name, name, kStarFlag);
+        stars_and_approaches_.emplace(name, std::move(star)); // a second one of the name is dropped
+        return;
+    }
+    case 1:
+    case 4:
+    case 7:
+    case 3:
+    case 6:
+    case 9: {
+        const bool runwayTransition = routeType % 3 == 0;
+        Transition transition(runway, runway, allRunways);
+        appendLegs(transition, legLines, name, name + "." + runway,
+                   runwayTransition ? kStarFlag : kStarEnrouteTransitionFlag);
+        (runwayTransition ? star_runway_transitions_ : star_enroute_transitions_).emplace(name, transition);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ProcedureParser::parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+    requireFields(header, 5);
+    std::string name = header[1];
+    // Approaches of one name are told apart by a letter; past 'A' the later one is dropped below.
+    if (stars_and_approaches_.count(name) != 0 && approach_name_suffix_ >= 'A') {
+        name += approach_name_suffix_;
+        --approach_name_suffix_;
+    }
+    const int kind = approachKind(header[3]);
+    auto approach = std::make_unique<Approach>(name, header[2], header[2] == kAllRunways, kind, integerOf(header[4]));
+    appendLegs(*approach, legLines, name, name, kApproachFlag, kind);
+    // Approach transitions come before the approach they belong to, whatever name they were filed under.
+    for (const auto& transition : approach_transitions_)
+        approach->enroute_transitions_.push_back(transition.second);
+    approach_transitions_.clear();
+    stars_and_approaches_.emplace(name, std::move(approach));
+}
+
+void ProcedureParser::attachTransitions() {
+    for (const auto& entry : sid_runway_transitions_) {
+        const std::string& name = entry.first;
+        const Transition& transition = entry.second;
+        const auto sid = sids_.find(name);
+        attachRunwayTransition(
+            name, transition, sid == sids_.end() ? nullptr : &sid->second,
+            [this, &name](const StandardRoute<0>& route) { return sids_.emplace(name, route).second; },
+            "SID already exists.");
+    }
+    for (const auto& entry : sid_enroute_transitions_) {
+        const std::string& name = entry.first;
+        const Transition& transition = entry.second;
+        const auto sid = sids_.find(name);
+        if (sid == sids_.end())
+            throw std::runtime_error("No sid to add airway trans to.");
+        sid->second.enroute_transitions_.push_back(transition);
+    }
+    for (const auto& entry : star_runway_transitions_) {
+        const std::string& name = entry.first;
+        const Transition& transition = entry.second;
+        const auto found = stars_and_approaches_.find(name);
+        StandardRoute<1>* star = nullptr;
+        if (found != stars_and_approaches_.end()) {
+            star = dynamic_cast<StandardRoute<1>*>(found->second.get());
+            if (!star)
+                throw std::runtime_error("STAR already exists."); // the name belongs to an approach
+        }
+        attachRunwayTransition(
+            name, transition, star,
+            [this, &name](const StandardRoute<1>& route) {
+                return stars_and_approaches_.emplace(name, std::make_unique<StandardRoute<1>>(route)).second;
+            },
+            "STAR already exists.");
+    }
+    for (const auto& entry : star_enroute_transitions_) {
+        const std::string& name = entry.first;
+        const Transition& transition = entry.second;
+        const auto found = stars_and_approaches_.find(name);
+        auto* star = found == stars_and_approaches_.end() ? nullptr
+                                                          : dynamic_cast<StandardRoute<1>*>(found->second.get());
+        if (!star)
+            throw std::runtime_error("No star to add airway trans to.");
+        star->enroute_transitions_.push_back(transition);
+    }
+}
+
+} // namespace Database
+} // namespace Corvane

@@ -1,0 +1,173 @@
+// The procedure queries of the database: loading on first use, copies by kind and by runway, and what
+// happens to missing and bad files and to idents that must not become paths.
+#include "navdb/NavDatabase.h"
+
+#include "ProcedureTestRegion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace Corvane::Navigation;
+using navdbtest::tf;
+
+namespace {
+
+// SIDs out of name order, one for 16L only and one through runway transitions; a SID, a STAR and an
+// approach of one name (STARs and approaches share their names, so the approach gets a letter).
+const std::string kProcedures = "SID,ZULU1,ALL,2\n" + tf("Z") + "\n" + "SID,ALPHA1,16L,2\n" + tf("A") + "\n" +
+                                "SID,MIKE1,34R,1\n" + tf("M") + "\n" + "STAR,ALPHA1,ALL,2\n" + tf("S") + "\n" +
+                                "STAR,BRAVO2,34R,2\n" + tf("B") + "\n" + "FINAL,I16L,16L,I,0\n" + tf("F") + "\n" +
+                                "FINAL,ALPHA1,ALL,R,0\n" + tf("G") + "\n";
+
+template <class T> std::vector<std::string> namesOf(const std::vector<T>& list) {
+    std::vector<std::string> names;
+    for (const T& procedure : list)
+        names.push_back(procedure.name());
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+class ProcedureQueries : public ::testing::Test {
+protected:
+    Corvane::Database::NavDatabase& database() { return region_.database(); }
+    std::string procedurePath() const { return region_.folder().navdata() + "Proc/KTST.txt"; }
+    Names sids(const std::string& airport = "KTST") {
+        std::vector<StandardRoute<0>> list;
+        database().getSids(airport, list);
+        return namesOf(list);
+    }
+    navdbtest::ProcedureRegion region_;
+};
+
+} // namespace
+
+TEST_F(ProcedureQueries, AppendCopiesOfOneKindInNameOrder) {
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    std::vector<StandardRoute<0>> sidList(2);
+    EXPECT_EQ(database().getSids("KTST", sidList), 3);
+    EXPECT_EQ(namesOf(sidList), (Names{"", "", "ALPHA1", "MIKE1", "ZULU1"}));
+    std::vector<StandardRoute<1>> starList;
+    EXPECT_EQ(database().getStars("KTST", starList), 2);
+    EXPECT_EQ(namesOf(starList), (Names{"ALPHA1", "BRAVO2"}));
+    std::vector<Approach> approachList;
+    EXPECT_EQ(database().getApproaches("KTST", approachList), 2);
+    EXPECT_EQ(namesOf(approachList), (Names{"ALPHA1Y", "I16L"}));
+    EXPECT_EQ(approachList[1].kind_, 1);
+
+    // The copies are the caller's: changing them leaves the stored procedures as they were.
+    sidList[2].wpt_list_.clear();
+    sidList.clear();
+    EXPECT_EQ(database().getSids("KTST", sidList), 3);
+    EXPECT_EQ(sidList[0].size(), 1u);
+}
+
+TEST_F(ProcedureQueries, RunwayFormsKeepWhatServesTheRunway) {
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    struct Case {
+        const char* runway;
+        Names sids, stars, approaches;
+    };
+    const Case cases[] = {
+        {"16L", {"ALPHA1", "ZULU1"}, {"ALPHA1"}, {"ALPHA1Y", "I16L"}},
+        {"34R", {"MIKE1", "ZULU1"}, {"ALPHA1", "BRAVO2"}, {"ALPHA1Y"}},
+        {"16l", {"ZULU1"}, {"ALPHA1"}, {"ALPHA1Y"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<StandardRoute<0>> sidList;
+        std::vector<StandardRoute<1>> starList(1);
+        std::vector<Approach> approachList;
+        EXPECT_EQ(database().getSidsForRunway("KTST", c.runway, sidList), static_cast<int>(c.sids.size()));
+        EXPECT_EQ(database().getStarsForRunway("KTST", c.runway, starList), static_cast<int>(c.stars.size()));
+        EXPECT_EQ(database().getApproachesForRunway("KTST", c.runway, approachList),
+                  static_cast<int>(c.approaches.size()));
+        EXPECT_EQ(namesOf(sidList), c.sids) << c.runway;
+        starList.erase(starList.begin());
+        EXPECT_EQ(namesOf(starList), c.stars) << c.runway;
+        EXPECT_EQ(namesOf(approachList), c.approaches) << c.runway;
+    }
+}
+
+TEST_F(ProcedureQueries, ReadTheFileOnceWhateverIsAskedFirst) {
+    // Only approaches: the SID and STAR queries find none, and none of them reads the file again.
+    region_.writeProcedureFile("KTST.txt", "FINAL,I16L,16L,I,0\n" + tf("F") + "\n");
+    std::vector<StandardRoute<0>> sidList;
+    std::vector<StandardRoute<1>> starList;
+    std::vector<Approach> approachList;
+    EXPECT_EQ(database().getSidsForRunway("KTST", "09", sidList), 0);
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    testkit::CaptureStreams streams;
+    EXPECT_EQ(sids(), Names{});
+    EXPECT_EQ(database().getStars("KTST", starList), 0);
+    EXPECT_EQ(database().getApproaches("KTST", approachList), 1);
+    // Asked directly, the database reads the file but keeps what it has.
+    EXPECT_TRUE(database().loadProcedures("KTST"));
+    EXPECT_EQ(sids(), Names{});
+    std::remove(procedurePath().c_str());
+    EXPECT_EQ(database().getApproaches("KTST", approachList), 1);
+    EXPECT_EQ(streams.err(), "");
+}
+
+TEST_F(ProcedureQueries, ReportAMissingFileOnceUntilItAppears) {
+    testkit::CaptureStreams streams;
+    for (int frame = 0; frame < 50; ++frame) {
+        std::vector<StandardRoute<1>> starList;
+        std::vector<Approach> approachList;
+        EXPECT_EQ(sids(), Names{});
+        EXPECT_EQ(database().getStarsForRunway("KTST", "16L", starList), 0);
+        EXPECT_EQ(database().getApproaches("KTST", approachList), 0);
+    }
+    EXPECT_FALSE(database().loadProcedures("KTST"));
+    EXPECT_EQ(streams.err(), "Could not read " + procedurePath() + "\n");
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
+}
+
+TEST_F(ProcedureQueries, ReportABadFileOnceAndReadItAgainWhenItChanges) {
+    region_.writeProcedureFile("KTST.txt", "SID,DEP1,ALL,2\nXX\n");
+    {
+        testkit::CaptureStreams streams;
+        for (int frame = 0; frame < 20; ++frame)
+            EXPECT_EQ(sids(), Names{});
+        EXPECT_EQ(streams.out(), "0 returned on DEP1 0d");
+        EXPECT_EQ(streams.err(), "unparseable waypoint DEP1\n");
+    }
+    // Still bad, but another file: reported again, once.
+    region_.writeProcedureFile("KTST.txt", "STAR,ARR,WEST,7\n" + tf("W"));
+    {
+        testkit::CaptureStreams streams;
+        for (int frame = 0; frame < 20; ++frame)
+            EXPECT_EQ(sids(), Names{});
+        EXPECT_EQ(streams.err(), "No star to add airway trans to.\n");
+    }
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    testkit::CaptureStreams streams;
+    EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
+    EXPECT_EQ(streams.err(), "");
+}
+
+TEST_F(ProcedureQueries, LoadOnlyForAnIdentOfExactlyOneAirportThatIsAPlainFileName) {
+    // Files where the unusable idents would lead, so that reading them would show.
+    region_.writeProcedureFile("...txt", kProcedures);
+    region_.writeProcedureFile("X/Y.txt", kProcedures);
+    region_.writeProcedureFile("KDUP.txt", kProcedures);
+    struct Case {
+        const char* ident;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KNONE", "No airport found to attach procedures to.\n"},
+        {"KDUP", "No airport found to attach procedures to.\n"}, // two airports
+        {"ktst", "No airport found to attach procedures to.\n"},
+        {"..", "Airport ident not usable as a file name: ..\n"},
+        {"X/Y", "Airport ident not usable as a file name: X/Y\n"},
+    };
+    for (const Case& c : cases) {
+        testkit::CaptureStreams streams;
+        EXPECT_EQ(sids(c.ident), Names{}) << c.ident;
+        EXPECT_EQ(sids(c.ident), Names{}) << c.ident;
+        // These are no file failures: they are reported on every query.
+        EXPECT_EQ(streams.err(), std::string(c.message) + c.message) << c.ident;
+    }
+}
