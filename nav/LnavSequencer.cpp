@@ -1,0 +1,335 @@
+#include "nav/LnavSequencer.h"
+
+#include "nav/ArcLeg.h"
+#include "nav/CFCourseToFix.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/IRS.h"
+#include "nav/MagneticVariation.h"
+#include "nav/XMXCourseToManualTermination.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace Corvane {
+namespace Navigation {
+
+using namespace Geometry;
+
+namespace {
+
+// Simulator time (seconds) of the last status change of a hold; one for the whole program.
+float hold_timer = 0.0f;
+
+// Degrees into [-180, 180]; both ends are kept as they are.
+double wrapDegrees(double degrees) {
+    if (degrees < -180.0 || degrees > 180.0)
+        degrees = floorMod(degrees + 180.0, 360.0) - 180.0;
+    return degrees;
+}
+
+bool within10Degrees(double targetDegrees, double headingDegrees) {
+    return std::fabs(wrapDegrees(targetDegrees - headingDegrees)) < 10.0;
+}
+
+double radiansToDegrees(double radians) {
+    return radians * kDegreesPerRadian;
+}
+
+double minutesToGo(double distanceNm, double groundSpeedKt) {
+    return distanceNm / groundSpeedKt * 60.0;
+}
+
+// Outbound leg time of a hold, minutes. Without a speed limit the leg in miles is timed at the
+// airspeed (or one minute when there is none), rather than never ending.
+double holdLegMinutes(const HMHoldingToManualTermination& hold, const AircraftState& state) {
+    if (hold.hold_leg_length_min_ > 0.01)
+        return hold.hold_leg_length_min_;
+    double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : state.true_airspeed_kt_;
+    if (!(speedKt > 0.0))
+        return 1.0;
+    return minutesToGo(hold.hold_leg_length_nm_, speedKt);
+}
+
+} // namespace
+
+LnavSequencer::LnavSequencer(IRS* irs, FlightRoute* route)
+    : irs_(irs), route_(route), total_running_time_("sim/time/total_running_time_sec"),
+      magpsi_("sim/flightmodel/position/magpsi") {}
+
+void LnavSequencer::update(const AircraftState& state, float) {
+    if (irs_ == nullptr || route_ == nullptr || irs_->position() == nullptr)
+        return;
+    const LatLonPair presentPosition = *irs_->position();
+    Waypoint* active = route_->activeWaypoint();
+    Waypoint* from = route_->fromWaypoint();
+    if (route_->size() < 2 || active == nullptr || from == nullptr)
+        return;
+    auto* hold = dynamic_cast<HMHoldingToManualTermination*>(active);
+    auto* nextHold = dynamic_cast<HMHoldingToManualTermination*>(route_->nextWaypoint());
+
+    if (auto* headingLeg = dynamic_cast<XMXCourseToManualTermination<6>*>(active))
+        flyManualTermination(Angle<5>(headingDifference(headingLeg->hdg_to_hold_, state.magnetic_variation_)),
+                             presentPosition);
+    else if (auto* courseLeg = dynamic_cast<XMXCourseToManualTermination<5>*>(active))
+        flyManualTermination(courseDifference(courseLeg->hdg_to_hold_, state.magnetic_variation_), presentPosition);
+    else if (auto* arc = dynamic_cast<ArcLeg*>(active))
+        flyArc(*arc, presentPosition, state);
+    else if (hold != nullptr)
+        flyHold(*hold, presentPosition, state);
+    else
+        flyLeg(*from, *active, nextHold, presentPosition, state);
+}
+
+void LnavSequencer::flyManualTermination(Angle<5> desiredTrack, const LatLonPair& presentPosition) {
+    desired_track_ = desiredTrack;
+    course_to_waypoint_ = desiredTrack;
+    cross_track_error_ = 0.0;
+    track_error_ = 0.0;
+    distance_to_go_ = 640.0;
+    time_to_go_ = 960.0;
+    abeam_point_ = presentPosition;
+}
+
+void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state) {
+    const Waypoint centre = arc.centre();
+    const double radiusNm = arc.radius().m_rep;
+    const bool left = arc.restriction_.turn_restriction_ == 1;
+    const double radialDegrees = centre.courseTo(presentPosition).degrees();
+
+    desired_track_ = courseFromDegrees(left ? radialDegrees - 90.0 : radialDegrees + 90.0);
+    course_to_waypoint_ = desired_track_;
+    const double fromCentreNm = centre.distanceTo(presentPosition).m_rep;
+    cross_track_error_ = left ? fromCentreNm - radiusNm : radiusNm - fromCentreNm;
+    distance_to_go_ = presentPosition.distanceTo(arc.position()).m_rep;
+    const double groundSpeedKt = irs_->groundSpeed();
+    time_to_go_ = groundSpeedKt > 0.0 ? minutesToGo(distance_to_go_, groundSpeedKt)
+                                      : std::numeric_limits<double>::infinity();
+
+    // The end radial is magnetic and the radial flown is true: compare both as true, across north.
+    const double variation = state.magnetic_model_ != nullptr ? state.magnetic_model_->variationAt(centre)
+                                                              : state.magnetic_variation_;
+    const double trueEndRadialDegrees = arc.endAngle().degrees() - radiansToDegrees(variation);
+    if (std::fabs(wrapDegrees(radialDegrees - trueEndRadialDegrees)) < 6.0)
+        sequence(state);
+}
+
+void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
+                            const AircraftState& state) {
+    if (!hold.is_valid_ || hold.status_ == 0)
+        return;
+    const double legMinutes = holdLegMinutes(hold, state);
+    const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
+    // A status that sets no heading keeps the present desired track, taken back to magnetic.
+    double heading = desired_track_.degrees() + variationDegrees;
+    const float now = total_running_time_.get();
+    const double magneticHeading = state.magnetic_heading_.degrees();
+    const double turnStep = hold.is_left_holding_ ? -15.0 : 15.0;
+    const bool teardrop = hold.entry_type_ == 4;
+
+    switch (hold.status_) {
+    case 3: {
+        double goal = hold.holding_out_track_;
+        if (teardrop)
+            goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
+        heading = goal;
+        if (within10Degrees(goal, magneticHeading)) {
+            hold_timer = now;
+            hold.status_ = 2;
+        }
+        break;
+    }
+    case 2:
+        if (teardrop && now - hold_timer > 60.0f)
+            heading = magneticHeading + turnStep;
+        else if (!teardrop && now - hold_timer > 90.0f)
+            heading = magneticHeading - turnStep;
+        if (within10Degrees(hold.holding_track_, magneticHeading)) {
+            hold.status_ = 8;
+            heading = hold.holding_track_;
+            hold_timer = now;
+        }
+        break;
+    case 5:
+        heading = magneticHeading + turnStep;
+        if (within10Degrees(hold.holding_out_track_, magneticHeading)) {
+            const double course = hold.holding_out_track_;
+            double correctedHeading = 0.0, groundSpeedKt = 0.0;
+            heading = course;
+            if (windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
+                               correctedHeading, groundSpeedKt))
+                heading = course + 3.0 * (correctedHeading - course);
+            hold.status_ = 6;
+            hold_timer = now;
+        }
+        break;
+    case 6:
+        heading = hold.holding_out_track_;
+        if (now - hold_timer > legMinutes * 60.0)
+            hold.status_ = 7;
+        break;
+    case 7:
+        heading = magneticHeading + turnStep;
+        if (within10Degrees(hold.holding_track_, magneticHeading)) {
+            hold.status_ = 8;
+            heading = hold.holding_track_;
+            hold_timer = now;
+        }
+        break;
+    case 8: {
+        const double course = variationDegrees + presentPosition.courseTo(hold.position()).degrees();
+        double correctedHeading = 0.0, groundSpeedKt = 0.0;
+        heading = windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
+                                 correctedHeading, groundSpeedKt)
+                      ? correctedHeading
+                      : course;
+        if (hold.distanceTo(presentPosition).m_rep < 0.15) {
+            if (hold.exit_holding_) {
+                hold.status_ = 0;
+                sequence(state);
+            } else {
+                hold.status_ = 5;
+            }
+        }
+        break;
+    }
+    default:
+        std::printf("Invalid status %d\n", hold.status_);
+        break;
+    }
+    cross_track_error_ = 0.0;
+    desired_track_ = courseDifference(courseFromDegrees(heading), state.magnetic_variation_);
+}
+
+void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
+                           const LatLonPair& presentPosition, const AircraftState& state) {
+    LatLonPair legStart = from.legStartPoint();
+    if (legStart.distanceTo(from.position()).m_rep > 7.0)
+        legStart = from.position();
+    const LatLonPair waypoint = active.position();
+    const Angle<3> trueTrack = irs_->trueTrack();
+    const double groundSpeedKt = irs_->groundSpeed();
+
+    course_to_waypoint_ = presentPosition.courseTo(waypoint);
+    distance_to_go_ = presentPosition.distanceTo(waypoint).m_rep;
+    const double offNose = std::fabs(course_to_waypoint_.signedDifference(trueTrack));
+    if (distance_to_go_ <= 0.2 && !(offNose > kHalfPi && groundSpeedKt > 100.0)) {
+        sequenceFromLeg(active, nextHold, state);
+        return;
+    }
+
+    time_to_go_ = groundSpeedKt > 40.0 ? minutesToGo(distance_to_go_, groundSpeedKt)
+                                       : std::numeric_limits<double>::infinity();
+    const double fromStartNm = legStart.distanceTo(presentPosition).m_rep;
+    const Angle<5> legCourse = legStart.courseTo(waypoint);
+    cross_track_error_ = std::sin(legCourse.signedDifference(legStart.courseTo(presentPosition))) * fromStartNm;
+    // Along-track distance from the great-circle right triangle; rounding must not push acos past 1.
+    const double cosineRatio = std::cos(fromStartNm / kEarthRadiusNm) / std::cos(cross_track_error_ / kEarthRadiusNm);
+    along_track_distance_ = std::acos(std::min(1.0, std::max(-1.0, cosineRatio))) * kEarthRadiusNm;
+    const double legLengthNm = legStart.distanceTo(waypoint).m_rep;
+    const bool legHasLength = legLengthNm > 1e-9;
+    const float fraction = legHasLength ? static_cast<float>(along_track_distance_ / legLengthNm) : 0.0f;
+    abeam_point_ = legHasLength ? intermediatePoint(legStart, waypoint, fraction) : legStart;
+
+    Angle<5> courseToFly = legHasLength ? legCourse : course_to_waypoint_;
+    if (auto* courseToFix = dynamic_cast<const CFCourseToFix*>(&active))
+        courseToFly = courseDifference(courseToFix->crs_, state.magnetic_variation_);
+    else if (fraction > 0.0f && fraction < 1.0f)
+        courseToFly = abeam_point_.courseTo(waypoint);
+
+    // A turn in a required direction: keep turning that way, 15 degrees ahead of the track, until the
+    // course to fly lies that way by less than 165 degrees, so that a shortest-way autopilot turns the
+    // required way onto it (latching only once the course is more than 15 degrees that way would turn the
+    // wrong way when it lies behind, and circle when it lies just ahead).
+    const int turn = active.restriction_.turn_restriction_;
+    if (turn == 1 || turn == 2) {
+        const double side = turn == 1 ? -1.0 : 1.0;
+        const double courseThatWayDegrees = radiansToDegrees(trueTrack.signedDifference(courseToFly)) * side;
+        if (turn_latched_ || (courseThatWayDegrees >= 0.0 && courseThatWayDegrees < 165.0)) {
+            desired_track_ = courseToFly;
+            turn_latched_ = true;
+        } else {
+            desired_track_ = courseFromDegrees(trueTrack.degrees() + 15.0 * side);
+            cross_track_error_ = 0.0;
+        }
+    } else {
+        desired_track_ = courseToFly;
+    }
+    track_error_ = desired_track_ - trueTrack;
+
+    if (offNose < kHalfPi) {
+        const double anticipationNm = std::max(0.2, active.turnAnticipationDistance().m_rep);
+        if (anticipationNm > abeam_point_.distanceTo(waypoint).m_rep || anticipationNm > distance_to_go_)
+            sequenceFromLeg(active, nextHold, state);
+    }
+}
+
+void LnavSequencer::sequence(const AircraftState& state) {
+    if (route_->nextWaypoint() == nullptr)
+        throw std::runtime_error("END OF ROUTE");
+    route_->sequenceTo(route_->nextWaypointIndex(), state.zulu_time_h_);
+}
+
+void LnavSequencer::sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold,
+                                    const AircraftState& state) {
+    if (route_->nextWaypoint() == nullptr)
+        throw std::runtime_error("END OF ROUTE");
+    std::printf("%s turn anticipation %.1f\n", active.id_.c_str(), active.turnAnticipationDistance().m_rep);
+    sequence(state);
+    turn_latched_ = false;
+    if (nextHold != nullptr)
+        chooseHoldEntry(*nextHold);
+}
+
+void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
+    // The reciprocal of the heading against the inbound track.
+    const double reciprocal = magpsi_.get() + 180.0;
+    const double k = wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holding_track_);
+    int entry;
+    if (!hold.is_left_holding_) {
+        if (k >= 0.0 && k < 110.0)
+            entry = 1;
+        else if (k > -70.0 && k < 0.0)
+            entry = 4;
+        else if (k >= 110.0 || k <= -150.0)
+            entry = 2;
+        else
+            entry = 3;
+    } else {
+        if (k >= 0.0 && k < 70.0)
+            entry = 4;
+        else if (k > -110.0 && k < 0.0)
+            entry = 1;
+        else if (k <= -110.0 || k >= 150.0)
+            entry = 2;
+        else
+            entry = 3;
+    }
+    hold.entry_type_ = entry;
+    // Direct entries go straight into the outbound turn.
+    hold.status_ = entry == 2 || entry == 3 ? 5 : 3;
+}
+
+bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees, double windDirectionDegrees,
+                    double& headingDegrees, double& groundSpeedKt) {
+    // No airspeed: no triangle to solve.
+    if (!(trueAirspeedKt > 0.0))
+        return false;
+    const double windAngle = (windDirectionDegrees - courseDegrees) * kRadiansPerDegree;
+    const double sine = std::sin(windAngle) * windSpeedKt / trueAirspeedKt;
+    if (!(std::fabs(sine) <= 1.0))
+        return false;
+    headingDegrees = courseDegrees + radiansToDegrees(std::asin(sine));
+    if (headingDegrees < 0.0)
+        headingDegrees += 360.0;
+    else if (headingDegrees > 360.0)
+        headingDegrees -= 360.0;
+    groundSpeedKt = trueAirspeedKt * std::sqrt(1.0 - sine * sine) - windSpeedKt * std::cos(windAngle);
+    return groundSpeedKt >= 0.0;
+}
+
+} // namespace Navigation
+} // namespace Corvane

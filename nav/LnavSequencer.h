@@ -1,0 +1,63 @@
+// Lateral guidance: flies the active route, computing the desired track, cross-track error and
+// distance to go, and sequences the active waypoint (turn anticipation, arcs, holds, manual legs).
+#pragma once
+
+#include "nav/AircraftState.h"
+#include "nav/Angle.h"
+#include "nav/LatLonPair.h"
+#include "util/DataRef.h"
+
+namespace Corvane {
+
+class IRS;
+
+namespace Navigation {
+
+class ArcLeg;
+class FlightRoute;
+class HMHoldingToManualTermination;
+class Waypoint;
+
+class LnavSequencer {
+public:
+    // Opens "sim/time/total_running_time_sec" and "sim/flightmodel/position/magpsi" for reading.
+    LnavSequencer(IRS* irs, FlightRoute* route);
+
+    // One guidance step on route_. Throws std::runtime_error "END OF ROUTE" when the last waypoint is
+    // reached; errors of the route and angle operations leave the step too. The elapsed time is not used.
+    void update(const AircraftState& state, float elapsedSeconds);
+
+    IRS* irs_;           // not owned
+    FlightRoute* route_; // not owned; the route being flown
+    LatLonPair abeam_point_;
+    double cross_track_error_ = 0.0; // NM, positive right of the path
+    Geometry::Angle<5> course_to_waypoint_;
+    double along_track_distance_ = 0.0; // NM
+    double distance_to_go_ = 0.0;       // NM
+    double time_to_go_ = 0.0;           // minutes
+    Geometry::Angle<5> desired_track_;  // true
+    double track_error_ = 0.0;          // radians, desired track minus true track, not wrapped
+    bool turn_latched_ = false;
+    Sablek::DataRef<float> total_running_time_; // seconds
+    Sablek::DataRef<float> magpsi_;             // degrees
+
+private:
+    void flyManualTermination(Geometry::Angle<5> desiredTrack, const LatLonPair& presentPosition);
+    void flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state);
+    void flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition, const AircraftState& state);
+    void flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
+                const LatLonPair& presentPosition, const AircraftState& state);
+    // Makes the next waypoint active; "END OF ROUTE" when there is none.
+    void sequence(const AircraftState& state);
+    void sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold, const AircraftState& state);
+    void chooseHoldEntry(HMHoldingToManualTermination& hold) const;
+};
+
+// The wind triangle, in degrees and knots (the wind direction is where it blows from). False when
+// the course cannot be held (crosswind stronger than the airspeed, no airspeed, or no ground speed
+// left); the outputs are then not to be used.
+bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees, double windDirectionDegrees,
+                    double& headingDegrees, double& groundSpeedKt);
+
+} // namespace Navigation
+} // namespace Corvane

@@ -1,0 +1,684 @@
+#include "nav/AFArcToFix.h"
+#include "nav/CFCourseToFix.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/IRS.h"
+#include "nav/LnavSequencer.h"
+#include "nav/MagneticVariation.h"
+#include "nav/Navaid.h"
+#include "nav/XMXCourseToManualTermination.h"
+
+#include "RouteTestSupport.h"
+#include "tests/kit/ScriptedAircraft.h"
+#include "tests/kit/SimTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace Corvane::Navigation;
+using namespace Corvane::Geometry;
+using routetest::throwsWith;
+
+namespace {
+
+// Degrees into [-180, 180).
+double wrapped(double degrees) {
+    return std::remainder(degrees, 360.0);
+}
+
+Waypoint waypointAt(const std::string& ident, const LatLonPair& position) {
+    return Waypoint(ident, position.lat_, position.lon_, "", "");
+}
+
+// The IRS as the guidance sees it: whatever the scripted aircraft is doing.
+class ScriptedIrs : public Corvane::IRS {
+public:
+    explicit ScriptedIrs(const testkit::ScriptedAircraft& aircraft) : aircraft_(aircraft) {}
+    const LatLonPair* position() const override {
+        position_ = LatLonPair::fromDegrees(aircraft_.latitudeDegrees(), aircraft_.longitudeDegrees());
+        return &position_;
+    }
+    void setInertialPosition(const Waypoint&) override {}
+    int state() const override { return 5; }
+    Angle<3> trueTrack() const override { return Angle<3>(aircraft_.trueTrackDegrees() * kRadiansPerDegree); }
+    double groundSpeed() const override { return aircraft_.groundSpeedKt(); }
+
+private:
+    const testkit::ScriptedAircraft& aircraft_;
+    mutable LatLonPair position_;
+};
+
+// A route flown by the guidance and a scripted aircraft that follows its desired track, with the
+// frame order of the FMS: aircraft state, leg update, guidance step.
+class LnavSequencerTest : public testkit::SimTest {
+protected:
+    struct Sequencing {
+        std::uint32_t passed;
+        double distanceToPassedNm; // where the aircraft was when the guidance sequenced
+        double seconds;
+    };
+
+    void SetUp() override {
+        SimTest::SetUp();
+        lnav_ = std::make_unique<LnavSequencer>(&irs_, &route_);
+    }
+
+    void buildRoute(const std::vector<Waypoint>& waypoints, std::uint32_t activeIndex = 1) {
+        for (const Waypoint& waypoint : waypoints)
+            route_.appendWaypoint(waypoint);
+        route_.setActiveWaypointIndex(activeIndex);
+    }
+    void appendLeg(const Waypoint& leg) { route_.appendWaypoint(leg); }
+
+    LatLonPair aircraftPosition() const {
+        return LatLonPair::fromDegrees(aircraft_.latitudeDegrees(), aircraft_.longitudeDegrees());
+    }
+    void placeAircraft(const LatLonPair& position, double trueTrackDegrees) {
+        aircraft_.placeAt(position.latitude().degrees(), position.longitude().degrees());
+        aircraft_.setTrueTrack(trueTrackDegrees);
+    }
+    double distanceToNm(const Waypoint& waypoint) const { return aircraftPosition().distanceTo(waypoint.position()).m_rep; }
+
+    void frame(double seconds = 0.5) {
+        aircraft_.publish();
+        ppos_.lat_lon_ = aircraftPosition();
+        state_.ppos_ = &ppos_;
+        state_.true_track_ = irs_.trueTrack();
+        state_.magnetic_variation_ = aircraft_.magneticVariationDegrees() * kRadiansPerDegree;
+        state_.magnetic_model_ = model_.get();
+        state_.magnetic_heading_ = headingFromDegrees(aircraft_.magneticHeadingDegrees());
+        state_.ground_speed_kt_ = aircraft_.groundSpeedKt();
+        state_.true_airspeed_kt_ = aircraft_.groundSpeedKt();
+        state_.zulu_time_h_ = 12.0 + aircraft_.elapsedSeconds() / 3600.0;
+        route_.updateLegs(state_);
+        const std::uint32_t before = route_.activeWaypointIndex();
+        const double distanceBefore = distanceToNm(route_.wpt_list_[before]);
+        lnav_->update(state_, static_cast<float>(seconds));
+        if (route_.activeWaypointIndex() != before)
+            sequencings_.push_back({before, distanceBefore, aircraft_.elapsedSeconds()});
+        aircraft_.fly(lnav_->desired_track_.degrees(), seconds);
+    }
+
+    // Flies frames until `done` holds; false when it does not within the time.
+    bool flyUntil(const std::function<bool()>& done, double maxSeconds, const std::function<void()>& eachFrame = {}) {
+        const double end = aircraft_.elapsedSeconds() + maxSeconds;
+        while (aircraft_.elapsedSeconds() < end) {
+            frame();
+            if (eachFrame)
+                eachFrame();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    bool flyUntilActive(std::uint32_t index, double maxSeconds) {
+        return flyUntil([&] { return route_.activeWaypointIndex() == index; }, maxSeconds);
+    }
+
+    testkit::ScriptedAircraft aircraft_{50.0, 8.0, 0.0, 250.0};
+    ScriptedIrs irs_{aircraft_};
+    Waypoint ppos_ = routetest::fix("PPOS", 50.0, 8.0);
+    FlightRoute route_{&ppos_, nullptr};
+    std::unique_ptr<MagneticVariation> model_;
+    std::unique_ptr<LnavSequencer> lnav_;
+    AircraftState state_;
+    std::vector<Sequencing> sequencings_;
+};
+
+// ---- ordinary legs
+
+TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypoint) {
+    // A, B and C almost in line: no turn to anticipate, so each waypoint goes at 0.2 NM.
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.003)});
+    testkit::CaptureStreams streams;
+    ASSERT_TRUE(flyUntilActive(2, 600.0));
+    ASSERT_EQ(sequencings_.size(), 1u);
+    const double stepNm = 250.0 * 0.5 / 3600.0;
+    EXPECT_LE(sequencings_[0].distanceToPassedNm, 0.2);
+    EXPECT_GT(sequencings_[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
+    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings_[0].seconds / 3600.0, 1e-6);
+    EXPECT_EQ(streams.out(), "A turn anticipation 0.0\n");
+
+    // The last leg is flown like any other, and reaching its end is the end of the route.
+    std::string error;
+    try {
+        flyUntil([] { return false; }, 600.0, [&] {
+            EXPECT_GT(lnav_->distance_to_go_, 0.0);
+            EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
+        });
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "END OF ROUTE");
+    EXPECT_EQ(route_.activeWaypointIndex(), 2u);
+    EXPECT_LE(distanceToNm(route_.wpt_list_[2]), 0.2);
+}
+
+TEST_F(LnavSequencerTest, TurnIsAnticipatedSoTheAircraftRollsOutOnTheNextLeg) {
+    // A right turn of 90 degrees at A; the aircraft turns at the rate the turn radius was planned for.
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.2, 8.4)});
+    aircraft_.setTurnRate(1.5);
+    ASSERT_TRUE(flyUntilActive(2, 600.0));
+    const double anticipationNm = route_.wpt_list_[1].turnAnticipationDistance().m_rep;
+    EXPECT_GT(anticipationNm, 2.0);
+    EXPECT_NEAR(sequencings_.at(0).distanceToPassedNm, anticipationNm, 0.05);
+
+    flyUntil([] { return false; }, 75.0);
+    EXPECT_NEAR(wrapped(aircraft_.trueTrackDegrees() - 90.0), 0.0, 2.0);
+    EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.15);
+}
+
+TEST_F(LnavSequencerTest, NoSequencingWithTheWaypointBehindAboveOneHundredKnots) {
+    struct Case {
+        double groundSpeedKt, offNoseDegrees;
+        bool sequenced;
+    };
+    const Case cases[] = {{150.0, 120.0, false}, {150.0, -120.0, false}, {100.0, 120.0, true},
+                          {90.0, 120.0, true},   {150.0, 60.0, true},    {150.0, 0.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.groundSpeedKt << " kt, " << c.offNoseDegrees << " degrees off the nose");
+        route_.clear();
+        buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+        const LatLonPair a = route_.wpt_list_[1].position();
+        // From here A bears `offNoseDegrees` off a track of 000, 0.15 NM away.
+        placeAircraft(destinationPoint(a, (c.offNoseDegrees + 180.0) * kRadiansPerDegree, 0.15), 0.0);
+        aircraft_.setGroundSpeed(c.groundSpeedKt);
+        frame();
+        EXPECT_EQ(route_.activeWaypointIndex(), c.sequenced ? 2u : 1u);
+    }
+}
+
+TEST_F(LnavSequencerTest, CrossTrackErrorIsPositiveRightOfTheLeg) {
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+    const LatLonPair b = route_.wpt_list_[0].position();
+    const LatLonPair onLeg = destinationPoint(b, 0.0, 4.0);
+    for (double offsetNm : {1.0, -1.0, 0.0}) {
+        SCOPED_TRACE(offsetNm);
+        placeAircraft(destinationPoint(onLeg, offsetNm > 0.0 ? kHalfPi : 3.0 * kHalfPi, std::fabs(offsetNm)), 0.0);
+        frame();
+        EXPECT_NEAR(lnav_->cross_track_error_, offsetNm, 0.01);
+        EXPECT_NEAR(lnav_->along_track_distance_, 4.0, 0.01);
+        EXPECT_LT(lnav_->abeam_point_.distanceTo(onLeg).m_rep, 0.01);
+        EXPECT_NEAR(lnav_->time_to_go_, lnav_->distance_to_go_ / 250.0 * 60.0, 1e-9);
+    }
+}
+
+TEST_F(LnavSequencerTest, TimeToGoIsInfiniteBelowFortyKnots) {
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+    aircraft_.setGroundSpeed(30.0);
+    frame();
+    EXPECT_TRUE(std::isinf(lnav_->time_to_go_));
+    EXPECT_GT(lnav_->distance_to_go_, 11.0);
+}
+
+TEST_F(LnavSequencerTest, CourseToFixIsFlownOnItsMagneticCourse) {
+    buildRoute({routetest::fix("B", 50.0, 8.0)}, 0);
+    const LatLonPair a = LatLonPair::fromDegrees(50.2, 8.0);
+    appendLeg(CFCourseToFix("A", a.lat_, a.lon_, courseFromDegrees(20.0), nullptr, "", ""));
+    appendLeg(routetest::fix("C", 50.4, 8.0));
+    route_.setActiveWaypointIndex(1);
+    aircraft_.setMagneticVariation(10.0);
+    frame();
+    EXPECT_NEAR(lnav_->desired_track_.degrees(), 10.0, 1e-9);
+}
+
+TEST_F(LnavSequencerTest, NothingIsFlownWithoutALegToFly) {
+    const std::vector<std::vector<Waypoint>> routes = {
+        {routetest::fix("B", 50.0, 8.0)},
+        {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0)}, // active index 0: no from-waypoint
+    };
+    for (const auto& waypoints : routes) {
+        route_.clear();
+        buildRoute(waypoints, 0);
+        lnav_->desired_track_ = courseFromDegrees(123.0);
+        lnav_->distance_to_go_ = 7.0;
+        lnav_->cross_track_error_ = 0.5;
+        frame();
+        EXPECT_DOUBLE_EQ(lnav_->desired_track_.degrees(), 123.0);
+        EXPECT_EQ(lnav_->distance_to_go_, 7.0);
+        EXPECT_EQ(lnav_->cross_track_error_, 0.5);
+        EXPECT_EQ(route_.activeWaypointIndex(), 0u);
+    }
+}
+
+// ---- turn direction
+
+TEST_F(LnavSequencerTest, LeftTurnRestrictionTurnsLeftAllTheWayOntoTheCourse) {
+    // A lies 90 degrees right of the nose, but the turn onto the leg must be to the left.
+    Waypoint a = routetest::fix("A", 50.0, 8.13);
+    a.restriction_.turn_restriction_ = 1;
+    buildRoute({routetest::fix("B", 50.0, 8.0), a, routetest::fix("C", 50.0, 8.3)});
+    bool latchSeen = false;
+    double mostRightTurn = 0.0;
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0, [&] {
+        if (route_.activeWaypointIndex() == 1 && !lnav_->turn_latched_) {
+            // Before the latch: turning on, 15 degrees left of the track, with no deviation.
+            EXPECT_FALSE(latchSeen);
+            EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+        }
+        latchSeen = latchSeen || lnav_->turn_latched_;
+        mostRightTurn = std::max(mostRightTurn, aircraft_.totalTurnDegrees());
+    }));
+    EXPECT_TRUE(latchSeen);
+    EXPECT_FALSE(lnav_->turn_latched_); // cleared by sequencing
+    EXPECT_LE(mostRightTurn, 0.0);
+    EXPECT_NEAR(aircraft_.totalTurnDegrees(), -270.0, 10.0);
+}
+
+TEST_F(LnavSequencerTest, TurnRestrictionKeepsTurningFifteenDegreesAheadUntilTheLatch) {
+    struct Case {
+        int restriction;
+        double nextCourseOffsetDegrees; // where the course to fly lies, right positive
+        bool latched;
+        double desiredOffsetDegrees;
+    };
+    const Case cases[] = {
+        {1, 90.0, false, -15.0},  {1, -170.0, false, -15.0}, {1, -160.0, true, -160.0}, {1, -5.0, true, -5.0},
+        {2, -90.0, false, 15.0},  {2, 160.0, true, 160.0},   {0, 90.0, false, 90.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "restriction " << c.restriction << ", course at " << c.nextCourseOffsetDegrees);
+        route_.clear();
+        lnav_->turn_latched_ = false;
+        Waypoint a = routetest::fix("A", 50.0, 8.0);
+        a.restriction_.turn_restriction_ = c.restriction;
+        buildRoute({routetest::fix("B", 50.0, 8.0), a});
+        const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+        route_.wpt_list_[0].lat_lon_ = destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
+        route_.wpt_list_[1].lat_lon_ = destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
+        placeAircraft(b, 0.0);
+        frame();
+        EXPECT_EQ(lnav_->turn_latched_, c.latched);
+        EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees() - c.desiredOffsetDegrees), 0.0, 0.5);
+    }
+}
+
+// ---- manual termination
+
+TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
+    const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+    const Waypoint fixB = waypointAt("B", b);
+    const std::vector<std::shared_ptr<Waypoint>> legs = {
+        std::make_shared<XMXCourseToManualTermination<6>>("VM", b.lat_, b.lon_, fixB, headingFromDegrees(270.0), "", ""),
+        std::make_shared<XMXCourseToManualTermination<5>>("FM", b.lat_, b.lon_, fixB, courseFromDegrees(270.0), "", ""),
+    };
+    for (const auto& leg : legs) {
+        SCOPED_TRACE(leg->id_);
+        route_.clear();
+        buildRoute({fixB}, 0);
+        appendLeg(*leg);
+        appendLeg(routetest::fix("C", 50.0, 7.0));
+        route_.setActiveWaypointIndex(1);
+        placeAircraft(b, 0.0);
+        aircraft_.setMagneticVariation(10.0);
+        flyUntil([] { return false; }, 600.0, [&] {
+            EXPECT_NEAR(lnav_->desired_track_.degrees(), 260.0, 1e-9);
+            EXPECT_EQ(lnav_->distance_to_go_, 640.0);
+            EXPECT_EQ(lnav_->time_to_go_, 960.0);
+            EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+            EXPECT_EQ(lnav_->track_error_, 0.0);
+        });
+        EXPECT_EQ(route_.activeWaypointIndex(), 1u);
+        EXPECT_NEAR(aircraft_.trueTrackDegrees(), 260.0, 1e-6);
+        EXPECT_LT(lnav_->abeam_point_.distanceTo(aircraftPosition()).m_rep, 0.05);
+    }
+}
+
+// ---- DME arc
+
+TEST_F(LnavSequencerTest, ArcCrossTrackErrorIsPositiveRightOfTheArc) {
+    struct Case {
+        int turn; // 1 left, 2 right
+        double fromCentreNm, crossTrackErrorNm, desiredTrackDegrees;
+    };
+    // On the 030 radial of a 10 NM arc, variation 0.
+    const Case cases[] = {{2, 11.0, -1.0, 120.0}, {2, 9.0, 1.0, 120.0}, {1, 11.0, 1.0, 300.0}, {1, 9.0, -1.0, 300.0}};
+    const Navaid dme("DME", latitudeFromDegrees(50.0), longitudeFromDegrees(8.0), 113900, false, true, false, true,
+                     units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " at " << c.fromCentreNm << " NM");
+        route_.clear();
+        const LatLonPair arcEnd = destinationPoint(dme.position(), 90.0 * kRadiansPerDegree, 10.0);
+        const LatLonPair arcStart = destinationPoint(dme.position(), 0.0, 10.0);
+        AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme, courseFromDegrees(0.0),
+                       units::NauticalMiles(10.0), courseFromDegrees(90.0), "", "");
+        arc.restriction_.turn_restriction_ = c.turn;
+        buildRoute({waypointAt("START", arcStart)}, 0);
+        appendLeg(arc);
+        appendLeg(routetest::fix("AFTER", 49.8, 8.5));
+        route_.setActiveWaypointIndex(1);
+        placeAircraft(destinationPoint(dme.position(), 30.0 * kRadiansPerDegree, c.fromCentreNm), 0.0);
+        frame();
+        EXPECT_NEAR(lnav_->cross_track_error_, c.crossTrackErrorNm, 1e-6);
+        EXPECT_NEAR(lnav_->desired_track_.degrees(), c.desiredTrackDegrees, 0.01);
+        EXPECT_EQ(lnav_->course_to_waypoint_, lnav_->desired_track_);
+    }
+}
+
+
+struct ArcCase {
+    const char* name;
+    double startRadialMagnetic, endRadialMagnetic;
+    bool useModel; // variation from the magnetic model at the centre rather than the aircraft's
+};
+
+void PrintTo(const ArcCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LnavArcTest : public LnavSequencerTest, public testing::WithParamInterface<ArcCase> {};
+
+TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
+    const ArcCase& c = GetParam();
+    const double centreLatitude = c.useModel ? 47.0 : 50.0, centreLongitude = c.useModel ? -60.0 : 8.0;
+    const Navaid dme("DME", latitudeFromDegrees(centreLatitude), longitudeFromDegrees(centreLongitude), 113900, false,
+                     true, false, true, units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    double variationDegrees = 10.0;
+    if (c.useModel) {
+        model_ = std::make_unique<MagneticVariation>(std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof");
+        variationDegrees = model_->variationAt(dme) * kDegreesPerRadian;
+        ASSERT_GT(std::fabs(variationDegrees), 5.0);
+        aircraft_.setMagneticVariation(0.0); // must not be used for the arc
+    } else {
+        aircraft_.setMagneticVariation(variationDegrees);
+    }
+    const double radiusNm = 10.0;
+    const double startTrue = c.startRadialMagnetic - variationDegrees, endTrue = c.endRadialMagnetic - variationDegrees;
+    const LatLonPair arcStart = destinationPoint(dme.position(), startTrue * kRadiansPerDegree, radiusNm);
+    const LatLonPair arcEnd = destinationPoint(dme.position(), endTrue * kRadiansPerDegree, radiusNm);
+    AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
+                   courseFromDegrees(c.startRadialMagnetic), units::NauticalMiles(radiusNm),
+                   courseFromDegrees(c.endRadialMagnetic), "", "");
+    arc.restriction_.turn_restriction_ = 2;
+    buildRoute({waypointAt("START", arcStart)}, 0);
+    appendLeg(arc);
+    appendLeg(waypointAt("AFTER", destinationPoint(arcEnd, (endTrue + 90.0) * kRadiansPerDegree, 10.0)));
+    route_.setActiveWaypointIndex(1);
+    placeAircraft(arcStart, startTrue + 90.0);
+    aircraft_.setGroundSpeed(200.0);
+
+    double radialAtSequencing = 0.0;
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 1200.0, [&] {
+        if (route_.activeWaypointIndex() == 1) {
+            EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
+            EXPECT_LT(lnav_->distance_to_go_, 2.0 * radiusNm);
+        }
+    }));
+    radialAtSequencing = dme.position().courseTo(aircraftPosition()).degrees();
+    // Sequenced at the frame that came within 6 degrees of the true end radial (0.16 degrees a frame).
+    EXPECT_LT(wrapped(radialAtSequencing - endTrue), -5.5);
+    EXPECT_GT(wrapped(radialAtSequencing - endTrue), -6.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndRadials, LnavArcTest,
+                         testing::Values(ArcCase{"East", 30.0, 90.0, false}, ArcCase{"AcrossNorth", 305.0, 5.0, false},
+                                         ArcCase{"ModelAtCentre", 30.0, 90.0, true}),
+                         [](const testing::TestParamInfo<ArcCase>& info) { return info.param.name; });
+
+// ---- holds
+
+class LnavHoldTest : public LnavSequencerTest {
+protected:
+    // B, A, a hold at A, then C; the aircraft 3 NM before A on the given track.
+    HMHoldingToManualTermination& buildHoldRoute(int inboundMagnetic, bool left, double approachTrueTrack,
+                                                 double variationDegrees) {
+        const LatLonPair a = LatLonPair::fromDegrees(50.0, 8.0);
+        const LatLonPair start = destinationPoint(a, (approachTrueTrack + 180.0) * kRadiansPerDegree, 3.0);
+        HMHoldingToManualTermination hold(waypointAt("A", a));
+        hold.setHoldingTrack(inboundMagnetic);
+        hold.setLeftTurns(left);
+        hold.setLegLengthMinutes(1.0);
+        buildRoute({waypointAt("B", start), waypointAt("A", a)});
+        appendLeg(hold); // appended on its own: a list of waypoints would slice it
+        appendLeg(waypointAt("C", destinationPoint(a, 0.0, 20.0)));
+        placeAircraft(start, approachTrueTrack);
+        aircraft_.setMagneticVariation(variationDegrees);
+        aircraft_.setGroundSpeed(200.0);
+        return *route_.holdAt(2);
+    }
+};
+
+TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
+    struct Case {
+        bool left;
+        int inbound;
+        double magneticHeading;
+        int entry;
+    };
+    // K, the reciprocal of the heading minus the inbound track, in the comments.
+    const Case cases[] = {
+        {false, 90, 90.0, 2},   // K 180
+        {false, 90, 180.0, 3},  // K -90
+        {false, 90, 0.0, 1},    // K 90
+        {false, 90, 270.0, 1},  // K 0
+        {false, 90, 19.0, 1},   // K 109
+        {false, 90, 20.0, 2},   // K 110
+        {false, 90, 269.0, 4},  // K -1
+        {false, 90, 201.0, 4},  // K -69
+        {false, 90, 200.0, 3},  // K -70
+        {false, 90, 121.0, 3},  // K -149
+        {false, 90, 120.0, 2},  // K -150
+        {true, 90, 270.0, 4},   // K 0
+        {true, 90, 339.0, 4},   // K 69
+        {true, 90, 340.0, 3},   // K 70
+        {true, 90, 59.0, 3},    // K 149
+        {true, 90, 60.0, 2},    // K 150
+        {true, 90, 269.0, 1},   // K -1
+        {true, 90, 161.0, 1},   // K -109
+        {true, 90, 160.0, 2},   // K -110
+        {false, 350, 350.0, 2}, // K -180
+        {false, 350, 80.0, 3},  // K -90
+        {false, 350, 260.0, 1}, // K 90, after wrapping
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " hold " << c.inbound << ", heading "
+                                        << c.magneticHeading);
+        route_.clear();
+        HMHoldingToManualTermination& hold = buildHoldRoute(c.inbound, c.left, 0.0, 0.0);
+        // Slow and close: sequenced whatever the heading.
+        placeAircraft(destinationPoint(route_.wpt_list_[1].position(), kPi, 0.1), c.magneticHeading);
+        aircraft_.setGroundSpeed(90.0);
+        frame();
+        ASSERT_EQ(route_.activeWaypointIndex(), 2u);
+        EXPECT_EQ(hold.entry_type_, c.entry);
+        EXPECT_EQ(hold.status_, c.entry == 2 || c.entry == 3 ? 5 : 3);
+    }
+}
+
+struct HoldCase {
+    const char* name;
+    bool left;
+    int inboundMagnetic;
+    double approachTrueTrack;
+    int entry;
+    double entryHeadingMagnetic; // flown in the entry turn and leg (entries 1 and 4)
+    std::vector<int> statuses;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LnavHoldCircuitTest : public LnavHoldTest, public testing::WithParamInterface<HoldCase> {};
+
+TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
+    const HoldCase& c = GetParam();
+    const double variation = 10.0;
+    HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, c.left, c.approachTrueTrack, variation);
+    ASSERT_TRUE(flyUntilActive(2, 300.0));
+    EXPECT_EQ(hold.entry_type_, c.entry);
+
+    std::vector<int> statuses = {hold.status_};
+    std::vector<double> fixPassages; // seconds at which an inbound leg ended at the fix
+    double statusStart = aircraft_.elapsedSeconds();
+    double trackAtStatusStart = lnav_->desired_track_.degrees();
+    const double outboundTrue = hold.holding_out_track_ - variation;
+    const double entryTrue = c.entryHeadingMagnetic - variation;
+    double farthestNm = 0.0;
+    ASSERT_TRUE(flyUntil([&] { return statuses.size() >= c.statuses.size(); }, 1800.0, [&] {
+        const double now = aircraft_.elapsedSeconds();
+        const double track = lnav_->desired_track_.degrees();
+        farthestNm = std::max(farthestNm, distanceToNm(hold));
+        if (hold.status_ != statuses.back()) {
+            if (statuses.back() == 8)
+                fixPassages.push_back(now);
+            statuses.push_back(hold.status_);
+            statusStart = now;
+            trackAtStatusStart = track;
+            return;
+        }
+        // Legs flown on a set track keep it exactly, whatever the variation.
+        if (hold.status_ == 6) {
+            EXPECT_NEAR(track, outboundTrue, 1e-9);
+        }
+        if (hold.status_ == 3 && c.entry == 4) {
+            EXPECT_NEAR(track, entryTrue, 1e-9);
+        }
+        if (hold.status_ == 2 && now - statusStart < 59.0) {
+            EXPECT_NEAR(track, trackAtStatusStart, 1e-9) << "after " << now - statusStart << " s";
+        }
+        EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+    }));
+    EXPECT_EQ(statuses, c.statuses);
+    // A circuit of two 180-degree turns, a minute out and about a minute back stays near the fix.
+    EXPECT_LT(farthestNm, 7.0);
+    ASSERT_EQ(fixPassages.size(), 2u);
+    const double circuitSeconds = fixPassages[1] - fixPassages[0];
+    EXPECT_GT(circuitSeconds, 200.0);
+    EXPECT_LT(circuitSeconds, 300.0);
+    // A direct entry is a circuit like the next one.
+    if (c.entry == 2) {
+        EXPECT_NEAR(fixPassages[0] - sequencings_.at(0).seconds, circuitSeconds, 6.0);
+    }
+
+    hold.exit_holding_ = true;
+    ASSERT_TRUE(flyUntilActive(3, 600.0));
+    EXPECT_EQ(hold.status_, 0);
+    EXPECT_LT(sequencings_.back().distanceToPassedNm, 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LnavHoldCircuitTest,
+    testing::Values(HoldCase{"Direct", false, 10, 0.0, 2, 0.0, {5, 6, 7, 8, 5, 6, 7, 8, 5}},
+                    HoldCase{"Parallel", false, 10, 240.0, 1, 190.0, {3, 2, 8, 5, 6, 7, 8, 5}},
+                    HoldCase{"Teardrop", true, 90, 290.0, 4, 315.0, {3, 2, 8, 5, 6, 7, 8, 5}}),
+    [](const testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
+
+TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
+    struct Case {
+        double minutes, nauticalMiles;
+        int speedLimitKt;
+        double expectedSeconds;
+    };
+    // The aircraft flies 240 kt true airspeed.
+    const Case cases[] = {{1.5, 0.0, 265, 90.0}, {0.0, 5.0, 200, 90.0}, {0.0, 6.0, 0, 90.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minutes << " min, " << c.nauticalMiles << " NM, " << c.speedLimitKt << " kt");
+        route_.clear();
+        HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
+        hold.hold_leg_length_min_ = c.minutes;
+        hold.hold_leg_length_nm_ = c.nauticalMiles;
+        hold.speed_limit_kts_ = c.speedLimitKt;
+        // Established in the outbound turn, heading the outbound track.
+        route_.setActiveWaypointIndex(2);
+        hold.status_ = 5;
+        aircraft_.setTrueTrack(0.0);
+        aircraft_.setGroundSpeed(240.0);
+        frame();
+        ASSERT_EQ(hold.status_, 6);
+        const double outboundStart = aircraft_.elapsedSeconds();
+        ASSERT_TRUE(flyUntil([&] { return hold.status_ == 7; }, 600.0));
+        EXPECT_NEAR(aircraft_.elapsedSeconds() - outboundStart, c.expectedSeconds, 1.0);
+    }
+}
+
+TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
+    // 20 kt from the right of a 200 kt course of 000: a drift of asin(0.1).
+    const double driftDegrees = std::asin(0.1) * kDegreesPerRadian;
+    struct Case {
+        int status;
+        double desiredTrackDegrees;
+    };
+    const Case cases[] = {{5, 3.0 * driftDegrees}, {8, driftDegrees}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        route_.clear();
+        // Outbound 000 from the turn; inbound to the fix 3 NM north.
+        HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
+        route_.setActiveWaypointIndex(2);
+        hold.status_ = c.status;
+        state_.wind_speed_kt_ = 20.0;
+        state_.wind_direction_ = headingFromDegrees(90.0);
+        frame();
+        EXPECT_NEAR(lnav_->desired_track_.degrees(), c.desiredTrackDegrees, 1e-6);
+    }
+}
+
+TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesiredTrack) {
+    struct Case {
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {{0, ""}, {4, "Invalid status 4\nInvalid status 4\nInvalid status 4\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        route_.clear();
+        HMHoldingToManualTermination& hold = buildHoldRoute(90, false, 0.0, 10.0);
+        route_.setActiveWaypointIndex(2);
+        hold.status_ = c.status;
+        lnav_->desired_track_ = courseFromDegrees(42.0);
+        lnav_->distance_to_go_ = 3.0;
+        testkit::CaptureStreams streams;
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_NEAR(lnav_->desired_track_.degrees(), 42.0, 1e-9);
+        EXPECT_EQ(lnav_->distance_to_go_, 3.0);
+        EXPECT_EQ(hold.status_, c.status);
+        EXPECT_EQ(streams.out(), c.output);
+    }
+}
+
+// ---- wind triangle
+
+TEST(WindCorrectionTest, SolvesTheWindTriangle) {
+    struct Case {
+        double windKt, airspeedKt, course, windFrom;
+        bool solved;
+        double heading, groundSpeedKt;
+    };
+    const double crab = std::asin(0.1) * kDegreesPerRadian;
+    const Case cases[] = {
+        {0.0, 200.0, 90.0, 0.0, true, 90.0, 200.0},
+        {50.0, 200.0, 90.0, 90.0, true, 90.0, 150.0},     // headwind
+        {50.0, 200.0, 90.0, 270.0, true, 90.0, 250.0},    // tailwind
+        {20.0, 200.0, 90.0, 180.0, true, 90.0 + crab, 200.0 * std::cos(crab / kDegreesPerRadian)},
+        {20.0, 200.0, 358.0, 88.0, true, 358.0 + crab - 360.0, 200.0 * std::cos(crab / kDegreesPerRadian)},
+        {20.0, 200.0, 2.0, 272.0, true, 2.0 - crab + 360.0, 200.0 * std::cos(crab / kDegreesPerRadian)},
+        {200.0, 200.0, 90.0, 180.0, false, 0.0, 0.0},     // as strong as the airspeed, abeam
+        {250.0, 200.0, 90.0, 180.0, false, 0.0, 0.0},
+        {250.0, 200.0, 90.0, 90.0, false, 0.0, 0.0},      // blown backwards
+        {20.0, 0.0, 90.0, 180.0, false, 0.0, 0.0},        // no airspeed
+        {0.0, 0.0, 90.0, 180.0, false, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windKt << " kt from " << c.windFrom << ", " << c.airspeedKt << " kt on "
+                                        << c.course);
+        double heading = -1.0, groundSpeed = -1.0;
+        ASSERT_EQ(windCorrection(c.windKt, c.airspeedKt, c.course, c.windFrom, heading, groundSpeed), c.solved);
+        if (c.solved) {
+            EXPECT_NEAR(heading, c.heading, 1e-9);
+            EXPECT_NEAR(groundSpeed, c.groundSpeedKt, 1e-9);
+        }
+    }
+}
+
+} // namespace
