@@ -134,6 +134,8 @@ Command* findCommandEntry(const std::string& name);
 
 // Hooks of the graphics part: set up at reset, run after each flight loop, torn down at reset.
 void runFlightLoops(float dt);
+// Sends the continue phase to every command that is held down.
+void continueHeldCommands();
 void resetDisplay();
 void drawFrame();
 

@@ -49,6 +49,15 @@ void runCommand(Command* command, XPLMCommandPhase phase) {
 }
 } // namespace
 
+void continueHeldCommands() {
+    std::vector<Command*> held;
+    for (auto& entry : state().commands)
+        if (entry.second->held)
+            held.push_back(entry.second.get());
+    for (Command* command : held)
+        runCommand(command, xplm_CommandContinue);
+}
+
 } // namespace standin::detail
 
 using namespace standin::detail;

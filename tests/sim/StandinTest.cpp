@@ -83,6 +83,12 @@ int consumingHandler(XPLMCommandRef, XPLMCommandPhase phase, void*) {
     return 0;
 }
 
+std::vector<int> phasesSeen;
+int phaseRecorder(XPLMCommandRef, XPLMCommandPhase phase, void*) {
+    phasesSeen.push_back(phase);
+    return 1;
+}
+
 TEST_F(StandinTest, CommandHandlersCanConsumeCommands) {
     ASSERT_TRUE(standin::hasCommand("sim/operation/pause_toggle"));
     XPLMCommandRef pause = XPLMFindCommand("sim/operation/pause_toggle");
@@ -95,6 +101,19 @@ TEST_F(StandinTest, CommandHandlersCanConsumeCommands) {
     XPLMUnregisterCommandHandler(pause, consumingHandler, 1, nullptr);
     EXPECT_EQ(standin::commandHandlerCount("sim/operation/pause_toggle"), 0u);
     EXPECT_EQ(XPLMFindCommand("no/such/command"), nullptr);
+}
+
+TEST_F(StandinTest, HeldCommandsContinueOnEveryFrame) {
+    phasesSeen.clear();
+    XPLMCommandRef pause = XPLMFindCommand("sim/operation/pause_toggle");
+    XPLMRegisterCommandHandler(pause, phaseRecorder, 1, nullptr);
+    standin::commandBegin("sim/operation/pause_toggle");
+    standin::step(2);
+    standin::commandEnd("sim/operation/pause_toggle");
+    standin::step(1);
+    EXPECT_EQ(phasesSeen, (std::vector<int>{xplm_CommandBegin, xplm_CommandContinue, xplm_CommandContinue,
+                                            xplm_CommandEnd}));
+    XPLMUnregisterCommandHandler(pause, phaseRecorder, 1, nullptr);
 }
 
 TEST_F(StandinTest, AutopilotStateTogglesTheBitsWritten) {
