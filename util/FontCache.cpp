@@ -60,8 +60,10 @@ int layOutGlyphs(FT_Face face, Font& font, unsigned char* atlas, int atlasHeight
         const float width = glyph->metrics.width / 64.0f;
         const float height = glyph->metrics.height / 64.0f;
         rowHeight = std::max(rowHeight, height);
+        // A new row starts at column 0: the glyph's left margin then samples the atlas's last
+        // columns (the texture repeats), which the row rule above always leaves empty.
         if (penX + width + glyphSpacing > FontCache::atlasWidth) {
-            penX = glyphMargin;
+            penX = 0;
             penY += rowHeight + glyphSpacing;
         }
         const int x0 = static_cast<int>(penX), x1 = static_cast<int>(penX + width);

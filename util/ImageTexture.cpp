@@ -106,6 +106,7 @@ void ImageTexture::readBmp(const std::string& path) {
         throw std::runtime_error("Image info could not be read");
     const std::uint64_t claimedFileSize = littleEndian(fileHeader + 2, 4);
     const std::uint64_t pixelOffset = littleEndian(fileHeader + 10, 4);
+    const std::uint64_t infoSize = littleEndian(info, 4);
     width_ = static_cast<std::int32_t>(littleEndian(info + 4, 4));
     height_ = static_cast<std::int32_t>(littleEndian(info + 8, 4));
     const std::uint32_t bitCount = littleEndian(info + 14, 2);
@@ -115,8 +116,12 @@ void ImageTexture::readBmp(const std::string& path) {
         throw std::runtime_error("Image is not a bitmap");
     const std::uint64_t rowLength = (std::uint64_t(width_) * 3 + 3) / 4 * 4;
     const std::uint64_t size = rowLength * std::uint64_t(height_);
-    // The pixels are where the header says; the file must hold them and all it claims to hold.
-    if (length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
+    // The headers' own sizes must leave room for the pixels; besides, the pixels are where the
+    // header says, and the file must hold them and all it claims to hold.
+    const std::uint64_t claimedRoom = infoSize + claimedFileSize;
+    const bool headersTooSmall = claimedRoom < pixelOffset ||
+                                 claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
+    if (headersTooSmall || length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
         throw std::runtime_error("Image size mismatch");
     row_padding_ = static_cast<std::int32_t>(rowLength - std::uint64_t(width_) * 3);
     bytes_per_pixel_ = 3;

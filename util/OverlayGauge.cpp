@@ -275,8 +275,12 @@ void OverlayGauge::drawPopup() {
 }
 
 int OverlayGauge::handlePopupMouse(int x, int y, XPLMMouseStatus status) {
-    if (!popup_visible_)
+    if (!popup_visible_) {
+        // A drag cut short by hiding the pop-up must still end, or the next body press would move it.
+        if (status == xplm_MouseUp)
+            dragging_ = false;
         return 0;
+    }
     int left = 0, top = 0, right = 0, bottom = 0;
     XPLMGetWindowGeometry(popup_window_, &left, &top, &right, &bottom);
     const int localX = x - left, localY = y - bottom;
@@ -336,7 +340,8 @@ int OverlayGauge::handlePanelClick(XPLMMouseStatus status) {
     const int y = static_cast<int>(click_y_.get());
     if (!isInsideRect(x, y, panel_x_, panel_y_, panel_x_ + texture_width_, panel_y_ - texture_height_))
         return 0;
-    popup_visible_ = !popup_visible_;
+    // Hiding gives the keyboard back: a hidden pop-up must not keep taking the keys.
+    setPopupVisible(!popup_visible_);
     return 1;
 }
 

@@ -167,6 +167,19 @@ TEST_F(FontCacheTest, GlyphsThatDoNotFitTheAtlasAreLeftOut) {
     }
     EXPECT_GT(placed, 10);
     EXPECT_LT(placed, 227 - 32);
+    // The packing starts at (2, 2); every later row starts at column 0.
+    EXPECT_EQ(font->glyph_x0_[28], 2);
+    EXPECT_EQ(font->glyph_y0_[28], 2);
+    int rowTop = 2, rows = 1;
+    // Up to the first glyph left out, after which shorter glyphs may still fill gaps.
+    for (int code = 28; code <= 254 && font->glyph_y1_[code] != 0; ++code) {
+        if (font->glyph_y0_[code] == rowTop)
+            continue;
+        rowTop = font->glyph_y0_[code];
+        ++rows;
+        EXPECT_EQ(font->glyph_x0_[code], 0) << "code " << code << " starts a row";
+    }
+    EXPECT_GT(rows, 2);
 }
 
 TEST_F(FontCacheTest, WidthsComeFromTheAdvances) {

@@ -100,6 +100,8 @@ TEST_F(ImageTextureTest, FailuresHaveTheirMessagesAndLeaveNoTexture) {
         {"top-down.bmp", bmp({2, -2}, bmpRows), "Image is not a bitmap"},
         {"pixels-cut.bmp", truncated(bmp({2, 2}, bmpRows), 54 + 15), "Image size mismatch"},
         {"claims-more.bmp", bmp({2, 2, 24, 0, 54 + 16 + 100}, bmpRows), "Image size mismatch"},
+        // The header's own sizes leave less room than the pixels need, whatever the file holds.
+        {"claims-too-little.bmp", bmp({8, 8, 24, 0, 60}, Bytes(8 * 24, 7)), "Image size mismatch"},
         {"offset-past-end.bmp", bmp({2, 2, 24, 0, -1, 5000}, bmpRows), "Image size mismatch"},
         {"huge.bmp", bmp({1 << 30, 1 << 30}, bmpRows), "Image size mismatch"},
     };

@@ -311,6 +311,20 @@ TEST_F(OverlayGaugeTest, DragMovesThePopupKeepingItsSize) {
     EXPECT_TRUE(pixelNear(screen, 144, 447, opaqueBlack));
 }
 
+TEST_F(OverlayGaugeTest, DragEndsWithItsReleaseEvenWhenThePopupWasHiddenMeanwhile) {
+    auto gauge = makeGauge();
+    ASSERT_TRUE(standin::press(200, 700));
+    gauge->setPopupVisible(false);
+    standin::release(200, 700);
+    EXPECT_FALSE(gauge->dragging());
+    // Shown again, a press in the body and a drag must not move the window.
+    gauge->setPopupVisible(true);
+    ASSERT_TRUE(standin::press(100, 300));
+    standin::drag(160, 250);
+    standin::release(160, 250);
+    EXPECT_EQ(geometry(gauge->popupWindow()), (std::vector<int>{0, 720, 450, -10}));
+}
+
 TEST_F(OverlayGaugeTest, CloseSquareHidesThePopupAndReleasesTheFocus) {
     auto gauge = makeGauge();
     standin::click(10, 700);
@@ -409,6 +423,22 @@ TEST_F(OverlayGaugeTest, PanelClickTogglesThePopupOnlyWhenAsked) {
         EXPECT_EQ(standin::click(900, 100), c.toggles) << c.x << "," << c.y;
         EXPECT_EQ(gauge->isPopupVisible(), !c.toggles) << c.x << "," << c.y;
     }
+}
+
+TEST_F(OverlayGaugeTest, PanelClickThatHidesThePopupReleasesItsFocus) {
+    GaugeArguments arguments;
+    arguments.clickToOpen = true;
+    auto gauge = makeGauge(arguments);
+    ASSERT_TRUE(standin::click(10, 700));
+    ASSERT_TRUE(gauge->hasKeyboardFocus());
+    standin::setFloat("sim/graphics/view/click_3d_x_pixels", 1600);
+    standin::setFloat("sim/graphics/view/click_3d_y_pixels", 1900);
+    ASSERT_TRUE(standin::click(900, 100));
+    EXPECT_FALSE(gauge->isPopupVisible());
+    EXPECT_FALSE(gauge->hasKeyboardFocus());
+    EXPECT_EQ(standin::keyboardFocus(), nullptr) << "a hidden pop-up must not swallow the keyboard";
+    EXPECT_FALSE(standin::typeKey('A', xplm_DownFlag, 0x41));
+    EXPECT_TRUE(gauge->events.empty());
 }
 
 // ---- life cycle
