@@ -146,8 +146,9 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
         if (read == NavTextFile::Read::End)
             break;
         if (read == NavTextFile::Read::TooLong) {
-            reportSkippedLine(source.filePath, runwayPosition, "line too long");
-            continue;
+            // It may be the next airport's own line: what follows it cannot be taken as ours.
+            reportSkippedLine(source.filePath, runwayPosition, "line too long; ends the runway list");
+            break;
         }
         runwayLine.assign(text);
         if (runwayLine.field(1) != "R")
@@ -185,9 +186,9 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
         if (read == NavTextFile::Read::End)
             break;
         if (read == NavTextFile::Read::TooLong) {
-            reportSkippedLine(source.filePath, segmentPosition, "line too long");
-            chained = false;
-            continue;
+            // It may be the next airway's own line; a segment lost here shows in the segment count.
+            reportSkippedLine(source.filePath, segmentPosition, "line too long; ends the segment list");
+            break;
         }
         segment.assign(text);
         if (segment.field(1) != "S")

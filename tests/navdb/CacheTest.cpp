@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -109,11 +110,12 @@ protected:
     }
     std::string startAndStop() { return startAndStop(folder_.navdata(), folder_.cache()); }
     // Constructs the database and proves whether its indexes came from the caches: without the text
-    // files an index can no longer be built.
-    bool indexesCameFromCaches(std::string& errors) {
+    // files an index can no longer be built, and an airport index built without its file is empty.
+    // `afterwards` runs on the same database once the files are back.
+    bool indexesCameFromCaches(std::string& errors, const std::function<void(NavDatabase&)>& afterwards = {}) {
         testkit::CaptureStreams capture;
         auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
-        for (const char* name : {"Waypoints.txt", "Navaids.txt", "ATS.txt"})
+        for (const char* name : kTextNames)
             fs::rename(folder_.navdata() + name, folder_.navdata() + name + ".away");
         bool cached = true;
         try {
@@ -121,8 +123,17 @@ protected:
         } catch (const std::runtime_error&) {
             cached = false;
         }
-        for (const char* name : {"Waypoints.txt", "Navaids.txt", "ATS.txt"})
+        try {
+            std::vector<Airport> airports;
+            database->findAirports("LSZH", airports);
+            cached = false;
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Could not read Airports.txt");
+        }
+        for (const char* name : kTextNames)
             fs::rename(folder_.navdata() + name + ".away", folder_.navdata() + name);
+        if (afterwards)
+            afterwards(*database);
         database.reset();
         errors = capture.err();
         return cached;
@@ -308,4 +319,40 @@ TEST(CacheArchive, HasTheLibrarysLayoutBothWays) {
     reader.classInfo(Corvane::Database::ArchiveClass::Container);
     EXPECT_EQ(reader.readString(), "");
     EXPECT_EQ(reader.readUnsigned(), 0u);
+}
+
+TEST_F(Caches, CachesWrittenByTheLibraryAreUsed) {
+    // Several entries in every index, so that each class is announced once and then only its objects follow.
+    folder_.write("Navaids.txt", std::string(navdbtest::kMinimalNavaids) +
+                                     "XYZ,XYZ VOR,114.20,1,1,130,46.5,7.6,1400,LS,0\n");
+    folder_.write("Airports.txt", std::string(navdbtest::kMinimalAirports) +
+                                      "A,LSGG,GENEVA,46.238,6.109,1411,7000,70,12795\n"
+                                      "R,22,220,12795,164,1,110.90,220,46.2467,6.1200,1411,3.00,50,1,0\n");
+    folder_.write("ATS.txt", std::string(navdbtest::kMinimalAirways) +
+                                 "A,UN2,2\nS,BRAVO,47.6,8.6,DELTA,47.7,8.7,0,0,7.6\n"
+                                 "S,DELTA,47.7,8.7,ECHO,47.8,8.8,0,0,7.6\n");
+    startAndStop();
+    for (const char* name : kCacheNames) {
+        const std::string rewritten = writeWithLibrary(readWithLibrary(folder_.readCache(name)));
+        ASSERT_NE(rewritten.compare(0, 28, "22 serialization::archive 9 "), 0) << "not the library's own header";
+        folder_.writeCache(name, rewritten);
+    }
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors, [](NavDatabase& database) {
+        std::vector<Waypoint> waypoints;
+        EXPECT_EQ(database.findWaypoints("ALPHA", waypoints), 2);
+        EXPECT_EQ(database.findWaypointsInCell(-33, 151, waypoints), 1);
+        std::vector<Navaid> navaids;
+        EXPECT_EQ(database.findNavaids("XYZ", navaids), 1);
+        EXPECT_EQ(database.findNavaidsInCell(47, 8, navaids), 1);
+        std::vector<Airport> airports;
+        EXPECT_EQ(database.findAirports("LSGG", airports), 1);
+        EXPECT_EQ(database.findAirportsInCell(47, 8, airports), 1);
+        ASSERT_EQ(airports.size(), 2u);
+        EXPECT_EQ(airports[0].runway_map_.size(), 1u);
+        std::vector<Airway> airways;
+        EXPECT_EQ(database.findAirways("UN2", airways), 1);
+        EXPECT_EQ(database.findAirways("UN1", airways), 1);
+    }));
+    EXPECT_EQ(errors, "");
 }

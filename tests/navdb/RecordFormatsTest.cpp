@@ -234,3 +234,30 @@ TEST_F(RecordFormats, ABadRunwayOrSegmentPositionDoesNotThrow) {
     EXPECT_EQ(database->findAirways("BAD", airways), 0);
     EXPECT_NE(capture.err().find("out of range"), std::string::npos);
 }
+
+TEST_F(RecordFormats, ALineTooLongEndsARunwayOrSegmentList) {
+    // The too-long line is the next airport's or airway's own first line: what follows it is not ours.
+    const std::string longName(300, 'N');
+    folder_.write("Airports.txt", "A,AAAA,FIRST,47.0,8.0,1000,5000,50,8000\n"
+                                  "R,09,90,8000,150,0,0,0,47.0,7.99,1000,3.00,50,0,0\n"
+                                  "A,BBBB," + longName + ",48.0,8.0,1000,5000,50,8000\n"
+                                  "R,18,180,8000,150,0,0,0,48.01,8.0,1000,3.00,50,0,0\n");
+    folder_.write("ATS.txt", "A,GOOD,1\n"
+                             "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
+                             "A,L" + longName + ",1\n"
+                             "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n");
+    std::vector<Airport> airports;
+    std::vector<Airway> airways;
+    {
+        testkit::CaptureStreams quiet;
+        auto database = open();
+        database->findAirports("AAAA", airports);
+        database->findAirways("GOOD", airways);
+    }
+    ASSERT_EQ(airports.size(), 1u);
+    EXPECT_EQ(airports[0].runway_map_.size(), 1u) << "runway 18 is not AAAA's";
+    EXPECT_EQ(airports[0].runway_map_.count("09"), 1u);
+    ASSERT_EQ(airways.size(), 1u) << "its one announced segment was read";
+    EXPECT_EQ(airways[0].size(), 2u);
+    EXPECT_EQ(airways[0].waypointAt(1).id(), "BBB");
+}
