@@ -253,8 +253,15 @@ void OverlayGauge::renderTexture() {
 void OverlayGauge::drawPopup() {
     brightness_ = brightness_source_.at(0);
     // Rendered on every frame that asks for it, shown or not: the panel shows the same texture.
-    if (update())
-        renderTexture();
+    // A failing render keeps the last texture; the pop-up is still shown, to be moved or closed.
+    guarded(
+        "drawPopup",
+        [&] {
+            if (update())
+                renderTexture();
+            return true;
+        },
+        false);
     if (!popup_visible_)
         return;
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -537,4 +537,16 @@ TEST_F(OverlayGaugeTest, DrawingThatThrowsStaysInsideTheCallback) {
     EXPECT_TRUE(pixelNear(standin::readScreen(), 200, 500, green));
 }
 
+TEST_F(OverlayGaugeTest, PopupStaysOnScreenWhileItsDrawingFails) {
+    auto gauge = makeGauge();
+    gauge->frame = solidTexture(blue);
+    gauge->frameBehind = true;
+    gauge->onDraw = [](int, int, int, int) { throw std::runtime_error("broken page"); };
+    testkit::CaptureStreams streams;
+    standin::step(1);
+    // The bezel still frames the pop-up, so that it can be seen, moved and closed.
+    EXPECT_TRUE(pixelNear(standin::readScreen(), 20, 20, blue));
+    EXPECT_NE(streams.err().find("broken page"), std::string::npos);
+}
+
 } // namespace
