@@ -129,6 +129,35 @@ TEST_F(CduKeyDatarefsTest, AnExistingKeyDatarefIsUsedAndReleasedAtZero) {
     EXPECT_TRUE(manager_.events.empty());
 }
 
+TEST_F(CduKeyDatarefsTest, ReleasedValueIsWhatTheOwnerReadsBackNotZero) {
+    // A cockpit whose EXEC switch has no position 0: a write of 0 leaves it at 1.
+    struct Switch {
+        int position = 2;
+    } execSwitch;
+    XPLMDataRef owned = XPLMRegisterDataAccessor(
+        dataref("exec").c_str(), xplmType_Int, 1, [](void* refcon) { return static_cast<Switch*>(refcon)->position; },
+        [](void* refcon, int value) { static_cast<Switch*>(refcon)->position = value == 0 ? 1 : value; }, nullptr,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &execSwitch, &execSwitch);
+    {
+        CduKeyDatarefs keys;
+        EXPECT_EQ(execSwitch.position, 1);
+        keys.poll(manager_);
+        EXPECT_TRUE(manager_.events.empty()) << "resting at its released value is no press";
+
+        for (int value : {2, -1, 0}) {
+            manager_.events.clear();
+            standin::setInt(dataref("exec"), value);
+            keys.poll(manager_);
+            const auto expected = value == 0 ? std::vector<std::string>{} : std::vector<std::string>{"exec"};
+            EXPECT_EQ(manager_.events, expected) << value;
+            EXPECT_EQ(execSwitch.position, 1) << value;
+        }
+    }
+    // Not ours: left to its owner.
+    EXPECT_TRUE(standin::isAccessor(dataref("exec")));
+    XPLMUnregisterDataAccessor(owned);
+}
+
 TEST_F(CduKeyDatarefsTest, EveryKeyPressesItsOwnOperationOnceAndIsReleased) {
     CduKeyDatarefs keys;
     for (const std::string& key : keysInBuildOrder) {
