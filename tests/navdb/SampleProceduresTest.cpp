@@ -1,6 +1,6 @@
 // The procedure files of the sample region: each loads without a message, between them they use every
 // path terminator, and their legs fit the region (arcs on their circles, courses that lead to their
-// fixes, holds at the fix just reached).
+// fixes, holds at the fix just reached), and every leg computes in a flight plan made of them.
 #include "navdb/NavDatabase.h"
 #include "navdb/ProcedureLegBuilder.h"
 #include "navdb/ProcedureParser.h"
@@ -8,17 +8,29 @@
 #include "ProcedureTestRegion.h"
 
 #include "nav/AFArcToFix.h"
+#include "nav/AircraftState.h"
 #include "nav/CFCourseToFix.h"
 #include "nav/DFDirectToFix.h"
+#include "nav/FAFixToAltitude.h"
+#include "nav/FCCourseToDistance.h"
+#include "nav/FDFixToDMEDist.h"
+#include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
+#include "nav/PIProcedureTurn.h"
 #include "nav/RFRadiusToFix.h"
 #include "nav/WaypointWithRecNavaid.h"
+#include "nav/XAXCourseToAlt.h"
+#include "nav/XDXCourseToDMEDist.h"
+#include "nav/XIXCourseToIntercept.h"
+#include "nav/XMXCourseToManualTermination.h"
+#include "nav/XRXCourseToRadial.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <set>
+#include <typeindex>
 #include <typeinfo>
 
 using Corvane::Database::legTypeCode;
@@ -163,4 +175,169 @@ TEST_F(SampleProcedures, UseEveryPathTerminatorHoldsIncluded) {
         if (codes.count(code) == 0)
             missing += " " + std::to_string(code);
     EXPECT_EQ(missing, "") << "path terminator codes no sample file uses";
+}
+
+namespace {
+
+bool isFinitePoint(const LatLonPair& point) { return std::isfinite(point.lat_.rad()) && std::isfinite(point.lon_.rad()); }
+
+// What a leg computation writes, all finite.
+std::string nonFiniteGeometryOf(const Waypoint& leg) {
+    std::string what;
+    const auto check = [&what](bool finite, const char* name) {
+        if (!finite)
+            what += std::string(" ") + name;
+    };
+    check(isFinitePoint(leg.lat_lon_), "position");
+    check(isFinitePoint(leg.leg_start_point_), "leg start");
+    check(isFinitePoint(leg.turn_entry_point_), "turn entry");
+    check(isFinitePoint(leg.turn_centre_), "turn centre");
+    check(std::isfinite(leg.turn_anticipation_nm_.get()), "turn anticipation");
+    check(std::isfinite(leg.turn_radius_nm_.get()), "turn radius");
+    check(std::isfinite(leg.leg_cache_data_.trkToWpt.rad()), "track");
+    check(std::isfinite(leg.leg_cache_data_.distToWptNM.get()), "distance");
+    check(std::isfinite(leg.leg_cache_data_.trkAngleDiff.rad()), "track change");
+    return what;
+}
+
+// Flight plans made of the sample procedures, flown leg by leg through the per-frame leg update.
+class SampleProceduresFlown : public SampleProcedures {
+protected:
+    Airport airport(const std::string& ident) {
+        std::vector<Airport> found;
+        EXPECT_EQ(database_->findAirports(ident, found), 1) << ident;
+        return found.empty() ? Airport() : found.front();
+    }
+
+    // Makes each leg in turn the active one, with the aircraft where the leg before it ended; every leg
+    // from the active one on must compute to finite geometry. Flown low, as the procedures are meant,
+    // nothing may be reported; flown high above them, legs that end at an altitude already passed may
+    // fall back to their documented substitutes, but no computation may fail.
+    void fly(const FlightRoute& plan, Waypoint& presentPosition, const std::string& what) {
+        SCOPED_TRACE(what);
+        for (const double altitudeFt : {0.0, 15000.0}) {
+            FlightRoute route(plan);
+            AircraftState state;
+            state.ppos_ = &presentPosition;
+            state.magnetic_model_ = &model_;
+            state.ground_speed_kt_ = 250.0;
+            state.true_airspeed_kt_ = 270.0;
+            state.altitude_ft_ = altitudeFt;
+            for (std::uint32_t active = 1; active < route.size(); ++active) {
+                const Waypoint& reached = route.waypointAt(static_cast<int>(active) - 1);
+                presentPosition.lat_lon_ = reached.lat_lon_;
+                state.true_track_ = Corvane::Geometry::Angle<3>(reached.leg_cache_data_.trkToWpt.rad());
+                state.magnetic_variation_ = model_.variationAt(presentPosition);
+                route.setActiveWaypointIndex(active);
+                const std::string activeIdent = route.waypointAt(static_cast<int>(active)).id();
+                testkit::CaptureStreams streams;
+                route.updateLegs(state);
+                if (altitudeFt == 0.0)
+                    EXPECT_EQ(streams.out(), "") << activeIdent << " active";
+                else
+                    EXPECT_EQ(streams.out().find("failed"), std::string::npos) << activeIdent << " active: " << streams.out();
+                for (std::uint32_t i = active; i < route.size(); ++i) {
+                    const Waypoint& leg = route.waypointAt(static_cast<int>(i));
+                    flown_classes_.insert(typeid(leg));
+                    EXPECT_EQ(nonFiniteGeometryOf(leg), "")
+                        << "leg " << i << " " << leg.id() << " with " << activeIdent << " active at " << altitudeFt << " ft";
+                }
+            }
+        }
+        ++routes_flown_;
+    }
+
+    std::set<std::type_index> flown_classes_;
+    int routes_flown_ = 0;
+};
+
+} // namespace
+
+TEST_F(SampleProceduresFlown, EveryProcedureComputesEachLegThroughTheFlightPlan) {
+    const std::vector<std::string> airports = sampleAirports();
+    for (std::size_t n = 0; n < airports.size(); ++n) {
+        const Airport origin = airport(airports[n]);
+        const Airport destination = airport(airports[(n + 1) % airports.size()]);
+        Waypoint presentPosition(origin);
+        const auto newRoute = [&]() {
+            FlightRoute route(&presentPosition, &model_);
+            route.insertOrigin(origin);
+            route.appendDestination(destination);
+            return route;
+        };
+
+        std::vector<StandardRoute<0>> sids;
+        database_->getSids(origin.id(), sids);
+        for (const StandardRoute<0>& sid : sids) {
+            std::vector<Transition> transitions = sid.enroute_transitions_;
+            if (transitions.empty())
+                transitions.emplace_back();
+            for (const std::string& runway : sid.runwayNames()) {
+                for (const Transition& transition : transitions) {
+                    FlightRoute route = newRoute();
+                    route.setSid(sid, runway);
+                    route.setSidTransition(transition);
+                    EXPECT_EQ(route.sidId(), sid.name());
+                    fly(route, presentPosition, origin.id() + " " + sid.name() + " " + runway + " " + transition.name());
+                }
+            }
+        }
+
+        // Each arrival with each of its transitions, into an approach to one of its runways.
+        std::vector<StandardRoute<1>> stars;
+        database_->getStars(destination.id(), stars);
+        for (const StandardRoute<1>& star : stars) {
+            std::vector<std::string> runways = star.runwayNames();
+            if (runways.empty())
+                runways.push_back(destination.runway_map_.begin()->first);
+            std::vector<Transition> transitions = star.enroute_transitions_;
+            if (transitions.empty())
+                transitions.emplace_back();
+            for (const std::string& runway : runways) {
+                std::vector<Approach> approaches;
+                database_->getApproachesForRunway(destination.id(), runway, approaches);
+                for (std::size_t t = 0; t < transitions.size(); ++t) {
+                    FlightRoute route = newRoute();
+                    route.setStarTransition(transitions[t]);
+                    route.setStar(star, runway);
+                    std::string approachName;
+                    if (!approaches.empty()) {
+                        const Approach& approach = approaches[t % approaches.size()];
+                        approachName = approach.name();
+                        if (!approach.enroute_transitions_.empty())
+                            route.setApproachTransition(approach.enroute_transitions_.front(), runway);
+                        route.setApproach(approach, runway);
+                    }
+                    EXPECT_EQ(route.starId(), star.name());
+                    fly(route, presentPosition,
+                        destination.id() + " " + transitions[t].name() + " " + star.name() + " " + runway + " " + approachName);
+                }
+            }
+        }
+
+        // Each approach with each of its transitions.
+        std::vector<Approach> approaches;
+        database_->getApproaches(destination.id(), approaches);
+        for (const Approach& approach : approaches) {
+            for (const Transition& transition : approach.enroute_transitions_) {
+                FlightRoute route = newRoute();
+                route.setApproachTransition(transition, approach.runway_);
+                route.setApproach(approach, approach.runway_);
+                EXPECT_EQ(route.approachId(), approach.name());
+                fly(route, presentPosition, destination.id() + " " + transition.name() + " " + approach.name());
+            }
+        }
+    }
+
+    // Every leg class the procedure files make was among the legs computed.
+    const std::type_index procedureClasses[] = {
+        typeid(AFArcToFix), typeid(XAXCourseToAlt<5>), typeid(XAXCourseToAlt<6>), typeid(XDXCourseToDMEDist<5>),
+        typeid(XDXCourseToDMEDist<6>), typeid(XIXCourseToIntercept<5>), typeid(XIXCourseToIntercept<6>),
+        typeid(CFCourseToFix), typeid(XRXCourseToRadial<5>), typeid(XRXCourseToRadial<6>), typeid(DFDirectToFix),
+        typeid(FAFixToAltitude), typeid(FCCourseToDistance), typeid(FDFixToDMEDist),
+        typeid(XMXCourseToManualTermination<5>), typeid(XMXCourseToManualTermination<6>), typeid(PIProcedureTurn),
+        typeid(RFRadiusToFix), typeid(WaypointWithRecNavaid), typeid(HMHoldingToManualTermination)};
+    for (const std::type_index& procedureClass : procedureClasses)
+        EXPECT_EQ(flown_classes_.count(procedureClass), 1u) << procedureClass.name();
+    EXPECT_GT(routes_flown_, 50);
 }
