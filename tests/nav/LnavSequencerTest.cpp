@@ -538,13 +538,13 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
         }
         // Legs flown on a set track keep it exactly, whatever the variation.
         if (hold.status_ == 6) {
-            EXPECT_NEAR(track, outboundTrue, 1e-9);
+            EXPECT_NEAR(wrapped(track - outboundTrue), 0.0, 1e-9);
         }
         if (hold.status_ == 3 && c.entry == 4) {
-            EXPECT_NEAR(track, entryTrue, 1e-9);
+            EXPECT_NEAR(wrapped(track - entryTrue), 0.0, 1e-9);
         }
         if (hold.status_ == 2 && now - statusStart < 59.0) {
-            EXPECT_NEAR(track, trackAtStatusStart, 1e-9) << "after " << now - statusStart << " s";
+            EXPECT_NEAR(wrapped(track - trackAtStatusStart), 0.0, 1e-9) << "after " << now - statusStart << " s";
         }
         EXPECT_EQ(lnav_->cross_track_error_, 0.0);
     }));
@@ -570,8 +570,41 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, LnavHoldCircuitTest,
     testing::Values(HoldCase{"Direct", false, 10, 0.0, 2, 0.0, {5, 6, 7, 8, 5, 6, 7, 8, 5}},
                     HoldCase{"Parallel", false, 10, 240.0, 1, 190.0, {3, 2, 8, 5, 6, 7, 8, 5}},
-                    HoldCase{"Teardrop", true, 90, 290.0, 4, 315.0, {3, 2, 8, 5, 6, 7, 8, 5}}),
+                    HoldCase{"Teardrop", true, 90, 290.0, 4, 315.0, {3, 2, 8, 5, 6, 7, 8, 5}},
+                    // Outbound 000 reached from the west: the heading settles a hair below 360.
+                    HoldCase{"ParallelAcrossNorth", true, 180, 290.0, 1, 0.0, {3, 2, 8, 5, 6, 7, 8, 5}}),
     [](const testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
+
+TEST_F(LnavHoldTest, HeadingWithinTenDegreesCountsAcrossNorth) {
+    struct Case {
+        int status, inboundMagnetic, entry;
+        double magneticHeading;
+        int nextStatus;
+    };
+    // Right holds, no variation; the heading aimed at in the comments.
+    const Case cases[] = {
+        {3, 180, 1, 359.5, 2}, // parallel entry onto 000
+        {3, 180, 1, 0.5, 2},
+        {3, 180, 1, 349.0, 3},
+        {3, 225, 4, 355.0, 2}, // teardrop onto 225 + 135 = 000
+        {2, 358, 1, 4.0, 8},   // back onto the inbound track 358
+        {5, 183, 0, 356.0, 6}, // outbound 003
+        {7, 5, 0, 357.0, 8},   // inbound 005
+        {7, 5, 0, 354.0, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << ", inbound " << c.inboundMagnetic << ", heading "
+                                        << c.magneticHeading);
+        route_.clear();
+        HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, false, 0.0, 0.0);
+        route_.setActiveWaypointIndex(2);
+        hold.status_ = c.status;
+        hold.entry_type_ = c.entry;
+        aircraft_.setTrueTrack(c.magneticHeading);
+        frame();
+        EXPECT_EQ(hold.status_, c.nextStatus);
+    }
+}
 
 TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
     struct Case {
@@ -626,15 +659,18 @@ TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
 TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesiredTrack) {
     struct Case {
         int status;
+        bool valid;
         std::string output;
     };
-    const Case cases[] = {{0, ""}, {4, "Invalid status 4\nInvalid status 4\nInvalid status 4\n"}};
+    const Case cases[] = {
+        {0, true, ""}, {4, true, "Invalid status 4\nInvalid status 4\nInvalid status 4\n"}, {5, false, ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(testing::Message() << "status " << c.status << (c.valid ? "" : ", invalid hold"));
         route_.clear();
         HMHoldingToManualTermination& hold = buildHoldRoute(90, false, 0.0, 10.0);
         route_.setActiveWaypointIndex(2);
         hold.status_ = c.status;
+        hold.is_valid_ = c.valid;
         lnav_->desired_track_ = courseFromDegrees(42.0);
         lnav_->distance_to_go_ = 3.0;
         testkit::CaptureStreams streams;
