@@ -21,19 +21,19 @@ double anticlockwise(double course) {
     return (360.0 - course * kDegreesPerRadian) * kRadiansPerDegree;
 }
 
-// Tenths of a minute of arc. The small epsilon keeps exact decimal inputs exact (2.3 degrees is
-// 02°18.0, not 02°17.9) without moving a truncated value by a printable amount.
+// Whole degrees and minutes, truncated to tenths of a minute. The small epsilon keeps exact decimal
+// inputs exact (2.3 degrees is 02°18.0, not 02°17.9; 15 degrees, which comes back from radians as
+// 14.999999999999998, is 15°00.0) without moving a truncated value by a printable amount. Degrees and
+// minutes are cut from one count of tenths so that a carry reaches the degrees.
 struct TextParts {
     int wholeDegrees;
     double minutes;
 };
 TextParts textParts(double radians) {
-    double degrees = radians * kDegreesPerRadian;
-    double whole = std::trunc(degrees);
-    int tenths = static_cast<int>(std::fabs((degrees - whole) * 600.0) + 1e-7);
-    if (tenths > 599)
-        tenths = 599;
-    return {static_cast<int>(std::fabs(whole)), tenths / 10.0};
+    const int tenthsPerDegree = 600;
+    double degrees = std::fabs(radians * kDegreesPerRadian);
+    long tenths = static_cast<long>(degrees * tenthsPerDegree + 1e-7);
+    return {static_cast<int>(tenths / tenthsPerDegree), (tenths % tenthsPerDegree) / 10.0};
 }
 
 } // namespace

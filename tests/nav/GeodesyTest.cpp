@@ -214,6 +214,10 @@ TEST(GeodesyTest, PositionTexts) {
         {10.99999, -179.99999, "N10\26059.9W179\26059.9"},
         {-0.05, 0.05, "S00\26003.0E000\26003.0"},
         {47.45, -122.31, "N47\26027.0W122\26018.6"},
+        // Whole degrees that come back from radians a hair below themselves still print whole.
+        {15, -30, "N15\26000.0W030\26000.0"},
+        {-60, 120, "S60\26000.0E120\26000.0"},
+        {30, -120, "N30\26000.0W120\26000.0"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(at(c.lat, c.lon).text(), c.text) << c.lat << "," << c.lon;

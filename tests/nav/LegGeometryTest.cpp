@@ -34,6 +34,19 @@ protected:
                       "", "");
     }
     double variation(const Waypoint& at) { return model_.variationAt(at); }
+    // The point 10 NM out on a magnetic radial of the station.
+    LatLonPair onRadial(const Navaid& station, double radialDegrees) {
+        return destinationPoint(station.position(),
+                                courseDifference(courseFromDegrees(radialDegrees), variation(station)), 10);
+    }
+    // A 10 NM DME arc flown to the left between two magnetic radials, ending on the final one.
+    AFArcToFix leftDmeArc(const Navaid& station, double startRadial, double finalRadial) {
+        LatLonPair end = onRadial(station, finalRadial);
+        AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station, courseFromDegrees(startRadial),
+                       10, courseFromDegrees(finalRadial), "", "");
+        arc.restriction_.turn_restriction_ = 1;
+        return arc;
+    }
     // A true course as the magnetic course a procedure would give, with the variation at `at`.
     Angle<5> magnetic(double trueCourse, const Waypoint& at) { return courseSum(trueCourse, variation(at)); }
     Angle<5> magneticFromDegrees(double trueDegrees, const Waypoint& at) {
@@ -104,6 +117,14 @@ TEST_F(LegGeometryTest, FixToAltitudeNotYetActiveClimbsFromThePreviousEstimateAt
     leg.restriction_.altitude_restriction_type_ = 3;
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
+
+    // Without a previous waypoint there is no estimate to climb from: 0.1 NM past the fix, on the
+    // course made true with the variation at the fix.
+    leg.restriction_.altitude_restriction_type_ = 1;
+    leg.hdg_to_hold_ = magneticFromDegrees(300, fix);
+    leg.computeLeg(false, &state_, nullptr, nullptr);
+    EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
+    EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(300)), 1e-6);
 }
 
 TEST_F(LegGeometryTest, CourseToAltitude) {
@@ -276,28 +297,35 @@ TEST_F(LegGeometryTest, InterceptTowardsAnArcWithoutATurnDirectionEndsMidway) {
 
 TEST_F(LegGeometryTest, InterceptTowardsALeftDmeArc) {
     Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
-    const double arcVariation = variation(station);
-    // Arc from radial 100 to radial 50 (magnetic), 10 NM, flown to the left.
-    LatLonPair arcEnd =
-        destinationPoint(station.position(), courseDifference(courseFromDegrees(50), arcVariation), 10);
-    AFArcToFix arc("AF", arcEnd.lat_, arcEnd.lon_, arcEnd.lat_, arcEnd.lon_, station, courseFromDegrees(100),
-                   10, courseFromDegrees(50), "", "");
-    arc.restriction_.turn_restriction_ = 1;
-    // The intercept course (015 magnetic) meets the arc on radial 075, where the arc's tangent is 345.
-    LatLonPair onRadial75 =
-        destinationPoint(station.position(), courseDifference(courseFromDegrees(75), arcVariation), 10);
-    Angle<5> course = courseFromDegrees(15);
-    Waypoint from =
-        waypoint("FROM", destinationPoint(onRadial75, courseDifference(course, arcVariation) + kPi, 8));
-    XIXCourseToIntercept<5> leg("CI", from.latitude(), from.longitude(), course, nullptr, "", "");
-    leg.computeLeg(false, &state_, &from, &arc);
-    EXPECT_LT(leg.position().distanceTo(onRadial75).m_rep, 0.05); // the crossing is found in a plane triangle
-    EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, -30, 1e-6);
+    struct Case {
+        double startRadial, finalRadial, crossingRadial, course, interceptAngle;
+    } cases[] = {
+        // From radial 100 to 50: course 015 meets the arc on radial 075, where it runs 345.
+        {100, 50, 75, 15, -30},
+        // From radial 020 round through north to 060: course 300 meets it on radial 092, where it runs
+        // 002, a turn of 62 degrees right.
+        {20, 60, 92, 300, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.startRadial << " to " << c.finalRadial);
+        AFArcToFix arc = leftDmeArc(station, c.startRadial, c.finalRadial);
+        LatLonPair crossing = onRadial(station, c.crossingRadial);
+        Angle<5> course = courseFromDegrees(c.course);
+        Waypoint from = waypoint(
+            "FROM", destinationPoint(crossing, courseDifference(course, variation(station)) + kPi, 8));
+        XIXCourseToIntercept<5> leg("CI", from.latitude(), from.longitude(), course, nullptr, "", "");
+        leg.computeLeg(false, &state_, &from, &arc);
+        EXPECT_LT(leg.position().distanceTo(crossing).m_rep, 0.05); // found in a plane triangle
+        EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, c.interceptAngle, 1e-6);
+    }
+}
 
-    // The arc's own track is the true tangent at its end: 320 magnetic.
-    arc.computeLeg(false, &state_, &leg, nullptr);
+TEST_F(LegGeometryTest, DmeArcTrackIsTheTrueTangentAtItsEnd) {
+    Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
+    AFArcToFix arc = leftDmeArc(station, 100, 50);
+    arc.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(arc.leg_cache_data_.trkToWpt.rad(),
-                courseDifference(courseFromDegrees(320), arcVariation).rad(), 1e-9);
+                courseDifference(courseFromDegrees(320), variation(station)).rad(), 1e-9);
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
 }
