@@ -377,6 +377,36 @@ TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
     EXPECT_EQ(leg.leg_cache_data_.trkAngleDiff.rad(), 0.0);
 }
 
+TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
+    // Where the variation is large (about 7.4 degrees west), so that a sign error shows.
+    Navaid station = dme("DME", LatLonPair::fromDegrees(52.1, -11.8));
+    Waypoint previous = waypoint("PREV", LatLonPair::fromDegrees(51.7, -12));
+    Waypoint here = waypoint("HERE", LatLonPair::fromDegrees(52, -12));
+    here.leg_cache_data_.trkToWpt = Angle<3>(previous.courseTo(here));
+    here.leg_cache_data_.distToWptNM = previous.distanceTo(here);
+    const double radius = 2.1220659078919377; // not active, next leg longer than 3 NM
+    struct Case {
+        double startRadial; // magnetic; the left arc starts on the tangent 90 degrees left of it
+        bool limited;       // a turn of more than 90 degrees is taken as 90
+    } cases[] = {{130, false}, {250, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startRadial);
+        LatLonPair end = destinationPoint(station.position(), courseFromDegrees(c.startRadial - 40), 10);
+        AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station,
+                       courseFromDegrees(c.startRadial), 10, courseFromDegrees(c.startRadial - 40), "", "");
+        arc.restriction_.turn_restriction_ = 1;
+        here.computeLeg(false, &state_, &previous, &arc);
+        double startTangent = courseDifference(courseFromDegrees(c.startRadial - 90), variation(station));
+        double turn = here.leg_cache_data_.trkToWpt.signedDifference(startTangent);
+        ASSERT_EQ(std::fabs(turn) > kHalfPi, c.limited);
+        if (c.limited)
+            turn = turn > 0 ? kHalfPi : -kHalfPi;
+        EXPECT_NEAR(here.leg_cache_data_.trkAngleDiff.rad(), turn, 1e-9);
+        EXPECT_NEAR(here.turnRadius().m_rep, radius, 1e-12);
+        EXPECT_NEAR(here.turnAnticipationDistance().m_rep, radius * std::tan(std::fabs(turn) / 2), 1e-9);
+    }
+}
+
 TEST_F(LegGeometryTest, HoldKeepsItsTrueInboundTrack) {
     Waypoint fix = waypoint("HOLD", LatLonPair::fromDegrees(52, -12)); // about 7.4 degrees west
     HMHoldingToManualTermination hold(fix);
