@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace Corvane {
@@ -55,11 +57,64 @@ void RouteFile::write(const FlightRoute& route, std::ostream& out) {
         throw std::runtime_error("Could not write the route file");
 }
 
+namespace {
+
+// A file may refer back to an object it has already given (the form the archive uses for shared navaids),
+// so a hand-made file can give one object two owners: the same waypoint twice in the list, a runway of
+// an airport's map or a navaid inside a leg as a list element, a list element as a shared navaid. Each
+// would be deleted twice. Written out again, such a route refers back somewhere other than from one
+// shared navaid to another, or the archive refuses to write it.
+bool ownsItsObjectsAlone(const FlightRoute& route) {
+    std::ostringstream out;
+    try {
+        RouteFile::write(route, out);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::string text = out.str();
+    const auto attribute = [](const std::string& tag, const std::string& name) {
+        const std::string key = " " + name + "=\"";
+        const std::size_t start = tag.find(key);
+        if (start == std::string::npos)
+            return std::string();
+        const std::size_t valueStart = start + key.size();
+        return tag.substr(valueStart, tag.find('"', valueStart) - valueStart);
+    };
+    std::set<std::string> sharedNavaids;
+    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+        const std::size_t close = text.find('>', open);
+        if (close == std::string::npos)
+            break;
+        const std::string tag = text.substr(open, close - open);
+        const bool sharedPointer = tag.compare(0, 4, "<px ") == 0;
+        const std::string defined = attribute(tag, "object_id");
+        if (sharedPointer && !defined.empty())
+            sharedNavaids.insert(defined);
+        const std::string reference = attribute(tag, "object_id_reference");
+        if (!reference.empty() && !(sharedPointer && sharedNavaids.count(reference) != 0))
+            return false;
+    }
+    return true;
+}
+
+// Leaves the objects of the list to whoever else holds them: a leak, rather than a second deletion.
+void abandonWaypoints(FlightRoute& route) { route.wpt_list_.base().clear(); }
+
+} // namespace
+
 void RouteFile::read(FlightRoute& route, std::istream& in) {
     FlightRoute loaded(route);
-    {
+    try {
         boost::archive::xml_iarchive archive(in);
         archive >> boost::serialization::make_nvp("route", loaded);
+    } catch (...) {
+        if (!ownsItsObjectsAlone(loaded))
+            abandonWaypoints(loaded);
+        throw;
+    }
+    if (!ownsItsObjectsAlone(loaded)) {
+        abandonWaypoints(loaded);
+        throw std::runtime_error("Route file gives one object several owners");
     }
     route = loaded;
 }

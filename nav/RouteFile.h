@@ -17,7 +17,8 @@ public:
     static void save(const FlightRoute& route, const std::string& path);
     // Reads into a copy of the route and assigns it only when the whole file was read, so that a
     // corrupt file leaves the route unchanged. Members the file does not hold keep their values.
-    // Throws the archive's exception or std::runtime_error.
+    // Throws the archive's exception or std::runtime_error, also for a file that gives one object two
+    // owners (which would be deleted twice).
     static void load(FlightRoute& route, const std::string& path);
 
     // The same on open streams; `read` also changes the route only on success.

@@ -348,3 +348,66 @@ TEST_F(RouteFileTest, AFailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(other), textOf(route));
     EXPECT_FALSE(std::ifstream(other + ".tmp").good());
 }
+
+namespace {
+
+Waypoint& byIdent(FlightRoute& route, const std::string& ident) {
+    for (Waypoint& waypoint : route.wpt_list_)
+        if (waypoint.id_ == ident)
+            return waypoint;
+    throw std::runtime_error("no waypoint " + ident);
+}
+
+// The text a file gets when one object of the route has a second owner; the route is put back as it was.
+std::string textWithASecondOwner(FlightRoute& route, const std::string& how) {
+    const auto borrowed = [](const Navaid& navaid) {
+        return std::shared_ptr<const Navaid>(&navaid, [](const Navaid*) {});
+    };
+    auto& track = dynamic_cast<WaypointWithRecNavaid&>(byIdent(route, "TF"));
+    const std::shared_ptr<const Navaid> ownNavaid = track.recommended_navaid_;
+    const std::size_t size = route.wpt_list_.size();
+    if (how == "one waypoint twice in the list")
+        route.wpt_list_.push_back(&byIdent(route, "NAV"));
+    else if (how == "a runway of an airport of the list")
+        route.wpt_list_.push_back(&dynamic_cast<Airport&>(byIdent(route, "APT")).runway_map_.at("RW27"));
+    else if (how == "a navaid of the list as a recommended navaid")
+        track.recommended_navaid_ = borrowed(dynamic_cast<Navaid&>(byIdent(route, "NAV")));
+    else if (how == "the navaid inside an arc as a recommended navaid")
+        track.recommended_navaid_ = borrowed(dynamic_cast<AFArcToFix&>(byIdent(route, "AF")).dme_);
+    const std::string text = textOf(route);
+    // Hand the borrowed pointers back without deleting them.
+    route.wpt_list_.base().resize(size);
+    track.recommended_navaid_ = ownNavaid;
+    return text;
+}
+
+} // namespace
+
+TEST_F(RouteFileTest, AFileThatGivesOneObjectTwoOwnersIsRefused) {
+    // The archive hands out an object it has read before wherever the file refers to it; as two owners
+    // would delete it twice, such a file is refused.
+    for (const char* how : {"one waypoint twice in the list", "a runway of an airport of the list",
+                            "a navaid of the list as a recommended navaid",
+                            "the navaid inside an arc as a recommended navaid"}) {
+        SCOPED_TRACE(how);
+        FlightRoute shared = routeOfEveryClass(&ppos_);
+        const std::string text = textWithASecondOwner(shared, how);
+        ASSERT_NE(text.find("object_id_reference"), std::string::npos);
+        const std::string path = folder_.write("SHARED", text);
+        FlightRoute route(&ppos_, nullptr);
+        route.appendWaypoint(fix("KEEP", 3.0, 3.0));
+        EXPECT_THROW(RouteFile::load(route, path), std::runtime_error);
+        EXPECT_EQ(idents(route), (Idents{"KEEP"}));
+    }
+
+    // Legs that share one recommended navaid are an ordinary route.
+    FlightRoute saved = routeOfEveryClass(&ppos_);
+    dynamic_cast<CFCourseToFix&>(byIdent(saved, "CF")).recommended_navaid_ =
+        dynamic_cast<WaypointWithRecNavaid&>(byIdent(saved, "TF")).recommended_navaid_;
+    const std::string path = folder_.write("SHARED", textOf(saved));
+    FlightRoute loaded(&ppos_, nullptr);
+    RouteFile::load(loaded, path);
+    EXPECT_EQ(textOf(loaded), textOf(saved));
+    EXPECT_EQ(dynamic_cast<CFCourseToFix&>(byIdent(loaded, "CF")).recommended_navaid_,
+              dynamic_cast<WaypointWithRecNavaid&>(byIdent(loaded, "TF")).recommended_navaid_);
+}
