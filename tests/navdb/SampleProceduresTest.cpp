@@ -235,7 +235,7 @@ protected:
                 if (altitudeFt == 0.0)
                     EXPECT_EQ(streams.out(), "") << activeIdent << " active";
                 else
-                    EXPECT_EQ(streams.out().find("failed"), std::string::npos) << activeIdent << " active: " << streams.out();
+                    EXPECT_TRUE(streams.out().find("failed") == std::string::npos) << activeIdent << " active: " << streams.out();
                 for (std::uint32_t i = active; i < route.size(); ++i) {
                     const Waypoint& leg = route.waypointAt(static_cast<int>(i));
                     flown_classes_.insert(typeid(leg));
