@@ -178,17 +178,8 @@ void XPLMDestroyWindow(XPLMWindowID window) {
 
 void XPLMGetWindowGeometry(XPLMWindowID window, int* left, int* top, int* right, int* bottom) {
     STANDIN_CHECK_THREAD();
-    Window* w = liveWindow(window);
-    if (!w)
-        return;
-    if (left)
-        *left = w->params.left;
-    if (top)
-        *top = w->params.top;
-    if (right)
-        *right = w->params.right;
-    if (bottom)
-        *bottom = w->params.bottom;
+    if (Window* w = liveWindow(window))
+        copyRectangle(w->params.left, w->params.top, w->params.right, w->params.bottom, left, top, right, bottom);
 }
 
 void XPLMSetWindowGeometry(XPLMWindowID window, int left, int top, int right, int bottom) {

@@ -122,6 +122,19 @@ struct State {
 
 State& state();
 
+// Copies a rectangle into the caller's out-parameters, skipping the null ones.
+inline void copyRectangle(int left, int top, int right, int bottom, int* outLeft, int* outTop, int* outRight,
+                          int* outBottom) {
+    if (outLeft)
+        *outLeft = left;
+    if (outTop)
+        *outTop = top;
+    if (outRight)
+        *outRight = right;
+    if (outBottom)
+        *outBottom = bottom;
+}
+
 // Records a call that did not come from the main thread.
 void checkThread(const char* function);
 #define STANDIN_CHECK_THREAD() ::standin::detail::checkThread(__func__)

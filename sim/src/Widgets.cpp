@@ -78,17 +78,8 @@ void XPAddWidgetCallback(XPWidgetID widget, XPWidgetFunc_t callback) {
 
 void XPGetWidgetGeometry(XPWidgetID widget, int* left, int* top, int* right, int* bottom) {
     STANDIN_CHECK_THREAD();
-    Widget* w = live(widget);
-    if (!w)
-        return;
-    if (left)
-        *left = w->left;
-    if (top)
-        *top = w->top;
-    if (right)
-        *right = w->right;
-    if (bottom)
-        *bottom = w->bottom;
+    if (Widget* w = live(widget))
+        copyRectangle(w->left, w->top, w->right, w->bottom, left, top, right, bottom);
 }
 
 int XPGetWidgetDescriptor(XPWidgetID widget, char* outDescriptor, int maxLength) {
