@@ -15,16 +15,7 @@ using namespace Corvane::Navigation;
 
 namespace {
 
-class LazyRecords : public ::testing::Test {
-protected:
-    std::unique_ptr<NavDatabase> open() {
-        testkit::CaptureStreams quiet;
-        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
-        database->buildAllIndexes();
-        return database;
-    }
-    navdbtest::NavdataFolder folder_;
-};
+class LazyRecords : public navdbtest::DatabaseTest {};
 
 } // namespace
 

@@ -13,16 +13,7 @@ using namespace Corvane::Navigation;
 
 namespace {
 
-class Database : public ::testing::Test {
-protected:
-    std::unique_ptr<NavDatabase> open() {
-        testkit::CaptureStreams quiet;
-        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
-        database->buildAllIndexes();
-        return database;
-    }
-    navdbtest::NavdataFolder folder_;
-};
+class Database : public navdbtest::DatabaseTest {};
 
 void expectDate(const CycleDate& date, int day, const std::string& month, int year, const std::string& what) {
     EXPECT_EQ(date.day, day) << what;

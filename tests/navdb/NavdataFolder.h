@@ -1,9 +1,11 @@
 // A temporary navigation data folder with a cache folder beside it, for the database tests.
 #pragma once
 
+#include "navdb/NavDatabase.h"
 #include "tests/kit/SimTest.h"
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -45,6 +47,22 @@ public:
 
 private:
     testkit::TempDir dir_;
+};
+
+// A database over a fresh NavdataFolder.
+class DatabaseTest : public ::testing::Test {
+protected:
+    // Opens the database and builds every index; `quiet` swallows what it writes meanwhile.
+    std::unique_ptr<Corvane::Database::NavDatabase> open(bool quiet = true) {
+        std::unique_ptr<testkit::CaptureStreams> capture;
+        if (quiet)
+            capture = std::make_unique<testkit::CaptureStreams>();
+        auto database =
+            std::make_unique<Corvane::Database::NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
+        database->buildAllIndexes();
+        return database;
+    }
+    NavdataFolder folder_;
 };
 
 } // namespace navdbtest

@@ -57,16 +57,7 @@ std::vector<GridPoint> syntheticGrid(std::string& fileText) {
     return points;
 }
 
-class PositionLookups : public ::testing::Test {
-protected:
-    std::unique_ptr<NavDatabase> open() {
-        testkit::CaptureStreams quiet;
-        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
-        database->buildAllIndexes();
-        return database;
-    }
-    navdbtest::NavdataFolder folder_;
-};
+class PositionLookups : public navdbtest::DatabaseTest {};
 
 } // namespace
 

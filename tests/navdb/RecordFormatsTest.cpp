@@ -15,14 +15,10 @@ namespace {
 
 constexpr double kDegree = 3.141592653589793 / 180.0;
 
-class RecordFormats : public ::testing::Test {
+// These tests read what the database writes, so it is not silenced.
+class RecordFormats : public navdbtest::DatabaseTest {
 protected:
-    std::unique_ptr<NavDatabase> open() {
-        auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
-        database->buildAllIndexes();
-        return database;
-    }
-    navdbtest::NavdataFolder folder_;
+    std::unique_ptr<NavDatabase> open() { return DatabaseTest::open(false); }
 };
 
 } // namespace
