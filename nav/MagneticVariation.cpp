@@ -2,9 +2,9 @@
 
 #include "nav/LatLonPair.h"
 #include "nav/Waypoint.h"
+#include "util/NumericLocaleGuard.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,27 +30,6 @@ constexpr int kMaximumDegree = 13;
 constexpr float kPoleHorizontalIntensity = 100.0f;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// The model is read with the C library's number parsing, which follows LC_NUMERIC: a decimal-comma
-// locale would turn -29556.8 into -29556. Holds "C" for the reading and puts the caller's back.
-class NumericLocaleGuard {
-public:
-    NumericLocaleGuard() {
-        // setlocale's answer is overwritten by the next call: keep a copy of the name.
-        if (const char* current = std::setlocale(LC_NUMERIC, nullptr))
-            saved_ = current;
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    ~NumericLocaleGuard() {
-        if (!saved_.empty())
-            std::setlocale(LC_NUMERIC, saved_.c_str());
-    }
-    NumericLocaleGuard(const NumericLocaleGuard&) = delete;
-    NumericLocaleGuard& operator=(const NumericLocaleGuard&) = delete;
-
-private:
-    std::string saved_;
-};
 
 class File {
 public:
@@ -394,7 +373,7 @@ float declinationDegrees(const FieldComponents& field, float latitude) {
 } // namespace
 
 double magneticDeclination(double latitudeDegrees, double longitudeDegrees, const MagneticVariation& model) {
-    NumericLocaleGuard locale;
+    Sablek::NumericLocaleGuard locale; // the model is read with the C library's number parsing
     // Written so that NaN fails.
     if (!(latitudeDegrees >= -90.0 && latitudeDegrees <= 90.0 && longitudeDegrees >= -360.0 &&
           longitudeDegrees <= 360.0)) {

@@ -5,7 +5,6 @@
 #include <boost/archive/archive_exception.hpp>
 
 #include <algorithm>
-#include <clocale>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -32,12 +31,9 @@ template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(fil
     if (!file)
         throw std::runtime_error("No navdata");
     Database::fileCrc32(file, file_crc32_);
-    const char* current = std::setlocale(LC_NUMERIC, nullptr);
-    saved_numeric_locale_ = current ? current : "C";
-    std::setlocale(LC_NUMERIC, "C");
 }
 
-template <class T> AIRAC<T>::~AIRAC() { std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str()); }
+template <class T> AIRAC<T>::~AIRAC() = default;
 
 template <class T> void AIRAC<T>::sortIndexes() {
     using KeyEntry = typename KeyIndex::value_type;

@@ -4,6 +4,7 @@
 
 #include "navdb/IndexArchive.h"
 #include "navdb/RecordFormats.h"
+#include "util/NumericLocaleGuard.h"
 
 #include <cstdint>
 #include <map>
@@ -68,7 +69,8 @@ private:
     CellIndex wpt_latlon_index_;
     std::map<Cell, std::vector<T>> loaded_by_cell_;
     std::uint32_t file_crc32_ = 0;
-    std::string saved_numeric_locale_;
+    // "C" from construction to destruction: the records are parsed with decimal points.
+    Sablek::NumericLocaleGuard saved_numeric_locale_;
     bool index_built_ = false;
     bool index_complete_ = false;
 };

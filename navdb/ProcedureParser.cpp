@@ -2,7 +2,6 @@
 
 #include "navdb/NavTextLine.h"
 
-#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,19 +101,10 @@ ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase
       magnetic_variation_(magneticVariation),
       airport_(&airport),
       leg_builder_(airport, navDatabase, magneticVariation) {
-    const char* current = std::setlocale(LC_NUMERIC, nullptr);
-    saved_numeric_locale_ = current ? current : "C";
-    std::setlocale(LC_NUMERIC, "C");
-    try {
-        parseFile(path);
-    } catch (...) {
-        // The destructor does not run for a constructor that throws.
-        std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str());
-        throw;
-    }
+    parseFile(path);
 }
 
-ProcedureParser::~ProcedureParser() { std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str()); }
+ProcedureParser::~ProcedureParser() = default;
 
 void ProcedureParser::parseFile(const std::string& path) {
     std::error_code error;

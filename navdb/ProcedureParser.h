@@ -10,6 +10,7 @@
 #include "nav/Navaid.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
+#include "util/NumericLocaleGuard.h"
 
 #include <map>
 #include <memory>
@@ -73,7 +74,8 @@ private:
     std::map<std::string, Navigation::StandardRoute<0>> sids_;
     // STARs and approaches share one set of names.
     std::map<std::string, std::unique_ptr<Navigation::Procedure>> stars_and_approaches_;
-    std::string saved_numeric_locale_;
+    // "C" while the parser lives, also when its constructor throws.
+    Sablek::NumericLocaleGuard saved_numeric_locale_;
     NavDatabase* nav_database_;
     Navigation::MagneticVariation* magnetic_variation_;
     const Navigation::Airport* airport_;
