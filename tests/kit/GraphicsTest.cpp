@@ -1,6 +1,6 @@
 #include "GraphicsTest.h"
 
-#include "util/GlewInit.h"
+#include "util/graphics/GlewInit.h"
 
 #include <cstdlib>
 #include <sstream>

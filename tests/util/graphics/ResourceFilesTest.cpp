@@ -2,8 +2,8 @@
 // load them.
 #include "TestGauge.h"
 #include "tests/kit/GraphicsTest.h"
-#include "util/FontCache.h"
-#include "util/ImageTexture.h"
+#include "util/graphics/FontCache.h"
+#include "util/graphics/ImageTexture.h"
 
 #include <string>
 #include <vector>

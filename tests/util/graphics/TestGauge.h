@@ -2,7 +2,7 @@
 // inner state.
 #pragma once
 
-#include "util/OverlayGauge.h"
+#include "util/graphics/OverlayGauge.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // text drawn into a gauge's texture and read back.
 #include "TestGauge.h"
 #include "tests/kit/GraphicsTest.h"
-#include "util/FontCache.h"
+#include "util/graphics/FontCache.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // Image textures from real BMP and TGA files in a temporary folder, read back from OpenGL.
 #include "tests/kit/GraphicsTest.h"
-#include "util/ImageTexture.h"
+#include "util/graphics/ImageTexture.h"
 
 #include <GL/glew.h>
 

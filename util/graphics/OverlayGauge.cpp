@@ -1,6 +1,6 @@
 #include "OverlayGauge.h"
 
-#include "Log.h"
+#include "util/Log.h"
 #include "simapi/Graphics.h"
 #include "simapi/Processing.h"
 #include "simapi/Utilities.h"

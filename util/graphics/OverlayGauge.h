@@ -4,7 +4,7 @@
 // close square, and routes the pop-up's clicks and keys to the subclass.
 #pragma once
 
-#include "DataRef.h"
+#include "util/DataRef.h"
 #include "simapi/Display.h"
 
 #include <vector>
