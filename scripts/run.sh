@@ -6,10 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
-plugin="$BUILD_DIR/core/orlavex.xpl"
-if [ ! -f "$plugin" ]; then
-  echo "run: the avionics plugin is not built yet; running the stand-in's test plugin instead" >&2
-  plugin="$BUILD_DIR/tests/fixtures/test_plugin/test_plugin.xpl"
-fi
-exec "$BUILD_DIR/sim/orlavex-runner" --plugin "$plugin" \
-  --aircraft "$BUILD_DIR/simulator/Aircraft/SampleJet/SampleJet.acf" "$@"
+aircraft="$BUILD_DIR/simulator/Aircraft/SampleJet"
+exec "$BUILD_DIR/sim/orlavex-runner" --plugin "$aircraft/plugins/Orlavex/64/orlavex.xpl" \
+  --aircraft "$aircraft/SampleJet.acf" "$@"

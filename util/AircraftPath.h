@@ -5,8 +5,11 @@
 
 namespace Sablek {
 
+// The user aircraft's folder: the full path the simulator reports for aircraft model 0, cut after its
+// last path separator. Raises std::runtime_error when the simulator reports no file name or path.
+std::string userAircraftFolder();
+
 // The user aircraft's folder (ending with its separator) followed by `relative` unchanged.
-// Raises std::runtime_error when the simulator reports no aircraft file name or path.
 std::string aircraftRelativePath(const std::string& relative);
 
 } // namespace Sablek

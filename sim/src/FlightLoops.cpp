@@ -115,6 +115,14 @@ void setDrawCallsPerFrame(int calls) { state().drawCallsPerFrame = calls; }
 float elapsedTime() { return static_cast<float>(state().time); }
 int cycleNumber() { return static_cast<int>(state().cycle); }
 
+std::vector<float> flightLoopIntervals() {
+    std::vector<float> intervals;
+    for (auto& loop : state().flightLoops)
+        if (!loop->removed)
+            intervals.push_back(loop->interval);
+    return intervals;
+}
+
 size_t flightLoopCount() {
     size_t n = 0;
     for (auto& loop : state().flightLoops)

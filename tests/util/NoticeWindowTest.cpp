@@ -46,8 +46,8 @@ TEST_F(AircraftPathTest, PathsRelativeToTheAircraftFolder) {
         {"/X/Aircraft/Heavy/Jet/jet.acf", "/plugins/Orlavex/cache/", "/X/Aircraft/Heavy/Jet//plugins/Orlavex/cache/"},
         {"/X/Aircraft/Heavy/Jet/jet.acf", "/plugins/Orlavex/Resources/WMM2005.cof",
          "/X/Aircraft/Heavy/Jet//plugins/Orlavex/Resources/WMM2005.cof"},
-        // The file name is looked for from the left: its first occurrence cuts the path.
-        {"/X/jet.acf/jet.acf", "/r", "/X//r"},
+        // The last separator ends the folder, even when a folder's name contains the file name.
+        {"/X/jet.acf/jet.acf", "/r", "/X/jet.acf//r"},
     };
     for (const auto& c : cases) {
         standin::Config config;

@@ -57,6 +57,8 @@ void setDrawCallsPerFrame(int calls);
 float elapsedTime();
 int cycleNumber();
 size_t flightLoopCount();
+// The intervals of the registered loops as they stand, in registration order.
+std::vector<float> flightLoopIntervals();
 // The interval the loop asked for last (0 when it is not scheduled), for tests of the rules.
 float flightLoopInterval(void* callback, void* refcon);
 

@@ -1,0 +1,9 @@
+#include "cdu/pages/PageFix.h"
+
+namespace VorlundQ8 {
+
+PageFix::PageFix(FMSPageManager* manager) : manager_(manager) {}
+
+void PageFix::clear() {}
+
+} // namespace VorlundQ8

@@ -1,0 +1,102 @@
+#include "core/FMS.h"
+
+#include "core/NavDataCurrency.h"
+#include "util/AircraftPath.h"
+#include "util/Log.h"
+
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Sablek::aircraftRelativePath;
+using Sablek::DataRefCore;
+using Corvane::Navigation::FlightRoute;
+
+namespace {
+constexpr auto ReadOnly = DataRefCore::ReadOnly;
+constexpr auto ReadWrite = DataRefCore::ReadWrite;
+} // namespace
+
+FMS::FMS(int simulatorVersion)
+    : performance_(this, simulatorVersion),
+      magnetic_variation_(aircraftRelativePath("/plugins/Orlavex/Resources/WMM2005.cof")),
+      nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"), aircraftRelativePath("/plugins/Orlavex/cache/"),
+                    &magnetic_variation_),
+      ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", ""),
+      rte1_(&ppos_, &magnetic_variation_), rte2_(&ppos_, &magnetic_variation_),
+      mod_route_(&ppos_, &magnetic_variation_), radios_(this), irs_(&radios_, this), lnav_(&irs_, &rte1_),
+      page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_, &lnav_,
+                    &rte1_, &rte2_, &mod_route_),
+      autopilot_(this), exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
+      message_lamp_("lamps/206", ReadWrite, true), lamp207_("lamps/207", ReadWrite, true),
+      warn_flags_("Orlavex/fms/warn_flags", ReadWrite, true),
+      current_month_("sim/cockpit2/clock_timer/current_month", ReadOnly),
+      current_day_("sim/cockpit2/clock_timer/current_day", ReadOnly), zulu_time_("sim/time/zulu_time_sec", ReadOnly),
+      ground_speed_("sim/flightmodel/position/groundspeed", ReadOnly),
+      hpath_("sim/flightmodel/position/hpath", ReadOnly), magpsi_("sim/flightmodel/position/magpsi", ReadOnly),
+      h_ind_("sim/flightmodel/misc/h_ind", ReadOnly), vh_ind_fpm_("sim/flightmodel/position/vh_ind_fpm", ReadOnly),
+      sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
+      sim_speed_("sim/time/sim_speed", ReadWrite), gps_hdef_dot_("sim/cockpit/radios/gps_hdef_dot", ReadWrite),
+      gps_course_degtm_("sim/cockpit/radios/gps_course_degtm", ReadWrite),
+      gps_dme_dist_m_("sim/cockpit/radios/gps_dme_dist_m", ReadWrite),
+      override_gps_("sim/operation/override/override_gps", ReadWrite),
+      gps_fromto_("sim/cockpit/radios/gps_fromto", ReadWrite),
+      override_fms_advance_("sim/operation/override/override_fms_advance", ReadWrite),
+      yaw_damper_on_("sim/cockpit/switches/yaw_damper_on", ReadWrite) {
+    nav_database_.buildAllIndexes();
+    warn_flags_.set(0);
+}
+
+FMS::~FMS() {
+    override_gps_.set(0);
+    override_fms_advance_.set(0);
+}
+
+void FMS::init() {
+    radios_.init();
+    irs_.init();
+    efis_panel_.init();
+    autopilot_.init();
+    performance_.init();
+    checkNavDataCurrency();
+    yaw_damper_on_.set(0);
+}
+
+void FMS::startRunning() {
+    radios_.startRunning();
+    irs_.startRunning();
+    autopilot_.startRunning();
+    performance_.startRunning();
+    yaw_damper_on_.set(0);
+}
+
+FlightRoute& FMS::routeByNumber(int number) {
+    if (number == 1)
+        return rte1_;
+    if (number == 2)
+        return rte2_;
+    throw std::runtime_error("No active route");
+}
+
+FlightRoute& FMS::activeRoute() { return routeByNumber(page_manager_.active_route_); }
+
+void FMS::setWarnFlag(WarnFlag flag, bool on) {
+    const int flags = warn_flags_.get();
+    warn_flags_.set(on ? (flags | flag) : (flags & ~flag));
+}
+
+// A cycle file that is missing or names an impossible day must not stop the start-up: the data is
+// then taken as out of date, which is what the crew should be told.
+void FMS::checkNavDataCurrency() {
+    try {
+        if (navDataOutOfDate(nav_database_.getValidFrom(), nav_database_.getValidTo(), localYear(),
+                             current_month_.get(), current_day_.get()))
+            nav_data_out_of_date_ = true;
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logWarn << "Navigation data validity unknown (" << error.what()
+                             << "), taken as out of date" << Sablek::logEnd;
+        nav_data_out_of_date_ = true;
+    }
+}
+
+} // namespace VorlundQ8

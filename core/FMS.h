@@ -1,0 +1,123 @@
+// FMS: owns the long-lived avionics state by value (performance model, magnetic model, navigation
+// database, the present-position waypoint, the three flight routes, the systems, the CDU key
+// datarefs, the guidance, the EFIS panel, the page manager and the autopilot) and drives it once
+// per frame. One FMS lives from one airport load to the next.
+#pragma once
+
+#include "cdu/CduKeyDatarefs.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "core/FrameStepGuard.h"
+#include "core/SysBase.h"
+#include "core/systems/AutoPilot.h"
+#include "core/systems/EfisControlPanel.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/AircraftState.h"
+#include "nav/FlightRoute.h"
+#include "nav/LnavSequencer.h"
+#include "nav/MagneticVariation.h"
+#include "nav/Waypoint.h"
+#include "navdb/NavDatabase.h"
+#include "perf/model/FMSPerformance.h"
+#include "util/DataRef.h"
+
+namespace VorlundQ8 {
+
+// Bits of "Orlavex/fms/warn_flags"; each has one owner, who changes it by read-modify-write.
+enum WarnFlag : int {
+    WarnIrsAligning = 0x01,
+    WarnCduMessage = 0x04,
+    WarnIrsFault = 0x20,
+    WarnPerformanceFailed = 0x40,
+    WarnNavigationPerformance = 0x80,
+};
+
+class FMS : public SysBase {
+public:
+    // Builds the members in declaration order, then indexes the navigation database. A member that
+    // cannot be built leaves as its exception; the plugin frame shows it.
+    explicit FMS(int simulatorVersion);
+    // Gives the simulator its GPS and FMS-advance controls back; the members go in reverse order
+    // (the navigation database writes its caches).
+    ~FMS() override;
+    FMS(const FMS&) = delete;
+    FMS& operator=(const FMS&) = delete;
+
+    void init() override;
+    void update(float elapsedSeconds) override;
+    void startRunning() override;
+
+    // RTE 1 or RTE 2 by the page manager's active route number; "No active route" otherwise.
+    Corvane::Navigation::FlightRoute& activeRoute();
+
+    // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
+    void setWarnFlag(WarnFlag flag, bool on);
+
+    FMSPerformance performance_;
+    Corvane::Navigation::MagneticVariation magnetic_variation_;
+    Corvane::Database::NavDatabase nav_database_;
+    Corvane::Navigation::Waypoint ppos_;
+    Corvane::Navigation::FlightRoute rte1_;
+    Corvane::Navigation::FlightRoute rte2_;
+    Corvane::Navigation::FlightRoute mod_route_;
+    FMCRadios radios_;
+    IRSSystem irs_;
+    CduKeyDatarefs cdu_keys_;
+    Corvane::Navigation::LnavSequencer lnav_;
+    EfisControlPanel efis_panel_;
+    FMSPageManager page_manager_;
+    AutoPilot autopilot_;
+    bool nav_data_out_of_date_ = false;
+    Sablek::DataRef<float> exec_lamp_;
+    Sablek::DataRef<float> display_lamp_;
+    Sablek::DataRef<float> message_lamp_;
+    Sablek::DataRef<float> lamp207_;
+    Sablek::DataRef<int> warn_flags_;
+    Sablek::DataRef<int> current_month_;
+    Sablek::DataRef<int> current_day_;
+    Sablek::DataRef<float> zulu_time_;
+    Sablek::DataRef<float> ground_speed_;
+    Sablek::DataRef<float> hpath_;
+    Sablek::DataRef<float> magpsi_;
+    Sablek::DataRef<float> h_ind_;
+    Sablek::DataRef<float> vh_ind_fpm_;
+    Sablek::DataRef<float> sim_magnetic_variation_;
+    Sablek::DataRef<int> sim_speed_;
+    bool pause_at_td_off_ = true;
+    Sablek::DataRef<float> gps_hdef_dot_;
+    Sablek::DataRef<float> gps_course_degtm_;
+    Sablek::DataRef<float> gps_dme_dist_m_;
+    Sablek::DataRef<int> override_gps_;
+    Sablek::DataRef<int> gps_fromto_;
+    Sablek::DataRef<int> override_fms_advance_;
+    Sablek::DataRef<int> yaw_damper_on_;
+    int xplane_fms_programmed_ = 0;
+    bool lnav_failed_ = false;
+    // The state of the last update. A member, not a local, because the waypoints keep a pointer to
+    // the state they were last computed with.
+    Corvane::Navigation::AircraftState aircraft_state_;
+
+private:
+    FrameStepGuard step_guard_;
+
+    void checkNavDataCurrency();
+    void updateYawDamper();
+    void postNavDataMessage();
+    void buildAircraftState();
+    void updateRouteLegs();
+    void completeFlightAfterLanding();
+    void runGuidance(float elapsedSeconds);
+    void updateLamps();
+    void runFourSecondTick(float elapsedSeconds);
+    void programSimulatorFms();
+    void pauseAtTopOfDescent();
+    Corvane::Navigation::FlightRoute& routeByNumber(int number);
+};
+
+namespace detail {
+// Seconds toward the four-second tick of the FMS update. At namespace level, not a member, so that
+// an FMS rebuilt after an airport load continues the count of its predecessor.
+extern float tick_accumulator;
+} // namespace detail
+
+} // namespace VorlundQ8

@@ -1,0 +1,187 @@
+// The per-frame update of the FMS: its steps run in a fixed order, each under its own guard so
+// that a failing step is logged and the others still run.
+#include "core/FMS.h"
+
+#include "nav/LatLonPair.h"
+#include "simapi/Navigation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+
+namespace detail {
+float tick_accumulator = 0.0f;
+}
+
+namespace {
+
+constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
+// The yaw damper's threshold uses a coarser factor than the state record.
+constexpr double yawDamperKnotsPerMetrePerSecond = 1.94;
+constexpr double yawDamperOnAboveKt = 85.0;
+constexpr float flightCompleteBelowMetresPerSecond = 10.0f;
+constexpr float tickSeconds = 4.0f;
+constexpr double pauseBeforeTopOfDescentNm = 10.0;
+constexpr double simulatorFmsLeadNm = 0.5;
+constexpr double maximumDeviationDots = 2.5;
+constexpr double dotsPerNmCrossTrack = -3.0;
+constexpr const char* endOfRoute = "END OF ROUTE";
+
+double radians(double degrees) { return degrees * Corvane::Geometry::kRadiansPerDegree; }
+double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+
+} // namespace
+
+void FMS::update(float elapsedSeconds) {
+    step_guard_.run("yaw damper", [&] { updateYawDamper(); });
+    step_guard_.run("navigation data message", [&] { postNavDataMessage(); });
+    step_guard_.run("CDU keys", [&] { cdu_keys_.poll(page_manager_); });
+    step_guard_.run("EFIS panel", [&] { efis_panel_.update(elapsedSeconds); });
+    step_guard_.run("autopilot", [&] { autopilot_.update(elapsedSeconds); });
+    step_guard_.run("aircraft state", [&] { buildAircraftState(); });
+    updateRouteLegs();
+    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds); });
+    step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
+    step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
+    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds); });
+    step_guard_.run("performance", [&] { performance_.update(elapsedSeconds); });
+    step_guard_.run("lamps", [&] { updateLamps(); });
+    step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
+}
+
+void FMS::updateYawDamper() {
+    yaw_damper_on_.set(ground_speed_.get() * yawDamperKnotsPerMetrePerSecond > yawDamperOnAboveKt ? 1 : 0);
+}
+
+// The message waits while the MENU page is up, so that it is seen once the crew leaves it.
+void FMS::postNavDataMessage() {
+    if (nav_data_out_of_date_ && page_manager_.currentPageId() != static_cast<int>(PageId::Menu)) {
+        page_manager_.postMessage("NAV DATA OUT OF DATE");
+        nav_data_out_of_date_ = false;
+    }
+}
+
+void FMS::buildAircraftState() {
+    using namespace Corvane::Geometry;
+    Corvane::Navigation::AircraftState state;
+    state.ground_speed_kt_ = ground_speed_.get() * knotsPerMetrePerSecond;
+    state.true_track_ = Angle<3>(radians(hpath_.get()));
+    state.altitude_ft_ = h_ind_.get();
+    state.magnetic_model_ = &magnetic_variation_;
+    state.magnetic_heading_ = Angle<6>(radians(magpsi_.get()));
+    state.magnetic_variation_ = radians(sim_magnetic_variation_.get());
+    ppos_.lat_lon_ = *irs_.position();
+    state.ppos_ = &ppos_;
+    state.vertical_speed_fpm_ = vh_ind_fpm_.get();
+    state.zulu_time_h_ = zulu_time_.get() / 60.0 / 60.0;
+    state.true_airspeed_kt_ = irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
+    state.wind_direction_ = Angle<6>(radians(irs_.wind_heading_.get()));
+    state.wind_speed_kt_ = irs_.wind_speed_.get();
+    aircraft_state_ = state;
+}
+
+// Each route computes its legs on its own: a failure in one leaves the others current.
+void FMS::updateRouteLegs() {
+    step_guard_.run("RTE 1 legs", [&] { rte1_.updateLegs(aircraft_state_); });
+    step_guard_.run("RTE 2 legs", [&] { rte2_.updateLegs(aircraft_state_); });
+    if (page_manager_.mod_pending_)
+        step_guard_.run("MOD legs", [&] { mod_route_.updateLegs(aircraft_state_); });
+}
+
+// After landing at the end of the approach the flight is over: the next one starts from scratch.
+void FMS::completeFlightAfterLanding() {
+    if (performance_.vnav_phase_ == VnavPhase::Approach && ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
+        performance_.reset();
+        page_manager_.fix_page_.clear();
+        rte1_.clear();
+        rte2_.clear();
+    }
+}
+
+void FMS::runGuidance(float elapsedSeconds) {
+    if (page_manager_.active_route_ == 0 || !xplane_fms_programmed_ || lnav_failed_) {
+        // A later activation programs the simulator's entries again before guidance resumes.
+        xplane_fms_programmed_ = false;
+        return;
+    }
+    try {
+        lnav_.route_ = &routeByNumber(page_manager_.active_route_);
+        override_gps_.set(1);
+        override_fms_advance_.set(1);
+        gps_fromto_.set(1);
+        lnav_.update(aircraft_state_, elapsedSeconds);
+        gps_dme_dist_m_.set(static_cast<float>(lnav_.distance_to_go_));
+        gps_hdef_dot_.set(static_cast<float>(std::clamp(dotsPerNmCrossTrack * lnav_.cross_track_error_,
+                                                        -maximumDeviationDots, maximumDeviationDots)));
+        const double course = degrees(lnav_.desired_track_.rad()) + degrees(aircraft_state_.magnetic_variation_);
+        gps_course_degtm_.set(static_cast<float>(course - 360.0 * std::floor(course / 360.0)));
+    } catch (const std::runtime_error&) {
+        // The GPS datarefs keep their last values and the overrides stay on until the FMS is rebuilt.
+        if (autopilot_.isLnavArmedOrEngaged() && page_manager_.currentMessage() != endOfRoute)
+            page_manager_.postMessage(endOfRoute);
+        autopilot_.dropRouteModes();
+        lnav_failed_ = true;
+    }
+}
+
+void FMS::updateLamps() {
+    const int page = page_manager_.currentPageId();
+    const int phase = static_cast<int>(performance_.vnav_phase_);
+    const bool climbPage = page == static_cast<int>(PageId::Climb);
+    const bool cruisePage = page == static_cast<int>(PageId::Cruise);
+    const bool descentPage = page == static_cast<int>(PageId::Descent);
+    const bool multiPage = page == static_cast<int>(PageId::Legs) || page == static_cast<int>(PageId::RouteLater);
+    const bool otherPhaseOrLaterPage = (climbPage && phase > 2) || (cruisePage && phase != 3 && phase != 4) ||
+                                       (descentPage && phase != 5 && phase != 6) ||
+                                       (multiPage && page_manager_.shownPageIndex() != 0);
+    exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
+    display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
+    const bool messages = page_manager_.hasMessages();
+    message_lamp_.set(messages ? 1.0f : 0.0f);
+    setWarnFlag(WarnCduMessage, messages);
+    lamp207_.set(0.0f);
+}
+
+void FMS::runFourSecondTick(float elapsedSeconds) {
+    if (page_manager_.active_route_ == 0)
+        return;
+    detail::tick_accumulator += elapsedSeconds;
+    if (detail::tick_accumulator < tickSeconds)
+        return;
+    detail::tick_accumulator = 0.0f;
+    if (!xplane_fms_programmed_)
+        programSimulatorFms();
+    if (performance_.predictionsAvailable())
+        page_manager_.computeAlternateAirports();
+    pauseAtTopOfDescent();
+}
+
+// The simulator's own FMS gets a two-point plan from the present position along the track, which is
+// what its GPS needs before it takes the course and deviation the guidance writes.
+void FMS::programSimulatorFms() {
+    const int count = XPLMCountFMSEntries();
+    for (int entry = 0; entry < count; ++entry)
+        XPLMClearFMSEntry(entry);
+    const Corvane::Navigation::LatLonPair& here = irs_.gps_position_;
+    const Corvane::Navigation::LatLonPair ahead =
+        Corvane::Navigation::destinationPoint(here, irs_.trueTrack().rad(), units::NauticalMiles(simulatorFmsLeadNm));
+    XPLMSetFMSEntryLatLon(0, static_cast<float>(here.lat_.degrees()), static_cast<float>(here.lon_.degrees()), 0);
+    XPLMSetFMSEntryLatLon(1, static_cast<float>(ahead.lat_.degrees()), static_cast<float>(ahead.lon_.degrees()), 0);
+    XPLMSetDisplayedFMSEntry(1);
+    XPLMSetDestinationFMSEntry(1);
+    xplane_fms_programmed_ = 1;
+}
+
+void FMS::pauseAtTopOfDescent() {
+    FlightRoute& route = routeByNumber(page_manager_.active_route_);
+    if (route.tod_waypoint_before_.index != 0 && route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm &&
+        !pause_at_td_off_) {
+        sim_speed_.set(0);
+        pause_at_td_off_ = true;
+    }
+}
+
+} // namespace VorlundQ8

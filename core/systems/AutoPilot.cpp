@@ -1,0 +1,17 @@
+#include "core/systems/AutoPilot.h"
+
+namespace VorlundQ8 {
+
+AutoPilot::AutoPilot(FMS* fms) : fms_(fms) {}
+
+void AutoPilot::init() {}
+
+void AutoPilot::update(float) {}
+
+void AutoPilot::startRunning() {}
+
+bool AutoPilot::isLnavArmedOrEngaged() const { return false; }
+
+void AutoPilot::dropRouteModes() {}
+
+} // namespace VorlundQ8

@@ -1,0 +1,26 @@
+// AutoPilot: the autopilot and autothrottle mode logic over the simulator's own autopilot.
+#pragma once
+
+#include "core/SysBase.h"
+
+namespace VorlundQ8 {
+
+class FMS;
+
+class AutoPilot : public SysBase {
+public:
+    explicit AutoPilot(FMS* fms);
+
+    void init() override;
+    void update(float elapsedSeconds) override;
+    void startRunning() override;
+
+    // LNAV armed or engaged: the guidance's END OF ROUTE is then worth a message.
+    bool isLnavArmedOrEngaged() const;
+    // Drops the modes that follow the route (LNAV, VNAV) after a guidance failure.
+    void dropRouteModes();
+
+    FMS* fms_;
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,237 @@
+#include "tests/core/FmsFixture.h"
+#include "tests/kit/ScriptedAircraft.h"
+
+#include <cmath>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+Waypoint fix(const std::string& ident, double latitude, double longitude) {
+    return Waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitude),
+                    Corvane::Geometry::longitudeFromDegrees(longitude), "", "");
+}
+
+class FmsUpdateTest : public coretest::FmsTest {
+protected:
+    // RTE 1 due north along 122.3 W from 47.5 N, made the active route as EXEC would.
+    void activateNorthboundRoute(double lengthDegrees = 1.0) {
+        FMS& fms = *fms_;
+        fms.rte1_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
+        fms.rte1_.appendWaypoint(fix("MID", 47.5 + lengthDegrees / 2, -122.3));
+        fms.rte1_.appendWaypoint(fix("NORTH", 47.5 + lengthDegrees, -122.3));
+        fms.rte1_.setActiveWaypointIndex(1);
+        fms.page_manager_.active_route_ = 1;
+    }
+    // Frames until the four-second tick has programmed the simulator's FMS.
+    void runUntilProgrammed() {
+        for (int i = 0; i < 40 && !fms_->xplane_fms_programmed_; ++i)
+            frames(1);
+        ASSERT_TRUE(fms_->xplane_fms_programmed_);
+    }
+    void placeAircraft(double latitude, double longitude, double trueTrack, double groundSpeedKt) {
+        testkit::ScriptedAircraft aircraft(latitude, longitude, trueTrack, groundSpeedKt);
+        aircraft.publish();
+    }
+};
+
+TEST_F(FmsUpdateTest, YawDamperFollowsTheGroundSpeedWithTheCoarseFactor) {
+    build();
+    const struct {
+        float metresPerSecond;
+        int on;
+    } cases[] = {{43.8f, 0}, {43.9f, 1}, {0.0f, 0}};
+    for (const auto& c : cases) {
+        standin::setFloat("sim/flightmodel/position/groundspeed", c.metresPerSecond);
+        frames(1);
+        EXPECT_EQ(standin::getInt("sim/cockpit/switches/yaw_damper_on"), c.on) << c.metresPerSecond;
+    }
+}
+
+TEST_F(FmsUpdateTest, OutOfDateMessageWaitsWhileTheMenuPageIsShown) {
+    FMS& fms = build();
+    fms.nav_data_out_of_date_ = true;
+    struct MenuShown : FMSPageManager {
+        static void show(FMSPageManager& manager, PageId id) { static_cast<MenuShown&>(manager).current_page_id_ = static_cast<int>(id); }
+    };
+    MenuShown::show(fms.page_manager_, PageId::Menu);
+    frames(3);
+    EXPECT_FALSE(fms.page_manager_.hasMessages());
+    MenuShown::show(fms.page_manager_, PageId::Ident);
+    frames(3);
+    EXPECT_EQ(fms.page_manager_.currentMessage(), "NAV DATA OUT OF DATE");
+    fms.page_manager_.popMessage();
+    frames(3);
+    EXPECT_FALSE(fms.page_manager_.hasMessages());
+}
+
+TEST_F(FmsUpdateTest, MessageLampAndWarnBitFollowTheQueueAndLeaveOtherBits) {
+    FMS& fms = build();
+    standin::setInt("Orlavex/fms/warn_flags", WarnPerformanceFailed);
+    fms.page_manager_.postMessage("TEST");
+    frames(1);
+    EXPECT_EQ(standin::getFloat("lamps/206"), 1.0f);
+    EXPECT_EQ(standin::getInt("Orlavex/fms/warn_flags"), WarnPerformanceFailed | WarnCduMessage);
+    fms.page_manager_.popMessage();
+    frames(1);
+    EXPECT_EQ(standin::getFloat("lamps/206"), 0.0f);
+    EXPECT_EQ(standin::getInt("Orlavex/fms/warn_flags"), WarnPerformanceFailed);
+    fms.page_manager_.mod_pending_ = true;
+    frames(1);
+    EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+    EXPECT_EQ(standin::getFloat("lamps/207"), 0.0f);
+}
+
+// Guidance waits for the tick that writes the simulator's FMS entries after an activation.
+TEST_F(FmsUpdateTest, GuidanceStartsOnlyAfterTheTickHasProgrammedTheSimulatorsFms) {
+    build();
+    placeAircraft(47.6, -122.3, 0.0, 250.0);
+    activateNorthboundRoute();
+    frames(15); // 3.75 s
+    EXPECT_FALSE(fms_->xplane_fms_programmed_);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 0);
+    frames(1); // 4.0 s: the tick
+    ASSERT_TRUE(fms_->xplane_fms_programmed_);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 0);
+    const standin::FmsEntry here = standin::fmsEntry(0), ahead = standin::fmsEntry(1);
+    EXPECT_NEAR(here.latitude, 47.6, 1e-4);
+    EXPECT_NEAR(here.longitude, -122.3, 1e-4);
+    EXPECT_NEAR(ahead.latitude, 47.6 + 0.5 / 60.0, 1e-4); // 0.5 NM north along the track
+    EXPECT_NEAR(ahead.longitude, -122.3, 1e-4);
+    EXPECT_EQ(standin::displayedFmsEntry(), 1);
+    EXPECT_EQ(standin::destinationFmsEntry(), 1);
+    frames(1);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_fms_advance"), 1);
+    EXPECT_EQ(standin::getInt("sim/cockpit/radios/gps_fromto"), 1);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), fms_->lnav_.distance_to_go_, 1e-3);
+}
+
+// Deviation dots are -3 per NM right of the path, limited to 2.5; the course is true plus variation.
+TEST_F(FmsUpdateTest, DeviationDotsAndCourseFromTheGuidance) {
+    build();
+    activateNorthboundRoute();
+    placeAircraft(47.6, -122.3, 0.0, 250.0);
+    runUntilProgrammed();
+    const double nmPerDegreeLongitude = 60.0 * std::cos(47.6 * M_PI / 180.0);
+    const struct {
+        double offsetNm; // east of the path: right of a northbound leg
+        double dots;
+    } cases[] = {{0.5, -1.5}, {1.0, -2.5}, {-2.0, 2.5}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        placeAircraft(47.6, -122.3 + c.offsetNm / nmPerDegreeLongitude, 0.0, 250.0);
+        frames(1);
+        EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_hdef_dot"), c.dots, 0.02) << c.offsetNm;
+    }
+    const struct {
+        float variation;
+        double course;
+    } courses[] = {{15.0f, 15.0}, {-15.0f, 345.0}, {0.0f, 0.0}};
+    for (const auto& c : courses) {
+        standin::setFloat("sim/flightmodel/position/magnetic_variation", c.variation);
+        frames(1);
+        const double course = standin::getFloat("sim/cockpit/radios/gps_course_degtm");
+        EXPECT_NEAR(std::remainder(course - c.course, 360.0), 0.0, 0.05) << c.variation;
+        EXPECT_GE(course, 0.0);
+        EXPECT_LT(course, 360.0);
+    }
+}
+
+TEST_F(FmsUpdateTest, TickRunsOnlyWhileARouteIsActive) {
+    build();
+    placeAircraft(47.6, -122.3, 0.0, 250.0);
+    frames(40); // 10 s without an active route
+    EXPECT_FALSE(fms_->xplane_fms_programmed_);
+    EXPECT_EQ(VorlundQ8::detail::tick_accumulator, 0.0f);
+    activateNorthboundRoute();
+    frames(16);
+    EXPECT_TRUE(fms_->xplane_fms_programmed_);
+    // Deactivated, guidance stops and the next activation programs the entries again.
+    fms_->page_manager_.active_route_ = 0;
+    frames(1);
+    EXPECT_FALSE(fms_->xplane_fms_programmed_);
+}
+
+// The tick count is not the FMS's: a rebuilt FMS goes on with it.
+TEST_F(FmsUpdateTest, TheTickCountOutlivesTheFms) {
+    build();
+    activateNorthboundRoute();
+    frames(12); // 3 s
+    build();
+    activateNorthboundRoute();
+    frames(4); // 1 s more
+    EXPECT_TRUE(fms_->xplane_fms_programmed_);
+}
+
+TEST_F(FmsUpdateTest, LandingAtTheEndOfTheApproachCompletesTheFlight) {
+    build();
+    const struct {
+        float groundSpeed;
+        bool cleared;
+    } cases[] = {{10.0f, false}, {9.9f, true}};
+    for (const auto& c : cases) {
+        activateNorthboundRoute();
+        fms_->rte2_.appendWaypoint(fix("OTHER", 47.0, -122.0));
+        fms_->performance_.vnav_phase_ = VnavPhase::Approach;
+        standin::setFloat("sim/flightmodel/position/groundspeed", c.groundSpeed);
+        frames(1);
+        EXPECT_EQ(fms_->rte1_.wpt_list_.empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(fms_->rte2_.wpt_list_.empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(fms_->performance_.vnav_phase_ == VnavPhase::Takeoff, c.cleared) << c.groundSpeed;
+        fms_->rte1_.clear();
+        fms_->rte2_.clear();
+    }
+}
+
+TEST_F(FmsUpdateTest, EndOfRouteStopsDrivingTheGpsAndKeepsItsLastValues) {
+    build();
+    activateNorthboundRoute(0.1);
+    placeAircraft(47.51, -122.3, 0.0, 250.0);
+    runUntilProgrammed();
+    // Northbound past MID and NORTH: the guidance reports the end of the route at NORTH.
+    for (double latitude = 47.51; latitude < 47.62 && !fms_->lnav_failed_; latitude += 0.002) {
+        placeAircraft(latitude, -122.3, 0.0, 250.0);
+        frames(1);
+    }
+    ASSERT_TRUE(fms_->lnav_failed_);
+    const float distance = standin::getFloat("sim/cockpit/radios/gps_dme_dist_m");
+    const float course = standin::getFloat("sim/cockpit/radios/gps_course_degtm");
+    const float dots = standin::getFloat("sim/cockpit/radios/gps_hdef_dot");
+    placeAircraft(47.0, -122.0, 90.0, 250.0);
+    frames(40);
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), distance);
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_course_degtm"), course);
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_hdef_dot"), dots);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
+    // Without LNAV engaged the crew is not told.
+    EXPECT_FALSE(fms_->page_manager_.hasMessages());
+}
+
+TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {
+    const struct {
+        double aheadNm;
+        bool paused;
+    } cases[] = {{10.001, false}, {9.9, true}};
+    for (const auto& c : cases) {
+        build();
+        activateNorthboundRoute();
+        placeAircraft(47.5, -122.3, 0.0, 0.0);
+        frames(2); // the state takes the position the IRS's previous update left
+        // T/D lies before NORTH (index 3), `aheadNm` from the aircraft.
+        fms_->rte1_.tod_waypoint_before_.index = 3;
+        fms_->rte1_.tod_waypoint_before_.distance = fms_->rte1_.distanceToGo(3) - units::NauticalMiles(c.aheadNm);
+        fms_->pause_at_td_off_ = false;
+        standin::setInt("sim/time/sim_speed", 1);
+        VorlundQ8::detail::tick_accumulator = 0.0f;
+        frames(16);
+        EXPECT_EQ(standin::getInt("sim/time/sim_speed"), c.paused ? 0 : 1) << c.aheadNm;
+        EXPECT_EQ(fms_->pause_at_td_off_, c.paused) << c.aheadNm;
+    }
+    // Fired once: not armed again, no second pause.
+    standin::setInt("sim/time/sim_speed", 1);
+    frames(16);
+    EXPECT_EQ(standin::getInt("sim/time/sim_speed"), 1);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// An FMS built in the test process on the sample aircraft's plugin folder, updated frame by frame.
+#pragma once
+
+#include "core/FMS.h"
+#include "standin/Control.h"
+#include "tests/kit/SamplePlugin.h"
+
+#include <memory>
+
+namespace coretest {
+
+class FmsTest : public testkit::SamplePluginTest {
+protected:
+    void SetUp() override {
+        SamplePluginTest::SetUp();
+        VorlundQ8::detail::tick_accumulator = 0.0f;
+    }
+    void TearDown() override {
+        fms_.reset();
+        SamplePluginTest::TearDown();
+    }
+    VorlundQ8::FMS& build(int simulatorVersion = 11550) {
+        fms_ = std::make_unique<VorlundQ8::FMS>(simulatorVersion);
+        return *fms_;
+    }
+    // Frames of the per-frame update, `dt` seconds each.
+    void frames(int count, float dt = 0.25f) {
+        for (int i = 0; i < count; ++i)
+            fms_->update(dt);
+    }
+
+    std::unique_ptr<VorlundQ8::FMS> fms_;
+};
+
+} // namespace coretest
