@@ -24,25 +24,26 @@ void PageBase::pressRLSK5() {}
 void PageBase::pressRLSK6() {}
 void PageBase::pressNextPage() {}
 
-void PageBase::writeTitle(const std::string& text, int align, int colour, int size) {
+void PageBase::writeTitle(const std::string& text, Align align, Colour colour, TextSize size) {
     manager_->writeText(0, align, text, colour, size, 0, 0);
 }
 
-void PageBase::writeLabel(unsigned line, int align, const std::string& text, bool indent, int colour, int size,
-                          unsigned char column, unsigned char attribute) {
-    if (indent && align != 1 && column < 255)
+void PageBase::writeLabel(unsigned line, Align align, const std::string& text, bool indent, Colour colour,
+                          TextSize size, unsigned char column, unsigned char attribute) {
+    if (indent && align != Align::Centre && column < 255)
         ++column;
     // Line 0 wraps to a row far above 15, which the manager refuses.
     manager_->writeText(2 * line - 1, align, text, colour, size, column, attribute);
 }
 
-void PageBase::writeLine(unsigned line, int align, const std::string& text, int colour, int size, unsigned char column,
-                         unsigned char attribute) {
+void PageBase::writeLine(unsigned line, Align align, const std::string& text, Colour colour, TextSize size,
+                         unsigned char column, unsigned char attribute) {
     manager_->writeText(2 * line, align, text, colour, size, column, attribute);
 }
 
-void PageBase::writePageNumber(int page, int count, int colour, int size) {
-    manager_->writeText(0, 2, " " + std::to_string(page) + "/" + std::to_string(count), colour, size, 0, 0);
+void PageBase::writePageNumber(int page, int count, Colour colour, TextSize size) {
+    manager_->writeText(0, Align::Right, " " + std::to_string(page) + "/" + std::to_string(count), colour,
+                        size, 0, 0);
 }
 
 void PageBase::gotoIndexPage() { manager_->gotoPage(indexPageId); }

@@ -4,6 +4,8 @@
 // the manager's screen (line n: label on row 2n-1, text on row 2n).
 #pragma once
 
+#include "cdu/ScreenCell.h"
+
 #include <string>
 
 namespace Corvane::CDU {
@@ -41,15 +43,15 @@ public:
     virtual void pressNextPage();
 
     // Row 0, column 0.
-    void writeTitle(const std::string& text, int align, int colour, int size);
+    void writeTitle(const std::string& text, Align align, Colour colour, TextSize size);
     // Row 2 x line - 1; the indent moves a left or right text one column inwards.
-    void writeLabel(unsigned line, int align, const std::string& text, bool indent, int colour, int size,
-                    unsigned char column = 0, unsigned char attribute = 0);
+    void writeLabel(unsigned line, Align align, const std::string& text, bool indent, Colour colour,
+                    TextSize size, unsigned char column = 0, unsigned char attribute = 0);
     // Row 2 x line.
-    void writeLine(unsigned line, int align, const std::string& text, int colour, int size, unsigned char column = 0,
-                   unsigned char attribute = 0);
+    void writeLine(unsigned line, Align align, const std::string& text, Colour colour, TextSize size,
+                   unsigned char column = 0, unsigned char attribute = 0);
     // " page/count" ending in the last column of row 0.
-    void writePageNumber(int page, int count, int colour, int size);
+    void writePageNumber(int page, int count, Colour colour, TextSize size);
 
     // Line-key handlers that several pages share: the INIT/REF INDEX and THRUST LIM pages.
     void gotoIndexPage();

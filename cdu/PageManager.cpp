@@ -9,14 +9,12 @@ namespace Corvane::CDU {
 
 namespace {
 
-constexpr int whiteColour = 7;
-constexpr int largeSize = 0;
-
-// The colours a browser shows; amber as on the CDU itself (1, 0.498, 0).
-const char* htmlColour(int colour) {
+// The colours a browser shows, by colour index; amber as on the CDU itself (1, 0.498, 0).
+const char* htmlColour(Colour colour) {
     static const char* const colours[] = {"black;",  "rgb(100,239,241);", "red;",            "yellow;",
                                           "green;",  "rgb(255,0,255);",   "rgb(255,127,0);", "white;"};
-    return colour >= 0 && colour <= 7 ? colours[colour] : "";
+    const auto index = static_cast<int32_t>(colour);
+    return index >= 0 && index < 8 ? colours[index] : "";
 }
 
 // Every character is escaped: texts from files or the network must not become markup.
@@ -73,7 +71,8 @@ std::string formatHtml(const PageManager::Screen& screen) {
                 continue;
             out += "<div style=\"color:";
             out += htmlColour(cell.colour);
-            out += cell.size == 0 ? "font-family:monospace; font-size:18px;" : "font-family:monospace; font-size:14px;";
+            out += cell.size == TextSize::Large ? "font-family:monospace; font-size:18px;"
+                                                : "font-family:monospace; font-size:14px;";
             out += "\" id=\"R";
             appendTwoDigits(out, row);
             out += 'C';
@@ -115,7 +114,7 @@ void PageManager::update() {
         current_page_->update(false);
 }
 
-void PageManager::writeText(unsigned row, int align, const std::string& text, int colour, int size,
+void PageManager::writeText(unsigned row, Align align, const std::string& text, Colour colour, TextSize size,
                             unsigned char column, unsigned char attribute) {
     checkRow(row, "writeText");
     ScreenLock lock(mutex_);
@@ -123,13 +122,13 @@ void PageManager::writeText(unsigned row, int align, const std::string& text, in
     const int length = static_cast<int>(std::min<size_t>(text.size(), columnCount));
     int first;
     switch (align) {
-    case 0:
+    case Align::Left:
         first = column;
         break;
-    case 1:
+    case Align::Centre:
         first = 12 - length / 2;
         break;
-    case 2:
+    case Align::Right:
         first = static_cast<int>(columnCount) - 1 - column - (length - 1);
         break;
     default:
@@ -147,7 +146,8 @@ void PageManager::writeText(unsigned row, int align, const std::string& text, in
     }
 }
 
-void PageManager::writeScratchpad(const std::string& text, int align, int colour, int size, unsigned char attribute) {
+void PageManager::writeScratchpad(const std::string& text, Align align, Colour colour, TextSize size,
+                                  unsigned char attribute) {
     ScreenLock lock(mutex_);
     resetRow(scratchpadRow);
     writeText(scratchpadRow, align, text.substr(0, columnCount), colour, size, 0, attribute);
@@ -169,7 +169,9 @@ void PageManager::pressRLSK6() { forwardToPage(&PageBase::pressRLSK6); }
 void PageManager::pressNextPage() {}
 void PageManager::pressMenu() {}
 
-void PageManager::showScratchpadLine(const std::string& text) { writeScratchpad(text, 0, whiteColour, largeSize, 0); }
+void PageManager::showScratchpadLine(const std::string& text) {
+    writeScratchpad(text, Align::Left, Colour::White, TextSize::Large, 0);
+}
 
 void PageManager::typeChar(const std::string& text) {
     ScreenLock lock(mutex_);

@@ -42,13 +42,14 @@ public:
     // The current page's update(false); nothing without a current page.
     virtual void update();
 
-    // Writes at most 24 characters of `text` into `row` (align 0 left from `column`, 1 centred,
-    // 2 right ending at 23 - `column`); characters that fall outside the row are dropped and the
-    // rest of the row keeps its cells. Marks the row dirty. A row above 15 raises std::out_of_range.
-    virtual void writeText(unsigned row, int align, const std::string& text, int colour, int size,
+    // Writes at most 24 characters of `text` into `row` (left from `column`, centred, or right
+    // ending at 23 - `column`); characters that fall outside the row are dropped and the rest of the
+    // row keeps its cells. Marks the row dirty. A row above 15 raises std::out_of_range.
+    virtual void writeText(unsigned row, Align align, const std::string& text, Colour colour, TextSize size,
                            unsigned char column, unsigned char attribute);
     // Blanks row 13 and writes the first 24 characters of `text` on it from column 0.
-    virtual void writeScratchpad(const std::string& text, int align, int colour, int size, unsigned char attribute);
+    virtual void writeScratchpad(const std::string& text, Align align, Colour colour, TextSize size,
+                                 unsigned char attribute);
 
     // Line-select keys, forwarded to the current page (nothing without one).
     virtual void pressLLSK1();

@@ -10,9 +10,9 @@ using namespace Geometry;
 ArcLeg::~ArcLeg() = default;
 
 double ArcLeg::tangentOffset() const {
-    if (restriction_.turn_restriction_ == 1)
+    if (restriction_.turn_restriction_ == TurnDirection::Left)
         return -kHalfPi;
-    if (restriction_.turn_restriction_ == 2)
+    if (restriction_.turn_restriction_ == TurnDirection::Right)
         return kHalfPi;
     throw std::runtime_error("No turn dir given ar AFLeg" + id_);
 }

@@ -46,8 +46,8 @@ void FAFixToAltitude::computeLeg(bool active, const AircraftState* state, Waypoi
         return;
     }
     double climbNm = 0.0;
-    const int type = restriction_.altitude_restriction_type_;
-    if (previous != nullptr && (type == 1 || type == 2) &&
+    const AltitudeRestriction type = restriction_.altitude_restriction_type_;
+    if (previous != nullptr && (type == AltitudeRestriction::At || type == AltitudeRestriction::AtOrAbove) &&
         restriction_.altitude_restriction1_ft_ > previous->estimated_.altitude_ft_)
         climbNm = detail::distanceAtFiveDegreesNm(restriction_.altitude_restriction1_ft_.m_rep,
                                                   previous->estimated_.altitude_ft_.m_rep);

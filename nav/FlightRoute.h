@@ -27,20 +27,6 @@ class MagneticVariation;
 class Transition;
 template <int N> class StandardRoute;
 
-// Roles (Waypoint::flag_) that the flight plan sets, tests or removes.
-namespace WaypointRole {
-constexpr int Plain = 0;
-constexpr int Origin = 1;
-constexpr int Sid = 2;
-constexpr int SidTransition = 3;
-constexpr int StarTransition = 7;
-constexpr int Star = 8;
-constexpr int ApproachTransition = 9;
-constexpr int FinalApproach = 10;
-constexpr int Destination = 11;
-constexpr int ApproachOther = 12; // set by nothing here; removed with the approach
-} // namespace WaypointRole
-
 class FlightRoute : public Route {
 public:
     // Where a vertical point lies: after (or, for the top of descent, before) the waypoint at `index`,
@@ -189,10 +175,10 @@ public:
 private:
     Waypoint* elementOrNull(std::uint32_t index) { return index < size() ? &wpt_list_[index] : nullptr; }
     const Waypoint* elementOrNull(std::uint32_t index) const { return index < size() ? &wpt_list_[index] : nullptr; }
-    void deleteRoles(std::initializer_list<int> roles);
+    void deleteRoles(std::initializer_list<WaypointRole> roles);
     // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
     // that is no airport leaves the role to none and `ident` empty.
-    void assignAirportRole(int index, int role, std::string& ident);
+    void assignAirportRole(int index, WaypointRole role, std::string& ident);
     // Inserts each waypoint of the procedure at `position` on, except one named like the airport;
     // returns the position after the last one inserted.
     int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport);

@@ -26,13 +26,13 @@ template <int N> const Transition* runwayTransitionFor(const StandardRoute<N>& p
     return found;
 }
 
-bool hasRole(const Waypoint& waypoint, std::initializer_list<int> roles) {
+bool hasRole(const Waypoint& waypoint, std::initializer_list<WaypointRole> roles) {
     return std::find(roles.begin(), roles.end(), waypoint.flag_) != roles.end();
 }
 
 } // namespace
 
-void FlightRoute::deleteRoles(std::initializer_list<int> roles) {
+void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
     for (int i = 0; i < static_cast<int>(size());) {
         if (hasRole(wpt_list_[static_cast<std::size_t>(i)], roles))
             deleteWaypoint(i);
@@ -52,7 +52,7 @@ int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, 
     return position;
 }
 
-void FlightRoute::assignAirportRole(int index, int role, std::string& ident) {
+void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& ident) {
     // Looked up first, so that an invalid index changes nothing.
     Waypoint& chosen = waypointAt(index);
     for (Waypoint& waypoint : wpt_list_)

@@ -10,6 +10,26 @@
 namespace Corvane {
 namespace Navigation {
 
+// The guidance's state while it flies a hold; route files store it as this integer.
+enum class HoldStatus : int {
+    NotHolding = 0, // initial, or the hold was left
+    EntryLeg = 2,   // flown until the inbound track is reached
+    EntryTurn = 3,  // onto the entry heading of a parallel or teardrop entry
+    TurnOutbound = 5,
+    OutboundLeg = 6,
+    TurnInbound = 7,
+    InboundLeg = 8, // to the fix
+};
+
+// The entry chosen when the hold becomes active; route files store it as this integer.
+enum class HoldEntry : int {
+    None = 0,
+    Parallel = 1,
+    Direct = 2,
+    DirectAcross = 3, // a direct entry from the side away from the hold, across the inbound course
+    Teardrop = 4,
+};
+
 class HMHoldingToManualTermination : public Waypoint {
 public:
     HMHoldingToManualTermination();
@@ -36,8 +56,8 @@ public:
     double hold_leg_length_min_ = 0.0;
     int speed_limit_kts_ = 265;
     int true_target_track_ = 0; // true inbound track, degrees, not normalised
-    int status_ = 0;            // the guidance's own state while the hold is flown
-    int entry_type_ = 0;
+    HoldStatus status_ = HoldStatus::NotHolding;
+    HoldEntry entry_type_ = HoldEntry::None;
     bool exit_holding_ = false;
 
 private:

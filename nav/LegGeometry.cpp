@@ -26,8 +26,9 @@ double distanceAtFiveDegreesNm(double targetFt, double fromFt) {
 
 double distanceToTargetAltitudeNm(const AircraftState& state, const Waypoint::Restrictions& restriction) {
     double heightNm = 0.0;
-    const int type = restriction.altitude_restriction_type_;
-    if ((type == 1 || type == 2) && restriction.altitude_restriction1_ft_.m_rep > state.altitude_ft_)
+    const AltitudeRestriction type = restriction.altitude_restriction_type_;
+    if ((type == AltitudeRestriction::At || type == AltitudeRestriction::AtOrAbove) &&
+        restriction.altitude_restriction1_ft_.m_rep > state.altitude_ft_)
         heightNm = units::toNauticalMiles(
                        units::Feet(restriction.altitude_restriction1_ft_.m_rep - state.altitude_ft_))
                        .m_rep;

@@ -97,7 +97,7 @@ void LnavSequencer::flyManualTermination(Angle<5> desiredTrack, const LatLonPair
 void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state) {
     const Waypoint centre = arc.centre();
     const double radiusNm = arc.radius().m_rep;
-    const bool left = arc.restriction_.turn_restriction_ == 1;
+    const bool left = arc.restriction_.turn_restriction_ == TurnDirection::Left;
     const double radialDegrees = centre.courseTo(presentPosition).degrees();
 
     desired_track_ = courseFromDegrees(left ? radialDegrees - 90.0 : radialDegrees + 90.0);
@@ -119,7 +119,7 @@ void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition,
 
 void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
                             const AircraftState& state) {
-    if (!hold.is_valid_ || hold.status_ == 0)
+    if (!hold.is_valid_ || hold.status_ == HoldStatus::NotHolding)
         return;
     const double legMinutes = holdLegMinutes(hold, state);
     const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
@@ -128,32 +128,32 @@ void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair
     const float now = total_running_time_.get();
     const double magneticHeading = state.magnetic_heading_.degrees();
     const double turnStep = hold.is_left_holding_ ? -15.0 : 15.0;
-    const bool teardrop = hold.entry_type_ == 4;
+    const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
 
     switch (hold.status_) {
-    case 3: {
+    case HoldStatus::EntryTurn: {
         double goal = hold.holding_out_track_;
         if (teardrop)
             goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
         heading = goal;
         if (within10Degrees(goal, magneticHeading)) {
             hold_timer = now;
-            hold.status_ = 2;
+            hold.status_ = HoldStatus::EntryLeg;
         }
         break;
     }
-    case 2:
+    case HoldStatus::EntryLeg:
         if (teardrop && now - hold_timer > 60.0f)
             heading = magneticHeading + turnStep;
         else if (!teardrop && now - hold_timer > 90.0f)
             heading = magneticHeading - turnStep;
         if (within10Degrees(hold.holding_track_, magneticHeading)) {
-            hold.status_ = 8;
+            hold.status_ = HoldStatus::InboundLeg;
             heading = hold.holding_track_;
             hold_timer = now;
         }
         break;
-    case 5:
+    case HoldStatus::TurnOutbound:
         heading = magneticHeading + turnStep;
         if (within10Degrees(hold.holding_out_track_, magneticHeading)) {
             const double course = hold.holding_out_track_;
@@ -162,24 +162,24 @@ void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair
             if (windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
                                correctedHeading, groundSpeedKt))
                 heading = course + 3.0 * (correctedHeading - course);
-            hold.status_ = 6;
+            hold.status_ = HoldStatus::OutboundLeg;
             hold_timer = now;
         }
         break;
-    case 6:
+    case HoldStatus::OutboundLeg:
         heading = hold.holding_out_track_;
         if (now - hold_timer > legMinutes * 60.0)
-            hold.status_ = 7;
+            hold.status_ = HoldStatus::TurnInbound;
         break;
-    case 7:
+    case HoldStatus::TurnInbound:
         heading = magneticHeading + turnStep;
         if (within10Degrees(hold.holding_track_, magneticHeading)) {
-            hold.status_ = 8;
+            hold.status_ = HoldStatus::InboundLeg;
             heading = hold.holding_track_;
             hold_timer = now;
         }
         break;
-    case 8: {
+    case HoldStatus::InboundLeg: {
         const double course = variationDegrees + presentPosition.courseTo(hold.position()).degrees();
         double correctedHeading = 0.0, groundSpeedKt = 0.0;
         heading = windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
@@ -188,16 +188,16 @@ void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair
                       : course;
         if (hold.distanceTo(presentPosition).m_rep < 0.15) {
             if (hold.exit_holding_) {
-                hold.status_ = 0;
+                hold.status_ = HoldStatus::NotHolding;
                 sequence(state);
             } else {
-                hold.status_ = 5;
+                hold.status_ = HoldStatus::TurnOutbound;
             }
         }
         break;
     }
     default:
-        std::printf("Invalid status %d\n", hold.status_);
+        std::printf("Invalid status %d\n", static_cast<int>(hold.status_));
         break;
     }
     cross_track_error_ = 0.0;
@@ -244,9 +244,9 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     // course to fly lies that way by less than 165 degrees, so that a shortest-way autopilot turns the
     // required way onto it (latching only once the course is more than 15 degrees that way would turn the
     // wrong way when it lies behind, and circle when it lies just ahead).
-    const int turn = active.restriction_.turn_restriction_;
-    if (turn == 1 || turn == 2) {
-        const double side = turn == 1 ? -1.0 : 1.0;
+    const TurnDirection turn = active.restriction_.turn_restriction_;
+    if (turn == TurnDirection::Left || turn == TurnDirection::Right) {
+        const double side = turn == TurnDirection::Left ? -1.0 : 1.0;
         const double courseThatWayDegrees = radiansToDegrees(trueTrack.signedDifference(courseToFly)) * side;
         if (turn_latched_ || (courseThatWayDegrees >= 0.0 && courseThatWayDegrees < 165.0)) {
             desired_track_ = courseToFly;
@@ -288,29 +288,30 @@ void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
     // The reciprocal of the heading against the inbound track.
     const double reciprocal = magpsi_.get() + 180.0;
     const double k = wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holding_track_);
-    int entry;
+    HoldEntry entry;
     if (!hold.is_left_holding_) {
         if (k >= 0.0 && k < 110.0)
-            entry = 1;
+            entry = HoldEntry::Parallel;
         else if (k > -70.0 && k < 0.0)
-            entry = 4;
+            entry = HoldEntry::Teardrop;
         else if (k >= 110.0 || k <= -150.0)
-            entry = 2;
+            entry = HoldEntry::Direct;
         else
-            entry = 3;
+            entry = HoldEntry::DirectAcross;
     } else {
         if (k >= 0.0 && k < 70.0)
-            entry = 4;
+            entry = HoldEntry::Teardrop;
         else if (k > -110.0 && k < 0.0)
-            entry = 1;
+            entry = HoldEntry::Parallel;
         else if (k <= -110.0 || k >= 150.0)
-            entry = 2;
+            entry = HoldEntry::Direct;
         else
-            entry = 3;
+            entry = HoldEntry::DirectAcross;
     }
     hold.entry_type_ = entry;
     // Direct entries go straight into the outbound turn.
-    hold.status_ = entry == 2 || entry == 3 ? 5 : 3;
+    const bool direct = entry == HoldEntry::Direct || entry == HoldEntry::DirectAcross;
+    hold.status_ = direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn;
 }
 
 bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees, double windDirectionDegrees,

@@ -192,10 +192,10 @@ void Route::updateLegData(int fromIndex) {
         // A required turn direction makes the turn at the previous waypoint go the long way round.
         if (!isArc(leg)) {
             const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
-            const int turn = leg.restriction_.turn_restriction_;
-            if (turn == 1 && previousTurn > 0.0)
+            const TurnDirection turn = leg.restriction_.turn_restriction_;
+            if (turn == TurnDirection::Left && previousTurn > 0.0)
                 previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn - Geometry::kTwoPi);
-            else if (turn == 2 && previousTurn < 0.0)
+            else if (turn == TurnDirection::Right && previousTurn < 0.0)
                 previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn + Geometry::kTwoPi);
         }
     }

@@ -5,6 +5,7 @@
 #include "nav/Angle.h"
 #include "nav/LatLonPair.h"
 #include "nav/Units.h"
+#include "nav/WaypointCodes.h"
 
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -61,12 +62,12 @@ public:
     class Restrictions {
     public:
         units::Knots speed_restriction_kts_; // 0: none
-        int speed_restriction_type_ = 0;
+        SpeedRestriction speed_restriction_type_ = SpeedRestriction::None;
         units::Feet altitude_restriction1_ft_; // also the target of altitude-terminated legs
         units::Feet altitude_restriction2_ft_;
-        int altitude_restriction_type_ = 1; // 1 at, 2 at or above, 3 at or below
+        AltitudeRestriction altitude_restriction_type_ = AltitudeRestriction::At;
         bool overfly_restriction_ = false;
-        int turn_restriction_ = 0; // 0 none, 1 left, 2 right
+        TurnDirection turn_restriction_ = TurnDirection::None;
         int bank_limit_deg_ = 25;
 
     private:
@@ -129,7 +130,7 @@ public:
 
     LegData leg_cache_data_;
     Restrictions restriction_;
-    int flag_ = 0;         // role in the flight plan
+    WaypointRole flag_ = WaypointRole::Plain;
     int special_flag_ = 0; // procedure-file attribute
     int approach_flag_ = 0;
     bool is_active_leg_ = false;

@@ -52,19 +52,19 @@ template <int N>
 void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const AFArcToFix& arc,
                                            const AircraftState* state) {
     const double start = arc.start_radial_, end = arc.final_radial_;
-    const int turn = arc.restriction_.turn_restriction_;
-    if (turn != 1 && turn != 2)
+    const TurnDirection turn = arc.restriction_.turn_restriction_;
+    if (turn != TurnDirection::Left && turn != TurnDirection::Right)
         throw std::runtime_error("No turn dir given ar AFLeg" + id_);
-    const double tangentOffset = turn == 1 ? -kHalfPi : kHalfPi;
+    const double tangentOffset = turn == TurnDirection::Left ? -kHalfPi : kHalfPi;
     const double variation = variationAt(state, arc.dme_);
     const double course = courseDifference(crs_, variation);
     float best = 10000.0f;
     for (int i = 0; i < 10; ++i) {
         // Radials from the arc's end back towards its start, in tenths of the arc.
         double radial;
-        if (turn == 1 && start < end)
+        if (turn == TurnDirection::Left && start < end)
             radial = end + i * (kTwoPi - (end - start)) / 10.0;
-        else if (turn == 2 && start > end)
+        else if (turn == TurnDirection::Right && start > end)
             radial = end - i * (kTwoPi - (start - end)) / 10.0;
         else
             radial = end - i * (end - start) / 10.0;

@@ -93,13 +93,15 @@ private:
 Waypoint::Restrictions restrictionsOf(const LegFields& fields, const LegLayout& layout) {
     const int g = layout.groupStart;
     Waypoint::Restrictions restriction;
-    restriction.altitude_restriction_type_ = fields.integer(g);
+    restriction.altitude_restriction_type_ = static_cast<AltitudeRestriction>(fields.integer(g));
     restriction.altitude_restriction1_ft_ = units::Feet(fields.integer(g + 1));
     restriction.altitude_restriction2_ft_ = units::Feet(fields.integer(g + 2));
-    restriction.speed_restriction_type_ = fields.integer(g + 3);
+    restriction.speed_restriction_type_ = static_cast<SpeedRestriction>(fields.integer(g + 3));
     restriction.speed_restriction_kts_ = units::Knots(fields.integer(g + 4));
     restriction.overfly_restriction_ = fields.integer(g + 7) == 1;
-    restriction.turn_restriction_ = layout.turnField < 0 ? 0 : fields.integer(layout.turnField);
+    restriction.turn_restriction_ = layout.turnField < 0
+                                        ? TurnDirection::None
+                                        : static_cast<TurnDirection>(fields.integer(layout.turnField));
     restriction.bank_limit_deg_ = kProcedureBankLimitDeg;
     return restriction;
 }

@@ -16,16 +16,9 @@ using Navigation::Procedure;
 using Navigation::StandardRoute;
 using Navigation::Transition;
 using Navigation::Waypoint;
+using Navigation::WaypointRole;
 
 namespace {
-
-// Leg roles in the flight plan.
-constexpr int kSidFlag = 2;
-constexpr int kSidEnrouteTransitionFlag = 3;
-constexpr int kStarEnrouteTransitionFlag = 7;
-constexpr int kStarFlag = 8;
-constexpr int kApproachTransitionFlag = 9;
-constexpr int kApproachFlag = 10;
 
 const char kAllRunways[] = "ALL";
 
@@ -163,7 +156,7 @@ ProcedureMap ProcedureParser::procedures() const {
 }
 
 void ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string>& legLines,
-                                 const std::string& procedureName, const std::string& via, int flag,
+                                 const std::string& procedureName, const std::string& via, WaypointRole role,
                                  int approachFlag) {
     for (std::size_t k = 0; k < legLines.size(); ++k) {
         const std::unique_ptr<Waypoint> leg = buildLeg(splitFields(legLines[k]));
@@ -172,7 +165,7 @@ void ProcedureParser::appendLegs(Procedure& target, const std::vector<std::strin
             throw std::runtime_error("unparseable waypoint " + procedureName);
         }
         leg->via_id_ = via;
-        leg->flag_ = flag;
+        leg->flag_ = role;
         leg->approach_flag_ = approachFlag;
         target.appendWaypoint(*leg);
     }
@@ -187,7 +180,8 @@ void ProcedureParser::parseBlock(const std::vector<std::string>& header, const s
     } else if (kind == "APPTR") {
         requireFields(header, 4);
         Transition transition(header[3], header[2], header[2] == kAllRunways);
-        appendLegs(transition, legLines, header[1], header[1] + "." + header[3], kApproachTransitionFlag);
+        appendLegs(transition, legLines, header[1], header[1] + "." + header[3],
+                   WaypointRole::ApproachTransition);
         approach_transitions_.emplace(header[1], transition);
     } else if (kind == "FINAL") {
         parseFinal(header, legLines);
@@ -203,7 +197,7 @@ void ProcedureParser::parseSid(const std::vector<std::string>& header, const std
     case 2:
     case 5: {
         StandardRoute<0> sid(name, runway, allRunways);
-        appendLegs(sid, legLines, name, name, kSidFlag);
+        appendLegs(sid, legLines, name, name, WaypointRole::Sid);
         const auto existing = sids_.find(name);
         if (existing == sids_.end()) {
             sids_.emplace(name, sid);
@@ -224,7 +218,8 @@ void ProcedureParser::parseSid(const std::vector<std::string>& header, const std
     case 6: {
         const bool enroute = integerOf(header[3]) % 3 == 0;
         Transition transition(runway, runway, allRunways);
-        appendLegs(transition, legLines, name, name + "." + runway, enroute ? kSidEnrouteTransitionFlag : kSidFlag);
+        appendLegs(transition, legLines, name, name + "." + runway,
+                   enroute ? WaypointRole::SidTransition : WaypointRole::Sid);
         (enroute ? sid_enroute_transitions_ : sid_runway_transitions_).emplace(name, transition);
         return;
     }
@@ -244,7 +239,7 @@ void ProcedureParser::parseStar(const std::vector<std::string>& header, const st
     case 5:
     case 8: {
         auto star = std::make_unique<StandardRoute<1>>(name, runway, allRunways);
-        appendLegs(*star, legLines, name, name, kStarFlag);
+        appendLegs(*star, legLines, name, name, WaypointRole::Star);
         stars_and_approaches_.emplace(name, std::move(star)); // a second one of the name is dropped
         return;
     }
@@ -257,7 +252,7 @@ void ProcedureParser::parseStar(const std::vector<std::string>& header, const st
         const bool runwayTransition = routeType % 3 == 0;
         Transition transition(runway, runway, allRunways);
         appendLegs(transition, legLines, name, name + "." + runway,
-                   runwayTransition ? kStarFlag : kStarEnrouteTransitionFlag);
+                   runwayTransition ? WaypointRole::Star : WaypointRole::StarTransition);
         (runwayTransition ? star_runway_transitions_ : star_enroute_transitions_).emplace(name, transition);
         return;
     }
@@ -276,7 +271,7 @@ void ProcedureParser::parseFinal(const std::vector<std::string>& header, const s
     }
     const int kind = approachKind(header[3]);
     auto approach = std::make_unique<Approach>(name, header[2], header[2] == kAllRunways, kind, integerOf(header[4]));
-    appendLegs(*approach, legLines, name, name, kApproachFlag, kind);
+    appendLegs(*approach, legLines, name, name, WaypointRole::FinalApproach, kind);
     // Approach transitions come before the approach they belong to, whatever name they were filed under.
     for (const auto& transition : approach_transitions_)
         approach->enroute_transitions_.push_back(transition.second);

@@ -59,7 +59,8 @@ private:
     // Builds every leg line and appends it with the block's airway name, role and approach kind; throws
     // "unparseable waypoint " + procedure name when a line gives no leg.
     void appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
-                    const std::string& procedureName, const std::string& via, int flag, int approachFlag = 0);
+                    const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
+                    int approachFlag = 0);
     void parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines);

@@ -26,6 +26,10 @@ struct WriterCase {
 
 void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
 
+constexpr Colour white = Colour::White;
+constexpr TextSize large = TextSize::Large;
+constexpr TextSize small = TextSize::Small;
+
 } // namespace
 
 class PageWriters : public ::testing::TestWithParam<WriterCase> {};
@@ -42,34 +46,37 @@ TEST_P(PageWriters, WriteTheirRowAndColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageWriters,
     ::testing::Values(
-        WriterCase{"TitleLeft", [](PageBase& p) { p.writeTitle("IDENT", Align::Left, 7, 0); }, 0,
+        WriterCase{"TitleLeft", [](PageBase& p) { p.writeTitle("IDENT", Align::Left, white, large); }, 0,
                    "IDENT                   "},
-        WriterCase{"TitleCentred", [](PageBase& p) { p.writeTitle("RTE LEGS", Align::Centre, 7, 0); }, 0,
-                   "        RTE LEGS        "},
-        WriterCase{"LabelLeft", [](PageBase& p) { p.writeLabel(1, Align::Left, "ABC", false, 7, 1); }, 1,
-                   "ABC                     "},
-        WriterCase{"LabelLeftIndented", [](PageBase& p) { p.writeLabel(1, Align::Left, "ABC", true, 7, 1); }, 1,
+        WriterCase{"TitleCentred", [](PageBase& p) { p.writeTitle("RTE LEGS", Align::Centre, white, large); },
+                   0, "        RTE LEGS        "},
+        WriterCase{"LabelLeft", [](PageBase& p) { p.writeLabel(1, Align::Left, "ABC", false, white, small); },
+                   1, "ABC                     "},
+        WriterCase{"LabelLeftIndented",
+                   [](PageBase& p) { p.writeLabel(1, Align::Left, "ABC", true, white, small); }, 1,
                    " ABC                    "},
         WriterCase{"LabelLeftIndentedFromColumnFive",
-                   [](PageBase& p) { p.writeLabel(2, Align::Left, "ABC", true, 7, 1, 5); }, 3,
+                   [](PageBase& p) { p.writeLabel(2, Align::Left, "ABC", true, white, small, 5); }, 3,
                    "      ABC               "},
         WriterCase{"LabelCentredIgnoresIndent",
-                   [](PageBase& p) { p.writeLabel(3, Align::Centre, "ABC", true, 7, 1); }, 5,
+                   [](PageBase& p) { p.writeLabel(3, Align::Centre, "ABC", true, white, small); }, 5,
                    "           ABC          "},
-        WriterCase{"LabelRightIndented", [](PageBase& p) { p.writeLabel(6, Align::Right, "ABC", true, 7, 1); },
-                   11, "                    ABC "},
+        WriterCase{"LabelRightIndented",
+                   [](PageBase& p) { p.writeLabel(6, Align::Right, "ABC", true, white, small); }, 11,
+                   "                    ABC "},
         WriterCase{"LabelRightFromColumnTwo",
-                   [](PageBase& p) { p.writeLabel(2, Align::Right, "ABC", false, 7, 1, 2); }, 3,
+                   [](PageBase& p) { p.writeLabel(2, Align::Right, "ABC", false, white, small, 2); }, 3,
                    "                   ABC  "},
-        WriterCase{"LineOneLeft", [](PageBase& p) { p.writeLine(1, Align::Left, "KLAX", 7, 0); }, 2,
+        WriterCase{"LineOneLeft", [](PageBase& p) { p.writeLine(1, Align::Left, "KLAX", white, large); }, 2,
                    "KLAX                    "},
-        WriterCase{"LineFourFromColumnFive", [](PageBase& p) { p.writeLine(4, Align::Left, "X", 7, 0, 5); }, 8,
+        WriterCase{"LineFourFromColumnFive",
+                   [](PageBase& p) { p.writeLine(4, Align::Left, "X", white, large, 5); }, 8,
                    "     X                  "},
-        WriterCase{"LineSixRight", [](PageBase& p) { p.writeLine(6, Align::Right, "EXEC>", 7, 0); }, 12,
-                   "                   EXEC>"},
-        WriterCase{"PageTwoOfThree", [](PageBase& p) { p.writePageNumber(2, 3, 7, 1); }, 0,
+        WriterCase{"LineSixRight", [](PageBase& p) { p.writeLine(6, Align::Right, "EXEC>", white, large); },
+                   12, "                   EXEC>"},
+        WriterCase{"PageTwoOfThree", [](PageBase& p) { p.writePageNumber(2, 3, white, small); }, 0,
                    "                     2/3"},
-        WriterCase{"PageTenOfTwelve", [](PageBase& p) { p.writePageNumber(10, 12, 7, 1); }, 0,
+        WriterCase{"PageTenOfTwelve", [](PageBase& p) { p.writePageNumber(10, 12, white, small); }, 0,
                    "                   10/12"}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
@@ -96,7 +103,8 @@ TEST(PageBase, WritersPassColourAndSizeThrough) {
 TEST(PageBase, LineZeroLabelIsRefused) {
     PageManager manager;
     PageBase page(&manager);
-    EXPECT_THROW(page.writeLabel(0, Align::Left, "X", false, 7, 1), std::out_of_range);
+    EXPECT_THROW(page.writeLabel(0, Align::Left, "X", false, Colour::White, TextSize::Small),
+                 std::out_of_range);
 }
 
 TEST(PageBase, SharedHandlersShowTheIndexAndThrustLimitPages) {

@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using cdutest::RecordingManager;
+using cdutest::RecordingPage;
+using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::PageManager;
 using Corvane::CDU::ScreenCell;
 using Corvane::CDU::TextSize;
-using cdutest::RecordingManager;
-using cdutest::RecordingPage;
 using testkit::cduRow;
 using testkit::cduRowText;
 
@@ -45,8 +46,8 @@ TEST(PageManager, StartsBlankAllDirtyWithoutMessages) {
             EXPECT_EQ(manager.cellAt(row, column), ScreenCell{}) << row << "," << column;
     ScreenCell reset = manager.cellAt(0, 0);
     EXPECT_EQ(reset.character, 0);
-    EXPECT_EQ(reset.colour, 7);
-    EXPECT_EQ(reset.size, 0);
+    EXPECT_EQ(reset.colour, Colour::White);
+    EXPECT_EQ(reset.size, TextSize::Large);
     EXPECT_EQ(reset.attribute, 0);
     // Every one of the 16 bits is set, not just some.
     for (unsigned row = 0; row < PageManager::rowCount; ++row) {
@@ -57,7 +58,7 @@ TEST(PageManager, StartsBlankAllDirtyWithoutMessages) {
 
 struct PlacementCase {
     const char* name;
-    int align;
+    Align align;
     std::string text;
     unsigned char column;
     std::string expected; // the row after the write over a row of dots
@@ -70,7 +71,7 @@ class WriteTextPlacement : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(WriteTextPlacement, PlacesOnlyItsCharactersAndKeepsTheRest) {
     const PlacementCase& c = GetParam();
     PageManager manager;
-    manager.writeText(2, 0, std::string(24, '.'), Colour::Yellow, TextSize::Small, 0, 0);
+    manager.writeText(2, Align::Left, std::string(24, '.'), Colour::Yellow, TextSize::Small, 0, 0);
     clearAllDirty(manager);
 
     manager.writeText(2, c.align, c.text, Colour::Green, TextSize::Large, c.column, 5);
@@ -94,31 +95,36 @@ const std::string alphabet30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriteTextPlacement,
     ::testing::Values(
-        PlacementCase{"LeftAtZero", 0, "ABC", 0, "ABC....................."},
-        PlacementCase{"LeftAtFive", 0, "ABC", 5, ".....ABC................"},
-        PlacementCase{"LeftLongIsCut", 0, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
-        PlacementCase{"LeftPastTheEdge", 0, "ABCD", 22, "......................AB"},
-        PlacementCase{"LeftFarPastTheEdge", 0, "ABCD", 200, "........................"},
-        PlacementCase{"RightAtZero", 2, "ABC", 0, ".....................ABC"},
-        PlacementCase{"RightAtOne", 2, "ABC", 1, "....................ABC."},
-        PlacementCase{"RightLongIsCutThenAligned", 2, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
-        PlacementCase{"RightPastTheLeftEdge", 2, "ABCD", 22, "CD......................"},
-        PlacementCase{"RightFarPastTheLeftEdge", 2, "ABCD", 255, "........................"},
-        PlacementCase{"CentredOne", 1, "A", 0, "............A..........."},
-        PlacementCase{"CentredTwoIgnoresColumn", 1, "AB", 7, "...........AB..........."},
-        PlacementCase{"CentredThree", 1, "ABC", 3, "...........ABC.........."},
-        PlacementCase{"CentredTwentyThree", 1, alphabet30.substr(0, 23), 0, ".ABCDEFGHIJKLMNOPQRSTUVW"},
-        PlacementCase{"CentredTwentyFour", 1, alphabet30.substr(0, 24), 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
-        PlacementCase{"CentredLongIsCut", 1, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
-        PlacementCase{"UnknownAlignmentWritesNothing", 3, "ABC", 0, "........................"},
-        PlacementCase{"NegativeAlignmentWritesNothing", -1, "ABC", 0, "........................"},
-        PlacementCase{"EmptyTextWritesNothing", 0, "", 0, "........................"}),
+        PlacementCase{"LeftAtZero", Align::Left, "ABC", 0, "ABC....................."},
+        PlacementCase{"LeftAtFive", Align::Left, "ABC", 5, ".....ABC................"},
+        PlacementCase{"LeftLongIsCut", Align::Left, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        PlacementCase{"LeftPastTheEdge", Align::Left, "ABCD", 22, "......................AB"},
+        PlacementCase{"LeftFarPastTheEdge", Align::Left, "ABCD", 200, "........................"},
+        PlacementCase{"RightAtZero", Align::Right, "ABC", 0, ".....................ABC"},
+        PlacementCase{"RightAtOne", Align::Right, "ABC", 1, "....................ABC."},
+        PlacementCase{"RightLongIsCutThenAligned", Align::Right, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        PlacementCase{"RightPastTheLeftEdge", Align::Right, "ABCD", 22, "CD......................"},
+        PlacementCase{"RightFarPastTheLeftEdge", Align::Right, "ABCD", 255, "........................"},
+        PlacementCase{"CentredOne", Align::Centre, "A", 0, "............A..........."},
+        PlacementCase{"CentredTwoIgnoresColumn", Align::Centre, "AB", 7, "...........AB..........."},
+        PlacementCase{"CentredThree", Align::Centre, "ABC", 3, "...........ABC.........."},
+        PlacementCase{"CentredTwentyThree", Align::Centre, alphabet30.substr(0, 23), 0,
+                      ".ABCDEFGHIJKLMNOPQRSTUVW"},
+        PlacementCase{"CentredTwentyFour", Align::Centre, alphabet30.substr(0, 24), 0,
+                      "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        PlacementCase{"CentredLongIsCut", Align::Centre, alphabet30, 0, "ABCDEFGHIJKLMNOPQRSTUVWX"},
+        PlacementCase{"UnknownAlignmentWritesNothing", static_cast<Align>(3), "ABC", 0,
+                      "........................"},
+        PlacementCase{"NegativeAlignmentWritesNothing", static_cast<Align>(-1), "ABC", 0,
+                      "........................"},
+        PlacementCase{"EmptyTextWritesNothing", Align::Left, "", 0, "........................"}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST(PageManager, RowsAndColumnsOutsideTheGridAreRefusedBeforeAnyChange) {
     PageManager manager;
     clearAllDirty(manager);
-    EXPECT_THROW(manager.writeText(16, 0, "X", 7, 0, 0, 0), std::out_of_range);
+    EXPECT_THROW(manager.writeText(16, Align::Left, "X", Colour::White, TextSize::Large, 0, 0),
+                 std::out_of_range);
     EXPECT_THROW(manager.clearRow(16), std::out_of_range);
     EXPECT_THROW(manager.clearRowDirty(16), std::out_of_range);
     EXPECT_THROW(manager.cellAt(16, 0), std::out_of_range);
@@ -126,14 +132,14 @@ TEST(PageManager, RowsAndColumnsOutsideTheGridAreRefusedBeforeAnyChange) {
     EXPECT_THROW(manager.cellAt(static_cast<unsigned>(-1), 0), std::out_of_range);
     EXPECT_FALSE(manager.anyRowDirty());
     // Row 15 is the last row of the grid, not outside it.
-    manager.writeText(15, 0, "LAST", 7, 0, 0, 0);
+    manager.writeText(15, Align::Left, "LAST", Colour::White, TextSize::Large, 0, 0);
     EXPECT_EQ(cduRowText(manager, 15).substr(0, 4), "LAST");
 }
 
 TEST(PageManager, ClearingRowsResetsCellsAndMarksThem) {
     PageManager manager;
     for (unsigned row = 0; row < PageManager::rowCount; ++row)
-        manager.writeText(row, 0, "ROW", Colour::Cyan, TextSize::Small, 0, 0);
+        manager.writeText(row, Align::Left, "ROW", Colour::Cyan, TextSize::Small, 0, 0);
 
     clearAllDirty(manager);
     manager.clearRow(4);
@@ -179,8 +185,8 @@ TEST(PageManager, TypedKeysGrowTheScratchpadAndRowThirteenShowsItsFirstTwentyFou
 
 TEST(PageManager, WriteScratchpadBlanksTheRestOfRowThirteen) {
     PageManager manager;
-    manager.writeText(13, 0, std::string(24, 'Z'), Colour::Red, TextSize::Small, 0, 0);
-    manager.writeScratchpad("AB", 0, Colour::White, TextSize::Large, 0);
+    manager.writeText(13, Align::Left, std::string(24, 'Z'), Colour::Red, TextSize::Small, 0, 0);
+    manager.writeScratchpad("AB", Align::Left, Colour::White, TextSize::Large, 0);
     EXPECT_EQ(cduRow(manager, 13), (testkit::CduRow{"AB                      ", std::string(24, '7'),
                                                     std::string(24, '0')}));
 }
@@ -263,7 +269,7 @@ TEST(PageManager, NewestMessageIsShownAndOlderOnesComeBackInTurn) {
     EXPECT_EQ(cduRowText(manager, 13), blankRow);
     // With none queued, popMessage only redraws the scratchpad.
     manager.setScratchpad("N47");
-    manager.writeText(13, 0, "GARBAGE", 2, 1, 10, 0);
+    manager.writeText(13, Align::Left, "GARBAGE", Colour::Red, TextSize::Small, 10, 0);
     manager.popMessage();
     EXPECT_EQ(cduRowText(manager, 13), "N47                     ");
 }

@@ -108,8 +108,8 @@ TEST(ScreenHtml, BytesOutsidePrintableAsciiBecomeNumericReferences) {
 
 TEST(ScreenHtml, ColourOutsideTheTableContributesNothing) {
     PageManager manager;
-    manager.writeText(9, Align::Left, "Q", 9, TextSize::Large, 0, 0);
-    manager.writeText(9, Align::Left, "W", -1, 3, 1, 0);
+    manager.writeText(9, Align::Left, "Q", static_cast<Colour>(9), TextSize::Large, 0, 0);
+    manager.writeText(9, Align::Left, "W", static_cast<Colour>(-1), static_cast<TextSize>(3), 1, 0);
     EXPECT_EQ(manager.renderHtml(), cellHtml("", large, "R09C00", "Q") + cellHtml("", small, "R09C01", "W"));
 }
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
 using Corvane::CDU::PageBase;
 using Corvane::CDU::PageManager;
+using Corvane::CDU::TextSize;
 using VorlundQ8::CduKeyDatarefs;
 
 namespace {
@@ -29,10 +31,10 @@ public:
 private:
     void writeAll() {
         const std::string row(24, static_cast<char>('0' + generation_++ % 10));
-        writeTitle(row, Align::Left, 7, 0);
+        writeTitle(row, Align::Left, Colour::White, TextSize::Large);
         for (unsigned line = 1; line <= 6; ++line) {
-            writeLabel(line, Align::Left, row, false, 7, 1);
-            writeLine(line, Align::Left, row, 7, 0);
+            writeLabel(line, Align::Left, row, false, Colour::White, TextSize::Small);
+            writeLine(line, Align::Left, row, Colour::White, TextSize::Large);
         }
     }
     int generation_ = 0;

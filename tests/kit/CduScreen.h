@@ -30,8 +30,8 @@ inline CduRow cduRow(const Corvane::CDU::PageManager& manager, unsigned row) {
     for (unsigned column = 0; column < Corvane::CDU::PageManager::columnCount; ++column) {
         Corvane::CDU::ScreenCell cell = manager.cellAt(row, column);
         result.text += cell.character == 0 ? ' ' : static_cast<char>(cell.character);
-        result.colours += static_cast<char>('0' + cell.colour);
-        result.sizes += static_cast<char>('0' + cell.size);
+        result.colours += static_cast<char>('0' + static_cast<int>(cell.colour));
+        result.sizes += static_cast<char>('0' + static_cast<int>(cell.size));
     }
     return result;
 }

@@ -53,17 +53,24 @@ template <class Procedure> void appendLegs(Procedure& procedure, const std::vect
 class FlightRouteTest : public ::testing::Test {
 protected:
     FlightRouteTest() {
-        appendLegs(sid_, {fix("S1", 50.1, 8.3, "DEP1", 2), fix("S2", 50.2, 8.6, "DEP1", 2)});
+        appendLegs(sid_, {fix("S1", 50.1, 8.3, "DEP1", WaypointRole::Sid),
+                          fix("S2", 50.2, 8.6, "DEP1", WaypointRole::Sid)});
         Transition runwayTransition("RW27", "RW27", false);
-        appendLegs(runwayTransition, {fix("T27", 50.05, 8.1, "DEP1", 2)});
+        appendLegs(runwayTransition, {fix("T27", 50.05, 8.1, "DEP1", WaypointRole::Sid)});
         sid_.runway_transitions_.push_back(runwayTransition);
-        appendLegs(sidTransition_, {fix("S2", 50.2, 8.6, "TRANS", 3), fix("E1", 50.3, 9.0, "TRANS", 3)});
+        appendLegs(sidTransition_, {fix("S2", 50.2, 8.6, "TRANS", WaypointRole::SidTransition),
+                                    fix("E1", 50.3, 9.0, "TRANS", WaypointRole::SidTransition)});
         appendLegs(airway_, {a_, b_, c_, d_});
-        appendLegs(star_, {fix("R1", 50.8, 11.0, "ARR1", 8), fix("R2", 50.9, 11.4, "ARR1", 8)});
-        appendLegs(starTransition_, {fix("Q1", 50.75, 10.7, "QTR", 7), fix("R1", 50.8, 11.0, "QTR", 7)});
-        appendLegs(approach_, {fix("F1", 51.0, 11.8, "I27", 10), fix("RW27", 51.0, 12.03, "I27", 10),
-                               fix("M1", 51.1, 12.2, "I27", 10), fix("M2", 51.2, 12.3, "I27", 10)});
-        appendLegs(approachTransition_, {fix("R2", 50.9, 11.4, "APP", 9), fix("F0", 50.95, 11.6, "APP", 9)});
+        appendLegs(star_, {fix("R1", 50.8, 11.0, "ARR1", WaypointRole::Star),
+                           fix("R2", 50.9, 11.4, "ARR1", WaypointRole::Star)});
+        appendLegs(starTransition_, {fix("Q1", 50.75, 10.7, "QTR", WaypointRole::StarTransition),
+                                     fix("R1", 50.8, 11.0, "QTR", WaypointRole::StarTransition)});
+        appendLegs(approach_, {fix("F1", 51.0, 11.8, "I27", WaypointRole::FinalApproach),
+                               fix("RW27", 51.0, 12.03, "I27", WaypointRole::FinalApproach),
+                               fix("M1", 51.1, 12.2, "I27", WaypointRole::FinalApproach),
+                               fix("M2", 51.2, 12.3, "I27", WaypointRole::FinalApproach)});
+        appendLegs(approachTransition_, {fix("R2", 50.9, 11.4, "APP", WaypointRole::ApproachTransition),
+                                         fix("F0", 50.95, 11.6, "APP", WaypointRole::ApproachTransition)});
     }
 
     // ORIG, the given waypoints, DEST.
@@ -191,7 +198,7 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
 
     // A transition already set is kept.
     Transition other("OTHER", "ALL", true);
-    appendLegs(other, {fix("Z", 50.0, 11.0, "OTHER", 7)});
+    appendLegs(other, {fix("Z", 50.0, 11.0, "OTHER", WaypointRole::StarTransition)});
     route_.setStarTransition(other);
     route_.setApproachTransition(other, "RW27");
     EXPECT_EQ(route_.starTransitionId(), "QTR");

@@ -276,9 +276,9 @@ std::vector<LegCase> legCases() {
              EXPECT_EQ(hold.id(), "FIX");
              EXPECT_FALSE(hold.is_valid_);
              EXPECT_EQ(hold.speed_limit_kts_, 265);
-             EXPECT_EQ(hold.holding_track_ + hold.holding_out_track_ + hold.true_target_track_ +
-                           hold.status_ + hold.entry_type_,
-                       0);
+             EXPECT_EQ(hold.holding_track_ + hold.holding_out_track_ + hold.true_target_track_, 0);
+             EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
+             EXPECT_EQ(hold.entry_type_, HoldEntry::None);
              EXPECT_FALSE(hold.is_left_holding_);
              EXPECT_FALSE(hold.exit_holding_);
              EXPECT_EQ(hold.hold_leg_length_nm_ + hold.hold_leg_length_min_, 0.0);
@@ -474,13 +474,13 @@ TEST(LegClassesTest, DirectToFixCourseFromTheAircraftOrThePreviousWaypoint) {
 TEST(LegClassesTest, ArcTangentCourses) {
     AFArcToFix arc("AF", kLat, kLon, kLat, kLon, navaid(), courseFromDegrees(100), 12, courseFromDegrees(50),
                    "", "");
-    arc.restriction_.turn_restriction_ = 1;
+    arc.restriction_.turn_restriction_ = TurnDirection::Left;
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
-    arc.restriction_.turn_restriction_ = 2;
+    arc.restriction_.turn_restriction_ = TurnDirection::Right;
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 190, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 140, 1e-9);
-    arc.restriction_.turn_restriction_ = 0;
+    arc.restriction_.turn_restriction_ = TurnDirection::None;
     try {
         arc.inboundCourse(0);
         FAIL() << "no error";

@@ -44,7 +44,7 @@ protected:
         LatLonPair end = onRadial(station, finalRadial);
         AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station, courseFromDegrees(startRadial),
                        10, courseFromDegrees(finalRadial), "", "");
-        arc.restriction_.turn_restriction_ = 1;
+        arc.restriction_.turn_restriction_ = TurnDirection::Left;
         return arc;
     }
     // A true course as the magnetic course a procedure would give, with the variation at `at`.
@@ -76,17 +76,24 @@ TEST_F(LegGeometryTest, FixToAltitudeOnTheActiveLegClimbsAtTheAircraftsFlightPat
                         "");
     struct Case {
         double altitudeFt, groundSpeedKt, verticalSpeedFpm;
-        int restrictionType;
+        AltitudeRestriction restrictionType;
         double distanceNm;
     } cases[] = {
-        {1000, 150, 1500, 1, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)}, // about 3.34 NM
-        {1000, 150, 1500, 2, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)},
-        {1000, 250, 300, 1, 15.0},                                       // shallow climb: capped at 15 NM
-        {1000, 60, 1500, 1, 2000 * kFeetToNm / std::sin(5 * kPi / 180)}, // slow: 5 degrees
-        {1000, 150, 0, 1, 2000 * kFeetToNm / std::sin(5 * kPi / 180)},   // level: 5 degrees
-        {3500, 150, 1500, 1, 0.1},                                       // already above: 0.1 NM ahead
-        {1000, 150, 1500, 3, 0.1},                                       // "at or below" is met already
-        {1000, 150, -1500, 1, 2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)}, // descending
+        // About 3.34 NM.
+        {1000, 150, 1500, AltitudeRestriction::At,
+         2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)},
+        {1000, 150, 1500, AltitudeRestriction::AtOrAbove,
+         2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)},
+        {1000, 250, 300, AltitudeRestriction::At, 15.0}, // shallow: 15 NM at most
+        {1000, 60, 1500, AltitudeRestriction::At,
+         2000 * kFeetToNm / std::sin(5 * kPi / 180)}, // slow: 5 degrees
+        {1000, 150, 0, AltitudeRestriction::At,
+         2000 * kFeetToNm / std::sin(5 * kPi / 180)},           // level: 5 degrees
+        {3500, 150, 1500, AltitudeRestriction::At, 0.1},        // already above: 0.1 NM ahead
+        {1000, 150, 1500, AltitudeRestriction::AtOrBelow, 0.1}, // "at or below" is met already
+        // Descending.
+        {1000, 150, -1500, AltitudeRestriction::At,
+         2000 * kFeetToNm / std::sin(1500 / 150 / 101.26859142607172)},
     };
     for (const Case& c : cases) {
         state_.altitude_ft_ = c.altitudeFt;
@@ -114,13 +121,13 @@ TEST_F(LegGeometryTest, FixToAltitudeNotYetActiveClimbsFromThePreviousEstimateAt
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 2000 * kFeetToNm / std::sin(5 * kPi / 180), 1e-6); // about 3.77 NM
     EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(300)), 1e-6);
 
-    leg.restriction_.altitude_restriction_type_ = 3;
+    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrBelow;
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
 
     // Without a previous waypoint there is no estimate to climb from: 0.1 NM past the fix, on the
     // course made true with the variation at the fix.
-    leg.restriction_.altitude_restriction_type_ = 1;
+    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::At;
     leg.hdg_to_hold_ = magneticFromDegrees(300, fix);
     leg.computeLeg(false, &state_, nullptr, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
@@ -143,7 +150,7 @@ TEST_F(LegGeometryTest, CourseToAltitude) {
 
     // Not active: from the previous waypoint's estimate at 5 degrees, whatever the restriction type.
     previous_.estimated_.altitude_ft_ = 1000;
-    leg.restriction_.altitude_restriction_type_ = 3;
+    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrBelow;
     leg.hdg_to_hold_ = magneticFromDegrees(90, previous_);
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 3.77, 0.01);
@@ -335,10 +342,10 @@ TEST_F(LegGeometryTest, ArcWithoutATurnDirectionThrowsAndKeepsItsLastGeometry) {
     LatLonPair arcEnd = destinationPoint(station.position(), courseFromDegrees(50), 10);
     AFArcToFix arc("AFX", arcEnd.lat_, arcEnd.lon_, arcEnd.lat_, arcEnd.lon_, station, courseFromDegrees(100),
                    10, courseFromDegrees(50), "", "");
-    arc.restriction_.turn_restriction_ = 2;
+    arc.restriction_.turn_restriction_ = TurnDirection::Right;
     arc.computeLeg(false, &state_, &previous_, nullptr);
     const double goodTrack = arc.leg_cache_data_.trkToWpt;
-    arc.restriction_.turn_restriction_ = 0;
+    arc.restriction_.turn_restriction_ = TurnDirection::None;
     Waypoint other = waypoint("OTHER", LatLonPair::fromDegrees(51, 9));
     try {
         arc.computeLeg(true, &state_, &other, nullptr);
@@ -367,7 +374,7 @@ TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
     Waypoint start = waypoint("START", destinationPoint(centre.position(), courseFromDegrees(180), 3));
     LatLonPair end = destinationPoint(centre.position(), courseFromDegrees(270), 3);
     RFRadiusToFix leg("RF", end.lat_, end.lon_, centre, 3, angleFromDegrees(90), "", "");
-    leg.restriction_.turn_restriction_ = 2; // south to west around the centre: clockwise
+    leg.restriction_.turn_restriction_ = TurnDirection::Right; // south to west around the centre: clockwise
     leg.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
     leg.computeLeg(false, &state_, &start, nullptr);
     const double here = variation(leg);
@@ -394,7 +401,7 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         LatLonPair end = destinationPoint(station.position(), courseFromDegrees(c.startRadial - 40), 10);
         AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station,
                        courseFromDegrees(c.startRadial), 10, courseFromDegrees(c.startRadial - 40), "", "");
-        arc.restriction_.turn_restriction_ = 1;
+        arc.restriction_.turn_restriction_ = TurnDirection::Left;
         here.computeLeg(false, &state_, &previous, &arc);
         double startTangent = courseDifference(courseFromDegrees(c.startRadial - 90), variation(station));
         double turn = here.leg_cache_data_.trkToWpt.signedDifference(startTangent);

@@ -255,7 +255,7 @@ TEST_F(LnavSequencerTest, NothingIsFlownWithoutALegToFly) {
 TEST_F(LnavSequencerTest, LeftTurnRestrictionTurnsLeftAllTheWayOntoTheCourse) {
     // A lies 90 degrees right of the nose, but the turn onto the leg must be to the left.
     Waypoint a = routetest::fix("A", 50.0, 8.13);
-    a.restriction_.turn_restriction_ = 1;
+    a.restriction_.turn_restriction_ = TurnDirection::Left;
     buildRoute({routetest::fix("B", 50.0, 8.0), a, routetest::fix("C", 50.0, 8.3)});
     bool latchSeen = false;
     double mostRightTurn = 0.0;
@@ -276,17 +276,20 @@ TEST_F(LnavSequencerTest, LeftTurnRestrictionTurnsLeftAllTheWayOntoTheCourse) {
 
 TEST_F(LnavSequencerTest, TurnRestrictionKeepsTurningFifteenDegreesAheadUntilTheLatch) {
     struct Case {
-        int restriction;
+        TurnDirection restriction;
         double nextCourseOffsetDegrees; // where the course to fly lies, right positive
         bool latched;
         double desiredOffsetDegrees;
     };
     const Case cases[] = {
-        {1, 90.0, false, -15.0},  {1, -170.0, false, -15.0}, {1, -160.0, true, -160.0}, {1, -5.0, true, -5.0},
-        {2, -90.0, false, 15.0},  {2, 160.0, true, 160.0},   {0, 90.0, false, 90.0},
+        {TurnDirection::Left, 90.0, false, -15.0},   {TurnDirection::Left, -170.0, false, -15.0},
+        {TurnDirection::Left, -160.0, true, -160.0}, {TurnDirection::Left, -5.0, true, -5.0},
+        {TurnDirection::Right, -90.0, false, 15.0},  {TurnDirection::Right, 160.0, true, 160.0},
+        {TurnDirection::None, 90.0, false, 90.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "restriction " << c.restriction << ", course at " << c.nextCourseOffsetDegrees);
+        SCOPED_TRACE(testing::Message() << "restriction " << static_cast<int>(c.restriction) << ", course at "
+                                        << c.nextCourseOffsetDegrees);
         route_.clear();
         lnav_->turn_latched_ = false;
         Waypoint a = routetest::fix("A", 50.0, 8.0);
@@ -337,15 +340,19 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
 
 TEST_F(LnavSequencerTest, ArcCrossTrackErrorIsPositiveRightOfTheArc) {
     struct Case {
-        int turn; // 1 left, 2 right
+        TurnDirection turn;
         double fromCentreNm, crossTrackErrorNm, desiredTrackDegrees;
     };
     // On the 030 radial of a 10 NM arc, variation 0.
-    const Case cases[] = {{2, 11.0, -1.0, 120.0}, {2, 9.0, 1.0, 120.0}, {1, 11.0, 1.0, 300.0}, {1, 9.0, -1.0, 300.0}};
+    const Case cases[] = {{TurnDirection::Right, 11.0, -1.0, 120.0},
+                          {TurnDirection::Right, 9.0, 1.0, 120.0},
+                          {TurnDirection::Left, 11.0, 1.0, 300.0},
+                          {TurnDirection::Left, 9.0, -1.0, 300.0}};
     const Navaid dme("DME", latitudeFromDegrees(50.0), longitudeFromDegrees(8.0), 113900, false, true, false, true,
                      units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "turn " << c.turn << " at " << c.fromCentreNm << " NM");
+        SCOPED_TRACE(testing::Message()
+                     << "turn " << static_cast<int>(c.turn) << " at " << c.fromCentreNm << " NM");
         route_.clear();
         const LatLonPair arcEnd = destinationPoint(dme.position(), 90.0 * kRadiansPerDegree, 10.0);
         const LatLonPair arcStart = destinationPoint(dme.position(), 0.0, 10.0);
@@ -398,7 +405,7 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
     AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
                    courseFromDegrees(c.startRadialMagnetic), units::NauticalMiles(radiusNm),
                    courseFromDegrees(c.endRadialMagnetic), "", "");
-    arc.restriction_.turn_restriction_ = 2;
+    arc.restriction_.turn_restriction_ = TurnDirection::Right;
     buildRoute({waypointAt("START", arcStart)}, 0);
     appendLeg(arc);
     appendLeg(waypointAt("AFTER", destinationPoint(arcEnd, (endTrue + 90.0) * kRadiansPerDegree, 10.0)));
@@ -452,32 +459,32 @@ TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
         bool left;
         int inbound;
         double magneticHeading;
-        int entry;
+        HoldEntry entry;
     };
     // K, the reciprocal of the heading minus the inbound track, in the comments.
     const Case cases[] = {
-        {false, 90, 90.0, 2},   // K 180
-        {false, 90, 180.0, 3},  // K -90
-        {false, 90, 0.0, 1},    // K 90
-        {false, 90, 270.0, 1},  // K 0
-        {false, 90, 19.0, 1},   // K 109
-        {false, 90, 20.0, 2},   // K 110
-        {false, 90, 269.0, 4},  // K -1
-        {false, 90, 201.0, 4},  // K -69
-        {false, 90, 200.0, 3},  // K -70
-        {false, 90, 121.0, 3},  // K -149
-        {false, 90, 120.0, 2},  // K -150
-        {true, 90, 270.0, 4},   // K 0
-        {true, 90, 339.0, 4},   // K 69
-        {true, 90, 340.0, 3},   // K 70
-        {true, 90, 59.0, 3},    // K 149
-        {true, 90, 60.0, 2},    // K 150
-        {true, 90, 269.0, 1},   // K -1
-        {true, 90, 161.0, 1},   // K -109
-        {true, 90, 160.0, 2},   // K -110
-        {false, 350, 350.0, 2}, // K -180
-        {false, 350, 80.0, 3},  // K -90
-        {false, 350, 260.0, 1}, // K 90, after wrapping
+        {false, 90, 90.0, HoldEntry::Direct},        // K 180
+        {false, 90, 180.0, HoldEntry::DirectAcross}, // K -90
+        {false, 90, 0.0, HoldEntry::Parallel},       // K 90
+        {false, 90, 270.0, HoldEntry::Parallel},     // K 0
+        {false, 90, 19.0, HoldEntry::Parallel},      // K 109
+        {false, 90, 20.0, HoldEntry::Direct},        // K 110
+        {false, 90, 269.0, HoldEntry::Teardrop},     // K -1
+        {false, 90, 201.0, HoldEntry::Teardrop},     // K -69
+        {false, 90, 200.0, HoldEntry::DirectAcross}, // K -70
+        {false, 90, 121.0, HoldEntry::DirectAcross}, // K -149
+        {false, 90, 120.0, HoldEntry::Direct},       // K -150
+        {true, 90, 270.0, HoldEntry::Teardrop},      // K 0
+        {true, 90, 339.0, HoldEntry::Teardrop},      // K 69
+        {true, 90, 340.0, HoldEntry::DirectAcross},  // K 70
+        {true, 90, 59.0, HoldEntry::DirectAcross},   // K 149
+        {true, 90, 60.0, HoldEntry::Direct},         // K 150
+        {true, 90, 269.0, HoldEntry::Parallel},      // K -1
+        {true, 90, 161.0, HoldEntry::Parallel},      // K -109
+        {true, 90, 160.0, HoldEntry::Direct},        // K -110
+        {false, 350, 350.0, HoldEntry::Direct},      // K -180
+        {false, 350, 80.0, HoldEntry::DirectAcross}, // K -90
+        {false, 350, 260.0, HoldEntry::Parallel},    // K 90, after wrapping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " hold " << c.inbound << ", heading "
@@ -490,7 +497,8 @@ TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
         frame();
         ASSERT_EQ(route_.activeWaypointIndex(), 2u);
         EXPECT_EQ(hold.entry_type_, c.entry);
-        EXPECT_EQ(hold.status_, c.entry == 2 || c.entry == 3 ? 5 : 3);
+        const bool direct = c.entry == HoldEntry::Direct || c.entry == HoldEntry::DirectAcross;
+        EXPECT_EQ(hold.status_, direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn);
     }
 }
 
@@ -499,9 +507,9 @@ struct HoldCase {
     bool left;
     int inboundMagnetic;
     double approachTrueTrack;
-    int entry;
-    double entryHeadingMagnetic; // flown in the entry turn and leg (entries 1 and 4)
-    std::vector<int> statuses;
+    HoldEntry entry;
+    double entryHeadingMagnetic; // flown in the entry turn and leg (parallel and teardrop entries)
+    std::vector<HoldStatus> statuses;
 };
 
 void PrintTo(const HoldCase& c, std::ostream* out) {
@@ -517,7 +525,7 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     ASSERT_TRUE(flyUntilActive(2, 300.0));
     EXPECT_EQ(hold.entry_type_, c.entry);
 
-    std::vector<int> statuses = {hold.status_};
+    std::vector<HoldStatus> statuses = {hold.status_};
     std::vector<double> fixPassages; // seconds at which an inbound leg ended at the fix
     double statusStart = aircraft_.elapsedSeconds();
     double trackAtStatusStart = lnav_->desired_track_.degrees();
@@ -529,7 +537,7 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
         const double track = lnav_->desired_track_.degrees();
         farthestNm = std::max(farthestNm, distanceToNm(hold));
         if (hold.status_ != statuses.back()) {
-            if (statuses.back() == 8)
+            if (statuses.back() == HoldStatus::InboundLeg)
                 fixPassages.push_back(now);
             statuses.push_back(hold.status_);
             statusStart = now;
@@ -537,13 +545,13 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
             return;
         }
         // Legs flown on a set track keep it exactly, whatever the variation.
-        if (hold.status_ == 6) {
+        if (hold.status_ == HoldStatus::OutboundLeg) {
             EXPECT_NEAR(wrapped(track - outboundTrue), 0.0, 1e-9);
         }
-        if (hold.status_ == 3 && c.entry == 4) {
+        if (hold.status_ == HoldStatus::EntryTurn && c.entry == HoldEntry::Teardrop) {
             EXPECT_NEAR(wrapped(track - entryTrue), 0.0, 1e-9);
         }
-        if (hold.status_ == 2 && now - statusStart < 59.0) {
+        if (hold.status_ == HoldStatus::EntryLeg && now - statusStart < 59.0) {
             EXPECT_NEAR(wrapped(track - trackAtStatusStart), 0.0, 1e-9) << "after " << now - statusStart << " s";
         }
         EXPECT_EQ(lnav_->cross_track_error_, 0.0);
@@ -556,45 +564,61 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     EXPECT_GT(circuitSeconds, 200.0);
     EXPECT_LT(circuitSeconds, 300.0);
     // A direct entry is a circuit like the next one.
-    if (c.entry == 2) {
+    if (c.entry == HoldEntry::Direct) {
         EXPECT_NEAR(fixPassages[0] - sequencings_.at(0).seconds, circuitSeconds, 6.0);
     }
 
     hold.exit_holding_ = true;
     ASSERT_TRUE(flyUntilActive(3, 600.0));
-    EXPECT_EQ(hold.status_, 0);
+    EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
     EXPECT_LT(sequencings_.back().distanceToPassedNm, 0.15);
 }
 
+// The statuses a hold passes through: from a direct entry two circuits, from the others the entry
+// and one circuit, each up to the next outbound turn.
+const std::vector<HoldStatus> directCircuits = {
+    HoldStatus::TurnOutbound, HoldStatus::OutboundLeg,  HoldStatus::TurnInbound,
+    HoldStatus::InboundLeg,   HoldStatus::TurnOutbound, HoldStatus::OutboundLeg,
+    HoldStatus::TurnInbound,  HoldStatus::InboundLeg,   HoldStatus::TurnOutbound};
+const std::vector<HoldStatus> enteredCircuit = {
+    HoldStatus::EntryTurn,   HoldStatus::EntryLeg,    HoldStatus::InboundLeg, HoldStatus::TurnOutbound,
+    HoldStatus::OutboundLeg, HoldStatus::TurnInbound, HoldStatus::InboundLeg, HoldStatus::TurnOutbound};
+
 INSTANTIATE_TEST_SUITE_P(
     Entries, LnavHoldCircuitTest,
-    testing::Values(HoldCase{"Direct", false, 10, 0.0, 2, 0.0, {5, 6, 7, 8, 5, 6, 7, 8, 5}},
-                    HoldCase{"Parallel", false, 10, 240.0, 1, 190.0, {3, 2, 8, 5, 6, 7, 8, 5}},
-                    HoldCase{"Teardrop", true, 90, 290.0, 4, 315.0, {3, 2, 8, 5, 6, 7, 8, 5}},
+    testing::Values(HoldCase{"Direct", false, 10, 0.0, HoldEntry::Direct, 0.0, directCircuits},
+                    HoldCase{"Parallel", false, 10, 240.0, HoldEntry::Parallel, 190.0, enteredCircuit},
+                    HoldCase{"Teardrop", true, 90, 290.0, HoldEntry::Teardrop, 315.0, enteredCircuit},
                     // Outbound 000 reached from the west: the heading settles a hair below 360.
-                    HoldCase{"ParallelAcrossNorth", true, 180, 290.0, 1, 0.0, {3, 2, 8, 5, 6, 7, 8, 5}}),
+                    HoldCase{"ParallelAcrossNorth", true, 180, 290.0, HoldEntry::Parallel, 0.0,
+                             enteredCircuit}),
     [](const testing::TestParamInfo<HoldCase>& info) { return info.param.name; });
 
 TEST_F(LnavHoldTest, HeadingWithinTenDegreesCountsAcrossNorth) {
     struct Case {
-        int status, inboundMagnetic, entry;
+        HoldStatus status;
+        int inboundMagnetic;
+        HoldEntry entry;
         double magneticHeading;
-        int nextStatus;
+        HoldStatus nextStatus;
     };
     // Right holds, no variation; the heading aimed at in the comments.
     const Case cases[] = {
-        {3, 180, 1, 359.5, 2}, // parallel entry onto 000
-        {3, 180, 1, 0.5, 2},
-        {3, 180, 1, 349.0, 3},
-        {3, 225, 4, 355.0, 2}, // teardrop onto 225 + 135 = 000
-        {2, 358, 1, 4.0, 8},   // back onto the inbound track 358
-        {5, 183, 0, 356.0, 6}, // outbound 003
-        {7, 5, 0, 357.0, 8},   // inbound 005
-        {7, 5, 0, 354.0, 7},
+        {HoldStatus::EntryTurn, 180, HoldEntry::Parallel, 359.5,
+         HoldStatus::EntryLeg}, // parallel entry onto 000
+        {HoldStatus::EntryTurn, 180, HoldEntry::Parallel, 0.5, HoldStatus::EntryLeg},
+        {HoldStatus::EntryTurn, 180, HoldEntry::Parallel, 349.0, HoldStatus::EntryTurn},
+        {HoldStatus::EntryTurn, 225, HoldEntry::Teardrop, 355.0,
+         HoldStatus::EntryLeg}, // onto 225 + 135 = 000
+        {HoldStatus::EntryLeg, 358, HoldEntry::Parallel, 4.0,
+         HoldStatus::InboundLeg}, // back onto inbound 358
+        {HoldStatus::TurnOutbound, 183, HoldEntry::None, 356.0, HoldStatus::OutboundLeg}, // outbound 003
+        {HoldStatus::TurnInbound, 5, HoldEntry::None, 357.0, HoldStatus::InboundLeg},     // inbound 005
+        {HoldStatus::TurnInbound, 5, HoldEntry::None, 354.0, HoldStatus::TurnInbound},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "status " << c.status << ", inbound " << c.inboundMagnetic << ", heading "
-                                        << c.magneticHeading);
+        SCOPED_TRACE(testing::Message() << "status " << static_cast<int>(c.status) << ", inbound "
+                                        << c.inboundMagnetic << ", heading " << c.magneticHeading);
         route_.clear();
         HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, false, 0.0, 0.0);
         route_.setActiveWaypointIndex(2);
@@ -623,13 +647,13 @@ TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
         hold.speed_limit_kts_ = c.speedLimitKt;
         // Established in the outbound turn, heading the outbound track.
         route_.setActiveWaypointIndex(2);
-        hold.status_ = 5;
+        hold.status_ = HoldStatus::TurnOutbound;
         aircraft_.setTrueTrack(0.0);
         aircraft_.setGroundSpeed(240.0);
         frame();
-        ASSERT_EQ(hold.status_, 6);
+        ASSERT_EQ(hold.status_, HoldStatus::OutboundLeg);
         const double outboundStart = aircraft_.elapsedSeconds();
-        ASSERT_TRUE(flyUntil([&] { return hold.status_ == 7; }, 600.0));
+        ASSERT_TRUE(flyUntil([&] { return hold.status_ == HoldStatus::TurnInbound; }, 600.0));
         EXPECT_NEAR(aircraft_.elapsedSeconds() - outboundStart, c.expectedSeconds, 1.0);
     }
 }
@@ -638,12 +662,13 @@ TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
     // 20 kt from the right of a 200 kt course of 000: a drift of asin(0.1).
     const double driftDegrees = std::asin(0.1) * kDegreesPerRadian;
     struct Case {
-        int status;
+        HoldStatus status;
         double desiredTrackDegrees;
     };
-    const Case cases[] = {{5, 3.0 * driftDegrees}, {8, driftDegrees}};
+    const Case cases[] = {{HoldStatus::TurnOutbound, 3.0 * driftDegrees},
+                          {HoldStatus::InboundLeg, driftDegrees}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(static_cast<int>(c.status));
         route_.clear();
         // Outbound 000 from the turn; inbound to the fix 3 NM north.
         HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
@@ -658,14 +683,17 @@ TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
 
 TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesiredTrack) {
     struct Case {
-        int status;
+        HoldStatus status;
         bool valid;
         std::string output;
     };
     const Case cases[] = {
-        {0, true, ""}, {4, true, "Invalid status 4\nInvalid status 4\nInvalid status 4\n"}, {5, false, ""}};
+        {HoldStatus::NotHolding, true, ""},
+        {static_cast<HoldStatus>(4), true, "Invalid status 4\nInvalid status 4\nInvalid status 4\n"},
+        {HoldStatus::TurnOutbound, false, ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "status " << c.status << (c.valid ? "" : ", invalid hold"));
+        SCOPED_TRACE(testing::Message()
+                     << "status " << static_cast<int>(c.status) << (c.valid ? "" : ", invalid hold"));
         route_.clear();
         HMHoldingToManualTermination& hold = buildHoldRoute(90, false, 0.0, 10.0);
         route_.setActiveWaypointIndex(2);

@@ -40,7 +40,7 @@ void decorate(Waypoint& waypoint, int seed) {
     waypoint.name_ = "NAME" + std::to_string(seed);
     waypoint.country_id_ = "C" + std::to_string(seed % 7);
     waypoint.via_id_ = "VIA" + std::to_string(seed);
-    waypoint.flag_ = seed % 13;
+    waypoint.flag_ = static_cast<WaypointRole>(seed % 13); // every role in turn
     waypoint.special_flag_ = seed % 3;
     waypoint.approach_flag_ = seed % 5;
     waypoint.leg_cache_data_.trkToWpt = Angle<3>(0.01 * seed);
@@ -48,12 +48,13 @@ void decorate(Waypoint& waypoint, int seed) {
     waypoint.leg_cache_data_.trkAngleDiff = Angle<0>(-0.02 * seed);
     Waypoint::Restrictions& restriction = waypoint.restriction_;
     restriction.speed_restriction_kts_ = units::Knots(200.0 + seed);
-    restriction.speed_restriction_type_ = 1;
+    restriction.speed_restriction_type_ = SpeedRestriction::Limit;
     restriction.altitude_restriction1_ft_ = units::Feet(1000.0 * seed);
     restriction.altitude_restriction2_ft_ = units::Feet(500.0 * seed);
-    restriction.altitude_restriction_type_ = 1 + seed % 3;
+    restriction.altitude_restriction_type_ = static_cast<AltitudeRestriction>(1 + seed % 3);
     restriction.overfly_restriction_ = seed % 2 == 1;
-    restriction.turn_restriction_ = 1 + seed % 2; // arcs need a direction
+    restriction.turn_restriction_ =
+        seed % 2 == 0 ? TurnDirection::Left : TurnDirection::Right; // arcs need one
     restriction.bank_limit_deg_ = 15 + seed;
     for (Metadata* metadata : {&waypoint.actual_, &waypoint.estimated_}) {
         metadata->speed_kts_ = units::Knots(250.0 + seed);
@@ -77,8 +78,8 @@ std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
     hold.setLegLengthMinutes(1.5);
     hold.speed_limit_kts_ = 230;
     hold.true_target_track_ = 197;
-    hold.status_ = 2;
-    hold.entry_type_ = 1;
+    hold.status_ = HoldStatus::EntryLeg;
+    hold.entry_type_ = HoldEntry::Parallel;
     hold.exit_holding_ = true;
     legs.emplace_back(hold.clone());
     legs.emplace_back(new PIProcedureTurn("PI", lat(47.3), lon(9.3), reference, courseFromDegrees(135.0),
@@ -286,6 +287,36 @@ TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
     EXPECT_EQ(route.viaToList(), (Idents{"DIRECT", "DF1", "DIRECT", "HOLD", "DIRECT", "FIX"}));
     EXPECT_EQ(route.companyRouteName(), "OLDROUTE");
     EXPECT_EQ(route.toc_waypoint_after_.distance.m_rep, 12.5);
+}
+
+// Route files written before the roles, restrictions and hold codes were typed: the older-labelled file,
+// the same route saved again then, and one waypoint of every class with every code. Each reads back into
+// exactly the text it was written as, and its codes into the values they stood for.
+TEST_F(RouteFileTest, FilesWrittenBeforeTheCodesWereTypedLoadAndCompareEqual) {
+    const std::string data = std::string(ORLAVEX_SOURCE_DIR) + "/tests/nav/data/";
+    FlightRoute older(&ppos_, nullptr);
+    FlightRoute savedAgain(&ppos_, nullptr);
+    FlightRoute everyClass(&ppos_, nullptr);
+    RouteFile::load(older, data + "route-archive-version9.xml");
+    RouteFile::load(savedAgain, data + "route-archive-version9-saved-again.xml");
+    RouteFile::load(everyClass, data + "route-every-class.xml");
+
+    EXPECT_EQ(textOf(older), readFile(data + "route-archive-version9-saved-again.xml"));
+    EXPECT_EQ(textOf(savedAgain), textOf(older));
+    EXPECT_EQ(textOf(everyClass), readFile(data + "route-every-class.xml"));
+    EXPECT_EQ(textOf(everyClass), textOf(routeOfEveryClass(&ppos_)));
+
+    EXPECT_EQ(older.waypointAt(0).flag_, WaypointRole::Origin);
+    EXPECT_EQ(older.waypointAt(5).flag_, WaypointRole::Destination);
+    for (unsigned i = 0; i < everyClass.size(); ++i)
+        EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).flag_), static_cast<int>(i + 1) % 13);
+    const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(everyClass.waypointAt(0));
+    EXPECT_EQ(hold.status_, HoldStatus::EntryLeg);
+    EXPECT_EQ(hold.entry_type_, HoldEntry::Parallel);
+    const Waypoint::Restrictions& restriction = everyClass.waypointAt(1).restriction_;
+    EXPECT_EQ(restriction.speed_restriction_type_, SpeedRestriction::Limit);
+    EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrBelow);
+    EXPECT_EQ(restriction.turn_restriction_, TurnDirection::Left);
 }
 
 TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {

@@ -135,17 +135,19 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
     struct Case {
         const char* name;
         double firstAltitudeFt;
-        int firstType;
+        AltitudeRestriction firstType;
         double secondAltitudeFt;
-        int secondType;
+        AltitudeRestriction secondType;
         double expectedAltitudeFt;
-        int expectedType;
+        AltitudeRestriction expectedType;
     };
+    const AltitudeRestriction at = AltitudeRestriction::At, above = AltitudeRestriction::AtOrAbove,
+                              below = AltitudeRestriction::AtOrBelow;
     const Case cases[] = {
-        {"first has none", 0.0, 1, 5000.0, 2, 5000.0, 2},
-        {"first has 1 ft", 1.0, 1, 5000.0, 3, 5000.0, 3},
-        {"first has its own", 3000.0, 3, 5000.0, 2, 3000.0, 3},
-        {"second has none", 3000.0, 1, 0.0, 2, 3000.0, 1},
+        {"first has none", 0.0, at, 5000.0, above, 5000.0, above},
+        {"first has 1 ft", 1.0, at, 5000.0, below, 5000.0, below},
+        {"first has its own", 3000.0, below, 5000.0, above, 3000.0, below},
+        {"second has none", 3000.0, at, 0.0, above, 3000.0, at},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,15 +258,16 @@ TEST(RouteTest, ARequiredTurnDirectionMakesThePreviousTurnGoTheLongWay) {
     // North to B, then east (a right turn) or west (a left turn) to C.
     struct Turn {
         double cLongitude;
-        int turnAtC;
+        TurnDirection turnAtC;
         double expectedDegrees;
     };
+    const TurnDirection none = TurnDirection::None, left = TurnDirection::Left, right = TurnDirection::Right;
     const Turn turns[] = {
-        {11.0, 0, 89.9}, {11.0, 2, 89.9}, {11.0, 1, -270.1},
-        {9.0, 0, -89.9}, {9.0, 1, -89.9}, {9.0, 2, 270.1},
+        {11.0, none, 89.9}, {11.0, right, 89.9}, {11.0, left, -270.1},
+        {9.0, none, -89.9}, {9.0, left, -89.9},  {9.0, right, 270.1},
     };
     for (const Turn& t : turns) {
-        SCOPED_TRACE(std::to_string(t.cLongitude) + " turn " + std::to_string(t.turnAtC));
+        SCOPED_TRACE(std::to_string(t.cLongitude) + " turn " + std::to_string(static_cast<int>(t.turnAtC)));
         Route route;
         route.appendWaypoint(fix("A", 10.0, 10.0));
         route.appendWaypoint(fix("B", 11.0, 10.0));

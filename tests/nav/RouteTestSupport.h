@@ -12,8 +12,9 @@
 
 namespace routetest {
 
-inline Corvane::Navigation::Waypoint fix(const std::string& ident, double latitudeDegrees, double longitudeDegrees,
-                                         const std::string& via = "", int role = 0) {
+inline Corvane::Navigation::Waypoint
+fix(const std::string& ident, double latitudeDegrees, double longitudeDegrees, const std::string& via = "",
+    Corvane::Navigation::WaypointRole role = Corvane::Navigation::WaypointRole::Plain) {
     Corvane::Navigation::Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitudeDegrees),
                                            Corvane::Geometry::longitudeFromDegrees(longitudeDegrees), "", "");
     waypoint.via_id_ = via;

@@ -84,10 +84,10 @@ TEST(AircraftStateTest, StartsEmpty) {
 
 TEST(WaypointTest, DefaultsOfANewWaypoint) {
     Waypoint w("ABC", latitudeFromDegrees(50), longitudeFromDegrees(8), "NAME", "ED");
-    EXPECT_EQ(w.restriction_.altitude_restriction_type_, 1);
+    EXPECT_EQ(w.restriction_.altitude_restriction_type_, AltitudeRestriction::At);
     EXPECT_EQ(w.restriction_.bank_limit_deg_, 25);
     EXPECT_FALSE(w.restriction_.overfly_restriction_);
-    EXPECT_EQ(w.flag_, 0);
+    EXPECT_EQ(w.flag_, WaypointRole::Plain);
     EXPECT_EQ(w.prev_wpt_, nullptr);
     EXPECT_FALSE(w.active_track_set_);
     EXPECT_EQ(w.id(), "ABC");
@@ -301,7 +301,7 @@ TEST(WaypointTest, CopiesDropTheBorrowedPointersAndKeepTheRest) {
     AircraftState state = stateWithSpeed(250);
     turn.here.restriction_.altitude_restriction1_ft_ = 4000;
     turn.here.via_id_ = "UL607";
-    turn.here.flag_ = 2;
+    turn.here.flag_ = WaypointRole::Sid;
     turn.compute(true, &state);
     ASSERT_EQ(turn.here.prev_wpt_, &turn.previous);
     ASSERT_EQ(turn.here.aircraft_state_, &state);
@@ -316,7 +316,7 @@ TEST(WaypointTest, CopiesDropTheBorrowedPointersAndKeepTheRest) {
         EXPECT_EQ(w->aircraft_state_, nullptr);
         EXPECT_EQ(w->id(), "HERE");
         EXPECT_EQ(w->viaId(), "UL607");
-        EXPECT_EQ(w->flag_, 2);
+        EXPECT_EQ(w->flag_, WaypointRole::Sid);
         EXPECT_EQ(w->restriction_.altitude_restriction1_ft_.m_rep, 4000);
         EXPECT_TRUE(w->is_active_leg_);
         EXPECT_EQ(w->turnRadius().m_rep, turn.here.turnRadius().m_rep);

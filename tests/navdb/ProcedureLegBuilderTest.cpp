@@ -84,7 +84,7 @@ struct LegCase {
     std::string line; // exactly as many fields as the path terminator needs
     const char* ident;
     double latitude, longitude; // degrees
-    int turn;
+    TurnDirection turn;
     std::function<void(const Waypoint&)> check; // class and the values of the row
 };
 
@@ -101,7 +101,8 @@ TEST(LegTypeCode, NamesTheTwentyThreePathTerminatorsExactly) {
 
 TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
     const LegCase cases[] = {
-        {"AF,ARCEND,47.602067,-122.3097,2,TST,360.0,10.0,270," + kGroup, "ARCEND", 47.602067, -122.3097, 2,
+        {"AF,ARCEND,47.602067,-122.3097,2,TST,360.0,10.0,270," + kGroup, "ARCEND", 47.602067, -122.3097,
+         TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& arc = as<AFArcToFix>(leg);
              EXPECT_EQ(arc.dme_.id(), "TST");
@@ -112,38 +113,40 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_NEAR(arc.second_wpt_.distanceTo(arc.dme_).get(), 10.0, 0.01);
              EXPECT_NEAR(arc.dme_.courseTo(arc.second_wpt_).degrees(), 270.0, 0.2);
          }},
-        {"CA,2,163.5," + kGroup, "(5000)", 0, 0, 2,
-         [](const Waypoint& leg) { EXPECT_NEAR(as<XAXCourseToAlt<5>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9); }},
-        {"CD,,,,1,TST,,,163,12.5," + kGroup, "(TST)", 0, 0, 1,
+        {"CA,2,163.5," + kGroup, "(5000)", 0, 0, TurnDirection::Right,
+         [](const Waypoint& leg) {
+             EXPECT_NEAR(as<XAXCourseToAlt<5>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9);
+         }},
+        {"CD,,,,1,TST,,,163,12.5," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& cd = as<XDXCourseToDMEDist<5>>(leg);
              EXPECT_EQ(cd.dme_.id(), "TST");
              EXPECT_NEAR(cd.hdg_to_hold_.degrees(), 163.0, 1e-9);
              EXPECT_DOUBLE_EQ(cd.dme_distance_.get(), 12.5);
          }},
-        {"CI,1,KLO,,250," + kGroup, "(INTC)", 0, 0, 1,
+        {"CI,1,KLO,,250," + kGroup, "(INTC)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              EXPECT_NEAR(as<XIXCourseToIntercept<5>>(leg).crs_.degrees(), 250.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
-        {"CF,CFFIX,47.6,-122.3,2,KLO,,,163,," + kGroup, "CFFIX", 47.6, -122.3, 2,
+        {"CF,CFFIX,47.6,-122.3,2,KLO,,,163,," + kGroup, "CFFIX", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              EXPECT_NEAR(as<CFCourseToFix>(leg).crs_.degrees(), 163.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
-        {"CR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, 1,
+        {"CR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& cr = as<XRXCourseToRadial<5>>(leg);
              EXPECT_EQ(cr.fix_.id(), "TST");
              EXPECT_NEAR(cr.hdg_to_hold_.degrees(), 310.0, 1e-9);
              EXPECT_NEAR(cr.radial_to_intercept_.degrees(), 123.5, 1e-9);
          }},
-        {"DF,DFFIX,47.6,-122.3,1,TST,,," + kGroup, "DFFIX", 47.6, -122.3, 1,
+        {"DF,DFFIX,47.6,-122.3,1,TST,,," + kGroup, "DFFIX", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
              as<DFDirectToFix>(leg);
              EXPECT_EQ(recommendedIdent(leg), "TST");
          }},
-        {"FA,RW16L,47.46382,-122.308,2,,,,163," + kGroup, "RW16L", 0, 0, 2,
+        {"FA,RW16L,47.46382,-122.308,2,,,,163," + kGroup, "RW16L", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fa = as<FAFixToAltitude>(leg);
              EXPECT_EQ(fa.fix_.id(), "RW16L");
@@ -151,7 +154,7 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_NEAR(fa.hdg_to_hold_.degrees(), 163.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "");
          }},
-        {"FC,FCEND,47.6,-122.3,2,KLO,,,163,7," + kGroup, "(FCEND)", 0, 0, 2,
+        {"FC,FCEND,47.6,-122.3,2,KLO,,,163,7," + kGroup, "(FCEND)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fc = as<FCCourseToDistance>(leg);
              // The fix carries the ident of field 5 at the written position; it is not looked up.
@@ -160,7 +163,7 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_NEAR(fc.hdg_to_hold_.degrees(), 163.0, 1e-9);
              EXPECT_DOUBLE_EQ(fc.distance_.get(), 7.0);
          }},
-        {"FD,FDFIX,47.6,-122.3,2,TST,,12.5,163,," + kGroup, "(FDFIX)", 47.6, -122.3, 2,
+        {"FD,FDFIX,47.6,-122.3,2,TST,,12.5,163,," + kGroup, "(FDFIX)", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fd = as<FDFixToDMEDist>(leg);
              EXPECT_EQ(fd.fix_.id(), "FDFIX");
@@ -168,19 +171,20 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_DOUBLE_EQ(fd.dme_distance_.get(), 12.5);
              EXPECT_NEAR(fd.hdg_to_hold_.degrees(), 163.0, 1e-9);
          }},
-        {"FM,,47.6,-122.3,2,FMFIX,,,163," + kGroup, "VECTORS", 0, 0, 2,
+        {"FM,,47.6,-122.3,2,FMFIX,,,163," + kGroup, "VECTORS", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fm = as<XMXCourseToManualTermination<5>>(leg);
              EXPECT_EQ(fm.fix_.id(), "FMFIX");
              EXPECT_NEAR(fm.fix_.longitude().degrees(), -122.3, 1e-9);
              EXPECT_NEAR(fm.hdg_to_hold_.degrees(), 163.0, 1e-9);
          }},
-        {"IF,IFFIX,47.6,-122.3,KLO,,," + kGroup, "IFFIX", 47.6, -122.3, 0,
+        {"IF,IFFIX,47.6,-122.3,KLO,,," + kGroup, "IFFIX", 47.6, -122.3, TurnDirection::None,
          [](const Waypoint& leg) {
              as<DFDirectToFix>(leg);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
-        {"PI,PIFIX,47.6,-122.3,1,PIREF,340.0,10.0,160,4.0," + kGroup, "PIFIX", 47.6, -122.3, 1,
+        {"PI,PIFIX,47.6,-122.3,1,PIREF,340.0,10.0,160,4.0," + kGroup, "PIFIX", 47.6, -122.3,
+         TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& pi = as<PIProcedureTurn>(leg);
              EXPECT_EQ(pi.fix_.id(), "PIREF");
@@ -189,7 +193,8 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_NEAR(pi.outbound_from_fix_track_.degrees(), 160.0, 1e-9);
              EXPECT_DOUBLE_EQ(pi.outbound_from_fix_distance_.get(), 4.0);
          }},
-        {"RF,RFEND,47.499976,-122.425991,2,CENTR,90.0,3.0," + kGroup, "RFEND", 47.499976, -122.425991, 2,
+        {"RF,RFEND,47.499976,-122.425991,2,CENTR,90.0,3.0," + kGroup, "RFEND", 47.499976, -122.425991,
+         TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& rf = as<RFRadiusToFix>(leg);
              // The nearer of the two fixes named CENTR.
@@ -197,45 +202,47 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_DOUBLE_EQ(rf.radius_.get(), 3.0);
              EXPECT_NEAR(degrees(rf.sweep_angle_.rad()), 90.0, 1e-9);
          }},
-        {"TF,TFFIX,47.6,-122.3,1,KLO,,,,," + kGroup, "TFFIX", 47.6, -122.3, 1,
+        {"TF,TFFIX,47.6,-122.3,1,KLO,,,,," + kGroup, "TFFIX", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
              as<WaypointWithRecNavaid>(leg);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
-        {"VA,2,163.5," + kGroup, "(5000)", 0, 0, 2,
-         [](const Waypoint& leg) { EXPECT_NEAR(as<XAXCourseToAlt<6>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9); }},
-        {"VD,VDFIX,47.6,-122.3,2,TST,,,163,12.5," + kGroup, "VDFIX", 47.6, -122.3, 2,
+        {"VA,2,163.5," + kGroup, "(5000)", 0, 0, TurnDirection::Right,
+         [](const Waypoint& leg) {
+             EXPECT_NEAR(as<XAXCourseToAlt<6>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9);
+         }},
+        {"VD,VDFIX,47.6,-122.3,2,TST,,,163,12.5," + kGroup, "VDFIX", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& vd = as<XDXCourseToDMEDist<6>>(leg);
              EXPECT_EQ(vd.dme_.id(), "TST");
              EXPECT_NEAR(vd.hdg_to_hold_.degrees(), 163.0, 1e-9);
              EXPECT_DOUBLE_EQ(vd.dme_distance_.get(), 12.5);
          }},
-        {"VI,2,,,045," + kGroup, "(INTC)", 0, 0, 2,
+        {"VI,2,,,045," + kGroup, "(INTC)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              EXPECT_NEAR(as<XIXCourseToIntercept<6>>(leg).crs_.degrees(), 45.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "");
          }},
-        {"VM,47.6,-122.3,2,180," + kGroup, "VECTORS", 0, 0, 2,
+        {"VM,47.6,-122.3,2,180," + kGroup, "VECTORS", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& vm = as<XMXCourseToManualTermination<6>>(leg);
              EXPECT_EQ(vm.fix_.id(), "FIX");
              EXPECT_NEAR(vm.fix_.latitude().degrees(), 47.6, 1e-9);
              EXPECT_NEAR(vm.hdg_to_hold_.degrees(), 180.0, 1e-9);
          }},
-        {"VR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, 1,
+        {"VR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& vr = as<XRXCourseToRadial<6>>(leg);
              EXPECT_EQ(vr.fix_.id(), "TST");
              EXPECT_NEAR(vr.hdg_to_hold_.degrees(), 310.0, 1e-9);
              EXPECT_NEAR(vr.radial_to_intercept_.degrees(), 123.5, 1e-9);
          }},
-        {"HF,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",0", "HOLDA", 47.6, -122.3, 1,
+        {"HF,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",0", "HOLDA", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
              as<DFDirectToFix>(leg);
              EXPECT_EQ(recommendedIdent(leg), "");
          }},
-        {"HA,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",1", "HOLDA", 47.6, -122.3, 1,
+        {"HA,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",1", "HOLDA", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& hold = as<HMHoldingToManualTermination>(leg);
              EXPECT_TRUE(hold.is_valid_);
@@ -245,7 +252,7 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
              EXPECT_DOUBLE_EQ(hold.hold_leg_length_nm_, 0.0);
              EXPECT_EQ(hold.speed_limit_kts_, 210);
          }},
-        {"HM,HOLDA,47.6,-122.3,2,,,,200,4.0," + kGroup + ",0", "HOLDA", 47.6, -122.3, 2,
+        {"HM,HOLDA,47.6,-122.3,2,,,,200,4.0," + kGroup + ",0", "HOLDA", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& hold = as<HMHoldingToManualTermination>(leg);
              EXPECT_EQ(hold.holding_track_, 200);
@@ -268,10 +275,10 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
         EXPECT_EQ(leg->country_id_, "");
         c.check(*leg);
         const Waypoint::Restrictions& restriction = leg->restriction_;
-        EXPECT_EQ(restriction.altitude_restriction_type_, 2);
+        EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrAbove);
         EXPECT_DOUBLE_EQ(restriction.altitude_restriction1_ft_.get(), 5000.0);
         EXPECT_DOUBLE_EQ(restriction.altitude_restriction2_ft_.get(), 7000.0);
-        EXPECT_EQ(restriction.speed_restriction_type_, 1);
+        EXPECT_EQ(restriction.speed_restriction_type_, SpeedRestriction::Limit);
         EXPECT_DOUBLE_EQ(restriction.speed_restriction_kts_.get(), 210.0);
         EXPECT_TRUE(restriction.overfly_restriction_);
         EXPECT_EQ(restriction.turn_restriction_, c.turn);
@@ -296,12 +303,12 @@ TEST_F(LegBuilder, ReadsNumbersFromTheirLeadingDigits) {
     EXPECT_NEAR(dynamic_cast<const CFCourseToFix&>(*cf).crs_.degrees(), 163.0, 1e-9);
     EXPECT_NEAR(cf->latitude().degrees(), 47.6, 1e-9);
     EXPECT_NEAR(cf->longitude().degrees(), -122.3, 1e-9);
-    EXPECT_EQ(cf->restriction_.turn_restriction_, 2);
+    EXPECT_EQ(cf->restriction_.turn_restriction_, TurnDirection::Right);
     // Text without digits reads as 0.
     const auto va = build("VA,R,abc,x,y,0,0,0,0,0,0");
     ASSERT_TRUE(va);
     EXPECT_EQ(va->id(), "(0)");
-    EXPECT_EQ(va->restriction_.turn_restriction_, 0);
+    EXPECT_EQ(va->restriction_.turn_restriction_, TurnDirection::None);
 }
 
 TEST_F(LegBuilder, UsesOnlyTheRequiredFieldsOfALongerLine) {

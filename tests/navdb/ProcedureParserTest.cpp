@@ -20,8 +20,8 @@ std::string legsOf(const Route& route) {
     std::string text;
     for (unsigned i = 0; i < route.size(); ++i) {
         const Waypoint& leg = route.waypointAt(static_cast<int>(i));
-        text += " " + leg.id() + "/" + std::to_string(leg.flag_) + "/" + leg.viaId();
-        if (leg.flag_ == 10)
+        text += " " + leg.id() + "/" + std::to_string(static_cast<int>(leg.flag_)) + "/" + leg.viaId();
+        if (leg.flag_ == WaypointRole::FinalApproach)
             text += "/" + std::to_string(leg.approach_flag_);
     }
     return text;
