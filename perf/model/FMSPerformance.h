@@ -4,6 +4,7 @@
 
 #include "core/SysBase.h"
 #include "perf/PerformanceTables.h"
+#include "perf/ThrustLimitModes.h"
 
 namespace VorlundQ8 {
 
@@ -36,6 +37,8 @@ public:
     FMS* fms_;
     int simulator_version_;
     PerformanceTables tables_;
+    // Publishes the thrust-limit N1 that the engine limiter reads.
+    ThrustLimitModes thrust_limit_modes_;
     VnavPhase vnav_phase_ = VnavPhase::Takeoff;
 };
 
