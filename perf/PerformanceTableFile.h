@@ -11,18 +11,29 @@
 #include <boost/serialization/utility.hpp>
 
 #include <fstream>
+#include <istream>
 #include <locale>
 #include <stdexcept>
 #include <string>
 
 namespace VorlundQ8 {
 
+// The archive reads its signature as a length followed by that many characters, and sizes a
+// string by the length before reading them: a damaged length would allocate whatever it says.
+// Refuses, as the archive's invalid-signature error, a length that is not a number or exceeds
+// what is left of the stream; leaves the stream at its start. A stream that cannot be read is
+// left alone, so that the archive reports it as it always has.
+void checkArchiveSignatureLength(std::istream& stream);
+
 // Any failure (missing file, foreign or newer header, short or garbled data) leaves as the
-// archive's exception; nothing is caught here.
+// archive's exception; nothing is caught here. Collection counts need no check of their own:
+// a map is read element by element without reserving, so a count beyond the file's elements
+// ends at the end of the file with the archive's input-stream error.
 template <class Table> void readTableFile(const std::string& path, Table& table) {
-    std::ifstream stream(path);
+    std::ifstream stream(path, std::ios::binary);
     // The files use the "C" number format whatever locale the host process chose.
     stream.imbue(std::locale::classic());
+    checkArchiveSignatureLength(stream);
     boost::archive::text_iarchive archive(stream);
     archive >> table;
 }

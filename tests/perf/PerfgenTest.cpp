@@ -61,6 +61,8 @@ TEST(Perfgen, AFailedCheckWritesNothingAndReportsIt) {
          "below the maximum altitude"},
         {"no margin between optimum and maximum", [](auto& c) { c.optimum_below_maximum_ft = -500; },
          "optimum not below maximum"},
+        {"an optimistic take-off lift", [](auto& c) { c.takeoff_lift_maximum = 2.25; }, "vspeeds.dat: V2"},
+        {"an optimistic landing lift", [](auto& c) { c.landing_lift_maximum_flap30 = 2.70; }, "vref.dat: VREF30"},
     };
     for (const auto& c : cases) {
         testkit::TempDir folder;
@@ -96,6 +98,12 @@ TEST(Perfgen, ChecksCatchDamagedTables) {
          "not growing with the weight"},
         {"a gap in the cruise entries", [](auto& t) { t.cruise_table_.erase({200, 31000}); }, "outside the altitudes"},
         {"the alternate fallback missing", [](auto& t) { t.cruise_table_.erase({240, 35000}); }, "alternate fallback"},
+        {"cruise entries above the maximum altitude",
+         [](auto& t) {
+             for (int altitude = 25000; altitude <= 43000; altitude += 2000)
+                 t.cruise_table_[{220, altitude}] = t.cruise_table_.at({200, 25000});
+         },
+         "above the maximum altitude"},
         {"optimum above maximum", [](auto& t) { t.altitude_limits_[200000].first = 41000; }, "optimum not below"},
         {"a missing descent row", [](auto& t) { t.descent_profile_.erase(31); }, "descent profile: no entry at key 31"},
         {"a NaN speed correction", [](auto& t) { t.takeoff_speed_adjustments_[2000][30].vr = std::nanf(""); },

@@ -7,6 +7,9 @@
 #include <boost/archive/archive_exception.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -147,6 +150,55 @@ TEST_F(PerformanceTableFileTest, BadHeadersAndDamagedContentFail) {
         PerformanceTables tables;
         PerformanceTables::TakeoffSpeedTable speeds;
         expectArchiveFailure([&] { tables.loadTable("vspeeds.dat", speeds); }, c.name);
+        expectArchiveFailure([&] { tables.loadTables(); }, c.name);
+    }
+}
+
+// Reads vspeeds.dat in a child whose address space may grow by 256 MB at most: exit 0 for the
+// archive's error, 2 when an allocation failed, 3 for anything else.
+void readUnderMemoryCap(const std::string& path) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        PerformanceTables::TakeoffSpeedTable speeds;
+        readTableFile(path, speeds);
+    } catch (const boost::archive::archive_exception&) {
+        _exit(0);
+    } catch (const std::bad_alloc&) {
+        _exit(2);
+    } catch (...) {
+        _exit(3);
+    }
+    _exit(3);
+}
+
+// The signature's length and the element counts come from the file: a damaged one is refused
+// as an archive error, within the file's own size, before anything as large is allocated.
+TEST_F(PerformanceTableFileTest, DamagedLengthsAndCountsFailWithinTheFilesSize) {
+    const std::string original = readFile(resource("vspeeds.dat"));
+    const std::string afterLength = original.substr(original.find(' '));
+    const std::string afterHeader = original.substr(0, original.find(" 0 0 ") + 5);
+    const std::string elements = original.substr(afterHeader.size() + original.substr(afterHeader.size()).find(' '));
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"a signature length of 2.5e9", "2500000000" + afterLength},
+        {"a signature length of 2^64-1", "18446744073709551615" + afterLength},
+        {"a signature length of twenty digits", "99999999999999999999" + afterLength},
+        {"a signature length longer than the file", std::to_string(original.size()) + afterLength},
+        {"a length glued to its text", "22serialization::archive" + original.substr(original.find("archive") + 7)},
+        {"an element count of 2^64-1", afterHeader + "18446744073709551615" + elements},
+        {"an element count of 2.5e9", afterHeader + "2500000000" + elements},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(resource("vspeeds.dat"), std::ios::trunc) << c.content;
+        EXPECT_EXIT(readUnderMemoryCap(resource("vspeeds.dat")), ::testing::ExitedWithCode(0), "") << c.name;
+        PerformanceTables tables;
         expectArchiveFailure([&] { tables.loadTables(); }, c.name);
     }
 }

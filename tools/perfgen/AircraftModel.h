@@ -33,7 +33,7 @@ struct ModelConstants {
 
     // Engines: two, climb rating thrust and fuel consumption.
     int engine_count = 2;
-    double climb_thrust_per_engine_n = 300000;  // static sea-level climb rating
+    double climb_thrust_per_engine_n = 320000;  // static sea-level climb rating
     double thrust_density_exponent = 0.6;       // T ~ sigma^n
     double thrust_mach_linear = 0.75;           // T ~ 1 - a M + b M^2
     double thrust_mach_square = 0.35;
@@ -56,10 +56,10 @@ struct ModelConstants {
     double takeoff_thrust_loss_per_degree = 0.008;
 
     // Take-off and landing speeds (flap 15 take-off reference).
-    double takeoff_lift_maximum = 2.25;
-    double landing_lift_maximum_flap30 = 2.70;
-    double landing_lift_maximum_flap25 = 2.58;
-    double landing_lift_maximum_flap20 = 2.45;
+    double takeoff_lift_maximum = 1.85;
+    double landing_lift_maximum_flap30 = 2.25;
+    double landing_lift_maximum_flap25 = 2.15;
+    double landing_lift_maximum_flap20 = 2.05;
     double v2_stall_margin = 1.18;              // at least 1.13 VSR
     double v2_control_margin = 1.13;            // x VMCA, at least 1.10
     double vr_control_margin = 1.05;            // x VMCA

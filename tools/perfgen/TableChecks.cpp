@@ -29,6 +29,7 @@ public:
         altitudeLimits();
         codeTables();
         cruiseReachesMaximumAltitude();
+        speedsOfTheClass();
     }
 
     std::vector<std::string> failures;
@@ -289,12 +290,24 @@ private:
             has(tables_.descent_profile_, thousands, "descent profile");
     }
 
-    // Wherever the maximum altitude lets the aircraft cruise, the cruise table answers.
+    // The cruise look-up answers below the maximum altitude and refuses above it. Its 2000-ft
+    // altitude cells need both weight keys around the weight, so it may stop short of the maximum
+    // altitude by the cell and by the heavier key's lower ceiling: at most this much.
+    static constexpr double cruiseShortOfMaximumFt = 4000;
+
     void cruiseReachesMaximumAltitude() {
+        const TableGrids grids;
+        for (int tonnes : grids.cruise_weights) {
+            double maximum = 0;
+            lookUp("maximum altitude", [&] { maximum = tables_.maximumAltitude(tonnes * 1000.0); });
+            for (const auto& [key, data] : tables_.cruise_table_)
+                if (key.first == tonnes && key.second > maximum)
+                    fail("lrc.dat: entry ", describe(key), " above the maximum altitude ", maximum, " ft");
+        }
         for (double weight = 140000; weight < 370000; weight += 1000) {
             double maximum = 0;
             lookUp("maximum altitude", [&] { maximum = tables_.maximumAltitude(weight); });
-            for (double altitude = 25000; altitude < maximum; altitude = std::min(altitude + 500, maximum - 1)) {
+            for (double altitude = 25000; altitude < maximum - cruiseShortOfMaximumFt; altitude += 500) {
                 try {
                     tables_.cruiseData(altitude, weight);
                 } catch (const std::exception& error) {
@@ -302,12 +315,40 @@ private:
                          maximum, " ft: ", error.what());
                     break;
                 }
-                if (altitude >= maximum - 1)
-                    break;
+            }
+            try {
+                tables_.cruiseData(maximum + 1, weight);
+                fail("lrc.dat: cruise data above the maximum altitude ", maximum, " ft, ", weight, " kg");
+            } catch (const std::exception&) {
             }
         }
         // The alternate list falls back on these.
         lookUp("alternate fallback cruise data at 33000 ft, 220000 kg", [&] { tables_.cruiseData(33000, 220000); });
+    }
+
+    // V2 (flap 15) and VREF30 where published figures of heavy twins of this weight range lie.
+    void speedsOfTheClass() {
+        struct Range {
+            double weightKg;
+            float v2Low, v2High, vref30Low, vref30High;
+        };
+        const Range ranges[] = {
+            {200000, 140, 155, 130, 145},
+            {250000, 155, 170, 145, 160},
+            {300000, 168, 185, 158, 175},
+        };
+        for (const auto& range : ranges) {
+            lookUp("speeds of the class", [&] {
+                const float v2 = tables_.takeoffSpeeds(range.weightKg).v2;
+                const float vref30 = tables_.referenceSpeeds(range.weightKg).vref30;
+                if (!(v2 >= range.v2Low && v2 <= range.v2High))
+                    fail("vspeeds.dat: V2 ", v2, " kt outside ", range.v2Low, "..", range.v2High, " at ",
+                         range.weightKg, " kg");
+                if (!(vref30 >= range.vref30Low && vref30 <= range.vref30High))
+                    fail("vref.dat: VREF30 ", vref30, " kt outside ", range.vref30Low, "..", range.vref30High, " at ",
+                         range.weightKg, " kg");
+            });
+        }
     }
 
     const PerformanceTables& tables_;

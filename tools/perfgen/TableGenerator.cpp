@@ -51,10 +51,14 @@ void generateTables(const AircraftModel& model, VorlundQ8::PerformanceTables& ta
         for (int kiloPounds : grids.climb_weights)
             tables.climb_table_[level][kiloPounds] = model.climbTo(level, kiloPounds * kilogramsPerThousandPounds);
 
-    // Each weight's entries run from 25000 ft up to the last altitude it can hold.
+    // Each weight's entries run from 25000 ft up to the last altitude it can hold, and no higher
+    // than its maximum altitude, so that the cruise look-up refuses where the limits do.
     tables.cruise_table_.clear();
     for (int tonnes : grids.cruise_weights) {
+        const double maximumAltitude = model.maximumAltitudeFt(tonnes * 1000.0);
         for (int altitude : grids.cruise_altitudes) {
+            if (altitude > maximumAltitude)
+                break;
             const auto cruise = model.longRangeCruise(tonnes * 1000.0, altitude);
             if (!cruise)
                 break;
