@@ -1,0 +1,114 @@
+#include "LoopbackClient.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testkit {
+
+LoopbackClient::LoopbackClient(unsigned short port, const std::string& host) {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(port);
+        length = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    } else {
+        throw std::runtime_error("not a numeric address: " + host);
+    }
+    descriptor_ = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor_ < 0)
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    if (::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        const int error = errno;
+        ::close(descriptor_);
+        throw std::runtime_error("connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(error));
+    }
+}
+
+LoopbackClient::~LoopbackClient() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+bool LoopbackClient::send(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t count = ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        sent += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+std::string LoopbackClient::readAll(std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    std::string data;
+    closed_ = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return data;
+        pollfd waiting{descriptor_, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return data;
+        char block[4096];
+        const ssize_t count = ::recv(descriptor_, block, sizeof block, 0);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            closed_ = true;
+            return data;
+        }
+        data.append(block, static_cast<size_t>(count));
+    }
+}
+
+HttpReply parseHttpReply(const std::string& bytes) {
+    HttpReply reply;
+    const size_t headEnd = bytes.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return reply;
+    const size_t lineEnd = bytes.find("\r\n");
+    reply.statusLine = bytes.substr(0, lineEnd);
+    if (reply.statusLine.size() >= 12)
+        reply.status = std::atoi(reply.statusLine.c_str() + 9);
+    size_t at = lineEnd + 2;
+    while (at < headEnd) {
+        const size_t end = bytes.find("\r\n", at);
+        const std::string line = bytes.substr(at, end - at);
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos)
+            reply.headers[line.substr(0, colon)] = line.substr(colon + 2);
+        at = end + 2;
+    }
+    reply.body = bytes.substr(headEnd + 4);
+    return reply;
+}
+
+HttpReply httpGet(unsigned short port, const std::string& path, const std::string& host) {
+    LoopbackClient client(port, host);
+    client.send("GET " + path + " HTTP/1.0\r\n\r\n");
+    return parseHttpReply(client.readAll());
+}
+
+} // namespace testkit

@@ -1,0 +1,45 @@
+// A plain TCP client for tests of the servers on loopback: connect, send bytes, read until the
+// peer closes, each step bounded in time, and the reply split into status, headers and body.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace testkit {
+
+class LoopbackClient {
+public:
+    // Connects to `host` (a numeric IPv4 or IPv6 address) on `port`; throws std::runtime_error.
+    LoopbackClient(unsigned short port, const std::string& host = "127.0.0.1");
+    ~LoopbackClient();
+    LoopbackClient(const LoopbackClient&) = delete;
+    LoopbackClient& operator=(const LoopbackClient&) = delete;
+
+    // false when the peer has closed or reset the connection.
+    bool send(const std::string& bytes);
+    // Everything until the peer closes, or what arrived when `timeout` ran out (closed() false).
+    std::string readAll(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Whether the last readAll() saw the peer close (an orderly end or a reset).
+    bool closed() const { return closed_; }
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_ = -1;
+    bool closed_ = false;
+};
+
+struct HttpReply {
+    int status = 0;
+    std::string statusLine;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// Splits raw reply bytes; status 0 when there is no complete head.
+HttpReply parseHttpReply(const std::string& bytes);
+
+// One request for `path` ("GET <path> HTTP/1.0"), the whole reply.
+HttpReply httpGet(unsigned short port, const std::string& path, const std::string& host = "127.0.0.1");
+
+} // namespace testkit

@@ -1,0 +1,16 @@
+// Reading a static document of the server's document folder by a request path, safely: the path
+// is walked one component at a time below the folder without following symbolic links, and only a
+// regular file is read, so that no name, link or special file leads outside the folder or blocks
+// the server's thread.
+#pragma once
+
+#include <string>
+
+namespace Quillon::server {
+
+// `path` is the decoded request path ("/", then components separated by "/"). Returns false when
+// it does not name a regular file inside `docroot` (missing, a folder, a symbolic link anywhere
+// on the way, a device or pipe, unreadable); `content` is then untouched.
+bool readDocument(const std::string& docroot, const std::string& path, std::string& content);
+
+} // namespace Quillon::server

@@ -1,0 +1,139 @@
+#include "webcdu/RequestHandler.h"
+
+#include "cdu/CduKeyDatarefs.h"
+#include "cdu/PageManager.h"
+#include "webcdu/DocumentFolder.h"
+#include "webcdu/ServerLog.h"
+
+#include <locale>
+#include <map>
+#include <sstream>
+
+namespace Quillon::server {
+
+namespace {
+
+const std::map<std::string, std::string>& keyPaths() {
+    static const std::map<std::string, std::string> paths = [] {
+        std::map<std::string, std::string> table;
+        for (int line = 1; line <= 6; ++line) {
+            table["/LLSK" + std::to_string(line)] = "LLSK" + std::to_string(line);
+            table["/RLSK" + std::to_string(line)] = "RLSK" + std::to_string(line);
+        }
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            table["/" + std::string(1, letter)] = std::string(1, letter);
+        for (char digit = '0'; digit <= '9'; ++digit)
+            table["/" + std::string(1, digit)] = std::string(1, digit);
+        const std::pair<const char*, const char*> named[] = {
+            {"/MCDUMENU", "mcdu_menu"}, {"/INITREF", "init_ref"}, {"/FMCCOMM", "fmc_comm"}, {"/VNAV", "vnav"},
+            {"/PREVPAGE", "prev_page"}, {"/NEXTPAGE", "next_page"}, {"/RTE", "rte"},       {"/FIX", "fix"},
+            {"/LEGS", "legs"},          {"/HOLD", "hold"},          {"/DEPARR", "dep_arr"}, {"/ALTN", "altn"},
+            {"/PROG", "prog"},          {"/EXEC", "exec"},          {"/NAVRAD", "nav_rad"}, {"/SP", "space"},
+            {"/DEL", "delete"},         {"/SL", "slash"},           {"/CLR", "clear"},      {"/DOT", "point"},
+            {"/MINUS", "plusminus"}};
+        for (const auto& [path, key] : named)
+            table[path] = key;
+        return table;
+    }();
+    return paths;
+}
+
+WebReply contentReply(std::string content, const std::string& type) {
+    WebReply reply;
+    reply.status = 200;
+    reply.content = std::move(content);
+    reply.headers = {{"Content-Length", std::to_string(reply.content.size())}, {"Content-Type", type}};
+    return reply;
+}
+
+std::string extensionOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(dot + 1);
+}
+
+} // namespace
+
+RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu) : docroot_(docroot), cdu_(cdu) {
+    while (docroot_.size() > 1 && docroot_.back() == '/')
+        docroot_.pop_back();
+}
+
+bool RequestHandler::urlDecode(const std::string& in, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%') {
+            if (i + 3 > in.size())
+                return false;
+            std::istringstream escape(in.substr(i + 1, 2));
+            escape.imbue(std::locale::classic());
+            int value = 0;
+            if (!(escape >> std::hex >> value))
+                return false;
+            out += static_cast<char>(value & 0xff);
+            i += 2;
+        } else if (in[i] == '+') {
+            out += ' ';
+        } else {
+            out += in[i];
+        }
+    }
+    return true;
+}
+
+const char* RequestHandler::keyNameForPath(const std::string& path) {
+    const auto& paths = keyPaths();
+    const auto found = paths.find(path);
+    return found != paths.end() ? found->second.c_str() : nullptr;
+}
+
+bool RequestHandler::pressKey(const std::string& path) const {
+    const char* key = keyNameForPath(path);
+    return key != nullptr && cdu_.available() && cdu_.keys->pushRemoteKey(key);
+}
+
+void RequestHandler::handleRequest(const WebRequest& request, WebReply& reply) const {
+    try {
+        answer(request, reply);
+    } catch (const std::exception& error) {
+        logServerError(std::string("a request failed: ") + error.what());
+        reply = WebReply::stockReply(500);
+    } catch (...) {
+        logServerError("a request failed");
+        reply = WebReply::stockReply(500);
+    }
+}
+
+void RequestHandler::answer(const WebRequest& request, WebReply& reply) const {
+    std::string path;
+    // A NUL byte would cut the path short when it becomes a file name.
+    if (!urlDecode(request.uri, path) || path.find('\0') != std::string::npos) {
+        reply = WebReply::stockReply(400);
+        return;
+    }
+    if (path == "/cdu.html") {
+        reply = cdu_.available() ? contentReply(cdu_.screen->renderHtml(), "text/html") : WebReply::stockReply(503);
+        return;
+    }
+    if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos) {
+        reply = WebReply::stockReply(400);
+        return;
+    }
+    if (path.back() == '/')
+        path += "index.html";
+    if (keyNameForPath(path) != nullptr) {
+        // A press that cannot be handed over (no FMS, or the queue is full) is not reported as done.
+        reply = pressKey(path) ? contentReply(std::string(), "text/plain") : WebReply::stockReply(503);
+        return;
+    }
+    std::string content;
+    if (!readDocument(docroot_, path, content)) {
+        reply = WebReply::stockReply(404);
+        return;
+    }
+    reply = contentReply(std::move(content), mimeTypeForExtension(extensionOf(path)));
+}
+
+} // namespace Quillon::server

@@ -1,0 +1,25 @@
+// Bounds that keep the remote CDU server answering whatever its clients do: slow or silent
+// clients, huge heads, floods of connections and a failing accept. The defaults are the plugin's;
+// tests shorten them.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace Quillon::server {
+
+struct ServerLimits {
+    // A head not complete within this many bytes gets 400.
+    size_t maxHeadBytes = 8192;
+    // The whole head must arrive, and the whole reply leave, within these.
+    std::chrono::milliseconds readTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};
+    // Live connections; at the cap a new connection replaces the oldest one still waiting for its
+    // head, or is closed when every live one is being answered.
+    size_t maxConnections = 64;
+    // After a failed accept the next one waits, doubling from the first to the last value.
+    std::chrono::milliseconds firstAcceptBackoff{10};
+    std::chrono::milliseconds lastAcceptBackoff{1000};
+};
+
+} // namespace Quillon::server

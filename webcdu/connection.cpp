@@ -1,0 +1,92 @@
+#include "webcdu/connection.h"
+
+#include "webcdu/ConnectionManager.h"
+#include "webcdu/RequestHandler.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/asio/write.hpp>
+
+namespace Quillon::server {
+
+connection::connection(boost::asio::io_context& io, ConnectionManager& manager, RequestHandler& handler,
+                       const ServerLimits& limits)
+    : socket_(io), manager_(manager), handler_(handler), limits_(limits), deadline_(io) {}
+
+void connection::start() {
+    armDeadline(limits_.readTimeout);
+    read();
+}
+
+void connection::read() {
+    socket_.async_read_some(boost::asio::buffer(buffer_),
+                            [self = shared_from_this()](const boost::system::error_code& error, size_t bytes) {
+                                self->handleRead(error, bytes);
+                            });
+}
+
+void connection::handleRead(const boost::system::error_code& error, size_t bytes) {
+    if (stopped_)
+        return;
+    if (error) {
+        if (error != boost::asio::error::operation_aborted)
+            manager_.stop(shared_from_this());
+        return;
+    }
+    head_bytes_ += bytes;
+    const auto [result, end] = parser_.parse(request_, buffer_.data(), buffer_.data() + bytes);
+    (void)end; // bytes after the head are ignored: no bodies, no second request
+    if (result == RequestParser::Result::Good) {
+        handler_.handleRequest(request_, reply_);
+        writeReply();
+    } else if (result == RequestParser::Result::Bad || head_bytes_ >= limits_.maxHeadBytes) {
+        reply_ = WebReply::stockReply(400);
+        writeReply();
+    } else {
+        read();
+    }
+}
+
+void connection::writeReply() {
+    replying_ = true;
+    armDeadline(limits_.writeTimeout);
+    boost::asio::async_write(socket_, reply_.toBuffers(),
+                             [self = shared_from_this()](const boost::system::error_code& error, size_t) {
+                                 self->handleWrite(error);
+                             });
+}
+
+void connection::handleWrite(const boost::system::error_code& error) {
+    if (stopped_)
+        return;
+    if (!error) {
+        boost::system::error_code ignored;
+        socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    }
+    if (error != boost::asio::error::operation_aborted)
+        manager_.stop(shared_from_this());
+}
+
+void connection::armDeadline(std::chrono::milliseconds timeout) {
+    deadline_.expires_after(timeout);
+    deadline_.async_wait(
+        [self = shared_from_this()](const boost::system::error_code& error) { self->handleDeadline(error); });
+}
+
+void connection::handleDeadline(const boost::system::error_code& error) {
+    // A cancelled wait, or one re-armed since it fired, is not this deadline.
+    if (error == boost::asio::error::operation_aborted || stopped_ ||
+        deadline_.expiry() > boost::asio::steady_timer::clock_type::now())
+        return;
+    manager_.stop(shared_from_this());
+}
+
+void connection::stop() {
+    if (stopped_)
+        return;
+    stopped_ = true;
+    boost::system::error_code ignored;
+    deadline_.cancel(ignored);
+    socket_.close(ignored);
+}
+
+} // namespace Quillon::server

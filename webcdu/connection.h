@@ -1,0 +1,69 @@
+// connection: one accepted TCP connection, answered once and closed. Shared between the
+// ConnectionManager's set and the asynchronous operations in flight; it lives until both let go.
+// Everything here runs on the server's thread.
+#pragma once
+
+#include "webcdu/RequestParser.h"
+#include "webcdu/ServerLimits.h"
+#include "webcdu/WebReply.h"
+#include "webcdu/WebRequest.h"
+
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstdint>
+#include <memory>
+
+namespace Quillon::server {
+
+class ConnectionManager;
+class RequestHandler;
+
+class connection : public std::enable_shared_from_this<connection> {
+public:
+    connection(boost::asio::io_context& io, ConnectionManager& manager, RequestHandler& handler,
+               const ServerLimits& limits);
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    boost::asio::ip::tcp::socket& socket() { return socket_; }
+
+    // Starts reading the request head, within the read deadline.
+    void start();
+    // Closes the socket and cancels the deadline. Never throws; a second call does nothing.
+    void stop();
+
+    // Still waiting for (the rest of) its request head.
+    bool awaitingRequest() const { return !replying_ && !stopped_; }
+    // Accept order, so that the manager can find the oldest connection.
+    uint64_t serial() const { return serial_; }
+    void setSerial(uint64_t serial) { serial_ = serial; }
+
+private:
+    void read();
+    void handleRead(const boost::system::error_code& error, size_t bytes);
+    void writeReply();
+    void handleWrite(const boost::system::error_code& error);
+    void armDeadline(std::chrono::milliseconds timeout);
+    void handleDeadline(const boost::system::error_code& error);
+
+    boost::asio::ip::tcp::socket socket_;
+    ConnectionManager& manager_;
+    RequestHandler& handler_;
+    std::array<char, 8192> buffer_;
+    WebRequest request_;
+    RequestParser parser_;
+    WebReply reply_;
+
+    const ServerLimits& limits_;
+    boost::asio::steady_timer deadline_;
+    size_t head_bytes_ = 0;
+    uint64_t serial_ = 0;
+    bool replying_ = false;
+    bool stopped_ = false;
+};
+
+using connection_ptr = std::shared_ptr<connection>;
+
+} // namespace Quillon::server
