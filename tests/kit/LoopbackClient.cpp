@@ -11,30 +11,37 @@
 
 namespace testkit {
 
-LoopbackClient::LoopbackClient(unsigned short port, const std::string& host) {
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+LoopbackClient::LoopbackClient(unsigned short port, const std::string& host, bool connectNow)
+    : name_(host + ":" + std::to_string(port)) {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&address_);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&address_);
     if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(port);
-        length = sizeof(sockaddr_in);
+        address_length_ = sizeof(sockaddr_in);
     } else if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
         v6->sin6_family = AF_INET6;
         v6->sin6_port = htons(port);
-        length = sizeof(sockaddr_in6);
+        address_length_ = sizeof(sockaddr_in6);
     } else {
         throw std::runtime_error("not a numeric address: " + host);
     }
-    descriptor_ = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    descriptor_ = ::socket(address_.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor_ < 0)
         throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-    if (::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        const int error = errno;
-        ::close(descriptor_);
-        throw std::runtime_error("connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(error));
+    if (connectNow) {
+        try {
+            connect();
+        } catch (...) {
+            ::close(descriptor_);
+            throw;
+        }
     }
+}
+
+void LoopbackClient::connect() {
+    if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&address_), address_length_) != 0)
+        throw std::runtime_error("connect to " + name_ + ": " + std::strerror(errno));
 }
 
 LoopbackClient::~LoopbackClient() {

@@ -5,13 +5,16 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <sys/socket.h>
 
 namespace testkit {
 
 class LoopbackClient {
 public:
-    // Connects to `host` (a numeric IPv4 or IPv6 address) on `port`; throws std::runtime_error.
-    LoopbackClient(unsigned short port, const std::string& host = "127.0.0.1");
+    // Opens a socket for `host` (a numeric IPv4 or IPv6 address) and `port` and, unless told not
+    // to, connects it; throws std::runtime_error.
+    LoopbackClient(unsigned short port, const std::string& host = "127.0.0.1", bool connectNow = true);
+    void connect();
     ~LoopbackClient();
     LoopbackClient(const LoopbackClient&) = delete;
     LoopbackClient& operator=(const LoopbackClient&) = delete;
@@ -25,6 +28,9 @@ public:
     int descriptor() const { return descriptor_; }
 
 private:
+    sockaddr_storage address_{};
+    unsigned address_length_ = 0;
+    std::string name_;
     int descriptor_ = -1;
     bool closed_ = false;
 };

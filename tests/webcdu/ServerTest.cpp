@@ -1,0 +1,263 @@
+// The server on loopback with real sockets on a free port: whole and split heads, one request per
+// connection, binding, dual stack, stopping with clients attached, and clients that misbehave.
+#include "webcdu/server.h"
+
+#include "cdu/CduKeyDatarefs.h"
+#include "cdu/PageManager.h"
+#include "tests/kit/LoopbackClient.h"
+#include "tests/kit/SimTest.h"
+
+#include <boost/system/system_error.hpp>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+
+using Corvane::CDU::Align;
+using Corvane::CDU::PageManager;
+using Quillon::server::CduHandOver;
+using Quillon::server::ServerLimits;
+using testkit::httpGet;
+using testkit::LoopbackClient;
+using testkit::parseHttpReply;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class ServerTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        keys_ = std::make_unique<VorlundQ8::CduKeyDatarefs>();
+        manager_.writeText(0, Align::Centre, "MENU", 7, 0, 0, 0);
+        docroot_.write("index.html", "<html>page</html>");
+    }
+
+    std::unique_ptr<Quillon::server::server> start(const std::string& address = "127.0.0.1",
+                                                   const std::string& port = "0",
+                                                   const ServerLimits& limits = ServerLimits()) {
+        return std::make_unique<Quillon::server::server>(CduHandOver{&manager_, keys_.get()}, address,
+                                                         docroot_.path(), port, limits);
+    }
+
+    PageManager manager_;
+    std::unique_ptr<VorlundQ8::CduKeyDatarefs> keys_;
+    testkit::TempDir docroot_{"orlavex-docroot"};
+};
+
+// Resident memory of this process in kB.
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+TEST_F(ServerTest, ServesTheScreenDocumentsAndKeys) {
+    const auto server = start();
+    ASSERT_NE(server->port(), 0);
+    const auto screen = httpGet(server->port(), "/cdu.html");
+    EXPECT_EQ(screen.status, 200);
+    EXPECT_EQ(screen.headers.at("Content-Type"), "text/html");
+    EXPECT_EQ(screen.body, manager_.renderHtml());
+
+    EXPECT_EQ(httpGet(server->port(), "/").body, "<html>page</html>");
+    EXPECT_EQ(httpGet(server->port(), "/missing").status, 404);
+
+    const auto key = httpGet(server->port(), "/A");
+    EXPECT_EQ(key.status, 200);
+    EXPECT_EQ(key.headers.at("Content-Length"), "0");
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "A");
+}
+
+TEST_F(ServerTest, AHeadSplitOverSeveralSegmentsIsAnsweredOnceComplete) {
+    const auto server = start();
+    LoopbackClient client(server->port());
+    for (const char* piece : {"GE", "T /cdu.ht", "ml HTTP/1.0\r\nHost: x\r", "\n\r"}) {
+        ASSERT_TRUE(client.send(piece));
+        EXPECT_EQ(client.readAll(100ms), "");
+        EXPECT_FALSE(client.closed());
+    }
+    ASSERT_TRUE(client.send("\n"));
+    const auto reply = parseHttpReply(client.readAll());
+    EXPECT_TRUE(client.closed());
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, manager_.renderHtml());
+}
+
+TEST_F(ServerTest, TheConnectionIsClosedAfterTheReplyEvenWhenKeepAliveIsAsked) {
+    const auto server = start();
+    LoopbackClient client(server->port());
+    // A second request in the same segment is ignored, as is everything after the first head.
+    ASSERT_TRUE(client.send("GET /A HTTP/1.1\r\nConnection: keep-alive\r\n\r\nGET /B HTTP/1.1\r\n\r\n"));
+    const std::string bytes = client.readAll();
+    EXPECT_TRUE(client.closed());
+    EXPECT_EQ(parseHttpReply(bytes).status, 200);
+    EXPECT_EQ(bytes.find("HTTP/1.0", 1), std::string::npos) << "one reply only";
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "A");
+}
+
+TEST_F(ServerTest, MalformedHeadsGet400) {
+    const auto server = start();
+    for (const std::string& head : {std::string("GET / HTTP/1.0\n\n"), std::string("GET /a\0b HTTP/1.0\r\n\r\n", 22),
+                                    std::string("GET /%00 HTTP/1.0\r\n\r\n"), std::string("\r\n")}) {
+        LoopbackClient client(server->port());
+        client.send(head);
+        const auto reply = parseHttpReply(client.readAll());
+        EXPECT_EQ(reply.status, 400) << head;
+        EXPECT_TRUE(client.closed());
+    }
+}
+
+TEST_F(ServerTest, ABoundPortOrAnUnknownAddressFailsTheConstruction) {
+    const auto first = start();
+    try {
+        start("127.0.0.1", std::to_string(first->port()));
+        FAIL() << "a second server bound the same port";
+    } catch (const boost::system::system_error& error) {
+        EXPECT_NE(std::string(error.what()).find("bind"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(start("no.such.host.invalid"), std::exception);
+    // The first one is still serving.
+    EXPECT_EQ(httpGet(first->port(), "/").status, 200);
+}
+
+TEST_F(ServerTest, TheDualStackAddressServesIPv4AndIPv6Clients) {
+    std::unique_ptr<Quillon::server::server> server;
+    try {
+        server = start("0::0");
+    } catch (const std::exception& error) {
+        GTEST_SKIP() << "no IPv6 on this machine: " << error.what();
+    }
+    EXPECT_EQ(httpGet(server->port(), "/", "127.0.0.1").status, 200);
+    EXPECT_EQ(httpGet(server->port(), "/", "::1").status, 200);
+}
+
+TEST_F(ServerTest, DestructionWithAnIdleClientReturnsAtOnce) {
+    auto server = start();
+    LoopbackClient idle(server->port());
+    LoopbackClient halfway(server->port());
+    halfway.send("GET /cdu.h");
+    std::this_thread::sleep_for(50ms);
+    const auto started = Clock::now();
+    server.reset();
+    EXPECT_LT(Clock::now() - started, 2s);
+    idle.readAll(1s);
+    EXPECT_TRUE(idle.closed());
+    halfway.readAll(1s);
+    EXPECT_TRUE(halfway.closed());
+}
+
+TEST_F(ServerTest, SlowClientsAreCutAtTheReadDeadline) {
+    ServerLimits limits;
+    limits.readTimeout = 300ms;
+    const auto server = start("127.0.0.1", "0", limits);
+    LoopbackClient silent(server->port());
+    LoopbackClient dripping(server->port());
+    const auto started = Clock::now();
+    // One byte every 50 ms never completes a head within the deadline.
+    const std::string head = "GET /cdu.html HTTP/1.0\r\nX-Padding: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
+    for (char byte : head) {
+        if (!dripping.send(std::string(1, byte)) || Clock::now() - started > 3s)
+            break;
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(dripping.readAll(2s), "");
+    EXPECT_TRUE(dripping.closed());
+    EXPECT_EQ(silent.readAll(2s), "");
+    EXPECT_TRUE(silent.closed());
+    EXPECT_LT(Clock::now() - started, 3s);
+    EXPECT_EQ(httpGet(server->port(), "/").status, 200);
+}
+
+TEST_F(ServerTest, AnOversizedHeadGets400) {
+    const auto server = start();
+    LoopbackClient client(server->port());
+    client.send("GET /cdu.html HTTP/1.0\r\nX: " + std::string(9000, 'a'));
+    const auto reply = parseHttpReply(client.readAll());
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_TRUE(client.closed());
+    // A long head within the cap is fine.
+    LoopbackClient fits(server->port());
+    fits.send("GET / HTTP/1.0\r\nX: " + std::string(7000, 'a') + "\r\n\r\n");
+    EXPECT_EQ(parseHttpReply(fits.readAll()).status, 200);
+}
+
+TEST_F(ServerTest, AThousandHostileConnectionsLeaveMemoryBoundedAndTheServerAnswering) {
+    ServerLimits limits;
+    limits.maxConnections = 32;
+    const auto server = start("127.0.0.1", "0", limits);
+    httpGet(server->port(), "/cdu.html");
+    const long before = residentKilobytes();
+    std::vector<std::unique_ptr<LoopbackClient>> held;
+    int answeredWhileHeld = 0;
+    for (int i = 0; i < 1000; ++i) {
+        auto client = std::make_unique<LoopbackClient>(server->port());
+        switch (i % 4) {
+        case 0: break; // says nothing
+        case 1: client->send("GET /cdu.html HTTP/1.0\r\nX: "); break;
+        case 2: client->send(std::string(300, '\xff')); break;
+        case 3: client->send("GET /cdu.html HTTP/1.0\r\n\r\n"); break; // never reads its reply
+        }
+        held.push_back(std::move(client));
+        if (held.size() > 200)
+            held.erase(held.begin());
+        if (i % 100 == 99 && httpGet(server->port(), "/cdu.html").status == 200)
+            ++answeredWhileHeld;
+    }
+    EXPECT_EQ(answeredWhileHeld, 10);
+    EXPECT_LT(residentKilobytes() - before, 16 * 1024);
+    held.clear();
+    EXPECT_EQ(httpGet(server->port(), "/cdu.html").body, manager_.renderHtml());
+}
+
+TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
+    const auto server = start();
+    testkit::CaptureStreams capture;
+    // A client whose connection the server cannot accept while no descriptor is free.
+    LoopbackClient blocked(server->port(), "127.0.0.1", false);
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    std::vector<int> filler;
+    int highest = 0;
+    for (int fd = 0; fd < 65536 && fd < static_cast<int>(saved.rlim_cur); ++fd)
+        if (fcntl(fd, F_GETFD) != -1)
+            highest = fd;
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(fd);
+    blocked.connect();
+
+    const double cpuBefore = processCpuSeconds();
+    std::this_thread::sleep_for(600ms);
+    const double cpuUsed = processCpuSeconds() - cpuBefore;
+
+    for (int fd : filler)
+        ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_LT(cpuUsed, 0.3) << "the accept loop spun";
+    EXPECT_NE(capture.err().find("accept failed"), std::string::npos);
+    // Once descriptors are free again the waiting client is served.
+    blocked.send("GET / HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(parseHttpReply(blocked.readAll(3s)).status, 200);
+}
