@@ -5,6 +5,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/system/system_error.hpp>
+#include <fcntl.h>
 
 namespace Quillon::server {
 
@@ -13,6 +14,13 @@ namespace {
 void throwOnError(const boost::system::error_code& error, const char* step) {
     if (error)
         throw boost::system::system_error(error, step);
+}
+
+// A program that the simulator or another plugin starts must not inherit the sockets: a child
+// holding the listening socket would keep the port from the server of the next plugin enable.
+template <typename Socket> void closeOnExec(Socket& socket) {
+    const int descriptor = socket.native_handle();
+    ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
 }
 
 } // namespace
@@ -27,6 +35,7 @@ WebServerCore::WebServerCore(const std::string& address, const std::string& port
     boost::system::error_code error;
     acceptor_.open(endpoint.protocol(), error);
     throwOnError(error, "open");
+    closeOnExec(acceptor_);
     if (endpoint.protocol() == tcp::v6()) {
         acceptor_.set_option(boost::asio::ip::v6_only(false), error);
         throwOnError(error, "set_option");
@@ -57,6 +66,7 @@ void WebServerCore::handleAccept(const boost::system::error_code& error) {
         return;
     }
     accept_backoff_ = std::chrono::milliseconds(0);
+    closeOnExec(new_connection_->socket());
     connection_manager_.start(new_connection_);
     startAccept();
 }

@@ -63,7 +63,8 @@ bool LoopbackClient::send(const std::string& bytes) {
     return true;
 }
 
-std::string LoopbackClient::readAll(std::chrono::milliseconds timeout) {
+template <typename Complete>
+std::string LoopbackClient::readUntil(std::chrono::milliseconds timeout, Complete complete) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + timeout;
     std::string data;
@@ -87,7 +88,25 @@ std::string LoopbackClient::readAll(std::chrono::milliseconds timeout) {
             return data;
         }
         data.append(block, static_cast<size_t>(count));
+        if (complete(data))
+            return data;
     }
+}
+
+std::string LoopbackClient::readAll(std::chrono::milliseconds timeout) {
+    return readUntil(timeout, [](const std::string&) { return false; });
+}
+
+std::string LoopbackClient::readHttpReply(std::chrono::milliseconds timeout) {
+    return readUntil(timeout, [](const std::string& data) {
+        const size_t headEnd = data.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            return false;
+        const HttpReply reply = parseHttpReply(data);
+        const auto length = reply.headers.find("Content-Length");
+        const size_t bodyLength = length == reply.headers.end() ? 0 : std::stoul(length->second);
+        return data.size() >= headEnd + 4 + bodyLength;
+    });
 }
 
 HttpReply parseHttpReply(const std::string& bytes) {
@@ -103,9 +122,10 @@ HttpReply parseHttpReply(const std::string& bytes) {
     while (at < headEnd) {
         const size_t end = bytes.find("\r\n", at);
         const std::string line = bytes.substr(at, end - at);
-        const size_t colon = line.find(": ");
+        const size_t colon = line.find(':');
+        const size_t value = line.find_first_not_of(' ', colon + 1);
         if (colon != std::string::npos)
-            reply.headers[line.substr(0, colon)] = line.substr(colon + 2);
+            reply.headers[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
         at = end + 2;
     }
     reply.body = bytes.substr(headEnd + 4);

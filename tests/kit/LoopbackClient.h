@@ -23,7 +23,10 @@ public:
     bool send(const std::string& bytes);
     // Everything until the peer closes, or what arrived when `timeout` ran out (closed() false).
     std::string readAll(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
-    // Whether the last readAll() saw the peer close (an orderly end or a reset).
+    // One HTTP reply: until its head and as many body bytes as its Content-Length say have come,
+    // or the peer closes, or `timeout` runs out; for peers that keep the connection open.
+    std::string readHttpReply(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Whether the last read saw the peer close (an orderly end or a reset).
     bool closed() const { return closed_; }
     int descriptor() const { return descriptor_; }
 
@@ -31,6 +34,8 @@ private:
     sockaddr_storage address_{};
     unsigned address_length_ = 0;
     std::string name_;
+    // Reads until `complete` holds for what arrived, the peer closes or the time runs out.
+    template <typename Complete> std::string readUntil(std::chrono::milliseconds timeout, Complete complete);
     int descriptor_ = -1;
     bool closed_ = false;
 };

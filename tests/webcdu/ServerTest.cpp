@@ -13,7 +13,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <csignal>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
@@ -260,4 +263,27 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     // Once descriptors are free again the waiting client is served.
     blocked.send("GET / HTTP/1.0\r\n\r\n");
     EXPECT_EQ(parseHttpReply(blocked.readAll(3s)).status, 200);
+}
+
+TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessStarted) {
+    auto server = start();
+    const unsigned short port = server->port();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(httpGet(port, "/cdu.html").status, 200);
+    LoopbackClient idle(port);
+    LoopbackClient halfway(port);
+    halfway.send("GET /");
+    idle.readAll(50ms);
+    // A program started meanwhile (by the simulator or another plugin) inherits no socket.
+    pid_t child = -1;
+    char sleepPath[] = "/bin/sleep";
+    char seconds[] = "10";
+    char* arguments[] = {sleepPath, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, arguments, environ), 0);
+    server.reset();
+    EXPECT_NO_THROW(server = start("127.0.0.1", std::to_string(port)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(httpGet(port, "/cdu.html").status, 200);
 }

@@ -1,0 +1,52 @@
+// A real headless Chromium driven through chromedriver's WebDriver interface on loopback, for
+// tests of the web pages the plugin serves: open a page, run a script, click an element, take a
+// screenshot. Each step is bounded in time; the browser and its driver end with the object.
+#pragma once
+
+#include "SimTest.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+namespace testkit {
+
+class BrowserSession {
+public:
+    static constexpr const char* chromiumPath = "/usr/bin/chromium";
+    static constexpr const char* driverPath = "/usr/bin/chromedriver";
+    // Both programs are installed (by the setup script).
+    static bool available();
+
+    // Starts chromedriver on a free loopback port and a headless browser with a fresh profile;
+    // throws std::runtime_error when either does not come up in time. The driver's log goes to
+    // `logPath`.
+    explicit BrowserSession(const std::string& logPath);
+    ~BrowserSession();
+    BrowserSession(const BrowserSession&) = delete;
+    BrowserSession& operator=(const BrowserSession&) = delete;
+
+    void navigate(const std::string& url);
+    // Runs `script` (a function body) in the page and returns its result as a JSON text
+    // (a string result comes back unquoted and unescaped).
+    std::string script(const std::string& body);
+    // A real mouse click on the centre of the first element matching the CSS selector.
+    void click(const std::string& cssSelector);
+    // The visible page as PNG bytes, written to `path`; false when writing failed.
+    bool screenshot(const std::string& path);
+
+    // Calls `condition` until it holds or `timeout` runs out; returns whether it held.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+private:
+    // One WebDriver command; returns the "value" member of the answer as JSON text.
+    std::string command(const std::string& method, const std::string& path, const std::string& body = "");
+
+    TempDir profile_{"orlavex-browser"};
+    pid_t driver_ = -1;
+    unsigned short port_ = 0;
+    std::string session_;
+};
+
+} // namespace testkit

@@ -1,0 +1,137 @@
+// The shipped web page in a real headless Chromium against a server in this process: the page
+// shows the CDU screen, a click on a key reaches the scratchpad through the key queue, and the page
+// survives the server going away and coming back (a plugin reload). Writes a screenshot.
+#include "webcdu/server.h"
+
+#include "cdu/CduKeyDatarefs.h"
+#include "cdu/PageManager.h"
+#include "tests/kit/BrowserSession.h"
+#include "tests/kit/CduScreen.h"
+#include "tests/kit/SimTest.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::PageManager;
+using Corvane::CDU::TextSize;
+using Quillon::server::CduHandOver;
+using testkit::BrowserSession;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string docroot = std::string(ORLAVEX_RESOURCES_DIR) + "/docroot";
+const std::string pictures = std::string(ORLAVEX_BINARY_DIR) + "/tests/webcdu/pictures";
+
+// The page's screen, one line of 24 characters per row.
+const char* const shownRowsScript = R"(
+  const rows = [];
+  for (let row = 0; row < 16; ++row) {
+    let text = "";
+    for (let column = 0; column < 24; ++column) {
+      const id = "R" + String(row).padStart(2, "0") + "C" + String(column).padStart(2, "0");
+      text += document.getElementById(id).textContent || " ";
+    }
+    rows.push(text);
+  }
+  return rows.join("\n");)";
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+class BrowserTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        if (!BrowserSession::available())
+            GTEST_SKIP() << BrowserSession::chromiumPath << " or " << BrowserSession::driverPath << " is not installed";
+        SimTest::SetUp();
+        keys_ = std::make_unique<VorlundQ8::CduKeyDatarefs>();
+        boost::filesystem::create_directories(pictures);
+    }
+
+    std::unique_ptr<Quillon::server::server> start(CduHandOver cdu, const std::string& port = "0") {
+        return std::make_unique<Quillon::server::server>(cdu, "127.0.0.1", docroot, port);
+    }
+    CduHandOver cdu() { return CduHandOver{&manager_, keys_.get()}; }
+
+    // Whether the page shows exactly the manager's rows, within `timeout`.
+    bool showsScreen(BrowserSession& browser, std::chrono::milliseconds timeout) {
+        return BrowserSession::waitFor(
+            [&] {
+                const auto shown = splitLines(browser.script(shownRowsScript));
+                if (shown.size() != PageManager::rowCount)
+                    return false;
+                for (unsigned row = 0; row < PageManager::rowCount; ++row)
+                    if (shown[row] != testkit::cduRowText(manager_, row))
+                        return false;
+                return true;
+            },
+            timeout);
+    }
+    std::string state(BrowserSession& browser) {
+        return browser.script("return document.getElementById('status').dataset.state;");
+    }
+
+    PageManager manager_;
+    std::unique_ptr<VorlundQ8::CduKeyDatarefs> keys_;
+};
+
+} // namespace
+
+TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
+    manager_.writeText(0, Align::Centre, "BROWSER TEST", Colour::White, TextSize::Large, 0, 0);
+    manager_.writeText(1, Align::Left, " REMOTE", Colour::White, TextSize::Small, 0, 0);
+    manager_.writeText(2, Align::Left, "<INDEX", Colour::Green, TextSize::Large, 0, 0);
+    manager_.writeText(12, Align::Right, "PAGE 1/2>", Colour::Cyan, TextSize::Large, 0, 0);
+    auto server = start(cdu());
+    const unsigned short port = server->port();
+
+    BrowserSession browser(pictures + "/chromedriver.log");
+    browser.navigate("http://127.0.0.1:" + std::to_string(port) + "/");
+    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    EXPECT_EQ(state(browser), "connected");
+    EXPECT_EQ(browser.script("return getComputedStyle(document.getElementById('R02C00')).color;"),
+              "rgb(0, 128, 0)");
+    EXPECT_EQ(browser.script("return getComputedStyle(document.getElementById('R01C01')).fontSize;"), "14px");
+
+    // Clicks arrive in order on the main thread's poll, and the page then shows the scratchpad.
+    for (const char* key : {"W", "3", "SL"})
+        browser.click(std::string("button[data-key=\"") + key + "\"]");
+    ASSERT_TRUE(BrowserSession::waitFor(
+        [&] {
+            keys_->poll(manager_);
+            return manager_.scratchpad() == "W3/";
+        },
+        10s))
+        << manager_.scratchpad();
+    ASSERT_TRUE(showsScreen(browser, 10s)) << browser.script(shownRowsScript);
+    browser.script("window.scrollTo(0, 0);");
+    EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu.png"));
+
+    // The plugin goes away: the page says so instead of showing a stale screen as live.
+    server.reset();
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "disconnected"; }, 10s)) << state(browser);
+    EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu-disconnected.png"));
+
+    // It comes back without its FMS, then whole: the page follows without being reloaded.
+    server = start(CduHandOver{}, std::to_string(port));
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "unavailable"; }, 10s)) << state(browser);
+    server.reset();
+    manager_.clearScreen();
+    manager_.writeText(0, Align::Centre, "AFTER RELOAD", Colour::Amber, TextSize::Large, 0, 0);
+    server = start(cdu(), std::to_string(port));
+    EXPECT_TRUE(showsScreen(browser, 10s)) << browser.script(shownRowsScript);
+    EXPECT_EQ(state(browser), "connected");
+    browser.click("button[data-key=\"EXEC\"]");
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "connected"; }, 5s));
+}
