@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
 using Corvane::CDU::PageManager;
 using Quillon::server::CduHandOver;
 using Quillon::server::ServerLimits;
@@ -38,7 +40,7 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         keys_ = std::make_unique<VorlundQ8::CduKeyDatarefs>();
-        manager_.writeText(0, Align::Centre, "MENU", 7, 0, 0, 0);
+        manager_.writeText(0, Align::Centre, "MENU", Colour::White, TextSize::Large, 0, 0);
         docroot_.write("index.html", "<html>page</html>");
     }
 

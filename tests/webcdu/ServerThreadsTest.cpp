@@ -17,6 +17,8 @@
 #include <vector>
 
 using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
 using Corvane::CDU::PageBase;
 using Corvane::CDU::PageManager;
 
@@ -26,7 +28,7 @@ namespace {
 class CountingPage : public PageBase {
 public:
     using PageBase::PageBase;
-    void update(bool) override { writeTitle("FRAME " + std::to_string(++frames_), Align::Left, 7, 0); }
+    void update(bool) override { writeTitle("FRAME " + std::to_string(++frames_), Align::Left, Colour::White, TextSize::Large); }
 
 private:
     int frames_ = 0;
