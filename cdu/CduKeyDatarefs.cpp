@@ -137,14 +137,20 @@ void CduKeyDatarefs::press(PageManager& manager, size_t key) {
     }
 }
 
+// A key that the remote CDU pressed and the cockpit wrote in the same frame is one press: both
+// reached the same key between two polls.
 void CduKeyDatarefs::poll(PageManager& manager) {
-    for (int key : remote_keys_.drain())
+    std::vector<bool> pressedRemotely(keys_.size(), false);
+    for (int key : remote_keys_.drain()) {
         press(manager, static_cast<size_t>(key));
+        pressedRemotely[static_cast<size_t>(key)] = true;
+    }
     for (size_t key : pollOrder()) {
         Sablek::DataRef<int>& dataref = keys_[key];
         if (dataref.get() == dataref.last_value_)
             continue;
-        press(manager, key);
+        if (!pressedRemotely[key])
+            press(manager, key);
         dataref.set(dataref.last_value_);
     }
 }

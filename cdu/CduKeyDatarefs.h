@@ -42,7 +42,7 @@ public:
     // Main thread, once per FMS update: first the remote keys in arrival order, then every key whose
     // dataref differs from its released value, in the fixed poll order (digits, line keys, letters,
     // space, delete, clear, slash, point, plus-minus, then the function keys), each pressed once on
-    // `manager`.
+    // `manager`; a changed dataref of a key the remote CDU pressed in this poll is only released.
     void poll(Corvane::CDU::PageManager& manager);
 
     // Any thread. Queues one press of the named key; false for an unknown name or a full queue.

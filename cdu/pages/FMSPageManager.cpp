@@ -1,28 +1,182 @@
 #include "cdu/pages/FMSPageManager.h"
 
-#include <stdexcept>
+#include "cdu/ScreenCell.h"
+#include "util/Log.h"
+
+#include <exception>
 
 namespace VorlundQ8 {
 
-using Corvane::Navigation::FlightRoute;
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::PageBase;
+using Corvane::CDU::TextSize;
+using Sablek::DataRefCore;
+
+namespace {
+constexpr int lastBlankFrame = 5;
+constexpr float poweredAtLeast = 1.0f;
+} // namespace
 
 FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, Corvane::IRS* irs,
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
-                               Corvane::Navigation::LnavSequencer* lnav, FlightRoute* rte1, FlightRoute* rte2,
-                               FlightRoute* modRoute)
-    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), efis_panel_(efisPanel),
+                               Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
+                               Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute)
+    : power_main_("powerM", DataRefCore::ReadOnly, true), power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
+      nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), efis_panel_(efisPanel),
       magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2), mod_route_(modRoute),
-      fix_page_(this) {}
-
-FlightRoute* FMSPageManager::activeRoute() const {
-    if (active_route_ == 1)
-        return rte1_;
-    if (active_route_ == 2)
-        return rte2_;
-    throw std::runtime_error("No active route");
+      // By page id, 0 to 28.
+      pages_{&index_page_,      &ident_page_,      &pos_init_page_,     &pos_ref_page_,      &rte1_page_,
+             &rte2_page_,       &dep_arr_page_,    &departure_page_,    &arrival_page_,      &wpt_sel_page_,
+             &legs_page_,       &menu_page_,       &nav_rad_page_,      &perf_init_page_,    &fpln_hold_page_,
+             &hold_page_,       &thrust_limit_page_, &takeoff_page_,    &approach_page_,     &altn_page_,
+             &fix_page_,        &nav_data_page_,   &route_request_page_, &clb_page_,         &crz_page_,
+             &des_page_,        &prog_page_,       &pos_report_page_,   &wind_forecast_page_} {
+    auto lock = lockScreen();
+    clearPageRows();
+    writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
+    storePowerValues();
+    current_page_ = &menu_page_;
+    menu_page_.enter();
+    if (isPowered())
+        gotoPage(PageId::Menu);
+    else
+        clearScreen();
 }
 
+FMSPageManager::~FMSPageManager() = default;
+
+FMSPageBase* FMSPageManager::pageById(int pageId) const {
+    return pageId >= 0 && pageId < pageCount ? pages_[static_cast<size_t>(pageId)] : nullptr;
+}
+
+int FMSPageManager::currentPageId() const {
+    const PageBase* current = currentPage();
+    for (int id = 0; id < pageCount; ++id)
+        if (pages_[static_cast<size_t>(id)] == current)
+            return id;
+    return pageCount;
+}
+
+// Only pages of the table are ever made current.
+FMSPageBase* FMSPageManager::currentFmsPage() const { return static_cast<FMSPageBase*>(currentPage()); }
+
+int FMSPageManager::shownPageIndex() const { return currentFmsPage()->shownPageIndex(); }
+
+bool FMSPageManager::isPowered() const {
+    return power_main_.get() >= poweredAtLeast && power_bus_right_.get() >= poweredAtLeast;
+}
+
+void FMSPageManager::storePowerValues() {
+    power_main_.last_value_ = power_main_.get();
+    power_bus_right_.last_value_ = power_bus_right_.get();
+}
+
+// A change of either input (also one that stays powered) restarts the CDU on its MENU page; a loss
+// blanks the screen but keeps the page.
+void FMSPageManager::followPower() {
+    if (!power_main_.changed() && !power_bus_right_.changed())
+        return;
+    storePowerValues();
+    if (isPowered())
+        gotoPage(PageId::Menu);
+    else
+        clearScreen();
+}
+
+void FMSPageManager::update() {
+    auto lock = lockScreen();
+    if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
+        blank_counter_ = 0;
+    update_guard_.run("CDU power", [&] { followPower(); });
+    update_guard_.run("CDU page", [&] { currentFmsPage()->update(false); });
+}
+
+void FMSPageManager::gotoPage(int pageId) {
+    auto lock = lockScreen();
+    FMSPageBase* page = pageById(pageId);
+    if (page == nullptr)
+        page = &menu_page_;
+    clearPageRows();
+    blank_counter_ = 1;
+    current_page_ = page;
+    page->enter();
+    page->update(true);
+}
+
+void FMSPageManager::runKey(const char* key, const std::function<void()>& action) {
+    auto lock = lockScreen();
+    try {
+        action();
+        return;
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logError << "CDU key " << key << ": " << error.what() << Sablek::logEnd;
+    } catch (...) {
+        Sablek::LogMessage() << Sablek::logError << "CDU key " << key << ": unknown error" << Sablek::logEnd;
+    }
+    postMessage("INVALID ENTRY");
+}
+
+void FMSPageManager::pressLineKey(const char* key, void (PageBase::*handler)()) {
+    runKey(key, [&] {
+        (currentFmsPage()->*handler)();
+        keepActivationInStep();
+    });
+}
+
+void FMSPageManager::pressLLSK1() { pressLineKey("L1", &PageBase::pressLLSK1); }
+void FMSPageManager::pressLLSK2() { pressLineKey("L2", &PageBase::pressLLSK2); }
+void FMSPageManager::pressLLSK3() { pressLineKey("L3", &PageBase::pressLLSK3); }
+void FMSPageManager::pressLLSK4() { pressLineKey("L4", &PageBase::pressLLSK4); }
+void FMSPageManager::pressLLSK5() { pressLineKey("L5", &PageBase::pressLLSK5); }
+void FMSPageManager::pressLLSK6() { pressLineKey("L6", &PageBase::pressLLSK6); }
+void FMSPageManager::pressRLSK1() { pressLineKey("R1", &PageBase::pressRLSK1); }
+void FMSPageManager::pressRLSK2() { pressLineKey("R2", &PageBase::pressRLSK2); }
+void FMSPageManager::pressRLSK3() { pressLineKey("R3", &PageBase::pressRLSK3); }
+void FMSPageManager::pressRLSK4() { pressLineKey("R4", &PageBase::pressRLSK4); }
+void FMSPageManager::pressRLSK5() { pressLineKey("R5", &PageBase::pressRLSK5); }
+void FMSPageManager::pressRLSK6() { pressLineKey("R6", &PageBase::pressRLSK6); }
+
+void FMSPageManager::pressNextPage() {
+    runKey("NEXT PAGE", [&] {
+        blank_counter_ = 1;
+        currentFmsPage()->pressNextPage();
+    });
+}
+
+void FMSPageManager::pressPrevPage() {
+    runKey("PREV PAGE", [&] {
+        blank_counter_ = 1;
+        currentFmsPage()->pressPrevPage();
+    });
+}
+
+void FMSPageManager::pressPageKey(const char* key, PageId pageId) {
+    runKey(key, [&] { gotoPage(pageId); });
+}
+
+void FMSPageManager::pressMenu() { pressPageKey("MENU", PageId::Menu); }
+void FMSPageManager::pressRte() { pressPageKey("RTE", PageId::Route); }
+void FMSPageManager::pressLegs() { pressPageKey("LEGS", PageId::Legs); }
+void FMSPageManager::pressDepArr() { pressPageKey("DEP ARR", PageId::DepArrIndex); }
+void FMSPageManager::pressNavRad() { pressPageKey("NAV RAD", PageId::NavRadio); }
+void FMSPageManager::pressAltn() { pressPageKey("ALTN", PageId::Alternate); }
+void FMSPageManager::pressFix() { pressPageKey("FIX", PageId::FixInfo); }
+
+void FMSPageManager::pressFmcComm() {
+    runKey("FMC COMM", [&] { postMessage("SATCOM NOT AVAILABLE"); });
+}
+
+void FMSPageManager::pressDelete() {
+    runKey("DEL", [&] { setScratchpad("DELETE"); });
+}
+
+void FMSPageManager::clearScratchpad() {
+    runKey("CLR", [&] { setScratchpad(""); });
+}
+
+// The alternate lists are the performance model's to fill.
 void FMSPageManager::computeAlternateAirports() {}
 
 } // namespace VorlundQ8

@@ -1,11 +1,37 @@
-// FMSPageManager: the controller of the CDU. It adds to the screen model the pages of this
-// aircraft, the route numbers (displayed, active, to activate) and the modification copy with its
-// pending flag.
+// FMSPageManager: the controller of this aircraft's CDU. On top of the screen model it holds the
+// CDU's power, the 29 pages (known by their PageId), page changes with a short blank of the
+// screen, the mode keys, the route numbers (displayed, active, to activate) with the modification
+// copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request.
+//
+// Every key operation takes the screen lock and catches what its page raises: the error is
+// logged and "INVALID ENTRY" posted, so that nothing reaches the simulator or the server thread.
+//
+// Routes. While nothing is pending the route to activate is the active route. ACTIVATE of the
+// other route copies it into the modification copy and marks it pending; EXEC makes it active.
+// Pages choose what they show and edit with shownRoute() and routeToEdit():
+//  - the displayed route is the active one: the modification copy, begun by the first edit;
+//  - otherwise the displayed route itself, also while its own activation is pending; the copy
+//    is then brought back in step after every line key, so that EXEC keeps those edits.
 #pragma once
 
 #include "cdu/PageManager.h"
+#include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageFix.h"
+#include "cdu/pages/PageIdent.h"
 #include "cdu/pages/PageIds.h"
+#include "cdu/pages/PageIndex.h"
+#include "cdu/pages/PageMenu.h"
+#include "cdu/pages/PlaceholderPage.h"
+#include "core/FrameStepGuard.h"
+#include "nav/Airport.h"
+#include "util/DataRef.h"
+
+#include <boost/ptr_container/ptr_vector.hpp>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Corvane {
 class IRS;
@@ -16,6 +42,7 @@ namespace Navigation {
 class FlightRoute;
 class LnavSequencer;
 class MagneticVariation;
+class Waypoint;
 } // namespace Navigation
 } // namespace Corvane
 
@@ -24,24 +51,97 @@ namespace VorlundQ8 {
 class EfisControlPanel;
 class FMCRadios;
 class FMSPerformance;
+enum class VnavPhase : int;
 
 class FMSPageManager : public Corvane::CDU::PageManager {
 public:
+    static constexpr int pageCount = 29;
+
+    // Pointers to objects the FMS owns; none is owned here. Shows MCDU MENU when powered.
     FMSPageManager(Corvane::Database::NavDatabase* navDatabase, Corvane::IRS* irs, FMSPerformance* performance,
                    FMCRadios* radios, EfisControlPanel* efisPanel,
                    Corvane::Navigation::MagneticVariation* magneticVariation,
                    Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
                    Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute);
+    ~FMSPageManager() override;
 
-    // The page shown, or -1 before the first page change.
-    int currentPageId() const { return current_page_id_; }
-    // Which of its pages the current page shows (0 the first) for pages that have several.
-    int shownPageIndex() const { return 0; }
-    // RTE 1 or RTE 2 by the active route number; "No active route" otherwise.
+    // Once per frame, from the CDU gauge: the page-change blank, the power inputs, then the current
+    // page's update(false), powered or not. A page that fails is logged once, not every frame.
+    void update() override;
+
+    // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
+    // outside 0-28 shows MCDU MENU.
+    void gotoPage(int pageId) override;
+    void gotoPage(PageId pageId) { gotoPage(static_cast<int>(pageId)); }
+    // 0-28; 29 when the current page is none of the 29.
+    int currentPageId() const;
+    // Which of its pages the current page shows (0 the first).
+    int shownPageIndex() const;
+    // The page of an id 0-28; null otherwise.
+    FMSPageBase* pageById(int pageId) const;
+    // During the four frames after a page change the gauge shows nothing.
+    bool isBlanking() const { return blank_counter_ > 0; }
+    // Both power inputs read now are at least 1.
+    bool isPowered() const;
+
+    // Keys.
+    void pressLLSK1() override;
+    void pressLLSK2() override;
+    void pressLLSK3() override;
+    void pressLLSK4() override;
+    void pressLLSK5() override;
+    void pressLLSK6() override;
+    void pressRLSK1() override;
+    void pressRLSK2() override;
+    void pressRLSK3() override;
+    void pressRLSK4() override;
+    void pressRLSK5() override;
+    void pressRLSK6() override;
+    // Blank the screen also when the page has no further page.
+    void pressNextPage() override;
+    void pressPrevPage() override;
+    void pressMenu() override;
+    void pressInitRef() override;
+    void pressRte() override;
+    void pressLegs() override;
+    // Nothing without an active route.
+    void pressHold() override;
+    void pressDepArr() override;
+    void pressVnav() override;
+    // Nothing without an active route.
+    void pressProg() override;
+    void pressNavRad() override;
+    void pressAltn() override;
+    void pressFix() override;
+    void pressFmcComm() override;
+    void pressExec() override;
+    void pressDelete() override;
+    // CLR held down.
+    void clearScratchpad();
+
+    // Route numbers and the modification. "No active route" (std::runtime_error) wherever the
+    // number needed is not 1 or 2.
+    Corvane::Navigation::FlightRoute* routeByNumber(int routeNumber) const;
     Corvane::Navigation::FlightRoute* activeRoute() const;
-    // Rebuilds the alternate-airport lists.
+    Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
+    // ACTIVATE of route n: the copy of route n becomes the pending modification, route n the route
+    // that EXEC makes active; the simulator's FMS entries are written again for it.
+    void startModification(int routeNumber);
+    // The first edit of the active route: the copy of the active route becomes the pending
+    // modification (and the route to activate the active route, should another be pending).
+    Corvane::Navigation::FlightRoute* beginModification();
+    // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
+    bool eraseModification();
+    // The route the route pages show for the displayed route number, and the one an edit changes
+    // (beginning the modification when the displayed route is the active one).
+    Corvane::Navigation::FlightRoute* shownRoute() const;
+    Corvane::Navigation::FlightRoute* routeToEdit();
+
+    // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 
+    Sablek::DataRef<float> power_main_;
+    Sablek::DataRef<float> power_bus_right_;
     Corvane::Database::NavDatabase* nav_database_;
     Corvane::IRS* irs_;
     FMSPerformance* performance_;
@@ -55,11 +155,71 @@ public:
     int active_route_ = 0;
     int route_to_activate_ = 0;
     Corvane::Navigation::FlightRoute* mod_route_;
-    PageFix fix_page_;
-    bool mod_pending_ = false;
 
-protected:
-    int current_page_id_ = -1;
+    // The pages, in the order they are built. A page whose class is yet to come holds its place
+    // with a PlaceholderPage: give it its class here, keeping its entry in the page table.
+    PageMenu menu_page_{this};
+    PageIndex index_page_{this};
+    PageIdent ident_page_{this};
+    PlaceholderPage pos_init_page_{this, "POS INIT"};
+    PlaceholderPage pos_ref_page_{this, "POS REF"};
+    PlaceholderPage rte1_page_{this, "RTE"};
+    PlaceholderPage rte2_page_{this, "RTE"};
+    PlaceholderPage legs_page_{this, "RTE LEGS"};
+    PlaceholderPage dep_arr_page_{this, "DEP/ARR INDEX"};
+    PlaceholderPage departure_page_{this, "DEPARTURES"};
+    PlaceholderPage arrival_page_{this, "ARRIVALS"};
+    PlaceholderPage nav_rad_page_{this, "NAV RADIO"};
+    PlaceholderPage wpt_sel_page_{this, "SELECT DESIRED WAYPOINT"};
+    PlaceholderPage nav_data_page_{this, "REF NAV DATA"};
+    PageFix fix_page_{this};
+    PlaceholderPage route_request_page_{this, "ROUTE REQUEST"};
+    PlaceholderPage perf_init_page_{this, "PERF INIT"};
+    PlaceholderPage thrust_limit_page_{this, "THRUST LIM"};
+    PlaceholderPage takeoff_page_{this, "TAKEOFF REF"};
+    PlaceholderPage approach_page_{this, "APPROACH REF"};
+    PlaceholderPage clb_page_{this, "CLB"};
+    PlaceholderPage crz_page_{this, "CRZ"};
+    PlaceholderPage des_page_{this, "DES"};
+    PlaceholderPage prog_page_{this, "PROGRESS"};
+    PlaceholderPage altn_page_{this, "ALTN"};
+    PlaceholderPage pos_report_page_{this, "POS REPORT"};
+    PlaceholderPage wind_forecast_page_{this, "WIND FORECAST"};
+    PlaceholderPage hold_page_{this, "HOLD"};
+    PlaceholderPage fpln_hold_page_{this, "FPLN HOLD"};
+
+    // The SELECT DESIRED WPT request; pending while select_insert_index_ is not -1.
+    FMSPageBase* select_return_page_ = nullptr;
+    int select_insert_index_ = -1;
+    Corvane::Navigation::FlightRoute* select_target_route_ = nullptr;
+    Corvane::Navigation::Waypoint** select_output_ = nullptr;
+    bool mod_pending_ = false;
+    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
+    int blank_counter_ = 0;
+    std::vector<Corvane::Navigation::Airport> altn_airports_;
+    std::vector<std::string> altn_idents_;
+    std::vector<std::string> altn_pilot_idents_;
+
+private:
+    FMSPageBase* currentFmsPage() const;
+    void storePowerValues();
+    void followPower();
+    // Runs one key under the screen lock; an error is logged and posts "INVALID ENTRY".
+    void runKey(const char* key, const std::function<void()>& action);
+    void pressLineKey(const char* key, void (Corvane::CDU::PageBase::*handler)());
+    void pressPageKey(const char* key, PageId pageId);
+    // While route n waits for EXEC to become active, its copy follows its in-place edits.
+    void keepActivationInStep();
+
+    // By page id.
+    const std::array<FMSPageBase*, pageCount> pages_;
+    FrameStepGuard update_guard_;
 };
+
+// The page INIT REF shows: POS INIT until the IRS is aligned (state 4), then TAKEOFF REF before
+// the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
+PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase);
+// The page VNAV shows: CLB in phases 0-2, CRZ in 3 and 4, DES otherwise.
+PageId vnavPageFor(VnavPhase phase);
 
 } // namespace VorlundQ8

@@ -1,6 +1,7 @@
 #include "core/plugin/PluginFrame.h"
 
 #include "core/FMS.h"
+#include "core/ProgramVersion.h"
 #include "core/systems/AudioPanel.h"
 #include "core/systems/BrakeAccumulator.h"
 #include "core/systems/EngineLimiter.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* pluginName = "Vorlund Dorrin Avionics";
 constexpr const char* pluginSignature = "org.orlavex.avionics";
-constexpr const char* buildIdentifier = "standin";
 constexpr int firstVersionWithLaterLoops = 9701;
 constexpr float callOnEveryLoop = -1.0f;
 constexpr float doNotCallAgain = 0.0f;
@@ -58,8 +58,8 @@ void PluginFrame::start(char* name, char* signature, char* description) {
     Sablek::initGlew();
     std::snprintf(name, 256, "%s", pluginName);
     std::snprintf(signature, 256, "%s", pluginSignature);
-    std::snprintf(description, 256, "Kestrane Avionics plugin v.%d.%d.%d-%s by Jorrel Vantic, powered by Corvane.", 1,
-                  0, 1, buildIdentifier);
+    std::snprintf(description, 256, "Kestrane Avionics plugin v.%s by Jorrel Vantic, powered by Corvane.",
+                  programVersionText().c_str());
     int interfaceVersion = 0;
     int host = 0;
     XPLMGetVersions(&simulator_version_, &interfaceVersion, &host);

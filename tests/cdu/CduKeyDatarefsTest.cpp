@@ -240,6 +240,24 @@ TEST_F(CduKeyDatarefsTest, RemoteKeysArriveInArrivalOrderBeforeTheDatarefs) {
     EXPECT_EQ(plain.scratchpad(), "A1A2");
 }
 
+// The cockpit and a browser both pressing EXEC between two frames is one press, not two.
+TEST_F(CduKeyDatarefsTest, AKeyPressedRemotelyAndThroughItsDatarefInOneFrameIsOnePress) {
+    CduKeyDatarefs keys;
+    EXPECT_TRUE(keys.pushRemoteKey("exec"));
+    EXPECT_TRUE(keys.pushRemoteKey("B"));
+    standin::setInt(dataref("exec"), 1);
+    standin::setInt(dataref("B"), 1);
+    standin::setInt(dataref("C"), 1);
+    keys.poll(manager_);
+    EXPECT_EQ(manager_.events, (std::vector<std::string>{"exec", "type:B", "type:C"}));
+    for (const char* key : {"exec", "B", "C"})
+        EXPECT_EQ(standin::getInt(dataref(key)), 0) << key;
+    // In the next frame the dataref alone presses again.
+    standin::setInt(dataref("exec"), 1);
+    keys.poll(manager_);
+    EXPECT_EQ(manager_.events, (std::vector<std::string>{"exec", "type:B", "type:C", "exec"}));
+}
+
 TEST_F(CduKeyDatarefsTest, RemoteKeysWithUnknownNamesAreRefused) {
     CduKeyDatarefs keys;
     EXPECT_FALSE(keys.pushRemoteKey("/A"));

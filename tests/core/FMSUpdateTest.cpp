@@ -52,13 +52,10 @@ TEST_F(FmsUpdateTest, YawDamperFollowsTheGroundSpeedWithTheCoarseFactor) {
 TEST_F(FmsUpdateTest, OutOfDateMessageWaitsWhileTheMenuPageIsShown) {
     FMS& fms = build();
     fms.nav_data_out_of_date_ = true;
-    struct MenuShown : FMSPageManager {
-        static void show(FMSPageManager& manager, PageId id) { static_cast<MenuShown&>(manager).current_page_id_ = static_cast<int>(id); }
-    };
-    MenuShown::show(fms.page_manager_, PageId::Menu);
+    fms.page_manager_.gotoPage(PageId::Menu);
     frames(3);
     EXPECT_FALSE(fms.page_manager_.hasMessages());
-    MenuShown::show(fms.page_manager_, PageId::Ident);
+    fms.page_manager_.gotoPage(PageId::Ident);
     frames(3);
     EXPECT_EQ(fms.page_manager_.currentMessage(), "NAV DATA OUT OF DATE");
     fms.page_manager_.popMessage();

@@ -6,7 +6,11 @@
 #include "cdu/PageManager.h"
 
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testkit {
 
@@ -38,6 +42,56 @@ inline CduRow cduRow(const Corvane::CDU::PageManager& manager, unsigned row) {
 
 inline std::string cduRowText(const Corvane::CDU::PageManager& manager, unsigned row) {
     return cduRow(manager, row).text;
+}
+
+// A screen row as its characters and one style letter per cell: the colour's initial (K black,
+// C cyan, R red, Y yellow, G green, M magenta, A amber, W white), upper case for large characters,
+// lower case for small ones, '?' for another colour or size. Golden rows may be short: text is
+// padded with blanks and style with W (a blank cell as reset), and a space in a style means W.
+struct CduStyledRow {
+    std::string text;
+    std::string style;
+};
+
+// The style letter of a colour digit and a size digit as cduRow gives them.
+inline char cduStyleLetter(char colour, char size) {
+    static const char initials[] = "KCRYGMAW";
+    if (colour < '0' || colour > '7' || (size != '0' && size != '1'))
+        return '?';
+    const char initial = initials[colour - '0'];
+    return size == '0' ? initial : static_cast<char>(initial - 'A' + 'a');
+}
+
+inline CduStyledRow cduStyledRow(const Corvane::CDU::PageManager& manager, unsigned row) {
+    const CduRow cells = cduRow(manager, row);
+    CduStyledRow result{cells.text, std::string()};
+    for (size_t column = 0; column < cells.text.size(); ++column)
+        result.style += cduStyleLetter(cells.colours[column], cells.sizes[column]);
+    return result;
+}
+
+// Compares the 16 rows of the screen with golden rows (missing rows are blank) and names every
+// row that differs, with both versions one above the other.
+inline ::testing::AssertionResult screenMatches(const Corvane::CDU::PageManager& manager,
+                                                const std::vector<CduStyledRow>& golden) {
+    const size_t width = Corvane::CDU::PageManager::columnCount;
+    std::ostringstream differences;
+    for (unsigned row = 0; row < Corvane::CDU::PageManager::rowCount; ++row) {
+        CduStyledRow expected = row < golden.size() ? golden[row] : CduStyledRow();
+        expected.text.resize(width, ' ');
+        expected.style.resize(width, 'W');
+        for (char& letter : expected.style)
+            if (letter == ' ')
+                letter = 'W';
+        const CduStyledRow actual = cduStyledRow(manager, row);
+        if (actual.text != expected.text || actual.style != expected.style)
+            differences << "\n  row " << row << " expected [" << expected.text << "] [" << expected.style
+                        << "]\n  " << (row < 10 ? " " : "") << "      got      [" << actual.text << "] ["
+                        << actual.style << "]";
+    }
+    if (differences.str().empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "screen differs:" << differences.str();
 }
 
 } // namespace testkit

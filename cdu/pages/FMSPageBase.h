@@ -1,0 +1,36 @@
+// FMSPageBase: the base of every page of this aircraft's CDU. It sees its manager as the product
+// page manager (routes, systems, page changes), adds PREV PAGE, and holds the line-key handlers
+// that several pages share.
+#pragma once
+
+#include "cdu/PageBase.h"
+
+namespace VorlundQ8 {
+
+class FMSPageManager;
+
+class FMSPageBase : public Corvane::CDU::PageBase {
+public:
+    // Writes nothing; the manager owns the page and outlives it.
+    explicit FMSPageBase(FMSPageManager* manager);
+
+    virtual void pressPrevPage();
+    // Which of its pages the page shows, 0 the first; pages of one screen stay at 0.
+    virtual int shownPageIndex() const;
+
+    // Line-key handlers that show one page.
+    void gotoIdentPage();
+    void gotoPosInitPage();
+    // POS REF comes back on whichever of its pages it showed last.
+    void gotoPosRefPage();
+    void gotoPerfInitPage();
+    void gotoTakeoffPage();
+    void gotoApproachPage();
+    void gotoAltnPage();
+    void gotoNavDataPage();
+
+protected:
+    FMSPageManager* const manager_;
+};
+
+} // namespace VorlundQ8

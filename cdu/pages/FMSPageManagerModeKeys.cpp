@@ -1,0 +1,55 @@
+// The mode keys that choose their page by the state of the systems.
+#include "cdu/pages/FMSPageManager.h"
+
+#include "nav/FlightRoute.h"
+#include "nav/IRS.h"
+#include "perf/model/FMSPerformance.h"
+
+namespace VorlundQ8 {
+
+namespace {
+constexpr int irsAligned = 4;
+}
+
+PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase) {
+    if (irsState < irsAligned)
+        return PageId::PosInit;
+    if (!predictionsAvailable)
+        return PageId::PerfInit;
+    return phase < VnavPhase::Climb ? PageId::Takeoff : PageId::Approach;
+}
+
+PageId vnavPageFor(VnavPhase phase) {
+    if (phase <= VnavPhase::ClimbAbove10000)
+        return PageId::Climb;
+    if (phase <= VnavPhase::CruiseClimb)
+        return PageId::Cruise;
+    return PageId::Descent;
+}
+
+void FMSPageManager::pressInitRef() {
+    runKey("INIT REF", [&] {
+        gotoPage(initRefPageFor(irs_->state(), performance_->predictionsAvailable(), performance_->vnav_phase_));
+    });
+}
+
+void FMSPageManager::pressVnav() {
+    runKey("VNAV", [&] { gotoPage(vnavPageFor(performance_->vnav_phase_)); });
+}
+
+void FMSPageManager::pressHold() {
+    runKey("HOLD", [&] {
+        if (active_route_ == 0)
+            return;
+        gotoPage(modOrActiveRoute()->holdCountAhead() > 0 ? PageId::Hold : PageId::FplnHold);
+    });
+}
+
+void FMSPageManager::pressProg() {
+    runKey("PROG", [&] {
+        if (active_route_ != 0)
+            gotoPage(PageId::Progress);
+    });
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,106 @@
+// The route numbers, the modification copy, EXEC and ERASE.
+#include "cdu/pages/FMSPageManager.h"
+
+#include "core/FMS.h"
+#include "nav/FlightRoute.h"
+
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+
+namespace {
+
+// The aircraft may have flown on while the modification waited: its active waypoint moves on to
+// the one the active route now flies to, when the modification still holds that one further on.
+// Never backwards, so that a direct-to in the modification stands.
+void carrySequencing(const FlightRoute& active, FlightRoute& modification) {
+    const Corvane::Navigation::Waypoint* flownTo = active.activeWaypoint();
+    if (flownTo == nullptr)
+        return;
+    for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
+        if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
+            modification.setActiveWaypointIndex(index);
+            return;
+        }
+}
+
+} // namespace
+
+FlightRoute* FMSPageManager::routeByNumber(int routeNumber) const {
+    if (routeNumber == 1)
+        return rte1_;
+    if (routeNumber == 2)
+        return rte2_;
+    throw std::runtime_error("No active route");
+}
+
+FlightRoute* FMSPageManager::activeRoute() const { return routeByNumber(active_route_); }
+
+FlightRoute* FMSPageManager::modOrActiveRoute() const { return mod_pending_ ? mod_route_ : activeRoute(); }
+
+void FMSPageManager::startModification(int routeNumber) {
+    auto lock = lockScreen();
+    const FlightRoute* route = routeByNumber(routeNumber);
+    route_to_activate_ = routeNumber;
+    *mod_route_ = *route;
+    if (performance_ != nullptr && performance_->fms_ != nullptr)
+        performance_->fms_->xplane_fms_programmed_ = false;
+    mod_pending_ = true;
+}
+
+// Setting the route to activate matters only while another route's activation is pending: an edit
+// of the active route then starts its own modification instead of editing the other route's copy.
+FlightRoute* FMSPageManager::beginModification() {
+    auto lock = lockScreen();
+    *mod_route_ = *activeRoute();
+    route_to_activate_ = active_route_;
+    mod_pending_ = true;
+    return mod_route_;
+}
+
+bool FMSPageManager::eraseModification() {
+    auto lock = lockScreen();
+    if (!mod_pending_ || displayed_route_ != route_to_activate_)
+        return false;
+    route_to_activate_ = active_route_;
+    mod_pending_ = false;
+    return true;
+}
+
+FlightRoute* FMSPageManager::shownRoute() const {
+    if (mod_pending_ && displayed_route_ == active_route_ && route_to_activate_ == active_route_)
+        return mod_route_;
+    return routeByNumber(displayed_route_);
+}
+
+FlightRoute* FMSPageManager::routeToEdit() {
+    auto lock = lockScreen();
+    if (displayed_route_ != active_route_)
+        return routeByNumber(displayed_route_);
+    if (!mod_pending_ || route_to_activate_ != active_route_)
+        beginModification();
+    return mod_route_;
+}
+
+void FMSPageManager::keepActivationInStep() {
+    if (mod_pending_ && route_to_activate_ != active_route_)
+        *mod_route_ = *routeByNumber(route_to_activate_);
+}
+
+void FMSPageManager::pressExec() {
+    runKey("EXEC", [&] {
+        if (!mod_pending_)
+            return;
+        keepActivationInStep();
+        FlightRoute* target = routeByNumber(route_to_activate_);
+        if (route_to_activate_ == active_route_)
+            carrySequencing(*target, *mod_route_);
+        active_route_ = route_to_activate_;
+        *target = *mod_route_;
+        mod_pending_ = false;
+    });
+}
+
+} // namespace VorlundQ8
