@@ -8,6 +8,7 @@
 #include "util/AircraftPath.h"
 #include "util/graphics/FontCache.h"
 #include "util/graphics/GlewInit.h"
+#include "webcdu/server.h"
 #include "util/NoticeWindow.h"
 
 #include "simapi/Processing.h"
@@ -73,6 +74,7 @@ void PluginFrame::enable() {
     } catch (...) {
         showStartupError(performanceFileError);
     }
+    createServer();
 }
 
 void PluginFrame::createObjects() {
@@ -125,8 +127,35 @@ void PluginFrame::showStartupError(const std::string& message) {
     }
 }
 
+// The server is attempted whatever became of the rest: without an FMS it answers that the CDU is
+// not available. Dual stack first, IPv4 where the system has no IPv6.
+void PluginFrame::createServer() {
+    using Quillon::server::CduHandOver;
+    using Quillon::server::server;
+    const CduHandOver handOver = fms_ ? CduHandOver{&fms_->page_manager_, &fms_->cdu_keys_} : CduHandOver{};
+    std::string docroot;
+    try {
+        docroot = Sablek::aircraftRelativePath("/plugins/Orlavex/Resources/docroot");
+        server_ = std::make_unique<server>(handOver, "0::0", docroot);
+        return;
+    } catch (const std::exception& dualStack) {
+        try {
+            server_ = std::make_unique<server>(handOver, "0.0.0.0", docroot);
+            XPLMDebugString((std::string("[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 "
+                                         "instead. ") +
+                             dualStack.what() + "\n")
+                                .c_str());
+        } catch (const std::exception& ipv4) {
+            XPLMDebugString(
+                (std::string("[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. ") + ipv4.what() + "\n")
+                    .c_str());
+        }
+    }
+}
+
 void PluginFrame::disable() {
     unregisterFlightLoops();
+    server_.reset();
     audio_panel_.reset();
     fms_.reset();
     notice_window_.reset();

@@ -14,6 +14,10 @@ class FontCache;
 class NoticeWindow;
 } // namespace Sablek
 
+namespace Quillon::server {
+class server;
+}
+
 namespace VorlundQ8 {
 
 class AudioPanel;
@@ -47,6 +51,7 @@ public:
     int simulatorVersion() const { return simulator_version_; }
     FMS* fms() const { return fms_.get(); }
     Sablek::NoticeWindow* noticeWindow() const { return notice_window_.get(); }
+    Quillon::server::server* remoteCdu() const { return server_.get(); }
 
 private:
     void createObjects();
@@ -54,6 +59,7 @@ private:
     void registerFlightLoops();
     void unregisterFlightLoops();
     void showStartupError(const std::string& message);
+    void createServer();
 
     int simulator_version_ = 0;
     std::unique_ptr<Sablek::DataRef<int>> simulator_version_ref_;
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<BrakeAccumulator> brake_accumulator_;
     std::unique_ptr<EngineLimiter> engine_limiter_;
     std::unique_ptr<Sablek::NoticeWindow> notice_window_;
+    std::unique_ptr<Quillon::server::server> server_;
     bool flight_loops_registered_ = false;
     FrameStepGuard step_guard_;
 };
