@@ -21,6 +21,10 @@ AFArcToFix* AFArcToFix::clone() const {
     return new AFArcToFix(*this);
 }
 
+Waypoint::Interception AFArcToFix::interceptedAs() const {
+    return Interception::DmeArc;
+}
+
 void AFArcToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     const double offset = tangentOffset();
     Waypoint::computeLeg(active, state, previous, next);

@@ -18,6 +18,7 @@ public:
                Geometry::Angle<5> finalRadial, const std::string& name, const std::string& country);
     ~AFArcToFix() override;
     AFArcToFix* clone() const override;
+    Interception interceptedAs() const override;
 
     // Keeps the leg's track at the true tangent of the arc's end. Throws std::runtime_error
     // "No turn dir given ar AFLeg<ident>" before changing anything when the turn is neither left nor right.

@@ -41,6 +41,10 @@ Airport* Airport::clone() const {
     return new Airport(*this);
 }
 
+const Airport* Airport::asAirport() const {
+    return this;
+}
+
 bool Airport::selectRunway(const std::string& ident) {
     auto found = runway_map_.find(ident);
     if (found == runway_map_.end())

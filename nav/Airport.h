@@ -27,6 +27,7 @@ public:
     Airport& operator=(const Airport& other);
     ~Airport() override;
     Airport* clone() const override;
+    const Airport* asAirport() const override;
 
     // Makes the runway with this ident the active one; false (and no change) when there is none.
     bool selectRunway(const std::string& ident);

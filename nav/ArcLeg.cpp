@@ -9,10 +9,18 @@ using namespace Geometry;
 
 ArcLeg::~ArcLeg() = default;
 
+const ArcLeg* ArcLeg::asArc() const {
+    return this;
+}
+
+bool ArcLeg::hasOwnInboundTrack() const {
+    return true;
+}
+
 double ArcLeg::tangentOffset() const {
-    if (restriction_.turn_restriction_ == TurnDirection::Left)
+    if (direction() == TurnDirection::Left)
         return -kHalfPi;
-    if (restriction_.turn_restriction_ == TurnDirection::Right)
+    if (direction() == TurnDirection::Right)
         return kHalfPi;
     throw std::runtime_error("No turn dir given ar AFLeg" + id_);
 }

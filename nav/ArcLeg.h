@@ -13,6 +13,11 @@ public:
 
     // Magnetic tangent course at `fraction` of the arc (0 at its start, 1 at its end).
     Geometry::Angle<5> inboundCourse(double fraction) const override;
+    const ArcLeg* asArc() const override;
+    bool hasOwnInboundTrack() const override;
+
+    // Left or right; an arc given neither cannot be flown or drawn.
+    TurnDirection direction() const { return restriction_.turn_restriction_; }
 
     virtual Waypoint centre() const = 0;
     virtual units::NauticalMiles radius() const = 0;

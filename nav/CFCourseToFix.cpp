@@ -17,6 +17,10 @@ CFCourseToFix* CFCourseToFix::clone() const {
     return new CFCourseToFix(*this);
 }
 
+std::optional<Geometry::Angle<5>> CFCourseToFix::courseToFix() const {
+    return crs_;
+}
+
 Geometry::Angle<5> CFCourseToFix::inboundCourse(double) const {
     return crs_;
 }

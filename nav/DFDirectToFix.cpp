@@ -16,6 +16,10 @@ DFDirectToFix* DFDirectToFix::clone() const {
     return new DFDirectToFix(*this);
 }
 
+Waypoint::Interception DFDirectToFix::interceptedAs() const {
+    return Interception::HalfwayToFix;
+}
+
 Geometry::Angle<5> DFDirectToFix::inboundCourse(double) const {
     if (prev_wpt_ == nullptr || aircraft_state_ == nullptr)
         return Geometry::Angle<5>(0.0);

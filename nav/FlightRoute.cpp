@@ -65,40 +65,40 @@ void FlightRoute::clear() {
 
 int FlightRoute::originIndex() const {
     for (std::size_t i = 0; i < wpt_list_.size(); ++i)
-        if (wpt_list_[i].flag_ == WaypointRole::Origin && dynamic_cast<const Airport*>(&wpt_list_[i]) != nullptr)
+        if (wpt_list_[i].flag_ == WaypointRole::Origin && wpt_list_[i].asAirport() != nullptr)
             return static_cast<int>(i);
     return -1;
 }
 
 int FlightRoute::destinationIndex() const {
     for (std::size_t i = wpt_list_.size(); i-- > 1;)
-        if (wpt_list_[i].flag_ == WaypointRole::Destination && dynamic_cast<const Airport*>(&wpt_list_[i]) != nullptr)
+        if (wpt_list_[i].flag_ == WaypointRole::Destination && wpt_list_[i].asAirport() != nullptr)
             return static_cast<int>(i);
     return -1;
 }
 
 Airport* FlightRoute::origin() {
     const int index = originIndex();
-    return index < 0 ? nullptr : static_cast<Airport*>(&wpt_list_[static_cast<std::size_t>(index)]);
+    return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
 const Airport* FlightRoute::origin() const { return const_cast<FlightRoute*>(this)->origin(); }
 
 Airport* FlightRoute::destination() {
     const int index = destinationIndex();
-    return index < 0 ? nullptr : static_cast<Airport*>(&wpt_list_[static_cast<std::size_t>(index)]);
+    return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
 const Airport* FlightRoute::destination() const { return const_cast<FlightRoute*>(this)->destination(); }
 
 HMHoldingToManualTermination* FlightRoute::holdAt(int index) {
-    return dynamic_cast<HMHoldingToManualTermination*>(&waypointAt(index));
+    return waypointAt(index).asHold();
 }
 
 unsigned FlightRoute::holdCountAhead() const {
     unsigned holds = 0;
     for (std::size_t i = active_waypoint_index_; i < wpt_list_.size(); ++i)
-        if (dynamic_cast<const HMHoldingToManualTermination*>(&wpt_list_[i]) != nullptr)
+        if (wpt_list_[i].isHold())
             ++holds;
     return holds;
 }

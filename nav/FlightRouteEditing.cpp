@@ -59,7 +59,7 @@ void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& i
         if (waypoint.flag_ == role)
             waypoint.flag_ = WaypointRole::Plain;
     ident.clear();
-    if (auto* airport = dynamic_cast<Airport*>(&chosen)) {
+    if (Airport* airport = chosen.asAirport()) {
         airport->flag_ = role;
         ident = airport->id_;
         airport->setEstimatedAltitude(airport->elevation_ft_);

@@ -90,7 +90,7 @@ void FlightRoute::updateLegData(int) {
     const int originAt = originIndex();
     if (originAt >= 0)
         for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
-            if (dynamic_cast<const Runway*>(&wpt_list_[i]) != nullptr)
+            if (wpt_list_[i].asRunway() != nullptr)
                 wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
     buildViaToList();
     placeVerticalPoints();

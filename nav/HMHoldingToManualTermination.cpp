@@ -15,6 +15,14 @@ HMHoldingToManualTermination* HMHoldingToManualTermination::clone() const {
     return new HMHoldingToManualTermination(*this);
 }
 
+const HMHoldingToManualTermination* HMHoldingToManualTermination::asHold() const {
+    return this;
+}
+
+bool HMHoldingToManualTermination::hasOwnInboundTrack() const {
+    return true;
+}
+
 void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, Waypoint*, Waypoint*) {
     double variationDegrees = variationAt(state, *this) * Geometry::kDegreesPerRadian;
     true_target_track_ = static_cast<int>(std::trunc(holding_track_ - variationDegrees));

@@ -37,6 +37,8 @@ public:
     explicit HMHoldingToManualTermination(const Waypoint& fix);
     ~HMHoldingToManualTermination() override;
     HMHoldingToManualTermination* clone() const override;
+    const HMHoldingToManualTermination* asHold() const override;
+    bool hasOwnInboundTrack() const override;
 
     // Keeps the true inbound track current; the turn geometry of the base is not computed for a hold.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;

@@ -1,12 +1,10 @@
 #include "nav/LnavSequencer.h"
 
 #include "nav/ArcLeg.h"
-#include "nav/CFCourseToFix.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/IRS.h"
 #include "nav/MagneticVariation.h"
-#include "nav/XMXCourseToManualTermination.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,15 +66,13 @@ void LnavSequencer::update(const AircraftState& state, float) {
     Waypoint* from = route_->fromWaypoint();
     if (route_->size() < 2 || active == nullptr || from == nullptr)
         return;
-    auto* hold = dynamic_cast<HMHoldingToManualTermination*>(active);
-    auto* nextHold = dynamic_cast<HMHoldingToManualTermination*>(route_->nextWaypoint());
+    HMHoldingToManualTermination* hold = active->asHold();
+    Waypoint* next = route_->nextWaypoint();
+    HMHoldingToManualTermination* nextHold = next != nullptr ? next->asHold() : nullptr;
 
-    if (auto* headingLeg = dynamic_cast<XMXCourseToManualTermination<6>*>(active))
-        flyManualTermination(Angle<5>(headingDifference(headingLeg->hdg_to_hold_, state.magnetic_variation_)),
-                             presentPosition);
-    else if (auto* courseLeg = dynamic_cast<XMXCourseToManualTermination<5>*>(active))
-        flyManualTermination(courseDifference(courseLeg->hdg_to_hold_, state.magnetic_variation_), presentPosition);
-    else if (auto* arc = dynamic_cast<ArcLeg*>(active))
+    if (const auto manualCourse = active->manualTerminationCourse())
+        flyManualTermination(courseDifference(*manualCourse, state.magnetic_variation_), presentPosition);
+    else if (const ArcLeg* arc = active->asArc())
         flyArc(*arc, presentPosition, state);
     else if (hold != nullptr)
         flyHold(*hold, presentPosition, state);
@@ -97,7 +93,7 @@ void LnavSequencer::flyManualTermination(Angle<5> desiredTrack, const LatLonPair
 void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state) {
     const Waypoint centre = arc.centre();
     const double radiusNm = arc.radius().m_rep;
-    const bool left = arc.restriction_.turn_restriction_ == TurnDirection::Left;
+    const bool left = arc.direction() == TurnDirection::Left;
     const double radialDegrees = centre.courseTo(presentPosition).degrees();
 
     desired_track_ = courseFromDegrees(left ? radialDegrees - 90.0 : radialDegrees + 90.0);
@@ -235,8 +231,8 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     abeam_point_ = legHasLength ? intermediatePoint(legStart, waypoint, fraction) : legStart;
 
     Angle<5> courseToFly = legHasLength ? legCourse : course_to_waypoint_;
-    if (auto* courseToFix = dynamic_cast<const CFCourseToFix*>(&active))
-        courseToFly = courseDifference(courseToFix->crs_, state.magnetic_variation_);
+    if (const auto courseToFix = active.courseToFix())
+        courseToFly = courseDifference(*courseToFix, state.magnetic_variation_);
     else if (fraction > 0.0f && fraction < 1.0f)
         courseToFly = abeam_point_.courseTo(waypoint);
 

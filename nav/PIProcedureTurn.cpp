@@ -22,6 +22,10 @@ PIProcedureTurn* PIProcedureTurn::clone() const {
     return new PIProcedureTurn(*this);
 }
 
+bool PIProcedureTurn::isProcedureTurn() const {
+    return true;
+}
+
 // The stored angles are used as true courses, without a variation.
 void PIProcedureTurn::computeDrawnPoints() {
     outbound_end_ = destinationPoint(fix_.lat_lon_, outbound_from_fix_track_, outbound_from_fix_distance_);

@@ -19,6 +19,7 @@ public:
                     const std::string& name, const std::string& country);
     ~PIProcedureTurn() override;
     PIProcedureTurn* clone() const override;
+    bool isProcedureTurn() const override;
 
     Waypoint fix_;
     LatLonPair outbound_end_;   // end of the outbound leg from the fix

@@ -26,6 +26,10 @@ RFRadiusToFix* RFRadiusToFix::clone() const {
     return new RFRadiusToFix(*this);
 }
 
+bool RFRadiusToFix::keepsOwnTurnAngle() const {
+    return true;
+}
+
 void RFRadiusToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     const double offset = tangentOffset();
     Waypoint::computeLeg(active, state, previous, next);

@@ -17,6 +17,7 @@ public:
                   const std::string& name, const std::string& country);
     ~RFRadiusToFix() override;
     RFRadiusToFix* clone() const override;
+    bool keepsOwnTurnAngle() const override;
 
     // Keeps both radials and the leg's track (the true tangent at the arc's start) current. Throws
     // std::runtime_error "No turn dir given ar AFLeg<ident>" before changing anything when the turn is

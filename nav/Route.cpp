@@ -1,50 +1,12 @@
 #include "nav/Route.h"
 
-#include "nav/AFArcToFix.h"
-#include "nav/ArcLeg.h"
 #include "nav/HMHoldingToManualTermination.h"
-#include "nav/RFRadiusToFix.h"
-#include "nav/XIXCourseToIntercept.h"
-#include "nav/XMXCourseToManualTermination.h"
 
 #include <memory>
 #include <stdexcept>
 
 namespace Corvane {
 namespace Navigation {
-
-namespace {
-
-template <class Leg> bool isA(const Waypoint& waypoint) { return dynamic_cast<const Leg*>(&waypoint) != nullptr; }
-
-// Arcs and holds carry their own inbound track.
-bool hasOwnTrack(const Waypoint& waypoint) {
-    return isA<AFArcToFix>(waypoint) || isA<RFRadiusToFix>(waypoint) || isA<HMHoldingToManualTermination>(waypoint);
-}
-
-// A manual-termination leg has no length.
-bool isManualTermination(const Waypoint& waypoint) {
-    return isA<XMXCourseToManualTermination<5>>(waypoint) || isA<XMXCourseToManualTermination<6>>(waypoint);
-}
-
-bool isArc(const Waypoint& waypoint) { return isA<AFArcToFix>(waypoint) || isA<RFRadiusToFix>(waypoint); }
-
-// An intercept leg flies its own course and turns by its intercept angle; false for anything else.
-bool applyInterceptCourse(Waypoint& waypoint) {
-    if (auto* course = dynamic_cast<XIXCourseToIntercept<5>*>(&waypoint)) {
-        waypoint.leg_cache_data_.trkToWpt = Geometry::Angle<3>(course->crs_.rad());
-        waypoint.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(course->intercept_angle_);
-        return true;
-    }
-    if (auto* heading = dynamic_cast<XIXCourseToIntercept<6>*>(&waypoint)) {
-        waypoint.leg_cache_data_.trkToWpt = Geometry::Angle<3>(heading->crs_.rad());
-        waypoint.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(heading->intercept_angle_);
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 Route::Route() = default;
 
@@ -168,29 +130,32 @@ void Route::updateLegData(int fromIndex) {
         leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
         time = leg.estimated_.overfly_time_;
 
-        if (!hasOwnTrack(leg))
+        if (!leg.hasOwnInboundTrack())
             data.trkToWpt = Geometry::Angle<3>(previous.courseTo(leg).rad());
-        data.distToWptNM = isManualTermination(leg) || isManualTermination(previous) ? units::NauticalMiles(0.0)
-                                                                                       : previous.distanceTo(leg);
+        data.distToWptNM = leg.isManualTermination() || previous.isManualTermination()
+                               ? units::NauticalMiles(0.0)
+                               : previous.distanceTo(leg);
         if (e + 1 == count) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         } else {
             const Waypoint& next = wpt_list_[e + 1];
             // The next leg's track is still the one of the last refresh here.
-            if (!isA<RFRadiusToFix>(leg) && !isA<ArcLeg>(next)) {
+            if (!leg.keepsOwnTurnAngle() && next.asArc() == nullptr) {
                 const double difference = data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
                 data.trkAngleDiff = Geometry::Angle<0>(difference);
             }
-            if (!applyInterceptCourse(leg)) {
-                if (auto* hold = dynamic_cast<HMHoldingToManualTermination*>(&leg)) {
-                    data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
-                    data.trkAngleDiff = Geometry::Angle<0>(0.0);
-                }
+            // An intercept leg flies its own course and turns by its intercept angle.
+            if (const auto intercept = leg.interceptCourse()) {
+                data.trkToWpt = Geometry::Angle<3>(intercept->courseRadians);
+                data.trkAngleDiff = Geometry::Angle<0>(intercept->turnRadians);
+            } else if (const HMHoldingToManualTermination* hold = leg.asHold()) {
+                data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+                data.trkAngleDiff = Geometry::Angle<0>(0.0);
             }
         }
 
         // A required turn direction makes the turn at the previous waypoint go the long way round.
-        if (!isArc(leg)) {
+        if (leg.asArc() == nullptr) {
             const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
             const TurnDirection turn = leg.restriction_.turn_restriction_;
             if (turn == TurnDirection::Left && previousTurn > 0.0)

@@ -19,5 +19,9 @@ Runway* Runway::clone() const {
     return new Runway(*this);
 }
 
+const Runway* Runway::asRunway() const {
+    return this;
+}
+
 } // namespace Navigation
 } // namespace Corvane

@@ -18,6 +18,7 @@ public:
            int surface, int status, const std::string& name, const std::string& country);
     ~Runway() override;
     Runway* clone() const override;
+    const Runway* asRunway() const override;
 
     int hdg_ = 0; // whole degrees
     units::Metres length_m_;

@@ -1,9 +1,7 @@
 #include "nav/Waypoint.h"
 
 #include "nav/ArcLeg.h"
-#include "nav/HMHoldingToManualTermination.h"
 #include "nav/MagneticVariation.h"
-#include "nav/PIProcedureTurn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +113,7 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
     const double trackToHere = leg_cache_data_.trkToWpt;
     const double legLengthNm = leg_cache_data_.distToWptNM.m_rep;
     const bool overfly = restriction_.overfly_restriction_;
-    const ArcLeg* nextArc = dynamic_cast<const ArcLeg*>(next);
+    const ArcLeg* nextArc = next != nullptr ? next->asArc() : nullptr;
 
     // Phase A: radius, anticipation and centre.
     double radius = 0.0;
@@ -270,10 +268,43 @@ Waypoint* Waypoint::clone() const {
     return new Waypoint(*this);
 }
 
+const Airport* Waypoint::asAirport() const {
+    return nullptr;
+}
+const Runway* Waypoint::asRunway() const {
+    return nullptr;
+}
+const ArcLeg* Waypoint::asArc() const {
+    return nullptr;
+}
+const HMHoldingToManualTermination* Waypoint::asHold() const {
+    return nullptr;
+}
+bool Waypoint::isProcedureTurn() const {
+    return false;
+}
+std::optional<Angle<5>> Waypoint::manualTerminationCourse() const {
+    return std::nullopt;
+}
+std::optional<Angle<5>> Waypoint::courseToFix() const {
+    return std::nullopt;
+}
+std::optional<Waypoint::InterceptCourse> Waypoint::interceptCourse() const {
+    return std::nullopt;
+}
+Waypoint::Interception Waypoint::interceptedAs() const {
+    return Interception::ArrivalCourse;
+}
+bool Waypoint::hasOwnInboundTrack() const {
+    return false;
+}
+bool Waypoint::keepsOwnTurnAngle() const {
+    return false;
+}
+
 bool Waypoint::operator==(const Waypoint& other) const {
     auto neverEqual = [](const Waypoint& waypoint) {
-        return dynamic_cast<const HMHoldingToManualTermination*>(&waypoint) != nullptr ||
-               dynamic_cast<const PIProcedureTurn*>(&waypoint) != nullptr;
+        return waypoint.isHold() || waypoint.isProcedureTurn();
     };
     if (neverEqual(*this) || neverEqual(other))
         return false;

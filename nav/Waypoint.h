@@ -11,10 +11,17 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Corvane {
 namespace Navigation {
+
+class Airport;
+class ArcLeg;
+class HMHoldingToManualTermination;
+class Runway;
 
 // Flight data at a waypoint, flown (actual) or predicted (estimated).
 class Metadata {
@@ -110,6 +117,44 @@ public:
     virtual Geometry::Angle<2> turnEntryLongitude() const;
     // A heap copy of the most derived class, owned by the caller.
     virtual Waypoint* clone() const;
+
+    // What the waypoint is and how its leg is flown, answered by the class itself so that no caller
+    // needs to find it out by casting. The airport, runway, arc (AF, RF: centre, radius, direction)
+    // or hold (HM, HA) this is; null for anything else.
+    virtual const Airport* asAirport() const;
+    virtual const Runway* asRunway() const;
+    virtual const ArcLeg* asArc() const;
+    virtual const HMHoldingToManualTermination* asHold() const;
+    // A procedure turn (PI); like a hold it never equals another waypoint.
+    virtual bool isProcedureTurn() const;
+    // A leg flown on a course or heading until the crew ends it (FM, VM): that course or heading,
+    // magnetic; none for any other leg.
+    virtual std::optional<Geometry::Angle<5>> manualTerminationCourse() const;
+    // A course to a fix (CF): the magnetic course the guidance flies into the fix; none otherwise.
+    virtual std::optional<Geometry::Angle<5>> courseToFix() const;
+    // An intercept leg (CI, VI): the course it flies, taken as its track, and its turn onto the leg it
+    // intercepts (radians, positive right); none for any other leg.
+    struct InterceptCourse {
+        double courseRadians;
+        double turnRadians;
+    };
+    virtual std::optional<InterceptCourse> interceptCourse() const;
+    // How an intercept leg before this one finds its end: where its course meets this leg's arrival
+    // course, on this DME arc (AF), or halfway to this direct-to fix (DF, and IF and HF built as one).
+    enum class Interception { ArrivalCourse, DmeArc, HalfwayToFix };
+    virtual Interception interceptedAs() const;
+    // Arcs and holds set their own inbound track (LegData::trkToWpt); the route does not take it from
+    // the positions.
+    virtual bool hasOwnInboundTrack() const;
+    // An RF leg keeps the turn angle at its end that its own leg computation sets.
+    virtual bool keepsOwnTurnAngle() const;
+
+    Airport* asAirport() { return const_cast<Airport*>(std::as_const(*this).asAirport()); }
+    HMHoldingToManualTermination* asHold() {
+        return const_cast<HMHoldingToManualTermination*>(std::as_const(*this).asHold());
+    }
+    bool isHold() const { return asHold() != nullptr; }
+    bool isManualTermination() const { return manualTerminationCourse().has_value(); }
 
     LatLonPair position() const { return lat_lon_; }
     Geometry::Angle<1> latitude() const { return lat_lon_.lat_; }

@@ -1,7 +1,6 @@
 #include "nav/XIXCourseToIntercept.h"
 
-#include "nav/AFArcToFix.h"
-#include "nav/DFDirectToFix.h"
+#include "nav/ArcLeg.h"
 #include "nav/LegGeometry.h"
 
 #include <algorithm>
@@ -33,6 +32,10 @@ template <int N> XIXCourseToIntercept<N>* XIXCourseToIntercept<N>::clone() const
     return new XIXCourseToIntercept<N>(*this);
 }
 
+template <int N> std::optional<Waypoint::InterceptCourse> XIXCourseToIntercept<N>::interceptCourse() const {
+    return InterceptCourse{crs_.rad(), intercept_angle_};
+}
+
 template <int N>
 void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                          Waypoint* next) {
@@ -40,23 +43,29 @@ void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state
     if (previous == nullptr || next == nullptr)
         return;
     const Waypoint& from = *legOrigin(active, state, previous);
-    if (const AFArcToFix* arc = dynamic_cast<const AFArcToFix*>(next))
-        interceptArc(from, *arc, state);
-    else if (dynamic_cast<const DFDirectToFix*>(next) != nullptr)
+    switch (next->interceptedAs()) {
+    case Interception::DmeArc:
+        interceptArc(from, *next->asArc(), state);
+        break;
+    case Interception::HalfwayToFix:
         lat_lon_ = intermediatePoint(from.position(), next->position(), 0.5);
-    else
+        break;
+    case Interception::ArrivalCourse:
         interceptLeg(from, *next, state);
+        break;
+    }
 }
 
 template <int N>
-void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const AFArcToFix& arc,
+void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const ArcLeg& arc,
                                            const AircraftState* state) {
-    const double start = arc.start_radial_, end = arc.final_radial_;
-    const TurnDirection turn = arc.restriction_.turn_restriction_;
+    const double start = arc.startAngle(), end = arc.endAngle();
+    const TurnDirection turn = arc.direction();
     if (turn != TurnDirection::Left && turn != TurnDirection::Right)
         throw std::runtime_error("No turn dir given ar AFLeg" + id_);
     const double tangentOffset = turn == TurnDirection::Left ? -kHalfPi : kHalfPi;
-    const double variation = variationAt(state, arc.dme_);
+    const Waypoint centre = arc.centre();
+    const double variation = variationAt(state, centre);
     const double course = courseDifference(crs_, variation);
     float best = 10000.0f;
     for (int i = 0; i < 10; ++i) {
@@ -70,7 +79,7 @@ void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const AFArcToFi
             radial = end - i * (end - start) / 10.0;
         const Angle<5> candidate(radial);
         LatLonPair onArc =
-            destinationPoint(arc.dme_.position(), courseDifference(candidate, variation), arc.dme_dist_);
+            destinationPoint(centre.position(), courseDifference(candidate, variation), arc.radius());
         // The tangent is the radial turned by 90 degrees; interpolating the end tangents would go the
         // wrong way round whenever they straddle north differently from the radials.
         const Angle<5> tangent = courseSum(candidate, tangentOffset);

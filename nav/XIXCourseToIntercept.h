@@ -6,7 +6,7 @@
 namespace Corvane {
 namespace Navigation {
 
-class AFArcToFix;
+class ArcLeg;
 
 namespace detail {
 
@@ -19,6 +19,8 @@ public:
                          const std::string& country);
     ~XIXCourseToIntercept() override;
     XIXCourseToIntercept* clone() const override;
+    // The course or heading, flown as a course, and `intercept_angle_`.
+    std::optional<InterceptCourse> interceptCourse() const override;
 
     // Ends where the course line meets the next leg: a DME arc, the middle of the way to a
     // direct-to fix, or the reverse of the next leg's arrival course.
@@ -28,7 +30,7 @@ public:
     double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
 
 private:
-    void interceptArc(const Waypoint& from, const AFArcToFix& arc, const AircraftState* state);
+    void interceptArc(const Waypoint& from, const ArcLeg& arc, const AircraftState* state);
     void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
 
     friend class boost::serialization::access;

@@ -21,6 +21,10 @@ template <int N> XMXCourseToManualTermination<N>* XMXCourseToManualTermination<N
     return new XMXCourseToManualTermination<N>(*this);
 }
 
+template <int N> std::optional<Angle<5>> XMXCourseToManualTermination<N>::manualTerminationCourse() const {
+    return Angle<5>(hdg_to_hold_.rad());
+}
+
 template <int N>
 void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                                  Waypoint* next) {

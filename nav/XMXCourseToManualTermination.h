@@ -17,6 +17,8 @@ public:
                                  const std::string& name, const std::string& country);
     ~XMXCourseToManualTermination() override;
     XMXCourseToManualTermination* clone() const override;
+    // The course or heading, flown as a course.
+    std::optional<Geometry::Angle<5>> manualTerminationCourse() const override;
 
     // Puts the end point 640 NM out on the course, with a leg distance of 0 so that it is never
     // sequenced by distance.

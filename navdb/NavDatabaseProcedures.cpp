@@ -31,6 +31,7 @@ template <class T> int appendOfKind(const ProcedureMap* procedures, std::vector<
         return 0;
     int count = 0;
     for (const auto& procedure : *procedures) {
+        // Departures, arrivals and approaches share the map; each list takes those of its own class.
         if (const T* wanted = dynamic_cast<const T*>(procedure.second.get())) {
             list.push_back(*wanted);
             ++count;

@@ -279,6 +279,13 @@ void ProcedureParser::parseFinal(const std::vector<std::string>& header, const s
     stars_and_approaches_.emplace(name, std::move(approach));
 }
 
+StandardRoute<1>* ProcedureParser::starNamed(const std::string& name) {
+    const auto found = stars_and_approaches_.find(name);
+    // STARs and approaches share one set of names: the procedure of the name may be an approach.
+    return found == stars_and_approaches_.end() ? nullptr
+                                                : dynamic_cast<StandardRoute<1>*>(found->second.get());
+}
+
 void ProcedureParser::attachTransitions() {
     for (const auto& entry : sid_runway_transitions_) {
         const std::string& name = entry.first;
@@ -300,13 +307,9 @@ void ProcedureParser::attachTransitions() {
     for (const auto& entry : star_runway_transitions_) {
         const std::string& name = entry.first;
         const Transition& transition = entry.second;
-        const auto found = stars_and_approaches_.find(name);
-        StandardRoute<1>* star = nullptr;
-        if (found != stars_and_approaches_.end()) {
-            star = dynamic_cast<StandardRoute<1>*>(found->second.get());
-            if (!star)
-                throw std::runtime_error("STAR already exists."); // the name belongs to an approach
-        }
+        StandardRoute<1>* star = starNamed(name);
+        if (star == nullptr && stars_and_approaches_.count(name) != 0)
+            throw std::runtime_error("STAR already exists."); // the name belongs to an approach
         attachRunwayTransition(
             name, transition, star,
             [this, &name](const StandardRoute<1>& route) {
@@ -317,9 +320,7 @@ void ProcedureParser::attachTransitions() {
     for (const auto& entry : star_enroute_transitions_) {
         const std::string& name = entry.first;
         const Transition& transition = entry.second;
-        const auto found = stars_and_approaches_.find(name);
-        auto* star = found == stars_and_approaches_.end() ? nullptr
-                                                          : dynamic_cast<StandardRoute<1>*>(found->second.get());
+        StandardRoute<1>* star = starNamed(name);
         if (!star)
             throw std::runtime_error("No star to add airway trans to.");
         star->enroute_transitions_.push_back(transition);

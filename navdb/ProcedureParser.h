@@ -65,6 +65,8 @@ private:
     void parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void attachTransitions();
+    // The STAR of the name; null when there is none or the name belongs to an approach.
+    Navigation::StandardRoute<1>* starNamed(const std::string& name);
 
     TransitionMultimap sid_runway_transitions_; // also the pieces of SID common routes split by runway
     TransitionMultimap sid_enroute_transitions_;

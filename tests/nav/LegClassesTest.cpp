@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -320,6 +321,71 @@ TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
         EXPECT_EQ(empty->id(), "");
         EXPECT_EQ(empty->latitude().rad(), 0.0);
     }
+}
+
+// What a waypoint answers about itself, in one line: what it is, the courses it flies (degrees), how an
+// intercept leg ends on it, and whether it keeps its own track and turn angle.
+std::string selfDescription(const Waypoint& w) {
+    std::ostringstream text;
+    text << (w.asAirport() ? " airport" : "") << (w.asRunway() ? " runway" : "") << (w.asArc() ? " arc" : "")
+         << (w.isHold() ? " hold" : "") << (w.isProcedureTurn() ? " procedure-turn" : "");
+    if (const auto course = w.manualTerminationCourse())
+        text << " manual " << course->degrees();
+    if (const auto course = w.courseToFix())
+        text << " to-fix " << course->degrees();
+    if (const auto intercept = w.interceptCourse())
+        text << " intercept " << intercept->courseRadians * kDegreesPerRadian << " turn "
+             << intercept->turnRadians;
+    if (w.interceptedAs() == Waypoint::Interception::DmeArc)
+        text << " intercepted-on-arc";
+    if (w.interceptedAs() == Waypoint::Interception::HalfwayToFix)
+        text << " intercepted-halfway";
+    text << (w.hasOwnInboundTrack() ? " own-track" : "") << (w.keepsOwnTurnAngle() ? " own-turn" : "");
+    return text.str();
+}
+
+TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
+    const std::map<std::string, std::string> expected = {
+        {"TF", ""},
+        {"DF", " intercepted-halfway"},
+        {"CF", " to-fix 123"},
+        {"CI", " intercept 45 turn 0"},
+        {"VI", " intercept 270 turn 0"},
+        {"FA", ""},
+        {"CA", ""},
+        {"VA", ""},
+        {"CD", ""},
+        {"VD", ""},
+        {"CR", ""},
+        {"VR", ""},
+        {"FM", " manual 330"},
+        {"VM", " manual 331"},
+        {"FC", ""},
+        {"FD", ""},
+        {"PI", " procedure-turn"},
+        {"AF", " arc intercepted-on-arc own-track"},
+        {"RF", " arc own-track own-turn"},
+        {"HM", " hold own-track"},
+    };
+    for (const LegCase& legCase : legCases()) {
+        SCOPED_TRACE(legCase.name);
+        const std::unique_ptr<Waypoint> leg(legCase.build());
+        EXPECT_EQ(selfDescription(*leg), expected.at(legCase.name));
+        const std::unique_ptr<Waypoint> clone(leg->clone());
+        EXPECT_EQ(selfDescription(*clone), expected.at(legCase.name));
+    }
+    Airport airport("APT", kLat, kLon, 400, 5000, 7000, 3000, "", "");
+    Runway runway("RW27", kLat, kLon, 270, 3000, 45, false, 0, 0, 400, 300, 50, 1, 0, "", "");
+    EXPECT_EQ(selfDescription(airport), " airport");
+    EXPECT_EQ(selfDescription(runway), " runway");
+    EXPECT_EQ(selfDescription(navaid()), "");
+    EXPECT_EQ(selfDescription(fix()), "");
+    // The answers are the objects themselves, through a base reference too.
+    HMHoldingToManualTermination hold(fix());
+    Waypoint& holdAsWaypoint = hold;
+    Waypoint& airportAsWaypoint = airport;
+    EXPECT_EQ(holdAsWaypoint.asHold(), &hold);
+    EXPECT_EQ(airportAsWaypoint.asAirport(), &airport);
 }
 
 TEST(LegClassesTest, RecommendedNavaidIsSharedByCopiesAndReleasedWithTheLast) {
