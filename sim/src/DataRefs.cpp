@@ -180,6 +180,12 @@ void XPLMSetDatai(XPLMDataRef ref, int value) {
             e->writeInt(e->writeRefcon, value);
         return;
     }
+    if (e->intWriteHandler) {
+        // A copy: the handler may replace itself.
+        std::function<void(int)> handler = e->intWriteHandler;
+        handler(value);
+        return;
+    }
     storeScalar(e, value);
 }
 
@@ -466,6 +472,9 @@ std::string getBytes(const std::string& name) {
 }
 void addDataRef(const std::string& name, int types, bool writable, int length) {
     createEntry(name, types, writable, length);
+}
+void setIntWriteHandler(const std::string& name, std::function<void(int written)> handler) {
+    mustFind(name)->intWriteHandler = std::move(handler);
 }
 
 } // namespace standin

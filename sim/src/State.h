@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ struct DataRefEntry {
     std::string bytes;
     bool toggleBits = false;     // writes toggle the bits they set (autopilot state)
     DataRefEntry* alias = nullptr; // reads and writes go to another dataref
+    std::function<void(int)> intWriteHandler; // the simulator acts on plugin writes itself
     bool live = true;            // false once the last sharer or accessor left
     int sharers = 0;
     bool accessor = false;

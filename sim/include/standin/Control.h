@@ -48,6 +48,11 @@ std::vector<float> getFloatArray(const std::string& name);
 std::string getBytes(const std::string& name);
 // Adds a dataref as another plugin or the aircraft would (types, writable, array/byte length).
 void addDataRef(const std::string& name, int types, bool writable, int length = 0);
+// The simulator's own reaction to a plugin writing an int dataref: the handler receives each value
+// that XPLMSetDatai writes, in place of the registry storing it (the runner's autopilot turns the
+// autopilot state's bits into function toggles this way). An empty handler gives plain storage back;
+// control writes never reach it. Reset and re-creating the dataref forget the handler.
+void setIntWriteHandler(const std::string& name, std::function<void(int written)> handler);
 
 // ---- time and frames
 // Runs `frames` flight loops of `dt` seconds each; after each one the draw phases run

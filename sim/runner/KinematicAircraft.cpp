@@ -1,0 +1,167 @@
+#include "KinematicAircraft.h"
+
+#include "SphericalEarth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace runner {
+
+namespace {
+
+using earth::degrees;
+using earth::radians;
+using earth::wrap180;
+using earth::wrap360;
+
+constexpr double gravityMetresPerSecond2 = 9.80665;
+constexpr double rollRateDegreesPerSecond = 5.0;
+// Bank asked per degree of track still to turn: the turn ends without overshoot.
+constexpr double bankPerDegreeToTurn = 2.5;
+constexpr double verticalAccelerationFpmPerSecond = 300.0;
+constexpr double speedChangeKtPerSecond = 2.0;
+// Speed gained per second and per unit of lever beyond what the flight path needs.
+constexpr double thrustAccelerationKtPerSecond = 4.0;
+constexpr double autothrottleGainPerKt = 0.05;
+constexpr double slowestFlyingKt = 120.0;
+constexpr double fastestFlyingKt = 360.0;
+constexpr double idleN1Percent = 22.0;
+constexpr double spoolTimeConstantSeconds = 2.5;
+constexpr double idleFuelFlowKgPerSecond = 0.1;
+constexpr double fullFuelFlowKgPerSecond = 1.5;
+constexpr double levelFlightThrottle = 0.3;
+constexpr double fullThrottleClimbFpm = 2500.0;
+constexpr double tropopauseFt = 36089.0;
+
+double approach(double value, double target, double maximumStep) {
+    return value + std::clamp(target - value, -maximumStep, maximumStep);
+}
+
+} // namespace
+
+KinematicAircraft::KinematicAircraft(const AircraftState& start) : state_(start) {}
+
+double KinematicAircraft::densityRatio(double altitudeFt) {
+    if (altitudeFt <= tropopauseFt)
+        return std::pow(1.0 - 6.8755856e-6 * altitudeFt, 4.2558797);
+    return 0.2970756 * std::exp(-(altitudeFt - tropopauseFt) / 20805.8);
+}
+
+double KinematicAircraft::speedOfSoundKt(double altitudeFt) {
+    const double kelvin = std::max(216.65, 288.15 - 0.0019812 * altitudeFt);
+    return 661.4786 * std::sqrt(kelvin / 288.15);
+}
+
+double KinematicAircraft::trueFromIndicatedKt(double indicatedKt, double altitudeFt) {
+    return indicatedKt / std::sqrt(densityRatio(altitudeFt));
+}
+
+double KinematicAircraft::indicatedFromTrueKt(double trueKt, double altitudeFt) {
+    return trueKt * std::sqrt(densityRatio(altitudeFt));
+}
+
+double KinematicAircraft::throttleForVerticalSpeed(double verticalSpeedFpm) {
+    return std::clamp(levelFlightThrottle + (1.0 - levelFlightThrottle) * verticalSpeedFpm / fullThrottleClimbFpm,
+                      0.0, 1.0);
+}
+
+double KinematicAircraft::n1ForThrottle(double throttle) {
+    return idleN1Percent + (100.0 - idleN1Percent) * std::clamp(throttle, 0.0, 1.0);
+}
+
+double KinematicAircraft::fuelFlowKgPerSecond(double n1Percent) {
+    const double thrust = std::clamp((n1Percent - idleN1Percent) / (100.0 - idleN1Percent), 0.0, 1.0);
+    return idleFuelFlowKgPerSecond + (fullFuelFlowKgPerSecond - idleFuelFlowKgPerSecond) * thrust;
+}
+
+double KinematicAircraft::trueAirspeedKt() const {
+    return trueFromIndicatedKt(state_.indicatedAirspeedKt, state_.altitudeFt);
+}
+
+double KinematicAircraft::machNumber() const { return trueAirspeedKt() / speedOfSoundKt(state_.altitudeFt); }
+
+void KinematicAircraft::step(const AircraftCommands& commands, double seconds) {
+    if (!(seconds > 0.0))
+        return;
+    double throttle = commands.throttle.value_or(state_.throttle);
+    if (!commands.throttle && commands.indicatedAirspeedKt && !state_.onGround)
+        throttle = throttleForVerticalSpeed(state_.verticalSpeedFpm) +
+                   autothrottleGainPerKt * (*commands.indicatedAirspeedKt - state_.indicatedAirspeedKt);
+    runEngines(std::clamp(throttle, 0.0, 1.0), seconds);
+    if (state_.onGround)
+        return;
+    changeSpeed(commands, seconds);
+    changeAltitude(commands.verticalSpeedFpm, seconds);
+    turn(commands, seconds);
+    move(seconds);
+}
+
+void KinematicAircraft::runEngines(double throttle, double seconds) {
+    state_.throttle = throttle;
+    const bool fuelled = state_.enginesRunning && state_.fuelKg > 0.0;
+    const double targetN1 = fuelled ? n1ForThrottle(throttle) : 0.0;
+    const double blend = 1.0 - std::exp(-seconds / spoolTimeConstantSeconds);
+    double burnt = 0.0;
+    for (std::size_t engine = 0; engine < state_.n1Percent.size(); ++engine) {
+        state_.n1Percent[engine] += (targetN1 - state_.n1Percent[engine]) * blend;
+        state_.fuelFlowKgPerSecond[engine] = fuelled ? fuelFlowKgPerSecond(state_.n1Percent[engine]) : 0.0;
+        burnt += state_.fuelFlowKgPerSecond[engine] * seconds;
+    }
+    state_.fuelKg = std::max(0.0, state_.fuelKg - burnt);
+}
+
+void KinematicAircraft::changeSpeed(const AircraftCommands& commands, double seconds) {
+    double& speed = state_.indicatedAirspeedKt;
+    if (commands.indicatedAirspeedKt) {
+        speed = approach(speed, *commands.indicatedAirspeedKt, speedChangeKtPerSecond * seconds);
+    } else {
+        // The spooled engines decide: thrust beyond what the flight path needs accelerates.
+        const double thrust = (state_.n1Percent[0] + state_.n1Percent[1]) / 2.0;
+        const double lever = std::clamp((thrust - idleN1Percent) / (100.0 - idleN1Percent), 0.0, 1.0);
+        const double acceleration = std::clamp(
+            thrustAccelerationKtPerSecond * (lever - throttleForVerticalSpeed(state_.verticalSpeedFpm)),
+            -speedChangeKtPerSecond, speedChangeKtPerSecond);
+        speed += acceleration * seconds;
+    }
+    speed = std::clamp(speed, slowestFlyingKt, fastestFlyingKt);
+}
+
+void KinematicAircraft::changeAltitude(double verticalSpeedFpm, double seconds) {
+    state_.verticalSpeedFpm =
+        approach(state_.verticalSpeedFpm, verticalSpeedFpm, verticalAccelerationFpmPerSecond * seconds);
+    state_.altitudeFt += state_.verticalSpeedFpm / 60.0 * seconds;
+}
+
+void KinematicAircraft::turn(const AircraftCommands& commands, double seconds) {
+    const double limit = std::clamp(commands.bankLimitDegrees, 0.0, 35.0);
+    double wantedBank = std::clamp(commands.holdBankDegrees, -limit, limit);
+    if (commands.trueTrackDegrees)
+        wantedBank = std::clamp(bankPerDegreeToTurn * wrap180(*commands.trueTrackDegrees - state_.trueTrackDegrees),
+                                -limit, limit);
+    state_.bankDegrees = approach(state_.bankDegrees, wantedBank, rollRateDegreesPerSecond * seconds);
+    const double trueMetresPerSecond = trueAirspeedKt() * metresPerSecondPerKnot;
+    const double turnRate = gravityMetresPerSecond2 * std::tan(radians(state_.bankDegrees)) / trueMetresPerSecond;
+    double turned = degrees(turnRate * seconds);
+    // The last bit of a turn: no swing past the commanded track.
+    if (commands.trueTrackDegrees) {
+        const double left = wrap180(*commands.trueTrackDegrees - state_.trueTrackDegrees);
+        if ((left >= 0.0 && turned > left) || (left <= 0.0 && turned < left))
+            turned = left;
+    }
+    state_.trueTrackDegrees = wrap360(state_.trueTrackDegrees + turned);
+}
+
+// Along the great circle of the present track; the track at the far end is that circle's (the course
+// back to where the step began, reversed).
+void KinematicAircraft::move(double seconds) {
+    const double distance = trueAirspeedKt() * seconds / 3600.0;
+    if (!(distance > 0.0))
+        return;
+    const earth::Point from{state_.latitudeDegrees, state_.longitudeDegrees};
+    const earth::Point to = earth::destination(from, state_.trueTrackDegrees, distance);
+    state_.latitudeDegrees = to.latitudeDegrees;
+    state_.longitudeDegrees = to.longitudeDegrees;
+    state_.trueTrackDegrees = wrap360(earth::initialTrueCourseDegrees(to, from) + 180.0);
+}
+
+} // namespace runner

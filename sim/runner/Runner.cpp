@@ -1,0 +1,136 @@
+#include "Runner.h"
+
+#include "SphericalEarth.h"
+
+#include "standin/Control.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace runner {
+
+namespace {
+
+constexpr double zeroFuelWeightKg = 140000.0;
+constexpr double startFuelKg = 40000.0;
+constexpr double largestTimeFactor = 16.0;
+// Any value above 0 powers the sample aircraft's buses.
+constexpr float busPowered = 1.0f;
+
+} // namespace
+
+std::string simulatorFolderOf(const std::string& aircraftPath) {
+    const std::size_t at = aircraftPath.rfind("/Aircraft/");
+    return at == std::string::npos ? "/" : aircraftPath.substr(0, at + 1);
+}
+
+Runner::Runner(const RunnerOptions& options)
+    : options_(options), schedule_(options.commands), aircraft_(startState()),
+      autopilot_(sampleRegionMagneticVariationDegrees), gps_(sampleRegionMagneticVariationDegrees),
+      datarefs_(sampleRegionMagneticVariationDegrees, sampleAirportElevationFt) {
+    std::stable_sort(schedule_.begin(), schedule_.end(),
+                     [](const TimedCommand& a, const TimedCommand& b) { return a.atSeconds < b.atSeconds; });
+}
+
+AircraftState Runner::startState() const {
+    AircraftState state;
+    const bool airborne = options_.start == StartKind::Airborne;
+    state.latitudeDegrees = airborne ? options_.latitudeDegrees : gateLatitudeDegrees;
+    state.longitudeDegrees = airborne ? options_.longitudeDegrees : gateLongitudeDegrees;
+    state.altitudeFt = airborne ? options_.altitudeFt : sampleAirportElevationFt;
+    const double magneticHeading = airborne ? options_.magneticHeadingDegrees : gateMagneticHeadingDegrees;
+    state.trueTrackDegrees = earth::wrap360(magneticHeading - sampleRegionMagneticVariationDegrees);
+    state.indicatedAirspeedKt = airborne ? options_.indicatedAirspeedKt : 0.0;
+    state.onGround = !airborne;
+    state.fuelKg = startFuelKg;
+    state.emptyWeightKg = zeroFuelWeightKg;
+    state.enginesRunning = options_.start != StartKind::ColdDark;
+    state.throttle = airborne ? KinematicAircraft::throttleForVerticalSpeed(0.0) : 0.0;
+    const double n1 = state.enginesRunning ? KinematicAircraft::n1ForThrottle(state.throttle) : 0.0;
+    state.n1Percent = {n1, n1};
+    for (std::size_t engine = 0; engine < state.n1Percent.size(); ++engine)
+        state.fuelFlowKgPerSecond[engine] = state.enginesRunning ? KinematicAircraft::fuelFlowKgPerSecond(n1) : 0.0;
+    return state;
+}
+
+void Runner::startSimulator(bool echoDebugOutput) {
+    standin::Config config;
+    config.aircraftPath = options_.aircraft;
+    config.systemPath = options_.systemPath.empty() ? simulatorFolderOf(options_.aircraft) : options_.systemPath;
+    config.echoDebugOutput = echoDebugOutput;
+    standin::reset(config);
+    frames_run_ = 0;
+    next_command_ = 0;
+    simulated_seconds_ = 0.0;
+    start_zulu_seconds_ = standin::getFloat("sim/time/zulu_time_sec");
+    autopilot_.attach(aircraft_);
+    setStartDatarefs();
+    datarefs_.publish(aircraft_, AircraftCommands{});
+}
+
+// What the simulator says about a flight that starts this way: engines running (or not), power on
+// the buses, and in flight the autopilot's dials at what the aircraft is doing.
+void Runner::setStartDatarefs() const {
+    const bool running = options_.start != StartKind::ColdDark;
+    standin::setInt("sim/operation/prefs/startup_running", running ? 1 : 0);
+    standin::setInt("sim/cockpit/electrical/battery_on", running ? 1 : 0);
+    standin::setInt("sim/cockpit/electrical/avionics_on", running ? 1 : 0);
+    standin::setFloat("powerM", running ? busPowered : 0.0f);
+    standin::setFloat("elec/buspowerR", running ? busPowered : 0.0f);
+    const AircraftState& state = aircraft_.state();
+    std::vector<float> levers(8, 0.0f);
+    levers[0] = levers[1] = static_cast<float>(state.throttle);
+    standin::setFloatArray("sim/cockpit2/engine/actuators/throttle_ratio", levers);
+    if (options_.start != StartKind::Airborne)
+        return;
+    standin::setFloat("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot",
+                      static_cast<float>(earth::wrap360(options_.magneticHeadingDegrees)));
+    standin::setFloat("sim/cockpit2/autopilot/altitude_dial_ft", static_cast<float>(state.altitudeFt));
+    standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", static_cast<float>(state.indicatedAirspeedKt));
+    standin::setFloat("sim/cockpit/autopilot/current_altitude", static_cast<float>(state.altitudeFt));
+}
+
+bool Runner::finished() const { return options_.frames > 0 && frames_run_ >= options_.frames; }
+
+// "sim/time/sim_speed": 0 pauses the flight model (the plugin pauses at the top of descent), more
+// than 1 speeds it up.
+double Runner::timeFactor() const {
+    return std::clamp(static_cast<double>(standin::getInt("sim/time/sim_speed")), 0.0, largestTimeFactor);
+}
+
+void Runner::runFrame() {
+    fireDueCommands();
+    const double seconds = frameSeconds() * timeFactor();
+    if (seconds > 0.0) {
+        gps_.update(aircraft_.state());
+        const AircraftCommands commands = autopilot_.update();
+        aircraft_.step(commands, seconds);
+        simulated_seconds_ += seconds;
+        datarefs_.publish(aircraft_, commands);
+        FlightModelDatarefs::publishClocks(simulated_seconds_, start_zulu_seconds_ + simulated_seconds_);
+    }
+    standin::step(1, static_cast<float>(frameSeconds()));
+    ++frames_run_;
+}
+
+void Runner::fireDueCommands() {
+    while (next_command_ < schedule_.size() && schedule_[next_command_].atSeconds <= elapsedSeconds() + 1e-9)
+        fire(schedule_[next_command_++]);
+}
+
+// Through the plugin's handlers first; what reaches the simulator is its autopilot's to answer.
+void Runner::fire(const TimedCommand& command) {
+    if (!standin::hasCommand(command.name)) {
+        if (log_)
+            *log_ << "orlavex-runner: at " << command.atSeconds << " s: no command " << command.name << "\n";
+        return;
+    }
+    const int reachedBefore = standin::commandReachedSimulator(command.name);
+    standin::commandOnce(command.name);
+    if (standin::commandReachedSimulator(command.name) > reachedBefore)
+        autopilot_.handleCommand(command.name);
+    if (log_)
+        *log_ << "orlavex-runner: at " << command.atSeconds << " s: " << command.name << "\n";
+}
+
+} // namespace runner

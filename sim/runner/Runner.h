@@ -1,0 +1,77 @@
+// Runner: the simulator around the plugin. It starts the stand-in with the sample aircraft parked at a
+// gate of the sample airport, cold and dark there, or in flight; on each frame it fires the commands
+// that are due, lets the simulator's GPS, autopilot and flight model move the aircraft and show it
+// through the datarefs, then runs the plugin's flight loops and drawing. Loading the plugin is left
+// to the caller (the program loads the library; tests may build the plugin frame in-process).
+#pragma once
+
+#include "FlightModelDatarefs.h"
+#include "KinematicAircraft.h"
+#include "RunnerOptions.h"
+#include "SimulatorAutopilot.h"
+#include "SimulatorGps.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// The sample region lies at about 15.5 degrees east variation (positive west, as the datarefs hold it).
+constexpr double sampleRegionMagneticVariationDegrees = -15.5;
+// Gate at the sample airport (KSEA), nose to the west.
+constexpr double gateLatitudeDegrees = 47.4436;
+constexpr double gateLongitudeDegrees = -122.3006;
+constexpr double gateMagneticHeadingDegrees = 270.0;
+constexpr double sampleAirportElevationFt = 433.0;
+
+class Runner {
+public:
+    explicit Runner(const RunnerOptions& options);
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Starts the stand-in afresh (the calling thread becomes the simulator's main thread) with the
+    // aircraft where the options put it.
+    void startSimulator(bool echoDebugOutput = true);
+    // One frame of 1 / rate seconds.
+    void runFrame();
+    // The frame count of --frames is reached (never with 0, which runs until stopped).
+    bool finished() const;
+
+    // Where fired commands and their failures are reported; none by default.
+    void setLog(std::ostream* log) { log_ = log; }
+
+    double frameSeconds() const { return 1.0 / options_.rate; }
+    // Frames run times the frame time; the commands' clock.
+    double elapsedSeconds() const { return static_cast<double>(frames_run_) * frameSeconds(); }
+    // Time the aircraft has flown (the simulator's pause and time factor applied).
+    double simulatedSeconds() const { return simulated_seconds_; }
+    long framesRun() const { return frames_run_; }
+    const KinematicAircraft& aircraft() const { return aircraft_; }
+    const RunnerOptions& options() const { return options_; }
+
+private:
+    AircraftState startState() const;
+    void setStartDatarefs() const;
+    void fireDueCommands();
+    void fire(const TimedCommand& command);
+    double timeFactor() const;
+
+    RunnerOptions options_;
+    std::vector<TimedCommand> schedule_; // by time, equal times in the order given
+    std::size_t next_command_ = 0;
+    KinematicAircraft aircraft_;
+    SimulatorAutopilot autopilot_;
+    SimulatorGps gps_;
+    FlightModelDatarefs datarefs_;
+    long frames_run_ = 0;
+    double simulated_seconds_ = 0.0;
+    double start_zulu_seconds_ = 0.0;
+    std::ostream* log_ = nullptr;
+};
+
+// The simulator's folder: the part of the aircraft path before "Aircraft/", or "/" without one.
+std::string simulatorFolderOf(const std::string& aircraftPath);
+
+} // namespace runner

@@ -1,0 +1,179 @@
+// The runner's flight model: the standard atmosphere, straight flight along a great circle, turns the
+// short way within the bank limit, climbs and speed changes within their limits, fuel burnt by the
+// engines' flows, and an aircraft on the ground that stays put.
+#include "CruisingAircraft.h"
+#include "KinematicAircraft.h"
+#include "SphericalEarth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using runner::AircraftCommands;
+using runner::AircraftState;
+using runner::KinematicAircraft;
+namespace earth = runner::earth;
+
+namespace {
+
+AircraftState cruising(double trueTrackDegrees = 90.0) { return runnertest::cruisingAircraft(trueTrackDegrees); }
+
+AircraftCommands level(double trueTrackDegrees) {
+    AircraftCommands commands;
+    commands.trueTrackDegrees = trueTrackDegrees;
+    commands.indicatedAirspeedKt = 250.0;
+    return commands;
+}
+
+void fly(KinematicAircraft& aircraft, const AircraftCommands& commands, double seconds, double step = 0.1) {
+    for (double flown = 0.0; flown < seconds - 1e-9; flown += step)
+        aircraft.step(commands, step);
+}
+
+TEST(KinematicAircraft, StandardAtmosphere) {
+    EXPECT_DOUBLE_EQ(KinematicAircraft::densityRatio(0.0), 1.0);
+    EXPECT_NEAR(KinematicAircraft::densityRatio(10000.0), 0.7385, 0.001);
+    EXPECT_NEAR(KinematicAircraft::densityRatio(36089.0), 0.2971, 0.001);
+    EXPECT_NEAR(KinematicAircraft::densityRatio(45000.0), 0.1936, 0.001);
+    EXPECT_NEAR(KinematicAircraft::speedOfSoundKt(0.0), 661.5, 0.1);
+    EXPECT_NEAR(KinematicAircraft::speedOfSoundKt(40000.0), 573.6, 0.2);
+    for (const double altitude : {0.0, 18000.0, 39000.0}) {
+        const double trueKt = KinematicAircraft::trueFromIndicatedKt(280.0, altitude);
+        EXPECT_GE(trueKt, 280.0);
+        EXPECT_NEAR(KinematicAircraft::indicatedFromTrueKt(trueKt, altitude), 280.0, 1e-9);
+    }
+}
+
+// Holding the track it has, the aircraft ends where one great circle from the start ends, not on a
+// line of constant track.
+TEST(KinematicAircraft, StraightFlightFollowsAGreatCircle) {
+    for (const double track : {45.0, 90.0, 180.0, 300.0}) {
+        SCOPED_TRACE(track);
+        KinematicAircraft aircraft(cruising(track));
+        AircraftCommands straight;
+        straight.indicatedAirspeedKt = 250.0;
+        fly(aircraft, straight, 1800.0, 0.5);
+        const double distance = KinematicAircraft::trueFromIndicatedKt(250.0, 10000.0) * 0.5;
+        const earth::Point expected = earth::destination({47.0, -122.0}, track, distance);
+        const earth::Point reached{aircraft.state().latitudeDegrees, aircraft.state().longitudeDegrees};
+        EXPECT_LT(earth::distanceNm(reached, expected), 0.05);
+    }
+}
+
+// Turns go the shorter way, at the rate the bank limit allows, and end on the track asked for.
+TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
+    const struct {
+        double from, to;
+        double bankLimit;
+        double turnDegrees; // right positive
+    } cases[] = {{90.0, 180.0, 25.0, 90.0}, {90.0, 0.0, 25.0, -90.0}, {10.0, 350.0, 25.0, -20.0},
+                 {350.0, 20.0, 15.0, 30.0}, {0.0, 179.0, 25.0, 179.0}, {0.0, 181.0, 25.0, -179.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        KinematicAircraft aircraft(cruising(c.from));
+        AircraftCommands commands = level(c.to);
+        commands.bankLimitDegrees = c.bankLimit;
+        double largestBank = 0.0, turned = 0.0, previous = c.from, seconds = 0.0;
+        while (seconds < 600.0 && std::fabs(earth::wrap180(aircraft.state().trueTrackDegrees - c.to)) > 0.01) {
+            aircraft.step(commands, 0.1);
+            seconds += 0.1;
+            largestBank = std::max(largestBank, std::fabs(aircraft.state().bankDegrees));
+            turned += earth::wrap180(aircraft.state().trueTrackDegrees - previous);
+            previous = aircraft.state().trueTrackDegrees;
+        }
+        EXPECT_NEAR(turned, c.turnDegrees, 0.5);
+        EXPECT_LE(largestBank, c.bankLimit + 1e-9);
+        // No faster than a coordinated turn at the bank limit allows.
+        const double trueMetresPerSecond = KinematicAircraft::trueFromIndicatedKt(250.0, 10000.0) * 1852.0 / 3600.0;
+        const double fastestRate = earth::degrees(9.80665 * std::tan(earth::radians(c.bankLimit)) / trueMetresPerSecond);
+        EXPECT_GE(seconds, std::fabs(c.turnDegrees) / fastestRate);
+        fly(aircraft, commands, 30.0);
+        EXPECT_NEAR(earth::wrap180(aircraft.state().trueTrackDegrees - c.to), 0.0, 0.05) << "no swing past";
+        EXPECT_NEAR(aircraft.state().bankDegrees, 0.0, 0.5);
+    }
+}
+
+TEST(KinematicAircraft, ClimbsAndDescendsWithBoundedVerticalAcceleration) {
+    KinematicAircraft aircraft(cruising());
+    AircraftCommands commands = level(90.0);
+    commands.verticalSpeedFpm = 2400.0;
+    aircraft.step(commands, 1.0);
+    EXPECT_NEAR(aircraft.state().verticalSpeedFpm, 300.0, 1e-9) << "300 ft/min per second";
+    fly(aircraft, commands, 59.0);
+    EXPECT_DOUBLE_EQ(aircraft.state().verticalSpeedFpm, 2400.0);
+    // 8 s to reach the rate (losing 8 x 1200 / 60 ft against a step), then 2400 ft/min.
+    EXPECT_NEAR(aircraft.state().altitudeFt, 10000.0 + 2400.0 - 160.0, 5.0);
+    commands.verticalSpeedFpm = -1500.0;
+    fly(aircraft, commands, 60.0);
+    EXPECT_DOUBLE_EQ(aircraft.state().verticalSpeedFpm, -1500.0);
+}
+
+TEST(KinematicAircraft, SpeedFollowsTheAutothrottleOrTheThrust) {
+    // The autothrottle: at most 2 kt/s toward the speed asked for.
+    KinematicAircraft held(cruising());
+    AircraftCommands commands = level(90.0);
+    commands.indicatedAirspeedKt = 290.0;
+    fly(held, commands, 10.0);
+    EXPECT_NEAR(held.state().indicatedAirspeedKt, 270.0, 0.01);
+    EXPECT_EQ(held.state().throttle, 1.0) << "the levers went forward";
+    fly(held, commands, 30.0);
+    EXPECT_NEAR(held.state().indicatedAirspeedKt, 290.0, 0.01);
+    EXPECT_NEAR(held.state().throttle, KinematicAircraft::throttleForVerticalSpeed(0.0), 1e-6) << "and back";
+
+    // Levers alone: full thrust in level flight accelerates, idle slows down, never below 120 kt.
+    const struct {
+        double lever;
+        bool faster;
+    } cases[] = {{1.0, true}, {0.0, false}};
+    for (const auto& c : cases) {
+        KinematicAircraft aircraft(cruising());
+        AircraftCommands levers;
+        levers.trueTrackDegrees = 90.0;
+        levers.throttle = c.lever;
+        fly(aircraft, levers, 20.0);
+        EXPECT_EQ(aircraft.state().indicatedAirspeedKt > 250.0, c.faster) << c.lever;
+        fly(aircraft, levers, 600.0);
+        EXPECT_GE(aircraft.state().indicatedAirspeedKt, 120.0);
+        EXPECT_LE(aircraft.state().indicatedAirspeedKt, 360.0);
+    }
+}
+
+// The fuel burnt is what the engines' flows add up to; the weight goes down with it.
+TEST(KinematicAircraft, BurnsTheFuelTheEnginesFlow) {
+    KinematicAircraft aircraft(cruising());
+    AircraftCommands commands;
+    commands.trueTrackDegrees = 90.0;
+    commands.throttle = 0.8;
+    double flowed = 0.0;
+    for (int i = 0; i < 600; ++i) {
+        aircraft.step(commands, 0.5);
+        flowed += (aircraft.state().fuelFlowKgPerSecond[0] + aircraft.state().fuelFlowKgPerSecond[1]) * 0.5;
+    }
+    EXPECT_NEAR(20000.0 - aircraft.state().fuelKg, flowed, 1e-6);
+    EXPECT_NEAR(aircraft.state().n1Percent[0], 22.0 + 78.0 * 0.8, 0.1) << "spooled up";
+    EXPECT_NEAR(aircraft.state().fuelFlowKgPerSecond[0], KinematicAircraft::fuelFlowKgPerSecond(84.4), 0.01);
+    EXPECT_DOUBLE_EQ(aircraft.totalWeightKg(), 140000.0 + aircraft.state().fuelKg);
+
+    AircraftState dry = cruising();
+    dry.fuelKg = 1.0;
+    KinematicAircraft empty(dry);
+    fly(empty, commands, 60.0);
+    EXPECT_EQ(empty.state().fuelKg, 0.0) << "never below empty";
+    EXPECT_EQ(empty.state().fuelFlowKgPerSecond[0], 0.0) << "the engines stop without fuel";
+}
+
+TEST(KinematicAircraft, StaysPutOnTheGroundWithItsEnginesRunning) {
+    AircraftState parked = cruising();
+    parked.onGround = true;
+    parked.indicatedAirspeedKt = 0.0;
+    parked.throttle = 0.0;
+    KinematicAircraft aircraft(parked);
+    fly(aircraft, level(180.0), 60.0);
+    EXPECT_EQ(aircraft.state().latitudeDegrees, 47.0);
+    EXPECT_EQ(aircraft.state().longitudeDegrees, -122.0);
+    EXPECT_EQ(aircraft.state().trueTrackDegrees, 90.0);
+    EXPECT_LT(aircraft.state().fuelKg, 20000.0) << "idle burns fuel";
+    EXPECT_NEAR(aircraft.state().n1Percent[1], 22.0, 0.1);
+}
+
+} // namespace

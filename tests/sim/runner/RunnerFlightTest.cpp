@@ -1,0 +1,181 @@
+// The runner with the sample aircraft and the plugin frame built in-process, as the simulator would
+// load it: parked at the gate with the engines running, cold and dark, and in flight along a company
+// route that the simulator's GPS navigation follows.
+#include "Runner.h"
+#include "RunnerOptions.h"
+#include "SimulatorAutopilot.h"
+#include "SphericalEarth.h"
+
+#include "core/FMS.h"
+#include "core/plugin/PluginFrame.h"
+#include "nav/RouteFile.h"
+#include "standin/Control.h"
+#include "tests/kit/SamplePlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace earth = runner::earth;
+
+// Fixes of the sample region on the first company route's departure transition.
+const earth::Point wings{47.475904, -121.359944};
+const earth::Point ellensburg{47.024700, -120.457200};
+const earth::Point yakima{46.570300, -120.445900};
+
+// Distance from the great circle through `from` and `to`, right of it positive.
+double crossTrackNm(const earth::Point& from, const earth::Point& to, const earth::Point& position) {
+    const double angularDistance = earth::distanceNm(from, position) / earth::radiusNm;
+    const double courseDifference = earth::radians(earth::initialTrueCourseDegrees(from, position) -
+                                                   earth::initialTrueCourseDegrees(from, to));
+    return std::asin(std::sin(angularDistance) * std::sin(courseDifference)) * earth::radiusNm;
+}
+
+// Until the CDU's RTE and LEGS pages exist, what a crew does with them: CO ROUTE loads the company
+// route file into RTE 1 and the LEGS page makes `activeIdent` the active waypoint; then ACTIVATE and
+// EXEC, through the page manager's own operations.
+void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const std::string& activeIdent) {
+    Corvane::Navigation::RouteFile::load(fms.rte1_, file);
+    for (unsigned i = 0; i < fms.rte1_.size(); ++i)
+        if (fms.rte1_.wpt_list_[i].id() == activeIdent) {
+            fms.rte1_.setActiveWaypointIndex(i);
+            break;
+        }
+    fms.page_manager_.startModification(1);
+    fms.page_manager_.pressExec();
+}
+
+class RunnerFlightTest : public testkit::SamplePluginTest {
+protected:
+    void TearDown() override {
+        if (frame_)
+            frame_->disable();
+        frame_.reset();
+        SamplePluginTest::TearDown();
+    }
+
+    // The runner with these options on the temporary aircraft, the plugin enabled, and the frames run
+    // that bring the plugin up (its start-up loop).
+    void start(std::vector<std::string> words) {
+        words.insert(words.begin(), {"orlavex-runner", "--aircraft", aircraft_.acfPath(), "--system",
+                                     aircraft_.simulatorFolder() + "/", "--fast"});
+        std::vector<const char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        runner::RunnerOptions options;
+        std::string error;
+        ASSERT_TRUE(runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+        runner_ = std::make_unique<runner::Runner>(options);
+        runner_->startSimulator(false);
+        VorlundQ8::detail::tick_accumulator = 0.0f;
+        frame_ = std::make_unique<VorlundQ8::PluginFrame>();
+        char name[256], signature[256], description[256];
+        frame_->start(name, signature, description);
+        frame_->enable();
+        ASSERT_NE(frame_->fms(), nullptr) << standin::debugOutput();
+        for (int i = 0; i < 3; ++i)
+            runner_->runFrame();
+    }
+
+    std::unique_ptr<runner::Runner> runner_;
+    std::unique_ptr<VorlundQ8::PluginFrame> frame_;
+};
+
+TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDark) {
+    for (const bool cold : {false, true}) {
+        SCOPED_TRACE(cold ? "cold and dark" : "parked");
+        if (frame_)
+            frame_->disable();
+        start(cold ? std::vector<std::string>{"--start", "cold"} : std::vector<std::string>{});
+        for (int i = 0; i < 60; ++i)
+            runner_->runFrame();
+        EXPECT_EQ(standin::getInt("sim/operation/prefs/startup_running"), cold ? 0 : 1);
+        EXPECT_EQ(standin::getFloat("powerM") > 0.0f, !cold);
+        EXPECT_EQ(standin::getInt("sim/cockpit/electrical/battery_on"), cold ? 0 : 1);
+        EXPECT_EQ(standin::getInt("sim/flightmodel/failures/onground_any"), 1);
+        EXPECT_NEAR(standin::getDouble("sim/flightmodel/position/latitude"), runner::gateLatitudeDegrees, 1e-9);
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"), runner::gateMagneticHeadingDegrees, 1e-3);
+        EXPECT_EQ(standin::getFloat("sim/flightmodel/position/groundspeed"), 0.0f);
+        const std::vector<float> n1 = standin::getFloatArray("sim/cockpit2/engine/indicators/N1_percent");
+        EXPECT_NEAR(n1.at(0), cold ? 0.0 : 22.0, 0.1);
+        EXPECT_EQ(standin::getIntArray("sim/flightmodel/engine/ENGN_running").at(1), cold ? 0 : 1);
+        EXPECT_EQ(standin::getFloat("sim/flightmodel/weight/m_fuel_total") < 40000.0f, !cold) << "idle burns fuel";
+        EXPECT_NEAR(standin::getFloat("sim/time/total_running_time_sec"), 63.0 / 30.0, 1e-4);
+    }
+}
+
+// An airborne start on the leg to ELN, 0.4 NM right of it: the route goes into RTE 1 and becomes
+// active; the simulator's commands select the GPS on the HSI, engage the servos, hold altitude and
+// speed, fly the heading and arm NAV. Four minutes later NAV has captured, ELN has been sequenced and
+// the aircraft is on the leg to YKM.
+TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
+    const earth::Point startPoint = earth::destination(
+        earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0),
+        earth::initialTrueCourseDegrees(wings, ellensburg) + 90.0, 0.4);
+    const double trueTrack = earth::initialTrueCourseDegrees(startPoint, ellensburg);
+    const double magneticHeading = earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees);
+    start({"--start", "airborne", "--position",
+           std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
+           "--altitude", "16000", "--heading", std::to_string(magneticHeading), "--speed", "280", "--rate", "10",
+           "--frames", "2403", "--command", "1:sim/autopilot/hsi_select_gps", "--command",
+           "1:sim/autopilot/servos_on", "--command", "1:sim/autopilot/altitude_hold", "--command",
+           "1:sim/autopilot/autothrottle_toggle", "--command", "1:sim/autopilot/heading", "--command",
+           "2:sim/autopilot/NAV"});
+    VorlundQ8::FMS& fms = *frame_->fms();
+    activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    const std::uint32_t ellensburgIndex = fms.rte1_.activeWaypointIndex();
+    ASSERT_EQ(fms.rte1_.wpt_list_[ellensburgIndex].id(), "ELN");
+
+    // Cross-track errors of the guidance: on the leg to ELN once settled (30 s after the capture); in the
+    // turn onto the leg to YKM, how far past that leg the aircraft swings; on it, once a minute has gone
+    // by since ELN was sequenced.
+    double largestOnFirstLeg = 0.0, largestSwingPast = 0.0, largestOnSecondLeg = 0.0, largestAltitudeError = 0.0;
+    double sequencedAtSeconds = -1.0, capturedAtSeconds = -1.0, crossTrackAtSequencing = 0.0;
+    while (!runner_->finished()) {
+        runner_->runFrame();
+        const double now = runner_->simulatedSeconds();
+        const double crossTrack = fms.lnav_.cross_track_error_;
+        if (capturedAtSeconds < 0.0 && (standin::getInt("sim/cockpit/autopilot/autopilot_state") & runner::NavigationEngaged) != 0)
+            capturedAtSeconds = now;
+        if (sequencedAtSeconds < 0.0 && fms.rte1_.activeWaypointIndex() == ellensburgIndex + 1) {
+            sequencedAtSeconds = now;
+            const runner::AircraftState& at = runner_->aircraft().state();
+            crossTrackAtSequencing = crossTrackNm(ellensburg, yakima, {at.latitudeDegrees, at.longitudeDegrees});
+        }
+        if (sequencedAtSeconds < 0.0 && capturedAtSeconds >= 0.0 && now > capturedAtSeconds + 30.0)
+            largestOnFirstLeg = std::max(largestOnFirstLeg, std::fabs(crossTrack));
+        if (sequencedAtSeconds >= 0.0)
+            largestSwingPast = std::max(largestSwingPast, crossTrackAtSequencing > 0.0 ? -crossTrack : crossTrack);
+        if (sequencedAtSeconds >= 0.0 && now > sequencedAtSeconds + 60.0)
+            largestOnSecondLeg = std::max(largestOnSecondLeg, std::fabs(crossTrack));
+        largestAltitudeError = std::max(largestAltitudeError, std::fabs(runner_->aircraft().state().altitudeFt - 16000.0));
+    }
+    const runner::AircraftState& aircraft = runner_->aircraft().state();
+    const earth::Point end{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
+
+    EXPECT_NEAR(runner_->simulatedSeconds(), 240.3, 1e-6);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1) << "the plugin guides";
+    EXPECT_EQ(standin::getInt("sim/cockpit/autopilot/autopilot_state"),
+              runner::NavigationEngaged | runner::AltitudeHold | runner::Autothrottle);
+    EXPECT_GT(capturedAtSeconds, 0.0);
+    EXPECT_LT(capturedAtSeconds, 15.0);
+    EXPECT_GT(sequencedAtSeconds, 60.0) << "ELN lies 10 NM ahead";
+    EXPECT_LT(sequencedAtSeconds, 120.0);
+    EXPECT_EQ(fms.rte1_.activeWaypoint()->id(), "YKM");
+    EXPECT_LT(largestOnFirstLeg, 0.2);
+    EXPECT_GT(crossTrackAtSequencing, 1.0) << "the turn starts before ELN";
+    EXPECT_LT(largestSwingPast, 0.2);
+    EXPECT_LT(largestOnSecondLeg, 0.2);
+    EXPECT_LT(std::fabs(fms.lnav_.cross_track_error_), 0.05);
+    EXPECT_LT(std::fabs(crossTrackNm(ellensburg, yakima, end)), 0.1);
+    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0, 2.0);
+    EXPECT_LT(largestAltitudeError, 50.0);
+    EXPECT_NEAR(aircraft.indicatedAirspeedKt, 280.0, 1.0);
+}
+
+} // namespace
