@@ -117,87 +117,123 @@ void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair
                             const AircraftState& state) {
     if (!hold.is_valid_ || hold.status_ == HoldStatus::NotHolding)
         return;
-    const double legMinutes = holdLegMinutes(hold, state);
     const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
+    const HoldFrame frame{hold,
+                          state,
+                          presentPosition,
+                          total_running_time_.get(),
+                          state.magnetic_heading_.degrees(),
+                          hold.is_left_holding_ ? -15.0 : 15.0};
     // A status that sets no heading keeps the present desired track, taken back to magnetic.
     double heading = desired_track_.degrees() + variationDegrees;
-    const float now = total_running_time_.get();
-    const double magneticHeading = state.magnetic_heading_.degrees();
-    const double turnStep = hold.is_left_holding_ ? -15.0 : 15.0;
-    const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
-
     switch (hold.status_) {
-    case HoldStatus::EntryTurn: {
-        double goal = hold.holding_out_track_;
-        if (teardrop)
-            goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
-        heading = goal;
-        if (within10Degrees(goal, magneticHeading)) {
-            hold_timer = now;
-            hold.status_ = HoldStatus::EntryLeg;
-        }
+    case HoldStatus::EntryTurn:
+        heading = flyEntryTurn(frame);
         break;
-    }
     case HoldStatus::EntryLeg:
-        if (teardrop && now - hold_timer > 60.0f)
-            heading = magneticHeading + turnStep;
-        else if (!teardrop && now - hold_timer > 90.0f)
-            heading = magneticHeading - turnStep;
-        if (within10Degrees(hold.holding_track_, magneticHeading)) {
-            hold.status_ = HoldStatus::InboundLeg;
-            heading = hold.holding_track_;
-            hold_timer = now;
-        }
+        heading = flyEntryLeg(frame, heading);
         break;
     case HoldStatus::TurnOutbound:
-        heading = magneticHeading + turnStep;
-        if (within10Degrees(hold.holding_out_track_, magneticHeading)) {
-            const double course = hold.holding_out_track_;
-            double correctedHeading = 0.0, groundSpeedKt = 0.0;
-            heading = course;
-            if (windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
-                               correctedHeading, groundSpeedKt))
-                heading = course + 3.0 * (correctedHeading - course);
-            hold.status_ = HoldStatus::OutboundLeg;
-            hold_timer = now;
-        }
+        heading = flyTurnOutbound(frame);
         break;
     case HoldStatus::OutboundLeg:
-        heading = hold.holding_out_track_;
-        if (now - hold_timer > legMinutes * 60.0)
-            hold.status_ = HoldStatus::TurnInbound;
+        heading = flyOutboundLeg(frame);
         break;
     case HoldStatus::TurnInbound:
-        heading = magneticHeading + turnStep;
-        if (within10Degrees(hold.holding_track_, magneticHeading)) {
-            hold.status_ = HoldStatus::InboundLeg;
-            heading = hold.holding_track_;
-            hold_timer = now;
-        }
+        heading = flyTurnInbound(frame);
         break;
-    case HoldStatus::InboundLeg: {
-        const double course = variationDegrees + presentPosition.courseTo(hold.position()).degrees();
-        double correctedHeading = 0.0, groundSpeedKt = 0.0;
-        heading = windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course, state.wind_direction_.degrees(),
-                                 correctedHeading, groundSpeedKt)
-                      ? correctedHeading
-                      : course;
-        if (hold.distanceTo(presentPosition).m_rep < 0.15) {
-            if (hold.exit_holding_) {
-                hold.status_ = HoldStatus::NotHolding;
-                sequence(state);
-            } else {
-                hold.status_ = HoldStatus::TurnOutbound;
-            }
-        }
+    case HoldStatus::InboundLeg:
+        heading = flyInboundLeg(frame, variationDegrees);
         break;
-    }
     default:
         std::printf("Invalid status %d\n", static_cast<int>(hold.status_));
         break;
     }
     cross_track_error_ = 0.0;
     desired_track_ = courseDifference(courseFromDegrees(heading), state.magnetic_variation_);
+}
+
+// Each status below returns the magnetic heading to fly, in degrees, and moves the hold on to its
+// next status when its condition is met.
+
+double LnavSequencer::flyEntryTurn(const HoldFrame& frame) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    double goal = hold.holding_out_track_;
+    if (hold.entry_type_ == HoldEntry::Teardrop)
+        goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
+    if (within10Degrees(goal, frame.magneticHeading)) {
+        hold_timer = frame.now;
+        hold.status_ = HoldStatus::EntryLeg;
+    }
+    return goal;
+}
+
+double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
+    // The teardrop turns the hold's way back to the inbound track, the parallel entry against it.
+    if (teardrop && frame.now - hold_timer > 60.0f)
+        heading = frame.magneticHeading + frame.turnStep;
+    else if (!teardrop && frame.now - hold_timer > 90.0f)
+        heading = frame.magneticHeading - frame.turnStep;
+    return joinInboundTrack(frame, heading);
+}
+
+double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    double heading = frame.magneticHeading + frame.turnStep;
+    if (within10Degrees(hold.holding_out_track_, frame.magneticHeading)) {
+        const double course = hold.holding_out_track_;
+        const AircraftState& state = frame.state;
+        double correctedHeading = 0.0, groundSpeedKt = 0.0;
+        heading = course;
+        if (windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course,
+                           state.wind_direction_.degrees(), correctedHeading, groundSpeedKt))
+            heading = course + 3.0 * (correctedHeading - course);
+        hold.status_ = HoldStatus::OutboundLeg;
+        hold_timer = frame.now;
+    }
+    return heading;
+}
+
+double LnavSequencer::flyOutboundLeg(const HoldFrame& frame) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    if (frame.now - hold_timer > holdLegMinutes(hold, frame.state) * 60.0)
+        hold.status_ = HoldStatus::TurnInbound;
+    return hold.holding_out_track_;
+}
+
+double LnavSequencer::flyTurnInbound(const HoldFrame& frame) {
+    return joinInboundTrack(frame, frame.magneticHeading + frame.turnStep);
+}
+
+double LnavSequencer::joinInboundTrack(const HoldFrame& frame, double heading) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    if (!within10Degrees(hold.holding_track_, frame.magneticHeading))
+        return heading;
+    hold.status_ = HoldStatus::InboundLeg;
+    hold_timer = frame.now;
+    return hold.holding_track_;
+}
+
+double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegrees) {
+    HMHoldingToManualTermination& hold = frame.hold;
+    const AircraftState& state = frame.state;
+    const double course = variationDegrees + frame.presentPosition.courseTo(hold.position()).degrees();
+    double correctedHeading = 0.0, groundSpeedKt = 0.0;
+    const double heading = windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course,
+                                          state.wind_direction_.degrees(), correctedHeading, groundSpeedKt)
+                               ? correctedHeading
+                               : course;
+    if (hold.distanceTo(frame.presentPosition).m_rep < 0.15) {
+        if (hold.exit_holding_) {
+            hold.status_ = HoldStatus::NotHolding;
+            sequence(state);
+        } else {
+            hold.status_ = HoldStatus::TurnOutbound;
+        }
+    }
+    return heading;
 }
 
 void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,

@@ -45,6 +45,23 @@ private:
     void flyManualTermination(Geometry::Angle<5> desiredTrack, const LatLonPair& presentPosition);
     void flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state);
     void flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition, const AircraftState& state);
+    // One frame of a hold: what every status reads.
+    struct HoldFrame {
+        HMHoldingToManualTermination& hold;
+        const AircraftState& state;
+        LatLonPair presentPosition;
+        float now;              // simulator time, seconds
+        double magneticHeading; // degrees
+        double turnStep;        // degrees, the hold's turn direction
+    };
+    double flyEntryTurn(const HoldFrame& frame);
+    double flyEntryLeg(const HoldFrame& frame, double heading);
+    double flyTurnOutbound(const HoldFrame& frame);
+    double flyOutboundLeg(const HoldFrame& frame);
+    double flyTurnInbound(const HoldFrame& frame);
+    double flyInboundLeg(const HoldFrame& frame, double variationDegrees);
+    // Within 10 degrees of the inbound track: on to the inbound leg, flying the track.
+    double joinInboundTrack(const HoldFrame& frame, double heading);
     void flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
                 const LatLonPair& presentPosition, const AircraftState& state);
     // Makes the next waypoint active; "END OF ROUTE" when there is none.

@@ -109,23 +109,26 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
     is_active_leg_ = active;
     aircraft_state_ = state;
     prev_wpt_ = previous;
+    computeTurnCentre(active, state, previous, next);
+    computeLegStartAndTurnEntry(next);
+    if (active && state != nullptr && state->ppos_ != nullptr)
+        computeActiveLegTrack(*state, next);
+}
 
+void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
+                                 const Waypoint* next) {
     const double trackToHere = leg_cache_data_.trkToWpt;
     const double legLengthNm = leg_cache_data_.distToWptNM.m_rep;
-    const bool overfly = restriction_.overfly_restriction_;
     const ArcLeg* nextArc = next != nullptr ? next->asArc() : nullptr;
-
-    // Phase A: radius, anticipation and centre.
     double radius = 0.0;
     double anticipation = 0.0;
-    bool wideFlyBy = false; // a fly-by turn of more than 90 degrees
     if (next == nullptr || distanceTo(*next).m_rep <= 0.2) {
         turn_centre_ = lat_lon_;
     } else {
         const double nextLegNm = distanceTo(*next).m_rep;
         radius = turnRadiusNm(active, nextLegNm, state != nullptr ? state->ground_speed_kt_ : 0.0);
         const double turnAngle = leg_cache_data_.trkAngleDiff;
-        if (overfly) {
+        if (restriction_.overfly_restriction_) {
             if (std::fabs(degrees(turnAngle)) > 5.0)
                 turn_centre_ =
                     destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
@@ -163,66 +166,71 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
     }
     turn_radius_nm_ = radius;
     turn_anticipation_nm_ = anticipation;
+}
 
-    // Phase B: leg start point and turn entry point.
+void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next) {
     const double x = leg_cache_data_.trkAngleDiff;
-    const double xDegrees = degrees(x);
     if (next == nullptr || hasNoPosition(*next)) {
         leg_start_point_ = turn_entry_point_ = lat_lon_;
-    } else if (overfly) {
-        if (std::fabs(xDegrees) > 5.0)
-            leg_start_point_ = destinationPoint(turn_centre_, turn_centre_.courseTo(lat_lon_) + x, radius);
+    } else if (restriction_.overfly_restriction_) {
+        if (std::fabs(degrees(x)) > 5.0)
+            leg_start_point_ =
+                destinationPoint(turn_centre_, turn_centre_.courseTo(lat_lon_) + x, turn_radius_nm_);
         else
             leg_start_point_ = lat_lon_;
         turn_entry_point_ = leg_start_point_;
-    } else if (std::fabs(x) <= kHalfPi || nextArc != nullptr) {
+    } else if (std::fabs(x) <= kHalfPi || next->asArc() != nullptr) {
         const double nextLegNm = next->leg_cache_data_.distToWptNM.m_rep;
-        leg_start_point_ = nextLegNm > 1.0 / (1 << 23)
-                               ? intermediatePoint(lat_lon_, next->lat_lon_, anticipation / nextLegNm)
-                               : lat_lon_;
+        leg_start_point_ =
+            nextLegNm > 1.0 / (1 << 23)
+                ? intermediatePoint(lat_lon_, next->lat_lon_, turn_anticipation_nm_.m_rep / nextLegNm)
+                : lat_lon_;
         turn_entry_point_ = leg_start_point_;
     } else {
-        wideFlyBy = true;
+        computeWideTurnExit(*next);
     }
-    if (wideFlyBy) {
-        const bool right = x > 0.0;
-        LatLonPair turnBegins = destinationPoint(lat_lon_, trackToHere + kPi, radius);
-        double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
-        double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
-        double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
-        LatLonPair turnEnds =
-            destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
-        leg_start_point_ = turnEnds;
-        double nextTrack = next->leg_cache_data_.trkToWpt;
-        double interceptHeading = degrees(nextTrack) + (right ? 40.0 : -40.0);
-        double direct = turnEnds.courseTo(next->lat_lon_).degrees();
-        double heading = floorMod(interceptHeading, 360.0);
-        if ((right && heading < direct) || (!right && heading > direct)) {
-            turn_entry_point_ = turnEnds;
-        } else {
-            try {
-                // The next leg lies behind its end point, so its line is taken on the reverse track.
-                turn_entry_point_ =
-                    radialIntersection(turnEnds, radians(interceptHeading), next->lat_lon_, nextTrack + kPi);
-            } catch (const std::runtime_error&) {
-                turn_entry_point_ = leg_start_point_;
-            }
-        }
-    }
+}
 
-    // Phase D: only for the active leg.
-    if (active && state != nullptr && state->ppos_ != nullptr) {
-        const Waypoint& presentPosition = *state->ppos_;
-        if (presentPosition.distanceTo(*this).m_rep < 0.3)
-            setEstimatedAltitude(units::Feet(state->altitude_ft_));
-        if (!active_track_set_) {
-            active_track_set_ = true;
-            leg_cache_data_.trkToWpt = Angle<3>(presentPosition.courseTo(*this));
-            if (next != nullptr)
-                leg_cache_data_.trkAngleDiff =
-                    leg_cache_data_.trkToWpt.signedDifference(next->leg_cache_data_.trkToWpt);
+void Waypoint::computeWideTurnExit(const Waypoint& next) {
+    const double x = leg_cache_data_.trkAngleDiff;
+    const double xDegrees = degrees(x);
+    const double radius = turn_radius_nm_.m_rep;
+    const bool right = x > 0.0;
+    LatLonPair turnBegins = destinationPoint(lat_lon_, leg_cache_data_.trkToWpt + kPi, radius);
+    double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
+    double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
+    double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
+    LatLonPair turnEnds =
+        destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
+    leg_start_point_ = turnEnds;
+    double nextTrack = next.leg_cache_data_.trkToWpt;
+    double interceptHeading = degrees(nextTrack) + (right ? 40.0 : -40.0);
+    double direct = turnEnds.courseTo(next.lat_lon_).degrees();
+    double heading = floorMod(interceptHeading, 360.0);
+    if ((right && heading < direct) || (!right && heading > direct)) {
+        turn_entry_point_ = turnEnds;
+    } else {
+        try {
+            // The next leg lies behind its end point, so its line is taken on the reverse track.
+            turn_entry_point_ =
+                radialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, nextTrack + kPi);
+        } catch (const std::runtime_error&) {
+            turn_entry_point_ = leg_start_point_;
         }
     }
+}
+
+void Waypoint::computeActiveLegTrack(const AircraftState& state, const Waypoint* next) {
+    const Waypoint& presentPosition = *state.ppos_;
+    if (presentPosition.distanceTo(*this).m_rep < 0.3)
+        setEstimatedAltitude(units::Feet(state.altitude_ft_));
+    if (active_track_set_)
+        return;
+    active_track_set_ = true;
+    leg_cache_data_.trkToWpt = Angle<3>(presentPosition.courseTo(*this));
+    if (next != nullptr)
+        leg_cache_data_.trkAngleDiff =
+            leg_cache_data_.trkToWpt.signedDifference(next->leg_cache_data_.trkToWpt);
 }
 
 Angle<5> Waypoint::inboundCourse(double fraction) const {

@@ -200,6 +200,16 @@ protected:
     static double variationAt(const AircraftState* state, const Waypoint& where);
 
 private:
+    // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
+    // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
+    // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
+    // active leg, the track from where the aircraft was when the leg became active.
+    void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
+                           const Waypoint* next);
+    void computeLegStartAndTurnEntry(const Waypoint* next);
+    void computeWideTurnExit(const Waypoint& next);
+    void computeActiveLegTrack(const AircraftState& state, const Waypoint* next);
+
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;
