@@ -124,11 +124,10 @@ bool CduKeyDatarefs::pushRemoteKey(const std::string& keyName) {
 void CduKeyDatarefs::press(PageManager& manager, size_t key) {
     const KeyDefinition& definition = keyTable()[key];
     try {
-        auto lock = manager.lockScreen();
         if (definition.operation != nullptr)
-            (manager.*definition.operation)();
+            manager.pressKey(definition.operation);
         else
-            manager.typeChar(definition.typed);
+            manager.typeKey(definition.typed);
     } catch (const std::exception& e) {
         Sablek::LogMessage() << Sablek::logError << "CDU key " << definition.name << " failed: " << e.what()
                              << Sablek::logEnd;

@@ -8,9 +8,9 @@
 // drains on the main thread before it reads the datarefs, in arrival order, so that "A" then "1"
 // typed remotely arrive as "A1". The server's thread never touches a dataref or the page manager.
 //
-// Each press runs under the page manager's screen lock, so that the remote screen never shows a
-// page half rewritten by a key. A key whose handler throws is logged and skipped; the others of the
-// same poll still run and its dataref is released all the same.
+// Each press goes through the page manager's key entry point, which holds the screen lock, so that
+// the remote screen never shows a page half rewritten by a key. A key whose handler throws is logged and
+// skipped; the others of the same poll still run and its dataref is released all the same.
 #pragma once
 
 #include "cdu/RemoteKeyQueue.h"

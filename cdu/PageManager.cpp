@@ -103,15 +103,28 @@ void PageManager::resetRow(unsigned row) {
 }
 
 template <typename Press> void PageManager::forwardToPage(Press press) {
-    ScreenLock lock(mutex_);
     if (current_page_ != nullptr)
         (current_page_->*press)();
 }
 
 void PageManager::update() {
-    ScreenLock lock(mutex_);
+    ScreenLock lock = lockScreen();
+    updateScreen();
+}
+
+void PageManager::updateScreen() {
     if (current_page_ != nullptr)
         current_page_->update(false);
+}
+
+void PageManager::pressKey(KeyOperation key) {
+    ScreenLock lock = lockScreen();
+    (this->*key)();
+}
+
+void PageManager::typeKey(const std::string& text) {
+    ScreenLock lock = lockScreen();
+    typeChar(text);
 }
 
 void PageManager::writeText(unsigned row, Align align, const std::string& text, Colour colour, TextSize size,

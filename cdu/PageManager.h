@@ -5,12 +5,14 @@
 // message while any is queued; 14 and 15 belong to the grid but no page writes them.
 //
 // Threads. Everything runs on the simulator's main thread except renderHtml(), which the remote
-// CDU server calls on its own thread. One recursive lock guards the whole model:
-//  - every writer takes it for its own write, so no reader sees a half-written cell;
+// CDU server calls on its own thread. One recursive lock guards the screen, and only this class
+// takes it:
+//  - every writer holds it for its own write, so no reader sees a half-written cell;
 //  - renderHtml() copies the grid under it and formats the copy after letting it go;
-//  - update() and the key operations hold it while the page runs, so that a page's writes
-//    appear together. A derived manager's overrides (update, gotoPage, pressNextPage, ...) hold
-//    lockScreen() around everything they write; the key datarefs hold it around each press.
+//  - the main thread's entry points, update() once per frame and pressKey() / typeKey() for each
+//    key press, hold it while the page runs, so that all of a page's writes appear together.
+// A derived manager overrides the hooks those entry points call (updateScreen(), the key
+// operations, gotoPage ...) and its pages write through the writers: neither ever locks.
 #pragma once
 
 #include "cdu/ScreenCell.h"
@@ -39,8 +41,13 @@ public:
     PageManager(const PageManager&) = delete;
     PageManager& operator=(const PageManager&) = delete;
 
-    // The current page's update(false); nothing without a current page.
-    virtual void update();
+    // Once per frame: updateScreen() under the screen lock.
+    void update();
+    // One key press: the key operation, or typeChar(text), under the screen lock. The key datarefs
+    // press every key through these.
+    using KeyOperation = void (PageManager::*)();
+    void pressKey(KeyOperation key);
+    void typeKey(const std::string& text);
 
     // Writes at most 24 characters of `text` into `row` (left from `column`, centred, or right
     // ending at 23 - `column`); characters that fall outside the row are dropped and the rest of the
@@ -116,12 +123,13 @@ public:
     // the grid under the lock and formats the copy; it changes nothing, dirty rows included.
     std::string renderHtml() const;
 
-    // Holds the screen lock (recursive) for a sequence of writes that must appear together.
-    ScreenLock lockScreen() const { return ScreenLock(mutex_); }
-
     PageBase* currentPage() const;
 
 protected:
+    // The frame's work, called by update(): here the current page's update(false), nothing without a
+    // current page. The product page manager adds its power and page-change handling.
+    virtual void updateScreen();
+
     Screen screen_;
     std::string scratchpad_;
     std::bitset<rowCount> dirty_rows_;
@@ -134,6 +142,7 @@ private:
     void resetRow(unsigned row);
     void showScratchpadLine(const std::string& text);
     template <typename Press> void forwardToPage(Press press);
+    ScreenLock lockScreen() const { return ScreenLock(mutex_); }
 
     mutable std::recursive_mutex mutex_;
 };

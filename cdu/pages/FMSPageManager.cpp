@@ -21,19 +21,20 @@ constexpr float poweredAtLeast = 1.0f;
 FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, Corvane::IRS* irs,
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
-                               Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
-                               Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute)
-    : power_main_("powerM", DataRefCore::ReadOnly, true), power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
-      nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), efis_panel_(efisPanel),
+                               Corvane::Navigation::LnavSequencer* lnav,
+                               Corvane::Navigation::FlightRoute* rte1, Corvane::Navigation::FlightRoute* rte2,
+                               Corvane::Navigation::FlightRoute* modRoute)
+    : power_main_("powerM", DataRefCore::ReadOnly, true),
+      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), nav_database_(navDatabase), irs_(irs),
+      performance_(performance), radios_(radios), efis_panel_(efisPanel),
       magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2), mod_route_(modRoute),
       // By page id, 0 to 28.
-      pages_{&index_page_,      &ident_page_,      &pos_init_page_,     &pos_ref_page_,      &rte1_page_,
-             &rte2_page_,       &dep_arr_page_,    &departure_page_,    &arrival_page_,      &wpt_sel_page_,
-             &legs_page_,       &menu_page_,       &nav_rad_page_,      &perf_init_page_,    &fpln_hold_page_,
-             &hold_page_,       &thrust_limit_page_, &takeoff_page_,    &approach_page_,     &altn_page_,
-             &fix_page_,        &nav_data_page_,   &route_request_page_, &clb_page_,         &crz_page_,
-             &des_page_,        &prog_page_,       &pos_report_page_,   &wind_forecast_page_} {
-    auto lock = lockScreen();
+      pages_{&index_page_, &ident_page_,        &pos_init_page_,      &pos_ref_page_,      &rte1_page_,
+             &rte2_page_,  &dep_arr_page_,      &departure_page_,     &arrival_page_,      &wpt_sel_page_,
+             &legs_page_,  &menu_page_,         &nav_rad_page_,       &perf_init_page_,    &fpln_hold_page_,
+             &hold_page_,  &thrust_limit_page_, &takeoff_page_,       &approach_page_,     &altn_page_,
+             &fix_page_,   &nav_data_page_,     &route_request_page_, &clb_page_,          &crz_page_,
+             &des_page_,   &prog_page_,         &pos_report_page_,    &wind_forecast_page_} {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
@@ -85,8 +86,7 @@ void FMSPageManager::followPower() {
         clearScreen();
 }
 
-void FMSPageManager::update() {
-    auto lock = lockScreen();
+void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
     update_guard_.run("CDU power", [&] { followPower(); });
@@ -94,7 +94,6 @@ void FMSPageManager::update() {
 }
 
 void FMSPageManager::gotoPage(int pageId) {
-    auto lock = lockScreen();
     FMSPageBase* page = pageById(pageId);
     if (page == nullptr)
         page = &menu_page_;
@@ -106,7 +105,6 @@ void FMSPageManager::gotoPage(int pageId) {
 }
 
 void FMSPageManager::runKey(const char* key, const std::function<void()>& action) {
-    auto lock = lockScreen();
     try {
         action();
         return;

@@ -3,8 +3,9 @@
 // screen, the mode keys, the route numbers (displayed, active, to activate) with the modification
 // copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request.
 //
-// Every key operation takes the screen lock and catches what its page raises: the error is
-// logged and "INVALID ENTRY" posted, so that nothing reaches the simulator or the server thread.
+// Every key operation catches what its page raises: the error is logged and "INVALID ENTRY"
+// posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
+// its entry points take it around each frame and key, so that nothing here or in a page locks.
 //
 // Routes. While nothing is pending the route to activate is the active route. ACTIVATE of the
 // other route copies it into the modification copy and marks it pending; EXEC makes it active.
@@ -64,10 +65,6 @@ public:
                    Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
                    Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute);
     ~FMSPageManager() override;
-
-    // Once per frame, from the CDU gauge: the page-change blank, the power inputs, then the current
-    // page's update(false), powered or not. A page that fails is logged once, not every frame.
-    void update() override;
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
     // outside 0-28 shows MCDU MENU.
@@ -200,11 +197,17 @@ public:
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
 
+protected:
+    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
+    // then the current page's update(false), powered or not. A page that fails is logged once, not
+    // every frame.
+    void updateScreen() override;
+
 private:
     FMSPageBase* currentFmsPage() const;
     void storePowerValues();
     void followPower();
-    // Runs one key under the screen lock; an error is logged and posts "INVALID ENTRY".
+    // Runs one key; an error is logged and posts "INVALID ENTRY".
     void runKey(const char* key, const std::function<void()>& action);
     void pressLineKey(const char* key, void (Corvane::CDU::PageBase::*handler)());
     void pressPageKey(const char* key, PageId pageId);

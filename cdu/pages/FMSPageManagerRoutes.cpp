@@ -41,7 +41,6 @@ FlightRoute* FMSPageManager::activeRoute() const { return routeByNumber(active_r
 FlightRoute* FMSPageManager::modOrActiveRoute() const { return mod_pending_ ? mod_route_ : activeRoute(); }
 
 void FMSPageManager::startModification(int routeNumber) {
-    auto lock = lockScreen();
     const FlightRoute* route = routeByNumber(routeNumber);
     route_to_activate_ = routeNumber;
     *mod_route_ = *route;
@@ -53,7 +52,6 @@ void FMSPageManager::startModification(int routeNumber) {
 // Setting the route to activate matters only while another route's activation is pending: an edit
 // of the active route then starts its own modification instead of editing the other route's copy.
 FlightRoute* FMSPageManager::beginModification() {
-    auto lock = lockScreen();
     *mod_route_ = *activeRoute();
     route_to_activate_ = active_route_;
     mod_pending_ = true;
@@ -61,7 +59,6 @@ FlightRoute* FMSPageManager::beginModification() {
 }
 
 bool FMSPageManager::eraseModification() {
-    auto lock = lockScreen();
     if (!mod_pending_ || displayed_route_ != route_to_activate_)
         return false;
     route_to_activate_ = active_route_;
@@ -76,7 +73,6 @@ FlightRoute* FMSPageManager::shownRoute() const {
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
-    auto lock = lockScreen();
     if (displayed_route_ != active_route_)
         return routeByNumber(displayed_route_);
     if (!mod_pending_ || route_to_activate_ != active_route_)

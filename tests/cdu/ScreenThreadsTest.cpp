@@ -40,9 +40,22 @@ private:
     int generation_ = 0;
 };
 
+// Built as the product page manager is: it overrides the frame's hook and a key, blanks the page
+// before the page rewrites it, and never locks; the base's entry points make each frame and key
+// appear whole.
 class DigitManager : public PageManager {
 public:
     void show(PageBase* page) { current_page_ = page; }
+    void pressLLSK1() override {
+        clearPageRows();
+        PageManager::pressLLSK1();
+    }
+
+protected:
+    void updateScreen() override {
+        clearPageRows();
+        PageManager::updateScreen();
+    }
 };
 
 // The digits shown on rows 0 to 12 of a rendering.
