@@ -1,10 +1,12 @@
 #include "nav/RouteFile.h"
 
 #include "nav/FlightRoute.h"
+#include "nav/RouteFileArchive.h"
+#include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
 
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
@@ -12,7 +14,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -44,7 +45,7 @@ template <class Archive> void FlightRoute::serialize(Archive& archive, unsigned 
 }
 
 template void FlightRoute::serialize(boost::archive::xml_oarchive&, unsigned int);
-template void FlightRoute::serialize(boost::archive::xml_iarchive&, unsigned int);
+template void FlightRoute::serialize(RouteFileArchive&, unsigned int);
 
 void RouteFile::write(const FlightRoute& route, std::ostream& out) {
     // The archive writes its closing tags when it is destroyed.
@@ -57,64 +58,21 @@ void RouteFile::write(const FlightRoute& route, std::ostream& out) {
         throw std::runtime_error("Could not write the route file");
 }
 
-namespace {
-
-// A file may refer back to an object it has already given (the form the archive uses for shared navaids),
-// so a hand-made file can give one object two owners: the same waypoint twice in the list, a runway of
-// an airport's map or a navaid inside a leg as a list element, a list element as a shared navaid. Each
-// would be deleted twice. Written out again, such a route refers back somewhere other than from one
-// shared navaid to another, or the archive refuses to write it.
-bool ownsItsObjectsAlone(const FlightRoute& route) {
-    std::ostringstream out;
-    try {
-        RouteFile::write(route, out);
-    } catch (const std::exception&) {
-        return false;
-    }
-    const std::string text = out.str();
-    const auto attribute = [](const std::string& tag, const std::string& name) {
-        const std::string key = " " + name + "=\"";
-        const std::size_t start = tag.find(key);
-        if (start == std::string::npos)
-            return std::string();
-        const std::size_t valueStart = start + key.size();
-        return tag.substr(valueStart, tag.find('"', valueStart) - valueStart);
-    };
-    std::set<std::string> sharedNavaids;
-    for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
-        const std::size_t close = text.find('>', open);
-        if (close == std::string::npos)
-            break;
-        const std::string tag = text.substr(open, close - open);
-        const bool sharedPointer = tag.compare(0, 4, "<px ") == 0;
-        const std::string defined = attribute(tag, "object_id");
-        if (sharedPointer && !defined.empty())
-            sharedNavaids.insert(defined);
-        const std::string reference = attribute(tag, "object_id_reference");
-        if (!reference.empty() && !(sharedPointer && sharedNavaids.count(reference) != 0))
-            return false;
-    }
-    return true;
-}
-
-// Leaves the objects of the list to whoever else holds them: a leak, rather than a second deletion.
-void abandonWaypoints(FlightRoute& route) { route.wpt_list_.base().clear(); }
-
-} // namespace
-
 void RouteFile::read(FlightRoute& route, std::istream& in) {
+    // At most one byte beyond the limit, so that the check can name the limit.
+    std::string text;
+    char buffer[1 << 16];
+    while (text.size() <= RouteFileCheck::maximumBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw std::runtime_error("Could not read the route file");
+    RouteFileCheck::check(text);
+
+    std::istringstream checked(text);
     FlightRoute loaded(route);
-    try {
-        boost::archive::xml_iarchive archive(in);
+    {
+        RouteFileArchive archive(checked);
         archive >> boost::serialization::make_nvp("route", loaded);
-    } catch (...) {
-        if (!ownsItsObjectsAlone(loaded))
-            abandonWaypoints(loaded);
-        throw;
-    }
-    if (!ownsItsObjectsAlone(loaded)) {
-        abandonWaypoints(loaded);
-        throw std::runtime_error("Route file gives one object several owners");
     }
     route = loaded;
 }
@@ -124,7 +82,7 @@ void RouteFile::save(const FlightRoute& route, const std::string& path) {
     try {
         std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
         if (!out)
-            throw std::runtime_error("Could not open " + temporaryPath + " for writing");
+            throw RouteFileOpenError("Could not open " + temporaryPath + " for writing");
         write(route, out);
         out.close();
         if (!out)
@@ -138,9 +96,13 @@ void RouteFile::save(const FlightRoute& route, const std::string& path) {
 }
 
 void RouteFile::load(FlightRoute& route, const std::string& path) {
+    // A folder opens as a stream on some systems and then fails to read.
+    boost::system::error_code error;
+    if (!boost::filesystem::is_regular_file(path, error))
+        throw RouteFileOpenError("Could not open " + path + ": not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw std::runtime_error("Could not open " + path);
+        throw RouteFileOpenError("Could not open " + path);
     read(route, in);
 }
 

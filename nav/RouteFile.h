@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 
 namespace Corvane {
@@ -10,18 +11,26 @@ namespace Navigation {
 
 class FlightRoute;
 
+// The file could not be opened at all (missing, not a regular file, no permission, no folder), as
+// opposed to one that was opened and failed while it was read or written.
+class RouteFileOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class RouteFile {
 public:
     // Writes the route to a temporary file beside `path` and renames it over `path`, so that a failed
-    // write leaves an existing file as it was. Throws the archive's exception or std::runtime_error.
+    // write leaves an existing file as it was. Throws RouteFileOpenError when the temporary file
+    // cannot be created, else the archive's exception or std::runtime_error.
     static void save(const FlightRoute& route, const std::string& path);
     // Reads into a copy of the route and assigns it only when the whole file was read, so that a
-    // corrupt file leaves the route unchanged. Members the file does not hold keep their values.
-    // Throws the archive's exception or std::runtime_error, also for a file that gives one object two
-    // owners (which would be deleted twice).
+    // damaged file leaves the route unchanged. Members the file does not hold keep their values.
+    // Throws RouteFileOpenError for anything but a regular file that opens; std::runtime_error for a
+    // file that fails RouteFileCheck or gives one object two owners; else the archive's exception.
     static void load(FlightRoute& route, const std::string& path);
 
-    // The same on open streams; `read` also changes the route only on success.
+    // The same on open streams; `read` also checks the text first and changes the route only on success.
     static void write(const FlightRoute& route, std::ostream& out);
     static void read(FlightRoute& route, std::istream& in);
 };

@@ -1,5 +1,6 @@
 #include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
+#include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
 
 #include "RouteTestSupport.h"
@@ -357,6 +358,98 @@ TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {
     }
     FlightRoute route(&ppos_, nullptr);
     EXPECT_THROW(RouteFile::load(route, folder_.path() + "/missing"), std::runtime_error);
+}
+
+// Hand-edited and damaged files are refused before the archive reads them, with a message that names
+// the fault, and the route stays as it was. The archive would otherwise reserve whatever a count says,
+// read a closing tag past the name it expects, or hand one object to two owners.
+TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchanged) {
+    FlightRoute three(&ppos_, nullptr);
+    for (const char* ident : {"AAA", "BBB", "CCC"})
+        three.appendWaypoint(fix(ident, 47.0, 8.0 + ident[0] - 'A'));
+    three.co_name_ = "R&D";
+    const std::string small = textOf(three);
+    const std::string every = textOf(routeOfEveryClass(&ppos_));
+    const auto replaced = [](const std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        std::string result = text;
+        return at == std::string::npos ? result : result.replace(at, from.size(), to);
+    };
+    std::string deep = "<co_name_>";
+    for (int level = 0; level < 70; ++level)
+        deep += "<a>";
+    for (int level = 0; level < 70; ++level)
+        deep += "</a>";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a count far beyond its items", replaced(small, "<count>3</count>", "<count>10000000</count>"),
+         "declares 10000000 items and holds 3"},
+        {"a count below its items", replaced(small, "<count>3</count>", "<count>2</count>"),
+         "declares 2 items and holds 3"},
+        {"a negative count", replaced(small, "<count>3</count>", "<count>-1</count>"), "a count that is not a number"},
+        {"a count of twenty digits", replaced(small, "<count>3</count>", "<count>99999999999999999999</count>"),
+         "a count that is not a number"},
+        {"a closing tag longer than its element", replaced(every, "</co_name_>", "</co_name_and_a_long_tail>"),
+         "</co_name_and_a_long_tail> closes <co_name_>"},
+        {"an element renamed to a longer name",
+         replaced(every, "<co_name_>COROUTE</co_name_>", "<co_name_and_a_long_tail>COROUTE</co_name_and_a_long_tail>"),
+         "tag mismatch"},
+        {"a tag left open", replaced(small, "</flight_number_>", ""), "</route> closes <flight_number_>"},
+        {"a bare '<' in a text", replaced(small, "R&amp;D", "R < D"), "unexpected markup"},
+        {"a malformed character reference", replaced(small, "R&amp;D", "R&am;D"), "a malformed character reference"},
+        {"an unquoted attribute", replaced(every, "tracking_level=\"1\"", "tracking_level=1"), "to open an attribute value"},
+        {"an empty-element tag", replaced(small, "<flight_number_></flight_number_>", "<flight_number_/>"),
+         "an empty-element tag"},
+        {"nested too deep", replaced(small, "<co_name_>", deep), "nested deeper than 64 levels"},
+        {"text after the root element", small + "more", "text after the root element"},
+        {"the last line missing", small.substr(0, small.rfind("</boost_serialization>")),
+         "cut short inside <boost_serialization>"},
+        {"larger than the limit", small + std::string(RouteFileCheck::maximumBytes, ' '), "larger than 16777216 bytes"},
+        {"a tracked element without its identifier", replaced(every, " object_id=\"_2\"", ""), "no object identifier"},
+        {"a new object relabelled as an earlier one", replaced(every, "object_id=\"_2\"", "object_id=\"_0\""),
+         "several owners"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_.write("DAMAGED", c.content);
+        FlightRoute route(&ppos_, nullptr);
+        route.appendWaypoint(fix("KEEP", 3.0, 3.0));
+        route.co_name_ = "UNCHANGED";
+        try {
+            RouteFile::load(route, path);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(idents(route), (Idents{"KEEP"}));
+        EXPECT_EQ(route.companyRouteName(), "UNCHANGED");
+    }
+    // The small route itself is sound, entity and all.
+    FlightRoute loaded(&ppos_, nullptr);
+    RouteFile::load(loaded, folder_.write("SOUND", small));
+    EXPECT_EQ(idents(loaded), (Idents{"AAA", "BBB", "CCC"}));
+    EXPECT_EQ(loaded.companyRouteName(), "R&D");
+}
+
+// Only a regular file that opens is a route file; anything else is told apart from a damaged file.
+TEST_F(RouteFileTest, WhatCannotBeOpenedIsAnOpenError) {
+    FlightRoute route(&ppos_, nullptr);
+    folder_.write("FOLDER/inside", "");
+    for (const std::string& path : {folder_.path() + "/missing", folder_.path() + "/FOLDER"})
+        EXPECT_THROW(RouteFile::load(route, path), RouteFileOpenError) << path;
+    EXPECT_THROW(RouteFile::save(route, folder_.path() + "/no-such-folder/COROUTE"), RouteFileOpenError);
+    EXPECT_THROW(RouteFile::load(route, folder_.write("EMPTY", "")), std::runtime_error);
+    try {
+        RouteFile::load(route, folder_.write("EMPTY", ""));
+    } catch (const RouteFileOpenError&) {
+        ADD_FAILURE() << "an empty file opens";
+    } catch (const std::exception&) {
+    }
 }
 
 TEST_F(RouteFileTest, AFailedSaveReportsAndKeepsTheOldFile) {
