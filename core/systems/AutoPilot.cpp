@@ -2,7 +2,8 @@
 
 namespace VorlundQ8 {
 
-AutoPilot::AutoPilot(FMS* fms) : fms_(fms) {}
+AutoPilot::AutoPilot(FMS* fms)
+    : fms_(fms), mcp_altitude_("Orlavex/ap/alt_act", Sablek::DataRefCore::ReadWrite, true) {}
 
 void AutoPilot::init() {}
 

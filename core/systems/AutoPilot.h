@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/SysBase.h"
+#include "util/DataRef.h"
 
 namespace VorlundQ8 {
 
@@ -21,6 +22,8 @@ public:
     void dropRouteModes();
 
     FMS* fms_;
+    // The MCP altitude window, feet; the performance object reads it too.
+    Sablek::DataRef<float> mcp_altitude_;
 };
 
 } // namespace VorlundQ8

@@ -1,19 +1,297 @@
 #include "perf/model/FMSPerformance.h"
 
+#include "core/FMS.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/LevelOffSearches.h"
+#include "perf/model/RoutePredictions.h"
+#include "perf/model/VnavFrame.h"
+#include "perf/model/VnavSpeedTargets.h"
+
+#include <algorithm>
+#include <stdexcept>
+
 namespace VorlundQ8 {
 
-FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion) : fms_(fms), simulator_version_(simulatorVersion) {
-    tables_.loadTables();
+using Corvane::Navigation::FlightRoute;
+using Sablek::DataRefCore;
+
+namespace {
+
+constexpr auto ReadWrite = DataRefCore::ReadWrite;
+constexpr float none = -1.0f;
+constexpr int noneAltitude = -999;
+constexpr float standardTransitionAltitudeFt = 18000.0f;
+constexpr float defaultClearanceHeightFt = 1000.0f;
+// The take-off N1 at start-up is read for the pressure altitude but no higher than the table lets.
+constexpr float highestTakeoffN1AltitudeFt = 9900.0f;
+
+} // namespace
+
+FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
+    : fms_(fms), oat_("sim/cockpit2/temperature/outside_air_temp_degc"),
+      copilot_baro_("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_copilot", ReadWrite),
+      pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot"),
+      vertical_speed_("sim/cockpit2/gauges/indicators/vvi_fpm_pilot"),
+      radio_altitude_("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot"),
+      on_ground_("sim/flightmodel/failures/onground_any"), flap_angle_("sim/flightmodel2/wing/flap1_deg"),
+      stab_limit_up_("Orlavex/fms/stab_limit_up", ReadWrite, true),
+      stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
+      fuel_weight_("sim/flightmodel/weight/m_fuel_total"), total_weight_("sim/flightmodel/weight/m_total"),
+      v1_("Orlavex/fms/v1", ReadWrite, true), vr_("Orlavex/fms/vr", ReadWrite, true),
+      v2_("Orlavex/fms/v2", ReadWrite, true), vmin_("Orlavex/fms/vmin", ReadWrite, true),
+      vminmaneuver_("Orlavex/fms/vminmaneuver", ReadWrite, true), vmo_("Orlavex/fms/vmo", ReadWrite, true),
+      va_("Orlavex/fms/va", ReadWrite, true), vf1_("Orlavex/fms/vf1", ReadWrite, true),
+      vf5_("Orlavex/fms/vf5", ReadWrite, true), vf15_("Orlavex/fms/vf15", ReadWrite, true),
+      vf20_("Orlavex/fms/vf20", ReadWrite, true), vf25_("Orlavex/fms/vf25", ReadWrite, true),
+      vf30_("Orlavex/fms/vf30", ReadWrite, true), vref_("Orlavex/fms/vref", ReadWrite, true),
+      land_alt_("Orlavex/fms/land_alt", ReadWrite, true), trans_alt_("Orlavex/fms/trans_alt", ReadWrite, true),
+      trans_level_("Orlavex/fms/trans_level", ReadWrite, true),
+      accel_height_("Orlavex/fms/accel_height", ReadWrite, true),
+      thrust_red_height_("Orlavex/fms/thrust_red_height", ReadWrite, true),
+      crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true), published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
+      landing_flap_("Orlavex/fms/landing_flap", ReadWrite, true), zulu_time_("sim/time/zulu_time_sec"),
+      sim_version_(simulatorVersion) {
+    loadTables();
 }
 
-void FMSPerformance::init() { vnav_phase_ = VnavPhase::Takeoff; }
-
-void FMSPerformance::update(float) {}
+void FMSPerformance::init() {
+    speed_transition_alt_ft_ = 10000;
+    speed_transition_kt_ = 250;
+    speed_restriction_alt_ft_ = -1;
+    speed_restriction_kt_ = -1;
+    landing_flap_.set(-1);
+    landing_flap_.last_value_ = landing_flap_.get();
+    assumed_temperature_.set(-999.0f);
+    thrust_limit_mode_.set(Takeoff);
+    // A start where the take-off table does not reach (at altitude, in the cold) keeps the N1 it had.
+    try {
+        const float pressureAltitude = std::min(copilot_altitude_.get(), highestTakeoffN1AltitudeFt);
+        thrust_limit_value_.set(clampN1(takeoffN1(pressureAltitude, oat_le_.get())));
+    } catch (const std::invalid_argument&) {
+        fms_->setWarnFlag(WarnPerformanceFailed, true);
+    }
+    thrust_limit_mode_arm_.set(Climb);
+    land_alt_.set(noneAltitude);
+    trans_alt_.set(standardTransitionAltitudeFt);
+    trans_level_.set(standardTransitionAltitudeFt);
+    accel_height_.set(defaultClearanceHeightFt);
+    thrust_red_height_.set(defaultClearanceHeightFt);
+    for (auto* speed : {&v1_, &vr_, &v2_, &va_, &vf1_, &vf5_, &vf15_, &vf20_, &vf25_, &vf30_, &vref_})
+        speed->set(none);
+    vmo_.set(330.0f);
+    vmin_.set(109.0f);
+    vminmaneuver_.set(115.0f);
+    vnav_phase_ = VnavPhase::Takeoff;
+}
 
 void FMSPerformance::startRunning() {}
 
-void FMSPerformance::reset() { init(); }
+void FMSPerformance::clearFlightState() {
+    reserves_kg_ = prediction_fuel_kg_ = cruise_altitude_ft_ = -1;
+    cost_index_ = -1;
+    takeoff_flap_ = -1;
+    takeoff_cg_pct_ = -1;
+    takeoff_gross_weight_kg_ = approach_gross_weight_kg_ = -1;
+    landing_vref_kt_ = -1;
+    step_distance_nm_ = step_eta_h_ = -1;
+    climb_crossover_alt_ft_ = descent_crossover_alt_ft_ = -1;
+    runway_slope_pct_ = runway_headwind_kt_ = v1_mcg_limit_kt_ = 0;
+    econ_climb_speed_kt_ = econ_descent_speed_kt_ = 0;
+    econ_climb_mach_ = econ_descent_mach_ = 0;
+    saved_cost_index_ = 0;
+    required_vs_fpm_ = vertical_track_error_ft_ = 0;
+    selected_mach_ = 0;
+    selected_speed_kt_ = 0;
+    predictions_invalid_ = des_now_ = reset_mcp_alt_posted_ = speed_intervention_ = mcp_speed_intervention_ = false;
+}
 
-bool FMSPerformance::predictionsAvailable() const { return false; }
+void FMSPerformance::reset() {
+    clearFlightState();
+    init();
+}
+
+void FMSPerformance::update(float) {
+    VnavFrame frame(*this);
+    step_guard_.run("route altitudes", [&] { publishRouteAltitudes(); });
+    step_guard_.run("VMO", [&] { frame.publishMaximumOperatingSpeed(); });
+    step_guard_.run("VNAV phase", [&] { frame.stepPhases(); });
+    step_guard_.run("thrust limit", [&] { frame.updateThrustLimitN1(); });
+    step_guard_.run("flap speeds", [&] { frame.updateFlapSpeeds(); });
+    step_guard_.run("minimum speeds", [&] { frame.updateAirborneSpeeds(); });
+    step_guard_.run("predictions", [&] { runPredictions(); });
+    step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
+}
+
+FlightRoute* FMSPerformance::activeRoute() const {
+    if (fms_->page_manager_.active_route_ == 0)
+        return nullptr;
+    return &fms_->activeRoute();
+}
+
+bool FMSPerformance::predictionsAvailable() const {
+    const FlightRoute* route = activeRoute();
+    return route != nullptr && route->origin() != nullptr && route->destination() != nullptr &&
+           cruise_altitude_ft_ > 0 && cost_index_ > 0 && reserves_kg_ > 0;
+}
+
+// The field limits of the flight's two ends: the origin's until cruise, the destination's after.
+void FMSPerformance::publishRouteAltitudes() {
+    const FlightRoute* route = activeRoute();
+    const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
+    const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
+    if (origin == nullptr || destination == nullptr) {
+        land_alt_.set(noneAltitude);
+        return;
+    }
+    const bool climbing = static_cast<int>(vnav_phase_) <= static_cast<int>(VnavPhase::ClimbAbove10000);
+    const Corvane::Navigation::Airport& field = climbing ? *origin : *destination;
+    land_alt_.set(static_cast<float>(field.elevation_ft_.m_rep));
+    trans_alt_.set(static_cast<float>(origin->transition_alt_ft_.m_rep));
+    const double level = field.transition_level_ft_.m_rep > 0 ? field.transition_level_ft_.m_rep
+                                                               : field.transition_alt_ft_.m_rep;
+    trans_level_.set(static_cast<float>(level));
+    if (predictionsAvailable() && !predictions_invalid_) {
+        crz_alt_.set(static_cast<int>(cruise_altitude_ft_));
+        published_vnav_phase_.set(static_cast<int>(vnav_phase_));
+    } else {
+        crz_alt_.set(noneAltitude);
+        published_vnav_phase_.set(noneAltitude);
+    }
+}
+
+// A failed pass is shown once and stops the passes until an entry or an activation clears it.
+void FMSPerformance::runPredictions() {
+    if (!predictionsAvailable() || predictions_invalid_)
+        return;
+    try {
+        RoutePredictions(*this, *activeRoute()).run();
+    } catch (const std::exception& error) {
+        predictions_invalid_ = true;
+        postMessageOnce(error.what());
+    }
+}
+
+void FMSPerformance::postMessageOnce(const std::string& text) const {
+    FMSPageManager& pages = fms_->page_manager_;
+    if (pages.currentMessage() != text)
+        pages.postMessage(text);
+}
+
+void FMSPerformance::setThrustLimitMode(int mode) { ThrustLimitModes::setThrustLimitMode(mode, *this); }
+
+void FMSPerformance::descendNow() {
+    vnav_phase_ = VnavPhase::Descent;
+    des_now_ = true;
+}
+
+void FMSPerformance::toggleLongRangeCruise() {
+    if (saved_cost_index_ > 0) {
+        cost_index_ = saved_cost_index_;
+        saved_cost_index_ = 0;
+    } else {
+        saved_cost_index_ = cost_index_;
+        cost_index_ = 1;
+    }
+}
+
+void FMSPerformance::setLandingFlap(int flap, float vrefKt) {
+    landing_flap_.set(flap);
+    landing_vref_kt_ = vrefKt;
+    vref_.set(vrefKt);
+}
+
+void FMSPerformance::setStabTrimLimits(float trim) {
+    stab_limit_down_.set(trim - 1.5f);
+    stab_limit_up_.set(trim + 2.5f);
+}
+
+double FMSPerformance::zeroFuelWeight() const {
+    return VorlundQ8::zeroFuelWeight(total_weight_.get(), fuel_weight_.get());
+}
+
+double FMSPerformance::grossWeight() const {
+    return VorlundQ8::grossWeight(on_ground_.get() == 1, total_weight_.get(), fuel_weight_.get(),
+                                  takeoff_gross_weight_kg_, prediction_fuel_kg_);
+}
+
+double FMSPerformance::econClimbSpeed() const { return VorlundQ8::econClimbSpeed(cost_index_); }
+float FMSPerformance::econClimbMach(float cruiseMach) const { return VorlundQ8::econClimbMach(cost_index_, cruiseMach); }
+double FMSPerformance::econDescentSpeed() const { return VorlundQ8::econDescentSpeed(cost_index_); }
+float FMSPerformance::econDescentMach() const { return VorlundQ8::econDescentMach(cost_index_); }
+
+// The waypoint after the top of climb, or the active one once past it.
+double FMSPerformance::cruiseSpeed() const {
+    const FlightRoute* route = activeRoute();
+    const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
+    // A waypoint the predictions have not reached yet has no speed to give.
+    if (cruise != nullptr && cruise->estimated_.speed_kts_.m_rep > 0)
+        return cruise->estimated_.speed_kts_.m_rep;
+    return econ_climb_speed_kt_;
+}
+
+float FMSPerformance::cruiseMach() const {
+    const FlightRoute* route = activeRoute();
+    const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
+    if (cruise != nullptr && cruise->estimated_.mach_ > 0.4f)
+        return cruise->estimated_.mach_;
+    return econ_climb_mach_;
+}
+
+bool FMSPerformance::climbSpeedIsMach() const {
+    return VorlundQ8::climbSpeedIsMach(static_cast<int>(vnav_phase_), pilot_altitude_.get(), econ_climb_mach_,
+                                       econ_climb_speed_kt_);
+}
+
+bool FMSPerformance::descentSpeedIsMach() const {
+    return VorlundQ8::descentSpeedIsMach(static_cast<int>(vnav_phase_), pilot_altitude_.get(), econ_descent_mach_,
+                                         econ_descent_speed_kt_);
+}
+
+double FMSPerformance::maxAngleClimbSpeed() const { return VorlundQ8::maxAngleClimbSpeed(total_weight_.get()); }
+
+SpeedLimits FMSPerformance::speedLimits() const {
+    return {speed_transition_alt_ft_, speed_transition_kt_, speed_restriction_alt_ft_, speed_restriction_kt_};
+}
+
+REFSPEEDS FMSPerformance::referenceSpeedsNow() const { return referenceSpeeds(total_weight_.get()); }
+
+double FMSPerformance::restrictedClimbSpeed(double altitudeFt) const {
+    return VorlundQ8::restrictedClimbSpeed(altitudeFt, referenceSpeedsNow().vref30, speedLimits());
+}
+
+double FMSPerformance::flapLimitedClimbSpeed(double altitudeFt) const {
+    return VorlundQ8::flapLimitedClimbSpeed(altitudeFt, referenceSpeedsNow().vref30, speedLimits(),
+                                            flap_angle_.at(0));
+}
+
+double FMSPerformance::climbTargetAltitude() const {
+    const FlightRoute* route = activeRoute();
+    return route != nullptr ? climbLevelOffAltitude(*route, cruise_altitude_ft_) : cruise_altitude_ft_;
+}
+
+double FMSPerformance::descentTargetAltitude() const {
+    const FlightRoute* route = activeRoute();
+    return route != nullptr ? descentLevelOffAltitude(*route) : 0.0;
+}
+
+double FMSPerformance::climbTargetSpeed() const { return VorlundQ8::climbTargetSpeed(*this); }
+
+double FMSPerformance::descentTargetSpeed() const { return VorlundQ8::descentTargetSpeed(*this); }
+
+void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
+    FlightRoute* route = activeRoute();
+    if (route == nullptr)
+        return;
+    if (vnav_phase_ == VnavPhase::Descent) {
+        deleteDescentConstraintAbove(*route, mcpAltitudeFt);
+        return;
+    }
+    deleteClimbConstraintBelow(*route, mcpAltitudeFt);
+    if (mcpAltitudeFt > cruise_altitude_ft_ + 100)
+        cruise_altitude_ft_ = mcpAltitudeFt;
+}
+
+double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcp_altitude_.get(); }
 
 } // namespace VorlundQ8

@@ -1,10 +1,26 @@
-// FMSPerformance: the performance model. It owns the performance tables and, from the routes and
-// the aircraft's state, computes the VNAV phase, V-speeds, thrust limits and route predictions.
+// FMSPerformance: the performance computer of the FMS. It holds the crew's performance inputs, the
+// results of the last prediction pass and the VNAV phase, owns the datarefs through which the
+// cockpit, the autopilot and the engine limiter see thrust limits, V-speeds, flap speeds and route
+// altitudes, and answers the table look-ups. It reaches the routes, the CDU messages, the IRS and
+// the autopilot through its FMS. The per-frame work lives in VnavFrame (phases, thrust limit,
+// speeds, descent path) and RoutePredictions; the route searches in LevelOffSearches.
 #pragma once
 
+#include "core/FrameStepGuard.h"
 #include "core/SysBase.h"
 #include "perf/PerformanceTables.h"
+#include "perf/SpeedSchedules.h"
 #include "perf/ThrustLimitModes.h"
+#include "util/DataRef.h"
+
+#include <string>
+#include <vector>
+
+namespace Corvane {
+namespace Navigation {
+class FlightRoute;
+}
+} // namespace Corvane
 
 namespace VorlundQ8 {
 
@@ -15,31 +31,176 @@ enum class VnavPhase : int {
     Climb = 1,
     ClimbAbove10000 = 2,
     Cruise = 3,
-    CruiseClimb = 4,
+    CruiseClimb = 4, // shown by the pages, never entered
     Descent = 5,
     Approach = 6,
 };
 
-class FMSPerformance : public SysBase {
+// The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
+// the performance object: the pages, the autopilot and the predictions ask it for both.
+class FMSPerformance : public SysBase, public PerformanceTables, public ThrustLimitModes {
 public:
-    // Reads the performance tables; a missing or damaged table leaves as an exception that is not a
-    // std::runtime_error, which the plugin frame reports as a performance-file error.
+    // Binds the datarefs, then reads the table files; a missing or damaged table leaves as an
+    // exception that is not a std::runtime_error (the plugin frame shows it as a performance-file
+    // error), a dataref that cannot be bound as a LookupException.
     FMSPerformance(FMS* fms, int simulatorVersion);
 
     void init() override;
     void update(float elapsedSeconds) override;
     void startRunning() override;
-    // Clears the flight's inputs and state, then init again.
+    // The flight is over, or a new origin was entered: the flight's inputs and state go, then init.
     void reset();
-    // A route is active, it has an origin and a destination, and the crew entered what predictions need.
+
+    // An active route with an origin and a destination, and a cruise altitude, cost index and
+    // reserves all above 0; "No active route" for an active route number other than 0, 1 or 2.
     bool predictionsAvailable() const;
+    // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
+    void setThrustLimitMode(int mode);
+    // DES NOW: the descent starts here.
+    void descendNow();
+    // Swaps the cost index with the one kept while long-range cruise is selected.
+    void toggleLongRangeCruise();
+    void setLandingFlap(int flap, float vrefKt);
+    // The stabilizer's green band around the take-off trim.
+    void setStabTrimLimits(float trim);
+
+    // The simulator's weight less its fuel.
+    double zeroFuelWeight() const;
+    // On the ground the entered take-off weight when there is one, else the simulator's weight; in
+    // the air the zero-fuel weight plus the fuel of the predictions.
+    double grossWeight() const;
+
+    // Speed schedules of the cost index, the weight and the pilot's limits (calibrated knots).
+    double econClimbSpeed() const;
+    float econClimbMach(float cruiseMach) const;
+    double econDescentSpeed() const;
+    float econDescentMach() const;
+    // The predicted cruise speed and Mach after the top of climb; the econ climb values before.
+    double cruiseSpeed() const;
+    float cruiseMach() const;
+    bool climbSpeedIsMach() const;
+    bool descentSpeedIsMach() const;
+    double maxAngleClimbSpeed() const;
+    double restrictedClimbSpeed(double altitudeFt) const;
+    double flapLimitedClimbSpeed(double altitudeFt) const;
+
+    // The level-off altitudes from the active route's constraints (feet).
+    double climbTargetAltitude() const;
+    double descentTargetAltitude() const;
+    // The VNAV speed targets (knots; 0 outside their phases).
+    double climbTargetSpeed() const;
+    double descentTargetSpeed() const;
+    // The MCP altitude knob push: deletes the constraint that stands between the aircraft and the
+    // MCP altitude, and raises the cruise altitude to it in climb and cruise.
+    void altitudeIntervention(double mcpAltitudeFt);
+    // The autopilot's MCP altitude window (feet).
+    double mcpAltitude() const;
+
+    // The active route, or null while none is active; "No active route" for any number but 0 to 2.
+    Corvane::Navigation::FlightRoute* activeRoute() const;
+    // The limits restrictedClimbSpeed applies.
+    SpeedLimits speedLimits() const;
+    // VREF30, VREF25 and VREF20 at the simulator's weight.
+    REFSPEEDS referenceSpeedsNow() const;
+    // Posts a CDU message unless it is already the newest one.
+    void postMessageOnce(const std::string& text) const;
 
     FMS* fms_;
-    int simulator_version_;
-    PerformanceTables tables_;
-    // Publishes the thrust-limit N1 that the engine limiter reads.
-    ThrustLimitModes thrust_limit_modes_;
+
+    Sablek::DataRef<float> oat_;
+    Sablek::DataRef<float> copilot_baro_;
+    Sablek::DataRef<float> pilot_altitude_;
+    Sablek::DataRef<float> vertical_speed_;
+    Sablek::DataRef<float> radio_altitude_;
+    Sablek::DataRef<int> on_ground_;
+    Sablek::DataRef<std::vector<float>> flap_angle_;
+    Sablek::DataRef<float> stab_limit_up_;
+    Sablek::DataRef<float> stab_limit_down_;
+    Sablek::DataRef<float> fuel_weight_;
+    Sablek::DataRef<float> total_weight_;
+    Sablek::DataRef<float> v1_;
+    Sablek::DataRef<float> vr_;
+    Sablek::DataRef<float> v2_;
+    Sablek::DataRef<float> vmin_;
+    Sablek::DataRef<float> vminmaneuver_;
+    Sablek::DataRef<float> vmo_;
+    Sablek::DataRef<float> va_;
+    Sablek::DataRef<float> vf1_;
+    Sablek::DataRef<float> vf5_;
+    Sablek::DataRef<float> vf15_;
+    Sablek::DataRef<float> vf20_;
+    Sablek::DataRef<float> vf25_;
+    Sablek::DataRef<float> vf30_;
+    Sablek::DataRef<float> vref_;
+
+    double reserves_kg_ = -1;
+    double prediction_fuel_kg_ = -1; // fuel on board at take-off
+    double cruise_altitude_ft_ = -1;
+    int cost_index_ = -1;
+
+    Sablek::DataRef<float> land_alt_;
+    Sablek::DataRef<float> trans_alt_;
+    Sablek::DataRef<float> trans_level_;
+    Sablek::DataRef<float> accel_height_;
+    Sablek::DataRef<float> thrust_red_height_;
+    Sablek::DataRef<int> crz_alt_;
+    Sablek::DataRef<int> published_vnav_phase_;
+    // The same handles under the names the FMS side uses.
+    Sablek::DataRef<float>& trans_alt_ref_ = trans_alt_;
+    Sablek::DataRef<float>& trans_level_ref_ = trans_level_;
+
+    int takeoff_flap_ = -1; // 5, 15 or 20
+    float takeoff_cg_pct_ = -1;
+    double takeoff_gross_weight_kg_ = -1;
+    double approach_gross_weight_kg_ = -1;
+    float runway_slope_pct_ = 0;   // positive uphill
+    float runway_headwind_kt_ = 0; // negative for a tailwind
+    float v1_mcg_limit_kt_ = 0;
+
+    Sablek::DataRef<int> landing_flap_;
+
+    float landing_vref_kt_ = -1;
+    double speed_restriction_alt_ft_ = 0; // the speed applies below the altitude
+    double speed_restriction_kt_ = 0;
+    double speed_transition_alt_ft_ = 0;
+    double speed_transition_kt_ = 0;
+    double step_distance_nm_ = -1; // 0.01: the step is due at once
+    double step_eta_h_ = -1;       // time of day
+    double climb_crossover_alt_ft_ = -1;
+    double descent_crossover_alt_ft_ = -1;
+
+    Sablek::DataRef<float> zulu_time_;
+
+    double econ_climb_speed_kt_ = 0;
+    float econ_climb_mach_ = 0;
+    double econ_descent_speed_kt_ = 0;
+    float econ_descent_mach_ = 0;
+    // The econ Mach targets under the names the FMS side uses.
+    float& climb_mach_ = econ_climb_mach_;
+    float& descent_mach_ = econ_descent_mach_;
+    int saved_cost_index_ = 0; // the cost index kept while long-range cruise is selected; 0 = ECON
+
     VnavPhase vnav_phase_ = VnavPhase::Takeoff;
+    bool predictions_invalid_ = false;
+    double required_vs_fpm_ = 0;
+    double vertical_track_error_ft_ = 0; // positive above the path
+    bool des_now_ = false;
+    bool reset_mcp_alt_posted_ = false;
+    // A speed selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV: the
+    // pages and the autopilot set at most one of them.
+    bool speed_intervention_ = false;
+    bool mcp_speed_intervention_ = false;
+    float selected_mach_ = 0;
+    int selected_speed_kt_ = 0;
+
+    int sim_version_;
+
+private:
+    FrameStepGuard step_guard_;
+
+    void publishRouteAltitudes();
+    void runPredictions();
+    void clearFlightState();
 };
 
 } // namespace VorlundQ8

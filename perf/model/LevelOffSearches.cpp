@@ -1,0 +1,100 @@
+#include "perf/model/LevelOffSearches.h"
+
+#include "nav/FlightRoute.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::AltitudeRestriction;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+// Calls visit(waypoint) for the indexes from the active one up to and including `last`, inside the
+// route, until visit returns true; returns the waypoint it stopped at, or null.
+template <class Route, class Visit> auto* findFromActive(Route& route, std::int64_t last, Visit visit) {
+    const std::int64_t end = std::min<std::int64_t>(last, std::int64_t(route.size()) - 1);
+    for (std::int64_t i = route.activeWaypointIndex(); i <= end; ++i) {
+        auto& waypoint = route.wpt_list_[static_cast<std::size_t>(i)];
+        if (visit(waypoint))
+            return &waypoint;
+    }
+    return static_cast<decltype(&route.wpt_list_[0])>(nullptr);
+}
+
+} // namespace
+
+AltitudeConstraint AltitudeConstraint::of(const Waypoint& waypoint) {
+    const AltitudeRestriction kind = waypoint.restriction_.altitude_restriction_type_;
+    AltitudeConstraint constraint;
+    constraint.altitudeFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+    constraint.atOrAbove = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrAbove;
+    constraint.atOrBelow = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrBelow;
+    return constraint;
+}
+
+void clearAltitudeConstraint(Waypoint& waypoint) {
+    auto& restriction = waypoint.restriction_;
+    restriction.altitude_restriction1_ft_ = units::Feet(0.0);
+    restriction.altitude_restriction_type_ = AltitudeRestriction::None;
+}
+
+double speedConstraintKt(const Waypoint& waypoint) { return waypoint.restriction_.speed_restriction_kts_.m_rep; }
+
+double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) {
+    double found = cruiseAltitudeFt;
+    findFromActive(route, route.toc_waypoint_after_.index, [&](const Waypoint& waypoint) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+        if (constraint.exists() && constraint.atOrBelow)
+            found = constraint.altitudeFt; // the last one before the top of climb wins
+        return false;
+    });
+    return std::min(cruiseAltitudeFt, found);
+}
+
+double descentLevelOffAltitude(const FlightRoute& route) {
+    const Waypoint* found = findFromActive(route, route.destinationIndex(), [](const Waypoint& waypoint) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+        return constraint.exists() && constraint.atOrAbove;
+    });
+    return found != nullptr ? AltitudeConstraint::of(*found).altitudeFt : 0.0;
+}
+
+bool deleteDescentConstraintAbove(FlightRoute& route, double mcpAltitudeFt) {
+    Waypoint* found = findFromActive(route, route.destinationIndex(), [&](const Waypoint& waypoint) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+        return constraint.exists() && constraint.altitudeFt > mcpAltitudeFt && constraint.atOrAbove;
+    });
+    if (found != nullptr)
+        clearAltitudeConstraint(*found);
+    return found != nullptr;
+}
+
+bool deleteClimbConstraintBelow(FlightRoute& route, double mcpAltitudeFt) {
+    Waypoint* found = findFromActive(route, route.toc_waypoint_after_.index, [&](const Waypoint& waypoint) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+        return constraint.exists() && constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
+    });
+    if (found != nullptr)
+        clearAltitudeConstraint(*found);
+    return found != nullptr;
+}
+
+double firstClimbSpeedConstraint(const FlightRoute& route) {
+    const Waypoint* found = findFromActive(route, route.toc_waypoint_after_.index,
+                                           [](const Waypoint& waypoint) { return speedConstraintKt(waypoint) > 0; });
+    return found != nullptr ? speedConstraintKt(*found) : 0.0;
+}
+
+const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
+    const std::uint64_t climb = route.toc_waypoint_after_.index;
+    if (climb == 0)
+        return nullptr;
+    const std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
+    return index < route.size() ? &route.wpt_list_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,582 @@
+#include "perf/model/RoutePredictions.h"
+
+#include "nav/Airport.h"
+#include "nav/FAFixToAltitude.h"
+#include "nav/FlightRoute.h"
+#include "nav/Runway.h"
+#include "nav/XAXCourseToAlt.h"
+#include "nav/XMXCourseToManualTermination.h"
+#include "perf/Airspeeds.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/model/LevelOffSearches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+constexpr double kilogramsPerPound = 10000000.0 / 22046223.0;
+constexpr double fl100Ft = 10000;
+constexpr double belowFl100ToleranceFt = 1000;
+constexpr double aboveTransitionToleranceFt = 1500;
+constexpr double noTolerance = std::numeric_limits<double>::infinity();
+constexpr double shortestCruiseNm = 20;
+constexpr double stepClimbAboveFt = 2000;
+constexpr double lowCruiseSpeedKt = 250;
+constexpr double descentSpeedBelowTransitionKt = 240;
+constexpr double destinationSpeedKt = 190;
+constexpr double missedApproachAboveFieldFt = 5000;
+constexpr float lowCruiseClimbMach = 0.84f;
+constexpr double lowCruiseClimbCrossoverFt = 26000;
+constexpr double defaultDescentCrossoverFt = 25000;
+constexpr double descentFuelKgPerFt = 1000.0 / 40000.0;
+
+constexpr const char* unableCruiseAltitude = "UNABLE CRZ ALT";
+constexpr const char* insufficientFuel = "INSUFFICIENT FUEL";
+constexpr const char* unableNextAltitudeMessage = "UNABLE NEXT ALT";
+constexpr const char* descentLongerThanItsLeg = "ratio > 1";
+
+// The leg kinds the predictions treat apart; the waypoint offers no query for them.
+bool isRunway(const Waypoint& waypoint) { return dynamic_cast<const Corvane::Navigation::Runway*>(&waypoint); }
+bool endsAtAnAltitude(const Waypoint& waypoint) {
+    using namespace Corvane::Navigation;
+    return dynamic_cast<const FAFixToAltitude*>(&waypoint) || dynamic_cast<const XAXCourseToAlt<5>*>(&waypoint) ||
+           dynamic_cast<const XAXCourseToAlt<6>*>(&waypoint);
+}
+bool endsManually(const Waypoint& waypoint) {
+    using namespace Corvane::Navigation;
+    return dynamic_cast<const XMXCourseToManualTermination<5>*>(&waypoint) ||
+           dynamic_cast<const XMXCourseToManualTermination<6>*>(&waypoint);
+}
+
+CLBDATA minus(const CLBDATA& a, const CLBDATA& b) {
+    return {a.time_min - b.time_min, a.fuel_lb - b.fuel_lb, a.distance_nm - b.distance_nm};
+}
+
+// a / b, or 0 where b leaves no share to take.
+double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+float calibratedAirspeedOfMach(double altitudeFt, float mach) {
+    float calibratedKt = 0;
+    machToAirspeeds(static_cast<float>(altitudeFt), mach, &calibratedKt);
+    return calibratedKt;
+}
+
+} // namespace
+
+RoutePredictions::Segment RoutePredictions::Segment::ofClimb(const CLBDATA& data) {
+    return {data.distance_nm, data.fuel_lb * kilogramsPerPound, data.time_min / 60.0};
+}
+
+RoutePredictions::RoutePredictions(FMSPerformance& performance, FlightRoute& route)
+    : performance_(performance), route_(route) {}
+
+double RoutePredictions::crossoverAltitude(float mach, double calibratedKt, double previous) {
+    constexpr int lowestFt = 18000, stepFt = 100, lastStep = 249; // 18000 ... 42900
+    // The Mach's calibrated airspeed falls with altitude, so the altitudes where it is above the
+    // speed run from the lowest one up: the last of them is found by halving the steps.
+    auto above = [&](int step) { return calibratedAirspeedOfMach(lowestFt + stepFt * step, mach) > calibratedKt; };
+    if (!above(0))
+        return previous;
+    if (above(lastStep))
+        return lowestFt + stepFt * lastStep;
+    int low = 0, high = lastStep;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (above(middle) ? low : high) = middle;
+    }
+    return lowestFt + stepFt * low;
+}
+
+void RoutePredictions::run() {
+    size_ = route_.size();
+    origin_ = route_.originIndex();
+    destination_ = route_.destinationIndex();
+    if (origin_ < 0 || destination_ < 0)
+        throw std::runtime_error("No active route");
+    cruise_ft_ = performance_.cruise_altitude_ft_;
+    transition_ft_ = performance_.speed_transition_alt_ft_;
+    forgetStaleVerticalPoints();
+    startValues();
+    takeoff_weight_kg_ = performance_.total_weight_.get() - performance_.fuel_weight_.get() +
+                         performance_.prediction_fuel_kg_;
+    if (cruise_ft_ > fl100Ft) {
+        climbToSpeedTransition();
+        climbToCruiseAltitude();
+    } else {
+        climbBelowTenThousand();
+    }
+    descend();
+    cruise();
+    missedApproach();
+}
+
+// The last pass's points may lie beyond a route edited since.
+void RoutePredictions::forgetStaleVerticalPoints() {
+    for (FlightRoute::VerticalPointInfo* point : {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_,
+                                                  &route_.tod_waypoint_before_, &route_.next_step_after_})
+        if (point->index >= size_)
+            *point = FlightRoute::VerticalPointInfo();
+}
+
+// On the ground the departure time and the fuel of the predictions follow the simulator. A flight
+// that starts in the air has had no ground frame: it takes them from its first pass instead.
+void RoutePredictions::startValues() {
+    FMSPerformance& p = performance_;
+    if (p.on_ground_.get() == 1 || !(p.prediction_fuel_kg_ > 0)) {
+        route_.setDepartureTime(p.zulu_time_.get() / 3600.0);
+        p.prediction_fuel_kg_ = p.fuel_weight_.get();
+    }
+    if (p.maximumAltitude(p.grossWeight()) < cruise_ft_)
+        throw std::runtime_error(unableCruiseAltitude);
+}
+
+void RoutePredictions::climbToSpeedTransition() {
+    FMSPerformance& p = performance_;
+    const double originFt = predictedAltitude(origin_);
+    below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
+                                         static_cast<float>(ratio(transition_ft_ - originFt, transition_ft_)));
+    const Segment& segment = below_transition_;
+    double remainingNm = segment.distanceNm;
+    double baseFt = originFt;
+    for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
+        if (isRunway(at(i))) {
+            baseFt = predictedAltitude(i);
+            setSpeed(i, p.restrictedClimbSpeed(baseFt));
+            continue;
+        }
+        const double legLength = legNm(i);
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+        if (remainingNm < legLength && !levelBelowFl100) {
+            route_.setFl100Point(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
+            fl100_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
+            setLeg(i, fl100_leg_);
+            fl100_found_ = true;
+            return;
+        }
+        remainingNm = std::max(remainingNm - legLength, 0.0);
+        const double predictedFt = predictedAltitude(i - 1) + (fl100Ft - baseFt) * segment.fraction(legLength);
+        applyClimbConstraints(i, predictedFt, fl100Ft, belowFl100ToleranceFt, fl100Ft - baseFt, segment, remainingNm,
+                              route_.toc_waypoint_after_.index);
+        setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
+        setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+        lowerClimbSpeeds(i, origin_ + 1, false);
+    }
+}
+
+void RoutePredictions::climbToCruiseAltitude() {
+    FMSPerformance& p = performance_;
+    const CLBDATA toCruise = p.climbData(cruise_ft_, takeoff_weight_kg_);
+    const CLBDATA toTransition{static_cast<float>(below_transition_.timeH * 60.0),
+                               static_cast<float>(below_transition_.fuelKg / kilogramsPerPound),
+                               static_cast<float>(below_transition_.distanceNm)};
+    const Segment segment = Segment::ofClimb(minus(toCruise, toTransition));
+    // Without FL100 in this pass the climb goes on from where the last pass put it.
+    if (!fl100_found_)
+        fl100_leg_ = LegShare();
+    const std::int64_t fl100Index = route_.clb100_waypoint_after_.index;
+    const double fl100Nm = route_.clb100_waypoint_after_.distance.m_rep;
+
+    if (p.prediction_fuel_kg_ - (cumulativeFuel(fl100Index) + segment.fuelKg) < p.reserves_kg_)
+        throw std::runtime_error(insufficientFuel);
+    econClimbSpeedsAndCrossover(takeoff_weight_kg_ - below_transition_.fuelKg - segment.fuelKg);
+
+    const double climbFt = cruise_ft_ - transition_ft_;
+    double remainingNm = segment.distanceNm;
+    for (std::int64_t i = fl100Index + 1; i < destination_; ++i) {
+        const bool first = i == fl100Index + 1;
+        // The first leg's part below FL100 was flown in the climb to the speed transition.
+        const double legLength = legNm(i);
+        const double climbedNm = first ? std::max(legLength - fl100Nm, 0.0) : legLength;
+        const LegShare below = first ? fl100_leg_ : LegShare();
+        if (remainingNm < climbedNm) {
+            const double fromWaypointNm = first ? remainingNm + fl100Nm : remainingNm;
+            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(fromWaypointNm));
+            setAltitude(i, cruise_ft_);
+            top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg, segment.timeFor(remainingNm) + below.timeH};
+            setLeg(i, top_of_climb_leg_);
+            setClimbSpeedFromEconMach(i);
+            return;
+        }
+        remainingNm -= climbedNm;
+        const double predictedFt = cruise_ft_ - remainingNm * ratio(climbFt, segment.distanceNm);
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+        if (constraint.exists() && constraint.atOrAbove && constraint.altitudeFt >= predictedFt) {
+            if (constraint.altitudeFt > predictedFt + aboveTransitionToleranceFt)
+                unableNextAltitude(i, constraint.altitudeFt);
+            else
+                setAltitude(i, constraint.altitudeFt);
+        } else if (constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= predictedFt) {
+            remainingNm += ratio(predictedFt - constraint.altitudeFt, climbFt) * segment.distanceNm;
+            setAltitude(i, constraint.altitudeFt);
+        } else {
+            setAltitude(i, predictedFt);
+        }
+        setLeg(i, {segment.fuelFor(climbedNm) + below.fuelKg, segment.timeFor(climbedNm) + below.timeH});
+        setClimbSpeedFromEconMach(i);
+        lowerClimbSpeeds(i, origin_ + 1, true);
+    }
+}
+
+void RoutePredictions::econClimbSpeedsAndCrossover(double topOfClimbWeightKg) {
+    FMSPerformance& p = performance_;
+    p.econ_climb_speed_kt_ = p.econClimbSpeed();
+    p.econ_climb_mach_ = p.econClimbMach(p.cruiseData(cruise_ft_, topOfClimbWeightKg).mach);
+    p.climb_crossover_alt_ft_ = crossoverAltitude(p.econ_climb_mach_, p.econ_climb_speed_kt_, p.climb_crossover_alt_ft_);
+    if (p.climb_crossover_alt_ft_ < 0)
+        p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
+}
+
+// A cruise altitude at or below 10,000 ft: one climb segment, FL100 and the top of climb together.
+void RoutePredictions::climbBelowTenThousand() {
+    FMSPerformance& p = performance_;
+    const double originFt = predictedAltitude(origin_);
+    const Segment segment = Segment::ofClimb(
+        p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
+        static_cast<float>(cruise_ft_ / fl100Ft * ratio(transition_ft_ - originFt, transition_ft_)));
+    double remainingNm = segment.distanceNm;
+    double baseFt = originFt;
+    for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
+        if (isRunway(at(i))) {
+            baseFt = predictedAltitude(i);
+            setSpeed(i, p.restrictedClimbSpeed(baseFt));
+            continue;
+        }
+        const double legLength = legNm(i);
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+        if (remainingNm < legLength && !levelBelowFl100) {
+            route_.setFl100Point(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
+            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
+            top_of_climb_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
+            setLeg(i, top_of_climb_leg_);
+            break;
+        }
+        remainingNm = std::max(remainingNm - legLength, 0.0);
+        const double predictedFt = predictedAltitude(i - 1) + (cruise_ft_ - baseFt) * segment.fraction(legLength);
+        applyClimbConstraints(i, predictedFt, cruise_ft_, belowFl100ToleranceFt, fl100Ft - baseFt, segment,
+                              remainingNm, route_.toc_waypoint_after_.index);
+        setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
+        setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+        lowerClimbSpeeds(i, origin_ + 1, false);
+    }
+    p.econ_climb_speed_kt_ = p.econClimbSpeed();
+    p.econ_climb_mach_ = lowCruiseClimbMach;
+    if (p.climb_crossover_alt_ft_ < 0)
+        p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
+}
+
+void RoutePredictions::applyClimbConstraints(std::int64_t i, double predictedFt, double topFt, double toleranceFt,
+                                             double stretchDivisorFt, const Segment& segment, double& remainingNm,
+                                             std::int64_t lowestSearchEnd) {
+    const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+    auto levelAt = [&](double levelFt) {
+        remainingNm += ratio(predictedFt - levelFt, stretchDivisorFt) * segment.distanceNm;
+        setAltitude(i, levelFt);
+    };
+    if (constraint.exists() && constraint.atOrAbove && constraint.altitudeFt >= predictedFt) {
+        if (constraint.altitudeFt <= predictedFt + toleranceFt)
+            setAltitude(i, constraint.altitudeFt);
+        else
+            unableNextAltitude(i, constraint.altitudeFt);
+        return;
+    }
+    if (constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= predictedFt) {
+        levelAt(constraint.altitudeFt);
+        return;
+    }
+    if (constraint.exists()) {
+        setAltitude(i, predictedFt);
+        return;
+    }
+    // The lowest AT OR BELOW constraint ahead caps the climb here already.
+    double lowestFt = topFt;
+    if (lowestSearchEnd != 0) {
+        const std::int64_t end = std::min(lowestSearchEnd, size_ - 1);
+        for (std::int64_t j = i; j <= end; ++j) {
+            const AltitudeConstraint ahead = AltitudeConstraint::of(at(j));
+            if (ahead.exists() && ahead.atOrBelow && ahead.altitudeFt < lowestFt)
+                lowestFt = ahead.altitudeFt;
+        }
+    }
+    if (lowestFt == topFt)
+        setAltitude(i, predictedFt);
+    else if (lowestFt <= predictedFt)
+        levelAt(lowestFt);
+}
+
+void RoutePredictions::unableNextAltitude(std::int64_t i, double constraintFt) {
+    if (endsAtAnAltitude(at(i)) || (i > 0 && endsManually(at(i - 1)))) {
+        setAltitude(i, constraintFt);
+        return;
+    }
+    // A waypoint already behind the aircraft keeps what it had.
+    if (i < static_cast<std::int64_t>(route_.activeWaypointIndex()))
+        return;
+    throw std::runtime_error(unableNextAltitudeMessage);
+}
+
+// The econ climb Mach governs where its calibrated airspeed is below the econ climb speed.
+void RoutePredictions::setClimbSpeedFromEconMach(std::int64_t i) {
+    const FMSPerformance& p = performance_;
+    const float calibratedKt = calibratedAirspeedOfMach(predictedAltitude(i), p.econ_climb_mach_);
+    if (calibratedKt < p.econ_climb_speed_kt_) {
+        setSpeed(i, calibratedKt);
+        at(i).estimated_.mach_ = p.econ_climb_mach_;
+    } else {
+        setSpeed(i, p.econ_climb_speed_kt_);
+    }
+}
+
+// A speed constraint holds from the first waypoint of the climb up to it.
+void RoutePredictions::lowerClimbSpeeds(std::int64_t i, std::int64_t from, bool onlyLower) {
+    const double limitKt = speedConstraintKt(at(i));
+    if (!(limitKt > 0))
+        return;
+    for (std::int64_t j = from; j <= i; ++j)
+        if (!onlyLower || at(j).estimated_.speed_kts_.m_rep > limitKt)
+            setSpeed(j, limitKt);
+}
+
+// Backwards from the destination to the top of descent. Level segments at constraints lengthen
+// the remaining descent distance. Each leg's share goes to the leg flown, the one ending at k.
+void RoutePredictions::descend() {
+    FMSPerformance& p = performance_;
+    const double fieldFt = route_.destination()->elevation_ft_.m_rep;
+    const double descentFt = cruise_ft_ - fieldFt;
+    const CLBDATA profile = p.descentData(descentFt);
+    const Segment segment{profile.distance_nm, descentFt * descentFuelKgPerFt, profile.time_min / 60.0};
+    p.econ_descent_speed_kt_ = p.econDescentSpeed();
+    p.econ_descent_mach_ = p.econDescentMach();
+    p.descent_crossover_alt_ft_ =
+        crossoverAltitude(p.econ_descent_mach_, p.econ_descent_speed_kt_, p.descent_crossover_alt_ft_);
+    if (p.descent_crossover_alt_ft_ < 0)
+        p.descent_crossover_alt_ft_ = defaultDescentCrossoverFt;
+
+    const std::int64_t climbIndex = route_.toc_waypoint_after_.index;
+    const std::int64_t lastDescentIndex = route_.tod_waypoint_before_.index;
+    double remainingNm = segment.distanceNm;
+    for (std::int64_t k = destination_; k - 1 > climbIndex; --k) {
+        const double legLength = legNm(k);
+        if (remainingNm < legLength) {
+            route_.tod_waypoint_before_.index = static_cast<std::uint32_t>(k);
+            route_.tod_waypoint_before_.distance = units::NauticalMiles(remainingNm);
+            setAltitude(k - 1, cruise_ft_);
+            top_of_descent_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
+            return;
+        }
+        if (segment.fraction(legLength) > 1)
+            throw std::runtime_error(descentLongerThanItsLeg);
+        remainingNm -= legLength;
+        const double predictedFt =
+            std::min(predictedAltitude(k) + descentFt * segment.fraction(legLength), cruise_ft_);
+        // The first AT or AT OR BELOW constraint under the cruise altitude before this waypoint.
+        double lowestFt = cruise_ft_;
+        if (lastDescentIndex != 0) {
+            for (std::int64_t j = k - 1; j >= lastDescentIndex; --j) {
+                const AltitudeConstraint before = AltitudeConstraint::of(at(j));
+                if (before.exists() && before.atOrBelow && before.altitudeFt < cruise_ft_) {
+                    lowestFt = before.altitudeFt;
+                    break;
+                }
+            }
+        }
+        auto levelAt = [&](double levelFt) {
+            remainingNm += ratio(predictedFt - levelFt, descentFt) * segment.distanceNm;
+            setAltitude(k - 1, levelFt);
+        };
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(k - 1));
+        if (constraint.exists() && constraint.atOrAbove && constraint.altitudeFt >= predictedFt) {
+            if (lowestFt == cruise_ft_)
+                setAltitude(k - 1, constraint.altitudeFt);
+            else if (lowestFt <= predictedFt)
+                levelAt(lowestFt);
+        } else if (constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= predictedFt) {
+            levelAt(constraint.altitudeFt);
+        } else if (lowestFt == cruise_ft_) {
+            setAltitude(k - 1, predictedFt);
+        } else if (lowestFt <= predictedFt) {
+            levelAt(lowestFt);
+        }
+        setLeg(k, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+        setDescentSpeed(k - 1);
+    }
+}
+
+void RoutePredictions::setDescentSpeed(std::int64_t i) {
+    const FMSPerformance& p = performance_;
+    const double altitudeFt = predictedAltitude(i);
+    if (altitudeFt > transition_ft_ && altitudeFt > p.speed_restriction_alt_ft_) {
+        const float calibratedKt = calibratedAirspeedOfMach(altitudeFt, p.econ_descent_mach_);
+        if (calibratedKt < p.econ_descent_speed_kt_) {
+            setSpeed(i, calibratedKt);
+            at(i).estimated_.mach_ = p.econ_descent_mach_;
+        } else {
+            setSpeed(i, p.econ_descent_speed_kt_);
+        }
+        return;
+    }
+    double speedKt = std::min(descentSpeedBelowTransitionKt, p.restrictedClimbSpeed(altitudeFt));
+    if (p.speed_restriction_alt_ft_ > 0 && altitudeFt <= p.speed_restriction_alt_ft_ && p.speed_restriction_kt_ > 0)
+        speedKt = std::min(speedKt, p.speed_restriction_kt_);
+    setSpeed(i, speedKt);
+}
+
+// Between the top of climb and the top of descent, at the cruise altitude with the weight falling
+// leg by leg. The legs holding the two points fly their remaining part in cruise.
+void RoutePredictions::cruise() {
+    FMSPerformance& p = performance_;
+    const std::int64_t climbIndex = route_.toc_waypoint_after_.index;
+    const std::int64_t descentIndex = route_.tod_waypoint_before_.index;
+    // Descent speed constraints hold from their waypoint to the destination.
+    for (std::int64_t j = std::max<std::int64_t>(descentIndex, 0); j <= destination_; ++j) {
+        const double limitKt = speedConstraintKt(at(j));
+        if (limitKt > 0)
+            for (std::int64_t k = j; k <= destination_; ++k)
+                setSpeed(k, limitKt);
+    }
+
+    double fuelKg = 0;
+    for (std::int64_t i = origin_; i <= std::min(climbIndex + 1, size_ - 1); ++i)
+        fuelKg += at(i).estimated_.fuel_use_on_leg_.m_rep;
+    double weightKg = takeoff_weight_kg_ - fuelKg;
+    route_.next_step_after_ = FlightRoute::VerticalPointInfo();
+    p.step_distance_nm_ = -1;
+    p.step_eta_h_ = -1;
+
+    const double climbNm = route_.toc_waypoint_after_.distance.m_rep;
+    const double descentNm = route_.tod_waypoint_before_.distance.m_rep;
+    if (descentIndex < climbIndex + 1)
+        throw std::runtime_error(unableCruiseAltitude);
+    if (descentIndex == climbIndex + 1 && !(legNm(descentIndex) > climbNm + descentNm + shortestCruiseNm))
+        throw std::runtime_error(unableCruiseAltitude);
+
+    bool stepPlaced = false;
+    for (std::int64_t i = climbIndex + 1; i <= descentIndex; ++i) {
+        const bool climbLeg = i == climbIndex + 1;
+        const bool descentLeg = i == descentIndex;
+        const double legLength = legNm(i);
+        const double cruiseNm = std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
+        const CRZDATA data = p.cruiseData(cruise_ft_, weightKg);
+        const float cruiseMach = p.econClimbMach(data.mach);
+        const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
+        if (!descentLeg) {
+            setAltitude(i, cruise_ft_);
+            if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
+                stepPlaced = true;
+                route_.next_step_after_.index = static_cast<std::uint32_t>(i - 1);
+                route_.next_step_after_.distance = units::NauticalMiles(legLength * 2.0 / 3.0);
+                if (climbLeg) {
+                    p.step_distance_nm_ = 0.01;
+                } else {
+                    p.step_distance_nm_ = route_.distanceToStepClimb().m_rep;
+                    p.step_eta_h_ = at(i - 1).estimated_.overfly_time_.m_rep +
+                                    2.0 / 3.0 * at(i).estimated_.time_on_leg_.m_rep;
+                }
+            }
+            if (cruise_ft_ < fl100Ft) {
+                setSpeed(i, p.restrictedClimbSpeed(cruise_ft_));
+            } else if (!aboveCrossover) {
+                setSpeed(i, data.speed_kt);
+            } else {
+                setSpeed(i, calibratedAirspeedOfMach(cruise_ft_, cruiseMach));
+                at(i).estimated_.mach_ = cruiseMach;
+            }
+        }
+        const double speedKt =
+            aboveCrossover ? machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach) : lowCruiseSpeedKt;
+        const double timeH = ratio(cruiseNm, speedKt);
+        const double legFuelKg = 2.0 * data.fuel_flow_kg_h * timeH;
+        fuelKg += legFuelKg;
+        weightKg -= legFuelKg;
+        if (p.prediction_fuel_kg_ - fuelKg < p.reserves_kg_)
+            throw std::runtime_error(insufficientFuel);
+        LegShare leg{legFuelKg, timeH};
+        for (const LegShare* part : {climbLeg ? &top_of_climb_leg_ : nullptr, descentLeg ? &top_of_descent_leg_ : nullptr})
+            if (part != nullptr) {
+                leg.fuelKg += part->fuelKg;
+                leg.timeH += part->timeH;
+            }
+        setLeg(i, leg);
+    }
+}
+
+// After the destination the missed approach climbs to its highest AT or AT OR ABOVE constraint.
+void RoutePredictions::missedApproach() {
+    FMSPerformance& p = performance_;
+    const double fieldFt = route_.destination()->elevation_ft_.m_rep;
+    double topFt = 0;
+    for (std::int64_t j = destination_; j < size_; ++j) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(j));
+        if (constraint.atOrAbove && constraint.altitudeFt > topFt)
+            topFt = constraint.altitudeFt;
+    }
+    if (!(topFt >= 1))
+        topFt = fieldFt + missedApproachAboveFieldFt;
+    const Segment segment = Segment::ofClimb(
+        p.climbData(transition_ft_, p.grossWeight() - cumulativeFuel(destination_)) *
+        static_cast<float>(topFt / fl100Ft * ratio(transition_ft_ - fieldFt, transition_ft_)));
+    double remainingNm = segment.distanceNm;
+    double baseFt = fieldFt;
+    setSpeed(destination_, destinationSpeedKt);
+    for (std::int64_t i = destination_ + 1; i < size_; ++i) {
+        if (isRunway(at(i))) {
+            baseFt = predictedAltitude(i);
+            setSpeed(i, p.restrictedClimbSpeed(baseFt));
+            continue;
+        }
+        const double legLength = legNm(i);
+        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+        if (remainingNm - legLength >= 0 || levelBelowFl100) {
+            remainingNm = std::max(remainingNm - legLength, 0.0);
+            const double predictedFt = predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
+            applyClimbConstraints(i, predictedFt, topFt, noTolerance, fl100Ft - baseFt, segment, remainingNm,
+                                  size_ - 1);
+            setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
+            setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+        } else {
+            // The top is reached in this leg; every later waypoint is flown there.
+            setAltitude(i, topFt);
+            setSpeed(i, p.restrictedClimbSpeed(topFt));
+            setLeg(i, {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)});
+        }
+        lowerClimbSpeeds(i, destination_ + 1, false);
+    }
+}
+
+Waypoint& RoutePredictions::at(std::int64_t index) const { return route_.wpt_list_[static_cast<std::size_t>(index)]; }
+
+double RoutePredictions::legNm(std::int64_t index) const {
+    const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
+    return std::isfinite(length) && length > 0 ? length : 0.0;
+}
+
+double RoutePredictions::predictedAltitude(std::int64_t index) const { return at(index).estimated_.altitude_ft_.m_rep; }
+
+void RoutePredictions::setAltitude(std::int64_t index, double feet) const {
+    at(index).setEstimatedAltitude(units::Feet(feet));
+}
+
+void RoutePredictions::setSpeed(std::int64_t index, double knots) const {
+    at(index).estimated_.speed_kts_ = units::Knots(knots);
+}
+
+void RoutePredictions::setLeg(std::int64_t index, const LegShare& share) const {
+    at(index).estimated_.fuel_use_on_leg_ = units::Kilograms(share.fuelKg);
+    at(index).estimated_.time_on_leg_ = units::Hours(share.timeH);
+}
+
+double RoutePredictions::cumulativeFuel(std::int64_t index) const {
+    return index >= 0 && index < size_ ? at(index).estimated_.cummulative_fuel_consumed_.m_rep : 0.0;
+}
+
+} // namespace VorlundQ8

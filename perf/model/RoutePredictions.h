@@ -1,0 +1,100 @@
+// One prediction pass over the active route: places the top of climb, the 10,000 ft point, the top
+// of descent and the step climb, and writes every waypoint's predicted altitude, speed, Mach, leg
+// fuel and leg time. A fixed sequence of table look-ups and proportional shares of distance, fuel
+// and time: climb to the speed transition, climb to the cruise altitude, descent backwards from the
+// destination, cruise between, then the missed approach. The route derives the predicted times and
+// the cumulative fuel from the leg values on its next refresh.
+#pragma once
+
+#include "perf/PerformanceRecords.h"
+
+#include <cstdint>
+
+namespace Corvane {
+namespace Navigation {
+class FlightRoute;
+class Waypoint;
+} // namespace Navigation
+} // namespace Corvane
+
+namespace VorlundQ8 {
+
+class FMSPerformance;
+
+class RoutePredictions {
+public:
+    RoutePredictions(FMSPerformance& performance, Corvane::Navigation::FlightRoute& route);
+
+    // Raises std::runtime_error (or a look-up's std::invalid_argument) with the CDU message:
+    // "UNABLE CRZ ALT", "INSUFFICIENT FUEL", "UNABLE NEXT ALT", "ratio > 1". What was written
+    // before the error stays.
+    void run();
+
+    // The highest altitude from 18000 to 42900 ft (100-ft steps) where the Mach's calibrated
+    // airspeed is above `calibratedKt`; `previous` when there is none.
+    static double crossoverAltitude(float mach, double calibratedKt, double previous);
+
+    // Fuel (kg) and time (h) of a climb or descent table's distance, shared out by distance.
+    struct Segment {
+        double distanceNm = 0;
+        double fuelKg = 0;
+        double timeH = 0;
+
+        static Segment ofClimb(const CLBDATA& data);
+        double fraction(double nm) const { return distanceNm > 0 ? nm / distanceNm : 0.0; }
+        double fuelFor(double nm) const { return fraction(nm) * fuelKg; }
+        double timeFor(double nm) const { return fraction(nm) * timeH; }
+    };
+
+private:
+    struct LegShare {
+        double fuelKg = 0;
+        double timeH = 0;
+    };
+
+    void startValues();
+    void forgetStaleVerticalPoints();
+    void climbToSpeedTransition();
+    void climbToCruiseAltitude();
+    void climbBelowTenThousand();
+    void econClimbSpeedsAndCrossover(double topOfClimbWeightKg);
+    void descend();
+    void cruise();
+    void missedApproach();
+
+    // The climb rule of the waypoints below 10,000 ft and after the destination: where the
+    // predicted altitude P meets the waypoint's constraint or a lower AT OR BELOW constraint
+    // ahead, with the level segment that adds to the remaining distance.
+    void applyClimbConstraints(std::int64_t index, double predictedFt, double topFt, double toleranceFt,
+                               double stretchDivisorFt, const Segment& segment, double& remainingNm,
+                               std::int64_t lowestSearchEnd);
+    // An AT OR ABOVE constraint the climb cannot make.
+    void unableNextAltitude(std::int64_t index, double constraintFt);
+    void setClimbSpeedFromEconMach(std::int64_t index);
+    void setDescentSpeed(std::int64_t index);
+    void lowerClimbSpeeds(std::int64_t index, std::int64_t from, bool onlyLower);
+
+    Corvane::Navigation::Waypoint& at(std::int64_t index) const;
+    double legNm(std::int64_t index) const;
+    double predictedAltitude(std::int64_t index) const;
+    void setAltitude(std::int64_t index, double feet) const;
+    void setSpeed(std::int64_t index, double knots) const;
+    void setLeg(std::int64_t index, const LegShare& share) const;
+    double cumulativeFuel(std::int64_t index) const;
+
+    FMSPerformance& performance_;
+    Corvane::Navigation::FlightRoute& route_;
+    std::int64_t size_ = 0;
+    std::int64_t origin_ = 0;
+    std::int64_t destination_ = 0;
+    double cruise_ft_ = 0;
+    double transition_ft_ = 0;
+    double takeoff_weight_kg_ = 0;
+    Segment below_transition_;
+    LegShare fl100_leg_;     // the part of the leg holding FL100 below it
+    LegShare top_of_climb_leg_;    // the climb part of the leg holding the top of climb
+    LegShare top_of_descent_leg_;  // the descent part of the leg holding the top of descent
+    bool fl100_found_ = false;
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,105 @@
+#include "perf/model/VnavSpeedTargets.h"
+
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/model/LevelOffSearches.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+constexpr double takeoffSpeedAboveV2Kt = 15;
+constexpr double approachSpeedAboveVref30Kt = 15;
+constexpr double descentSpeedBelowTransitionKt = 240;
+
+// Before the first prediction pass there is no econ speed yet: the schedule of the cost index gives it.
+double econClimbSpeedNow(const FMSPerformance& p) {
+    return p.econ_climb_speed_kt_ > 0 ? p.econ_climb_speed_kt_ : p.econClimbSpeed();
+}
+double econDescentSpeedNow(const FMSPerformance& p) {
+    return p.econ_descent_speed_kt_ > 0 ? p.econ_descent_speed_kt_ : p.econDescentSpeed();
+}
+
+// V2 + 15; without an entered V2 the table's V2 for the weight, or no target at all.
+double takeoffTargetSpeed(const FMSPerformance& p) {
+    const float v2 = p.v2_.get();
+    if (v2 > 0)
+        return v2 + takeoffSpeedAboveV2Kt;
+    try {
+        return p.takeoffSpeeds(p.grossWeight()).v2 + takeoffSpeedAboveV2Kt;
+    } catch (const std::invalid_argument&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+double climbTargetSpeed(const FMSPerformance& p) {
+    double speed = 0;
+    switch (p.vnav_phase_) {
+    case VnavPhase::Takeoff:
+        speed = takeoffTargetSpeed(p);
+        break;
+    case VnavPhase::Climb:
+    case VnavPhase::ClimbAbove10000:
+    case VnavPhase::Cruise:
+    case VnavPhase::CruiseClimb: {
+        const double indicatedAltitude = p.pilot_altitude_.get();
+        if (indicatedAltitude < p.speed_transition_alt_ft_ + 100)
+            speed = p.flapLimitedClimbSpeed(indicatedAltitude);
+        else if (p.vnav_phase_ == VnavPhase::Cruise || p.vnav_phase_ == VnavPhase::CruiseClimb)
+            speed = p.cruiseSpeed() > 0 ? p.cruiseSpeed() : econClimbSpeedNow(p);
+        else
+            speed = econClimbSpeedNow(p);
+        break;
+    }
+    default:
+        return 0;
+    }
+    const FlightRoute* route = p.activeRoute();
+    if (route == nullptr)
+        return speed;
+    const double ahead = firstClimbSpeedConstraint(*route);
+    if (ahead > 0)
+        speed = std::min(speed, ahead);
+    const Waypoint* active = route->activeWaypoint();
+    if (active != nullptr && speedConstraintKt(*active) > 0)
+        speed = std::min(speed, speedConstraintKt(*active));
+    return speed;
+}
+
+double descentTargetSpeed(const FMSPerformance& p) {
+    double speed = 0;
+    const double indicatedAltitude = p.pilot_altitude_.get();
+    if (p.vnav_phase_ == VnavPhase::Approach) {
+        speed = p.referenceSpeedsNow().vref30 + approachSpeedAboveVref30Kt;
+    } else if (p.vnav_phase_ == VnavPhase::Descent) {
+        const bool belowTransition = indicatedAltitude < p.speed_transition_alt_ft_;
+        speed = belowTransition ? std::min(p.flapLimitedClimbSpeed(indicatedAltitude), descentSpeedBelowTransitionKt)
+                                : econDescentSpeedNow(p);
+        if (indicatedAltitude < p.speed_restriction_alt_ft_ && p.speed_restriction_kt_ > 100)
+            speed = std::min({speed, p.speed_restriction_kt_,
+                              belowTransition ? descentSpeedBelowTransitionKt : econDescentSpeedNow(p)});
+    } else {
+        return 0;
+    }
+    const FlightRoute* route = p.activeRoute();
+    const Waypoint* active = route != nullptr ? route->activeWaypoint() : nullptr;
+    if (active == nullptr)
+        return speed;
+    const double constraint = speedConstraintKt(*active);
+    double limit = constraint > 0 ? constraint : speed;
+    // A waypoint the predictions have not reached has no speed to lower the target with.
+    const double predicted = active->estimated_.speed_kts_.m_rep;
+    if (predicted > 0 && predicted < limit)
+        limit = predicted;
+    return std::min(speed, limit);
+}
+
+} // namespace VorlundQ8

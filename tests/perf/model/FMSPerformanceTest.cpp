@@ -1,0 +1,202 @@
+#include "tests/perf/model/PerformanceFixture.h"
+
+#include <stdexcept>
+
+using namespace VorlundQ8;
+
+namespace {
+
+class FMSPerformanceTest : public perftest::PerformanceTest {};
+
+TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", 12000);
+    standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", 10);
+    start(9700);
+    FMSPerformance& p = performance();
+    struct Published {
+        const char* name;
+        float value;
+    };
+    const Published floats[] = {
+        {"assumed_temperature_degc", -999}, {"land_alt", -999}, {"trans_alt", 18000}, {"trans_level", 18000},
+        {"accel_height", 1000}, {"thrust_red_height", 1000}, {"v1", -1}, {"vr", -1}, {"v2", -1}, {"va", -1},
+        {"vf1", -1}, {"vf5", -1}, {"vf15", -1}, {"vf20", -1}, {"vf25", -1}, {"vf30", -1}, {"vref", -1},
+        {"vmo", 330}, {"vmin", 109}, {"vminmaneuver", 115},
+    };
+    auto expectStartValues = [&] {
+        for (const auto& f : floats)
+            EXPECT_EQ(published(f.name), f.value) << f.name;
+        EXPECT_EQ(publishedInt("thrust_limit_mode"), 1);
+        EXPECT_EQ(publishedInt("thrust_limit_mode_arm"), 7);
+        EXPECT_EQ(publishedInt("landing_flap"), -1);
+        // The take-off N1 of the pressure altitude, read no higher than 9900 ft.
+        EXPECT_FLOAT_EQ(published("thrust_limit_value"), clampN1(p.takeoffN1(9900, 10)));
+        EXPECT_EQ(p.vnav_phase_, VnavPhase::Takeoff);
+        EXPECT_EQ(p.speed_transition_alt_ft_, 10000);
+        EXPECT_EQ(p.speed_transition_kt_, 250);
+        EXPECT_EQ(p.speed_restriction_alt_ft_, -1);
+        EXPECT_EQ(p.speed_restriction_kt_, -1);
+    };
+    expectStartValues();
+    EXPECT_EQ(p.cruise_altitude_ft_, -1);
+    EXPECT_EQ(p.cost_index_, -1);
+    EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
+    EXPECT_EQ(p.econ_climb_speed_kt_, 0);
+    EXPECT_EQ(p.sim_version_, 9700);
+    // The FMS side's names reach the same values.
+    EXPECT_EQ(&p.trans_alt_ref_, &p.trans_alt_);
+    EXPECT_EQ(&p.trans_level_ref_, &p.trans_level_);
+    EXPECT_EQ(&p.climb_mach_, &p.econ_climb_mach_);
+    EXPECT_EQ(&p.descent_mach_, &p.econ_descent_mach_);
+
+    p.cruise_altitude_ft_ = 35000;
+    p.cost_index_ = 80;
+    p.reserves_kg_ = 4000;
+    p.prediction_fuel_kg_ = 30000;
+    p.econ_climb_speed_kt_ = 310;
+    p.econ_descent_mach_ = 0.78f;
+    p.climb_crossover_alt_ft_ = 31000;
+    p.predictions_invalid_ = p.des_now_ = p.reset_mcp_alt_posted_ = p.speed_intervention_ = true;
+    p.vnav_phase_ = VnavPhase::Descent;
+    p.speed_restriction_alt_ft_ = 8000;
+    p.setLandingFlap(30, 140);
+    p.setThrustLimitMode(10);
+    standin::setFloat("Orlavex/fms/v2", 150);
+    p.reset();
+    expectStartValues();
+    EXPECT_EQ(p.cruise_altitude_ft_, -1);
+    EXPECT_EQ(p.cost_index_, -1);
+    EXPECT_EQ(p.reserves_kg_, -1);
+    EXPECT_EQ(p.prediction_fuel_kg_, -1);
+    EXPECT_EQ(p.econ_climb_speed_kt_, 0);
+    EXPECT_EQ(p.econ_descent_mach_, 0);
+    EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
+    EXPECT_FALSE(p.predictions_invalid_ || p.des_now_ || p.reset_mcp_alt_posted_ || p.speed_intervention_);
+    EXPECT_EQ(p.landing_vref_kt_, -1);
+    // Tables, version and datarefs stay.
+    EXPECT_EQ(p.sim_version_, 9700);
+    EXPECT_EQ(p.descent_profile_.size(), 10u);
+    EXPECT_NO_THROW(p.cruiseData(33000, 220000));
+}
+
+// A start in the cold at altitude is outside the take-off table: the N1 stays, the warning shows.
+TEST_F(FMSPerformanceTest, TakeoffN1OutsideItsTableAtStartKeepsTheN1AndWarns) {
+    build();
+    standin::setFloat("Orlavex/fms/thrust_limit_value", 87.5f);
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", 35000);
+    standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", -56);
+    ASSERT_NO_THROW(fms_->init());
+    EXPECT_EQ(published("thrust_limit_value"), 87.5f);
+    EXPECT_EQ(publishedInt("thrust_limit_mode"), 1);
+    EXPECT_NE(publishedInt("warn_flags") & WarnPerformanceFailed, 0);
+}
+
+TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
+    start();
+    FMSPerformance& p = performance();
+    EXPECT_FALSE(p.predictionsAvailable());
+    activateRoute({100, 100});
+    struct Case {
+        const char* name;
+        double cruise;
+        int costIndex;
+        double reserves;
+        bool available;
+    };
+    const Case cases[] = {
+        {"everything entered", 35000, 100, 5000, true}, {"no cruise altitude", -1, 100, 5000, false},
+        {"cost index 0", 35000, 0, 5000, false},        {"no cost index", 35000, -1, 5000, false},
+        {"no reserves", 35000, 100, -1, false},         {"cost index 1", 35000, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        p.cruise_altitude_ft_ = c.cruise;
+        p.cost_index_ = c.costIndex;
+        p.reserves_kg_ = c.reserves;
+        EXPECT_EQ(p.predictionsAvailable(), c.available) << c.name;
+    }
+    p.cruise_altitude_ft_ = 35000;
+    p.cost_index_ = 100;
+    p.reserves_kg_ = 5000;
+    fms_->page_manager_.active_route_ = 2;
+    EXPECT_FALSE(p.predictionsAvailable()) << "RTE 2 is empty";
+    fms_->page_manager_.active_route_ = 1;
+    route().deleteWaypoint(static_cast<int>(route().destinationIndex()));
+    EXPECT_FALSE(p.predictionsAvailable()) << "no destination";
+    fms_->page_manager_.active_route_ = 3;
+    EXPECT_THROW(p.predictionsAvailable(), std::runtime_error);
+}
+
+TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
+    start();
+    FMSPerformance& p = performance();
+    standin::setInt("Orlavex/fms/crz_alt", 123);
+    frames(1);
+    EXPECT_EQ(published("land_alt"), -999);
+    EXPECT_EQ(publishedInt("crz_alt"), 123) << "without a route only the landing altitude is written";
+
+    Corvane::Navigation::FlightRoute& rte = activateRoute({200, 200}, 433, 1200);
+    rte.origin()->transition_alt_ft_ = units::Feet(5000);
+    rte.origin()->transition_level_ft_ = units::Feet(6000);
+    rte.destination()->transition_alt_ft_ = units::Feet(7000);
+    rte.destination()->transition_level_ft_ = units::Feet(0);
+    frames(1);
+    EXPECT_EQ(published("land_alt"), 433);
+    EXPECT_EQ(published("trans_alt"), 5000);
+    EXPECT_EQ(published("trans_level"), 6000);
+    EXPECT_EQ(publishedInt("crz_alt"), -999) << "cost index not entered";
+    EXPECT_EQ(publishedInt("vnav_phase"), -999);
+
+    enterPerfInit(12000);
+    p.vnav_phase_ = VnavPhase::Cruise;
+    standin::setFloat("Orlavex/ap/alt_act", 12000);
+    setAltitude(12000, 11000);
+    frames(1);
+    EXPECT_EQ(published("land_alt"), 1200);
+    EXPECT_EQ(published("trans_alt"), 5000) << "the origin's transition altitude in every phase";
+    EXPECT_EQ(published("trans_level"), 7000) << "no transition level: the transition altitude";
+    EXPECT_EQ(publishedInt("crz_alt"), 12000);
+    EXPECT_EQ(publishedInt("vnav_phase"), 3);
+
+    p.predictions_invalid_ = true;
+    frames(1);
+    EXPECT_EQ(publishedInt("crz_alt"), -999);
+    EXPECT_EQ(publishedInt("vnav_phase"), -999);
+}
+
+TEST_F(FMSPerformanceTest, SmallOperations) {
+    start();
+    FMSPerformance& p = performance();
+    p.cost_index_ = 80;
+    p.toggleLongRangeCruise();
+    EXPECT_EQ(p.cost_index_, 1);
+    EXPECT_EQ(p.saved_cost_index_, 80);
+    p.toggleLongRangeCruise();
+    EXPECT_EQ(p.cost_index_, 80);
+    EXPECT_EQ(p.saved_cost_index_, 0);
+
+    p.setLandingFlap(25, 141.5f);
+    EXPECT_EQ(publishedInt("landing_flap"), 25);
+    EXPECT_EQ(published("vref"), 141.5f);
+    EXPECT_EQ(p.landing_vref_kt_, 141.5f);
+
+    p.setStabTrimLimits(5.5f);
+    EXPECT_EQ(published("stab_limit_down"), 4.0f);
+    EXPECT_EQ(published("stab_limit_up"), 8.0f);
+
+    p.descendNow();
+    EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
+    EXPECT_TRUE(p.des_now_);
+
+    // Weights: on the ground the entered take-off weight when there is one.
+    standin::setFloat("sim/flightmodel/weight/m_total", 200000);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 50000);
+    EXPECT_EQ(p.zeroFuelWeight(), 150000);
+    EXPECT_EQ(p.grossWeight(), 200000);
+    p.takeoff_gross_weight_kg_ = 210000;
+    EXPECT_EQ(p.grossWeight(), 210000);
+    setAirborne(true);
+    p.prediction_fuel_kg_ = 45000;
+    EXPECT_EQ(p.grossWeight(), 195000);
+}
+
+} // namespace
