@@ -143,9 +143,16 @@ void RoutePredictions::climbToSpeedTransition() {
     const double originFt = predictedAltitude(origin_);
     below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
                                          static_cast<float>(ratio(transition_ft_ - originFt, transition_ft_)));
-    const Segment& segment = below_transition_;
+    climbFromOrigin(below_transition_, fl100Ft, false);
+}
+
+// The waypoints from the origin up to FL100, or to a cruise altitude at or below it, where the top
+// of climb and FL100 are one point. An AT OR BELOW constraint at or under FL100 holds the climb
+// below it however far the segment reaches.
+void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise) {
+    FMSPerformance& p = performance_;
     double remainingNm = segment.distanceNm;
-    double baseFt = originFt;
+    double baseFt = predictedAltitude(origin_);
     for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
         if (isRunway(at(i))) {
             baseFt = predictedAltitude(i);
@@ -156,15 +163,22 @@ void RoutePredictions::climbToSpeedTransition() {
         const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
         const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
         if (remainingNm < legLength && !levelBelowFl100) {
-            route_.setFl100Point(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
-            fl100_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
-            setLeg(i, fl100_leg_);
-            fl100_found_ = true;
+            const auto after = static_cast<std::uint32_t>(i - 1);
+            route_.setFl100Point(after, units::NauticalMiles(remainingNm));
+            const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
+            if (topIsCruise) {
+                route_.setTopOfClimbPoint(after, units::NauticalMiles(remainingNm));
+                top_of_climb_leg_ = share;
+            } else {
+                fl100_leg_ = share;
+                fl100_found_ = true;
+            }
+            setLeg(i, share);
             return;
         }
         remainingNm = std::max(remainingNm - legLength, 0.0);
-        const double predictedFt = predictedAltitude(i - 1) + (fl100Ft - baseFt) * segment.fraction(legLength);
-        applyClimbConstraints(i, predictedFt, fl100Ft, belowFl100ToleranceFt, fl100Ft - baseFt, segment, remainingNm,
+        const double predictedFt = predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
+        applyClimbConstraints(i, predictedFt, topFt, belowFl100ToleranceFt, fl100Ft - baseFt, segment, remainingNm,
                               route_.toc_waypoint_after_.index);
         setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
         setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
@@ -242,32 +256,7 @@ void RoutePredictions::climbBelowTenThousand() {
     const Segment segment = Segment::ofClimb(
         p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
         static_cast<float>(cruise_ft_ / fl100Ft * ratio(transition_ft_ - originFt, transition_ft_)));
-    double remainingNm = segment.distanceNm;
-    double baseFt = originFt;
-    for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
-        if (isRunway(at(i))) {
-            baseFt = predictedAltitude(i);
-            setSpeed(i, p.restrictedClimbSpeed(baseFt));
-            continue;
-        }
-        const double legLength = legNm(i);
-        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
-        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
-        if (remainingNm < legLength && !levelBelowFl100) {
-            route_.setFl100Point(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
-            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(remainingNm));
-            top_of_climb_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
-            setLeg(i, top_of_climb_leg_);
-            break;
-        }
-        remainingNm = std::max(remainingNm - legLength, 0.0);
-        const double predictedFt = predictedAltitude(i - 1) + (cruise_ft_ - baseFt) * segment.fraction(legLength);
-        applyClimbConstraints(i, predictedFt, cruise_ft_, belowFl100ToleranceFt, fl100Ft - baseFt, segment,
-                              remainingNm, route_.toc_waypoint_after_.index);
-        setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
-        setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
-        lowerClimbSpeeds(i, origin_ + 1, false);
-    }
+    climbFromOrigin(segment, cruise_ft_, true);
     p.econ_climb_speed_kt_ = p.econClimbSpeed();
     p.econ_climb_mach_ = lowCruiseClimbMach;
     if (p.climb_crossover_alt_ft_ < 0)
@@ -347,7 +336,8 @@ void RoutePredictions::lowerClimbSpeeds(std::int64_t i, std::int64_t from, bool 
 }
 
 // Backwards from the destination to the top of descent. Level segments at constraints lengthen
-// the remaining descent distance. Each leg's share goes to the leg flown, the one ending at k.
+// the remaining descent distance. Each leg's share goes to the leg flown, the one ending at k
+// (the leg ending at the destination is flown too).
 void RoutePredictions::descend() {
     FMSPerformance& p = performance_;
     const double fieldFt = route_.destination()->elevation_ft_.m_rep;
@@ -364,15 +354,20 @@ void RoutePredictions::descend() {
     const std::int64_t climbIndex = route_.toc_waypoint_after_.index;
     const std::int64_t lastDescentIndex = route_.tod_waypoint_before_.index;
     double remainingNm = segment.distanceNm;
-    for (std::int64_t k = destination_; k - 1 > climbIndex; --k) {
+    // The leg holding the top of climb may hold the top of descent too; the waypoints of the climb
+    // are never the descent's.
+    for (std::int64_t k = destination_; k > climbIndex && k > origin_; --k) {
         const double legLength = legNm(k);
         if (remainingNm < legLength) {
             route_.tod_waypoint_before_.index = static_cast<std::uint32_t>(k);
             route_.tod_waypoint_before_.distance = units::NauticalMiles(remainingNm);
-            setAltitude(k - 1, cruise_ft_);
+            if (k - 1 > climbIndex)
+                setAltitude(k - 1, cruise_ft_);
             top_of_descent_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
             return;
         }
+        if (k - 1 <= climbIndex)
+            break;
         if (segment.fraction(legLength) > 1)
             throw std::runtime_error(descentLongerThanItsLeg);
         remainingNm -= legLength;
@@ -409,6 +404,8 @@ void RoutePredictions::descend() {
         setLeg(k, {segment.fuelFor(legLength), segment.timeFor(legLength)});
         setDescentSpeed(k - 1);
     }
+    // No room for the descent after the climb: no top of descent, and the cruise is unable.
+    route_.tod_waypoint_before_ = FlightRoute::VerticalPointInfo();
 }
 
 void RoutePredictions::setDescentSpeed(std::int64_t i) {

@@ -55,6 +55,7 @@ private:
     void startValues();
     void forgetStaleVerticalPoints();
     void climbToSpeedTransition();
+    void climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise);
     void climbToCruiseAltitude();
     void climbBelowTenThousand();
     void econClimbSpeedsAndCrossover(double topOfClimbWeightKg);

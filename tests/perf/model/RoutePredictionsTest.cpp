@@ -1,0 +1,336 @@
+#include "tests/perf/model/PerformanceFixture.h"
+
+#include "perf/Airspeeds.h"
+#include "perf/SpeedSchedules.h"
+#include "perf/model/RoutePredictions.h"
+
+#include <cmath>
+#include <numeric>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::AltitudeRestriction;
+using Corvane::Navigation::FlightRoute;
+
+namespace {
+
+constexpr double kilogramsPerPound = 10000000.0 / 22046223.0;
+
+class RoutePredictionsTest : public perftest::PerformanceTest {
+protected:
+    // NM along the route from the origin to a point `distance` after the waypoint at `index`.
+    double alongRoute(unsigned index, double distance) {
+        double total = distance;
+        for (unsigned i = 1; i <= index; ++i)
+            total += leg(i);
+        return total;
+    }
+    double leg(unsigned index) { return route().wpt_list_[index].leg_cache_data_.distToWptNM.m_rep; }
+    const Corvane::Navigation::Metadata& predicted(unsigned index) { return route().wpt_list_[index].estimated_; }
+    void constrain(unsigned index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
+        auto& restriction = route().wpt_list_[index].restriction_;
+        restriction.altitude_restriction1_ft_ = units::Feet(altitudeFt);
+        restriction.altitude_restriction_type_ = kind;
+        restriction.speed_restriction_kts_ = units::Knots(speedKt);
+    }
+    std::string message() { return fms_->page_manager_.currentMessage(); }
+};
+
+TEST(Crossover, LastAltitudeWhereTheMachIsFasterThanTheSpeed) {
+    EXPECT_EQ(RoutePredictions::crossoverAltitude(0.84f, 310, -1), 31500);
+    EXPECT_EQ(RoutePredictions::crossoverAltitude(0.84f, 100, -1), 42900);
+    EXPECT_EQ(RoutePredictions::crossoverAltitude(0.5f, 400, 26000), 26000) << "none: the previous value stays";
+    // The same as walking every step from 18000 ft.
+    for (double speed = 250; speed <= 340; speed += 7.5) {
+        double walked = -1;
+        for (int altitude = 18000; altitude <= 42900; altitude += 100) {
+            float calibrated = 0;
+            machToAirspeeds(static_cast<float>(altitude), 0.8f, &calibrated);
+            if (calibrated > speed)
+                walked = altitude;
+        }
+        EXPECT_EQ(RoutePredictions::crossoverAltitude(0.8f, speed, -1), walked) << speed;
+    }
+}
+
+// Ten legs of 60 NM due north, both airports at sea level, no constraints: the pass agrees with a
+// calculation straight from the tables. FL100 and the top of climb lie at the climb distances from
+// the origin, the top of descent at the descent distance from the destination, and the cruise in
+// between flies the cruise Mach's true airspeed with both engines' fuel flow at a falling weight.
+TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
+    start();
+    FMSPerformance& p = performance();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000, 100, 5000);
+    frames(4);
+    ASSERT_FALSE(p.predictions_invalid_) << message();
+    const FlightRoute& rte = route();
+    const double weight = 220000; // on the ground: the simulator's weight
+    const CLBDATA toFl100 = p.climbData(10000, weight);
+    const CLBDATA toCruise = p.climbData(35000, weight);
+    const CLBDATA descent = p.descentData(35000);
+
+    EXPECT_NEAR(alongRoute(rte.clb100_waypoint_after_.index, rte.clb100_waypoint_after_.distance.m_rep),
+                toFl100.distance_nm, 1e-3);
+    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep),
+                toCruise.distance_nm, 1e-3);
+    const unsigned descentIndex = rte.tod_waypoint_before_.index;
+    EXPECT_NEAR(alongRoute(10, 0) - alongRoute(descentIndex, -rte.tod_waypoint_before_.distance.m_rep),
+                descent.distance_nm, 1e-3);
+
+    // The econ speeds of cost index 100 and their crossovers.
+    EXPECT_EQ(p.econ_climb_speed_kt_, 315);
+    EXPECT_EQ(p.econ_descent_speed_kt_, 296);
+    EXPECT_FLOAT_EQ(p.econ_descent_mach_, 0.733f);
+    EXPECT_EQ(p.climb_crossover_alt_ft_, RoutePredictions::crossoverAltitude(p.econ_climb_mach_, 315, -1));
+    EXPECT_EQ(p.descent_crossover_alt_ft_, RoutePredictions::crossoverAltitude(0.733f, 296, -1));
+    ASSERT_LT(p.climb_crossover_alt_ft_, 35000);
+
+    // Climb waypoints lie on the straight climb from FL100 to the cruise altitude.
+    for (unsigned i = 1; i <= rte.toc_waypoint_after_.index; ++i) {
+        const double beyondFl100 = alongRoute(i, 0) - toFl100.distance_nm;
+        EXPECT_NEAR(predicted(i).altitude_ft_.m_rep,
+                    10000 + beyondFl100 * 25000 / (toCruise.distance_nm - toFl100.distance_nm), 1) << i;
+    }
+
+    // The cruise, leg by leg from the top of climb to the top of descent.
+    double weightKg = weight - toCruise.fuel_lb * kilogramsPerPound;
+    double cruiseHours = 0, cruiseFuelKg = 0;
+    for (unsigned i = rte.toc_waypoint_after_.index + 1; i <= descentIndex; ++i) {
+        double cruiseNm = leg(i);
+        if (i == rte.toc_waypoint_after_.index + 1)
+            cruiseNm -= rte.toc_waypoint_after_.distance.m_rep;
+        if (i == descentIndex)
+            cruiseNm -= rte.tod_waypoint_before_.distance.m_rep;
+        const CRZDATA data = p.cruiseData(35000, weightKg);
+        const float mach = econClimbMach(100, data.mach);
+        const double hours = cruiseNm / machToAirspeeds(35000, mach);
+        const double fuelKg = 2 * data.fuel_flow_kg_h * hours;
+        if (i < descentIndex) {
+            EXPECT_EQ(predicted(i).altitude_ft_.m_rep, 35000) << i;
+            EXPECT_FLOAT_EQ(predicted(i).mach_, mach) << i;
+            float calibrated = 0;
+            machToAirspeeds(35000, mach, &calibrated);
+            EXPECT_FLOAT_EQ(static_cast<float>(predicted(i).speed_kts_.m_rep), calibrated) << i;
+        }
+        cruiseHours += hours;
+        cruiseFuelKg += fuelKg;
+        weightKg -= fuelKg;
+    }
+    // Every leg's share adds up to climb, cruise and descent; the route sums them to the destination.
+    const double totalHours = toCruise.time_min / 60.0 + cruiseHours + descent.time_min / 60.0;
+    const double totalFuelKg = toCruise.fuel_lb * kilogramsPerPound + cruiseFuelKg + 35000.0 / 40.0;
+    const Corvane::Navigation::Metadata& destination = predicted(10);
+    EXPECT_NEAR(destination.cummulative_fuel_consumed_.m_rep, totalFuelKg, 0.5);
+    EXPECT_NEAR(destination.overfly_time_.m_rep, 12.0 + totalHours, 1e-4);
+    EXPECT_GT(destination.time_on_leg_.m_rep, 0) << "the last leg is flown too";
+    EXPECT_EQ(destination.speed_kts_.m_rep, 190);
+    EXPECT_EQ(destination.altitude_ft_.m_rep, 0);
+    EXPECT_NEAR(rte.departure_time_, 12.0, 1e-6);
+    EXPECT_EQ(p.prediction_fuel_kg_, 40000);
+    EXPECT_EQ(rte.next_step_after_.index, 0u) << "the optimum altitude is not 2000 ft above";
+    EXPECT_EQ(publishedInt("crz_alt"), 35000);
+}
+
+TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
+    start();
+    FMSPerformance& p = performance();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(39000); // the maximum altitude at 220 t is lower
+    frames(1);
+    EXPECT_TRUE(p.predictions_invalid_);
+    EXPECT_EQ(message(), "UNABLE CRZ ALT");
+    fms_->page_manager_.popMessage();
+    route().wpt_list_[5].estimated_.speed_kts_ = units::Knots(1);
+    frames(3);
+    EXPECT_FALSE(fms_->page_manager_.hasMessages());
+    EXPECT_EQ(predicted(5).speed_kts_.m_rep, 1) << "no pass while the predictions are invalid";
+    EXPECT_EQ(publishedInt("crz_alt"), -999);
+    enterPerfInit(35000);
+    frames(1);
+    EXPECT_FALSE(p.predictions_invalid_);
+    EXPECT_GT(predicted(5).speed_kts_.m_rep, 200);
+}
+
+TEST_F(RoutePredictionsTest, ErrorsOfThePass) {
+    struct Case {
+        const char* name;
+        std::vector<double> legsNm;
+        double cruiseFt, reservesKg;
+        const char* message;
+    };
+    // Cruise 12000 ft: climb and descent distances from the tables give a route whose only cruise
+    // leg holds both points, 8 NM after its start and 5 NM before its end.
+    start();
+    const double climbNm = performance().climbData(12000, 220000).distance_nm;
+    const double descentNm = performance().descentData(12000).distance_nm;
+    fms_.reset();
+    const Case cases[] = {
+        {"fuel for the climb", std::vector<double>(10, 60.0), 35000, 38500, "INSUFFICIENT FUEL"},
+        {"fuel for the cruise", std::vector<double>(40, 60.0), 35000, 20000, "INSUFFICIENT FUEL"},
+        {"T/C and T/D in 30 NM", {climbNm - 8, 30, descentNm - 5}, 12000, 5000, "UNABLE CRZ ALT"},
+        {"no room for a cruise", {40, 40}, 35000, 5000, "UNABLE CRZ ALT"},
+    };
+    for (const auto& c : cases) {
+        start();
+        activateRoute(c.legsNm);
+        enterPerfInit(c.cruiseFt, 100, c.reservesKg);
+        frames(2);
+        EXPECT_TRUE(performance().predictions_invalid_) << c.name;
+        EXPECT_EQ(message(), c.message) << c.name;
+        fms_.reset();
+    }
+    // 30 NM + 3 NM more leave 20 NM of cruise: accepted.
+    start();
+    activateRoute({climbNm - 8, 33.5, descentNm - 5});
+    enterPerfInit(12000);
+    frames(2);
+    EXPECT_FALSE(performance().predictions_invalid_) << message();
+}
+
+// An AT OR ABOVE constraint above the climb: within 1500 ft it is met, more is unable, unless
+// the waypoint is behind the aircraft.
+TEST_F(RoutePredictionsTest, AtOrAboveConstraintsInTheClimb) {
+    start();
+    const CLBDATA toFl100 = performance().climbData(10000, 220000);
+    const CLBDATA toCruise = performance().climbData(35000, 220000);
+    // The first waypoint where the climb predicts 10520 ft.
+    const double at10520 = toFl100.distance_nm + 520 * (toCruise.distance_nm - toFl100.distance_nm) / 25000;
+    struct Case {
+        double constraintFt;
+        unsigned active;
+        bool invalid;
+        double shown;
+    };
+    const Case cases[] = {{12000, 1, false, 12000}, {12100, 1, true, 0}, {12100, 2, false, 10500}};
+    for (const auto& c : cases) {
+        start();
+        activateRoute({at10520, 60, 60, 60, 60, 60});
+        constrain(1, c.constraintFt, AltitudeRestriction::AtOrAbove);
+        route().setActiveWaypointIndex(c.active);
+        route().wpt_list_[1].estimated_.altitude_ft_ = units::Feet(10500);
+        enterPerfInit(35000);
+        frames(1);
+        EXPECT_EQ(performance().predictions_invalid_, c.invalid) << c.constraintFt << " " << message();
+        if (c.invalid)
+            EXPECT_EQ(message(), "UNABLE NEXT ALT");
+        else
+            EXPECT_NEAR(predicted(1).altitude_ft_.m_rep, c.shown, 1) << c.constraintFt;
+        fms_.reset();
+    }
+}
+
+TEST_F(RoutePredictionsTest, ClimbSpeedConstraintHoldsFromTheOrigin) {
+    start();
+    activateRoute({3, 3, 3, 60, 60, 60, 60, 60, 60});
+    constrain(3, 0, AltitudeRestriction::None, 220);
+    enterPerfInit(35000);
+    frames(2);
+    ASSERT_FALSE(performance().predictions_invalid_) << message();
+    for (unsigned i = 1; i <= 3; ++i)
+        EXPECT_EQ(predicted(i).speed_kts_.m_rep, 220) << i;
+    EXPECT_GT(predicted(4).speed_kts_.m_rep, 220) << "beyond the constraint";
+}
+
+// An AT OR BELOW constraint holds the climb level; the level segment moves the top of climb on.
+TEST_F(RoutePredictionsTest, AtOrBelowConstraintLevelsTheClimb) {
+    start();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    frames(2);
+    const double unconstrained = alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+    const double atFirst = predicted(1).altitude_ft_.m_rep;
+    constrain(1, 15000, AltitudeRestriction::AtOrBelow);
+    frames(2);
+    EXPECT_EQ(predicted(1).altitude_ft_.m_rep, 15000);
+    const double constrained = alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+    const CLBDATA toFl100 = performance().climbData(10000, 220000);
+    const CLBDATA toCruise = performance().climbData(35000, 220000);
+    EXPECT_NEAR(constrained - unconstrained,
+                (atFirst - 15000) / 25000 * (toCruise.distance_nm - toFl100.distance_nm), 1e-3);
+}
+
+TEST_F(RoutePredictionsTest, StepClimbWhenTheOptimumIsWellAbove) {
+    start();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(31000); // the optimum altitude at 200-odd tonnes is above 33000 ft
+    frames(3);
+    ASSERT_FALSE(performance().predictions_invalid_) << message();
+    const FlightRoute& rte = route();
+    EXPECT_EQ(rte.next_step_after_.index, rte.toc_waypoint_after_.index);
+    EXPECT_NEAR(rte.next_step_after_.distance.m_rep, leg(rte.toc_waypoint_after_.index + 1) * 2 / 3, 1e-9);
+    EXPECT_EQ(performance().step_distance_nm_, 0.01);
+    EXPECT_EQ(performance().step_eta_h_, -1);
+}
+
+// A flight that starts in the air has no ground frame to take the fuel from: the first pass does.
+TEST_F(RoutePredictionsTest, AnAirborneStartSeedsTheFuelOfThePredictions) {
+    setAirborne(true);
+    start();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    frames(3);
+    EXPECT_FALSE(performance().predictions_invalid_) << message();
+    EXPECT_EQ(performance().prediction_fuel_kg_, 40000);
+    EXPECT_NEAR(route().departure_time_, 12.0, 1e-6);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
+    frames(1);
+    EXPECT_EQ(performance().prediction_fuel_kg_, 40000) << "in the air the fuel at the start stays";
+}
+
+// Points of a longer route survive an edit that shortens it, a leg may have no length: nothing
+// reads past the route, nothing becomes infinite.
+TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
+    start();
+    FlightRoute& rte = activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    frames(2);
+    ASSERT_GT(rte.tod_waypoint_before_.index, 5u);
+    for (int i = 0; i < 6; ++i)
+        rte.wpt_list_.erase(rte.wpt_list_.begin() + 2);
+    rte.updateLegData(0);
+    rte.tod_waypoint_before_.index = 30;
+    rte.toc_waypoint_after_.index = 40;
+    EXPECT_NO_THROW(performance().climbTargetAltitude());
+    EXPECT_NO_THROW(performance().climbTargetSpeed());
+    frames(2);
+    EXPECT_LT(rte.tod_waypoint_before_.index, rte.size());
+    EXPECT_LT(rte.toc_waypoint_after_.index, rte.size());
+
+    start();
+    FlightRoute& again = activateRoute({60, 0, 60, 60, 60, 60, 60, 60});
+    enterPerfInit(35000);
+    frames(3);
+    for (unsigned i = 0; i < again.size(); ++i) {
+        const auto& estimated = again.wpt_list_[i].estimated_;
+        EXPECT_TRUE(std::isfinite(estimated.altitude_ft_.m_rep) && std::isfinite(estimated.fuel_use_on_leg_.m_rep) &&
+                    std::isfinite(estimated.time_on_leg_.m_rep) && std::isfinite(estimated.speed_kts_.m_rep))
+            << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A cruise at or below 10,000 ft: one climb segment whose top is FL100 and the top of climb at
+// once; the cruise legs are timed at 250 kt.
+TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
+    start();
+    FMSPerformance& p = performance();
+    activateRoute(std::vector<double>(6, 40.0));
+    enterPerfInit(8000);
+    frames(3);
+    ASSERT_FALSE(p.predictions_invalid_) << message();
+    const FlightRoute& rte = route();
+    const double climbNm = p.climbData(10000, 220000).distance_nm * 0.8;
+    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep), climbNm, 1e-3);
+    EXPECT_EQ(rte.toc_waypoint_after_.index, rte.clb100_waypoint_after_.index);
+    EXPECT_FLOAT_EQ(p.econ_climb_mach_, 0.84f);
+    const unsigned cruiseLeg = rte.toc_waypoint_after_.index + 2;
+    ASSERT_LT(cruiseLeg, rte.tod_waypoint_before_.index);
+    EXPECT_EQ(predicted(cruiseLeg).altitude_ft_.m_rep, 8000);
+    EXPECT_EQ(predicted(cruiseLeg).speed_kts_.m_rep, 250);
+    EXPECT_NEAR(predicted(cruiseLeg).time_on_leg_.m_rep, 40.0 / 250, 1e-9);
+}
+
+} // namespace
