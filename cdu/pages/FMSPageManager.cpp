@@ -1,6 +1,7 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "cdu/ScreenCell.h"
+#include "perf/model/AlternateAirports.h"
 #include "util/Log.h"
 
 #include <exception>
@@ -175,6 +176,6 @@ void FMSPageManager::clearScratchpad() {
 }
 
 // The alternate lists are the performance model's to fill.
-void FMSPageManager::computeAlternateAirports() {}
+void FMSPageManager::computeAlternateAirports() { rebuildAlternateAirports(*this); }
 
 } // namespace VorlundQ8
