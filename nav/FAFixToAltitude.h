@@ -17,6 +17,7 @@ public:
 
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;
+    bool endsAtAltitude() const override { return true; }
     // Ends where the climb reaches the target altitude: ahead of the aircraft on the active leg,
     // else after the fix at 5 degrees from the previous waypoint's estimate.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;

@@ -291,6 +291,9 @@ const HMHoldingToManualTermination* Waypoint::asHold() const {
 bool Waypoint::isProcedureTurn() const {
     return false;
 }
+bool Waypoint::endsAtAltitude() const {
+    return false;
+}
 std::optional<Angle<5>> Waypoint::manualTerminationCourse() const {
     return std::nullopt;
 }

@@ -127,6 +127,8 @@ public:
     virtual const HMHoldingToManualTermination* asHold() const;
     // A procedure turn (PI); like a hold it never equals another waypoint.
     virtual bool isProcedureTurn() const;
+    // A leg that ends where the climb reaches its altitude (FA, CA, VA).
+    virtual bool endsAtAltitude() const;
     // A leg flown on a course or heading until the crew ends it (FM, VM): that course or heading,
     // magnetic; none for any other leg.
     virtual std::optional<Geometry::Angle<5>> manualTerminationCourse() const;

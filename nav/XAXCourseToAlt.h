@@ -20,6 +20,7 @@ public:
 
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;
+    bool endsAtAltitude() const override { return true; }
     // Ends where the climb reaches the target altitude, from the aircraft on the active leg, else from
     // the previous waypoint's estimate at 5 degrees.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;

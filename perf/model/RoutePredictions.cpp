@@ -1,11 +1,7 @@
 #include "perf/model/RoutePredictions.h"
 
 #include "nav/Airport.h"
-#include "nav/FAFixToAltitude.h"
 #include "nav/FlightRoute.h"
-#include "nav/Runway.h"
-#include "nav/XAXCourseToAlt.h"
-#include "nav/XMXCourseToManualTermination.h"
 #include "perf/Airspeeds.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/model/LevelOffSearches.h"
@@ -42,19 +38,6 @@ constexpr const char* unableCruiseAltitude = "UNABLE CRZ ALT";
 constexpr const char* insufficientFuel = "INSUFFICIENT FUEL";
 constexpr const char* unableNextAltitudeMessage = "UNABLE NEXT ALT";
 constexpr const char* descentLongerThanItsLeg = "ratio > 1";
-
-// The leg kinds the predictions treat apart; the waypoint offers no query for them.
-bool isRunway(const Waypoint& waypoint) { return dynamic_cast<const Corvane::Navigation::Runway*>(&waypoint); }
-bool endsAtAnAltitude(const Waypoint& waypoint) {
-    using namespace Corvane::Navigation;
-    return dynamic_cast<const FAFixToAltitude*>(&waypoint) || dynamic_cast<const XAXCourseToAlt<5>*>(&waypoint) ||
-           dynamic_cast<const XAXCourseToAlt<6>*>(&waypoint);
-}
-bool endsManually(const Waypoint& waypoint) {
-    using namespace Corvane::Navigation;
-    return dynamic_cast<const XMXCourseToManualTermination<5>*>(&waypoint) ||
-           dynamic_cast<const XMXCourseToManualTermination<6>*>(&waypoint);
-}
 
 CLBDATA minus(const CLBDATA& a, const CLBDATA& b) {
     return {a.time_min - b.time_min, a.fuel_lb - b.fuel_lb, a.distance_nm - b.distance_nm};
@@ -154,7 +137,7 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
     double remainingNm = segment.distanceNm;
     double baseFt = predictedAltitude(origin_);
     for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
-        if (isRunway(at(i))) {
+        if (at(i).asRunway() != nullptr) {
             baseFt = predictedAltitude(i);
             setSpeed(i, p.restrictedClimbSpeed(baseFt));
             continue;
@@ -303,7 +286,7 @@ void RoutePredictions::applyClimbConstraints(std::int64_t i, double predictedFt,
 }
 
 void RoutePredictions::unableNextAltitude(std::int64_t i, double constraintFt) {
-    if (endsAtAnAltitude(at(i)) || (i > 0 && endsManually(at(i - 1)))) {
+    if (at(i).endsAtAltitude() || (i > 0 && at(i - 1).isManualTermination())) {
         setAltitude(i, constraintFt);
         return;
     }
@@ -525,7 +508,7 @@ void RoutePredictions::missedApproach() {
     double baseFt = fieldFt;
     setSpeed(destination_, destinationSpeedKt);
     for (std::int64_t i = destination_ + 1; i < size_; ++i) {
-        if (isRunway(at(i))) {
+        if (at(i).asRunway() != nullptr) {
             baseFt = predictedAltitude(i);
             setSpeed(i, p.restrictedClimbSpeed(baseFt));
             continue;

@@ -2,6 +2,7 @@
 
 #include "perf/Airspeeds.h"
 #include "perf/SpeedSchedules.h"
+#include "nav/XAXCourseToAlt.h"
 #include "perf/model/RoutePredictions.h"
 
 #include <cmath>
@@ -217,6 +218,24 @@ TEST_F(RoutePredictionsTest, AtOrAboveConstraintsInTheClimb) {
             EXPECT_NEAR(predicted(1).altitude_ft_.m_rep, c.shown, 1) << c.constraintFt;
         fms_.reset();
     }
+}
+
+// A leg that ends at its altitude (here the leg after the active one) is predicted there, however
+// far above the climb.
+TEST_F(RoutePredictionsTest, AnAltitudeLegTakesItsAltitude) {
+    start();
+    FlightRoute& rte = activateRoute({10, 10, 60, 60, 60, 60, 60});
+    const Corvane::Navigation::XAXCourseToAlt<5> climbTo(
+        "14000", Corvane::Geometry::latitudeFromDegrees(startLatitude + 20.0 / 60),
+        Corvane::Geometry::longitudeFromDegrees(startLongitude), Corvane::Geometry::Angle<5>(0.0), units::Feet(14000),
+        "", "");
+    rte.wpt_list_.replace(2, climbTo.clone());
+    rte.updateLegData(0);
+    enterPerfInit(35000);
+    frames(2);
+    EXPECT_FALSE(performance().predictions_invalid_) << message();
+    ASSERT_LT(predicted(1).altitude_ft_.m_rep, 14000 - 1500) << "far below the leg's altitude";
+    EXPECT_EQ(predicted(2).altitude_ft_.m_rep, 14000);
 }
 
 TEST_F(RoutePredictionsTest, ClimbSpeedConstraintHoldsFromTheOrigin) {
