@@ -1,12 +1,15 @@
 // The FMS's per-frame update with a long active route and a pending modification copy of it: the CPU
 // time of each frame, its median and 99th percentile. The aircraft flies the route's en-route part at
 // 300 kt, moved between frames (untimed) along the guidance's desired track, so the legs are
-// recomputed and waypoints sequenced as in flight. Run by hand: build/bench/FmsUpdateBench.
-// Target: a median of at most 100 us per frame.
+// recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the route
+// predictions run on every frame. Run by hand: build/bench/FmsUpdateBench.
+// Target: a median of at most 100 us per frame. The second run times the prediction pass alone, the
+// part of each frame that the performance object's predictions take.
 #include "SphericalEarth.h"
 
 #include "core/FMS.h"
 #include "nav/RouteFile.h"
+#include "perf/model/RoutePredictions.h"
 #include "standin/Control.h"
 #include "tests/kit/SamplePlugin.h"
 
@@ -38,6 +41,10 @@ double threadCpuSeconds() {
 // en-route detour of plain fixes after YKM, out east and back to RAVEN, up to 120 waypoints.
 void buildLongRoute(FlightRoute& route, const std::string& routeFile) {
     Corvane::Navigation::RouteFile::load(route, routeFile);
+    // The legs behind the aircraft are flown already: their geometry (where the altitude legs of
+    // the departure end) comes from when they were ahead, as the predictions read it.
+    route.setActiveWaypointIndex(1);
+    route.updateLegs(Corvane::Navigation::AircraftState());
     int at = 0;
     while (route.wpt_list_[static_cast<std::size_t>(at)].id() != "YKM")
         ++at;
@@ -74,6 +81,7 @@ void showAircraft(const earth::Point& position, double trueTrackDegrees) {
 }
 
 void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
+    const bool predictionPassOnly = state.range(0) == 1;
     testkit::TempAircraft aircraft;
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -83,10 +91,16 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
+    standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 
     auto fms = std::make_unique<VorlundQ8::FMS>(11550);
     fms->init();
     fms->startRunning();
+    VorlundQ8::FMSPerformance& performance = fms->performance_;
+    performance.cruise_altitude_ft_ = 35000;
+    performance.cost_index_ = 100;
+    performance.reserves_kg_ = 5000;
     buildLongRoute(fms->rte1_, aircraft.pluginPath("routes/KSEAKGEG"));
     const Waypoint& first = fms->rte1_.wpt_list_[fms->rte1_.activeWaypointIndex() - 1];
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
@@ -98,8 +112,12 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     const std::uint32_t startIndex = fms->rte1_.activeWaypointIndex();
 
     const auto frame = [&]() -> double {
-        const double start = threadCpuSeconds();
+        double start = threadCpuSeconds();
         fms->update(static_cast<float>(frameSeconds));
+        if (predictionPassOnly) {
+            start = threadCpuSeconds();
+            VorlundQ8::RoutePredictions(performance, fms->rte1_).run();
+        }
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.
         track = fms->lnav_.desired_track_.degrees();
@@ -127,12 +145,19 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["mod_pending"] = fms->page_manager_.mod_pending_ ? 1 : 0;
     state.counters["sequenced"] = fms->rte1_.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
+    state.counters["predictions_valid"] = performance.predictionsAvailable() && !performance.predictions_invalid_;
     fms.reset();
 }
 
 } // namespace
 
-// Ten thousand frames: 5.5 minutes of flight, 28 NM.
-BENCHMARK(FmsUpdateWithLongRouteAndModification)->Iterations(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Ten thousand frames: 5.5 minutes of flight, 28 NM. Argument 0 times the whole update, 1 the
+// prediction pass alone.
+BENCHMARK(FmsUpdateWithLongRouteAndModification)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
