@@ -2,6 +2,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace testkit {
 
 namespace fs = boost::filesystem;
@@ -17,6 +21,17 @@ void installSamplePlugin(const TempAircraft& aircraft) {
 }
 
 std::string samplePluginLibrary() { return std::string(ORLAVEX_PLUGIN_DIR) + "/64/orlavex.xpl"; }
+
+RemoteCduPortLock::RemoteCduPortLock() {
+    descriptor_ = ::open("/tmp/orlavex-remote-cdu-port.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0)
+        ::flock(descriptor_, LOCK_EX);
+}
+
+RemoteCduPortLock::~RemoteCduPortLock() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
 
 void SamplePluginTest::SetUp() {
     SimTest::SetUp();

@@ -14,10 +14,26 @@ void installSamplePlugin(const TempAircraft& aircraft);
 // The plugin library the build made, to load through standin::PluginLibrary.
 std::string samplePluginLibrary();
 
-// A stand-in whose user aircraft carries the sample plugin folder.
+// Held while a test may start the plugin's remote CDU server on its fixed port. CTest's resource
+// lock orders the tests of one run; this lock also orders runs of several checkouts on one machine.
+class RemoteCduPortLock {
+public:
+    RemoteCduPortLock();
+    ~RemoteCduPortLock();
+    RemoteCduPortLock(const RemoteCduPortLock&) = delete;
+    RemoteCduPortLock& operator=(const RemoteCduPortLock&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
+
+// A stand-in whose user aircraft carries the sample plugin folder. Holds the remote CDU port lock.
 class SamplePluginTest : public SimTest {
 protected:
     void SetUp() override;
+
+private:
+    RemoteCduPortLock port_lock_;
 };
 
 } // namespace testkit
