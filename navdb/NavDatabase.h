@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ private:
 
     std::map<std::string, ProcedureMap> procedures_;
     std::map<std::string, ProcedureFileStamp> failed_procedure_files_;
+    // Idents of no single airport or of no usable file name, already reported.
+    std::set<std::string> unusable_procedure_idents_;
 };
 
 } // namespace Database

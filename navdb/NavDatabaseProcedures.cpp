@@ -66,12 +66,20 @@ NavDatabase::ProcedureFileStamp NavDatabase::procedureFileStamp(const std::strin
 }
 
 bool NavDatabase::loadProcedures(const std::string& airportIdent) {
+    // The pages ask on every frame: an ident that names no single airport, or that cannot name a
+    // file, is reported once.
+    if (unusable_procedure_idents_.count(airportIdent) != 0)
+        return false;
     try {
         std::vector<Airport> airports;
-        if (findAirports(airportIdent, airports) != 1)
+        if (findAirports(airportIdent, airports) != 1) {
+            unusable_procedure_idents_.insert(airportIdent);
             throw std::runtime_error("No airport found to attach procedures to.");
-        if (!isPlainFileName(airportIdent))
+        }
+        if (!isPlainFileName(airportIdent)) {
+            unusable_procedure_idents_.insert(airportIdent);
             throw std::runtime_error("Airport ident not usable as a file name: " + airportIdent);
+        }
         const std::string path = navdata_dir_ + kProcedureFolder + airportIdent + ".txt";
         // The pages ask on every frame: a file that failed is read (and reported) again only once
         // it has changed.

@@ -18,5 +18,6 @@ void FMSPageBase::gotoTakeoffPage() { manager_->gotoPage(PageId::Takeoff); }
 void FMSPageBase::gotoApproachPage() { manager_->gotoPage(PageId::Approach); }
 void FMSPageBase::gotoAltnPage() { manager_->gotoPage(PageId::Alternate); }
 void FMSPageBase::gotoNavDataPage() { manager_->gotoPage(PageId::RefNavData); }
+void FMSPageBase::gotoRtePage() { manager_->gotoPage(PageId::Route); }
 
 } // namespace VorlundQ8

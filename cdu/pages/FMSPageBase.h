@@ -28,6 +28,8 @@ public:
     void gotoApproachPage();
     void gotoAltnPage();
     void gotoNavDataPage();
+    // The first RTE page.
+    void gotoRtePage();
 
 protected:
     FMSPageManager* const manager_;

@@ -17,6 +17,9 @@
 
 #include "cdu/PageManager.h"
 #include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/PageArrival.h"
+#include "cdu/pages/PageDepArr.h"
+#include "cdu/pages/PageDeparture.h"
 #include "cdu/pages/PageFix.h"
 #include "cdu/pages/PageIdent.h"
 #include "cdu/pages/PageIds.h"
@@ -129,6 +132,8 @@ public:
     Corvane::Navigation::FlightRoute* beginModification();
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
+    // A modification is pending that ERASE would drop.
+    bool erasableModification() const { return mod_pending_ && displayed_route_ == route_to_activate_; }
     // The route the route pages show for the displayed route number, and the one an edit changes
     // (beginning the modification when the displayed route is the active one).
     Corvane::Navigation::FlightRoute* shownRoute() const;
@@ -163,9 +168,9 @@ public:
     PlaceholderPage rte1_page_{this, "RTE"};
     PlaceholderPage rte2_page_{this, "RTE"};
     PlaceholderPage legs_page_{this, "RTE LEGS"};
-    PlaceholderPage dep_arr_page_{this, "DEP/ARR INDEX"};
-    PlaceholderPage departure_page_{this, "DEPARTURES"};
-    PlaceholderPage arrival_page_{this, "ARRIVALS"};
+    PageDepArr dep_arr_page_{this};
+    PageDeparture departure_page_{this};
+    PageArrival arrival_page_{this};
     PlaceholderPage nav_rad_page_{this, "NAV RADIO"};
     PlaceholderPage wpt_sel_page_{this, "SELECT DESIRED WAYPOINT"};
     PlaceholderPage nav_data_page_{this, "REF NAV DATA"};

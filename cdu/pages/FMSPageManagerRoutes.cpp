@@ -59,7 +59,7 @@ FlightRoute* FMSPageManager::beginModification() {
 }
 
 bool FMSPageManager::eraseModification() {
-    if (!mod_pending_ || displayed_route_ != route_to_activate_)
+    if (!erasableModification())
         return false;
     route_to_activate_ = active_route_;
     mod_pending_ = false;

@@ -167,7 +167,7 @@ TEST_F(ProcedureQueries, LoadOnlyForAnIdentOfExactlyOneAirportThatIsAPlainFileNa
         testkit::CaptureStreams streams;
         EXPECT_EQ(sids(c.ident), Names{}) << c.ident;
         EXPECT_EQ(sids(c.ident), Names{}) << c.ident;
-        // These are no file failures: they are reported on every query.
-        EXPECT_EQ(streams.err(), std::string(c.message) + c.message) << c.ident;
+        // Reported once per ident: the pages ask on every frame.
+        EXPECT_EQ(streams.err(), c.message) << c.ident;
     }
 }

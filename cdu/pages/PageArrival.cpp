@@ -1,0 +1,281 @@
+#include "cdu/pages/PageArrival.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/ProcedureColumn.h"
+#include "cdu/pages/RouteEdit.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+
+#include <algorithm>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Database::NavDatabase;
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::Approach;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::StandardRoute;
+using Corvane::Navigation::Transition;
+
+namespace {
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+} // namespace
+
+PageArrival::PageArrival(FMSPageManager* manager)
+    : ProcedurePage(manager), star_list_(&NavDatabase::getStars, &NavDatabase::getStarsForRunway),
+      approach_list_(&NavDatabase::getApproaches, &NavDatabase::getApproachesForRunway) {}
+
+void PageArrival::resetSelection() {
+    star_choice_.reset();
+    approach_choice_.reset();
+    chosen_star_transition_.reset();
+    page_index_ = 0;
+    page_count_ = 1;
+    star_all_runways_ = true;
+    approach_all_runways_ = true;
+    star_runways_.clear();
+    approach_runways_.clear();
+}
+
+const Airport* PageArrival::pageAirport() const {
+    return route_->destination();
+}
+
+void PageArrival::forgetChoices() {
+    resetSelection();
+    star_transitions_.clear();
+    approach_transitions_.clear();
+}
+
+bool PageArrival::starChosen() const {
+    return !route_->starId().empty() || star_choice_.has_value();
+}
+
+bool PageArrival::approachChosen() const {
+    return !route_->approachId().empty() || approach_choice_.has_value();
+}
+
+void PageArrival::refreshLists() {
+    const Airport* destination = route_->destination();
+    const std::string runway = destination->activeRunwayIdent();
+    star_list_.refresh(*manager_->nav_database_, destination->id(), runway);
+    approach_list_.refresh(*manager_->nav_database_, destination->id(), runway);
+
+    // A STAR for some runways leaves the approaches to those runways only; an approach leaves the
+    // STARs valid for one of its runways.
+    approaches_.clear();
+    for (const Approach& approach : approach_list_.procedures())
+        if (star_all_runways_ || contains(star_runways_, approach.runway_))
+            approaches_.push_back(&approach);
+    stars_.clear();
+    for (const StandardRoute<1>& star : star_list_.procedures())
+        if (approach_all_runways_ ||
+            std::any_of(approach_runways_.begin(), approach_runways_.end(),
+                        [&star](const std::string& runway) { return star.isValidForRunway(runway); }))
+            stars_.push_back(&star);
+}
+
+void PageArrival::enter() {
+    chooseRoute(false);
+    const Airport* destination = route_->destination();
+    if (destination == nullptr)
+        return;
+    writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
+    writeLabel(1, Align::Left, "STARS", false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, "APPR", false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Centre, manager_->displayed_route_ == 2 ? "RTE 2" : "RTE 1", false, Colour::White,
+               TextSize::Large);
+    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
+    writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
+}
+
+void PageArrival::update(bool) {
+    chooseRoute(false);
+    shows_active_ = showsActiveRoute();
+    const Airport* destination = route_->destination();
+    if (destination == nullptr)
+        return;
+    refreshLists();
+    manager_->clearRow(0);
+    writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
+
+    page_count_ = 1;
+    if (!approachChosen())
+        countPages(approaches_.size(), kProceduresPerPage);
+    if (!starChosen())
+        countPages(stars_.size(), kProceduresPerPage);
+    if (route_->approachTransitionId().empty())
+        countPages(approach_transitions_.size(), kTransitionsPerPage);
+    if (route_->starTransitionId().empty())
+        countPages(star_transitions_.size(), kTransitionsPerPage);
+    startListPage();
+    writeStarColumn();
+    writeApproachColumn();
+    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : "           ", Colour::White,
+              TextSize::Large);
+}
+
+void PageArrival::writeStarColumn() {
+    if (!starChosen()) {
+        writeProcedureColumn(*this, stars_, kProceduresPerPage, page_index_, 1, Align::Left,
+                             [](const StandardRoute<1>* star) { return star->name(); });
+        return;
+    }
+    const std::string star = route_->starId();
+    writeChosenProcedure(Align::Left, star.empty() ? star_choice_->name() : star, route_->starTransitionId(),
+                         star_transitions_);
+}
+
+void PageArrival::writeApproachColumn() {
+    if (!approachChosen()) {
+        writeProcedureColumn(*this, approaches_, kProceduresPerPage, page_index_, 1, Align::Right,
+                             [](const Approach* approach) { return approach->name(); });
+        return;
+    }
+    const std::string approach = route_->approachId();
+    writeChosenProcedure(Align::Right, approach.empty() ? approach_choice_->name() : approach,
+                         route_->approachTransitionId(), approach_transitions_);
+}
+
+std::string PageArrival::starRunway(const StandardRoute<1>& star) const {
+    return approach_choice_ ? approach_choice_->runway_ : star.runway_;
+}
+
+void PageArrival::setChosenStar(FlightRoute& route, const std::string& runway) const {
+    if (chosen_star_transition_)
+        route.setStarTransition(*chosen_star_transition_);
+    if (star_choice_)
+        route.setStar(*star_choice_, runway);
+}
+
+void PageArrival::selectStar(int line) {
+    chooseRoute(true);
+    if (route_->destination() == nullptr)
+        return;
+    refreshLists();
+    if (starChosen()) {
+        if (line == 1) {
+            if (!editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearStar(); }))
+                return;
+            star_choice_.reset();
+            chosen_star_transition_.reset();
+            star_runways_.clear();
+            star_all_runways_ = true;
+            return;
+        }
+        if (!route_->starTransitionId().empty())
+            return;
+        const int entry = line + kTransitionsPerPage * page_index_ - 2;
+        if (entry >= static_cast<int>(star_transitions_.size())) {
+            manager_->postMessage("INVALID ENTRY");
+            return;
+        }
+        if (!star_choice_)
+            return;
+        const Transition transition = star_transitions_[static_cast<size_t>(entry)];
+        const std::string runway = starRunway(*star_choice_);
+        if (editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+                edited.setStarTransition(transition);
+                edited.setStar(*star_choice_, runway);
+            }))
+            chosen_star_transition_ = transition;
+        return;
+    }
+    if (!route_->approachId().empty() || !route_->approachTransitionId().empty()) {
+        manager_->postMessage("INVALID ENTRY - CLEAR APP FIRST");
+        return;
+    }
+    const int entry = line + kProceduresPerPage * page_index_;
+    if (entry > static_cast<int>(stars_.size())) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    const StandardRoute<1> star = *stars_[static_cast<size_t>(entry - 1)];
+    const std::vector<Transition> transitions = star.enrouteTransitions();
+    // Without transitions the STAR goes into the route at once; with them, once one is chosen.
+    if (transitions.empty()) {
+        const std::string runway = starRunway(star);
+        if (!editRoute(*manager_, *route_, [&](FlightRoute& edited) { edited.setStar(star, runway); }))
+            return;
+    }
+    star_transitions_ = transitions;
+    star_all_runways_ = star.allRunways();
+    star_runways_.clear();
+    if (!star_all_runways_)
+        star_runways_ = star.runwayNames();
+    star_choice_ = star;
+}
+
+void PageArrival::selectApproach(int line) {
+    chooseRoute(true);
+    if (route_->destination() == nullptr)
+        return;
+    refreshLists();
+    if (approachChosen()) {
+        if (line == 1) {
+            if (!editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearApproach(); }))
+                return;
+            approach_choice_.reset();
+            approach_runways_.clear();
+            approach_all_runways_ = true;
+            return;
+        }
+        if (!route_->approachTransitionId().empty())
+            return;
+        const int entry = line + kTransitionsPerPage * page_index_ - 2;
+        if (entry >= static_cast<int>(approach_transitions_.size())) {
+            manager_->postMessage("INVALID ENTRY");
+            return;
+        }
+        if (!approach_choice_)
+            return;
+        const Transition transition = approach_transitions_[static_cast<size_t>(entry)];
+        const std::string runway = approach_choice_->runway_;
+        editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+            setChosenStar(edited, runway);
+            edited.setApproachTransition(transition, runway);
+            edited.setApproach(*approach_choice_, runway);
+        });
+        return;
+    }
+    const int entry = line + kProceduresPerPage * page_index_;
+    if (entry > static_cast<int>(approaches_.size())) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    const Approach approach = *approaches_[static_cast<size_t>(entry - 1)];
+    const std::vector<Transition> transitions = approach.enrouteTransitions();
+    if (transitions.empty()) {
+        const std::string runway = approach.runway_;
+        if (!editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+                setChosenStar(edited, runway);
+                edited.setApproach(approach, runway);
+            }))
+            return;
+    }
+    approach_transitions_ = transitions;
+    approach_choice_ = approach;
+    approach_all_runways_ = false;
+    approach_runways_ = approach.runwayNames();
+}
+
+void PageArrival::erase() {
+    manager_->eraseModification();
+    approach_transitions_.clear();
+    star_transitions_.clear();
+    approach_choice_.reset();
+    star_choice_.reset();
+    chosen_star_transition_.reset();
+}
+
+void PageArrival::pressLLSK6() {
+    erase();
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,118 @@
+#include "cdu/pages/PageDepArr.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/RouteEdit.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::FlightRoute;
+
+namespace {
+const char kDashes[] = "------------------------";
+} // namespace
+
+PageDepArr::PageDepArr(FMSPageManager* manager) : FMSPageBase(manager) {}
+
+void PageDepArr::enter() {
+    writeTitle("DEP/ARR INDEX", Align::Centre, Colour::White, TextSize::Large);
+    writeLabel(1, Align::Centre, "RTE 1 (ACT)", false, Colour::White, TextSize::Small);
+    writeLabel(3, Align::Centre, "---------RTE 2 ---------", false, Colour::White, TextSize::Small);
+    writeLabel(5, Align::Centre, kDashes, false, Colour::White, TextSize::Small);
+    writeLabel(6, Align::Left, "DEP", true, Colour::White, TextSize::Large);
+    writeLabel(6, Align::Centre, "OTHER", false, Colour::White, TextSize::Large);
+    writeLine(6, Align::Left, "<----", Colour::White, TextSize::Large);
+    writeLabel(6, Align::Right, "ARR", true, Colour::White, TextSize::Large);
+    writeLine(6, Align::Right, "---->", Colour::White, TextSize::Large);
+}
+
+void PageDepArr::update(bool) {
+    // The labels differ in length: their rows are blanked first so that no end of the longer one
+    // stays. Without an active route they read as on entry.
+    const bool secondActive = manager_->active_route_ == 2;
+    manager_->clearRow(1);
+    manager_->clearRow(5);
+    writeLabel(1, Align::Centre, secondActive ? "RTE 1" : "RTE 1 (ACT)", false, Colour::White,
+               TextSize::Small);
+    writeLabel(3, Align::Centre, secondActive ? "-------RTE 2 (ACT) -----" : "---------RTE 2 ---------",
+               false, Colour::White, TextSize::Small);
+    writeRouteLines(1);
+    writeRouteLines(2);
+}
+
+void PageDepArr::writeRouteLines(int routeNumber) {
+    const FlightRoute* route = manager_->routeByNumber(routeNumber);
+    const unsigned originLine = static_cast<unsigned>(2 * routeNumber - 1);
+    // A route cleared or replaced since the last frame leaves no prompt behind.
+    manager_->clearRow(2 * originLine);
+    manager_->clearRow(2 * (originLine + 1));
+    if (const Airport* origin = route->origin()) {
+        writeLine(originLine, Align::Left, "<DEP", Colour::White, TextSize::Large);
+        writeLine(originLine, Align::Centre, origin->id(), Colour::White, TextSize::Large);
+        writeLine(originLine, Align::Right, "ARR>", Colour::White, TextSize::Large);
+    }
+    if (const Airport* destination = route->destination()) {
+        writeLine(originLine + 1, Align::Centre, destination->id(), Colour::White, TextSize::Large);
+        writeLine(originLine + 1, Align::Right, "ARR>", Colour::White, TextSize::Large);
+    }
+}
+
+void PageDepArr::showDepartures(int routeNumber) {
+    if (manager_->routeByNumber(routeNumber)->origin() == nullptr)
+        return;
+    manager_->displayed_route_ = routeNumber;
+    manager_->gotoPage(PageId::Departures);
+}
+
+// In place, also on the active route: nothing is left to EXEC.
+void PageDepArr::arriveAtOrigin(int routeNumber) {
+    FlightRoute* route = manager_->routeByNumber(routeNumber);
+    const Airport* origin = route->origin();
+    if (origin == nullptr)
+        return;
+    manager_->displayed_route_ = routeNumber;
+    const Airport arrival(*origin);
+    const bool arrived = editRoute(*manager_, *route, [&](FlightRoute& edited) {
+        edited.appendDestination(arrival);
+        if (Airport* destination = edited.destination())
+            destination->active_runway_ = nullptr;
+    });
+    if (!arrived)
+        return;
+    manager_->arrival_page_.resetSelection();
+    manager_->gotoPage(PageId::Arrivals);
+}
+
+void PageDepArr::showArrivals(int routeNumber) {
+    if (manager_->routeByNumber(routeNumber)->destination() == nullptr)
+        return;
+    manager_->displayed_route_ = routeNumber;
+    manager_->gotoPage(PageId::Arrivals);
+}
+
+void PageDepArr::pressLLSK1() {
+    showDepartures(1);
+}
+void PageDepArr::pressLLSK3() {
+    showDepartures(2);
+}
+void PageDepArr::pressRLSK1() {
+    arriveAtOrigin(1);
+}
+void PageDepArr::pressRLSK2() {
+    showArrivals(1);
+}
+void PageDepArr::pressRLSK3() {
+    arriveAtOrigin(2);
+}
+void PageDepArr::pressRLSK4() {
+    showArrivals(2);
+}
+
+} // namespace VorlundQ8

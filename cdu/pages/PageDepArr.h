@@ -1,0 +1,32 @@
+// PageDepArr: the DEP/ARR INDEX page. For RTE 1 and RTE 2 it shows the origin and destination with
+// the prompts that open DEPARTURES for an origin and ARRIVALS for an origin or a destination; a
+// prompt makes its route the displayed one.
+#pragma once
+
+#include "cdu/pages/FMSPageBase.h"
+
+namespace VorlundQ8 {
+
+class PageDepArr : public FMSPageBase {
+public:
+    explicit PageDepArr(FMSPageManager* manager);
+
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override;
+    void pressLLSK3() override;
+    void pressRLSK1() override;
+    void pressRLSK2() override;
+    void pressRLSK3() override;
+    void pressRLSK4() override;
+
+private:
+    void showDepartures(int routeNumber);
+    // Arrival back at the origin: a copy of the origin becomes the destination, in place.
+    void arriveAtOrigin(int routeNumber);
+    void showArrivals(int routeNumber);
+    // Lines 2n - 1 (origin) and 2n (destination) of route n, blank when it has neither.
+    void writeRouteLines(int routeNumber);
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,198 @@
+#include "cdu/pages/PageDeparture.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/ProcedureColumn.h"
+#include "cdu/pages/RouteEdit.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Database::NavDatabase;
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Runway;
+using Corvane::Navigation::StandardRoute;
+using Corvane::Navigation::Transition;
+using Corvane::Navigation::WaypointRole;
+
+PageDeparture::PageDeparture(FMSPageManager* manager)
+    : ProcedurePage(manager), sids_(&NavDatabase::getSids, &NavDatabase::getSidsForRunway) {}
+
+const Airport* PageDeparture::pageAirport() const {
+    return route_->origin();
+}
+
+void PageDeparture::forgetChoices() {
+    transitions_.clear();
+    transitions_sid_.clear();
+    page_index_ = 0;
+    const Airport* origin = route_->origin();
+    runways_ = origin != nullptr ? origin->runway_map_ : std::map<std::string, Runway>();
+}
+
+void PageDeparture::followRoute() {
+    const std::string sid = route_->sidId();
+    if (!sid.empty() && sid != transitions_sid_) {
+        transitions_.clear();
+        transitions_sid_.clear();
+    }
+}
+
+void PageDeparture::enter() {
+    chooseRoute(false);
+    shows_active_ = showsActiveRoute();
+    const Airport* origin = route_->origin();
+    if (origin == nullptr)
+        return;
+    writeLabel(1, Align::Left, "SIDS", false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, "RWYS", false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Centre, manager_->displayed_route_ == 2 ? "RTE 2" : "RTE 1", false, Colour::White,
+               TextSize::Large);
+    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
+    writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
+    runways_ = origin->runway_map_;
+}
+
+void PageDeparture::update(bool) {
+    chooseRoute(false);
+    const Airport* origin = route_->origin();
+    if (origin == nullptr)
+        return;
+    const std::string runway = origin->activeRunwayIdent();
+    sids_.refresh(*manager_->nav_database_, origin->id(), runway);
+
+    manager_->clearRow(0);
+    writeTitle("    " + origin->id() + " DEPARTURES", Align::Left, Colour::White, TextSize::Large);
+
+    page_count_ = 1;
+    if (runway.empty())
+        countPages(runways_.size(), kProceduresPerPage);
+    if (route_->sidId().empty())
+        countPages(sids_.size(), kProceduresPerPage);
+    if (route_->sidTransitionId().empty())
+        countPages(transitions_.size(), kTransitionsPerPage);
+    startListPage();
+    writeLeftColumn();
+    writeRightColumn();
+    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : "<INDEX", Colour::White,
+              TextSize::Large);
+}
+
+void PageDeparture::writeLeftColumn() {
+    const std::string sid = route_->sidId();
+    if (sid.empty())
+        writeProcedureColumn(*this, sids_.procedures(), kProceduresPerPage, page_index_, 1, Align::Left,
+                             [](const StandardRoute<0>& entry) { return entry.name(); });
+    else
+        writeChosenProcedure(Align::Left, sid, route_->sidTransitionId(), transitions_);
+}
+
+void PageDeparture::writeRightColumn() {
+    const std::string runway = route_->origin()->activeRunwayIdent();
+    if (!runway.empty())
+        writeLine(1, Align::Right, mark() + runway, Colour::White, TextSize::Large);
+    else
+        writeProcedureColumn(*this, runways_, kProceduresPerPage, page_index_, 1, Align::Right,
+                             [](const auto& entry) { return entry.first; });
+}
+
+void PageDeparture::selectRunway(int line) {
+    chooseRoute(true);
+    Airport* origin = route_->origin();
+    if (origin == nullptr)
+        return;
+    if (origin->active_runway_ != nullptr) {
+        if (line == 1)
+            editRoute(*manager_, *route_, [](FlightRoute& edited) {
+                edited.clearSid();
+                edited.origin()->active_runway_ = nullptr;
+            });
+        return;
+    }
+    const int entry = line + kProceduresPerPage * page_index_;
+    if (entry > static_cast<int>(runways_.size())) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    const std::string ident = std::next(runways_.begin(), entry - 1)->first;
+    editRoute(*manager_, *route_, [&ident](FlightRoute& edited) {
+        Airport* editedOrigin = edited.origin();
+        if (!editedOrigin->selectRunway(ident))
+            throw std::runtime_error("No runway " + ident + " at " + editedOrigin->id());
+        const Runway runway = *editedOrigin->active_runway_;
+        const int at = edited.originIndex() + 1;
+        edited.insertWaypoint(runway, at, "", false, false);
+        Corvane::Navigation::Waypoint& inserted = edited.waypointAt(at);
+        inserted.flag_ = WaypointRole::Sid;
+        inserted.setEstimatedAltitude(runway.threshold_elevation_ft_);
+        edited.setActiveWaypointIndex(1);
+    });
+}
+
+void PageDeparture::selectSid(int line) {
+    chooseRoute(true);
+    const Airport* origin = route_->origin();
+    if (origin == nullptr)
+        return;
+    const std::string runway = origin->activeRunwayIdent();
+    if (runway.empty()) {
+        manager_->postMessage("NO ACTIVE RUNWAY");
+        return;
+    }
+    if (!route_->sidId().empty()) {
+        if (line == 1) {
+            editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearSid(); });
+            return;
+        }
+        if (!route_->sidTransitionId().empty())
+            return;
+        const int entry = line + kTransitionsPerPage * page_index_ - 2;
+        if (entry >= static_cast<int>(transitions_.size())) {
+            manager_->postMessage("INVALID ENTRY");
+            return;
+        }
+        const Transition transition = transitions_[static_cast<size_t>(entry)];
+        editRoute(*manager_, *route_,
+                  [&transition](FlightRoute& edited) { edited.setSidTransition(transition); });
+        return;
+    }
+    sids_.refresh(*manager_->nav_database_, origin->id(), runway);
+    const int entry = line + kProceduresPerPage * page_index_;
+    if (entry > static_cast<int>(sids_.size())) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    const StandardRoute<0> sid = sids_[static_cast<size_t>(entry - 1)];
+    const bool chosen = editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+        edited.setSid(sid, runway);
+        edited.setActiveWaypointIndex(1);
+    });
+    if (chosen) {
+        transitions_ = sid.enrouteTransitions();
+        transitions_sid_ = sid.name();
+    }
+}
+
+void PageDeparture::eraseOrIndex() {
+    if (manager_->eraseModification()) {
+        transitions_.clear();
+        transitions_sid_.clear();
+        return;
+    }
+    manager_->gotoPage(PageId::DepArrIndex);
+}
+
+void PageDeparture::pressLLSK6() {
+    eraseOrIndex();
+}
+
+} // namespace VorlundQ8

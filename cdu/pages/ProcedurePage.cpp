@@ -1,0 +1,99 @@
+#include "cdu/pages/ProcedurePage.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/ProcedureColumn.h"
+#include "nav/Airport.h"
+
+#include <algorithm>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+
+ProcedurePage::ProcedurePage(FMSPageManager* manager) : FMSPageBase(manager) {}
+
+void ProcedurePage::chooseRoute(bool forEdit) {
+    route_ = forEdit ? manager_->routeToEdit() : manager_->shownRoute();
+    const Corvane::Navigation::Airport* airport = pageAirport();
+    if (binding_.rebind(manager_->displayed_route_, airport != nullptr ? airport->id() : std::string()))
+        forgetChoices();
+    followRoute();
+}
+
+bool ProcedurePage::showsActiveRoute() const {
+    return manager_->displayed_route_ == manager_->active_route_ && !manager_->mod_pending_;
+}
+
+void ProcedurePage::countPages(size_t entries, int perPage) {
+    page_count_ = std::max(page_count_, static_cast<int>(entries) / perPage + 1);
+}
+
+void ProcedurePage::startListPage() {
+    if (page_index_ >= page_count_)
+        page_index_ = page_count_ - 1;
+    writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
+    for (unsigned row : {2u, 4u, 6u, 8u, 10u, 3u})
+        manager_->clearRow(row);
+}
+
+void ProcedurePage::writeChosenProcedure(Align side, const std::string& name, const std::string& transition,
+                                         const std::vector<Corvane::Navigation::Transition>& transitions) {
+    const auto marked = [&](const std::string& text) {
+        return side == Align::Left ? text + mark() : mark() + text;
+    };
+    writeLine(1, side, marked(name), Colour::White, TextSize::Large);
+    writeLabel(2, side, "TRANS", false, Colour::White, TextSize::Small);
+    if (!transition.empty())
+        writeLine(2, side, marked(transition), Colour::White, TextSize::Large);
+    else
+        writeProcedureColumn(*this, transitions, kTransitionsPerPage, page_index_, 2, side,
+                             [](const Corvane::Navigation::Transition& entry) { return entry.name(); });
+}
+
+void ProcedurePage::pressLLSK1() {
+    selectLeft(1);
+}
+void ProcedurePage::pressLLSK2() {
+    selectLeft(2);
+}
+void ProcedurePage::pressLLSK3() {
+    selectLeft(3);
+}
+void ProcedurePage::pressLLSK4() {
+    selectLeft(4);
+}
+void ProcedurePage::pressLLSK5() {
+    selectLeft(5);
+}
+void ProcedurePage::pressRLSK1() {
+    selectRight(1);
+}
+void ProcedurePage::pressRLSK2() {
+    selectRight(2);
+}
+void ProcedurePage::pressRLSK3() {
+    selectRight(3);
+}
+void ProcedurePage::pressRLSK4() {
+    selectRight(4);
+}
+void ProcedurePage::pressRLSK5() {
+    selectRight(5);
+}
+void ProcedurePage::pressRLSK6() {
+    gotoRtePage();
+}
+
+void ProcedurePage::pressNextPage() {
+    if (page_index_ < page_count_ - 1)
+        ++page_index_;
+}
+
+void ProcedurePage::pressPrevPage() {
+    if (page_index_ > 0)
+        --page_index_;
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,82 @@
+// ProcedurePage: what the DEPARTURES and ARRIVALS pages share. Each shows and edits one route (the
+// displayed route in place when it is not the active one; else the modification copy, begun by the
+// first selection key), lists choices five to a page down both sides, and gives line keys 1 to 5
+// of each side to choosing from those lists.
+#pragma once
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/RouteAirportBinding.h"
+#include "nav/Transition.h"
+
+#include <string>
+#include <vector>
+
+namespace Corvane::Navigation {
+class Airport;
+class FlightRoute;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class ProcedurePage : public FMSPageBase {
+public:
+    static constexpr int kProceduresPerPage = 5;
+    static constexpr int kTransitionsPerPage = 4;
+
+    explicit ProcedurePage(FMSPageManager* manager);
+
+    void pressLLSK1() override;
+    void pressLLSK2() override;
+    void pressLLSK3() override;
+    void pressLLSK4() override;
+    void pressLLSK5() override;
+    void pressRLSK1() override;
+    void pressRLSK2() override;
+    void pressRLSK3() override;
+    void pressRLSK4() override;
+    void pressRLSK5() override;
+    void pressRLSK6() override;
+    void pressNextPage() override;
+    void pressPrevPage() override;
+    int shownPageIndex() const override { return page_index_; }
+
+    // Line 1 to 5 of the left and the right side.
+    virtual void selectLeft(int line) = 0;
+    virtual void selectRight(int line) = 0;
+
+    Corvane::Navigation::FlightRoute* route_ = nullptr;
+    int page_index_ = 0;
+    int page_count_ = 1;
+    bool shows_active_ = false;
+
+protected:
+    // The route shown, or with `forEdit` the route to edit. When it is another route, or its
+    // airport (the page's own: origin or destination) is another one, forgetChoices() runs first.
+    void chooseRoute(bool forEdit);
+    virtual const Corvane::Navigation::Airport* pageAirport() const = 0;
+    // The choices and transitions kept for the route and airport left behind.
+    virtual void forgetChoices() = 0;
+    // After every choice of the route, for what else the page's state depends on.
+    virtual void followRoute() {}
+    // The displayed route is the active one with nothing pending.
+    bool showsActiveRoute() const;
+    const char* mark() const { return shows_active_ ? "<ACT>" : "<SEL>"; }
+    // page_count_ grown to hold the entries, perPage to a page: n / perPage + 1 pages, not the
+    // ceiling, so that a full last page is followed by an empty one.
+    void countPages(size_t entries, int perPage);
+    // The page shown kept within the page count, its number on the title row, and the list rows
+    // (lines 1 to 5 and label 2) blanked for this frame's lists.
+    void startListPage();
+    // On one side: line 1 the chosen procedure with the mark (after the name on the left, before it
+    // on the right), label 2 "TRANS", and line 2 the route's transition with the mark or, while it
+    // has none, this page's share of the transitions offered.
+    void writeChosenProcedure(Corvane::CDU::Align side, const std::string& name,
+                              const std::string& transition,
+                              const std::vector<Corvane::Navigation::Transition>& transitions);
+
+private:
+    RouteAirportBinding binding_;
+};
+
+} // namespace VorlundQ8

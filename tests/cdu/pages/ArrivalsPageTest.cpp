@@ -1,0 +1,310 @@
+// The ARRIVALS page on the sample region: its screen, the runway filters between STARs and
+// approaches, transitions that change the route only once chosen, page counts, the state kept per
+// route and destination, and every STAR and approach of the region chosen and executed.
+#include "ProcedurePagesFixture.h"
+
+#include "nav/Approach.h"
+#include "nav/StandardRoute.h"
+
+#include <cmath>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::Approach;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::StandardRoute;
+using Corvane::Navigation::Transition;
+using testkit::CduStyledRow;
+
+namespace {
+
+class ArrivalsPageTest : public cdutest::ProcedurePagesTest {
+protected:
+    void showArrivals(int routeNumber) {
+        manager().gotoPage(PageId::DepArrIndex);
+        press(routeNumber == 1 ? &FMSPageManager::pressRLSK2 : &FMSPageManager::pressRLSK4);
+        ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    }
+    PageArrival& page() { return manager().arrival_page_; }
+    std::vector<std::string> lines(bool right) {
+        std::vector<std::string> texts;
+        for (unsigned line = 1; line <= 5; ++line) {
+            std::string text = row(2 * line);
+            text = right ? text.substr(12) : text.substr(0, 12);
+            text.erase(0, text.find_first_not_of(' '));
+            text.erase(text.find_last_not_of(' ') + 1);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    using Lines = std::vector<std::string>;
+};
+
+TEST_F(ArrivalsPageTest, GoldenScreenAndAStarWithTransitionsThatChangesTheRouteOnlyOnceOneIsChosen) {
+    plan(1, "KPDX", "KSEA");
+    showArrivals(1);
+    const std::vector<CduStyledRow> lists = {
+        {"      KSEA ARRIVAL   1/1", "                    wwww"},
+        {"STARS     RTE 1     APPR", "wwwww               wwww"},
+        {"SUMMA2              I16L", ""},
+        {},
+        {"                    I34R", ""},
+        {},
+        {"                    R16R", ""},
+        {},
+        {},
+        {},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"                  ROUTE>", ""},
+    };
+    EXPECT_TRUE(testkit::screenMatches(manager(), lists));
+
+    pressLeft(1);
+    EXPECT_EQ(idents(route(1)), "KPDX KSEA");
+    // SUMMA2 serves 16L and 34R only: the approach to 16R goes.
+    std::vector<CduStyledRow> chosen = lists;
+    chosen[2] = {"SUMMA2<SEL>         I16L", ""};
+    chosen[3] = {"TRANS", "wwwww"};
+    chosen[4] = {"BLI                 I34R", ""};
+    chosen[6] = {};
+    EXPECT_TRUE(testkit::screenMatches(manager(), chosen));
+
+    pressLeft(2);
+    EXPECT_EQ(route(1).starTransitionId(), "BLI");
+    EXPECT_EQ(route(1).starId(), "SUMMA2");
+    EXPECT_EQ(idents(route(1)), "KPDX BLI SUMMA PAE VASHN KSEA");
+    EXPECT_EQ(row(4), "BLI<SEL>            I34R");
+    // L1 takes the STAR and its transition out, and every approach shows again.
+    pressLeft(1);
+    EXPECT_EQ(idents(route(1)), "KPDX KSEA");
+    EXPECT_TRUE(testkit::screenMatches(manager(), lists));
+}
+
+TEST_F(ArrivalsPageTest, AnApproachNarrowsTheStarsAndGivesTheStarSetAfterItsRunway) {
+    plan(1, "KPDX", "KSEA");
+    showArrivals(1);
+    // The RNAV approach to 16R: no STAR of KSEA serves that runway.
+    pressRight(3);
+    EXPECT_EQ(idents(route(1)), "KPDX KSEA"); // it has a transition to choose first
+    EXPECT_EQ(lines(false), (Lines{"", "", "", "", ""}));
+    pressRight(1);
+    EXPECT_EQ(lines(false), (Lines{"SUMMA2", "", "", "", ""}));
+    // The ILS to 16L with its transition from PAE, then the STAR, given 16L.
+    pressRight(1);
+    EXPECT_EQ(lines(true), (Lines{"<SEL>I16L", "PAE", "JAWBN", "", ""}));
+    pressRight(2);
+    EXPECT_EQ(route(1).approachId(), "I16L");
+    EXPECT_EQ(route(1).approachTransitionId(), "PAE");
+    EXPECT_EQ(route(1).destination()->activeRunwayIdent(), "16L");
+    EXPECT_EQ(lines(true), (Lines{"<SEL>I16L", "<SEL>PAE", "", "", ""}));
+    // The route holds an approach: a STAR key wants it cleared first.
+    pressLeft(1);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY - CLEAR APP FIRST");
+    pressRight(1);
+    EXPECT_EQ(idents(route(1)), "KPDX KSEA");
+    EXPECT_EQ(route(1).destination()->active_runway_, nullptr);
+    EXPECT_EQ(lines(true), (Lines{"I16L", "I34R", "R16R", "", ""}));
+
+    // STAR first with its transition, then the approach: the STAR is set again for 16L.
+    pressLeft(1);
+    pressLeft(2);
+    pressRight(1);
+    pressRight(3); // JAWBN
+    const FlightRoute& planned = route(1);
+    EXPECT_EQ(planned.starId(), "SUMMA2");
+    EXPECT_EQ(planned.starTransitionId(), "BLI");
+    EXPECT_EQ(planned.approachId(), "I16L");
+    EXPECT_EQ(planned.approachTransitionId(), "JAWBN");
+    const std::string flown = idents(planned);
+    EXPECT_EQ(flown.substr(0, 35), "KPDX BLI SUMMA PAE VASHN JAWBN KSEA") << flown;
+    EXPECT_EQ(planned.waypointAt(planned.destinationIndex()).via_id_, "I16L");
+    // An approach chosen on the page whose transition is still open does not block a STAR key.
+    pressRight(1);
+    pressRight(2);
+    pressRight(1);
+    ASSERT_EQ(planned.approachId(), "");
+    pressRight(1); // I16L chosen, not yet in the route
+    pressLeft(1);  // clears the STAR
+    EXPECT_EQ(takeMessage(), "");
+    EXPECT_EQ(planned.starId(), "");
+}
+
+TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
+    std::string file;
+    const auto legs = [](const std::string& ident, double latitude) {
+        const std::string position = std::to_string(latitude) + ",-123.5";
+        return "IF," + ident + "," + position + ",,,,0,0,0,0,0,,0,0\nTF," + ident + "B," +
+               std::to_string(latitude + 0.1) + ",-123.4,0,,,,,,0,0,0,0,0,,0,0\n\n";
+    };
+    file += "STAR,MANY1,ALL,2\n" + legs("MANYA", 47.0);
+    for (int transition = 1; transition <= 5; ++transition)
+        file += "STAR,MANY1,TR" + std::to_string(transition) + ",1\n" +
+                legs("TRF" + std::to_string(transition), 46.5);
+    for (int star = 2; star <= 5; ++star)
+        file += "STAR,ONE" + std::to_string(star) + ",ALL,2\n" + legs("ONE" + std::to_string(star), 47.2);
+    for (int approach = 1; approach <= 5; ++approach)
+        file += "FINAL,R" + std::to_string(approach) + (approach % 2 ? "24" : "06") + "," +
+                (approach % 2 ? "24" : "06") + ",R,1\n" + legs("APP" + std::to_string(approach), 46.8);
+    fms_.reset();
+    aircraft_.write("navdata/Proc/KHQM.txt", file);
+    build();
+    plan(1, "KSEA", "KHQM");
+    showArrivals(1);
+    EXPECT_EQ(page().stars_.size(), 5u);
+    EXPECT_EQ(page().approaches_.size(), 5u);
+    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(row(0), "      KHQM ARRIVAL   1/2");
+    // n / 5 + 1: the second page is empty.
+    press(&FMSPageManager::pressNextPage);
+    EXPECT_EQ(row(0), "      KHQM ARRIVAL   2/2");
+    EXPECT_EQ(lines(false), (Lines{"", "", "", "", ""}));
+    EXPECT_EQ(lines(true), (Lines{"", "", "", "", ""}));
+    press(&FMSPageManager::pressPrevPage);
+    // The STAR with five transitions: two pages until one is chosen; the approaches are all there.
+    pressLeft(1);
+    EXPECT_EQ(page().star_transitions_.size(), 5u);
+    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(lines(false), (Lines{"MANY1<SEL>", "TR1", "TR2", "TR3", "TR4"}));
+    press(&FMSPageManager::pressNextPage);
+    EXPECT_EQ(lines(false), (Lines{"MANY1<SEL>", "TR5", "", "", ""}));
+    // Beyond the transitions listed.
+    pressLeft(3);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY");
+    pressLeft(2);
+    EXPECT_EQ(route(1).starTransitionId(), "TR5");
+    EXPECT_EQ(idents(route(1)).substr(0, 19), "KSEA TRF5 TRF5B MAN");
+    EXPECT_EQ(page().page_count_, 2); // the five approaches
+    // An approach to 24 with its STAR given 24; the approaches to 06 went with the choice.
+    press(&FMSPageManager::pressPrevPage);
+    pressRight(1);
+    EXPECT_EQ(route(1).approachId(), "R124");
+    EXPECT_EQ(page().page_count_, 1);
+    // resetSelection keeps the transition lists, so that they still count.
+    page().resetSelection();
+    cduFrames(1);
+    EXPECT_EQ(page().page_count_, 1); // the route holds the STAR transition
+    route(1).clearStar();
+    cduFrames(1);
+    EXPECT_EQ(page().page_count_, 2);
+}
+
+// Choices and transition lists belong to one route and destination: another route or airport
+// starts from nothing, and a transition chosen for one route never goes into the other.
+TEST_F(ArrivalsPageTest, ChoicesAreResetWhenTheRouteOrTheDestinationChanges) {
+    plan(1, "KPDX", "KSEA");
+    plan(2, "KPDX", "KSEA");
+    showArrivals(1);
+    pressLeft(1);  // SUMMA2 with its transitions, nothing in the route yet
+    pressRight(1); // I16L with its transitions
+    ASSERT_TRUE(page().star_choice_.has_value());
+    showArrivals(2);
+    EXPECT_FALSE(page().star_choice_.has_value());
+    EXPECT_FALSE(page().approach_choice_.has_value());
+    EXPECT_TRUE(page().star_transitions_.empty());
+    EXPECT_EQ(lines(false), (Lines{"SUMMA2", "", "", "", ""}));
+    // Line 2 is no transition of a choice on RTE 2: no STAR there.
+    pressLeft(2);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY");
+    EXPECT_EQ(idents(route(2)), "KPDX KSEA");
+    EXPECT_EQ(idents(route(1)), "KPDX KSEA");
+
+    // A new destination of RTE 2 while a choice was open there.
+    pressLeft(1);
+    route(2).appendDestination(airport("KPDX"));
+    cduFrames(1);
+    EXPECT_FALSE(page().star_choice_.has_value());
+    EXPECT_EQ(row(0), "      KPDX ARRIVAL   1/1");
+    EXPECT_EQ(lines(false), (Lines{"NEWBG1", "", "", "", ""}));
+    pressLeft(2);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY");
+    EXPECT_EQ(route(2).starId(), "");
+}
+
+TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices) {
+    plan(1, "KPDX", "KSEA");
+    activate(1);
+    showArrivals(1);
+    EXPECT_EQ(row(12), "                  ROUTE>");
+    pressLeft(1);
+    EXPECT_TRUE(manager().mod_pending_);
+    pressLeft(2);
+    // The mark follows the modification from the next frame on.
+    EXPECT_EQ(row(2), "SUMMA2<SEL>         I16L");
+    EXPECT_EQ(fms_->mod_route_.starId(), "SUMMA2");
+    EXPECT_EQ(route(1).starId(), "");
+    EXPECT_EQ(row(12), "<ERASE            ROUTE>");
+    pressLeft(6);
+    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(page().star_choice_.has_value());
+    EXPECT_TRUE(page().star_transitions_.empty());
+    EXPECT_EQ(row(2), "SUMMA2              I16L");
+    // The filters stay until the next reset.
+    EXPECT_FALSE(page().star_all_runways_);
+    EXPECT_EQ(row(12), "                  ROUTE>");
+    pressRight(6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Route));
+}
+
+// Every STAR and approach of the region with each of its transitions, chosen on the active route,
+// executed, and cleared again.
+TEST_F(ArrivalsPageTest, EveryStarAndApproachOfTheRegionIsChosenAndExecutedThroughTheKeys) {
+    const char* airports[] = {"CYVR", "KBFI", "KBLI", "KEAT", "KGEG", "KHQM", "KOLM",
+                              "KPAE", "KPDX", "KRNT", "KSEA", "KTCM", "KYKM"};
+    int choices = 0;
+    for (const char* ident : airports) {
+        plan(1, std::string(ident) == "KSEA" ? "KPDX" : "KSEA", ident);
+        activate(1);
+        std::vector<StandardRoute<1>> stars;
+        std::vector<Approach> approaches;
+        fms_->nav_database_.getStars(ident, stars);
+        fms_->nav_database_.getApproaches(ident, approaches);
+        ASSERT_FALSE(stars.empty()) << ident;
+        ASSERT_FALSE(approaches.empty()) << ident;
+        const auto choose = [&](bool approach, size_t index, const std::vector<Transition>& transitions,
+                                size_t transition, const std::string& what) {
+            showArrivals(1);
+            pressListEntry(static_cast<int>(index), approach);
+            if (transition < transitions.size())
+                approach ? pressRight(static_cast<int>(transition) + 2)
+                         : pressLeft(static_cast<int>(transition) + 2);
+            manager().pressExec();
+            ASSERT_EQ(takeMessage(), "") << what;
+            const FlightRoute& flown = route(1);
+            EXPECT_EQ(approach ? flown.approachId() : flown.starId(),
+                      approach ? approaches[index].name() : stars[index].name())
+                << what;
+            if (transition < transitions.size()) {
+                EXPECT_EQ(approach ? flown.approachTransitionId() : flown.starTransitionId(),
+                          transitions[transition].name())
+                    << what;
+                // The transition leads in right after the origin.
+                EXPECT_EQ(flown.waypointAt(1).id(), transitions[transition].wpt_list_.front().id()) << what;
+            }
+            frames(2);
+            for (unsigned at = 0; at < flown.size(); ++at)
+                EXPECT_TRUE(
+                    std::isfinite(flown.waypointAt(static_cast<int>(at)).leg_cache_data_.distToWptNM.get()))
+                    << what << " " << at;
+            showArrivals(1);
+            approach ? pressRight(1) : pressLeft(1);
+            manager().pressExec();
+            ASSERT_EQ(idents(flown), flown.origin()->id() + " " + std::string(ident)) << what;
+            ++choices;
+        };
+        for (size_t star = 0; star < stars.size(); ++star) {
+            const std::vector<Transition> transitions = stars[star].enrouteTransitions();
+            for (size_t transition = 0; transition < std::max<size_t>(transitions.size(), 1); ++transition)
+                choose(false, star, transitions, transition, std::string(ident) + " " + stars[star].name());
+        }
+        for (size_t approach = 0; approach < approaches.size(); ++approach) {
+            const std::vector<Transition> transitions = approaches[approach].enrouteTransitions();
+            for (size_t transition = 0; transition < std::max<size_t>(transitions.size(), 1); ++transition)
+                choose(true, approach, transitions, transition,
+                       std::string(ident) + " " + approaches[approach].name());
+        }
+    }
+    // Each STAR and approach, with each of its transitions where it has any.
+    EXPECT_EQ(choices, 42);
+}
+
+} // namespace

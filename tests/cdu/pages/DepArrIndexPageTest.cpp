@@ -1,0 +1,105 @@
+// The DEP/ARR INDEX page: its screen for both routes and the pages and routes its prompts choose.
+#include "ProcedurePagesFixture.h"
+
+using namespace VorlundQ8;
+using testkit::CduStyledRow;
+
+namespace {
+
+class DepArrIndexPageTest : public cdutest::ProcedurePagesTest {};
+
+TEST_F(DepArrIndexPageTest, GoldenScreensForBothRoutesAndTheActiveOne) {
+    FMSPageManager& cdu = manager();
+    cdu.gotoPage(PageId::DepArrIndex);
+    cduFrames(1);
+    const std::vector<CduStyledRow> empty = {
+        {"      DEP/ARR INDEX", ""},
+        {"       RTE 1 (ACT)", "       wwwwwwwwwww"},
+        {},
+        {},
+        {},
+        {"---------RTE 2 ---------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {},
+        {},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {},
+        {" DEP      OTHER     ARR", ""},
+        {"<----              ---->", ""},
+    };
+    EXPECT_TRUE(testkit::screenMatches(cdu, empty));
+
+    plan(1, "KSEA", "KPDX");
+    plan(2, "CYVR", "");
+    activate(2);
+    cduFrames(1);
+    std::vector<CduStyledRow> planned = empty;
+    planned[1] = {"          RTE 1", "          wwwww"};
+    planned[2] = {"<DEP      KSEA      ARR>", ""};
+    planned[4] = {"          KPDX      ARR>", ""};
+    planned[5] = {"-------RTE 2 (ACT) -----", "wwwwwwwwwwwwwwwwwwwwwwww"};
+    planned[6] = {"<DEP      CYVR      ARR>", ""};
+    EXPECT_TRUE(testkit::screenMatches(cdu, planned));
+
+    // Back to RTE 1 active: the shorter labels leave nothing of the longer ones behind. A route
+    // emptied meanwhile leaves no prompt.
+    activate(1);
+    route(2).clear();
+    cduFrames(1);
+    std::vector<CduStyledRow> back = planned;
+    back[1] = empty[1];
+    back[5] = empty[5];
+    back[6] = {};
+    EXPECT_TRUE(testkit::screenMatches(cdu, back));
+}
+
+TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithoutTheAirport) {
+    plan(1, "KSEA", "KPDX");
+    plan(2, "CYVR", "");
+    const struct {
+        Key key;
+        PageId shown;
+        int displayedRoute;
+    } cases[] = {
+        {&FMSPageManager::pressLLSK1, PageId::Departures, 1},
+        {&FMSPageManager::pressRLSK2, PageId::Arrivals, 1},
+        {&FMSPageManager::pressLLSK3, PageId::Departures, 2},
+        {&FMSPageManager::pressRLSK4, PageId::DepArrIndex, 1},
+        {&FMSPageManager::pressLLSK2, PageId::DepArrIndex, 1},
+        {&FMSPageManager::pressLLSK6, PageId::DepArrIndex, 1},
+        {&FMSPageManager::pressRLSK6, PageId::DepArrIndex, 1},
+        {&FMSPageManager::pressNextPage, PageId::DepArrIndex, 1},
+    };
+    for (const auto& c : cases) {
+        manager().displayed_route_ = 1;
+        manager().gotoPage(PageId::DepArrIndex);
+        (manager().*c.key)();
+        EXPECT_EQ(manager().currentPageId(), static_cast<int>(c.shown)) << static_cast<int>(c.shown);
+        EXPECT_EQ(manager().displayed_route_, c.displayedRoute);
+    }
+    EXPECT_EQ(idents(route(1)), "KSEA KPDX");
+    EXPECT_EQ(idents(route(2)), "CYVR");
+}
+
+// ARR> beside an origin: a return to the origin, edited in place also on the active route.
+TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithoutARunway) {
+    plan(2, "KSEA", "");
+    activate(2);
+    route(2).origin()->selectRunway("16L");
+    // Choices of an earlier arrival are forgotten.
+    manager().arrival_page_.star_all_runways_ = false;
+    manager().arrival_page_.star_runways_ = {"34R"};
+    manager().gotoPage(PageId::DepArrIndex);
+    manager().pressRLSK3();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    EXPECT_EQ(manager().displayed_route_, 2);
+    EXPECT_FALSE(manager().mod_pending_);
+    ASSERT_NE(route(2).destination(), nullptr);
+    EXPECT_EQ(idents(route(2)), "KSEA KSEA");
+    EXPECT_EQ(route(2).destination()->active_runway_, nullptr);
+    EXPECT_EQ(route(2).origin()->activeRunwayIdent(), "16L");
+    EXPECT_TRUE(manager().arrival_page_.star_all_runways_);
+    EXPECT_EQ(row(0), "      KSEA ARRIVAL   1/1");
+}
+
+} // namespace
