@@ -25,6 +25,9 @@
 #include "cdu/pages/PageIds.h"
 #include "cdu/pages/PageIndex.h"
 #include "cdu/pages/PageMenu.h"
+#include "cdu/pages/PageRTE1.h"
+#include "cdu/pages/PageRTE2.h"
+#include "cdu/pages/PageRouteRequest.h"
 #include "cdu/pages/PlaceholderPage.h"
 #include "core/FrameStepGuard.h"
 #include "nav/Airport.h"
@@ -165,8 +168,8 @@ public:
     PageIdent ident_page_{this};
     PlaceholderPage pos_init_page_{this, "POS INIT"};
     PlaceholderPage pos_ref_page_{this, "POS REF"};
-    PlaceholderPage rte1_page_{this, "RTE"};
-    PlaceholderPage rte2_page_{this, "RTE"};
+    PageRTE1 rte1_page_{this};
+    PageRTE2 rte2_page_{this};
     PlaceholderPage legs_page_{this, "RTE LEGS"};
     PageDepArr dep_arr_page_{this};
     PageDeparture departure_page_{this};
@@ -175,7 +178,7 @@ public:
     PlaceholderPage wpt_sel_page_{this, "SELECT DESIRED WAYPOINT"};
     PlaceholderPage nav_data_page_{this, "REF NAV DATA"};
     PageFix fix_page_{this};
-    PlaceholderPage route_request_page_{this, "ROUTE REQUEST"};
+    PageRouteRequest route_request_page_{this};
     PlaceholderPage perf_init_page_{this, "PERF INIT"};
     PlaceholderPage thrust_limit_page_{this, "THRUST LIM"};
     PlaceholderPage takeoff_page_{this, "TAKEOFF REF"};

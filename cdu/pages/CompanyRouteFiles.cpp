@@ -1,0 +1,110 @@
+#include "cdu/pages/CompanyRouteFiles.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "nav/RouteFile.h"
+#include "perf/model/FMSPerformance.h"
+#include "simapi/Utilities.h"
+#include "util/AircraftPath.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::RouteFile;
+using Corvane::Navigation::RouteFileOpenError;
+
+namespace {
+
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// The simulator's log takes the error's own text.
+void logError(const std::exception& error) { XPLMDebugString((std::string(error.what()) + "\n").c_str()); }
+
+// What a loaded route needs before it is flown or shown. An origin with a runway selected and
+// nothing after it leaves the origin active, rather than asking for an index past the route.
+void followUpLoad(FMSPageManager& manager, FlightRoute& route) {
+    const Airport* origin = route.origin();
+    std::uint32_t active = 0;
+    if (origin != nullptr && origin->active_runway_ != nullptr)
+        active = static_cast<std::uint32_t>(route.originIndex() + 1);
+    if (active >= route.size())
+        active = 0;
+    if (route.size() == 0)
+        route.active_waypoint_index_ = 0;
+    else
+        route.setActiveWaypointIndex(active);
+    if (std::min(route.activeWaypointIndex(), route.fromWaypointIndex()) == 0 && route.size() > 0)
+        route.show_index_ = 0;
+    if (origin != nullptr)
+        manager.performance_->trans_alt_ref_.set(static_cast<float>(origin->transition_alt_ft_.m_rep));
+    if (const Airport* destination = route.destination()) {
+        const double level = destination->transition_level_ft_.m_rep;
+        manager.performance_->trans_level_ref_.set(
+            static_cast<float>(level > 0 ? level : destination->transition_alt_ft_.m_rep));
+    }
+}
+
+} // namespace
+
+std::string CompanyRouteFiles::folder() { return Sablek::aircraftRelativePath("plugins/Orlavex/routes/"); }
+
+bool CompanyRouteFiles::isPlainFileName(const std::string& name) {
+    const bool onlyDots = std::all_of(name.begin(), name.end(), [](char c) { return c == '.'; });
+    const bool separatorOrControl =
+        std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || isControl(c); });
+    return !onlyDots && !separatorOrControl;
+}
+
+std::string CompanyRouteFiles::printableName(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (isControl(c) || static_cast<unsigned char>(c) > 0x7e)
+            c = '?';
+    return shown;
+}
+
+CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, const FlightRoute& route,
+                                                   const std::string& name) {
+    try {
+        if (!isPlainFileName(name))
+            throw RouteFileOpenError("Not a file name: " + name);
+        FlightRoute named(route);
+        named.co_name_ = name;
+        RouteFile::save(named, folder() + name);
+    } catch (const RouteFileOpenError&) {
+        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        return Outcome::NotFound;
+    } catch (const std::exception& error) {
+        logError(error);
+        manager.postMessage("SEE LOGFILE");
+        manager.postMessage("ERROR SAVING ROUTE");
+        return Outcome::Failed;
+    }
+    manager.postMessage("ROUTE SAVED");
+    return Outcome::Done;
+}
+
+CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, FlightRoute& route,
+                                                   const std::string& path) {
+    try {
+        RouteFile::load(route, path);
+    } catch (const RouteFileOpenError&) {
+        manager.postMessage("ROUTE NOT FOUND");
+        return Outcome::NotFound;
+    } catch (const std::exception& error) {
+        logError(error);
+        manager.postMessage("SEE LOGFILE");
+        manager.postMessage("ERROR LOADING ROUTE");
+        return Outcome::Failed;
+    }
+    manager.postMessage("ROUTE LOADED");
+    followUpLoad(manager, route);
+    return Outcome::Done;
+}
+
+} // namespace VorlundQ8

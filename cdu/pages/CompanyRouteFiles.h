@@ -1,0 +1,45 @@
+// CompanyRouteFiles: the company routes in the aircraft's plugins/Orlavex/routes/ folder, as RTE page 1
+// saves and loads them by name and ROUTE REQUEST loads them from its list. Each operation posts its
+// own messages; the pages decide what happens to the scratchpad and which page shows next.
+#pragma once
+
+#include <string>
+
+namespace Corvane::Navigation {
+class FlightRoute;
+}
+
+namespace VorlundQ8 {
+
+class FMSPageManager;
+
+class CompanyRouteFiles {
+public:
+    enum class Outcome {
+        NotFound, // nothing changed: the name is no file of the folder, or it would not open
+        Done,     // saved, or loaded with the follow-up of a load
+        Failed,   // opened but not written or read: logged, the route unchanged
+    };
+
+    // The folder, ending with its separator.
+    static std::string folder();
+    // A name typed on the CDU names a file of the folder only when it has no path separator, is not
+    // made of dots alone and has no control character.
+    static bool isPlainFileName(const std::string& name);
+    // A file name as the CDU can show it: characters it cannot draw become '?'.
+    static std::string printableName(const std::string& name);
+
+    // Writes `route` under `name` with `name` as its company-route name; "ROUTE SAVED", else
+    // "ROUTE COULD NOT BE SAVED" (NotFound) or the error in the simulator's log, "SEE LOGFILE" and
+    // "ERROR SAVING ROUTE" (Failed). The route itself is left to the caller.
+    static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
+                        const std::string& name);
+    // Reads the file at `path` into `route`, which changes only when the whole file was read:
+    // "ROUTE LOADED", the active waypoint the one after the origin when a runway is selected (else the
+    // first), the legs shown from the start and the transition altitude and level of its airports.
+    // Else "ROUTE NOT FOUND" (NotFound), or the error in the simulator's log, "SEE LOGFILE" and
+    // "ERROR LOADING ROUTE" (Failed).
+    static Outcome load(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route, const std::string& path);
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,243 @@
+#include "cdu/pages/PageRTE1.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "navdb/NavDatabase.h"
+#include "perf/model/FMSPerformance.h"
+
+#include <exception>
+#include <vector>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::FlightRoute;
+
+namespace {
+
+const std::string boxes(4, '\x1d');
+const std::string dashes(10, '-');
+constexpr std::size_t fieldWidth = 10;
+
+// Right-aligned in ten columns, or dashes when empty.
+std::string field(const std::string& text) {
+    if (text.empty())
+        return dashes;
+    return text.size() < fieldWidth ? std::string(fieldWidth - text.size(), ' ') + text : text;
+}
+
+// The airport of that ident when the database holds exactly one.
+bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string& ident, Airport& found) {
+    std::vector<Airport> airports;
+    if (database.findAirports(ident, airports) != 1 || airports.size() != 1)
+        return false;
+    found = airports.front();
+    return true;
+}
+
+} // namespace
+
+PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
+
+FlightRoute& PageRTE1::shownRoute() {
+    shown_route_ = manager_->routeByNumber(manager_->displayed_route_);
+    return *shown_route_;
+}
+
+void PageRTE1::enter() {
+    const Colour white = Colour::White;
+    writeTitle("    RTE 1", Align::Left, Colour::Cyan, TextSize::Large);
+    writeLabel(1, Align::Left, "ORIGIN", true, white, TextSize::Small);
+    writeLabel(1, Align::Right, "DEST", false, white, TextSize::Small);
+    writeLine(1, Align::Left, boxes, white, TextSize::Large);
+    writeLine(1, Align::Right, boxes, white, TextSize::Large);
+    writeLabel(2, Align::Left, "RUNWAY", true, white, TextSize::Small);
+    writeLabel(2, Align::Right, "FLT NO", true, white, TextSize::Small);
+    writeLabel(3, Align::Left, "ROUTE", true, white, TextSize::Small);
+    writeLabel(3, Align::Right, "CO ROUTE", true, white, TextSize::Small);
+    writeLine(3, Align::Left, "<REQUEST", white, TextSize::Large);
+    writeLine(3, Align::Right, dashes, white, TextSize::Large);
+    writeLabel(5, Align::Left, std::string(24, '-'), false, white, TextSize::Small);
+    writeLine(5, Align::Right, "ALTN>", white, TextSize::Large);
+    writeLine(6, Align::Left, "<RTE 2", white, TextSize::Large);
+    writeLine(6, Align::Right, "ACTIVATE>", white, TextSize::Large);
+    copy_complete_ = false;
+}
+
+void PageRTE1::update(bool) {
+    const Colour white = Colour::White;
+    const FlightRoute& route = shownRoute();
+    writeRouteTitle(1, static_cast<int>(route.icao_list_.size() / 10 + 2));
+    const Airport* origin = route.origin();
+    const Airport* destination = route.destination();
+    writeLine(1, Align::Left, origin != nullptr ? origin->id_ : boxes, white, TextSize::Large);
+    std::string runway = "     ";
+    if (origin != nullptr)
+        runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
+    writeLine(2, Align::Left, runway, white, TextSize::Large);
+    writeLine(1, Align::Right, destination != nullptr ? destination->id_ : boxes, white, TextSize::Large);
+    writeLine(2, Align::Right, field(route.flight_number_), white, TextSize::Large);
+    writeLine(3, Align::Right, field(route.co_name_), white, TextSize::Large);
+    writeLineSixPrompts();
+    if (!showsRouteToActivate())
+        return;
+    writeLabel(4, Align::Left, " ROUTE", false, white, TextSize::Small);
+    writeLine(4, Align::Left, "<SAVE", white, TextSize::Large);
+    writeLabel(5, Align::Left, " ROUTE  ", false, white, TextSize::Small);
+    writeLine(5, Align::Left, "<PRINT", white, TextSize::Large);
+    if (copy_complete_)
+        writeLine(4, Align::Right, " COMPLETE", white, TextSize::Large);
+    else
+        writeLine(4, Align::Right, "RTE COPY>", white, TextSize::Small);
+}
+
+void PageRTE1::enterOrigin() {
+    FlightRoute& route = shownRoute();
+    const std::string entry = manager_->scratchpad();
+    if (route.origin() != nullptr && entry.empty()) {
+        manager_->setScratchpad(route.origin()->id_);
+        return;
+    }
+    Airport airport;
+    if (!findOneAirport(*manager_->nav_database_, entry, airport)) {
+        manager_->postMessage("NOT IN DATABASE");
+        return;
+    }
+    manager_->setScratchpad("");
+    if (route.origin() != nullptr)
+        route.clear();
+    manager_->fix_page_.clear();
+    manager_->performance_->reset();
+    route.insertOrigin(airport);
+    route.setActiveWaypointIndex(0);
+    manager_->performance_->trans_alt_ref_.set(static_cast<float>(airport.transition_alt_ft_.m_rep));
+}
+
+void PageRTE1::enterDestination() {
+    FlightRoute& route = shownRoute();
+    const std::string entry = manager_->scratchpad();
+    if (route.destination() != nullptr && entry.empty()) {
+        manager_->setScratchpad(route.destination()->id_);
+        return;
+    }
+    Airport airport;
+    const bool found = findOneAirport(*manager_->nav_database_, entry, airport);
+    if (route.origin() == nullptr) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    if (!found) {
+        manager_->postMessage("NOT IN DATABASE");
+        return;
+    }
+    if (route.destination() != nullptr) {
+        try {
+            route.deleteWaypoint(route.destinationIndex());
+            manager_->arrival_page_.resetSelection();
+        } catch (const std::exception&) {
+            manager_->postMessage("INTERNAL ERROR");
+        }
+    }
+    manager_->setScratchpad("");
+    route.appendDestination(airport);
+    const double level = airport.transition_level_ft_.m_rep;
+    manager_->performance_->trans_level_ref_.set(
+        static_cast<float>(level > 0 ? level : airport.transition_alt_ft_.m_rep));
+}
+
+// The runway is only selected; the DEPARTURES page puts it into the route.
+void PageRTE1::enterRunway() {
+    Airport* origin = shownRoute().origin();
+    if (origin != nullptr && origin->selectRunway(manager_->scratchpad().substr(0, 5)))
+        manager_->setScratchpad("");
+    else
+        manager_->postMessage("INVALID ENTRY");
+}
+
+void PageRTE1::enterFlightNumber() {
+    shownRoute().flight_number_ = manager_->scratchpad();
+    manager_->setScratchpad("");
+}
+
+void PageRTE1::gotoRouteRequest() { manager_->gotoPage(PageId::RouteRequest); }
+
+void PageRTE1::saveRoute() {
+    if (!showsRouteToActivate())
+        return;
+    const std::string name = manager_->scratchpad();
+    if (name.empty()) {
+        manager_->postMessage("ENTER FILE NAME FIRST");
+        return;
+    }
+    FlightRoute& route = shownRoute();
+    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, route, name);
+    if (outcome == CompanyRouteFiles::Outcome::Done)
+        route.co_name_ = name;
+    if (outcome != CompanyRouteFiles::Outcome::NotFound)
+        manager_->setScratchpad("");
+}
+
+void PageRTE1::loadCompanyRoute() {
+    const std::string name = manager_->scratchpad();
+    if (name.empty()) {
+        manager_->postMessage("ENTER FILE NAME FIRST");
+        return;
+    }
+    if (!CompanyRouteFiles::isPlainFileName(name)) {
+        manager_->postMessage("ROUTE NOT FOUND");
+        return;
+    }
+    if (CompanyRouteFiles::load(*manager_, shownRoute(), CompanyRouteFiles::folder() + name) !=
+        CompanyRouteFiles::Outcome::NotFound)
+        manager_->setScratchpad("");
+}
+
+void PageRTE1::copyRoute() {
+    if (!showsRouteToActivate())
+        return;
+    const int other = manager_->displayed_route_ == 1 ? 2 : 1;
+    if (other == manager_->active_route_) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    *manager_->routeByNumber(other) = shownRoute();
+    writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
+    writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
+    copy_complete_ = true;
+}
+
+void PageRTE1::pressPrint() {
+    if (showsRouteToActivate())
+        manager_->postMessage("PAPER JAM");
+}
+
+void PageRTE1::pressRteToggle() { eraseOrSwitchRoute(PageId::Route); }
+
+void PageRTE1::pressActivate() {
+    if (showsRouteToActivate()) {
+        gotoPerfInitPage();
+        return;
+    }
+    const FlightRoute& route = shownRoute();
+    if (route.origin() == nullptr || route.destination() == nullptr) {
+        manager_->postMessage("INCOMPLETE ROUTE");
+        return;
+    }
+    manager_->startModification(manager_->displayed_route_);
+    manager_->performance_->predictions_invalid_ = false;
+}
+
+void PageRTE1::pressNextPage() {
+    if (shownRoute().origin() == nullptr)
+        return;
+    manager_->rte2_page_.setPageIndex(0);
+    manager_->gotoPage(PageId::RouteLater);
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,58 @@
+// PageRTE1: RTE page 1, the header of the displayed route: origin, runway, destination, flight
+// number and company route; company routes saved and loaded by name; RTE COPY, the route shown,
+// ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, never the
+// modification copy, whether or not that route is the active one.
+#pragma once
+
+#include "cdu/pages/RoutePageBase.h"
+
+namespace Corvane::Navigation {
+class FlightRoute;
+}
+
+namespace VorlundQ8 {
+
+class PageRTE1 : public RoutePageBase {
+public:
+    explicit PageRTE1(FMSPageManager* manager);
+
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override { enterOrigin(); }
+    void pressLLSK2() override { enterRunway(); }
+    void pressLLSK3() override { gotoRouteRequest(); }
+    void pressLLSK4() override { saveRoute(); }
+    void pressLLSK5() override { pressPrint(); }
+    void pressLLSK6() override { pressRteToggle(); }
+    void pressRLSK1() override { enterDestination(); }
+    void pressRLSK2() override { enterFlightNumber(); }
+    void pressRLSK3() override { loadCompanyRoute(); }
+    void pressRLSK4() override { copyRoute(); }
+    void pressRLSK5() override { gotoAltnPage(); }
+    void pressRLSK6() override { pressActivate(); }
+    void pressNextPage() override;
+
+    // A new origin empties the route first and resets the performance data and the FIX pages.
+    void enterOrigin();
+    void enterRunway();
+    void gotoRouteRequest();
+    void saveRoute();
+    void pressPrint();
+    void pressRteToggle();
+    void enterDestination();
+    void enterFlightNumber();
+    void loadCompanyRoute();
+    // Refused while the other route is the active one: a copy would replace the route being flown
+    // without EXEC.
+    void copyRoute();
+    void pressActivate();
+
+private:
+    // Route 1 or route 2 by the displayed route number, chosen afresh.
+    Corvane::Navigation::FlightRoute& shownRoute();
+
+    Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
+    bool copy_complete_ = false;
+};
+
+} // namespace VorlundQ8

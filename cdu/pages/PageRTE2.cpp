@@ -1,0 +1,360 @@
+#include "cdu/pages/PageRTE2.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "navdb/NavDatabase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::Airway;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+using Corvane::Navigation::WaypointRole;
+
+namespace {
+
+const char discontinuity[] = "DISCONTINUITY";
+const std::string noEntry(5, '-');
+
+enum class PositionEntry { NotAPosition, OutOfRange, Position };
+
+bool inRange(double value, double limit) { return std::isfinite(value) && value >= 0 && value <= limit; }
+bool validMinutes(double minutes) { return std::isfinite(minutes) && minutes >= 0 && minutes < 60; }
+
+// "N4712.5E00830.2" (degrees and minutes, named N47E008) or "N47E008" (whole degrees, named as typed).
+// A southern or western position is named with a minus sign after its letter, "S-33W-70".
+PositionEntry parsePosition(const std::string& entry, Waypoint& position) {
+    char northSouth = 0, eastWest = 0;
+    int latitudeDegrees = 0, longitudeDegrees = 0;
+    float latitudeMinutes = 0, longitudeMinutes = 0;
+    std::string ident = entry;
+    const int withMinutes = std::sscanf(entry.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees,
+                                        &latitudeMinutes, &eastWest, &longitudeDegrees, &longitudeMinutes);
+    if (withMinutes != 6) {
+        latitudeMinutes = longitudeMinutes = 0;
+        if (std::sscanf(entry.c_str(), "%c%d%c%d", &northSouth, &latitudeDegrees, &eastWest, &longitudeDegrees) != 4)
+            return PositionEntry::NotAPosition;
+    }
+    if ((northSouth != 'N' && northSouth != 'S') || (eastWest != 'E' && eastWest != 'W'))
+        return PositionEntry::NotAPosition;
+    const double latitude = latitudeDegrees + latitudeMinutes / 60.0;
+    const double longitude = longitudeDegrees + longitudeMinutes / 60.0;
+    if (!inRange(latitudeDegrees, 90) || !inRange(longitudeDegrees, 180) || !validMinutes(latitudeMinutes) ||
+        !validMinutes(longitudeMinutes) || !inRange(latitude, 90) || !inRange(longitude, 180))
+        return PositionEntry::OutOfRange;
+    const int latitudeSign = northSouth == 'S' ? -1 : 1;
+    const int longitudeSign = eastWest == 'W' ? -1 : 1;
+    if (withMinutes == 6) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%c%02d%c%03d", northSouth, latitudeSign * latitudeDegrees, eastWest,
+                      longitudeSign * longitudeDegrees);
+        ident = name;
+    }
+    position = Waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitudeSign * latitude),
+                        Corvane::Geometry::longitudeFromDegrees(longitudeSign * longitude), "", "");
+    return PositionEntry::Position;
+}
+
+} // namespace
+
+PageRTE2::PageRTE2(FMSPageManager* manager) : RoutePageBase(manager) {}
+
+void PageRTE2::enter() {
+    writeTitle("    RTE 1", Align::Left, Colour::Cyan, TextSize::Large);
+    writePageNumber(2, 2, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Left, "VIA", true, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, "TO", false, Colour::White, TextSize::Small);
+    writeLabel(6, Align::Left, std::string(24, '-'), false, Colour::White, TextSize::Small);
+    writeLine(6, Align::Left, "<RTE 2", Colour::White, TextSize::Large);
+    writeLine(6, Align::Right, "ACTIVATE>", Colour::White, TextSize::Large);
+}
+
+void PageRTE2::update(bool) {
+    shown_route_ = manager_->shownRoute();
+    const std::vector<std::string> list = shown_route_->viaToList();
+    const int pairs = static_cast<int>(list.size() / 2);
+    page_count_ = pairs / pairsPerPage + 1;
+    if (page_index_ >= page_count_)
+        page_index_ = page_count_ - 1;
+    writeRouteTitle(page_index_ + 2, page_count_ + 1);
+    writeLabel(1, Align::Left, "VIA", true, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, "TO", false, Colour::White, TextSize::Small);
+    for (unsigned row = 2; row <= 11; ++row)
+        manager_->clearRow(row);
+    const int first = page_index_ * pairsPerPage;
+    for (int pair = first; pair < pairs && pair < first + pairsPerPage; ++pair) {
+        const unsigned line = static_cast<unsigned>(pair - first + 1);
+        const std::string& to = list[static_cast<std::size_t>(2 * pair + 1)];
+        writeLine(line, Align::Left, list[static_cast<std::size_t>(2 * pair)], Colour::White, TextSize::Large);
+        if (to == discontinuity) {
+            writeLabel(line, Align::Centre, "THEN", false, Colour::White, TextSize::Small);
+            writeLine(line, Align::Right, std::string(5, '\x1d'), Colour::White, TextSize::Large);
+        } else {
+            writeLine(line, Align::Right, to, Colour::White, TextSize::Large);
+        }
+    }
+    if (pairs >= first && pairs < first + pairsPerPage) {
+        const unsigned line = static_cast<unsigned>(pairs - first + 1);
+        writeLine(line, Align::Left, noEntry, Colour::White, TextSize::Large);
+        writeLine(line, Align::Right, noEntry, Colour::White, TextSize::Large);
+    }
+    writeLabel(6, Align::Left, std::string(24, '-'), false, Colour::White, TextSize::Small);
+    writeLineSixPrompts();
+}
+
+FlightRoute& PageRTE2::routeToEdit() {
+    shown_route_ = manager_->routeToEdit();
+    return *shown_route_;
+}
+
+// Asked of the route the entry would edit, so that a refused entry begins no modification. Without a
+// destination there is no last waypoint to go on from.
+bool PageRTE2::refusedWithoutDestination(const std::string& entry) {
+    if (entry == "DELETE" || manager_->shownRoute()->destinationIndex() > 0)
+        return false;
+    manager_->postMessage("INVALID ENTRY");
+    return true;
+}
+
+bool PageRTE2::beginEntry(int line, Entry& entry) {
+    entry.text = manager_->scratchpad();
+    if (refusedWithoutDestination(entry.text))
+        return false;
+    entry.route = &routeToEdit();
+    entry.list = entry.route->viaToList();
+    entry.pairs = entry.list.size() / 2;
+    entry.pair = static_cast<std::size_t>(pairsPerPage * page_index_ + line - 1);
+    return true;
+}
+
+void PageRTE2::enterVia(int line) {
+    Entry entry;
+    if (!beginEntry(line, entry))
+        return;
+    FlightRoute& route = *entry.route;
+    if (entry.text == "DELETE") {
+        if (entry.pair < entry.pairs && entry.via() != "DIRECT") {
+            manager_->setScratchpad("");
+            route.deleteAirway(entry.via(), entry.to());
+        } else {
+            manager_->postMessage("INAVLID DELETE");
+        }
+        return;
+    }
+    if (entry.pair != entry.pairs) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    if (pending_airways_.empty())
+        viaAirway(route, entry.text);
+    else
+        viaSecondAirway(route, entry.text);
+}
+
+// The first airway named so that contains the route's last waypoint waits for its end behind a placeholder.
+void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
+    pending_airways_.clear();
+    manager_->nav_database_->findAirways(name, pending_airways_);
+    const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
+    for (const Airway& airway : pending_airways_)
+        if (airway.contains(last)) {
+            manager_->setScratchpad("");
+            insertPlaceholder(route, airway.name());
+            return;
+        }
+    pending_airways_.clear();
+    manager_->postMessage("AWY/WPT MISMATCH");
+}
+
+// A second airway ends the pending one where they cross, after the waypoint the pending one starts from.
+void PageRTE2::viaSecondAirway(FlightRoute& route, const std::string& name) {
+    std::vector<Airway> next;
+    manager_->nav_database_->findAirways(name, next);
+    const int beforePlaceholder = route.destinationIndex() - 2;
+    if (next.empty() || beforePlaceholder < 0) {
+        manager_->postMessage("AWY/AWY MISMATCH");
+        return;
+    }
+    const Waypoint& start = route.waypointAt(beforePlaceholder);
+    const Corvane::Database::NavDatabase& database = *manager_->nav_database_;
+    for (const Airway& pending : pending_airways_) {
+        if (!pending.contains(start))
+            continue;
+        for (const Airway& crossing : next) {
+            if (!database.airwaysIntersect(pending, crossing))
+                continue;
+            const Waypoint intersection = database.findAirwayIntersection(pending, crossing);
+            if (!pending.isBefore(start, intersection))
+                continue;
+            const Airway ended = pending;
+            removePlaceholders(route, ended.name());
+            route.insertAirway(ended, intersection, route.destinationIndex() - 1);
+            pending_airways_ = next;
+            manager_->setScratchpad("");
+            insertPlaceholder(route, pending_airways_.front().name());
+            return;
+        }
+    }
+    manager_->postMessage("AWY/AWY MISMATCH");
+}
+
+void PageRTE2::enterTo(int line) {
+    Entry entry;
+    if (!beginEntry(line, entry))
+        return;
+    FlightRoute& route = *entry.route;
+    if (entry.text == "DELETE") {
+        if (entry.pair < entry.pairs && entry.via() == "DIRECT")
+            toDelete(route, entry.to());
+        else
+            manager_->postMessage("INAVLID DELETE");
+        return;
+    }
+    const bool entryLine = pending_airways_.empty() ? entry.pair == entry.pairs : entry.pair + 1 == entry.pairs;
+    if (!entryLine) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    if (pending_airways_.empty() && toPosition(route, entry.text))
+        return;
+    manager_->select_candidates_.clear();
+    if (manager_->nav_database_->findAll(entry.text, manager_->select_candidates_) == 0) {
+        manager_->postMessage("NOT IN DATABASE");
+        return;
+    }
+    if (pending_airways_.empty())
+        toWaypoint(route);
+    else
+        toAlongAirway(route);
+}
+
+// Every direct waypoint of that ident goes, and the waypoint after it becomes direct. Never the origin or
+// the destination, which can share an ident with a waypoint between them.
+void PageRTE2::toDelete(FlightRoute& route, const std::string& ident) {
+    for (int index = 0; index < static_cast<int>(route.size()); ++index) {
+        Waypoint& waypoint = route.waypointAt(index);
+        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
+            waypoint.flag_ == WaypointRole::Destination)
+            continue;
+        if (index + 1 < static_cast<int>(route.size()))
+            route.waypointAt(index + 1).via_id_.clear();
+        try {
+            route.deleteWaypoint(index);
+        } catch (const std::exception&) {
+            manager_->postMessage("INVALID ENTRY");
+        }
+    }
+    manager_->setScratchpad("");
+}
+
+bool PageRTE2::toPosition(FlightRoute& route, const std::string& entry) {
+    Waypoint position;
+    switch (parsePosition(entry, position)) {
+    case PositionEntry::NotAPosition:
+        return false;
+    case PositionEntry::OutOfRange:
+        manager_->postMessage("INVALID ENTRY");
+        return true;
+    case PositionEntry::Position:
+        break;
+    }
+    manager_->setScratchpad("");
+    insertBeforeDestination(route, position, "");
+    return true;
+}
+
+// One waypoint of that ident goes before the destination; several go through SELECT DESIRED WPT.
+void PageRTE2::toWaypoint(FlightRoute& route) {
+    manager_->setScratchpad("");
+    if (manager_->select_candidates_.size() == 1) {
+        insertBeforeDestination(route, manager_->select_candidates_.front(), "");
+        return;
+    }
+    manager_->select_return_page_ = this;
+    manager_->select_target_route_ = &route;
+    manager_->select_output_ = nullptr;
+    manager_->select_insert_index_ = route.destinationIndex();
+    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+}
+
+// The pending airway ends at the first candidate further along it than the route's last waypoint.
+void PageRTE2::toAlongAirway(FlightRoute& route) {
+    removePlaceholders(route, pending_airways_.front().name());
+    bool inserted = false;
+    for (const Airway& airway : pending_airways_) {
+        if (!airway.contains(route.waypointAt(route.destinationIndex() - 1)))
+            continue;
+        for (const Waypoint& candidate : manager_->select_candidates_) {
+            const int lastIndex = route.destinationIndex() - 1;
+            if (!airway.contains(candidate) || !airway.isBefore(route.waypointAt(lastIndex), candidate))
+                continue;
+            try {
+                route.insertAirway(airway, candidate, lastIndex);
+                inserted = true;
+            } catch (const std::runtime_error& error) {
+                manager_->setScratchpad(error.what());
+            }
+        }
+    }
+    if (inserted)
+        manager_->setScratchpad("");
+    else
+        manager_->postMessage("AWY/WPT MISMATCH");
+    pending_airways_.clear();
+}
+
+void PageRTE2::insertBeforeDestination(FlightRoute& route, const Waypoint& waypoint, const std::string& via) {
+    try {
+        route.insertWaypoint(waypoint, route.destinationIndex(), via, false, false);
+    } catch (const std::exception&) {
+        manager_->postMessage("INVALID ENTRY");
+    }
+}
+
+void PageRTE2::insertPlaceholder(FlightRoute& route, const std::string& airway) {
+    Waypoint placeholder(discontinuity, Corvane::Geometry::latitudeFromDegrees(0.0),
+                         Corvane::Geometry::longitudeFromDegrees(0.0), "", "");
+    placeholder.via_id_ = airway;
+    placeholder.flag_ = WaypointRole::Discontinuity;
+    insertBeforeDestination(route, placeholder, airway);
+}
+
+void PageRTE2::removePlaceholders(FlightRoute& route, const std::string& airway) {
+    for (int index = route.destinationIndex() - 1; index >= 1; --index) {
+        const Waypoint& waypoint = route.waypointAt(index);
+        if (waypoint.via_id_ == airway && waypoint.flag_ == WaypointRole::Discontinuity)
+            route.deleteWaypoint(index);
+    }
+}
+
+void PageRTE2::pressRteToggle() { eraseOrSwitchRoute(PageId::RouteLater); }
+
+void PageRTE2::pressActivate() {
+    if (showsRouteToActivate())
+        gotoPerfInitPage();
+    else
+        manager_->startModification(manager_->displayed_route_);
+}
+
+void PageRTE2::pressNextPage() {
+    if (page_index_ < page_count_ - 1)
+        ++page_index_;
+}
+
+void PageRTE2::pressPrevPage() {
+    if (page_index_ > 0)
+        --page_index_;
+    else
+        manager_->gotoPage(PageId::Route);
+}
+
+} // namespace VorlundQ8

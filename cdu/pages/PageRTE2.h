@@ -1,0 +1,91 @@
+// PageRTE2: RTE page 2 and the pages after it, the en-route part of the route as VIA/TO pairs, five to
+// a page. A TO adds a waypoint before the destination; a VIA names an airway from the route's last
+// waypoint, held open by a DISCONTINUITY placeholder until a TO along it or a second, crossing airway
+// ends it; DELETE removes a direct waypoint or an airway segment. Edits follow the page manager's rule:
+// the displayed route in place, or the modification copy when the displayed route is the active one.
+#pragma once
+
+#include "cdu/pages/RoutePageBase.h"
+#include "nav/Airway.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Corvane::Navigation {
+class FlightRoute;
+}
+
+namespace VorlundQ8 {
+
+class PageRTE2 : public RoutePageBase {
+public:
+    static constexpr int pairsPerPage = 5;
+
+    explicit PageRTE2(FMSPageManager* manager);
+
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override { enterVia(1); }
+    void pressLLSK2() override { enterVia(2); }
+    void pressLLSK3() override { enterVia(3); }
+    void pressLLSK4() override { enterVia(4); }
+    void pressLLSK5() override { enterVia(5); }
+    void pressLLSK6() override { pressRteToggle(); }
+    void pressRLSK1() override { enterTo(1); }
+    void pressRLSK2() override { enterTo(2); }
+    void pressRLSK3() override { enterTo(3); }
+    void pressRLSK4() override { enterTo(4); }
+    void pressRLSK5() override { enterTo(5); }
+    void pressRLSK6() override { pressActivate(); }
+    void pressNextPage() override;
+    // On RTE page 2 it shows RTE page 1.
+    void pressPrevPage() override;
+    int shownPageIndex() const override { return page_index_; }
+
+    // Line 1-5. An entry other than DELETE needs a destination in the route; without one it is refused
+    // before anything changes.
+    void enterVia(int line);
+    void enterTo(int line);
+    void pressRteToggle();
+    void pressActivate();
+    // 0 for RTE page 2; the next update keeps it within the pages there are.
+    void setPageIndex(int index) { page_index_ = index; }
+
+private:
+    // A VIA or TO entry on line n: the scratchpad, the route it edits, that route's VIA/TO list, its
+    // number of complete pairs and the pair of the line.
+    struct Entry {
+        std::string text;
+        Corvane::Navigation::FlightRoute* route = nullptr;
+        std::vector<std::string> list;
+        std::size_t pairs = 0;
+        std::size_t pair = 0;
+        const std::string& via() const { return list[2 * pair]; }
+        const std::string& to() const { return list[2 * pair + 1]; }
+    };
+    // False when the entry is refused before anything changes.
+    bool beginEntry(int line, Entry& entry);
+    // The route an entry edits: begins the modification when the displayed route is the active one.
+    Corvane::Navigation::FlightRoute& routeToEdit();
+    bool refusedWithoutDestination(const std::string& entry);
+    void viaAirway(Corvane::Navigation::FlightRoute& route, const std::string& name);
+    void viaSecondAirway(Corvane::Navigation::FlightRoute& route, const std::string& name);
+    void toDelete(Corvane::Navigation::FlightRoute& route, const std::string& ident);
+    void toWaypoint(Corvane::Navigation::FlightRoute& route);
+    void toAlongAirway(Corvane::Navigation::FlightRoute& route);
+    // Latitude and longitude in either form; false when the entry is neither.
+    bool toPosition(Corvane::Navigation::FlightRoute& route, const std::string& entry);
+    void insertBeforeDestination(Corvane::Navigation::FlightRoute& route, const Corvane::Navigation::Waypoint& waypoint,
+                                 const std::string& via);
+    void insertPlaceholder(Corvane::Navigation::FlightRoute& route, const std::string& airway);
+    // The placeholders of that airway between the origin and the destination.
+    void removePlaceholders(Corvane::Navigation::FlightRoute& route, const std::string& airway);
+
+    Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
+    std::vector<Corvane::Navigation::Airway> pending_airways_;
+    int page_index_ = 0;
+    int page_count_ = 0;
+};
+
+} // namespace VorlundQ8

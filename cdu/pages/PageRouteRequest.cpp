@@ -1,0 +1,97 @@
+#include "cdu/pages/PageRouteRequest.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/FMSPageManager.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+namespace fs = boost::filesystem;
+
+namespace {
+
+enum class Listing { NoFolder, Listed, Failed };
+
+// The regular files of the folder; sub-folders and devices are no route files.
+Listing listRegularFiles(const fs::path& folder, std::vector<fs::path>& files) {
+    boost::system::error_code error;
+    const fs::file_status folderStatus = fs::status(folder, error);
+    if (folderStatus.type() == fs::file_not_found || (!error && !fs::is_directory(folderStatus)))
+        return Listing::NoFolder;
+    if (error)
+        return Listing::Failed;
+    for (fs::directory_iterator entry(folder, error), end; entry != end && !error; entry.increment(error)) {
+        const fs::file_status status = entry->status(error);
+        if (!error && fs::is_regular_file(status))
+            files.push_back(entry->path());
+    }
+    return error ? Listing::Failed : Listing::Listed;
+}
+
+} // namespace
+
+PageRouteRequest::PageRouteRequest(FMSPageManager* manager) : FMSPageBase(manager) {}
+
+void PageRouteRequest::enter() {
+    writeTitle("AVAILABLE CO ROUTES", Align::Centre, Colour::White, TextSize::Large);
+    files_.clear();
+    Listing listing = Listing::Failed;
+    try {
+        listing = listRegularFiles(CompanyRouteFiles::folder(), files_);
+    } catch (const std::exception&) {
+        // No aircraft path, or a listing error the error code did not take.
+    }
+    // A list cut short would offer files under the wrong lines.
+    listing_failed_ = listing == Listing::Failed;
+    if (listing != Listing::Listed) {
+        files_.clear();
+        return;
+    }
+    std::sort(files_.begin(), files_.end());
+    page_count_ = static_cast<int>(files_.size()) / filesPerPage + 1;
+    page_index_ = std::min(page_index_, page_count_ - 1);
+}
+
+void PageRouteRequest::update(bool) {
+    writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
+    for (unsigned row = 1; row <= 12; ++row)
+        manager_->clearRow(row);
+    if (listing_failed_) {
+        writeLine(1, Align::Left, "NO FILES", Colour::Yellow, TextSize::Large);
+        return;
+    }
+    const std::size_t first = static_cast<std::size_t>(page_index_) * filesPerPage;
+    for (std::size_t i = first; i < files_.size() && i < first + filesPerPage; ++i)
+        writeLine(static_cast<unsigned>(i - first + 1), Align::Left,
+                  CompanyRouteFiles::printableName(files_[i].filename().string()), Colour::White, TextSize::Large);
+}
+
+void PageRouteRequest::loadRoute(int line) {
+    const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
+    if (index >= files_.size())
+        return;
+    if (CompanyRouteFiles::load(*manager_, *manager_->routeByNumber(manager_->displayed_route_),
+                                files_[index].string()) == CompanyRouteFiles::Outcome::NotFound)
+        return;
+    manager_->setScratchpad("");
+    manager_->gotoPage(PageId::Route);
+}
+
+void PageRouteRequest::pressNextPage() {
+    if (page_index_ < page_count_ - 1)
+        ++page_index_;
+}
+
+void PageRouteRequest::pressPrevPage() {
+    if (page_index_ > 0)
+        --page_index_;
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,27 @@
+// RoutePageBase: what RTE page 1 and the RTE pages after it share: the title with the route's state,
+// the prompts of line 6 and the L6 key that erases a pending modification or switches the route shown.
+#pragma once
+
+#include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/PageIds.h"
+
+namespace VorlundQ8 {
+
+class RoutePageBase : public FMSPageBase {
+public:
+    explicit RoutePageBase(FMSPageManager* manager);
+
+protected:
+    // "MOD" while a modification is pending, else "ACT" for the active route, then "RTE 1" or "RTE 2";
+    // white for the active route, else cyan; the page number right.
+    void writeRouteTitle(int page, int pageCount);
+    // "<RTE 2" or "<RTE 1" (or "<ERASE" while the shown route's modification is pending) and
+    // "PERF INIT>" once the shown route is the one to activate, else " ACTIVATE>".
+    void writeLineSixPrompts();
+    // ERASE of the shown route's pending modification, else the other route shown; then `page` anew.
+    void eraseOrSwitchRoute(PageId page);
+    // The shown route is the active one or the one being activated.
+    bool showsRouteToActivate() const;
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,370 @@
+// RTE page 1: the route's header entries, ACTIVATE, ERASE, the route shown, RTE COPY, and company
+// routes saved and loaded by name in the temporary aircraft's routes folder.
+#include "RoutePagesFixture.h"
+
+#include "nav/Airport.h"
+#include "perf/model/FMSPerformance.h"
+
+#include <boost/filesystem.hpp>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::FlightRoute;
+namespace fs = boost::filesystem;
+
+namespace {
+
+class PageRTE1Test : public cdutest::RoutePagesTest {
+protected:
+    FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
+    float transitionAltitude() { return fms_->performance_.trans_alt_ref_.get(); }
+    float transitionLevel() { return fms_->performance_.trans_level_ref_.get(); }
+    // KSEA (runway 34R) to KGEG through SEA, as route 1, activated and executed.
+    void activeRoute1() {
+        press(Rte);
+        enter("KSEA", L1);
+        enter("KGEG", R1);
+        enter("34R", L2);
+        press(NextPage);
+        enter("SEA", R1);
+        press(R6);
+        press(Exec);
+        press(Rte);
+    }
+    std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+};
+
+// Each step types its entry and presses its key on the route shown so far; the rows show the result.
+TEST_F(PageRTE1Test, HeaderEntries) {
+    const struct {
+        const char* entry;
+        Key key;
+        const char* message;
+        const char* scratchpad; // after the key
+        const char* line1;      // row 2
+        const char* line2;      // row 4
+    } steps[] = {
+        {"KSEA", R1, "INVALID ENTRY", "KSEA", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
+        {"16L", L2, "INVALID ENTRY", "16L", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
+        {"XXXX", L1, "NOT IN DATABASE", "XXXX", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
+        {"KTWO", L1, "NOT IN DATABASE", "KTWO", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
+        {"KSEA", L1, "", "", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
+        {"", L1, "", "KSEA", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
+        {"KTWO", R1, "NOT IN DATABASE", "KTWO", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
+        {"KGEG", R1, "", "", "KSEA                KGEG", "----          ----------"},
+        {"KZRO", R1, "", "", "KSEA                KZRO", "----          ----------"},
+        {"", R1, "", "KZRO", "KSEA                KZRO", "----          ----------"},
+        {"99", L2, "INVALID ENTRY", "99", "KSEA                KZRO", "----          ----------"},
+        {"16L", L2, "", "", "KSEA                KZRO", "16L           ----------"},
+        {"34RXY", L2, "INVALID ENTRY", "34RXY", "KSEA                KZRO", "16L           ----------"},
+        {"QX4", R2, "", "", "KSEA                KZRO", "16L                  QX4"},
+        {"", R2, "", "", "KSEA                KZRO", "16L           ----------"},
+        {"QX42", R2, "", "", "KSEA                KZRO", "16L                 QX42"},
+    };
+    press(Rte);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.entry) + " -> " + step.line1);
+        enter(step.entry, step.key);
+        EXPECT_EQ(message(), step.message);
+        EXPECT_EQ(cdu().scratchpad(), step.scratchpad);
+        EXPECT_EQ(row(2), step.line1);
+        EXPECT_EQ(row(4), step.line2);
+    }
+    // The transition altitude of the origin; the destination's level, or its altitude without one.
+    EXPECT_EQ(transitionAltitude(), 18000.0f);
+    EXPECT_EQ(transitionLevel(), 6000.0f);
+    enter("KGEG", R1);
+    EXPECT_EQ(transitionLevel(), 180.0f);
+    EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
+    EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
+    EXPECT_EQ(route(1).flightNumber(), "QX42");
+}
+
+// A new origin empties the whole route and starts the flight's performance data again.
+TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
+    activeRoute1();
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
+    enter("QX42", R2);
+    enter("KPDX", L1);
+    EXPECT_EQ(describe(route(1)), ">KPDX");
+    EXPECT_EQ(route(1).flightNumber(), "");
+    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
+    // RTE page 1 edits the displayed route itself, also the active one.
+    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
+}
+
+// ACTIVATE, the prompts of the route being activated, ERASE, PRINT and the route shown.
+TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
+    press(Rte);
+    enter("KSEA", L1);
+    press(R6);
+    EXPECT_EQ(message(), "INCOMPLETE ROUTE");
+    enter("KGEG", R1);
+    fms_->performance_.predictions_invalid_ = true;
+    press(R6);
+    frames(1);
+    EXPECT_FALSE(fms_->performance_.predictions_invalid_);
+    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"MOD RTE 1            1/2", "CCCCCCCCC           wwww"},
+        {" ORIGIN             DEST", " wwwwww             wwww"},
+        {"KSEA                KGEG", ""},
+        {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
+        {"----          ----------", ""},
+        {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
+        {"<REQUEST      ----------", ""},
+        {" ROUTE", "wwwwww"},
+        {"<SAVE          RTE COPY>", "               wwwwwwwww"},
+        {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<PRINT             ALTN>", ""},
+        {},
+        {"<ERASE        PERF INIT>", ""},
+    }));
+    press(L5);
+    EXPECT_EQ(message(), "PAPER JAM");
+    clearScratchpad();
+    press(R6);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
+    press(Rte);
+    press(L6); // ERASE
+    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_EQ(cdu().route_to_activate_, 0);
+    EXPECT_EQ(row(0), "    RTE 1            1/2");
+    EXPECT_EQ(row(8), std::string(24, ' '));
+    EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
+    press(L6); // RTE 2
+    EXPECT_EQ(cdu().displayed_route_, 2);
+    EXPECT_EQ(row(0), "    RTE 2            1/2");
+    EXPECT_EQ(row(2), "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d");
+    EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
+    press(L5);
+    EXPECT_FALSE(cdu().hasMessages());
+    press(NextPage); // without an origin
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+
+    // ACTIVATE of route 2 while route 1 is active: MOD on every RTE page; ERASE only while route 2 is shown.
+    press(L6);
+    press(R6);
+    press(Exec);
+    press(L6);
+    enter("KPDX", L1);
+    enter("KOLM", R1);
+    press(R6);
+    EXPECT_EQ(cdu().route_to_activate_, 2);
+    EXPECT_EQ(row(0), "MOD RTE 2            1/2");
+    press(NextPage);
+    EXPECT_EQ(row(0), "MOD RTE 2            2/2");
+    press(R6);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
+    cdu().displayed_route_ = 1;
+    press(Rte);
+    EXPECT_EQ(row(0), "MOD RTE 1            1/2");
+    EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
+    press(L6); // RTE 2 shown, its activation kept
+    EXPECT_EQ(cdu().displayed_route_, 2);
+    EXPECT_TRUE(cdu().mod_pending_);
+    press(L6); // ERASE
+    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_EQ(cdu().active_route_, 1);
+    EXPECT_EQ(cdu().displayed_route_, 2);
+    press(L6);
+    EXPECT_EQ(cdu().displayed_route_, 1);
+}
+
+// RTE COPY copies the shown route over the other one, unless the other one is the active route,
+// which only EXEC may replace.
+TEST_F(PageRTE1Test, RteCopy) {
+    activeRoute1();
+    EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
+    press(R4);
+    EXPECT_EQ(describe(route(2)), ">KSEA SEA KGEG");
+    cduFrames(3);
+    EXPECT_EQ(testkit::cduStyledRow(cdu(), 7).text, " ROUTE          RTE COPY");
+    EXPECT_EQ(testkit::cduStyledRow(cdu(), 8).text, "<SAVE           COMPLETE");
+    EXPECT_EQ(testkit::cduStyledRow(cdu(), 8).style, "WWWWWWWWWWWWWWWWWWWWWWWW");
+    press(Rte);
+    EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
+
+    press(L6);
+    enter("KPDX", L1);
+    enter("KOLM", R1);
+    press(R6);
+    press(R4);
+    EXPECT_EQ(message(), "INVALID ENTRY");
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
+}
+
+// A company route saved under a name reads back into the other route, named so.
+TEST_F(PageRTE1Test, SaveAndLoadByName) {
+    activeRoute1();
+    enter("QX42", R2);
+    press(L4);
+    EXPECT_EQ(message(), "ENTER FILE NAME FIRST");
+    enter("SEAGE", L4);
+    EXPECT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_EQ(row(6), "<REQUEST           SEAGE");
+    EXPECT_EQ(route(1).companyRouteName(), "SEAGE");
+    const std::string saved = readFile(routesFolder() + "SEAGE");
+    EXPECT_NE(saved.find("<co_name_>SEAGE</co_name_>"), std::string::npos);
+    EXPECT_FALSE(fs::exists(routesFolder() + "SEAGE.tmp"));
+
+    press(L6); // route 2, not the one to activate: no SAVE
+    enter("OTHER", L4);
+    EXPECT_EQ(cdu().scratchpad(), "OTHER");
+    EXPECT_FALSE(fs::exists(routesFolder() + "OTHER"));
+    fms_->performance_.trans_alt_ref_.set(1.0f);
+    enter("SEAGE", R3);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    // The one after the origin is active, as a runway is selected; the legs are shown from the start.
+    EXPECT_EQ(describe(route(2)), "KSEA >SEA KGEG");
+    EXPECT_EQ(route(2).show_index_, 0u);
+    EXPECT_EQ(route(2).flightNumber(), "QX42");
+    EXPECT_EQ(transitionAltitude(), 18000.0f);
+    EXPECT_EQ(transitionLevel(), 180.0f);
+    clearScratchpad();
+    cduFrames(1);
+    EXPECT_EQ(row(2), "KSEA                KGEG");
+    EXPECT_EQ(row(4), "34R                 QX42");
+    EXPECT_EQ(row(6), "<REQUEST           SEAGE");
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+}
+
+// Names that are no plain file name of the routes folder are refused before any file is touched.
+TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
+    activeRoute1();
+    const std::string outside = aircraft_.pluginPath("OUT");
+    const std::vector<std::string> names = {"../OUT", "A/B", "A\\B", "..", ".", "A\x07" "B", "C\x7f"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        enter(name, L4);
+        EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
+        EXPECT_EQ(cdu().scratchpad(), name);
+        enter(name, R3);
+        EXPECT_EQ(message(), "ROUTE NOT FOUND");
+        EXPECT_EQ(cdu().scratchpad(), name);
+    }
+    EXPECT_FALSE(fs::exists(outside));
+    EXPECT_EQ(route(1).companyRouteName(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(routesFolder()), fs::directory_iterator()), 2)
+        << "the two sample company routes only";
+    enter("NOSUCH", R3);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().scratchpad(), "NOSUCH");
+}
+
+// A save that cannot create its file keeps the scratchpad; one that fails later is reported in the
+// log, and neither changes the company-route name or an existing file.
+TEST_F(PageRTE1Test, FailedSaves) {
+    activeRoute1();
+    aircraft_.write("routes/KEPT", "kept");
+    aircraft_.write("routes/KEPT.tmp/blocker", "");
+    enter("KEPT", L4);
+    EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
+    EXPECT_EQ(cdu().scratchpad(), "KEPT");
+    EXPECT_EQ(readFile(routesFolder() + "KEPT"), "kept");
+
+    aircraft_.write("routes/BUSY/inside", "");
+    standin::clearDebugOutput();
+    enter("BUSY", L4);
+    EXPECT_EQ(message(), "ERROR SAVING ROUTE");
+    press(&Corvane::CDU::PageManager::pressClear);
+    EXPECT_EQ(message(), "SEE LOGFILE");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
+    EXPECT_EQ(route(1).companyRouteName(), "");
+    EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+}
+
+// Damaged and hand-edited files leave the route as it was, with the error in the log.
+TEST_F(PageRTE1Test, DamagedFilesLeaveTheRouteUnchanged) {
+    activeRoute1();
+    enter("GOOD", L4);
+    const std::string good = readFile(routesFolder() + "GOOD");
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        return at == std::string::npos ? std::string("missing ") + from : text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        const char* logged;
+    } cases[] = {
+        {"EMPTY", "", "Route file is damaged"},
+        {"NOTXML", "KSEA KGEG\n", "Route file is damaged"},
+        {"CUT", good.substr(0, good.size() / 2), "Route file is damaged: cut short"},
+        {"COUNT", replaced("<count>3</count>", "<count>10000000</count>"), "declares 10000000 items and holds 3"},
+        {"LONGTAG", replaced("</co_name_>", "</co_name_and_more>"), "</co_name_and_more> closes <co_name_>"},
+        {"RENAMED", replaced("<co_name_>GOOD</co_name_>", "<co_name_and_more>GOOD</co_name_and_more>"),
+         "tag mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        aircraft_.write(std::string("routes/") + c.name, c.content);
+        standin::clearDebugOutput();
+        enter(c.name, R3);
+        EXPECT_EQ(message(), "ERROR LOADING ROUTE");
+        press(&Corvane::CDU::PageManager::pressClear);
+        EXPECT_EQ(message(), "SEE LOGFILE");
+        EXPECT_EQ(cdu().scratchpad(), "");
+        EXPECT_NE(standin::debugOutput().find(c.logged), std::string::npos) << standin::debugOutput();
+        EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+        EXPECT_EQ(route(1).companyRouteName(), "GOOD");
+    }
+    // A folder of that name is no route file.
+    aircraft_.write("routes/FOLDER/inside", "");
+    enter("FOLDER", R3);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().scratchpad(), "FOLDER");
+}
+
+// The sample aircraft ships two company routes; each loads with the active waypoint after its origin.
+TEST_F(PageRTE1Test, TheSampleCompanyRoutesLoad) {
+    press(Rte);
+    for (const char* name : {"KSEAKGEG", "KPDXKOLM"}) {
+        SCOPED_TRACE(name);
+        enter(name, R3);
+        EXPECT_EQ(message(), "ROUTE LOADED");
+        const FlightRoute& loaded = route(1);
+        ASSERT_NE(loaded.origin(), nullptr);
+        ASSERT_NE(loaded.destination(), nullptr);
+        EXPECT_EQ(loaded.origin()->id_ + loaded.destination()->id_, name);
+        EXPECT_EQ(loaded.activeWaypointIndex(), static_cast<std::uint32_t>(loaded.originIndex() + 1));
+        EXPECT_EQ(loaded.companyRouteName(), name);
+        clearScratchpad();
+        cduFrames(1);
+        EXPECT_EQ(row(6), std::string("<REQUEST        ") + name);
+    }
+}
+
+// An origin with a runway selected and nothing after it: the origin stays the active waypoint.
+TEST_F(PageRTE1Test, AnOriginWithARunwayAndNothingAfterItLoads) {
+    press(Rte);
+    enter("KSEA", L1);
+    enter("34R", L2);
+    press(R6);
+    EXPECT_EQ(message(), "INCOMPLETE ROUTE");
+    // RTE page 2 activates without asking for a destination, which brings the save prompt.
+    press(NextPage);
+    press(R6);
+    press(PrevPage);
+    enter("ALONE", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
+    press(L6); // ERASE
+    press(L6); // RTE 2
+    enter("ALONE", R3);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(describe(route(2)), ">KSEA");
+}
+
+} // namespace

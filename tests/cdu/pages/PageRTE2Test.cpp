@@ -1,0 +1,352 @@
+// RTE page 2 and later: the route built through its VIA and TO entries as a pilot types them, from the
+// first key to EXEC, and the entries it takes and refuses.
+#include "RoutePagesFixture.h"
+
+#include "cdu/pages/PageRTE2.h"
+#include "perf/model/FMSPerformance.h"
+
+#include <cmath>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::FlightRoute;
+using testkit::CduStyledRow;
+
+namespace {
+
+const std::string boxes5(5, '\x1d');
+
+class PageRTE2Test : public cdutest::RoutePagesTest {
+protected:
+    // KSEA to KGEG on route 1, entered on RTE page 1, and RTE page 2 shown.
+    void originAndDestination() {
+        press(Rte);
+        enter("KSEA", L1);
+        enter("KGEG", R1);
+        press(NextPage);
+        ASSERT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteLater));
+    }
+    FlightRoute& route1() { return fms_->rte1_; }
+
+    struct EntryCase {
+        const char* entry;
+        Key key;
+        const char* message;
+        const char* route; // route 1 afterwards
+    };
+    // Each case on a new FMS, after KSEA to KGEG and the entries `before`.
+    void runEntries(const std::vector<std::pair<const char*, Key>>& before, const std::vector<EntryCase>& cases) {
+        for (const EntryCase& c : cases) {
+            SCOPED_TRACE(std::string(c.entry) + " " + c.route);
+            fms_.reset();
+            build();
+            originAndDestination();
+            for (const auto& entry : before)
+                enter(entry.first, entry.second);
+            enter(c.entry, c.key);
+            EXPECT_EQ(message(), c.message);
+            EXPECT_EQ(describe(route1()), c.route);
+        }
+    }
+};
+
+// The whole entry of a route on RTE pages 1 and 2, row by row: a direct waypoint, an airway held open
+// by its placeholder, ended where a second airway crosses it, that one ended at a waypoint along it, a
+// third airway to a waypoint, then ACTIVATE and EXEC.
+TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
+    press(Rte);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"    RTE 1            1/2", "CCCCCCCCC           wwww"},
+        {" ORIGIN             DEST", " wwwwww             wwww"},
+        {"\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", ""},
+        {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
+        {"              ----------", ""},
+        {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
+        {"<REQUEST      ----------", ""},
+        {},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"                   ALTN>", ""},
+        {},
+        {"<RTE 2         ACTIVATE>", ""},
+    }));
+    enter("KSEA", L1);
+    enter("KGEG", R1);
+    enter("34R", L2);
+    enter("QX42", R2);
+    Rows header = {
+        {"    RTE 1            1/2", "CCCCCCCCC           wwww"},
+        {" ORIGIN             DEST", " wwwwww             wwww"},
+        {"KSEA                KGEG", ""},
+        {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
+        {"34R                 QX42", ""},
+        {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
+        {"<REQUEST      ----------", ""},
+        {},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"                   ALTN>", ""},
+        {},
+        {"<RTE 2         ACTIVATE>", ""},
+    };
+    EXPECT_TRUE(testkit::screenMatches(cdu(), header));
+
+    press(NextPage);
+    const CduStyledRow title = {"    RTE 1            2/2", "CCCCCCCCC           wwww"};
+    const CduStyledRow viaTo = {" VIA                  TO", " www                  ww"};
+    const CduStyledRow dashes = {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"};
+    const CduStyledRow prompts = {"<RTE 2         ACTIVATE>", ""};
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"-----              -----", ""}, {}, {}, {}, {}, {},
+                                               {}, {}, {}, dashes, prompts}));
+    enter("SEA", R1);
+    enter("V2", L2);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"DIRECT               SEA", ""},
+                                               {"          THEN", "          wwww"}, {"V2                 " + boxes5, ""},
+                                               {}, {"-----              -----", ""}, {}, {}, {}, {}, dashes, prompts}));
+    enter("V187", L3);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"DIRECT               SEA", ""}, {},
+                                               {"V2                   ELN", ""}, {"          THEN", "          wwww"},
+                                               {"V187               " + boxes5, ""}, {},
+                                               {"-----              -----", ""}, {}, {}, dashes, prompts}));
+    enter("YKM", R3);
+    enter("J70", L4);
+    enter("RAVEN", R4);
+    const std::vector<CduStyledRow> pairs = {{"DIRECT               SEA", ""}, {}, {"V2                   ELN", ""}, {},
+                                             {"V187                 YKM", ""}, {}, {"J70                RAVEN", ""}, {},
+                                             {"-----              -----", ""}, dashes};
+    Rows built = {title, viaTo};
+    built.insert(built.end(), pairs.begin(), pairs.end());
+    built.push_back(prompts);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), built));
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KRIEG ELN YKM RAVEN KGEG");
+    EXPECT_FALSE(cdu().hasMessages());
+
+    // ACTIVATE: the modification waits for EXEC, with the EXEC lamp lit.
+    fms_->performance_.predictions_invalid_ = true;
+    press(R6);
+    frames(1);
+    built.front() = {"MOD RTE 1            2/2", "CCCCCCCCC           wwww"};
+    built.back() = {"<ERASE        PERF INIT>", ""};
+    EXPECT_TRUE(testkit::screenMatches(cdu(), built));
+    EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+    EXPECT_TRUE(fms_->performance_.predictions_invalid_) << "RTE page 2 leaves the predictions alone";
+
+    press(Exec);
+    frames(1);
+    built.front() = {"ACT RTE 1            2/2", "WWWCWWWWW           wwww"};
+    built.back() = {"<RTE 2        PERF INIT>", ""};
+    EXPECT_TRUE(testkit::screenMatches(cdu(), built));
+    EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
+    EXPECT_EQ(cdu().active_route_, 1);
+
+    press(PrevPage);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    // The active route's page adds the save, print and copy prompts.
+    header[0] = {"ACT RTE 1            1/2", "WWWCWWWWW           wwww"};
+    header[7] = {" ROUTE", "wwwwww"};
+    header[8] = {"<SAVE          RTE COPY>", "               wwwwwwwww"};
+    header[9] = {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"};
+    header[10] = {"<PRINT             ALTN>", ""};
+    header[12] = {"<RTE 2        PERF INIT>", ""};
+    EXPECT_TRUE(testkit::screenMatches(cdu(), header));
+}
+
+// The TO entries on the entry line of a route from KSEA to KGEG: what each inserts before the destination,
+// at which position, or what it posts with the scratchpad kept.
+TEST_F(PageRTE2Test, ToEntriesInsertBeforeTheDestinationOrAreRefused) {
+    const struct {
+        const char* entry;
+        const char* message;
+        const char* route;
+        double latitude, longitude; // of the inserted waypoint
+    } cases[] = {
+        {"SEA", "", ">KSEA SEA KGEG", 47.4354, -122.3097},
+        {"N4712.5E00830.2", "", ">KSEA N47E008 KGEG", 47 + 12.5 / 60, 8 + 30.2 / 60},
+        {"S3330.0W07000.0", "", ">KSEA S-33W-70 KGEG", -33.5, -70.0},
+        {"N47E008", "", ">KSEA N47E008 KGEG", 47.0, 8.0},
+        {"S05W170", "", ">KSEA S05W170 KGEG", -5.0, -170.0},
+        {"N9000.0W18000.0", "", ">KSEA N90W-180 KGEG", 90.0, -180.0},
+        {"XXXXX", "NOT IN DATABASE", ">KSEA KGEG", 0, 0},
+        // An ident that happens to spell a number is looked up like any other.
+        {"NAN", "NOT IN DATABASE", ">KSEA KGEG", 0, 0},
+        {"N9500.0E00000.0", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N4700.0E18030.0", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N4775.0E00800.0", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N47NANE00830.2", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N47INFE00830.2", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N91E008", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+        {"N-5E008", "INVALID ENTRY", ">KSEA KGEG", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        fms_.reset();
+        build();
+        originAndDestination();
+        enter(c.entry, R1);
+        EXPECT_EQ(message(), c.message);
+        EXPECT_EQ(cdu().scratchpad(), std::string(*c.message ? c.entry : ""));
+        EXPECT_EQ(describe(route1()), c.route);
+        if (!*c.message) {
+            const auto& inserted = route1().waypointAt(1);
+            EXPECT_NEAR(inserted.lat_lon_.lat_.degrees(), c.latitude, 1e-6); // minutes are read as floats
+            EXPECT_NEAR(inserted.lat_lon_.lon_.degrees(), c.longitude, 1e-6);
+            EXPECT_EQ(inserted.via_id_, "");
+        }
+    }
+}
+
+// An ident found twice goes through SELECT DESIRED WPT, which inserts before the destination of the
+// route edited and comes back to this page.
+TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
+    originAndDestination();
+    enter("ELN", R1);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_EQ(cdu().select_candidates_.size(), 2u);
+    for (const auto& candidate : cdu().select_candidates_)
+        EXPECT_EQ(candidate.id_, "ELN");
+    EXPECT_EQ(cdu().select_return_page_, cdu().pageById(static_cast<int>(PageId::RouteLater)));
+    EXPECT_EQ(cdu().select_target_route_, &route1());
+    EXPECT_EQ(cdu().select_insert_index_, 1);
+    EXPECT_EQ(cdu().select_output_, nullptr);
+    EXPECT_EQ(describe(route1()), ">KSEA KGEG");
+}
+
+// VIA and DELETE entries on a route KSEA SEA (V2) ELN KGEG, shown as DIRECT SEA, V2 ELN.
+TEST_F(PageRTE2Test, ViaAndDeleteEntries) {
+    runEntries({{"SEA", R1}, {"V2", L2}, {"ELN", R2}},
+               {
+                   {"V187", L3, "", ">KSEA SEA KRIEG ELN DISCONTINUITY KGEG"},
+                   {"J5", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},   // not through ELN
+                   {"Q99", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},  // no such airway
+                   {"V187", L2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},    // not the entry line
+                   {"V187", L4, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},
+                   {"DELETE", L1, "INAVLID DELETE", ">KSEA SEA KRIEG ELN KGEG"}, // a direct waypoint's VIA
+                   {"DELETE", L2, "", ">KSEA SEA ELN KGEG"},                     // the airway segment
+                   {"DELETE", L3, "INAVLID DELETE", ">KSEA SEA KRIEG ELN KGEG"}, // the entry line
+                   {"DELETE", R1, "", ">KSEA KRIEG ELN KGEG"},                   // the direct waypoint
+                   {"DELETE", R2, "INAVLID DELETE", ">KSEA SEA KRIEG ELN KGEG"}, // an airway's TO
+                   {"MALAY", R2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},   // not the entry line
+                   {"MALAY", R3, "", ">KSEA SEA KRIEG ELN MALAY KGEG"},
+               });
+}
+
+// While an airway waits for its end, only its own line takes a TO, and only a waypoint along it; a
+// second airway must cross it after the route's last waypoint.
+TEST_F(PageRTE2Test, APendingAirwayEndsOnlyAlongItself) {
+    runEntries({{"SEA", R1}, {"V2", L2}},
+               {
+                   {"GEG", R2, "", ">KSEA SEA KRIEG ELN MALAY GEG KGEG"},
+                   {"HQM", R2, "AWY/WPT MISMATCH", ">KSEA SEA KGEG"}, // behind SEA: the placeholder goes
+                   {"YKM", R2, "AWY/WPT MISMATCH", ">KSEA SEA KGEG"}, // not on V2
+                   {"XXXXX", R2, "NOT IN DATABASE", ">KSEA SEA DISCONTINUITY KGEG"},
+                   {"GEG", R3, "INVALID ENTRY", ">KSEA SEA DISCONTINUITY KGEG"},
+                   {"J70", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"}, // first crosses V2 behind SEA
+                   {"J5", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"},
+                   {"Q99", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"},
+                   {"V23", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"}, // crosses V2 at SEA itself
+                   {"V187", L3, "", ">KSEA SEA KRIEG ELN DISCONTINUITY KGEG"},
+               });
+}
+
+// Without a destination there is no last waypoint to go on from: the entry is refused and, on the active
+// route, no modification begins.
+TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
+    press(Rte);
+    enter("KSEA", L1);
+    route1().appendWaypoint(Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
+                                                          Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
+    cdu().active_route_ = 1;
+    cdu().route_to_activate_ = 1;
+    press(NextPage);
+    for (Key key : {L2, R2}) {
+        for (const char* entry : {"V2", "GEG", "N47E008"}) {
+            SCOPED_TRACE(entry);
+            enter(entry, key);
+            EXPECT_EQ(message(), "INVALID ENTRY");
+            EXPECT_EQ(cdu().scratchpad(), entry);
+            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_EQ(describe(route1()), ">KSEA SEA");
+        }
+    }
+}
+
+// DELETE of a direct waypoint that shares its ident with the origin or the destination removes only the
+// waypoint between them.
+TEST_F(PageRTE2Test, DeleteNeverRemovesTheOriginOrTheDestination) {
+    press(Rte);
+    enter("KSEA", L1);
+    enter("KSEA", R1);
+    press(NextPage);
+    enter("SEA", R1);
+    enter("KSEA", R2);
+    enter("KSEA", R3);
+    ASSERT_EQ(describe(route1()), ">KSEA SEA KSEA KSEA KSEA");
+    enter("DELETE", R2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KSEA KSEA");
+    EXPECT_EQ(route1().originIndex(), 0);
+    EXPECT_EQ(route1().destinationIndex(), 3);
+}
+
+// Edits of the active route go into the modification copy, begun by the first entry; EXEC applies them.
+TEST_F(PageRTE2Test, EditsOfTheActiveRouteWaitForExec) {
+    originAndDestination();
+    press(R6);
+    press(Exec);
+    ASSERT_EQ(cdu().active_route_, 1);
+    enter("SEA", R1);
+    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_EQ(describe(route1()), ">KSEA KGEG");
+    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    EXPECT_EQ(row(0), "MOD RTE 1            2/2");
+    EXPECT_EQ(row(2), "DIRECT               SEA");
+    press(L6); // ERASE
+    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_EQ(row(2), "-----              -----");
+    enter("SEA", R1);
+    press(Exec);
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KGEG");
+}
+
+// Five pairs fill RTE page 2; RTE page 3 holds the entry line. The page index stays within the pages
+// there are when the route shrinks, and NEXT and PREV PAGE go no further than the pages.
+TEST_F(PageRTE2Test, PagesOfFivePairs) {
+    originAndDestination();
+    EXPECT_EQ(row(0), "    RTE 1            2/2");
+    const char* fixes[] = {"SEA", "PAE", "BLI", "OLM", "YKM"};
+    const Key keys[] = {R1, R2, R3, R4, R5};
+    for (int pair = 0; pair < 5; ++pair)
+        enter(fixes[pair], keys[pair]);
+    EXPECT_EQ(row(0), "    RTE 1            2/3");
+    EXPECT_EQ(row(10), "DIRECT               YKM");
+    press(NextPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 1);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"    RTE 1            3/3", "CCCCCCCCC           wwww"},
+        {" VIA                  TO", " www                  ww"},
+        {"-----              -----", ""},
+        {}, {}, {}, {}, {}, {}, {}, {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<RTE 2         ACTIVATE>", ""},
+    }));
+    press(NextPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 1);
+    enter("GEG", R1);
+    EXPECT_EQ(row(2), "DIRECT               GEG");
+    // A TO on page 3 is pair 6.
+    EXPECT_EQ(describe(route1()), ">KSEA SEA PAE BLI OLM YKM GEG KGEG");
+    // Shortened to one page, the next frame shows RTE page 2 again.
+    enter("DELETE", R1);
+    press(PrevPage);
+    enter("DELETE", R5);
+    EXPECT_EQ(describe(route1()), ">KSEA SEA PAE BLI OLM KGEG");
+    cdu().rte2_page_.setPageIndex(2);
+    cduFrames(1);
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
+    EXPECT_EQ(row(0), "    RTE 1            2/2");
+    EXPECT_EQ(row(10), "-----              -----");
+    press(PrevPage);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// ROUTE REQUEST: the routes folder of the temporary aircraft listed six to a page, and a line key that
+// loads its file into the displayed route.
+#include "RoutePagesFixture.h"
+
+#include <boost/filesystem.hpp>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::FlightRoute;
+namespace fs = boost::filesystem;
+
+namespace {
+
+class PageRouteRequestTest : public cdutest::RoutePagesTest {
+protected:
+    // Leaves the routes folder with exactly these files.
+    void routeFiles(const std::vector<std::string>& names) {
+        fs::remove_all(routesFolder());
+        fs::create_directories(routesFolder());
+        for (const std::string& name : names)
+            aircraft_.write("routes/" + name, "");
+    }
+    void showRouteRequest() {
+        press(Rte);
+        press(L3);
+        ASSERT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    }
+    FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
+};
+
+// The page number takes the last four columns, over the end of the centred title.
+TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
+    showRouteRequest();
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {},
+        {"KPDXKOLM", ""},
+        {},
+        {"KSEAKGEG", ""},
+    }));
+    press(L2);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(route(1).companyRouteName(), "KSEAKGEG");
+    EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
+    EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
+}
+
+// Regular files only, sorted by name (capitals first); sub-folders are no company routes, and names the
+// CDU cannot draw show '?' in place of what it cannot.
+TEST_F(PageRouteRequestTest, SixToAPage) {
+    routeFiles({"b", "F", "A", "E", "D", "C", "tab\there", "\xc3\xa9t\xc3\xa9"});
+    aircraft_.write("routes/OLD/inside", "");
+    showRouteRequest();
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"   AVAILABLE CO ROUT 1/2", "                    wwww"},
+        {}, {"A", ""}, {}, {"C", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"b", ""},
+    }));
+    press(NextPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 1);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"   AVAILABLE CO ROUT 2/2", "                    wwww"},
+        {}, {"tab?here", ""}, {}, {"??t??", ""},
+    }));
+    press(NextPage); // no further
+    EXPECT_EQ(cdu().shownPageIndex(), 1);
+    press(L3); // no file on that line
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_FALSE(cdu().hasMessages());
+    press(PrevPage);
+    press(PrevPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
+    EXPECT_EQ(row(0), "   AVAILABLE CO ROUT 1/2");
+
+    // Six files make a second, empty page whose keys do nothing; the page shown is kept between visits.
+    routeFiles({"1", "2", "3", "4", "5", "6"});
+    press(NextPage);
+    showRouteRequest();
+    EXPECT_EQ(cdu().shownPageIndex(), 1);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {{"   AVAILABLE CO ROUT 2/2", "                    wwww"}}));
+    press(L1);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_FALSE(cdu().hasMessages());
+    // Fewer files than the page shown needs: the last page there is.
+    routeFiles({"1"});
+    showRouteRequest();
+    EXPECT_EQ(row(0), "   AVAILABLE CO ROUT 1/1");
+}
+
+// The file loads into the displayed route, active or not; a file that fails leaves it unchanged; a file
+// gone since the list was made changes nothing.
+TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
+    std::ifstream sample(routesFolder() + "KSEAKGEG", std::ios::binary);
+    std::ostringstream good;
+    good << sample.rdbuf();
+    routeFiles({"GONE", "LATER"});
+    aircraft_.write("routes/BROKEN", "<route>\n");
+    aircraft_.write("routes/GOOD", good.str());
+    press(Rte);
+    press(L6); // route 2
+    press(L3);
+    EXPECT_EQ(rowText(2), "BROKEN");
+    EXPECT_EQ(rowText(4), "GONE");
+    EXPECT_EQ(rowText(6), "GOOD");
+
+    fs::remove(routesFolder() + "GONE");
+    type("KEEP");
+    press(L2);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    clearScratchpad();
+
+    standin::clearDebugOutput();
+    type("KEEP");
+    press(L1);
+    EXPECT_EQ(message(), "ERROR LOADING ROUTE");
+    press(&Corvane::CDU::PageManager::pressClear);
+    EXPECT_EQ(message(), "SEE LOGFILE");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_NE(standin::debugOutput().find("Route file is damaged"), std::string::npos);
+    EXPECT_EQ(route(2).size(), 0u);
+
+    press(L3);
+    EXPECT_EQ(rowText(4), "GOOD");
+    press(L2);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(route(2).companyRouteName(), "KSEAKGEG");
+    EXPECT_EQ(route(1).size(), 0u);
+
+    // A file that became a folder since the list was made is no route file either.
+    press(L3);
+    fs::remove(routesFolder() + "LATER");
+    aircraft_.write("routes/LATER/inside", "");
+    press(L3);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+}
+
+// A folder that is not there lists nothing; one that cannot be read shows NO FILES, which stays.
+TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
+    fs::remove_all(routesFolder());
+    showRouteRequest();
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {{"   AVAILABLE CO ROUT 1/1", "                    wwww"}}));
+    EXPECT_FALSE(cdu().hasMessages());
+
+    // A link to itself: the folder's status is an error, not a missing folder.
+    fs::create_symlink(routesFolder().substr(0, routesFolder().size() - 1),
+                       routesFolder().substr(0, routesFolder().size() - 1));
+    showRouteRequest();
+    cduFrames(10);
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {},
+        {"NO FILES", "YYYYYYYY"},
+    }));
+    press(L1);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+}
+
+} // namespace
