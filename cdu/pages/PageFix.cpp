@@ -1,17 +1,469 @@
+// The FIX INFO page: its screen, its keys and the crossings it answers; the searches are in
+// PageFixSearches.cpp.
 #include "cdu/pages/PageFix.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "nav/IRS.h"
+#include "nav/MagneticVariation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::Waypoint;
 
-PageFix::PageFix(FMSPageManager* manager) : FMSPageBase(manager) {}
+namespace {
 
-void PageFix::enter() { writeTitle("FIX INFO", Align::Centre, Colour::White, TextSize::Large); }
+// Entries outside these are refused like any unreadable entry.
+constexpr double kLongestDistanceNm = 9999.0;
+constexpr int kHighestAltitudeFt = 50000;
 
-void PageFix::clear() {}
+template <class... Values> std::string format(const char* pattern, Values... values) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+// The leading whole number of the text, as "%d" reads it (the rest is ignored); none when there is
+// no number or it does not fit.
+std::optional<int> leadingInteger(const std::string& text, size_t* end = nullptr) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    if (end != nullptr)
+        *end = static_cast<size_t>(result.ptr - text.data());
+    return value;
+}
+
+// "/10" or "/10.5": a distance that is a finite number in range.
+std::optional<double> slashDistance(const std::string& text) {
+    if (text.size() < 2 || text[0] != '/')
+        return std::nullopt;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), value);
+    if (result.ec != std::errc() || !(value > 0.0 && value <= kLongestDistanceNm))
+        return std::nullopt;
+    return value;
+}
+
+// "1230Z": a number followed by Z, as "%d%c" reads it.
+bool isTimeEntry(const std::string& text) {
+    size_t end = 0;
+    return leadingInteger(text, &end).has_value() && end < text.size() && text[end] == 'Z';
+}
+
+// The hours of the day of a time entry; none outside 0000Z to 2359Z.
+std::optional<double> timeOfDay(const std::string& text) {
+    const int number = *leadingInteger(text);
+    const int hours = number / 100;
+    const int minutes = number % 100;
+    if (number < 0 || hours >= 24 || minutes >= 60)
+        return std::nullopt;
+    return hours + minutes / 60.0;
+}
+
+// "FL350" or "5000": feet.
+std::optional<double> altitudeEntry(const std::string& text) {
+    const bool flightLevel = text.rfind("FL", 0) == 0;
+    const std::optional<int> number = leadingInteger(flightLevel ? text.substr(2) : text);
+    if (!number)
+        return std::nullopt;
+    const long feet = flightLevel ? 100L * *number : *number;
+    if (feet <= 0 || feet > kHighestAltitudeFt)
+        return std::nullopt;
+    return static_cast<double>(feet);
+}
+
+// HHMM of a time of day, the hours wrapped into the day.
+int hoursMinutes(double hours) {
+    return 100 * (static_cast<int>(std::floor(hours)) % 24) + static_cast<int>(hours * 60.0) % 60;
+}
+
+// Distance from the aircraft along the route to the point at the fraction of the leg. On the active
+// leg it is what is left of the leg ahead of the point; a point already passed is 0 away.
+double distanceToGoNm(const FlightRoute& route, int leg, double fraction) {
+    if (leg < static_cast<int>(route.activeWaypointIndex()))
+        return 0.0;
+    const double legLength = route.waypointAt(leg).leg_cache_data_.distToWptNM.get();
+    const double toGo =
+        route.distanceToGo(static_cast<std::uint32_t>(leg)).get() - legLength * (1.0 - fraction);
+    return std::max(0.0, toGo);
+}
+
+} // namespace
+
+PageFix::PageFix(FMSPageManager* manager)
+    : FMSPageBase(manager),
+      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {
+    for (int fixPage = 0; fixPage < kFixPages; ++fixPage) {
+        clearFixPage(fixPage);
+        clearPredictions(fixPage);
+    }
+}
+
+PageFix::~PageFix() {
+    delete pending_fix_;
+}
+
+void PageFix::clearSlot(int fixPage, int slot) {
+    crossings_[fixPage][slot].reset();
+    radials_[fixPage][slot] = -1;
+    distances_[fixPage][slot] = -1.0f;
+    crossing_legs_[fixPage][slot] = -1;
+    crossing_fractions_[fixPage][slot] = -1.0f;
+}
+
+void PageFix::clearFixPage(int fixPage) {
+    for (int slot = 0; slot < kSlots; ++slot)
+        clearSlot(fixPage, slot);
+    fixes_[fixPage] = Waypoint();
+    abeam_[fixPage] = false;
+}
+
+void PageFix::clearAltitudeCrossing(int fixPage) {
+    altitude_legs_[fixPage] = -1;
+    altitude_fractions_[fixPage] = -1.0f;
+    altitudes_ft_[fixPage] = -1.0;
+}
+
+void PageFix::clearEtaCrossing(int fixPage) {
+    eta_legs_[fixPage] = -1;
+    eta_fractions_[fixPage] = -1.0f;
+    etas_h_[fixPage] = -1.0;
+}
+
+void PageFix::clearPredictions(int fixPage) {
+    clearAltitudeCrossing(fixPage);
+    clearEtaCrossing(fixPage);
+}
+
+void PageFix::clear() {
+    for (int fixPage = 0; fixPage < kFixPages; ++fixPage) {
+        clearFixPage(fixPage);
+        clearPredictions(fixPage);
+    }
+}
+
+bool PageFix::hasFix() const {
+    return fixes_[page_].position() != LatLonPair();
+}
+
+FlightRoute* PageFix::activeRoute() const {
+    const int number = manager_->active_route_;
+    return number == 1 || number == 2 ? manager_->routeByNumber(number) : nullptr;
+}
+
+LatLonPair PageFix::pointOnLeg(const FlightRoute& route, int leg, double fraction) {
+    return Corvane::Navigation::intermediatePoint(route.waypointAt(leg - 1).position(),
+                                                  route.waypointAt(leg).position(), fraction);
+}
+
+LatLonPair PageFix::crossingPoint(int leg, double fraction, double value) const {
+    const FlightRoute* route = activeRoute();
+    if (route == nullptr || !(value > 0.0) || leg <= 0 || leg >= static_cast<int>(route->size()))
+        return LatLonPair();
+    return pointOnLeg(*route, leg, std::clamp(fraction, 0.0, 1.0));
+}
+
+LatLonPair PageFix::etaCrossing1() const {
+    return crossingPoint(eta_legs_[0], eta_fractions_[0], etas_h_[0]);
+}
+LatLonPair PageFix::etaCrossing2() const {
+    return crossingPoint(eta_legs_[1], eta_fractions_[1], etas_h_[1]);
+}
+LatLonPair PageFix::altitudeCrossing1() const {
+    return crossingPoint(altitude_legs_[0], altitude_fractions_[0], altitudes_ft_[0]);
+}
+LatLonPair PageFix::altitudeCrossing2() const {
+    return crossingPoint(altitude_legs_[1], altitude_fractions_[1], altitudes_ft_[1]);
+}
+
+double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
+    const Waypoint& fix = fixes_[page_];
+    const double variation =
+        manager_->magnetic_variation_ != nullptr ? manager_->magnetic_variation_->variationAt(fix) : 0.0;
+    return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
+}
+
+void PageFix::enter() {
+    writeTitle("FIX INFO", Align::Centre, Colour::White, TextSize::Large);
+    writeLabel(1, Align::Left, "FIX", true, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Centre, "BRG/DIS FR", false, Colour::White, TextSize::Small);
+    writeLine(1, Align::Left, "-----", Colour::White, TextSize::Large);
+    writeLabel(2, Align::Left, "BRG/DIS ETA   DTG   ALT", true, Colour::White, TextSize::Small);
+    for (unsigned line = 2; line <= 4; ++line)
+        writeLine(line, Align::Left, "---/---", Colour::White, TextSize::Large);
+    writeLine(5, Align::Left, "<ABEAM", Colour::White, TextSize::Large);
+    writeLabel(6, Align::Right, "PRED ETA-ALT", false, Colour::White, TextSize::Small);
+    writeLine(6, Align::Right, "-----", Colour::White, TextSize::Large);
+}
+
+void PageFix::update(bool) {
+    writePageNumber(page_ + 1, kFixPages, Colour::White, TextSize::Small);
+    if (pending_fix_ != nullptr) {
+        fixes_[page_] = *pending_fix_;
+        delete pending_fix_;
+        pending_fix_ = nullptr;
+    }
+    writeFixLine();
+    for (int slot = 0; slot < kAbeamSlot; ++slot)
+        writeSlotLeft(slot);
+    writeAbeamLine();
+    for (int slot = 0; slot < kSlots; ++slot)
+        writeSlotRight(slot);
+    writePredictionLine();
+}
+
+void PageFix::writeFixLine() {
+    // Blanked each frame, also with a fix: a shorter bearing and distance must leave no digit behind.
+    manager_->clearRow(2);
+    if (!hasFix()) {
+        writeLine(1, Align::Left, std::string(5, '\x1d'), Colour::White, TextSize::Large);
+        // The prompt goes with the fix: without one L6 does nothing.
+        writeLine(6, Align::Left, "          ", Colour::White, TextSize::Large);
+        return;
+    }
+    const Waypoint& fix = fixes_[page_];
+    writeLine(1, Align::Left, fix.id() + "   ", Colour::White, TextSize::Large);
+    if (const LatLonPair* aircraft = manager_->irs_ != nullptr ? manager_->irs_->position() : nullptr) {
+        const double course = aircraft->courseTo(fix.position()).degrees();
+        const double bearing =
+            Corvane::Geometry::floorMod(course + 180.0 + magnetic_variation_deg_.get(), 360.0);
+        writeLine(1, Align::Centre,
+                  format("%03d/%d", static_cast<int>(bearing),
+                         static_cast<int>(aircraft->distanceTo(fix.position()).get())),
+                  Colour::White, TextSize::Large);
+    }
+    writeLine(6, Align::Left, "<ERASE FIX", Colour::White, TextSize::Large);
+}
+
+// Lines 2 to 4 keep the columns they do not write; a part without a crossing shows dashes so that
+// no value of an earlier crossing stays.
+void PageFix::writeSlotLeft(int slot) {
+    const unsigned line = static_cast<unsigned>(slot + 2);
+    const std::optional<Waypoint>& crossing = crossings_[page_][slot];
+    if (radials_[page_][slot] > -1) {
+        writeLine(line, Align::Left, format("%03d", radials_[page_][slot]), Colour::White, TextSize::Large,
+                  0);
+        const std::string distance =
+            crossing ? format("/%d    ", static_cast<int>(fixes_[page_].distanceTo(*crossing).get()))
+                     : "/---   ";
+        writeLine(line, Align::Left, distance, Colour::White, TextSize::Small, 3);
+    } else if (distances_[page_][slot] > -1.0f) {
+        const std::string bearing =
+            crossing ? format("%03d", static_cast<int>(magneticBearingFromFix(crossing->position()))) : "---";
+        writeLine(line, Align::Left, bearing, Colour::White, TextSize::Small, 0);
+        writeLine(line, Align::Left, format("/%d    ", static_cast<int>(distances_[page_][slot])),
+                  Colour::White, TextSize::Large, 3);
+    } else {
+        writeLine(line, Align::Left, "---/---              ", Colour::White, TextSize::Large, 0);
+    }
+}
+
+void PageFix::writeAbeamLine() {
+    if (!abeam_[page_]) {
+        manager_->clearRow(9);
+        manager_->clearRow(10);
+        writeLine(5, Align::Left, "<ABEAM", Colour::White, TextSize::Large);
+        return;
+    }
+    writeLabel(5, Align::Left, "ABEAM   ETA   DTG   ALT", true, Colour::White, TextSize::Small);
+    writeLine(5, Align::Left, format("%03d", radials_[page_][kAbeamSlot]), Colour::White, TextSize::Large, 0);
+    writeLine(5, Align::Left, format("/%d   ", static_cast<int>(distances_[page_][kAbeamSlot])),
+              Colour::White, TextSize::Large, 3);
+}
+
+void PageFix::writeSlotRight(int slot) {
+    const unsigned line = static_cast<unsigned>(slot + 2);
+    const FlightRoute* route = activeRoute();
+    const int leg = crossing_legs_[page_][slot];
+    const double fraction = crossing_fractions_[page_][slot];
+    // A crossing on a leg the route no longer has (it was shortened or replaced) shows nothing.
+    if (route == nullptr || !(fraction >= 0.0 && fraction <= 1.0) || leg <= 0 ||
+        leg >= static_cast<int>(route->size())) {
+        writeLine(line, Align::Right, "               ", Colour::White, TextSize::Large, 0);
+        return;
+    }
+    const Waypoint& from = route->waypointAt(leg - 1);
+    const Waypoint& to = route->waypointAt(leg);
+    const double eta =
+        to.estimated_.overfly_time_.get() * fraction + from.estimated_.overfly_time_.get() * (1.0 - fraction);
+    const double altitude =
+        to.estimated_.altitude_ft_.get() * fraction + from.estimated_.altitude_ft_.get() * (1.0 - fraction);
+    writeLine(line, Align::Right,
+              format("%04dZ %3d %5d", hoursMinutes(eta),
+                     static_cast<int>(distanceToGoNm(*route, leg, fraction)), static_cast<int>(altitude)),
+              Colour::White, TextSize::Large, 0);
+}
+
+void PageFix::writePredictionLine() {
+    const bool time = eta_legs_[page_] > -1;
+    if (!time && altitude_legs_[page_] <= -1) {
+        writeLine(6, Align::Right, "        -----", Colour::White, TextSize::Large, 0);
+        return;
+    }
+    const int leg = time ? eta_legs_[page_] : altitude_legs_[page_];
+    const double fraction = time ? eta_fractions_[page_] : altitude_fractions_[page_];
+    const FlightRoute* route = activeRoute();
+    // No distance for a crossing the search placed before the route's first leg or that the route
+    // no longer has.
+    const bool onRoute = route != nullptr && leg > 0 && leg < static_cast<int>(route->size());
+    const std::string distance =
+        onRoute ? format("%3d", static_cast<int>(distanceToGoNm(*route, leg, std::clamp(fraction, 0.0, 1.0))))
+                : "---";
+    writeLine(6, Align::Right, distance, Colour::White, TextSize::Large, 8);
+    writeLine(6, Align::Right, "NM", Colour::White, TextSize::Small, 6);
+    if (time) {
+        const double hours = etas_h_[page_];
+        const int hhmm = 100 * static_cast<int>(std::floor(hours)) + static_cast<int>(hours * 60.0) % 60;
+        writeLine(6, Align::Right, format("%04d", hhmm), Colour::White, TextSize::Large, 1);
+        writeLine(6, Align::Right, "Z", Colour::White, TextSize::Small, 0);
+    } else {
+        writeLine(6, Align::Right, format("FL%03d", static_cast<int>(altitudes_ft_[page_] / 100.0)),
+                  Colour::White, TextSize::Large, 0);
+    }
+}
+
+void PageFix::enterFix() {
+    clearFixPage(page_);
+    delete pending_fix_;
+    pending_fix_ = nullptr;
+    manager_->select_candidates_.clear();
+    const std::string ident = manager_->scratchpad();
+    manager_->nav_database_->findAll(ident, manager_->select_candidates_);
+    if (manager_->select_candidates_.empty()) {
+        manager_->postMessage("NOT IN DATABASE");
+        return;
+    }
+    manager_->setScratchpad("");
+    if (manager_->select_candidates_.size() == 1) {
+        fixes_[page_] = manager_->select_candidates_.front();
+        return;
+    }
+    manager_->select_return_page_ = this;
+    manager_->select_insert_index_ = 0;
+    manager_->select_target_route_ = nullptr;
+    manager_->select_output_ = &pending_fix_;
+    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+}
+
+void PageFix::eraseFix() {
+    if (hasFix())
+        clearFixPage(page_);
+}
+
+void PageFix::enterRadialDistance(int slot) {
+    const std::string text = manager_->scratchpad();
+    const std::optional<Waypoint>& crossing = crossings_[page_][slot];
+    if (crossing && text.empty()) {
+        const Waypoint& fix = fixes_[page_];
+        manager_->setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
+                                       static_cast<int>(fix.courseTo(*crossing).degrees()),
+                                       fix.distanceTo(*crossing).get()));
+        return;
+    }
+    if (text == "DELETE") {
+        clearSlot(page_, slot);
+        if (slot == kAbeamSlot)
+            abeam_[page_] = false;
+        manager_->setScratchpad("");
+        return;
+    }
+    if (slot == kAbeamSlot) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    if (const std::optional<double> distance = slashDistance(text)) {
+        findDistanceCrossing(*distance, slot);
+        manager_->setScratchpad("");
+        return;
+    }
+    // A slash that leads no valid distance is no radial either.
+    const std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text);
+    if (!radial) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    // Wrapped into 0-359 also when negative: -90 is the radial 270.
+    findRadialCrossing(Corvane::Geometry::floorMod(*radial, 360.0), slot);
+    manager_->setScratchpad("");
+}
+
+void PageFix::enterPrediction() {
+    const std::string text = manager_->scratchpad();
+    if (text == "DELETE") {
+        clearPredictions(page_);
+        manager_->setScratchpad("");
+        return;
+    }
+    if (isTimeEntry(text)) {
+        const std::optional<double> hours = timeOfDay(text);
+        if (!hours) {
+            manager_->postMessage("INVALID ENTRY");
+            return;
+        }
+        findEtaCrossing(*hours);
+        manager_->setScratchpad("");
+        return;
+    }
+    if (const std::optional<double> feet = altitudeEntry(text)) {
+        findAltitudeCrossing(*feet);
+        manager_->setScratchpad("");
+        return;
+    }
+    manager_->postMessage("INVALID ENTRY");
+}
+
+void PageFix::togglePage() {
+    page_ = 1 - page_;
+}
+
+void PageFix::pressLLSK1() {
+    enterFix();
+}
+void PageFix::pressLLSK2() {
+    if (hasFix())
+        enterRadialDistance(0);
+}
+void PageFix::pressLLSK3() {
+    if (hasFix())
+        enterRadialDistance(1);
+}
+void PageFix::pressLLSK4() {
+    if (hasFix())
+        enterRadialDistance(2);
+}
+void PageFix::pressLLSK5() {
+    if (!hasFix())
+        return;
+    if (abeam_[page_])
+        enterRadialDistance(kAbeamSlot);
+    else
+        findAbeamPoint();
+}
+void PageFix::pressLLSK6() {
+    eraseFix();
+}
+void PageFix::pressRLSK6() {
+    enterPrediction();
+}
+void PageFix::pressNextPage() {
+    togglePage();
+}
+void PageFix::pressPrevPage() {
+    togglePage();
+}
 
 } // namespace VorlundQ8

@@ -1,7 +1,7 @@
 // The ARRIVALS page on the sample region: its screen, the runway filters between STARs and
 // approaches, transitions that change the route only once chosen, page counts, the state kept per
 // route and destination, and every STAR and approach of the region chosen and executed.
-#include "ProcedurePagesFixture.h"
+#include "PilotPagesFixture.h"
 
 #include "nav/Approach.h"
 #include "nav/StandardRoute.h"
@@ -17,7 +17,7 @@ using testkit::CduStyledRow;
 
 namespace {
 
-class ArrivalsPageTest : public cdutest::ProcedurePagesTest {
+class ArrivalsPageTest : public cdutest::PilotPagesTest {
 protected:
     void showArrivals(int routeNumber) {
         manager().gotoPage(PageId::DepArrIndex);

@@ -1,12 +1,12 @@
 // The DEP/ARR INDEX page: its screen for both routes and the pages and routes its prompts choose.
-#include "ProcedurePagesFixture.h"
+#include "PilotPagesFixture.h"
 
 using namespace VorlundQ8;
 using testkit::CduStyledRow;
 
 namespace {
 
-class DepArrIndexPageTest : public cdutest::ProcedurePagesTest {};
+class DepArrIndexPageTest : public cdutest::PilotPagesTest {};
 
 TEST_F(DepArrIndexPageTest, GoldenScreensForBothRoutesAndTheActiveOne) {
     FMSPageManager& cdu = manager();

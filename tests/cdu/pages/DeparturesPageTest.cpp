@@ -1,7 +1,7 @@
 // The DEPARTURES page on the sample region: its screen, page counts, runway and SID choices with
 // their transitions on an inactive route and on the active one, and every SID of the region chosen
 // and executed through its keys.
-#include "ProcedurePagesFixture.h"
+#include "PilotPagesFixture.h"
 
 #include "cdu/pages/AirportProcedureList.h"
 #include "nav/StandardRoute.h"
@@ -18,7 +18,7 @@ using testkit::CduStyledRow;
 
 namespace {
 
-class DeparturesPageTest : public cdutest::ProcedurePagesTest {
+class DeparturesPageTest : public cdutest::PilotPagesTest {
 protected:
     void showDepartures(int routeNumber) {
         manager().gotoPage(PageId::DepArrIndex);

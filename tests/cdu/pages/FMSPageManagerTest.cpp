@@ -124,7 +124,7 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
         }
     }
     cdu.gotoPage(PageId::FixInfo);
-    EXPECT_EQ(testkit::cduRowText(cdu, 0), "        FIX INFO        ");
+    EXPECT_EQ(testkit::cduRowText(cdu, 0), "        FIX INFO     1/2");
     for (int id : {-1, 29, 1000}) {
         cdu.gotoPage(PageId::Ident);
         cdu.gotoPage(id);

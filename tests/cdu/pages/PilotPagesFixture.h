@@ -1,5 +1,6 @@
-// The departure and arrival pages on the sample region: routes planned between its airports, keys
-// pressed as a pilot presses them, and the route read back as its idents.
+// The route pages driven as a pilot drives them: routes planned between airports of the sample
+// region, keys pressed with the frame that shows their effect, messages taken off the scratchpad,
+// and a route read back as its idents.
 #pragma once
 
 #include "CduFixture.h"
@@ -13,7 +14,7 @@
 
 namespace cdutest {
 
-class ProcedurePagesTest : public CduTest {
+class PilotPagesTest : public CduTest {
 protected:
     using Key = void (VorlundQ8::FMSPageManager::*)();
 
