@@ -13,8 +13,6 @@ public:
     PlaceholderPage(FMSPageManager* manager, std::string title);
 
     void enter() override;
-    // ARRIVALS forgets its selections when the destination changes; a placeholder has none.
-    void resetSelection() {}
 
     const std::string& title() const { return title_; }
 
