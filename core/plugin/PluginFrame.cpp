@@ -1,5 +1,6 @@
 #include "core/plugin/PluginFrame.h"
 
+#include "cdu/gauge/openGLCDU.h"
 #include "core/FMS.h"
 #include "core/ProgramVersion.h"
 #include "core/systems/AudioPanel.h"
@@ -83,6 +84,8 @@ void PluginFrame::createObjects() {
     font_cache_ = std::make_unique<Sablek::FontCache>();
     fms_ = std::make_unique<FMS>(simulator_version_ref_->get());
     audio_panel_ = std::make_unique<AudioPanel>(fms_.get());
+    cdu_gauge_ = std::make_unique<openGLCDU<Sablek::OverlayGauge>>(&fms_->page_manager_, font_cache_.get(),
+                                                                  simulator_version_ref_->get());
     os_ref_ = sharedDataRef<int>("Orlavex/os");
     replay_mode_ref_ = std::make_unique<DataRef<int>>("sim/operation/prefs/replay_mode", DataRefCore::ReadWrite);
     relative_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/relative_plane_path");
@@ -111,6 +114,8 @@ void PluginFrame::registerFlightLoops() {
     flight_loops_registered_ = true;
 }
 
+// The loops are registered last: when they are, the CDU gauge exists; after an enable that stopped
+// at the gauge or later, there is nothing to unregister.
 void PluginFrame::unregisterFlightLoops() {
     if (!flight_loops_registered_)
         return;
@@ -156,6 +161,7 @@ void PluginFrame::createServer() {
 void PluginFrame::disable() {
     unregisterFlightLoops();
     server_.reset();
+    cdu_gauge_.reset();
     audio_panel_.reset();
     fms_.reset();
     notice_window_.reset();

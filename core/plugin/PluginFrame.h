@@ -12,6 +12,7 @@
 namespace Sablek {
 class FontCache;
 class NoticeWindow;
+class OverlayGauge;
 } // namespace Sablek
 
 namespace Quillon::server {
@@ -24,6 +25,7 @@ class AudioPanel;
 class BrakeAccumulator;
 class EngineLimiter;
 class FMS;
+template <class GaugeBase> class openGLCDU;
 
 class PluginFrame {
 public:
@@ -52,6 +54,7 @@ public:
     FMS* fms() const { return fms_.get(); }
     Sablek::NoticeWindow* noticeWindow() const { return notice_window_.get(); }
     Quillon::server::server* remoteCdu() const { return server_.get(); }
+    openGLCDU<Sablek::OverlayGauge>* cduGauge() const { return cdu_gauge_.get(); }
 
 private:
     void createObjects();
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<Sablek::FontCache> font_cache_;
     std::unique_ptr<FMS> fms_;
     std::unique_ptr<AudioPanel> audio_panel_;
+    std::unique_ptr<openGLCDU<Sablek::OverlayGauge>> cdu_gauge_;
     std::unique_ptr<Sablek::DataRef<int>> os_ref_;
     std::unique_ptr<Sablek::DataRef<int>> replay_mode_ref_;
     std::unique_ptr<Sablek::DataRef<std::string>> relative_plane_path_ref_;

@@ -56,6 +56,9 @@ Picture readPanel() { return readFramebuffer(DrawTarget::Panel); }
 
 Picture readTexture(int texture) {
     requireGraphics("reading a texture");
+    // Mesa's software renderer may still be drawing into a texture that a frame buffer rendered to
+    // frames ago; reading it without waiting can return what it held before.
+    glFinish();
     GLint previousUnit = GL_TEXTURE0, previousTexture = 0, previousAlignment = 4;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture(GL_TEXTURE0);

@@ -30,7 +30,7 @@ const char* const pluginDatarefs[] = {"Orlavex/simversion", "Orlavex/os", "Orlav
                                       "Orlavex/absolute_plane_path", "Orlavex/fms/warn_flags", "lamps/208",
                                       "Orlavex/CDU/exec"};
 
-class PluginFrameTest : public testkit::SamplePluginTest {
+class PluginFrameTest : public testkit::LoadedPluginTest {
 protected:
     void restart(const standin::Config& config) {
         standin::reset(config);
@@ -47,12 +47,13 @@ TEST_F(PluginFrameTest, StartNamesThePlugin) {
     EXPECT_FALSE(plugin.signature().empty());
 }
 
-// The start-up loop must run one flight loop before the per-frame loop, whatever the version.
+// The start-up loop must run one flight loop before the per-frame loop, whatever the version. The
+// CDU gauge's own loop, registered before them, runs on every flight loop.
 TEST_F(PluginFrameTest, FlightLoopIntervalsDependOnTheSimulatorVersion) {
     const struct {
         int version;
         std::vector<float> intervals;
-    } cases[] = {{9700, {-1.0f, -2.0f}}, {9701, {-2.0f, -3.0f}}, {11550, {-2.0f, -3.0f}}};
+    } cases[] = {{9700, {-1.0f, -1.0f, -2.0f}}, {9701, {-1.0f, -2.0f, -3.0f}}, {11550, {-1.0f, -2.0f, -3.0f}}};
     for (const auto& c : cases) {
         standin::Config config = aircraft_.config();
         config.simulatorVersion = c.version;
@@ -84,7 +85,7 @@ TEST_F(PluginFrameTest, StartUpRunsOnceBeforeTheFirstFrameAndFramesRunEveryLoop)
     EXPECT_EQ(standin::getInt("sim/operation/prefs/replay_mode"), 1);
     standin::step(1);
     EXPECT_EQ(standin::getInt("sim/operation/prefs/replay_mode"), 0);
-    EXPECT_EQ(standin::flightLoopIntervals(), (std::vector<float>{0.0f, -1.0f}));
+    EXPECT_EQ(standin::flightLoopIntervals(), (std::vector<float>{-1.0f, 0.0f, -1.0f}));
     standin::setInt("Orlavex/os", 7);
     standin::setInt("sim/operation/prefs/replay_mode", 1);
     standin::step(5);
@@ -146,7 +147,7 @@ TEST_F(PluginFrameTest, AirportLoadsRebuildEverythingAndLeaveNothingBehind) {
     standin::step(10);
     for (int load = 0; load < 2; ++load) {
         plugin.airportLoaded();
-        EXPECT_EQ(standin::flightLoopCount(), 2u);
+        EXPECT_EQ(standin::flightLoopCount(), 3u);
         for (const char* name : pluginDatarefs)
             EXPECT_EQ(standin::sharerCount(name), 1) << name;
         standin::step(10);
@@ -157,6 +158,34 @@ TEST_F(PluginFrameTest, AirportLoadsRebuildEverythingAndLeaveNothingBehind) {
         EXPECT_EQ(standin::sharerCount(name), 0) << name;
     plugin.stop();
     EXPECT_EQ(standin::offThreadCalls(), 0);
+}
+
+TEST_F(PluginFrameTest, TheCduGaugeLivesFromEnableToDisableAndAMissingBezelStopsTheStart) {
+    const size_t texturesBefore = standin::liveTextures().size();
+    for (bool bezelPresent : {true, false}) {
+        if (!bezelPresent)
+            boost::filesystem::remove(aircraft_.pluginPath("Resources/cdu.tga"));
+        PluginLibrary plugin(testkit::samplePluginLibrary());
+        plugin.start();
+        plugin.enable();
+        if (bezelPresent) {
+            EXPECT_EQ(standin::liveWindows().size(), 2u); // the pop-up and the panel's click window
+            EXPECT_EQ(standin::sharerCount("Orlavex/cdu/popup"), 1);
+            EXPECT_TRUE(windows().empty());
+        } else {
+            EXPECT_TRUE(standin::liveWindows().empty());
+            ASSERT_EQ(windows().size(), 1u);
+            EXPECT_EQ(windows().front().descriptor, "File could not be openend"); // the image reader's own words
+            EXPECT_EQ(standin::flightLoopCount(), 0u);
+        }
+        standin::step(3);
+        plugin.disable();
+        EXPECT_TRUE(standin::liveWindows().empty()) << bezelPresent;
+        EXPECT_EQ(standin::flightLoopCount(), 0u) << bezelPresent;
+        EXPECT_EQ(standin::sharerCount("Orlavex/cdu/popup"), 0) << bezelPresent;
+        EXPECT_EQ(standin::liveTextures().size(), texturesBefore) << bezelPresent;
+        EXPECT_TRUE(windows().empty()) << bezelPresent;
+    }
 }
 
 TEST_F(PluginFrameTest, StopReleasesEveryOverrideThatExists) {

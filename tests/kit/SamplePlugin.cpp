@@ -38,4 +38,9 @@ void SamplePluginTest::SetUp() {
     installSamplePlugin(aircraft_);
 }
 
+void LoadedPluginTest::SetUp() {
+    SamplePluginTest::SetUp();
+    standin::initGraphics();
+}
+
 } // namespace testkit

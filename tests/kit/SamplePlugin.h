@@ -36,4 +36,10 @@ private:
     RemoteCduPortLock port_lock_;
 };
 
+// For tests that load the plugin library: it draws its CDU, so the stand-in's OpenGL context is up.
+class LoadedPluginTest : public SamplePluginTest {
+protected:
+    void SetUp() override;
+};
+
 } // namespace testkit

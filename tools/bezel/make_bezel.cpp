@@ -157,7 +157,7 @@ void drawKey(Canvas& canvas, LabelFont& font, const bezel::KeyBox& key) {
     canvas.fill(left, bottom + 2, right - 1, top, keyHighlight, 4);
     canvas.fill(left + 1, bottom + 3, right - 2, top - 1, keyFace, 3);
     double centreY = (bottom + top) / 2.0;
-    if (std::strcmp(key.label, "EXEC") == 0) {
+    if (key.label == "EXEC") {
         canvas.fill(bezel::execLampLeft, bezel::execLampBottom, bezel::execLampRight, bezel::execLampTop, lampOff);
         centreY = (bottom + bezel::execLampBottom) / 2.0;
     }

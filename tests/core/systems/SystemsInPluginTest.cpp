@@ -5,7 +5,7 @@
 
 namespace {
 
-class SystemsInPluginTest : public testkit::SamplePluginTest {};
+class SystemsInPluginTest : public testkit::LoadedPluginTest {};
 
 TEST_F(SystemsInPluginTest, StartUpAndFramesDriveTheSystems) {
     for (int running : {0, 1}) {

@@ -1,6 +1,7 @@
 // The font and bezel files the build puts in the plugin's Resources folder, loaded as the gauges
 // load them.
 #include "TestGauge.h"
+#include "tests/kit/CduKeyBoxes.h"
 #include "tests/kit/GraphicsTest.h"
 #include "util/graphics/FontCache.h"
 #include "util/graphics/ImageTexture.h"
@@ -13,51 +14,6 @@ namespace {
 using testkit::Rgba;
 
 const std::string resources = ORLAVEX_RESOURCES_DIR;
-
-struct Box {
-    std::string key;
-    int left, right, bottom, top;
-};
-
-// The CDU's key boxes, in pop-up pixels from the bottom-left corner, as its click test has them.
-std::vector<Box> cduKeyBoxes() {
-    std::vector<Box> boxes;
-    const int lineBottoms[] = {614, 580, 546, 513, 480, 446};
-    for (int line = 0; line < 6; ++line) {
-        boxes.push_back({"L" + std::to_string(line + 1), 8, 42, lineBottoms[line], lineBottoms[line] + 17});
-        boxes.push_back({"R" + std::to_string(line + 1), 412, 446, lineBottoms[line], lineBottoms[line] + 17});
-    }
-    struct Grid {
-        std::vector<std::pair<int, int>> columns, rows;
-        std::vector<std::vector<std::string>> keys; // by row, then column; "" = no key
-    };
-    const Grid grids[] = {
-        {{{60, 114}, {115, 169}, {169, 223}, {228, 282}, {284, 338}, {340, 394}},
-         {{340, 376}, {295, 331}, {250, 286}, {205, 241}},
-         {{"INIT REF", "RTE", "DEP ARR", "ALTN", "VNAV", ""},
-          {"FIX", "LEGS", "HOLD", "FMC COMM", "PROG", "EXEC"},
-          {"MENU", "NAV RAD", "", "", "", ""},
-          {"PREV PAGE", "NEXT PAGE", "", "", "", ""}}},
-        {{{50, 82}, {92, 124}, {135, 167}},
-         {{160, 196}, {114, 150}, {69, 105}, {23, 59}},
-         {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {".", "0", "+/-"}}},
-        {{{176, 208}, {221, 253}, {266, 298}, {310, 342}, {356, 388}},
-         {{248, 284}, {205, 241}, {160, 196}, {114, 150}, {69, 105}, {23, 59}},
-         {{"A", "B", "C", "D", "E"},
-          {"F", "G", "H", "I", "J"},
-          {"K", "L", "M", "N", "O"},
-          {"P", "Q", "R", "S", "T"},
-          {"U", "V", "W", "X", "Y"},
-          {"Z", "SP", "DEL", "/", "CLR"}}},
-    };
-    for (const Grid& grid : grids)
-        for (size_t row = 0; row < grid.rows.size(); ++row)
-            for (size_t column = 0; column < grid.columns.size(); ++column)
-                if (!grid.keys[row][column].empty())
-                    boxes.push_back({grid.keys[row][column], grid.columns[column].first, grid.columns[column].second,
-                                     grid.rows[row].first, grid.rows[row].second});
-    return boxes;
-}
 
 using ResourceFilesTest = testkit::GraphicsTest;
 
@@ -93,9 +49,9 @@ TEST_F(ResourceFilesTest, BezelHasEveryKeyInItsBoxAndTheScreenOpening) {
     for (Rgba between : {picture.at(87, 40), picture.at(225, 300), picture.at(200, 385)})
         EXPECT_FALSE(testkit::differs(between, background, 0)) << "background between the keys";
 
-    const std::vector<Box> boxes = cduKeyBoxes();
+    const std::vector<testkit::CduKeyBox> boxes = testkit::cduKeyBoxes();
     EXPECT_EQ(boxes.size(), 12u + 15u + 12u + 30u);
-    for (const Box& box : boxes) {
+    for (const testkit::CduKeyBox& box : boxes) {
         int pixels = 0, keyPixels = 0;
         for (int y = box.bottom + 3; y < box.top - 3; ++y)
             for (int x = box.left + 3; x < box.right - 3; ++x) {
