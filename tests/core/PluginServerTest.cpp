@@ -55,7 +55,7 @@ int countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-class PluginServerTest : public testkit::SamplePluginTest {};
+class PluginServerTest : public testkit::LoadedPluginTest {};
 
 TEST_F(PluginServerTest, TheServerShowsTheCduOnceThePluginIsEnabledAndStopsOnDisable) {
     standin::PluginLibrary plugin(testkit::samplePluginLibrary());
@@ -103,7 +103,8 @@ TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
     plugin.enable();
     const std::string log = standin::debugOutput();
     EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. "), 1) << log;
-    EXPECT_EQ(standin::flightLoopCount(), 2u);
+    EXPECT_EQ(standin::flightLoopCount(), 3u); // the plugin frame's two and the CDU gauge's
+
     EXPECT_NO_THROW(standin::step(5));
     plugin.disable();
 }

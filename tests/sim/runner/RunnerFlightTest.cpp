@@ -50,13 +50,13 @@ void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const st
     fms.page_manager_.pressExec();
 }
 
-class RunnerFlightTest : public testkit::SamplePluginTest {
+class RunnerFlightTest : public testkit::LoadedPluginTest {
 protected:
     void TearDown() override {
         if (frame_)
             frame_->disable();
         frame_.reset();
-        SamplePluginTest::TearDown();
+        LoadedPluginTest::TearDown();
     }
 
     // The runner with these options on the temporary aircraft, the plugin enabled, and the frames run
