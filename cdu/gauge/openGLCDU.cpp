@@ -119,9 +119,9 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::press(const BezelKey& key)
     if (key.operation == &PageManager::pressClear)
         mouse_clr_frames_ = 1;
     if (key.operation != nullptr)
-        (page_manager_->*key.operation)();
+        page_manager_->pressKey(key.operation);
     else
-        page_manager_->typeChar(key.typed);
+        page_manager_->typeKey(key.typed);
 }
 
 template <class GaugeBase> bool openGLCDU<GaugeBase>::update() {
@@ -147,7 +147,6 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::draw(int left, int top, in
 
 // The rows stay marked while nothing is drawn, so that the page appears as soon as the blank ends.
 template <class GaugeBase> void openGLCDU<GaugeBase>::drawScreen(int left, int top) {
-    auto lock = page_manager_->lockScreen();
     if (page_manager_->isBlanking() || !page_manager_->isPowered()) {
         rendered_blank_ = true;
         return;
@@ -195,27 +194,28 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::keyPress(char key, XPLMKey
     if (flags != xplm_DownFlag)
         return;
     using namespace VirtualKey;
+    PageManager& cdu = *page_manager_;
     const unsigned char code = static_cast<unsigned char>(virtualKey);
     if (code == Space || (code >= Digit0 && code <= Digit9) || (code >= LetterA && code <= LetterZ))
-        page_manager_->typeChar(std::string(1, static_cast<char>(code)));
+        cdu.typeKey(std::string(1, static_cast<char>(code)));
     if (code >= Numpad0 && code <= Numpad9)
-        page_manager_->typeChar(std::string(1, key));
+        cdu.typeKey(std::string(1, key));
     if (code == NumpadDivide)
-        page_manager_->typeChar("/");
+        cdu.typeKey("/");
     if (code == Backspace) {
         key_clr_frames_ = 1;
-        page_manager_->pressClear();
+        cdu.pressKey(&PageManager::pressClear);
     }
     if (code == NumpadSubtract || key == '-')
-        page_manager_->pressPlusMinus();
+        cdu.pressKey(&PageManager::pressPlusMinus);
     if (key == '.')
-        page_manager_->typeChar(".");
+        cdu.typeKey(".");
     if (code == Left)
-        page_manager_->pressPrevPage();
+        cdu.pressKey(&PageManager::pressPrevPage);
     else if (code == Right)
-        page_manager_->pressNextPage();
+        cdu.pressKey(&PageManager::pressNextPage);
     else if (code == Return)
-        page_manager_->pressExec();
+        cdu.pressKey(&PageManager::pressExec);
 }
 
 template <class GaugeBase> int openGLCDU<GaugeBase>::frameTexture() { return bezel_.texture(); }

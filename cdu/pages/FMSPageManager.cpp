@@ -171,9 +171,7 @@ void FMSPageManager::pressDelete() {
     runKey("DEL", [&] { setScratchpad("DELETE"); });
 }
 
-void FMSPageManager::clearScratchpad() {
-    runKey("CLR", [&] { setScratchpad(""); });
-}
+void FMSPageManager::clearScratchpad() { setScratchpad(""); }
 
 // The alternate lists are the performance model's to fill.
 void FMSPageManager::computeAlternateAirports() { rebuildAlternateAirports(*this); }

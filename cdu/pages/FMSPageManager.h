@@ -119,7 +119,7 @@ public:
     void pressFmcComm() override;
     void pressExec() override;
     void pressDelete() override;
-    // CLR held down.
+    // CLR held down: one write, which takes the screen lock itself.
     void clearScratchpad();
 
     // Route numbers and the modification. "No active route" (std::runtime_error) wherever the
