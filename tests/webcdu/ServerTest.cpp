@@ -20,6 +20,9 @@
 #include <sys/time.h>
 #include <thread>
 #include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
@@ -55,6 +58,23 @@ protected:
     std::unique_ptr<VorlundQ8::CduKeyDatarefs> keys_;
     testkit::TempDir docroot_{"orlavex-docroot"};
 };
+
+// A free loopback port below the system's ephemeral range (32768 and up), so that no outgoing
+// connection of another process can take it between a server's stop and its restart.
+unsigned short portBelowEphemeralRange() {
+    for (unsigned short port = static_cast<unsigned short>(20000 + ::getpid() % 10000); port < 32768; ++port) {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool free = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(probe);
+        if (free)
+            return port;
+    }
+    return 0;
+}
 
 // Resident memory of this process in kB.
 long residentKilobytes() {
@@ -268,8 +288,9 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
 }
 
 TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessStarted) {
-    auto server = start();
-    const unsigned short port = server->port();
+    const unsigned short port = portBelowEphemeralRange();
+    ASSERT_NE(port, 0);
+    auto server = start("127.0.0.1", std::to_string(port));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(httpGet(port, "/cdu.html").status, 200);
     LoopbackClient idle(port);
