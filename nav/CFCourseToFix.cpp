@@ -25,5 +25,9 @@ Geometry::Angle<5> CFCourseToFix::inboundCourse(double) const {
     return crs_;
 }
 
+std::optional<Waypoint::CodedCourse> CFCourseToFix::codedCourse() const {
+    return CodedCourse{CodedCourse::Kind::Track, crs_.rad()};
+}
+
 } // namespace Navigation
 } // namespace Corvane

@@ -14,6 +14,7 @@ public:
                   const std::string& country);
     ~CFCourseToFix() override;
     CFCourseToFix* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
     std::optional<Geometry::Angle<5>> courseToFix() const override;
 
     Geometry::Angle<5> inboundCourse(double fraction) const override;

@@ -61,5 +61,9 @@ Geometry::Angle<5> FAFixToAltitude::inboundCourse(double) const {
     return hdg_to_hold_;
 }
 
+std::optional<Waypoint::CodedCourse> FAFixToAltitude::codedCourse() const {
+    return CodedCourse{CodedCourse::Kind::Track, hdg_to_hold_.rad()};
+}
+
 } // namespace Navigation
 } // namespace Corvane

@@ -14,6 +14,7 @@ public:
                     units::Feet altitude, const std::string& name, const std::string& country);
     ~FAFixToAltitude() override;
     FAFixToAltitude* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
 
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;

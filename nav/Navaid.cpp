@@ -17,5 +17,9 @@ Navaid* Navaid::clone() const {
     return new Navaid(*this);
 }
 
+const Navaid* Navaid::asNavaid() const {
+    return this;
+}
+
 } // namespace Navigation
 } // namespace Corvane

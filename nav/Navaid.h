@@ -16,6 +16,7 @@ public:
            bool excludeFromAutotune, const std::string& name, const std::string& country);
     ~Navaid() override;
     Navaid* clone() const override;
+    const Navaid* asNavaid() const override;
 
     int frequency_ = 0; // as published x 1000: 113.90 MHz is 113900, 350 kHz is 350000
     bool ndb_flag_ = false;

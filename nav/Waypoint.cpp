@@ -288,6 +288,9 @@ const ArcLeg* Waypoint::asArc() const {
 const HMHoldingToManualTermination* Waypoint::asHold() const {
     return nullptr;
 }
+const Navaid* Waypoint::asNavaid() const {
+    return nullptr;
+}
 bool Waypoint::isProcedureTurn() const {
     return false;
 }
@@ -311,6 +314,9 @@ bool Waypoint::hasOwnInboundTrack() const {
 }
 bool Waypoint::keepsOwnTurnAngle() const {
     return false;
+}
+std::optional<Waypoint::CodedCourse> Waypoint::codedCourse() const {
+    return std::nullopt;
 }
 
 bool Waypoint::operator==(const Waypoint& other) const {

@@ -21,6 +21,7 @@ namespace Navigation {
 class Airport;
 class ArcLeg;
 class HMHoldingToManualTermination;
+class Navaid;
 class Runway;
 
 // Flight data at a waypoint, flown (actual) or predicted (estimated).
@@ -125,6 +126,7 @@ public:
     virtual const Runway* asRunway() const;
     virtual const ArcLeg* asArc() const;
     virtual const HMHoldingToManualTermination* asHold() const;
+    virtual const Navaid* asNavaid() const;
     // A procedure turn (PI); like a hold it never equals another waypoint.
     virtual bool isProcedureTurn() const;
     // A leg that ends where the climb reaches its altitude (FA, CA, VA).
@@ -150,6 +152,14 @@ public:
     virtual bool hasOwnInboundTrack() const;
     // An RF leg keeps the turn angle at its end that its own leg computation sets.
     virtual bool keepsOwnTurnAngle() const;
+    // The magnetic course or heading a procedure leg is coded with, and whether it is flown as a track
+    // (FA, CA, CI, CF, CD, FM; VA, VI, VD, VM by heading) or to a radial (CR, VR); none for other legs.
+    struct CodedCourse {
+        enum class Kind { Track, Heading, InboundCourse, InboundHeading };
+        Kind kind;
+        double radians;
+    };
+    virtual std::optional<CodedCourse> codedCourse() const;
 
     Airport* asAirport() { return const_cast<Airport*>(std::as_const(*this).asAirport()); }
     HMHoldingToManualTermination* asHold() {

@@ -60,6 +60,10 @@ template <int N> Angle<5> XAXCourseToAlt<N>::inboundCourse(double) const {
     return Angle<5>(hdg_to_hold_.rad());
 }
 
+template <int N> std::optional<Waypoint::CodedCourse> XAXCourseToAlt<N>::codedCourse() const {
+    return CodedCourse{N == 5 ? CodedCourse::Kind::Track : CodedCourse::Kind::Heading, hdg_to_hold_.rad()};
+}
+
 template class XAXCourseToAlt<5>;
 template class XAXCourseToAlt<6>;
 

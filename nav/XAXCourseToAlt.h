@@ -17,6 +17,7 @@ public:
                    const std::string& country);
     ~XAXCourseToAlt() override;
     XAXCourseToAlt* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
 
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;

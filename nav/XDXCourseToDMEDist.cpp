@@ -42,6 +42,10 @@ void XDXCourseToDMEDist<N>::computeLeg(bool active, const AircraftState* state, 
     has_been_calculated_ = true;
 }
 
+template <int N> std::optional<Waypoint::CodedCourse> XDXCourseToDMEDist<N>::codedCourse() const {
+    return CodedCourse{N == 5 ? CodedCourse::Kind::Track : CodedCourse::Kind::Heading, hdg_to_hold_.rad()};
+}
+
 template class XDXCourseToDMEDist<5>;
 template class XDXCourseToDMEDist<6>;
 

@@ -18,6 +18,7 @@ public:
                        const std::string& name, const std::string& country);
     ~XDXCourseToDMEDist() override;
     XDXCourseToDMEDist* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
 
     // Steps along the course in 0.5 NM until the DME distance is crossed; once the start is within
     // 0.8 NM of that distance the end point stays where it was last put.

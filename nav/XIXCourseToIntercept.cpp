@@ -127,6 +127,10 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
     }
 }
 
+template <int N> std::optional<Waypoint::CodedCourse> XIXCourseToIntercept<N>::codedCourse() const {
+    return CodedCourse{N == 5 ? CodedCourse::Kind::Track : CodedCourse::Kind::Heading, crs_.rad()};
+}
+
 template class XIXCourseToIntercept<5>;
 template class XIXCourseToIntercept<6>;
 

@@ -19,6 +19,7 @@ public:
                          const std::string& country);
     ~XIXCourseToIntercept() override;
     XIXCourseToIntercept* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
     // The course or heading, flown as a course, and `intercept_angle_`.
     std::optional<InterceptCourse> interceptCourse() const override;
 

@@ -36,6 +36,10 @@ void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftStat
     leg_cache_data_.distToWptNM = 0.0;
 }
 
+template <int N> std::optional<Waypoint::CodedCourse> XMXCourseToManualTermination<N>::codedCourse() const {
+    return CodedCourse{N == 5 ? CodedCourse::Kind::Track : CodedCourse::Kind::Heading, hdg_to_hold_.rad()};
+}
+
 template class XMXCourseToManualTermination<5>;
 template class XMXCourseToManualTermination<6>;
 

@@ -17,6 +17,7 @@ public:
                                  const std::string& name, const std::string& country);
     ~XMXCourseToManualTermination() override;
     XMXCourseToManualTermination* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
     // The course or heading, flown as a course.
     std::optional<Geometry::Angle<5>> manualTerminationCourse() const override;
 

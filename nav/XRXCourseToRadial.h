@@ -18,6 +18,7 @@ public:
                       const std::string& name, const std::string& country);
     ~XRXCourseToRadial() override;
     XRXCourseToRadial* clone() const override;
+    std::optional<CodedCourse> codedCourse() const override;
 
     // Ends where the course from the previous waypoint meets the radial; when they do not meet,
     // 5 NM out on the radial.

@@ -8,6 +8,7 @@
 #include <boost/serialization/unique_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -341,6 +342,11 @@ std::string selfDescription(const Waypoint& w) {
     if (w.interceptedAs() == Waypoint::Interception::HalfwayToFix)
         text << " intercepted-halfway";
     text << (w.hasOwnInboundTrack() ? " own-track" : "") << (w.keepsOwnTurnAngle() ? " own-turn" : "");
+    if (const auto coded = w.codedCourse()) {
+        static const char* const kinds[] = {"track", "heading", "inbound-course", "inbound-heading"};
+        text << " coded-" << kinds[static_cast<int>(coded->kind)] << " " << std::lround(coded->radians * kDegreesPerRadian);
+    }
+    text << (w.asNavaid() == &w ? " navaid" : "");
     return text.str();
 }
 
@@ -348,18 +354,18 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     const std::map<std::string, std::string> expected = {
         {"TF", ""},
         {"DF", " intercepted-halfway"},
-        {"CF", " to-fix 123"},
-        {"CI", " intercept 45 turn 0"},
-        {"VI", " intercept 270 turn 0"},
-        {"FA", ""},
-        {"CA", ""},
-        {"VA", ""},
-        {"CD", ""},
-        {"VD", ""},
-        {"CR", ""},
-        {"VR", ""},
-        {"FM", " manual 330"},
-        {"VM", " manual 331"},
+        {"CF", " to-fix 123 coded-track 123"},
+        {"CI", " intercept 45 turn 0 coded-track 45"},
+        {"VI", " intercept 270 turn 0 coded-heading 270"},
+        {"FA", " coded-track 90"},
+        {"CA", " coded-track 250"},
+        {"VA", " coded-heading 10"},
+        {"CD", " coded-track 180"},
+        {"VD", " coded-heading 5"},
+        {"CR", " coded-inbound-course 60"},
+        {"VR", " coded-inbound-heading 61"},
+        {"FM", " manual 330 coded-track 330"},
+        {"VM", " manual 331 coded-heading 331"},
         {"FC", ""},
         {"FD", ""},
         {"PI", " procedure-turn"},
@@ -378,7 +384,7 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     Runway runway("RW27", kLat, kLon, 270, 3000, 45, false, 0, 0, 400, 300, 50, 1, 0, "", "");
     EXPECT_EQ(selfDescription(airport), " airport");
     EXPECT_EQ(selfDescription(runway), " runway");
-    EXPECT_EQ(selfDescription(navaid()), "");
+    EXPECT_EQ(selfDescription(navaid()), " navaid");
     EXPECT_EQ(selfDescription(fix()), "");
     // The answers are the objects themselves, through a base reference too.
     HMHoldingToManualTermination hold(fix());
