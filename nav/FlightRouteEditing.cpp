@@ -352,7 +352,10 @@ void FlightRoute::directTo(int index) {
     const Waypoint& presentPosition = waypointAt(-1);
     insertWaypoint(target, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
     insertWaypoint(presentPosition, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
-    setActiveWaypointIndex(active_waypoint_index_ + 1);
+    // A second direct-to from where the first began merges its present position into the first one's:
+    // the target is then the waypoint at the active index already.
+    if (wpt_list_[active_waypoint_index_] == presentPosition)
+        setActiveWaypointIndex(active_waypoint_index_ + 1);
 }
 
 void FlightRoute::buildViaToList() {

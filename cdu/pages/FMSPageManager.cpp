@@ -105,6 +105,17 @@ void FMSPageManager::gotoPage(int pageId) {
     page->update(true);
 }
 
+void FMSPageManager::showPageAgain(FMSPageBase* page) {
+    if (page == nullptr) {
+        gotoPage(PageId::Menu);
+        return;
+    }
+    clearPageRows();
+    current_page_ = page;
+    page->enter();
+    page->update(true);
+}
+
 void FMSPageManager::runKey(const char* key, const std::function<void()>& action) {
     try {
         action();

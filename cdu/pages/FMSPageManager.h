@@ -21,13 +21,17 @@
 #include "cdu/pages/PageDepArr.h"
 #include "cdu/pages/PageDeparture.h"
 #include "cdu/pages/PageFix.h"
+#include "cdu/pages/PageFplnHold.h"
+#include "cdu/pages/PageHold.h"
 #include "cdu/pages/PageIdent.h"
 #include "cdu/pages/PageIds.h"
 #include "cdu/pages/PageIndex.h"
+#include "cdu/pages/PageLegs.h"
 #include "cdu/pages/PageMenu.h"
 #include "cdu/pages/PageRTE1.h"
 #include "cdu/pages/PageRTE2.h"
 #include "cdu/pages/PageRouteRequest.h"
+#include "cdu/pages/PageWptSel.h"
 #include "cdu/pages/PlaceholderPage.h"
 #include "core/FrameStepGuard.h"
 #include "nav/Airport.h"
@@ -76,6 +80,9 @@ public:
     // outside 0-28 shows MCDU MENU.
     void gotoPage(int pageId) override;
     void gotoPage(PageId pageId) { gotoPage(static_cast<int>(pageId)); }
+    // The page that sent a SELECT DESIRED WPT request, shown again without the blank (MCDU MENU
+    // when there is none).
+    void showPageAgain(FMSPageBase* page);
     // 0-28; 29 when the current page is none of the 29.
     int currentPageId() const;
     // Which of its pages the current page shows (0 the first).
@@ -170,12 +177,12 @@ public:
     PlaceholderPage pos_ref_page_{this, "POS REF"};
     PageRTE1 rte1_page_{this};
     PageRTE2 rte2_page_{this};
-    PlaceholderPage legs_page_{this, "RTE LEGS"};
+    PageLegs legs_page_{this};
     PageDepArr dep_arr_page_{this};
     PageDeparture departure_page_{this};
     PageArrival arrival_page_{this};
     PlaceholderPage nav_rad_page_{this, "NAV RADIO"};
-    PlaceholderPage wpt_sel_page_{this, "SELECT DESIRED WAYPOINT"};
+    PageWptSel wpt_sel_page_{this};
     PlaceholderPage nav_data_page_{this, "REF NAV DATA"};
     PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
@@ -190,8 +197,8 @@ public:
     PlaceholderPage altn_page_{this, "ALTN"};
     PlaceholderPage pos_report_page_{this, "POS REPORT"};
     PlaceholderPage wind_forecast_page_{this, "WIND FORECAST"};
-    PlaceholderPage hold_page_{this, "HOLD"};
-    PlaceholderPage fpln_hold_page_{this, "FPLN HOLD"};
+    PageHold hold_page_{this};
+    PageFplnHold fpln_hold_page_{this};
 
     // The SELECT DESIRED WPT request; pending while select_insert_index_ is not -1.
     FMSPageBase* select_return_page_ = nullptr;
@@ -221,9 +228,16 @@ private:
     void pressPageKey(const char* key, PageId pageId);
     // While route n waits for EXEC to become active, its copy follows its in-place edits.
     void keepActivationInStep();
+    // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
+    // whether the crew changed it.
+    void rememberModificationStart();
+    // A course proposed or entered for one modification is never applied to another.
+    void forgetInterceptCourses();
 
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
+    int mod_start_active_index_ = -1;
+    std::string mod_start_active_ident_;
     FrameStepGuard update_guard_;
 };
 

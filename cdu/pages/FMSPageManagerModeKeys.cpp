@@ -41,7 +41,12 @@ void FMSPageManager::pressHold() {
     runKey("HOLD", [&] {
         if (active_route_ == 0)
             return;
-        gotoPage(modOrActiveRoute()->holdCountAhead() > 0 ? PageId::Hold : PageId::FplnHold);
+        if (modOrActiveRoute()->holdCountAhead() == 0) {
+            gotoPage(PageId::FplnHold);
+            return;
+        }
+        hold_page_.page_number_ = 1;
+        gotoPage(PageId::Hold);
     });
 }
 

@@ -14,10 +14,13 @@ namespace {
 
 // The aircraft may have flown on while the modification waited: its active waypoint moves on to
 // the one the active route now flies to, when the modification still holds that one further on.
-// Never backwards, so that a direct-to in the modification stands.
-void carrySequencing(const FlightRoute& active, FlightRoute& modification) {
+// Only while the modification flies to the waypoint it began with: a direct-to in it stands.
+void carrySequencing(const FlightRoute& active, FlightRoute& modification, int startIndex,
+                     const std::string& startIdent) {
     const Corvane::Navigation::Waypoint* flownTo = active.activeWaypoint();
-    if (flownTo == nullptr)
+    const Corvane::Navigation::Waypoint* modificationTo = modification.activeWaypoint();
+    if (flownTo == nullptr || modificationTo == nullptr ||
+        static_cast<int>(modification.activeWaypointIndex()) != startIndex || modificationTo->id() != startIdent)
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
         if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
@@ -47,6 +50,8 @@ void FMSPageManager::startModification(int routeNumber) {
     if (performance_ != nullptr && performance_->fms_ != nullptr)
         performance_->fms_->xplane_fms_programmed_ = false;
     mod_pending_ = true;
+    rememberModificationStart();
+    forgetInterceptCourses();
 }
 
 // Setting the route to activate matters only while another route's activation is pending: an edit
@@ -55,7 +60,20 @@ FlightRoute* FMSPageManager::beginModification() {
     *mod_route_ = *activeRoute();
     route_to_activate_ = active_route_;
     mod_pending_ = true;
+    rememberModificationStart();
+    forgetInterceptCourses();
     return mod_route_;
+}
+
+void FMSPageManager::rememberModificationStart() {
+    const Corvane::Navigation::Waypoint* active = mod_route_->activeWaypoint();
+    mod_start_active_index_ = static_cast<int>(mod_route_->activeWaypointIndex());
+    mod_start_active_ident_ = active != nullptr ? active->id() : std::string();
+}
+
+void FMSPageManager::forgetInterceptCourses() {
+    legs_page_.forgetInterceptCourse();
+    fpln_hold_page_.forgetInterceptCourse();
 }
 
 bool FMSPageManager::eraseModification() {
@@ -63,6 +81,7 @@ bool FMSPageManager::eraseModification() {
         return false;
     route_to_activate_ = active_route_;
     mod_pending_ = false;
+    forgetInterceptCourses();
     return true;
 }
 
@@ -91,11 +110,14 @@ void FMSPageManager::pressExec() {
             return;
         keepActivationInStep();
         FlightRoute* target = routeByNumber(route_to_activate_);
+        if (currentPage() == &legs_page_)
+            legs_page_.applyInterceptCourse(*mod_route_);
         if (route_to_activate_ == active_route_)
-            carrySequencing(*target, *mod_route_);
+            carrySequencing(*target, *mod_route_, mod_start_active_index_, mod_start_active_ident_);
         active_route_ = route_to_activate_;
         *target = *mod_route_;
         mod_pending_ = false;
+        forgetInterceptCourses();
     });
 }
 

@@ -289,6 +289,15 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
         EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
     }
 
+    // A second direct-to from the same place: one present-position waypoint, flying to the new target.
+    route_.clear();
+    build({a_, fix("B", 50.5, 9.6, "J1"), c_});
+    route_.setActiveWaypointIndex(1);
+    route_.directTo(2);
+    route_.directTo(3);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "PPOS", "C", "DEST"}));
+    EXPECT_EQ(route_.activeWaypoint()->id_, "C");
+
     // Without a present position the route stays as it was.
     FlightRoute withoutPosition(nullptr, nullptr);
     withoutPosition.appendWaypoint(a_);

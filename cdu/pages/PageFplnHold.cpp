@@ -1,0 +1,122 @@
+#include "cdu/pages/PageFplnHold.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/MagneticVariation.h"
+
+#include <cmath>
+#include <exception>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Geometry::kDegreesPerRadian;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::HMHoldingToManualTermination;
+using Corvane::Navigation::Waypoint;
+using Corvane::Navigation::WaypointRole;
+
+namespace {
+
+constexpr double defaultLegMinutes = 1.5;
+constexpr unsigned sixthLineRow = 12;
+constexpr unsigned sixthLabelRow = 11;
+
+// A hold takes its fix's role, except the roles that belong to one waypoint alone.
+HMHoldingToManualTermination holdAt(const Waypoint& fix) {
+    HMHoldingToManualTermination hold(fix);
+    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
+        hold.flag_ == WaypointRole::Discontinuity)
+        hold.flag_ = WaypointRole::Plain;
+    return hold;
+}
+
+} // namespace
+
+PageFplnHold::PageFplnHold(FMSPageManager* manager) : PageLegs(manager) {}
+
+void PageFplnHold::enter() {
+    PageLegs::enter();
+    writeTitle("ACT RTE 1 HOLD", Align::Left, Colour::White, TextSize::Large);
+}
+
+void PageFplnHold::update(bool entering) {
+    PageLegs::update(entering);
+    writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
+               TextSize::Large);
+    manager_->clearRow(sixthLabelRow);
+    writeLabel(6, Align::Centre, "-------HOLD AT--------", false, Colour::White, TextSize::Small);
+    manager_->clearRow(sixthLineRow);
+    writeLine(6, Align::Left, std::string(5, '\x1d'), Colour::White, TextSize::Large);
+    writeLine(6, Align::Right, "PPOS>", Colour::White, TextSize::Large);
+}
+
+void PageFplnHold::pressLLSK6() { holdAtCopiedWaypoint(); }
+void PageFplnHold::pressRLSK6() { holdAtPresentPosition(); }
+
+FlightRoute& PageFplnHold::routeForHold() {
+    if (!manager_->mod_pending_ && manager_->active_route_ != 0)
+        manager_->beginModification();
+    if (manager_->displayed_route_ != manager_->active_route_)
+        return *manager_->routeByNumber(manager_->displayed_route_);
+    return *manager_->modOrActiveRoute();
+}
+
+void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse) {
+    HMHoldingToManualTermination* hold = route.holdAt(index);
+    if (hold == nullptr)
+        return;
+    hold->setHoldingTrack(inboundCourse);
+    hold->setLegLengthMinutes(defaultLegMinutes);
+    hold->setLeftTurns(false);
+    manager_->hold_page_.showHoldAt(index);
+    manager_->gotoPage(PageId::Hold);
+    manager_->setScratchpad("");
+}
+
+void PageFplnHold::holdAtCopiedWaypoint() {
+    const Waypoint* copied = pendingCopiedWaypoint();
+    if (copied == nullptr)
+        return;
+    FlightRoute& route = routeForHold();
+    if (copied_index_ >= 0 && copied_index_ < static_cast<int>(route.size())) {
+        const HMHoldingToManualTermination* existing = route.holdAt(copied_index_);
+        if (existing != nullptr && existing->is_valid_) {
+            manager_->postMessage("INVALID ENTRY");
+            copied_waypoint_.reset();
+            return;
+        }
+    }
+    const int index = copied_index_ + 1;
+    try {
+        route.insertWaypoint(holdAt(*copied), index, copied->viaId(), false, false);
+        // The hold is flown on the course the route arrives on, magnetic as hold courses are.
+        const double inboundDegrees =
+            route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
+            manager_->magnetic_variation_->variationAt(*copied) * kDegreesPerRadian;
+        completeHold(route, index, static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));
+    } catch (const std::exception&) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    copied_index_ = index;
+    copied_waypoint_.reset();
+}
+
+void PageFplnHold::holdAtPresentPosition() {
+    try {
+        FlightRoute& route = routeForHold();
+        const int active = static_cast<int>(route.activeWaypointIndex());
+        const Waypoint presentPosition = route.waypointAt(-1);
+        route.insertWaypoint(presentPosition, active, "", false, false);
+        route.insertWaypoint(holdAt(presentPosition), active + 1, "", false, false);
+        completeHold(route, active + 1, static_cast<int>(std::trunc(course_reference_.magneticHeadingDegrees())));
+    } catch (const std::exception&) {
+        manager_->postMessage("INVALID ENTRY");
+    }
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,280 @@
+#include "cdu/pages/PageHold.h"
+
+#include "cdu/pages/EntryNumbers.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/RouteDataText.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::HMHoldingToManualTermination;
+using Corvane::Navigation::HoldEntry;
+using Corvane::Navigation::HoldStatus;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+constexpr double presentPositionHoldAheadNm = 0.5;
+constexpr double timedLegAboveMinutes = 0.01;
+constexpr unsigned lastLine = 6;
+
+// Two significant digits, as "%.2g" writes them, right-aligned in `width`; dashes for a value that a
+// zero speed left undefined.
+std::string twoDigits(double value, int width) {
+    char text[32];
+    if (std::isfinite(value))
+        std::snprintf(text, sizeof text, "%*.2g", width, value);
+    else
+        std::snprintf(text, sizeof text, "%*s", width, "--");
+    return text;
+}
+
+// The entry into a hold from the aircraft's magnetic heading: the reciprocal of the heading against
+// the inbound course, within (-180, 180].
+HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTurns) {
+    double difference = Corvane::Geometry::floorMod(magneticHeadingDegrees + 180.0, 360.0) - inboundCourse;
+    while (difference < -180.0)
+        difference += 360.0;
+    while (difference > 180.0)
+        difference -= 360.0;
+    if (!leftTurns) {
+        if (difference >= 0.0 && difference < 110.0)
+            return HoldEntry::Parallel;
+        if (difference > -70.0 && difference < 0.0)
+            return HoldEntry::Teardrop;
+        if (difference >= 110.0 || difference <= -150.0)
+            return HoldEntry::Direct;
+        return HoldEntry::DirectAcross;
+    }
+    if (difference >= 0.0 && difference < 70.0)
+        return HoldEntry::Teardrop;
+    if (difference > -110.0 && difference < 0.0)
+        return HoldEntry::Parallel;
+    if (difference <= -110.0 || difference >= 150.0)
+        return HoldEntry::Direct;
+    return HoldEntry::DirectAcross;
+}
+
+} // namespace
+
+PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+
+FlightRoute& PageHold::route() const {
+    if (manager_->displayed_route_ != manager_->active_route_)
+        return *manager_->routeByNumber(manager_->displayed_route_);
+    return *manager_->modOrActiveRoute();
+}
+
+HMHoldingToManualTermination* PageHold::shownHold() const {
+    FlightRoute& shown = route();
+    if (shown_index_ < static_cast<int>(shown.activeWaypointIndex()) || shown_index_ >= static_cast<int>(shown.size()))
+        return nullptr;
+    return shown.holdAt(shown_index_);
+}
+
+void PageHold::enter() {
+    FlightRoute& shown = route();
+    const int active = static_cast<int>(shown.activeWaypointIndex());
+    if (shownHold() != nullptr) {
+        page_number_ = 0;
+        for (int index = active; index <= shown_index_; ++index)
+            page_number_ += shown.waypointAt(index).isHold() ? 1 : 0;
+    } else {
+        shown_index_ = -1;
+        for (int index = active, met = 0; index < static_cast<int>(shown.size()); ++index)
+            if (shown.waypointAt(index).isHold() && ++met == page_number_) {
+                shown_index_ = index;
+                break;
+            }
+    }
+    if (shown_index_ >= 0)
+        writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
+    writeTitle("ACT RTE1 HOLD", Align::Left, Colour::White, TextSize::Large);
+    const auto label = [&](unsigned line, Align align, const char* text) {
+        writeLabel(line, align, text, false, Colour::White, TextSize::Small);
+    };
+    label(1, Align::Left, "FIX");
+    label(1, Align::Right, "SPD/TGT ALT");
+    label(2, Align::Right, "FIX ETA");
+    label(3, Align::Left, "INBD CRS/DIR");
+    label(4, Align::Left, "LEG TIME");
+    label(5, Align::Left, "LEG DIST");
+    label(5, Align::Right, "BEST SPEED");
+    label(6, Align::Left, "-----------------------------------");
+}
+
+void PageHold::update(bool) {
+    HMHoldingToManualTermination* hold = shownHold();
+    if (hold == nullptr) {
+        manager_->clearPageRows();
+        enter();
+        return;
+    }
+    FlightRoute& shown = route();
+    if (manager_->mod_pending_)
+        followPresentPosition(shown, *hold);
+    writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
+               TextSize::Large);
+    for (unsigned line = 1; line <= lastLine; ++line)
+        manager_->clearRow(2 * line);
+    writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
+    char course[32];
+    std::snprintf(course, sizeof course, "%3d/%s TURN", hold->holding_track_, hold->turnDirectionText().c_str());
+    writeLine(3, Align::Left, course, Colour::White, TextSize::Large);
+    writeLegLines(*hold);
+    writeLine(5, Align::Right, std::to_string(hold->speed_limit_kts_), Colour::White, TextSize::Large);
+    writeFixLines(shown, *hold);
+    writeLine(6, Align::Left, manager_->mod_pending_ ? "<ERASE    " : "<NEXT HOLD", Colour::White, TextSize::Large);
+    if (hold->status_ != HoldStatus::NotHolding)
+        writeLine(6, Align::Right, hold->exit_holding_ ? "EXIT ARMED" : "EXIT HOLD>", Colour::White, TextSize::Large);
+}
+
+// A hold built at the present position, not yet executed, stays half a mile ahead of the aircraft on
+// its heading, and its entry follows the heading.
+void PageHold::followPresentPosition(FlightRoute& shown, HMHoldingToManualTermination& hold) {
+    if (hold.id() != "PPOS" || shown_index_ < 1 || shown.waypointAt(shown_index_ - 1).id() != "PPOS")
+        return;
+    const Waypoint ahead = createPlaceBearingDistanceWaypoint(
+        shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
+    hold.lat_lon_ = ahead.lat_lon_;
+    shown.waypointAt(shown_index_ - 1).lat_lon_ = ahead.lat_lon_;
+    hold.entry_type_ = entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_);
+}
+
+void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
+    const double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : std::nan("");
+    if (hold.hold_leg_length_min_ > timedLegAboveMinutes) {
+        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_min_, 3) + " MIN", Colour::White, TextSize::Large);
+        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_min_ / 60.0 * speedKt, 4) + " NM", Colour::White,
+                  TextSize::Small);
+    } else {
+        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_nm_ / speedKt * 60.0, 3) + " MIN", Colour::White,
+                  TextSize::Small);
+        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_nm_, 4) + " NM", Colour::White, TextSize::Large);
+    }
+}
+
+void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTermination& hold) {
+    const VerticalReferences references = verticalReferencesOf(*performance_);
+    const bool beforeTopOfDescent = shown_index_ < static_cast<int>(shown.tod_waypoint_before_.index);
+    const RouteDataPiece speed = speedPiece(hold, beforeTopOfDescent, references);
+    writeLine(1, Align::Right, speed.text, Colour::White, speed.constraint ? TextSize::Large : TextSize::Small, 6);
+    const RouteDataPiece altitude = altitudePiece(hold, beforeTopOfDescent, references);
+    writeLine(1, Align::Right, altitude.text, Colour::White, altitude.constraint ? TextSize::Large : TextSize::Small,
+              0);
+    writeLine(2, Align::Right, timeOfDayText(hold.estimated_.overfly_time_.m_rep), Colour::White, TextSize::Large, 1);
+    writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
+}
+
+HMHoldingToManualTermination* PageHold::holdToEdit() {
+    if (shownHold() == nullptr)
+        return nullptr;
+    if (!manager_->mod_pending_ && manager_->active_route_ != 0)
+        manager_->beginModification();
+    return shownHold();
+}
+
+void PageHold::pressLLSK3() { enterInboundCourse(); }
+void PageHold::pressLLSK4() { enterLegTime(); }
+void PageHold::pressLLSK5() { enterLegDistance(); }
+void PageHold::pressLLSK6() { pressNextHoldOrErase(); }
+void PageHold::pressRLSK5() { enterSpeedLimit(); }
+void PageHold::pressRLSK6() { toggleExitHold(); }
+
+void PageHold::enterInboundCourse() {
+    HMHoldingToManualTermination* hold = holdToEdit();
+    if (hold == nullptr)
+        return;
+    const std::string text = manager_->scratchpad();
+    int course = 0;
+    char turn = 0;
+    if (text == "/L" || text == "/R") {
+        hold->setLeftTurns(text == "/L");
+    } else if (std::sscanf(text.c_str(), "%9d/%c", &course, &turn) == 2) {
+        hold->setHoldingTrack(static_cast<int>(Corvane::Geometry::floorMod(course, 360.0)));
+        hold->is_left_holding_ = turn == 'L';
+    } else {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    manager_->setScratchpad("");
+}
+
+// Leg times, distances and speeds must be positive: none of them describes a hold otherwise, and the
+// page divides by the speed.
+void PageHold::enterLegLength(void (HMHoldingToManualTermination::*setLength)(double)) {
+    HMHoldingToManualTermination* hold = holdToEdit();
+    if (hold == nullptr)
+        return;
+    const std::optional<double> length = leadingNumber(manager_->scratchpad());
+    if (!length || *length <= 0.0) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    (hold->*setLength)(*length);
+    manager_->setScratchpad("");
+}
+
+void PageHold::enterLegTime() { enterLegLength(&HMHoldingToManualTermination::setLegLengthMinutes); }
+
+void PageHold::enterLegDistance() { enterLegLength(&HMHoldingToManualTermination::setLegLengthNm); }
+
+void PageHold::enterSpeedLimit() {
+    HMHoldingToManualTermination* hold = holdToEdit();
+    if (hold == nullptr)
+        return;
+    const std::optional<int> knots = leadingInteger(manager_->scratchpad());
+    if (!knots || *knots <= 0) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    hold->speed_limit_kts_ = *knots;
+    manager_->setScratchpad("");
+}
+
+void PageHold::pressNextHoldOrErase() {
+    if (manager_->mod_pending_)
+        manager_->eraseModification();
+    else
+        manager_->gotoPage(PageId::FplnHold);
+}
+
+void PageHold::toggleExitHold() {
+    HMHoldingToManualTermination* hold = shownHold();
+    if (hold != nullptr && hold->status_ != HoldStatus::NotHolding)
+        hold->exit_holding_ = !hold->exit_holding_;
+}
+
+void PageHold::pressNextPage() {
+    if (static_cast<int>(route().holdCountAhead()) < page_number_ + 1)
+        return;
+    ++page_number_;
+    shown_index_ = -1;
+    enter();
+}
+
+void PageHold::pressPrevPage() {
+    if (page_number_ <= 1)
+        return;
+    --page_number_;
+    shown_index_ = -1;
+    enter();
+}
+
+void PageHold::showHoldAt(int index) {
+    FlightRoute& shown = route();
+    if (index >= 0 && index < static_cast<int>(shown.size()) && shown.holdAt(index) != nullptr)
+        shown_index_ = index;
+}
+
+} // namespace VorlundQ8

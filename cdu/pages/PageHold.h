@@ -1,0 +1,75 @@
+// PageHold: the HOLD page. It shows one hold leg of the route at a time, the holds from the active
+// waypoint on numbered as its pages, and takes the inbound course and turn direction, the leg time
+// or distance and the speed limit, and arms the exit. A hold built at the present position follows
+// the aircraft while its modification is pending.
+#pragma once
+
+#include "cdu/pages/CourseReference.h"
+#include "cdu/pages/FMSPageBase.h"
+
+namespace Corvane::Navigation {
+class FlightRoute;
+class HMHoldingToManualTermination;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class FMSPerformance;
+
+class PageHold : public FMSPageBase {
+public:
+    explicit PageHold(FMSPageManager* manager);
+
+    // Finds the hold to show (the one at the shown index, else the page number's hold ahead) and
+    // writes the title, labels and page number.
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK3() override;
+    void pressLLSK4() override;
+    void pressLLSK5() override;
+    void pressLLSK6() override;
+    void pressRLSK5() override;
+    void pressRLSK6() override;
+    void pressNextPage() override;
+    void pressPrevPage() override;
+    int shownPageIndex() const override { return page_number_ - 1; }
+
+    // "/L", "/R", or a course and turn direction such as 270/L (taken modulo 360).
+    void enterInboundCourse();
+    void enterLegTime();
+    void enterLegDistance();
+    void enterSpeedLimit();
+    // ERASE while a modification is pending, else FPLN HOLD.
+    void pressNextHoldOrErase();
+    // Arms or disarms the exit once the guidance flies the hold.
+    void toggleExitHold();
+    // FPLN HOLD built a hold there: show it, if it is one.
+    void showHoldAt(int index);
+
+    FMSPerformance* performance_;
+    // Route index of the hold shown; -1: look for the page number's hold ahead.
+    int shown_index_ = 0;
+    // The shown hold's number among the holds ahead, from 1; the HOLD key sets it to 1.
+    int page_number_ = 1;
+
+private:
+    // The displayed route when it is not the active one; else the modification copy while one is
+    // pending, else the active route.
+    Corvane::Navigation::FlightRoute& route() const;
+    // The hold at the shown index, looked up again on every use (edits move and delete waypoints);
+    // null when there is none.
+    Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
+    // The hold a key edits, after the modification it needs has begun; null when there is none.
+    Corvane::Navigation::HMHoldingToManualTermination* holdToEdit();
+    // Leg time (minutes) or distance (nautical miles) from the scratchpad.
+    void enterLegLength(void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));
+    void followPresentPosition(Corvane::Navigation::FlightRoute& route,
+                               Corvane::Navigation::HMHoldingToManualTermination& hold);
+    void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);
+    void writeFixLines(const Corvane::Navigation::FlightRoute& route,
+                       const Corvane::Navigation::HMHoldingToManualTermination& hold);
+
+    CourseReference course_reference_;
+};
+
+} // namespace VorlundQ8

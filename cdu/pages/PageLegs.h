@@ -1,0 +1,127 @@
+// PageLegs: the RTE LEGS page. It lists the legs of the shown route from the active waypoint on,
+// five a page, with their courses and lengths, idents and constraints or predictions; the RTE DATA
+// view lists times and fuel instead. Its left keys copy, delete and enter waypoints (idents, places,
+// place-bearing-distance, place-bearing/place-bearing and along-track entries; a first-line entry
+// flies direct), its right keys enter constraints, R6 the intercept course after a direct-to, and in
+// the plan display the page steps the map centre. FPLN HOLD derives from it.
+//
+// The code is split along the page's seams: PageLegs.cpp the keys, PageLegsDisplay.cpp the display
+// pass, PageLegsEntries.cpp the waypoint entry.
+#pragma once
+
+#include "cdu/pages/CourseReference.h"
+#include "cdu/pages/FMSPageBase.h"
+#include "util/DataRef.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Corvane::Navigation {
+class FlightRoute;
+class Waypoint;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class FMSPerformance;
+struct VerticalReferences;
+
+class PageLegs : public FMSPageBase {
+public:
+    explicit PageLegs(FMSPageManager* manager);
+    ~PageLegs() override;
+
+    // LEGS view, first page; then the display pass writes the rest.
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override;
+    void pressLLSK2() override;
+    void pressLLSK3() override;
+    void pressLLSK4() override;
+    void pressLLSK5() override;
+    // LEGS view: ERASE of the displayed route's modification, else the other route. RTE DATA: LEGS.
+    void pressLLSK6() override;
+    // A constraint on the line; R1 of the first page (the active waypoint) does nothing.
+    void pressRLSK1() override;
+    void pressRLSK2() override;
+    void pressRLSK3() override;
+    void pressRLSK4() override;
+    void pressRLSK5() override;
+    // The intercept course while one is proposed; else STEP (plan display), RTE DATA or ACTIVATE;
+    // in the RTE DATA view the WIND FORECAST page.
+    void pressRLSK6() override;
+    void pressNextPage() override;
+    void pressPrevPage() override;
+    int shownPageIndex() const override { return page_index_; }
+
+    // L1-L5: an empty scratchpad copies the line, "DELETE" deletes it, anything else is entered there.
+    void pressLeftLine(int line);
+    void enterWaypoint(int line);
+    void enterConstraint(int line);
+    void copyLineToScratchpad(int line);
+    void deleteWaypoint(int line);
+    // The one database entry of the ident, else the first of several that the edited route holds from
+    // its active waypoint on; none otherwise.
+    std::unique_ptr<Corvane::Navigation::Waypoint> lookupIdent(const std::string& ident);
+    // EXEC on this page: an entered intercept course puts "INTC" before the active waypoint of the
+    // route being activated, so that it is joined on that course; a proposed one only brings the
+    // present-position waypoint up to date. The course is then forgotten.
+    void applyInterceptCourse(Corvane::Navigation::FlightRoute& route);
+    // A modification began or ended: a course proposed or entered for another one must not be applied.
+    void forgetInterceptCourse();
+
+    FMSPerformance* performance_;
+    int page_count_ = 1;
+    int page_index_ = 0;
+    int route_data_mode_ = 0;
+    // The waypoint waiting to be placed by the next line entry: a line's copy, or a built waypoint
+    // whose insertion failed. It is given up once the scratchpad no longer shows its ident.
+    std::unique_ptr<Corvane::Navigation::Waypoint> copied_waypoint_;
+    Corvane::Navigation::FlightRoute* edited_route_ = nullptr;
+    int copied_index_ = 0;
+    int intercept_course_ = -1;
+    bool intercept_course_entered_ = false;
+    std::map<std::string, int> pilot_waypoint_counters_;
+
+protected:
+    // The route the page shows: the displayed route, or the modification copy of the active one.
+    Corvane::Navigation::FlightRoute* shownRoute() const;
+    // The route index of line `line` (1-5) of the page shown.
+    int lineIndex(const Corvane::Navigation::FlightRoute& route, int line) const;
+    // The copied waypoint, after it is given up when the scratchpad no longer shows its ident.
+    Corvane::Navigation::Waypoint* pendingCopiedWaypoint();
+    bool isPlanMode() const;
+    bool displayedRouteIsActive() const;
+    bool displayedRouteIsToActivate() const;
+
+    CourseReference course_reference_;
+
+private:
+    void writeLegsTitle();
+    void writeLeg(const Corvane::Navigation::FlightRoute& route, int index, unsigned line,
+                  const VerticalReferences& references);
+    std::string legLabel(const Corvane::Navigation::FlightRoute& route, int index) const;
+    void writeRouteData(const Corvane::Navigation::Waypoint& waypoint, unsigned line);
+    void writeSixthLine();
+
+    // The waypoint entry's forms; those answering bool say whether they applied.
+    bool enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm, int lineIndex);
+    void enterAlongTrack(const std::string& fixIdent, double distanceNm, int lineIndex);
+    bool enterPlaceBearingPlaceBearing(const std::vector<std::string>& tokens, int lineIndex);
+    bool enterPosition(const std::string& text, int lineIndex);
+    void enterIdent(const std::string& ident, int lineIndex);
+    // Names a built waypoint after its reference ident and places it.
+    void placePilotWaypoint(Corvane::Navigation::Waypoint waypoint, const std::string& referenceIdent,
+                            int lineIndex);
+    // Inserts the held waypoint at the line (a direct-to on the first line of the first page); it
+    // stays held when the insertion fails.
+    void placeHeldWaypoint(int lineIndex);
+    void directToActiveWaypoint(Corvane::Navigation::FlightRoute& route);
+
+    Sablek::DataRef<float> pilot_altitude_;
+};
+
+} // namespace VorlundQ8

@@ -1,0 +1,109 @@
+#include "cdu/pages/PageWptSel.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "nav/IRS.h"
+#include "nav/Navaid.h"
+#include "util/Log.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::Navaid;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+constexpr unsigned linesShown = 6;
+constexpr unsigned lastPageRow = 12;
+
+struct NavaidKind {
+    const char* text;
+    const char* frequencyFormat;
+};
+
+// By the navaid's flags, in this order; none for a navaid of no known kind.
+std::optional<NavaidKind> kindOf(const Navaid& navaid) {
+    if (navaid.ndb_flag_)
+        return NavaidKind{"NDB ", "%5.1f"};
+    if (navaid.vor_flag_)
+        return NavaidKind{navaid.dme_flag_ ? "VORDME " : "VOR ", "%5.2f"};
+    if (navaid.loc_flag_)
+        return NavaidKind{navaid.dme_flag_ ? "LOCDME " : "LOC ", "%5.2f"};
+    if (navaid.dme_flag_)
+        return NavaidKind{"DME ", "%5.2f"};
+    return std::nullopt;
+}
+
+} // namespace
+
+PageWptSel::PageWptSel(FMSPageManager* manager) : FMSPageBase(manager) {}
+
+void PageWptSel::enter() {
+    writeTitle("SELECT DESIRED WAYPOINT", Align::Left, Colour::White, TextSize::Large);
+}
+
+void PageWptSel::update(bool) {
+    boost::ptr_vector<Waypoint>& candidates = manager_->select_candidates_;
+    const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
+    if (presentPosition != nullptr)
+        candidates.sort([&](const Waypoint& a, const Waypoint& b) {
+            return a.distanceTo(*presentPosition) < b.distanceTo(*presentPosition);
+        });
+    for (unsigned row = 1; row <= lastPageRow; ++row)
+        manager_->clearRow(row);
+    for (unsigned line = 1; line <= linesShown && line <= candidates.size(); ++line) {
+        const Waypoint& candidate = candidates[line - 1];
+        std::string label = candidate.id() + " WPT";
+        std::string frequency;
+        const Navaid* navaid = candidate.asNavaid();
+        if (const std::optional<NavaidKind> kind = navaid ? kindOf(*navaid) : std::nullopt) {
+            label = candidate.id() + " " + kind->text;
+            char text[32];
+            std::snprintf(text, sizeof text, kind->frequencyFormat, navaid->frequency_ / 1000.0);
+            frequency = text;
+        }
+        writeLabel(line, Align::Left, label, false, Colour::White, TextSize::Small);
+        writeLine(line, Align::Left, frequency, Colour::White, TextSize::Large);
+        writeLine(line, Align::Right, candidate.positionText(), Colour::White, TextSize::Large);
+    }
+}
+
+void PageWptSel::pressLLSK1() { select(1); }
+void PageWptSel::pressLLSK2() { select(2); }
+void PageWptSel::pressLLSK3() { select(3); }
+void PageWptSel::pressLLSK4() { select(4); }
+void PageWptSel::pressLLSK5() { select(5); }
+void PageWptSel::pressLLSK6() { select(6); }
+
+void PageWptSel::select(int line) {
+    FMSPageManager& request = *manager_;
+    if (request.select_insert_index_ < 0 || line < 1 || static_cast<unsigned>(line) > request.select_candidates_.size())
+        return;
+    const Waypoint& chosen = request.select_candidates_[static_cast<std::size_t>(line - 1)];
+    try {
+        if (request.select_target_route_ != nullptr)
+            request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false, false);
+        if (request.select_output_ != nullptr)
+            *request.select_output_ = chosen.clone();
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logWarn << "SELECT DESIRED WPT: " << error.what() << Sablek::logEnd;
+        request.postMessage("INVALID ENTRY");
+        return;
+    }
+    FMSPageBase* returnPage = request.select_return_page_;
+    request.select_candidates_.clear();
+    request.select_insert_index_ = -1;
+    request.select_target_route_ = nullptr;
+    request.select_output_ = nullptr;
+    request.select_return_page_ = nullptr;
+    request.showPageAgain(returnPage);
+}
+
+} // namespace VorlundQ8
