@@ -1,0 +1,318 @@
+// FPLN HOLD and HOLD: a hold built after a copied fix or at the present position, the holds ahead as
+// pages, their edits and exit, and a present-position hold that follows the aircraft until EXEC.
+#include "RouteFixture.h"
+
+#include "nav/HMHoldingToManualTermination.h"
+#include "perf/model/FMSPerformance.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace VorlundQ8;
+using namespace Corvane::Geometry;
+using namespace Corvane::Navigation;
+
+namespace {
+
+const std::string box = "\x1d";
+
+class HoldPagesTest : public cdutest::RouteTest {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        buildRoute(fms_->rte1_, {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+        activate(1);
+        placeAircraft(47.55, -122.30);
+    }
+    FlightRoute& mod() { return fms_->mod_route_; }
+    HMHoldingToManualTermination* holdIn(FlightRoute& route, int index) { return route.holdAt(index); }
+    // A defined hold after the waypoint at `index` of RTE 1.
+    void addHold(int index, int inboundCourse) {
+        HMHoldingToManualTermination hold(fms_->rte1_.waypointAt(index));
+        hold.setHoldingTrack(inboundCourse);
+        hold.setLegLengthMinutes(1.5);
+        fms_->rte1_.insertWaypoint(hold, index + 1, "", false, false);
+    }
+    std::string rowText(unsigned row) { return testkit::cduRowText(manager(), row); }
+};
+
+TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text, "ACT RTE 1 HOLD       1/2");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style, "WWWWWWWWWWWWWWWWWWWWwwww");
+    EXPECT_EQ(rowText(4).substr(0, 5), "PAE  ");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 11).text, " -------HOLD AT-------- ");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 11).style, "W" + std::string(22, 'w') + "W");
+    EXPECT_EQ(rowText(12), box + box + box + box + box + "              PPOS>");
+
+    // Nothing copied: HOLD AT does nothing.
+    manager().pressLLSK6();
+    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+
+    // PAE copied from its line, then HOLD AT: the hold follows PAE, inbound on the track into PAE
+    // (magnetic, as hold courses are), 1.5-minute legs, right turns, 265 kt.
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", -15.5f);
+    manager().pressLLSK2();
+    EXPECT_EQ(manager().scratchpad(), "PAE");
+    manager().pressLLSK6();
+    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
+    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >VASHN PAE SUMMA LOFAL");
+    const HMHoldingToManualTermination* hold = holdIn(mod(), 4);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_TRUE(hold->is_valid_);
+    EXPECT_EQ(hold->hold_leg_length_min_, 1.5);
+    EXPECT_FALSE(hold->is_left_holding_);
+    EXPECT_EQ(hold->speed_limit_kts_, 265);
+    frames(1);
+    // Whole magnetic degrees there and back, each truncated: within two degrees of the true track.
+    const double trackDifference = hold->true_target_track_ - mod().waypointAt(3).leg_cache_data_.trkToWpt.degrees();
+    EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().scratchpad(), "");
+    EXPECT_EQ(manager().fpln_hold_page_.copied_waypoint_, nullptr);
+    cduFrames(1);
+    char inbound[16];
+    std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holding_track_);
+    EXPECT_TRUE(testkit::screenMatches(manager(), {
+        {"MOD RTE 1 HOLD       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
+        {"FIX          SPD/TGT ALT", "wwwWWWWWWWWWWwwwwwwwwwww"},
+        {"PAE           ---/----- ", "WWWWWWWWWWWWWWwwwwwwwwww"},
+        {"                 FIX ETA", "WWWWWWWWWWWWWWWWWwwwwwww"},
+        {"                   ----Z", "WWWWWWWWWWWWWWWWWWWWWWWw"},
+        {"INBD CRS/DIR", "wwwwwwwwwwww"},
+        {inbound, ""},
+        {"LEG TIME", "wwwwwwww"},
+        {"1.5 MIN", ""},
+        {"LEG DIST      BEST SPEED", "wwwwwwwwWWWWWWwwwwwwwwww"},
+        {" 6.6 NM              265", "wwwwwwwWWWWWWWWWWWWWWWWW"},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<ERASE", ""},
+    }));
+
+    // FPLN HOLD shows the modification; a copied fix that is a defined hold is refused and forgotten.
+    manager().pressLLSK6(); // ERASE
+    EXPECT_FALSE(manager().mod_pending_);
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    manager().pressLLSK2();
+    manager().pressLLSK6();
+    manager().pressHold(); // the hold in the modification counts
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    manager().gotoPage(PageId::FplnHold);
+    cduFrames(1);
+    EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
+    manager().pressLLSK3(); // the hold's line
+    EXPECT_EQ(manager().scratchpad(), "PAE");
+    manager().pressLLSK6();
+    EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+    manager().pressClear();
+    manager().pressLLSK6();
+    EXPECT_FALSE(manager().hasMessages());
+    EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
+    manager().pressExec();
+    cduFrames(1);
+    EXPECT_EQ(rowText(0).substr(0, 14), "ACT RTE 1 HOLD");
+}
+
+// A hold at the origin or the destination is a plain waypoint of the route: the airport keeps its role.
+TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
+    buildRoute(fms_->rte1_, {"KSEA", "VASHN", "KPAE"}, 0);
+    activate(1);
+    manager().pressHold();
+    for (auto copyLine : {&FMSPageManager::pressLLSK3, &FMSPageManager::pressLLSK1}) {
+        cduFrames(1);
+        (manager().*copyLine)();
+        manager().pressLLSK6();
+        manager().gotoPage(PageId::FplnHold);
+    }
+    EXPECT_EQ(describe(mod()), ">KSEA KSEA VASHN KPAE KPAE");
+    EXPECT_EQ(mod().originIndex(), 0);
+    EXPECT_EQ(mod().destinationIndex(), 3);
+    EXPECT_EQ(mod().waypointAt(1).flag_, WaypointRole::Plain);
+    EXPECT_EQ(mod().waypointAt(4).flag_, WaypointRole::Plain);
+}
+
+TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
+    addHold(3, 270); // after PAE
+    addHold(5, 10);  // after SUMMA
+    HMHoldingToManualTermination& first = *holdIn(fms_->rte1_, 4);
+    first.restriction_.speed_restriction_kts_ = 250;
+    first.restriction_.altitude_restriction1_ft_ = 12000;
+    first.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrAbove;
+    first.estimated_.overfly_time_ = 25.5;
+    fms_->performance_.trans_alt_ref_.set(18000.0f);
+    fms_->performance_.trans_level_ref_.set(18000.0f);
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    cduFrames(1);
+    EXPECT_EQ(rowText(0), "ACT RTE 1 HOLD       1/2");
+    EXPECT_EQ(rowText(2), "PAE           250/12000A");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style, std::string(24, 'W'));
+    EXPECT_EQ(rowText(4), "                   0130Z");
+    EXPECT_EQ(rowText(6).substr(0, 10), "270/R TURN");
+    EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
+
+    // Paging stops at both ends.
+    const struct {
+        void (FMSPageManager::*key)();
+        const char* number;
+        const char* fix;
+    } pages[] = {{&FMSPageManager::pressNextPage, "2/2", "SUMMA"}, {&FMSPageManager::pressNextPage, "2/2", "SUMMA"},
+                 {&FMSPageManager::pressPrevPage, "1/2", "PAE"},   {&FMSPageManager::pressPrevPage, "1/2", "PAE"}};
+    for (const auto& page : pages) {
+        (manager().*page.key)();
+        cduFrames(1);
+        EXPECT_EQ(rowText(0).substr(21), page.number);
+        EXPECT_EQ(rowText(2).substr(0, 8), std::string(page.fix) + std::string(8 - std::strlen(page.fix), ' '));
+    }
+
+    // Edits of the first hold; the first one begins the modification.
+    const struct {
+        void (FMSPageManager::*key)();
+        const char* entry;
+        unsigned row;
+        const char* text; // the row afterwards, from its start
+        const char* style;
+    } edits[] = {
+        {&FMSPageManager::pressLLSK3, "450/L", 6, " 90/L TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK3, "-90/R", 6, "270/R TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK3, "/L", 6, "270/L TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK3, "270", 6, "270/L TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK3, "/LX", 6, "270/L TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK4, "2", 8, "  2 MIN", "WWWWWWW"},
+        {&FMSPageManager::pressLLSK4, "2", 10, " 8.8 NM", "wwwwwww"},
+        {&FMSPageManager::pressLLSK5, "10", 10, "  10 NM", "WWWWWWW"},
+        {&FMSPageManager::pressLLSK5, "10", 8, "2.3 MIN", "wwwwwww"},
+        {&FMSPageManager::pressLLSK4, "0", 8, "2.3 MIN", "wwwwwww"},
+        {&FMSPageManager::pressLLSK4, "-1", 8, "2.3 MIN", "wwwwwww"},
+        {&FMSPageManager::pressLLSK5, "NAN", 8, "2.3 MIN", "wwwwwww"},
+        {&FMSPageManager::pressRLSK5, "0", 10, "  10 NM              265", "WWWWWWWWWWWWWWWWWWWWWWWW"},
+        {&FMSPageManager::pressRLSK5, "230", 10, "  10 NM              230", "WWWWWWWWWWWWWWWWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK4, "2", 10, " 7.7 NM", "wwwwwww"},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.entry);
+        type(edit.entry);
+        (manager().*edit.key)();
+        cduFrames(1);
+        const std::string text = edit.text;
+        EXPECT_EQ(rowText(edit.row).substr(0, text.size()), text);
+        EXPECT_EQ(testkit::cduStyledRow(manager(), edit.row).style.substr(0, text.size()), edit.style);
+        const bool accepted = manager().scratchpad().empty();
+        EXPECT_EQ(manager().hasMessages(), !accepted);
+        if (!accepted) {
+            EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+        }
+        manager().clearScratchpad();
+        while (manager().hasMessages())
+            manager().pressClear();
+    }
+    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
+    EXPECT_EQ(holdIn(fms_->rte1_, 4)->holding_track_, 270);
+    EXPECT_FALSE(holdIn(fms_->rte1_, 4)->is_left_holding_) << "the active route waits for EXEC";
+    EXPECT_TRUE(holdIn(mod(), 4)->is_left_holding_);
+    manager().pressExec();
+    EXPECT_EQ(holdIn(fms_->rte1_, 4)->speed_limit_kts_, 230);
+
+    // A predicted Mach above the crossover and a level above the transition altitude, small.
+    HMHoldingToManualTermination& edited = *holdIn(fms_->rte1_, 4);
+    edited.restriction_ = Waypoint::Restrictions();
+    edited.estimated_.altitude_ft_ = 35000;
+    edited.estimated_.mach_ = 0.82f;
+    fms_->performance_.climb_crossover_alt_ft_ = 28000;
+    fms_->rte1_.tod_waypoint_before_.index = 6;
+    cduFrames(1);
+    EXPECT_EQ(rowText(2), "PAE          .820/FL350 ");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style, "WWWWWWWWWWWWWwwwwwwwwwww");
+
+    // The exit, once the guidance flies the hold.
+    manager().pressRLSK6();
+    EXPECT_FALSE(edited.exit_holding_);
+    edited.status_ = HoldStatus::OutboundLeg;
+    const char* exits[] = {"EXIT HOLD>", "EXIT ARMED", "EXIT HOLD>"};
+    for (const char* exit : exits) {
+        cduFrames(1);
+        EXPECT_EQ(rowText(12), "<NEXT HOLD    " + std::string(exit));
+        manager().pressRLSK6();
+    }
+    // L6: the other hold page.
+    manager().pressLLSK6();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+}
+
+TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
+    manager().gotoPage(PageId::Hold);
+    cduFrames(1);
+    EXPECT_EQ(rowText(0), "ACT RTE1 HOLD           ");
+    for (auto key : {&FMSPageManager::pressLLSK3, &FMSPageManager::pressLLSK4, &FMSPageManager::pressRLSK5,
+                     &FMSPageManager::pressRLSK6, &FMSPageManager::pressNextPage}) {
+        type("2");
+        (manager().*key)();
+        EXPECT_FALSE(manager().hasMessages());
+        EXPECT_FALSE(manager().mod_pending_);
+        manager().clearScratchpad();
+    }
+    // No active route: there is no modification to begin, and the displayed route takes the hold.
+    manager().active_route_ = 0;
+    manager().route_to_activate_ = 0;
+    manager().gotoPage(PageId::FplnHold);
+    manager().pressRLSK6();
+    EXPECT_FALSE(manager().hasMessages());
+    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    type("2");
+    manager().pressLLSK4();
+    EXPECT_EQ(holdIn(fms_->rte1_, 3)->hold_leg_length_min_, 2.0);
+}
+
+// PPOS>: the present position becomes the active waypoint with a hold on the aircraft's heading after
+// it; while the modification waits, both stay half a mile ahead of the aircraft and the entry follows.
+TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", -15.5f);
+    standin::setFloat("sim/flightmodel/position/magpsi", 123.7f);
+    manager().pressHold();
+    manager().pressRLSK6();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(describe(mod()), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
+    HMHoldingToManualTermination* hold = holdIn(mod(), 3);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->holding_track_, 123);
+    EXPECT_EQ(hold->hold_leg_length_min_, 1.5);
+
+    const struct {
+        double latitude, longitude;
+        float magneticHeading;
+        HoldEntry entry;
+    } positions[] = {{47.55, -122.30, 123.7f, HoldEntry::Direct},
+                     {47.60, -122.25, 200.0f, HoldEntry::DirectAcross},
+                     {47.62, -122.25, 330.0f, HoldEntry::Parallel},
+                     {47.64, -122.25, 280.0f, HoldEntry::Teardrop}};
+    for (const auto& at : positions) {
+        SCOPED_TRACE(at.magneticHeading);
+        standin::setFloat("sim/flightmodel/position/magpsi", at.magneticHeading);
+        placeAircraft(at.latitude, at.longitude);
+        cduFrames(1);
+        const LatLonPair aircraft = LatLonPair::fromDegrees(at.latitude, at.longitude);
+        for (int index : {2, 3}) {
+            const LatLonPair point = mod().waypointAt(index).position();
+            EXPECT_NEAR(aircraft.distanceTo(point).m_rep, 0.5, 1e-6);
+            EXPECT_NEAR(aircraft.courseTo(point).degrees(), at.magneticHeading + 15.5, 1e-4) << "true";
+        }
+        EXPECT_EQ(hold->entry_type_, at.entry);
+    }
+    manager().pressExec();
+    const LatLonPair executed = fms_->rte1_.waypointAt(3).position();
+    standin::setFloat("sim/flightmodel/position/magpsi", 10.0f);
+    placeAircraft(47.7, -122.2);
+    cduFrames(1);
+    EXPECT_EQ(fms_->rte1_.waypointAt(3).position(), executed);
+    EXPECT_EQ(rowText(0).substr(0, 14), "ACT RTE 1 HOLD");
+}
+
+} // namespace

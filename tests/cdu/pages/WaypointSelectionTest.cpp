@@ -1,0 +1,166 @@
+// SELECT DESIRED WPT: an ident of several database entries typed on the LEGS page lists them nearest
+// first, follows the aircraft as it moves, and puts the one chosen where the entry asked.
+#include "RouteFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace VorlundQ8;
+using namespace Corvane::Navigation;
+
+namespace {
+
+const std::string degree = "\xb0";
+
+class WaypointSelectionTest : public cdutest::RouteTest {
+protected:
+    // Nine fixes named DUPLI north of the aircraft, 0.1 degree apart, listed out of order; and a fix
+    // named like the TW beacon.
+    void SetUp() override {
+        RouteTest::SetUp();
+        std::ifstream original(aircraft_.pluginPath("navdata/Waypoints.txt"));
+        std::ostringstream waypoints;
+        waypoints << original.rdbuf();
+        for (int tenths : {5, 2, 9, 1, 7, 3, 8, 4, 6})
+            waypoints << "DUPLI," << latitudeOf(tenths) << ",-122.300000,K1\n";
+        waypoints << "TW,45.000000,-122.000000,K1\n";
+        aircraft_.write("navdata/Waypoints.txt", waypoints.str());
+        fms_.reset();
+        build();
+        buildRoute(fms_->rte1_, {"SEA", "VASHN", "PAE"}, 1);
+        activate(1);
+        placeAircraft(47.5, -122.3);
+        manager().pressLegs();
+    }
+    static double latitudeOf(int tenths) { return 47.5 + 0.1 * tenths; }
+    static std::string positionOf(int tenths) { return LatLonPair::fromDegrees(latitudeOf(tenths), -122.3).text(); }
+    // The DUPLI fixes shown on lines 1 to 6, by their tenths of a degree north of 47.5.
+    std::vector<int> listed() {
+        std::vector<int> tenths;
+        for (unsigned line = 1; line <= 6; ++line)
+            for (int candidate = 1; candidate <= 9; ++candidate)
+                if (testkit::cduRowText(manager(), 2 * line).substr(7) == positionOf(candidate))
+                    tenths.push_back(candidate);
+        return tenths;
+    }
+};
+
+TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMomentAndOneChosen) {
+    type("DUPLI");
+    manager().pressLLSK2();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().scratchpad(), "");
+    EXPECT_EQ(manager().select_insert_index_, 2);
+    EXPECT_EQ(manager().select_target_route_, &fms_->mod_route_);
+    EXPECT_EQ(manager().select_return_page_, &manager().legs_page_);
+    EXPECT_EQ(manager().select_candidates_.size(), 9u);
+    cduFrames(5);
+    EXPECT_TRUE(testkit::screenMatches(manager(), {
+        {"SELECT DESIRED WAYPOINT", ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(1), ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(2), ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(3), ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(4), ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(5), ""},
+        {"DUPLI WPT", "wwwwwwwww"},
+        {"       " + positionOf(6), ""},
+    }));
+    EXPECT_NE(positionOf(1).find(degree), std::string::npos);
+
+    // Flown north, the aircraft has the last ones nearest; a key takes what its line shows now.
+    placeAircraft(48.45, -122.3);
+    cduFrames(1);
+    EXPECT_EQ(listed(), (std::vector<int>{9, 8, 7, 6, 5, 4}));
+    manager().pressLLSK6();
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN DUPLI PAE");
+    EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(4), 1e-9);
+    // The LEGS page is back at once, without the blank of a page change, and the request is done.
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_FALSE(manager().isBlanking());
+    EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(0, 5), "DUPLI");
+    EXPECT_EQ(manager().select_insert_index_, -1);
+    EXPECT_EQ(manager().select_target_route_, nullptr);
+    EXPECT_TRUE(manager().select_candidates_.empty());
+    // A first-line choice is only inserted: no direct-to.
+    type("DUPLI");
+    manager().pressLLSK1();
+    manager().pressLLSK1();
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >DUPLI VASHN DUPLI PAE");
+    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    // Without a request the page takes no key.
+    manager().gotoPage(PageId::SelectDesiredWaypoint);
+    manager().pressLLSK1();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_FALSE(manager().hasMessages());
+}
+
+TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
+    const struct {
+        const char* ident;
+        std::vector<testkit::CduStyledRow> lines; // label and line of the first two candidates
+    } cases[] = {
+        {"ELN",
+         {{"ELN VORDME ", "wwwwwwwwwww"},
+          {"117.90 " + LatLonPair::fromDegrees(47.0247, -120.4572).text(), ""},
+          {"ELN WPT", "wwwwwww"},
+          {"       " + LatLonPair::fromDegrees(38.8125, -96.553).text(), ""}}},
+        {"TW",
+         {{"TW NDB ", "wwwwwww"},
+          {"362.0  " + LatLonPair::fromDegrees(47.2050, -122.3990).text(), ""},
+          {"TW WPT", "wwwwww"},
+          {"       " + LatLonPair::fromDegrees(45.0, -122.0).text(), ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        manager().pressLegs();
+        type(c.ident);
+        manager().pressLLSK2();
+        cduFrames(1);
+        std::vector<testkit::CduStyledRow> expected = {{"SELECT DESIRED WAYPOINT", ""}};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_TRUE(testkit::screenMatches(manager(), expected));
+        // Two candidates: the lines below take no key.
+        for (auto key : {&FMSPageManager::pressLLSK3, &FMSPageManager::pressLLSK6}) {
+            (manager().*key)();
+            EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+        }
+        manager().pressLLSK1();
+        EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    }
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN TW ELN PAE");
+    EXPECT_NE(fms_->mod_route_.waypointAt(2).asNavaid(), nullptr);
+}
+
+TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOutputSlotTakesACopy) {
+    type("DUPLI");
+    manager().pressLLSK2();
+    manager().select_insert_index_ = 40; // the route has changed since: beyond its end
+    cduFrames(1);
+    manager().pressLLSK1();
+    EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().select_candidates_.size(), 9u);
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
+
+    // A page that wants the waypoint itself (FIX INFO, REF NAV DATA) gives a slot and no route.
+    std::unique_ptr<Waypoint> chosen;
+    Waypoint* slot = nullptr;
+    manager().select_target_route_ = nullptr;
+    manager().select_output_ = &slot;
+    manager().select_insert_index_ = 0;
+    manager().select_return_page_ = &manager().fix_page_;
+    manager().pressLLSK2();
+    chosen.reset(slot);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_NEAR(chosen->latitude().degrees(), latitudeOf(2), 1e-9);
+    EXPECT_EQ(manager().select_output_, nullptr);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FixInfo));
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
+}
+
+} // namespace
