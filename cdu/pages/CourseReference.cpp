@@ -13,10 +13,16 @@ double CourseReference::shownOffsetDegrees() const {
     return heading_ref_.get() != 0 ? 0.0 : magneticVariationDegrees();
 }
 
-double CourseReference::magneticVariationDegrees() const { return magnetic_variation_.get(); }
+double CourseReference::magneticVariationDegrees() const {
+    return magnetic_variation_.get();
+}
 
-double CourseReference::trueHeadingDegrees() const { return magneticHeadingDegrees() - magneticVariationDegrees(); }
+double CourseReference::trueHeadingDegrees() const {
+    return magneticHeadingDegrees() - magneticVariationDegrees();
+}
 
-double CourseReference::magneticHeadingDegrees() const { return magnetic_heading_.get(); }
+double CourseReference::magneticHeadingDegrees() const {
+    return magnetic_heading_.get();
+}
 
 } // namespace VorlundQ8

@@ -54,8 +54,12 @@ void PageFplnHold::update(bool entering) {
     writeLine(6, Align::Right, "PPOS>", Colour::White, TextSize::Large);
 }
 
-void PageFplnHold::pressLLSK6() { holdAtCopiedWaypoint(); }
-void PageFplnHold::pressRLSK6() { holdAtPresentPosition(); }
+void PageFplnHold::pressLLSK6() {
+    holdAtCopiedWaypoint();
+}
+void PageFplnHold::pressRLSK6() {
+    holdAtPresentPosition();
+}
 
 FlightRoute& PageFplnHold::routeForHold() {
     if (!manager_->mod_pending_ && manager_->active_route_ != 0)
@@ -94,10 +98,10 @@ void PageFplnHold::holdAtCopiedWaypoint() {
     try {
         route.insertWaypoint(holdAt(*copied), index, copied->viaId(), false, false);
         // The hold is flown on the course the route arrives on, magnetic as hold courses are.
-        const double inboundDegrees =
-            route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
-            manager_->magnetic_variation_->variationAt(*copied) * kDegreesPerRadian;
-        completeHold(route, index, static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));
+        const double inboundDegrees = route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
+                                      manager_->magnetic_variation_->variationAt(*copied) * kDegreesPerRadian;
+        completeHold(route, index,
+                     static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));
     } catch (const std::exception&) {
         manager_->postMessage("INVALID ENTRY");
         return;
@@ -113,7 +117,8 @@ void PageFplnHold::holdAtPresentPosition() {
         const Waypoint presentPosition = route.waypointAt(-1);
         route.insertWaypoint(presentPosition, active, "", false, false);
         route.insertWaypoint(holdAt(presentPosition), active + 1, "", false, false);
-        completeHold(route, active + 1, static_cast<int>(std::trunc(course_reference_.magneticHeadingDegrees())));
+        completeHold(route, active + 1,
+                     static_cast<int>(std::trunc(course_reference_.magneticHeadingDegrees())));
     } catch (const std::exception&) {
         manager_->postMessage("INVALID ENTRY");
     }

@@ -77,7 +77,8 @@ FlightRoute& PageHold::route() const {
 
 HMHoldingToManualTermination* PageHold::shownHold() const {
     FlightRoute& shown = route();
-    if (shown_index_ < static_cast<int>(shown.activeWaypointIndex()) || shown_index_ >= static_cast<int>(shown.size()))
+    if (shown_index_ < static_cast<int>(shown.activeWaypointIndex()) ||
+        shown_index_ >= static_cast<int>(shown.size()))
         return nullptr;
     return shown.holdAt(shown_index_);
 }
@@ -98,7 +99,8 @@ void PageHold::enter() {
             }
     }
     if (shown_index_ >= 0)
-        writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
+        writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White,
+                        TextSize::Small);
     writeTitle("ACT RTE1 HOLD", Align::Left, Colour::White, TextSize::Large);
     const auto label = [&](unsigned line, Align align, const char* text) {
         writeLabel(line, align, text, false, Colour::White, TextSize::Small);
@@ -129,14 +131,17 @@ void PageHold::update(bool) {
         manager_->clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
     char course[32];
-    std::snprintf(course, sizeof course, "%3d/%s TURN", hold->holding_track_, hold->turnDirectionText().c_str());
+    std::snprintf(course, sizeof course, "%3d/%s TURN", hold->holding_track_,
+                  hold->turnDirectionText().c_str());
     writeLine(3, Align::Left, course, Colour::White, TextSize::Large);
     writeLegLines(*hold);
     writeLine(5, Align::Right, std::to_string(hold->speed_limit_kts_), Colour::White, TextSize::Large);
     writeFixLines(shown, *hold);
-    writeLine(6, Align::Left, manager_->mod_pending_ ? "<ERASE    " : "<NEXT HOLD", Colour::White, TextSize::Large);
+    writeLine(6, Align::Left, manager_->mod_pending_ ? "<ERASE    " : "<NEXT HOLD", Colour::White,
+              TextSize::Large);
     if (hold->status_ != HoldStatus::NotHolding)
-        writeLine(6, Align::Right, hold->exit_holding_ ? "EXIT ARMED" : "EXIT HOLD>", Colour::White, TextSize::Large);
+        writeLine(6, Align::Right, hold->exit_holding_ ? "EXIT ARMED" : "EXIT HOLD>", Colour::White,
+                  TextSize::Large);
 }
 
 // A hold built at the present position, not yet executed, stays half a mile ahead of the aircraft on
@@ -148,19 +153,22 @@ void PageHold::followPresentPosition(FlightRoute& shown, HMHoldingToManualTermin
         shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
     hold.lat_lon_ = ahead.lat_lon_;
     shown.waypointAt(shown_index_ - 1).lat_lon_ = ahead.lat_lon_;
-    hold.entry_type_ = entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_);
+    hold.entry_type_ =
+        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_);
 }
 
 void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
     const double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : std::nan("");
     if (hold.hold_leg_length_min_ > timedLegAboveMinutes) {
-        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_min_, 3) + " MIN", Colour::White, TextSize::Large);
-        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_min_ / 60.0 * speedKt, 4) + " NM", Colour::White,
-                  TextSize::Small);
+        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_min_, 3) + " MIN", Colour::White,
+                  TextSize::Large);
+        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_min_ / 60.0 * speedKt, 4) + " NM",
+                  Colour::White, TextSize::Small);
     } else {
-        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_nm_ / speedKt * 60.0, 3) + " MIN", Colour::White,
-                  TextSize::Small);
-        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_nm_, 4) + " NM", Colour::White, TextSize::Large);
+        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_nm_ / speedKt * 60.0, 3) + " MIN",
+                  Colour::White, TextSize::Small);
+        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_nm_, 4) + " NM", Colour::White,
+                  TextSize::Large);
     }
 }
 
@@ -168,11 +176,13 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
     const VerticalReferences references = verticalReferencesOf(*performance_);
     const bool beforeTopOfDescent = shown_index_ < static_cast<int>(shown.tod_waypoint_before_.index);
     const RouteDataPiece speed = speedPiece(hold, beforeTopOfDescent, references);
-    writeLine(1, Align::Right, speed.text, Colour::White, speed.constraint ? TextSize::Large : TextSize::Small, 6);
+    writeLine(1, Align::Right, speed.text, Colour::White,
+              speed.constraint ? TextSize::Large : TextSize::Small, 6);
     const RouteDataPiece altitude = altitudePiece(hold, beforeTopOfDescent, references);
-    writeLine(1, Align::Right, altitude.text, Colour::White, altitude.constraint ? TextSize::Large : TextSize::Small,
-              0);
-    writeLine(2, Align::Right, timeOfDayText(hold.estimated_.overfly_time_.m_rep), Colour::White, TextSize::Large, 1);
+    writeLine(1, Align::Right, altitude.text, Colour::White,
+              altitude.constraint ? TextSize::Large : TextSize::Small, 0);
+    writeLine(2, Align::Right, timeOfDayText(hold.estimated_.overfly_time_.m_rep), Colour::White,
+              TextSize::Large, 1);
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
 }
 
@@ -184,12 +194,24 @@ HMHoldingToManualTermination* PageHold::holdToEdit() {
     return shownHold();
 }
 
-void PageHold::pressLLSK3() { enterInboundCourse(); }
-void PageHold::pressLLSK4() { enterLegTime(); }
-void PageHold::pressLLSK5() { enterLegDistance(); }
-void PageHold::pressLLSK6() { pressNextHoldOrErase(); }
-void PageHold::pressRLSK5() { enterSpeedLimit(); }
-void PageHold::pressRLSK6() { toggleExitHold(); }
+void PageHold::pressLLSK3() {
+    enterInboundCourse();
+}
+void PageHold::pressLLSK4() {
+    enterLegTime();
+}
+void PageHold::pressLLSK5() {
+    enterLegDistance();
+}
+void PageHold::pressLLSK6() {
+    pressNextHoldOrErase();
+}
+void PageHold::pressRLSK5() {
+    enterSpeedLimit();
+}
+void PageHold::pressRLSK6() {
+    toggleExitHold();
+}
 
 void PageHold::enterInboundCourse() {
     HMHoldingToManualTermination* hold = holdToEdit();
@@ -225,9 +247,13 @@ void PageHold::enterLegLength(void (HMHoldingToManualTermination::*setLength)(do
     manager_->setScratchpad("");
 }
 
-void PageHold::enterLegTime() { enterLegLength(&HMHoldingToManualTermination::setLegLengthMinutes); }
+void PageHold::enterLegTime() {
+    enterLegLength(&HMHoldingToManualTermination::setLegLengthMinutes);
+}
 
-void PageHold::enterLegDistance() { enterLegLength(&HMHoldingToManualTermination::setLegLengthNm); }
+void PageHold::enterLegDistance() {
+    enterLegLength(&HMHoldingToManualTermination::setLegLengthNm);
+}
 
 void PageHold::enterSpeedLimit() {
     HMHoldingToManualTermination* hold = holdToEdit();

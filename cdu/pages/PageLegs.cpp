@@ -39,8 +39,12 @@ AltitudeRestriction restrictionOfLetter(char letter) {
 }
 
 // Speeds and altitudes the LEGS lines can show: three and five digits.
-bool speedInRange(int knots) { return knots > 0 && knots <= 999; }
-bool altitudeInRange(int feet) { return feet > 0 && feet <= 99999; }
+bool speedInRange(int knots) {
+    return knots > 0 && knots <= 999;
+}
+bool altitudeInRange(int feet) {
+    return feet > 0 && feet <= 99999;
+}
 
 // The forms in the order they are tried; the first that reads decides. Numbers are read with nine
 // digits at most and flight levels with five, so that none overflows before the range check.
@@ -76,7 +80,8 @@ std::optional<ConstraintEntry> readConstraint(const std::string& text) {
 bool constraintInRange(const ConstraintEntry& entry, bool deleting) {
     if (deleting)
         return true;
-    return (!entry.speedKt || speedInRange(*entry.speedKt)) && (!entry.altitudeFt || altitudeInRange(*entry.altitudeFt));
+    return (!entry.speedKt || speedInRange(*entry.speedKt)) &&
+           (!entry.altitudeFt || altitudeInRange(*entry.altitudeFt));
 }
 
 } // namespace
@@ -87,15 +92,21 @@ PageLegs::PageLegs(FMSPageManager* manager)
 
 PageLegs::~PageLegs() = default;
 
-FlightRoute* PageLegs::shownRoute() const { return manager_->shownRoute(); }
+FlightRoute* PageLegs::shownRoute() const {
+    return manager_->shownRoute();
+}
 
 int PageLegs::lineIndex(const FlightRoute& route, int line) const {
     return static_cast<int>(route.activeWaypointIndex()) + linesPerPage * page_index_ + line - 1;
 }
 
-bool PageLegs::isPlanMode() const { return manager_->efis_panel_->displayMode() == planDisplayMode; }
+bool PageLegs::isPlanMode() const {
+    return manager_->efis_panel_->displayMode() == planDisplayMode;
+}
 
-bool PageLegs::displayedRouteIsActive() const { return manager_->displayed_route_ == manager_->active_route_; }
+bool PageLegs::displayedRouteIsActive() const {
+    return manager_->displayed_route_ == manager_->active_route_;
+}
 
 bool PageLegs::displayedRouteIsToActivate() const {
     return manager_->displayed_route_ == manager_->route_to_activate_;
@@ -107,11 +118,21 @@ Waypoint* PageLegs::pendingCopiedWaypoint() {
     return copied_waypoint_.get();
 }
 
-void PageLegs::pressLLSK1() { pressLeftLine(1); }
-void PageLegs::pressLLSK2() { pressLeftLine(2); }
-void PageLegs::pressLLSK3() { pressLeftLine(3); }
-void PageLegs::pressLLSK4() { pressLeftLine(4); }
-void PageLegs::pressLLSK5() { pressLeftLine(5); }
+void PageLegs::pressLLSK1() {
+    pressLeftLine(1);
+}
+void PageLegs::pressLLSK2() {
+    pressLeftLine(2);
+}
+void PageLegs::pressLLSK3() {
+    pressLeftLine(3);
+}
+void PageLegs::pressLLSK4() {
+    pressLeftLine(4);
+}
+void PageLegs::pressLLSK5() {
+    pressLeftLine(5);
+}
 
 void PageLegs::pressLeftLine(int line) {
     if (route_data_mode_ == 1)
@@ -139,10 +160,18 @@ void PageLegs::pressRLSK1() {
     if (page_index_ != 0)
         enterConstraint(1);
 }
-void PageLegs::pressRLSK2() { enterConstraint(2); }
-void PageLegs::pressRLSK3() { enterConstraint(3); }
-void PageLegs::pressRLSK4() { enterConstraint(4); }
-void PageLegs::pressRLSK5() { enterConstraint(5); }
+void PageLegs::pressRLSK2() {
+    enterConstraint(2);
+}
+void PageLegs::pressRLSK3() {
+    enterConstraint(3);
+}
+void PageLegs::pressRLSK4() {
+    enterConstraint(4);
+}
+void PageLegs::pressRLSK5() {
+    enterConstraint(5);
+}
 
 void PageLegs::pressRLSK6() {
     if (intercept_course_ >= 0) {
@@ -169,7 +198,8 @@ void PageLegs::pressNextPage() {
     page_index_ = page_index_ + 1 < page_count_ ? page_index_ + 1 : 0;
     if (isPlanMode()) {
         FlightRoute* route = shownRoute();
-        route->setShowIndex(route->activeWaypointIndex() + static_cast<std::uint32_t>(linesPerPage * page_index_));
+        route->setShowIndex(route->activeWaypointIndex() +
+                            static_cast<std::uint32_t>(linesPerPage * page_index_));
     }
 }
 
@@ -177,7 +207,8 @@ void PageLegs::pressPrevPage() {
     page_index_ = page_index_ > 0 ? page_index_ - 1 : page_count_ - 1;
     if (isPlanMode()) {
         FlightRoute* route = shownRoute();
-        route->setShowIndex(route->activeWaypointIndex() + static_cast<std::uint32_t>(linesPerPage * page_index_));
+        route->setShowIndex(route->activeWaypointIndex() +
+                            static_cast<std::uint32_t>(linesPerPage * page_index_));
     }
 }
 

@@ -39,8 +39,12 @@ std::string wholeUnits(const char* pattern, double value) {
     std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
-std::string courseText(double degrees) { return wholeUnits("%03.0f", degrees); }
-std::string distanceText(double nauticalMiles) { return wholeUnits("%3.0f", nauticalMiles); }
+std::string courseText(double degrees) {
+    return wholeUnits("%03.0f", degrees);
+}
+std::string distanceText(double nauticalMiles) {
+    return wholeUnits("%3.0f", nauticalMiles);
+}
 
 std::string codedCourseSuffix(Waypoint::CodedCourse::Kind kind) {
     switch (kind) {
@@ -56,7 +60,9 @@ std::string codedCourseSuffix(Waypoint::CodedCourse::Kind kind) {
     return "";
 }
 
-std::string turnText(bool left) { return left ? "LEFT" : "RIGHT"; }
+std::string turnText(bool left) {
+    return left ? "LEFT" : "RIGHT";
+}
 
 } // namespace
 
@@ -72,8 +78,8 @@ void PageLegs::writeLegsTitle() {
     const char* status = manager_->mod_pending_ ? "MOD" : displayedRouteIsActive() ? "ACT" : "   ";
     const std::string route = manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2";
     manager_->writeText(0, Align::Left, status, colour, TextSize::Large, 0, 0);
-    manager_->writeText(0, Align::Left, route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour, TextSize::Large,
-                        4, 0);
+    manager_->writeText(0, Align::Left, route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
+                        TextSize::Large, 4, 0);
 }
 
 void PageLegs::update(bool) {
@@ -112,7 +118,8 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     const double legCourse =
         Corvane::Geometry::floorMod(waypoint.leg_cache_data_.trkToWpt.degrees() + courseOffset, 360.0);
     if (index == static_cast<int>(route.activeWaypointIndex()))
-        return courseText(legCourse) + degreeMark + "  " + distanceText(manager_->lnav_->distance_to_go_) + "NM";
+        return courseText(legCourse) + degreeMark + "  " + distanceText(manager_->lnav_->distance_to_go_) +
+               "NM";
     if (waypoint.flag_ == WaypointRole::Discontinuity)
         return "THEN";
     std::string label;
@@ -137,9 +144,11 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     return label;
 }
 
-void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line, const VerticalReferences& references) {
+void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line,
+                        const VerticalReferences& references) {
     const Waypoint& waypoint = route.waypointAt(index);
-    const Colour colour = index == static_cast<int>(route.activeWaypointIndex()) ? Colour::Magenta : Colour::White;
+    const Colour colour =
+        index == static_cast<int>(route.activeWaypointIndex()) ? Colour::Magenta : Colour::White;
     writeLabel(line, Align::Left, legLabel(route, index), true, colour, TextSize::Small);
     if (waypoint.flag_ == WaypointRole::Discontinuity) {
         std::string boxes;
@@ -153,7 +162,8 @@ void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line, cons
         writeLine(line, Align::Left, "<CTR>", Colour::White, TextSize::Large, 8);
     const bool beforeTopOfDescent = index < static_cast<int>(route.tod_waypoint_before_.index);
     const RouteDataPiece speed = speedPiece(waypoint, beforeTopOfDescent, references);
-    writeLine(line, Align::Right, speed.text, Colour::White, speed.constraint ? TextSize::Large : TextSize::Small, 6);
+    writeLine(line, Align::Right, speed.text, Colour::White,
+              speed.constraint ? TextSize::Large : TextSize::Small, 6);
     const RouteDataPiece altitude = altitudePiece(waypoint, beforeTopOfDescent, references);
     writeLine(line, Align::Right, altitude.text, Colour::White,
               altitude.constraint ? TextSize::Large : TextSize::Small, 0);
@@ -165,12 +175,14 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
         return;
     char fuel[16] = "  ---";
     if (performance_->prediction_fuel_kg_ > 0.0)
-        std::snprintf(fuel, sizeof fuel, "%5.1f",
-                      (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
-                          1000.0);
+        std::snprintf(
+            fuel, sizeof fuel, "%5.1f",
+            (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                1000.0);
     char text[64];
-    std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>", timeOfDayText(waypoint.estimated_.overfly_time_.m_rep).c_str(),
-                  6, 6, waypoint.id().c_str(), fuel);
+    std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>",
+                  timeOfDayText(waypoint.estimated_.overfly_time_.m_rep).c_str(), 6, 6, waypoint.id().c_str(),
+                  fuel);
     writeLine(line, Align::Left, text, Colour::White, TextSize::Large);
 }
 

@@ -54,20 +54,29 @@ std::optional<PlaceBearing> readPlaceBearing(const std::string& token) {
     return PlaceBearing{token.substr(0, token.size() - 3), *bearing};
 }
 
-bool bearingInRange(int degrees) { return degrees >= 0 && degrees <= 360; }
+bool bearingInRange(int degrees) {
+    return degrees >= 0 && degrees <= 360;
+}
 
-bool isNorthSouth(char letter) { return letter == 'N' || letter == 'S'; }
-bool isEastWest(char letter) { return letter == 'E' || letter == 'W'; }
+bool isNorthSouth(char letter) {
+    return letter == 'N' || letter == 'S';
+}
+bool isEastWest(char letter) {
+    return letter == 'E' || letter == 'W';
+}
 
 std::optional<LatLonPair> positionOf(char northSouth, double latitudeDegrees, char eastWest,
                                      double longitudeDegrees) {
-    if (!(latitudeDegrees >= 0.0 && latitudeDegrees <= 90.0 && longitudeDegrees >= 0.0 && longitudeDegrees <= 180.0))
+    if (!(latitudeDegrees >= 0.0 && latitudeDegrees <= 90.0 && longitudeDegrees >= 0.0 &&
+          longitudeDegrees <= 180.0))
         return std::nullopt;
     return LatLonPair::fromDegrees(northSouth == 'S' ? -latitudeDegrees : latitudeDegrees,
                                    eastWest == 'W' ? -longitudeDegrees : longitudeDegrees);
 }
 
-bool minutesInRange(float minutes) { return minutes >= 0.0f && minutes < 60.0f; }
+bool minutesInRange(float minutes) {
+    return minutes >= 0.0f && minutes < 60.0f;
+}
 
 } // namespace
 
@@ -97,7 +106,8 @@ void PageLegs::enterWaypoint(int line) {
     }
 }
 
-bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm, int lineIndex) {
+bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm,
+                                         int lineIndex) {
     const std::optional<PlaceBearing> placeBearing = readPlaceBearing(placeAndBearing);
     if (!placeBearing)
         return false;
@@ -108,7 +118,8 @@ bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, dou
         manager_->postMessage("INVALID ENTRY");
         return true;
     }
-    std::printf("from %s brg %d dist %f\n", placeBearing->place.c_str(), placeBearing->bearingDegrees, distanceNm);
+    std::printf("from %s brg %d dist %f\n", placeBearing->place.c_str(), placeBearing->bearingDegrees,
+                distanceNm);
     placePilotWaypoint(createPlaceBearingDistanceWaypoint(*place, placeBearing->bearingDegrees, distanceNm),
                        placeBearing->place, lineIndex);
     return true;
@@ -150,8 +161,8 @@ bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tok
         manager_->postMessage("INVALID ENTRY");
         return true;
     }
-    std::printf("from %s brg %d and %s %d\n", first->place.c_str(), first->bearingDegrees, second->place.c_str(),
-                second->bearingDegrees);
+    std::printf("from %s brg %d and %s %d\n", first->place.c_str(), first->bearingDegrees,
+                second->place.c_str(), second->bearingDegrees);
     std::optional<Waypoint> built;
     try {
         built = createPlaceBearingPlaceBearingWaypoint(*firstPlace, first->bearingDegrees, *secondPlace,
@@ -172,18 +183,19 @@ bool PageLegs::enterPosition(const std::string& text, int lineIndex) {
     float latitudeMinutes = 0.0f, longitudeMinutes = 0.0f;
     std::optional<LatLonPair> position;
     std::string ident = text;
-    if (std::sscanf(text.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees, &latitudeMinutes, &eastWest,
-                    &longitudeDegrees, &longitudeMinutes) == 6 &&
+    if (std::sscanf(text.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees, &latitudeMinutes,
+                    &eastWest, &longitudeDegrees, &longitudeMinutes) == 6 &&
         isNorthSouth(northSouth) && isEastWest(eastWest)) {
         if (minutesInRange(latitudeMinutes) && minutesInRange(longitudeMinutes))
             position = positionOf(northSouth, latitudeDegrees + latitudeMinutes / 60.0, eastWest,
                                   longitudeDegrees + longitudeMinutes / 60.0);
         char name[16];
-        std::snprintf(name, sizeof name, "%c%02u%c%03u", northSouth, static_cast<unsigned>(latitudeDegrees) % 100u,
-                      eastWest, static_cast<unsigned>(longitudeDegrees) % 1000u);
+        std::snprintf(name, sizeof name, "%c%02u%c%03u", northSouth,
+                      static_cast<unsigned>(latitudeDegrees) % 100u, eastWest,
+                      static_cast<unsigned>(longitudeDegrees) % 1000u);
         ident = name;
-    } else if (std::sscanf(text.c_str(), "%c%9d%c%9d", &northSouth, &latitudeDegrees, &eastWest, &longitudeDegrees) ==
-                   4 &&
+    } else if (std::sscanf(text.c_str(), "%c%9d%c%9d", &northSouth, &latitudeDegrees, &eastWest,
+                           &longitudeDegrees) == 4 &&
                isNorthSouth(northSouth) && isEastWest(eastWest)) {
         position = positionOf(northSouth, latitudeDegrees, eastWest, longitudeDegrees);
     } else {
@@ -276,7 +288,8 @@ std::unique_ptr<Waypoint> PageLegs::lookupIdent(const std::string& ident) {
         return std::unique_ptr<Waypoint>(found.front().clone());
     if (found.size() > 1 && edited_route_ != nullptr)
         for (const Waypoint& candidate : found)
-            for (unsigned index = edited_route_->activeWaypointIndex(); index < edited_route_->size(); ++index)
+            for (unsigned index = edited_route_->activeWaypointIndex(); index < edited_route_->size();
+                 ++index)
                 if (candidate == edited_route_->waypointAt(static_cast<int>(index)))
                     return std::unique_ptr<Waypoint>(candidate.clone());
     return nullptr;

@@ -75,21 +75,35 @@ void PageWptSel::update(bool) {
     }
 }
 
-void PageWptSel::pressLLSK1() { select(1); }
-void PageWptSel::pressLLSK2() { select(2); }
-void PageWptSel::pressLLSK3() { select(3); }
-void PageWptSel::pressLLSK4() { select(4); }
-void PageWptSel::pressLLSK5() { select(5); }
-void PageWptSel::pressLLSK6() { select(6); }
+void PageWptSel::pressLLSK1() {
+    select(1);
+}
+void PageWptSel::pressLLSK2() {
+    select(2);
+}
+void PageWptSel::pressLLSK3() {
+    select(3);
+}
+void PageWptSel::pressLLSK4() {
+    select(4);
+}
+void PageWptSel::pressLLSK5() {
+    select(5);
+}
+void PageWptSel::pressLLSK6() {
+    select(6);
+}
 
 void PageWptSel::select(int line) {
     FMSPageManager& request = *manager_;
-    if (request.select_insert_index_ < 0 || line < 1 || static_cast<unsigned>(line) > request.select_candidates_.size())
+    if (request.select_insert_index_ < 0 || line < 1 ||
+        static_cast<unsigned>(line) > request.select_candidates_.size())
         return;
     const Waypoint& chosen = request.select_candidates_[static_cast<std::size_t>(line - 1)];
     try {
         if (request.select_target_route_ != nullptr)
-            request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false, false);
+            request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false,
+                                                         false);
         if (request.select_output_ != nullptr)
             *request.select_output_ = chosen.clone();
     } catch (const std::exception& error) {

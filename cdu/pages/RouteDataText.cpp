@@ -46,7 +46,8 @@ VerticalReferences verticalReferencesOf(const FMSPerformance& performance) {
     return references;
 }
 
-RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent, const VerticalReferences& references) {
+RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent,
+                          const VerticalReferences& references) {
     const double constraintKt = waypoint.restriction_.speed_restriction_kts_.m_rep;
     if (constraintKt != 0.0)
         return {format("%3d", truncated(constraintKt)) + "/", true};
@@ -56,7 +57,8 @@ RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent, con
     if (altitudeFt > machAbove10000Ft && altitudeFt > crossoverFt) {
         const float mach = waypoint.estimated_.mach_;
         // In float, so that a Mach of 0.82 stored as a float shows 820 and not 819.
-        return {mach < lowestMachShown ? "---/" : "." + format("%03d", truncated(mach * 1000.0f)) + "/", false};
+        return {mach < lowestMachShown ? "---/" : "." + format("%03d", truncated(mach * 1000.0f)) + "/",
+                false};
     }
     const double speedKt = waypoint.estimated_.speed_kts_.m_rep;
     return {speedKt < lowestSpeedShownKt ? "---/" : format("%3d", truncated(speedKt)) + "/", false};
@@ -64,7 +66,8 @@ RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent, con
 
 RouteDataPiece altitudePiece(const Waypoint& waypoint, bool beforeTopOfDescent,
                              const VerticalReferences& references) {
-    const double transitionFt = beforeTopOfDescent ? references.transition_altitude_ft : references.transition_level_ft;
+    const double transitionFt =
+        beforeTopOfDescent ? references.transition_altitude_ft : references.transition_level_ft;
     const double constraintFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
     if (constraintFt != 0.0) {
         const AltitudeRestriction type = waypoint.restriction_.altitude_restriction_type_;
