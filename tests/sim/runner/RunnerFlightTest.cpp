@@ -179,3 +179,61 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
 }
 
 } // namespace
+
+// The same start, the same route; once NAV has captured, the crew flies direct to YKM from the LEGS
+// page with the cockpit's CDU keys. ELN goes, the route flies from where the aircraft was, and the
+// aircraft turns onto that line and stays on it.
+TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
+    const earth::Point startPoint = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
+    const double trueTrack = earth::initialTrueCourseDegrees(startPoint, ellensburg);
+    start({"--start", "airborne", "--position",
+           std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
+           "--altitude", "16000", "--heading",
+           std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)), "--speed", "280",
+           "--rate", "10", "--command", "1:sim/autopilot/hsi_select_gps", "--command", "1:sim/autopilot/servos_on",
+           "--command", "1:sim/autopilot/altitude_hold", "--command", "1:sim/autopilot/heading", "--command",
+           "2:sim/autopilot/NAV"});
+    VorlundQ8::FMS& fms = *frame_->fms();
+    activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    while (runner_->simulatedSeconds() < 20.0)
+        runner_->runFrame();
+
+    // Each key as the cockpit presses it: its dataref written 1, taken on the next frame. Messages shown
+    // (the route has no top of descent: RESET MCP ALT) are cleared first, as typing is lost under them.
+    for (int shown = 0; shown < 5 && fms.page_manager_.hasMessages(); ++shown) {
+        standin::setInt("Orlavex/CDU/clear", 1);
+        runner_->runFrame();
+    }
+    for (const char* key : {"legs", "Y", "K", "M", "LLSK1", "exec"}) {
+        standin::setInt(std::string("Orlavex/CDU/") + key, 1);
+        runner_->runFrame();
+    }
+    const runner::AircraftState& atExec = runner_->aircraft().state();
+    const earth::Point from{atExec.latitudeDegrees, atExec.longitudeDegrees};
+    ASSERT_FALSE(fms.page_manager_.mod_pending_) << fms.page_manager_.currentMessage();
+    const Corvane::Navigation::FlightRoute& route = fms.rte1_;
+    ASSERT_EQ(route.activeWaypoint()->id(), "YKM");
+    EXPECT_EQ(route.fromWaypoint()->id(), "PPOS");
+    for (unsigned i = route.activeWaypointIndex(); i < route.size(); ++i)
+        EXPECT_NE(route.wpt_list_[i].id(), "ELN");
+
+    // The turn swings the aircraft out a little; a minute and a half later it is on the line.
+    double largestInTurn = 0.0, largestAfterTurn = 0.0;
+    const double execAt = runner_->simulatedSeconds();
+    while (runner_->simulatedSeconds() < execAt + 180.0) {
+        runner_->runFrame();
+        const runner::AircraftState& now = runner_->aircraft().state();
+        const double crossTrack = std::fabs(crossTrackNm(from, yakima, {now.latitudeDegrees, now.longitudeDegrees}));
+        largestInTurn = std::max(largestInTurn, crossTrack);
+        if (runner_->simulatedSeconds() > execAt + 90.0)
+            largestAfterTurn = std::max(largestAfterTurn, crossTrack);
+    }
+    const runner::AircraftState& aircraft = runner_->aircraft().state();
+    const earth::Point end{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
+    EXPECT_EQ(route.activeWaypoint()->id(), "YKM");
+    EXPECT_LT(largestInTurn, 1.5);
+    EXPECT_LT(largestAfterTurn, 0.05);
+    EXPECT_LT(std::fabs(fms.lnav_.cross_track_error_), 0.02);
+    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0, 2.0);
+    EXPECT_LT(earth::distanceNm(end, yakima), earth::distanceNm(from, yakima) - 10.0);
+}
