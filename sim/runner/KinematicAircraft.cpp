@@ -2,6 +2,8 @@
 
 #include "SphericalEarth.h"
 
+#include "standin/AutopilotSteering.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,15 +11,9 @@ namespace runner {
 
 namespace {
 
-using earth::degrees;
-using earth::radians;
 using earth::wrap180;
 using earth::wrap360;
 
-constexpr double gravityMetresPerSecond2 = 9.80665;
-constexpr double rollRateDegreesPerSecond = 5.0;
-// Bank asked per degree of track still to turn: the turn ends without overshoot.
-constexpr double bankPerDegreeToTurn = 2.5;
 constexpr double verticalAccelerationFpmPerSecond = 300.0;
 constexpr double speedChangeKtPerSecond = 2.0;
 // Speed gained per second and per unit of lever beyond what the flight path needs.
@@ -133,21 +129,14 @@ void KinematicAircraft::changeAltitude(double verticalSpeedFpm, double seconds) 
 }
 
 void KinematicAircraft::turn(const AircraftCommands& commands, double seconds) {
+    namespace steering = standin::steering;
     const double limit = std::clamp(commands.bankLimitDegrees, 0.0, 35.0);
     double wantedBank = std::clamp(commands.holdBankDegrees, -limit, limit);
     if (commands.trueTrackDegrees)
-        wantedBank = std::clamp(bankPerDegreeToTurn * wrap180(*commands.trueTrackDegrees - state_.trueTrackDegrees),
-                                -limit, limit);
-    state_.bankDegrees = approach(state_.bankDegrees, wantedBank, rollRateDegreesPerSecond * seconds);
-    const double trueMetresPerSecond = trueAirspeedKt() * metresPerSecondPerKnot;
-    const double turnRate = gravityMetresPerSecond2 * std::tan(radians(state_.bankDegrees)) / trueMetresPerSecond;
-    double turned = degrees(turnRate * seconds);
-    // The last bit of a turn: no swing past the commanded track.
-    if (commands.trueTrackDegrees) {
-        const double left = wrap180(*commands.trueTrackDegrees - state_.trueTrackDegrees);
-        if ((left >= 0.0 && turned > left) || (left <= 0.0 && turned < left))
-            turned = left;
-    }
+        wantedBank = steering::bankForTrack(*commands.trueTrackDegrees, state_.trueTrackDegrees, limit);
+    state_.bankDegrees = steering::rollToward(state_.bankDegrees, wantedBank, seconds);
+    const double turned = steering::trackChange(state_.bankDegrees, trueAirspeedKt(), seconds,
+                                                state_.trueTrackDegrees, commands.trueTrackDegrees);
     state_.trueTrackDegrees = wrap360(state_.trueTrackDegrees + turned);
 }
 

@@ -2,6 +2,7 @@
 
 #include "SphericalEarth.h"
 
+#include "standin/AutopilotSteering.h"
 #include "standin/Control.h"
 
 #include <algorithm>
@@ -34,10 +35,6 @@ constexpr const char* gpsFlag = "sim/cockpit/radios/gps_fromto";
 
 // The course is captured once the needle leaves the stop.
 constexpr double courseCaptureDots = 2.4;
-// Degrees of intercept per dot of deviation, and the most it takes.
-constexpr double interceptDegreesPerDot = 10.0;
-constexpr double largestInterceptDegrees = 30.0;
-constexpr double defaultBankLimitDegrees = 25.0;
 // Altitude capture: the selected altitude is taken when it is this many feet per ft/min away.
 constexpr double captureFeetPerFpm = 0.15;
 constexpr double captureFeetAtLevel = 20.0;
@@ -186,16 +183,14 @@ void SimulatorAutopilot::captureAltitude() {
 
 void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
     const int setting = standin::getInt(bankLimitSetting);
-    commands.bankLimitDegrees = setting >= 1 && setting <= 6 ? 5.0 * setting : defaultBankLimitDegrees;
+    commands.bankLimitDegrees = setting >= 1 && setting <= 6 ? 5.0 * setting : standin::steering::defaultBankLimitDegrees;
     const int state = functionBits();
     if (!servosOn()) {
         wingsLevel(commands);
     } else if ((state & NavigationEngaged) != 0) {
         if (standin::getInt(hsiSource) == hsiSourceGps && standin::getInt(gpsFlag) != 0) {
             const double course = standin::getFloat(gpsCourse) - magnetic_variation_deg_;
-            const double intercept = std::clamp(interceptDegreesPerDot * standin::getFloat(gpsDeviation),
-                                                -largestInterceptDegrees, largestInterceptDegrees);
-            commands.trueTrackDegrees = earth::wrap360(course + intercept);
+            commands.trueTrackDegrees = standin::steering::trackForCourse(course, standin::getFloat(gpsDeviation));
         } else {
             wingsLevel(commands);
         }

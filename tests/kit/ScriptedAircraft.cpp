@@ -1,5 +1,6 @@
 #include "ScriptedAircraft.h"
 
+#include "standin/AutopilotSteering.h"
 #include "standin/Control.h"
 
 #include <algorithm>
@@ -22,7 +23,15 @@ void setIfKnown(const std::string& name, float value) {
     if (standin::hasDataRef(name))
         standin::setFloat(name, value);
 }
+
+// As the FMS writes the GPS deviation: three dots per NM, left of the path positive, within 2.5 dots.
+constexpr double kDotsPerNm = -3.0;
+constexpr double kLargestDeviationDots = 2.5;
 } // namespace
+
+double deviationDots(double crossTrackErrorNm) {
+    return std::max(-kLargestDeviationDots, std::min(kLargestDeviationDots, kDotsPerNm * crossTrackErrorNm));
+}
 
 ScriptedAircraft::ScriptedAircraft(double latitudeDegrees, double longitudeDegrees, double trueTrackDegrees,
                                    double groundSpeedKt)
@@ -49,9 +58,20 @@ void ScriptedAircraft::fly(double commandedTrueTrackDegrees, double seconds) {
     else if (wanted < -180.0)
         wanted += 360.0;
     const double limit = turn_rate_deg_s_ * seconds;
-    const double turn = std::max(-limit, std::min(limit, wanted));
-    true_track_deg_ = normalised(true_track_deg_ + turn);
-    total_turn_deg_ += turn;
+    turnAndMove(std::max(-limit, std::min(limit, wanted)), seconds);
+}
+
+void ScriptedAircraft::steer(double courseTrueDegrees, double deviationDots, double seconds) {
+    namespace steering = standin::steering;
+    const double wanted = steering::trackForCourse(courseTrueDegrees, deviationDots);
+    bank_deg_ = steering::rollToward(bank_deg_, steering::bankForTrack(wanted, true_track_deg_, bank_limit_deg_),
+                                     seconds);
+    turnAndMove(steering::trackChange(bank_deg_, ground_speed_kt_, seconds, true_track_deg_, wanted), seconds);
+}
+
+void ScriptedAircraft::turnAndMove(double turnDegrees, double seconds) {
+    true_track_deg_ = normalised(true_track_deg_ + turnDegrees);
+    total_turn_deg_ += turnDegrees;
 
     // Great-circle step from the present position on the new track.
     const double distance = ground_speed_kt_ * seconds / 3600.0 / kEarthRadiusNm;
@@ -65,6 +85,7 @@ void ScriptedAircraft::fly(double commandedTrueTrackDegrees, double seconds) {
                                std::cos(distance) - std::sin(latitude) * std::sin(newLatitude));
     latitude_deg_ = newLatitude / kRadiansPerDegree;
     longitude_deg_ = std::remainder(newLongitude / kRadiansPerDegree, 360.0);
+    altitude_ft_ += vertical_speed_fpm_ * seconds / 60.0;
     elapsed_s_ += seconds;
 }
 

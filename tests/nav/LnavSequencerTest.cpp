@@ -9,7 +9,7 @@
 #include "nav/XMXCourseToManualTermination.h"
 
 #include "RouteTestSupport.h"
-#include "tests/kit/ScriptedAircraft.h"
+#include "tests/kit/GuidedFlight.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -39,37 +39,14 @@ Waypoint waypointAt(const std::string& ident, const LatLonPair& position) {
     return Waypoint(ident, position.lat_, position.lon_, "", "");
 }
 
-// The IRS as the guidance sees it: whatever the scripted aircraft is doing.
-class ScriptedIrs : public Corvane::IRS {
-public:
-    explicit ScriptedIrs(const testkit::ScriptedAircraft& aircraft) : aircraft_(aircraft) {}
-    const LatLonPair* position() const override {
-        position_ = LatLonPair::fromDegrees(aircraft_.latitudeDegrees(), aircraft_.longitudeDegrees());
-        return &position_;
-    }
-    void setInertialPosition(const Waypoint&) override {}
-    int state() const override { return 5; }
-    Angle<3> trueTrack() const override { return Angle<3>(aircraft_.trueTrackDegrees() * kRadiansPerDegree); }
-    double groundSpeed() const override { return aircraft_.groundSpeedKt(); }
-
-private:
-    const testkit::ScriptedAircraft& aircraft_;
-    mutable LatLonPair position_;
-};
-
 // A route flown by the guidance and a scripted aircraft that follows its desired track, with the
 // frame order of the FMS: aircraft state, leg update, guidance step.
 class LnavSequencerTest : public testkit::SimTest {
 protected:
-    struct Sequencing {
-        std::uint32_t passed;
-        double distanceToPassedNm; // where the aircraft was when the guidance sequenced
-        double seconds;
-    };
-
     void SetUp() override {
         SimTest::SetUp();
-        lnav_ = std::make_unique<LnavSequencer>(&irs_, &route_);
+        flight_ = std::make_unique<testkit::GuidedFlight>(aircraft_, route_);
+        lnav_ = &flight_->lnav();
     }
 
     void buildRoute(const std::vector<Waypoint>& waypoints, std::uint32_t activeIndex = 1) {
@@ -89,24 +66,11 @@ protected:
     double distanceToNm(const Waypoint& waypoint) const { return aircraftPosition().distanceTo(waypoint.position()).m_rep; }
 
     void frame(double seconds = 0.5) {
-        aircraft_.publish();
-        ppos_.lat_lon_ = aircraftPosition();
-        state_.ppos_ = &ppos_;
-        state_.true_track_ = irs_.trueTrack();
-        state_.magnetic_variation_ = aircraft_.magneticVariationDegrees() * kRadiansPerDegree;
-        state_.magnetic_model_ = model_.get();
-        state_.magnetic_heading_ = headingFromDegrees(aircraft_.magneticHeadingDegrees());
-        state_.ground_speed_kt_ = aircraft_.groundSpeedKt();
-        state_.true_airspeed_kt_ = aircraft_.groundSpeedKt();
-        state_.zulu_time_h_ = 12.0 + aircraft_.elapsedSeconds() / 3600.0;
-        route_.updateLegs(state_);
-        const std::uint32_t before = route_.activeWaypointIndex();
-        const double distanceBefore = distanceToNm(route_.wpt_list_[before]);
-        lnav_->update(state_, static_cast<float>(seconds));
-        if (route_.activeWaypointIndex() != before)
-            sequencings_.push_back({before, distanceBefore, aircraft_.elapsedSeconds()});
-        aircraft_.fly(lnav_->desired_track_.degrees(), seconds);
+        flight_->state().magnetic_model_ = model_.get();
+        flight_->frame(seconds);
     }
+    AircraftState& state() { return flight_->state(); }
+    const std::vector<testkit::GuidedFlight::Sequencing>& sequencings() const { return flight_->sequencings(); }
 
     // Flies frames until `done` holds; false when it does not within the time.
     bool flyUntil(const std::function<bool()>& done, double maxSeconds, const std::function<void()>& eachFrame = {}) {
@@ -125,13 +89,10 @@ protected:
     }
 
     testkit::ScriptedAircraft aircraft_{50.0, 8.0, 0.0, 250.0};
-    ScriptedIrs irs_{aircraft_};
-    Waypoint ppos_ = routetest::fix("PPOS", 50.0, 8.0);
-    FlightRoute route_{&ppos_, nullptr};
+    FlightRoute route_{nullptr, nullptr};
     std::unique_ptr<MagneticVariation> model_;
-    std::unique_ptr<LnavSequencer> lnav_;
-    AircraftState state_;
-    std::vector<Sequencing> sequencings_;
+    std::unique_ptr<testkit::GuidedFlight> flight_;
+    LnavSequencer* lnav_ = nullptr;
 };
 
 // ---- ordinary legs
@@ -141,11 +102,11 @@ TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypo
     buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.003)});
     testkit::CaptureStreams streams;
     ASSERT_TRUE(flyUntilActive(2, 600.0));
-    ASSERT_EQ(sequencings_.size(), 1u);
+    ASSERT_EQ(sequencings().size(), 1u);
     const double stepNm = 250.0 * 0.5 / 3600.0;
-    EXPECT_LE(sequencings_[0].distanceToPassedNm, 0.2);
-    EXPECT_GT(sequencings_[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
-    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings_[0].seconds / 3600.0, 1e-6);
+    EXPECT_LE(sequencings()[0].distanceToPassedNm, 0.2);
+    EXPECT_GT(sequencings()[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
+    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0, 1e-6);
     EXPECT_EQ(streams.out(), "A turn anticipation 0.0\n");
 
     // The last leg is flown like any other, and reaching its end is the end of the route.
@@ -170,7 +131,7 @@ TEST_F(LnavSequencerTest, TurnIsAnticipatedSoTheAircraftRollsOutOnTheNextLeg) {
     ASSERT_TRUE(flyUntilActive(2, 600.0));
     const double anticipationNm = route_.wpt_list_[1].turnAnticipationDistance().m_rep;
     EXPECT_GT(anticipationNm, 2.0);
-    EXPECT_NEAR(sequencings_.at(0).distanceToPassedNm, anticipationNm, 0.05);
+    EXPECT_NEAR(sequencings().at(0).distanceToPassedNm, anticipationNm, 0.05);
 
     flyUntil([] { return false; }, 75.0);
     EXPECT_NEAR(wrapped(aircraft_.trueTrackDegrees() - 90.0), 0.0, 2.0);
@@ -194,6 +155,30 @@ TEST_F(LnavSequencerTest, NoSequencingWithTheWaypointBehindAboveOneHundredKnots)
         aircraft_.setGroundSpeed(c.groundSpeedKt);
         frame();
         EXPECT_EQ(route_.activeWaypointIndex(), c.sequenced ? 2u : 1u);
+    }
+}
+
+TEST_F(LnavSequencerTest, OnlyTheAutopilotClosesACrossTrackError) {
+    // 1 NM right of a long leg north, on its course: the desired track alone keeps the aircraft
+    // parallel to the leg; the autopilot's intercept from the deviation brings it onto the leg.
+    struct Case {
+        testkit::GuidedFlight::Pilot pilot;
+        double crossTrackAfterFiveMinutesNm;
+        double tolerance;
+    };
+    const Case cases[] = {{testkit::GuidedFlight::Pilot::DesiredTrack, 1.0, 0.02},
+                          {testkit::GuidedFlight::Pilot::Autopilot, 0.0, 0.02}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.pilot));
+        route_.clear();
+        buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 51.0, 8.0), routetest::fix("C", 51.2, 8.0)});
+        placeAircraft(destinationPoint(LatLonPair::fromDegrees(50.1, 8.0), kHalfPi, 1.0), 0.0);
+        flight_->setPilot(c.pilot);
+        double largestBankDegrees = 0.0;
+        flyUntil([] { return false; }, 300.0,
+                 [&] { largestBankDegrees = std::max(largestBankDegrees, std::fabs(aircraft_.bankDegrees())); });
+        EXPECT_NEAR(lnav_->cross_track_error_, c.crossTrackAfterFiveMinutesNm, c.tolerance);
+        EXPECT_LE(largestBankDegrees, 25.0);
     }
 }
 
@@ -565,13 +550,13 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     EXPECT_LT(circuitSeconds, 300.0);
     // A direct entry is a circuit like the next one.
     if (c.entry == HoldEntry::Direct) {
-        EXPECT_NEAR(fixPassages[0] - sequencings_.at(0).seconds, circuitSeconds, 6.0);
+        EXPECT_NEAR(fixPassages[0] - sequencings().at(0).seconds, circuitSeconds, 6.0);
     }
 
     hold.exit_holding_ = true;
     ASSERT_TRUE(flyUntilActive(3, 600.0));
     EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
-    EXPECT_LT(sequencings_.back().distanceToPassedNm, 0.15);
+    EXPECT_LT(sequencings().back().distanceToPassedNm, 0.15);
 }
 
 // The statuses a hold passes through: from a direct entry two circuits, from the others the entry
@@ -674,8 +659,8 @@ TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
         HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
         route_.setActiveWaypointIndex(2);
         hold.status_ = c.status;
-        state_.wind_speed_kt_ = 20.0;
-        state_.wind_direction_ = headingFromDegrees(90.0);
+        state().wind_speed_kt_ = 20.0;
+        state().wind_direction_ = headingFromDegrees(90.0);
         frame();
         EXPECT_NEAR(lnav_->desired_track_.degrees(), c.desiredTrackDegrees, 1e-6);
     }
