@@ -1,7 +1,14 @@
 #include "nav/DFDirectToFix.h"
 
+#include <cmath>
+
 namespace Corvane {
 namespace Navigation {
+
+namespace {
+// Within this of the course to the fix the aircraft has turned onto it.
+constexpr double kHeadingForFixRadians = 5.0 * Geometry::kRadiansPerDegree;
+} // namespace
 
 DFDirectToFix::DFDirectToFix() = default;
 
@@ -18,6 +25,26 @@ DFDirectToFix* DFDirectToFix::clone() const {
 
 Waypoint::Interception DFDirectToFix::interceptedAs() const {
     return Interception::HalfwayToFix;
+}
+
+void DFDirectToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
+    Waypoint::computeLeg(active, state, previous, next);
+    if (!active || state == nullptr || state->ppos_ == nullptr) {
+        direct_start_.reset();
+        heading_for_fix_ = false;
+        return;
+    }
+    if (heading_for_fix_)
+        return;
+    // Turning towards the fix, the leg starts where the aircraft is: it is flown direct.
+    const LatLonPair presentPosition = state->ppos_->position();
+    direct_start_ = presentPosition;
+    const double offCourse = std::fabs(presentPosition.courseTo(lat_lon_).signedDifference(state->true_track_));
+    heading_for_fix_ = offCourse < kHeadingForFixRadians;
+}
+
+std::optional<LatLonPair> DFDirectToFix::directStartPoint() const {
+    return direct_start_;
 }
 
 Geometry::Angle<5> DFDirectToFix::inboundCourse(double) const {

@@ -17,6 +17,14 @@ public:
 
     // The magnetic course direct to the fix from the aircraft (active leg) or the previous waypoint.
     Geometry::Angle<5> inboundCourse(double fraction) const override;
+    // While active, follows the aircraft until it heads for the fix; from there the leg is a line.
+    void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    std::optional<LatLonPair> directStartPoint() const override;
+
+    // Where the direct leg starts, while or since it is active (not archived): the end of the previous
+    // leg is no start for it (a manual termination's end is anywhere).
+    std::optional<LatLonPair> direct_start_;
+    bool heading_for_fix_ = false; // the start no longer follows the aircraft
 
 private:
     friend class boost::serialization::access;

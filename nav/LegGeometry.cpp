@@ -3,6 +3,7 @@
 #include "nav/Navaid.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace Corvane {
 namespace Navigation {
@@ -38,6 +39,13 @@ double distanceToTargetAltitudeNm(const AircraftState& state, const Waypoint::Re
         return distance >= 15.0 ? 15.0 : distance;
     }
     return heightNm / std::sin(kFiveDegrees);
+}
+
+void FailureReport::failed(const char* format, const char* message) {
+    if (reported_)
+        return;
+    reported_ = true;
+    std::printf(format, message);
 }
 
 LatLonPair stepToDmeDistance(const LatLonPair& start, double trueCourse, const Navaid& dme,

@@ -24,6 +24,18 @@ double distanceToTargetAltitudeNm(const AircraftState& state, const Waypoint::Re
 // The height difference to `targetFt` from `fromFt` flown at 5 degrees, in NM (signed).
 double distanceAtFiveDegreesNm(double targetFt, double fromFt);
 
+// A leg computation's failure, printed on the standard output once until the leg computes again:
+// legs are computed on every frame, and a failing one would otherwise print on every frame.
+class FailureReport {
+public:
+    // Prints `format` (with one %s for the message) unless this failure has been reported already.
+    void failed(const char* format, const char* message);
+    void succeeded() { reported_ = false; }
+
+private:
+    bool reported_ = false;
+};
+
 // Steps of 0.5 NM from start on trueCourse until the distance to the DME crosses dmeDistanceNm
 // (inbound when the start lies outside it, outbound otherwise); the last of at most 99 steps.
 LatLonPair stepToDmeDistance(const LatLonPair& start, double trueCourse, const Navaid& dme,

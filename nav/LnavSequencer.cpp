@@ -238,10 +238,8 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
 
 void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
                            const LatLonPair& presentPosition, const AircraftState& state) {
-    LatLonPair legStart = from.legStartPoint();
-    if (legStart.distanceTo(from.position()).m_rep > 7.0)
-        legStart = from.position();
     const LatLonPair waypoint = active.position();
+    const LatLonPair legStart = legStartFor(from, active, state);
     const Angle<3> trueTrack = irs_->trueTrack();
     const double groundSpeedKt = irs_->groundSpeed();
 
@@ -257,19 +255,24 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
                                        : std::numeric_limits<double>::infinity();
     const double fromStartNm = legStart.distanceTo(presentPosition).m_rep;
     const Angle<5> legCourse = legStart.courseTo(waypoint);
-    cross_track_error_ = std::sin(legCourse.signedDifference(legStart.courseTo(presentPosition))) * fromStartNm;
-    // Along-track distance from the great-circle right triangle; rounding must not push acos past 1.
+    const double offLeg = legCourse.signedDifference(legStart.courseTo(presentPosition));
+    cross_track_error_ = std::sin(offLeg) * fromStartNm;
+    // Along-track distance from the great-circle right triangle, negative while the aircraft is still
+    // behind the leg's start, so that a fix ahead is never taken for one reached; rounding must not push
+    // acos past 1.
     const double cosineRatio = std::cos(fromStartNm / kEarthRadiusNm) / std::cos(cross_track_error_ / kEarthRadiusNm);
     along_track_distance_ = std::acos(std::min(1.0, std::max(-1.0, cosineRatio))) * kEarthRadiusNm;
+    if (std::cos(offLeg) < 0.0)
+        along_track_distance_ = -along_track_distance_;
     const double legLengthNm = legStart.distanceTo(waypoint).m_rep;
     const bool legHasLength = legLengthNm > 1e-9;
     const float fraction = legHasLength ? static_cast<float>(along_track_distance_ / legLengthNm) : 0.0f;
-    abeam_point_ = legHasLength ? intermediatePoint(legStart, waypoint, fraction) : legStart;
+    abeam_point_ = legHasLength ? destinationPoint(legStart, legCourse, along_track_distance_) : legStart;
+    // Along the leg from the abeam point to the fix; below zero once the fix is passed.
+    const double alongTrackToGoNm = legHasLength ? legLengthNm - along_track_distance_ : distance_to_go_;
 
     Angle<5> courseToFly = legHasLength ? legCourse : course_to_waypoint_;
-    if (const auto courseToFix = active.courseToFix())
-        courseToFly = courseDifference(*courseToFix, state.magnetic_variation_);
-    else if (fraction > 0.0f && fraction < 1.0f)
+    if (fraction > 0.0f && fraction < 1.0f)
         courseToFly = abeam_point_.courseTo(waypoint);
 
     // A turn in a required direction: keep turning that way, 15 degrees ahead of the track, until the
@@ -292,11 +295,30 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     }
     track_error_ = desired_track_ - trueTrack;
 
-    if (offNose < kHalfPi) {
-        const double anticipationNm = std::max(0.2, active.turnAnticipationDistance().m_rep);
-        if (anticipationNm > abeam_point_.distanceTo(waypoint).m_rep || anticipationNm > distance_to_go_)
-            sequenceFromLeg(active, nextHold, state);
+    // Reached (the turn anticipation included) while heading for it, or passed.
+    const double anticipationNm = std::max(0.2, active.turnAnticipationDistance().m_rep);
+    const bool reached = anticipationNm > alongTrackToGoNm || anticipationNm > distance_to_go_;
+    if ((reached && offNose < kHalfPi) || (legHasLength && alongTrackToGoNm < 0.0))
+        sequenceFromLeg(active, nextHold, state);
+}
+
+LatLonPair LnavSequencer::legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const {
+    if (const auto directStart = active.directStartPoint())
+        return *directStart;
+    LatLonPair legStart = from.legStartPoint();
+    if (legStart.distanceTo(from.position()).m_rep > 7.0)
+        legStart = from.position();
+    // A course to a fix is flown on its published course through the fix, whatever line the turn before
+    // it was planned onto: desired track, deviation and sequencing all refer to that line, which starts
+    // here as far back from the fix as the planned leg (at least a mile, to give it a direction).
+    if (const auto courseToFix = active.courseToFix()) {
+        const double variation = state.magnetic_model_ != nullptr ? state.magnetic_model_->variationAt(active)
+                                                                  : state.magnetic_variation_;
+        const Angle<5> trueCourse = courseDifference(*courseToFix, variation);
+        const double lengthNm = std::max(1.0, legStart.distanceTo(active.position()).m_rep);
+        legStart = destinationPoint(active.position(), trueCourse + kPi, lengthNm);
     }
+    return legStart;
 }
 
 void LnavSequencer::sequence(const AircraftState& state) {

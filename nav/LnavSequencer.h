@@ -32,7 +32,7 @@ public:
     LatLonPair abeam_point_;
     double cross_track_error_ = 0.0; // NM, positive right of the path
     Geometry::Angle<5> course_to_waypoint_;
-    double along_track_distance_ = 0.0; // NM
+    double along_track_distance_ = 0.0; // NM, negative behind the leg's start
     double distance_to_go_ = 0.0;       // NM
     double time_to_go_ = 0.0;           // minutes
     Geometry::Angle<5> desired_track_;  // true
@@ -64,6 +64,8 @@ private:
     double joinInboundTrack(const HoldFrame& frame, double heading);
     void flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
                 const LatLonPair& presentPosition, const AircraftState& state);
+    // Where the line of an ordinary leg into `active` starts.
+    LatLonPair legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const;
     // Makes the next waypoint active; "END OF ROUTE" when there is none.
     void sequence(const AircraftState& state);
     void sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold, const AircraftState& state);

@@ -130,11 +130,14 @@ void Route::updateLegData(int fromIndex) {
         leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
         time = leg.estimated_.overfly_time_;
 
+        // A direct leg that has been flown starts where the aircraft turned onto it.
+        const std::optional<LatLonPair> directStart = leg.directStartPoint();
+        const LatLonPair legFrom = directStart.value_or(previous.position());
         if (!leg.hasOwnInboundTrack())
-            data.trkToWpt = Geometry::Angle<3>(previous.courseTo(leg).rad());
-        data.distToWptNM = leg.isManualTermination() || previous.isManualTermination()
+            data.trkToWpt = Geometry::Angle<3>(legFrom.courseTo(leg.position()).rad());
+        data.distToWptNM = leg.isManualTermination() || (previous.isManualTermination() && !directStart)
                                ? units::NauticalMiles(0.0)
-                               : previous.distanceTo(leg);
+                               : leg.distanceTo(legFrom);
         if (e + 1 == count) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         } else {

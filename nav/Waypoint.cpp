@@ -318,6 +318,9 @@ bool Waypoint::keepsOwnTurnAngle() const {
 std::optional<Waypoint::CodedCourse> Waypoint::codedCourse() const {
     return std::nullopt;
 }
+std::optional<LatLonPair> Waypoint::directStartPoint() const {
+    return std::nullopt;
+}
 
 bool Waypoint::operator==(const Waypoint& other) const {
     auto neverEqual = [](const Waypoint& waypoint) {

@@ -160,6 +160,9 @@ public:
         double radians;
     };
     virtual std::optional<CodedCourse> codedCourse() const;
+    // A direct to a fix (DF) starts where the aircraft was when it turned onto the fix: that point once
+    // the leg has been active; none for any other leg, or before.
+    virtual std::optional<LatLonPair> directStartPoint() const;
 
     Airport* asAirport() { return const_cast<Airport*>(std::as_const(*this).asAirport()); }
     HMHoldingToManualTermination* asHold() {

@@ -1,7 +1,10 @@
 #include "nav/XAXCourseToAlt.h"
 
+#include "nav/Airport.h"
 #include "nav/LegGeometry.h"
+#include "nav/Runway.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane {
@@ -9,6 +12,21 @@ namespace Navigation {
 namespace detail {
 
 using namespace Geometry;
+
+namespace {
+
+// The altitude expected where a leg after `previous` starts: the predicted altitude there, or on the
+// ground, the runway's or the airport's elevation (the prediction at the aircraft's position is its
+// present altitude, whatever that is).
+double expectedAltitudeFt(const Waypoint& previous) {
+    if (const Runway* runway = previous.asRunway())
+        return runway->threshold_elevation_ft_.m_rep;
+    if (const Airport* airport = previous.asAirport())
+        return airport->elevation_ft_.m_rep;
+    return previous.estimated_.altitude_ft_.m_rep;
+}
+
+} // namespace
 
 template <int N> XAXCourseToAlt<N>::XAXCourseToAlt() = default;
 
@@ -43,8 +61,11 @@ void XAXCourseToAlt<N>::computeLeg(bool active, const AircraftState* state, Wayp
         lat_lon_ = destinationPoint(state->ppos_->position(),
                                     courseDifference(hdg_to_hold_, state->magnetic_variation_), distance);
     } else if (previous != nullptr) {
-        double distance = std::fabs(distanceAtFiveDegreesNm(restriction_.altitude_restriction1_ft_.m_rep,
-                                                            previous->estimated_.altitude_ft_.m_rep));
+        // A climb to an altitude the leg starts above ends where it starts; one below it is flown at
+        // 5 degrees from the altitude expected there.
+        const double distance =
+            std::max(0.0, distanceAtFiveDegreesNm(restriction_.altitude_restriction1_ft_.m_rep,
+                                                  expectedAltitudeFt(*previous)));
         lat_lon_ = destinationPoint(previous->position(),
                                     courseDifference(hdg_to_hold_, variationAt(state, *previous)), distance);
     }

@@ -22,8 +22,9 @@ public:
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;
     bool endsAtAltitude() const override { return true; }
-    // Ends where the climb reaches the target altitude, from the aircraft on the active leg, else from
-    // the previous waypoint's estimate at 5 degrees.
+    // Ends where the climb reaches the target altitude, from the aircraft on the active leg, else at
+    // 5 degrees from the altitude expected at the previous waypoint (where it starts when it is above
+    // the target).
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     // The course; a heading (VA) is corrected by the aircraft's current drift.
     Geometry::Angle<5> inboundCourse(double fraction) const override;

@@ -4,7 +4,6 @@
 #include "nav/LegGeometry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 namespace Corvane {
@@ -121,8 +120,9 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
             lat_lon_ = crossingFrom(from.position());
         }
         intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
+        intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {
-        std::printf("%s\n", error.what());
+        intercept_failure_.failed("%s\n", error.what());
         lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
     }
 }

@@ -1,6 +1,7 @@
 // CI / VI (course / heading to intercept the next leg).
 #pragma once
 
+#include "nav/LegGeometry.h"
 #include "nav/WaypointWithRecNavaid.h"
 
 namespace Corvane {
@@ -29,6 +30,7 @@ public:
 
     Geometry::Angle<N> crs_;       // magnetic
     double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
+    FailureReport intercept_failure_; // not archived
 
 private:
     void interceptArc(const Waypoint& from, const ArcLeg& arc, const AircraftState* state);

@@ -1,6 +1,5 @@
 #include "nav/XRXCourseToRadial.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace Corvane {
@@ -35,8 +34,9 @@ void XRXCourseToRadial<N>::computeLeg(bool active, const AircraftState* state, W
     try {
         lat_lon_ = radialIntersection(previous->position(), courseDifference(hdg_to_hold_, variation),
                                       fix_.position(), radial);
+        intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {
-        std::printf("Radial intercept failed: %s\n", error.what());
+        intercept_failure_.failed("Radial intercept failed: %s\n", error.what());
         lat_lon_ = destinationPoint(fix_.position(), radial, 5.0);
     }
 }

@@ -1,6 +1,7 @@
 // CR / VR (course / heading to a radial).
 #pragma once
 
+#include "nav/LegGeometry.h"
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 
@@ -28,6 +29,7 @@ public:
     Geometry::Angle<N> hdg_to_hold_;         // magnetic
     Geometry::Angle<5> radial_to_intercept_; // magnetic
     bool has_been_calculated_ = false;
+    FailureReport intercept_failure_; // not archived
 
 private:
     friend class boost::serialization::access;

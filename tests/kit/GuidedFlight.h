@@ -48,6 +48,7 @@ public:
     struct Sequencing {
         std::uint32_t passed;
         double distanceToPassedNm; // where the aircraft was when the guidance sequenced
+        double anticipationNm;     // the passed waypoint's turn anticipation then
         double seconds;
     };
 
@@ -77,11 +78,12 @@ public:
         state_.zulu_time_h_ = 12.0 + aircraft_.elapsedSeconds() / 3600.0;
         route_.updateLegs(state_);
         const std::uint32_t before = route_.activeWaypointIndex();
-        const double distanceBefore =
-            before < route_.size() ? ppos_.distanceTo(route_.wpt_list_[before]).m_rep : 0.0;
+        const Corvane::Navigation::Waypoint* active = route_.activeWaypoint();
+        const double distanceBefore = active != nullptr ? ppos_.distanceTo(*active).m_rep : 0.0;
+        const double anticipationBefore = active != nullptr ? active->turnAnticipationDistance().m_rep : 0.0;
         lnav_.update(state_, static_cast<float>(seconds));
         if (route_.activeWaypointIndex() != before)
-            sequencings_.push_back({before, distanceBefore, aircraft_.elapsedSeconds()});
+            sequencings_.push_back({before, distanceBefore, anticipationBefore, aircraft_.elapsedSeconds()});
         const double desiredTrackDegrees = lnav_.desired_track_.degrees();
         if (pilot_ == Pilot::Autopilot)
             aircraft_.steer(desiredTrackDegrees, deviationDots(lnav_.cross_track_error_), seconds);

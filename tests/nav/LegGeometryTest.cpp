@@ -158,6 +158,33 @@ TEST_F(LegGeometryTest, CourseToAltitude) {
     EXPECT_TRUE(leg.restriction_.overfly_restriction_);
 }
 
+TEST_F(LegGeometryTest, CourseToAltitudeNotYetActiveStartsFromTheAltitudeExpectedThere) {
+    // A climb to 413 ft (a missed approach) with the aircraft at 15,000 ft: the previous waypoint's
+    // estimate is the aircraft's altitude, and the climb ends at once rather than 27.5 NM out. After a
+    // runway or an airport the climb starts from its elevation, whatever the estimate says.
+    state_.altitude_ft_ = 15000;
+    Runway runway("34R", previous_.latitude(), previous_.longitude(), 342, 3000, 45, true, 110300, 342, 300, 300,
+                  50, 1, 0, "", "");
+    Airport airport("KTST", previous_.latitude(), previous_.longitude(), 350, 18000, 18000, 3000, "", "");
+    struct Case {
+        const char* previous;
+        Waypoint* start;
+        double targetFt, expectedNm;
+    };
+    const Case cases[] = {{"fix", &previous_, 413, 0.0},
+                          {"fix", &previous_, 16000, 1000 * kFeetToNm / std::sin(5 * kRadiansPerDegree)},
+                          {"runway", &runway, 413, 113 * kFeetToNm / std::sin(5 * kRadiansPerDegree)},
+                          {"airport", &airport, 413, 63 * kFeetToNm / std::sin(5 * kRadiansPerDegree)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.previous << " to " << c.targetFt << " ft");
+        c.start->estimated_.altitude_ft_ = 15000;
+        XAXCourseToAlt<6> leg("VA", latitudeFromDegrees(0), longitudeFromDegrees(0), headingFromDegrees(90),
+                              c.targetFt, "", "");
+        leg.computeLeg(false, &state_, c.start, nullptr);
+        EXPECT_NEAR(c.start->distanceTo(leg).m_rep, c.expectedNm, 1e-6);
+    }
+}
+
 TEST_F(LegGeometryTest, CourseToDmeDistanceStepsAndFreezes) {
     Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
     Waypoint start = waypoint("START", destinationPoint(station.position(), courseFromDegrees(200), 12.2));
@@ -210,13 +237,22 @@ TEST_F(LegGeometryTest, CourseToRadialAndItsFallback) {
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(0)), 1e-6);
     EXPECT_LT(courseError(station.courseTo(leg), courseFromDegrees(270)), 0.01);
 
-    // Flying away from a radial that lies behind: 5 NM out on the radial, and one line saying so.
-    leg.hdg_to_hold_ = magneticFromDegrees(180, previous_);
+    // Flying away from a radial that lies behind: 5 NM out on the radial, and one line saying so, on the
+    // first of the computations of every frame only, until the radial can be intercepted again.
+    const auto computeAway = [&](int frames) {
+        leg.hdg_to_hold_ = magneticFromDegrees(180, previous_);
+        for (int frame = 0; frame < frames; ++frame)
+            leg.computeLeg(false, &state_, &previous_, nullptr);
+    };
     testkit::CaptureStreams capture;
-    leg.computeLeg(false, &state_, &previous_, nullptr);
+    computeAway(30);
     EXPECT_NEAR(station.distanceTo(leg).m_rep, 5.0, 1e-9);
     EXPECT_LT(courseError(station.courseTo(leg), courseFromDegrees(270)), 1e-6);
-    EXPECT_EQ(capture.out(), "Radial intercept failed: intersection ambiguous\n");
+    leg.hdg_to_hold_ = magneticFromDegrees(0, previous_);
+    leg.computeLeg(false, &state_, &previous_, nullptr);
+    computeAway(30);
+    EXPECT_EQ(capture.out(), "Radial intercept failed: intersection ambiguous\n"
+                             "Radial intercept failed: intersection ambiguous\n");
 }
 
 TEST_F(LegGeometryTest, CourseFromAFixForADistance) {
@@ -284,10 +320,18 @@ TEST_F(LegGeometryTest, InterceptThatNeverMeetsEndsMidwayAndSaysWhy) {
                                 magneticFromDegrees(180, previous_), nullptr, "", "");
     previous_.leg_start_point_ = previous_.position();
     testkit::CaptureStreams capture;
-    leg.computeLeg(false, &state_, &previous_, &next);
+    // Computed on every frame, the failure is told once, and again only after the leg has met its next
+    // leg in between (here by turning towards it).
+    for (int frame = 0; frame < 30; ++frame)
+        leg.computeLeg(false, &state_, &previous_, &next);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
     EXPECT_NEAR(next.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
-    EXPECT_EQ(capture.out(), "intersection ambiguous\n");
+    leg.crs_ = magneticFromDegrees(60, previous_);
+    leg.computeLeg(false, &state_, &previous_, &next);
+    leg.crs_ = magneticFromDegrees(180, previous_);
+    for (int frame = 0; frame < 30; ++frame)
+        leg.computeLeg(false, &state_, &previous_, &next);
+    EXPECT_EQ(capture.out(), "intersection ambiguous\nintersection ambiguous\n");
 }
 
 TEST_F(LegGeometryTest, InterceptTowardsAnArcWithoutATurnDirectionEndsMidway) {

@@ -1,5 +1,6 @@
 #include "nav/AFArcToFix.h"
 #include "nav/CFCourseToFix.h"
+#include "nav/DFDirectToFix.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/IRS.h"
@@ -150,12 +151,50 @@ TEST_F(LnavSequencerTest, NoSequencingWithTheWaypointBehindAboveOneHundredKnots)
         route_.clear();
         buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
         const LatLonPair a = route_.wpt_list_[1].position();
-        // From here A bears `offNoseDegrees` off a track of 000, 0.15 NM away.
-        placeAircraft(destinationPoint(a, (c.offNoseDegrees + 180.0) * kRadiansPerDegree, 0.15), 0.0);
+        // 0.15 NM short of A, which bears 030 from here and `offNoseDegrees` off the aircraft's track.
+        placeAircraft(destinationPoint(a, 210.0 * kRadiansPerDegree, 0.15), 30.0 - c.offNoseDegrees);
         aircraft_.setGroundSpeed(c.groundSpeedKt);
         frame();
         EXPECT_EQ(route_.activeWaypointIndex(), c.sequenced ? 2u : 1u);
     }
+}
+
+TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
+    // Leg B to A of 2 NM north. Behind B the fix is still ahead (the along-track distance is negative
+    // there, not the same distance ahead of B); abeam beyond A it has been passed, whatever the heading.
+    struct Case {
+        const char* where;
+        double northOfBNm, eastNm, trackDegrees;
+        bool sequenced;
+    };
+    const Case cases[] = {{"1.9 NM behind B", -1.9, 0.0, 0.0, false},
+                          {"0.1 NM behind B", -0.1, 0.0, 0.0, false},
+                          {"0.3 NM short of A", 1.7, 0.0, 0.0, false},
+                          {"0.1 NM short of A", 1.9, 0.0, 0.0, true},
+                          {"0.3 NM short of A and 1 NM off, heading for it", 1.7, 1.0, 290.0, false},
+                          {"passed 0.1 NM, 1 NM off, heading away", 2.1, 1.0, 180.0, true},
+                          {"passed 0.5 NM on the leg", 2.5, 0.0, 0.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        route_.clear();
+        buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0),
+                    routetest::fix("C", 50.2, 8.0)});
+        const LatLonPair onLeg = destinationPoint(route_.wpt_list_[0].position(), c.northOfBNm < 0.0 ? kPi : 0.0,
+                                                  std::fabs(c.northOfBNm));
+        placeAircraft(destinationPoint(onLeg, kHalfPi, c.eastNm), c.trackDegrees);
+        aircraft_.setGroundSpeed(250.0);
+        frame();
+        EXPECT_EQ(route_.activeWaypointIndex(), c.sequenced ? 2u : 1u);
+        if (!c.sequenced)
+            EXPECT_NEAR(lnav_->along_track_distance_, c.northOfBNm, 0.01);
+    }
+
+    // Flown from 1.9 NM behind B: A goes when it is reached, not at once.
+    route_.clear();
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0), routetest::fix("C", 50.2, 8.0)});
+    placeAircraft(destinationPoint(route_.wpt_list_[0].position(), kPi, 1.9), 0.0);
+    ASSERT_TRUE(flyUntilActive(2, 120.0));
+    EXPECT_LE(sequencings().back().distanceToPassedNm, 0.2);
 }
 
 TEST_F(LnavSequencerTest, OnlyTheAutopilotClosesACrossTrackError) {
@@ -205,7 +244,9 @@ TEST_F(LnavSequencerTest, TimeToGoIsInfiniteBelowFortyKnots) {
     EXPECT_GT(lnav_->distance_to_go_, 11.0);
 }
 
-TEST_F(LnavSequencerTest, CourseToFixIsFlownOnItsMagneticCourse) {
+TEST_F(LnavSequencerTest, CourseToFixIsFlownOnItsMagneticCourseThroughTheFix) {
+    // A at 50.2 N, the course 020 magnetic with 10 degrees of variation: the leg is the line through A
+    // on 010 true, which passes 12 sin(10) NM west of B, however the leg from B was planned.
     buildRoute({routetest::fix("B", 50.0, 8.0)}, 0);
     const LatLonPair a = LatLonPair::fromDegrees(50.2, 8.0);
     appendLeg(CFCourseToFix("A", a.lat_, a.lon_, courseFromDegrees(20.0), nullptr, "", ""));
@@ -213,7 +254,35 @@ TEST_F(LnavSequencerTest, CourseToFixIsFlownOnItsMagneticCourse) {
     route_.setActiveWaypointIndex(1);
     aircraft_.setMagneticVariation(10.0);
     frame();
-    EXPECT_NEAR(lnav_->desired_track_.degrees(), 10.0, 1e-9);
+    const double offsetNm = 12.0 * std::sin(10.0 * kRadiansPerDegree);
+    EXPECT_NEAR(lnav_->cross_track_error_, offsetNm, 0.01);
+    // On the line the course to fly is the published one, bent only by the meridians' convergence.
+    EXPECT_NEAR(lnav_->desired_track_.degrees(), 10.0, 0.05);
+    placeAircraft(destinationPoint(a, 190.0 * kRadiansPerDegree, 1.0), 10.0);
+    frame();
+    EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.001);
+    EXPECT_NEAR(lnav_->desired_track_.degrees(), 10.0, 0.01);
+}
+
+TEST_F(LnavSequencerTest, CourseToFixFarOffThePlannedLegIsInterceptedAndReached) {
+    // B to A is 20 NM due north; A's published course, 020, runs 7 NM west of B. The autopilot
+    // intercepts that line, reaches A at its turn anticipation and flies on to C on the same course.
+    const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+    const LatLonPair a = destinationPoint(b, 0.0, 20.0);
+    buildRoute({waypointAt("B", b)}, 0);
+    appendLeg(CFCourseToFix("A", a.lat_, a.lon_, courseFromDegrees(20.0), nullptr, "", ""));
+    appendLeg(waypointAt("C", destinationPoint(a, 20.0 * kRadiansPerDegree, 10.0)));
+    route_.setActiveWaypointIndex(1);
+    placeAircraft(b, 0.0);
+    aircraft_.setGroundSpeed(220.0);
+    flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
+    double closestNm = 1e9;
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0,
+                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.wpt_list_[1])); }))
+        << "A never sequenced; closest " << closestNm << " NM";
+    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.1);
+    EXPECT_NEAR(wrapped(aircraft_.trueTrackDegrees() - 20.0), 0.0, 1.0);
+    EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
 }
 
 TEST_F(LnavSequencerTest, NothingIsFlownWithoutALegToFly) {
@@ -319,6 +388,42 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
         EXPECT_NEAR(aircraft_.trueTrackDegrees(), 260.0, 1e-6);
         EXPECT_LT(lnav_->abeam_point_.distanceTo(aircraftPosition()).m_rep, 0.05);
     }
+}
+
+TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircraftIs) {
+    // Vectors west from B until the crew goes direct to C, north-east: the direct leg is flown and drawn
+    // from where the aircraft turned towards C, not from the vectors' end 640 NM away.
+    const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+    buildRoute({waypointAt("B", b)}, 0);
+    appendLeg(XMXCourseToManualTermination<6>("VECTORS", b.lat_, b.lon_, waypointAt("B", b), headingFromDegrees(270.0),
+                                              "", ""));
+    appendLeg(DFDirectToFix("C", latitudeFromDegrees(50.2), longitudeFromDegrees(8.2), nullptr, "", ""));
+    appendLeg(routetest::fix("D", 50.4, 8.2));
+    route_.setActiveWaypointIndex(1);
+    placeAircraft(b, 270.0);
+    aircraft_.setGroundSpeed(220.0);
+    flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
+    flyUntil([] { return false; }, 120.0);
+    ASSERT_EQ(route_.activeWaypointIndex(), 1u);
+
+    route_.setActiveWaypointIndex(2); // the crew ends the vectors
+    const Waypoint& c = route_.wpt_list_[2];
+    const double startToCNm = distanceToNm(c);
+    bool turnedOntoC = false;
+    double largestCrossTrackNm = 0.0;
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 900.0, [&] {
+        if (route_.activeWaypointIndex() != 2)
+            return;
+        // A direct leg: the track to C from where the aircraft turned onto it.
+        ASSERT_TRUE(c.directStartPoint().has_value());
+        EXPECT_NEAR(c.leg_cache_data_.distToWptNM.m_rep, c.distanceTo(*c.directStartPoint()).m_rep, 1e-9);
+        turnedOntoC = turnedOntoC || std::fabs(wrapped(aircraft_.trueTrackDegrees() - lnav_->desired_track_.degrees())) < 5.0;
+        if (turnedOntoC)
+            largestCrossTrackNm = std::max(largestCrossTrackNm, std::fabs(lnav_->cross_track_error_));
+    }));
+    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.1);
+    EXPECT_LT(largestCrossTrackNm, 0.1);
+    EXPECT_LT(c.distanceTo(*c.directStartPoint()).m_rep, startToCNm);
 }
 
 // ---- DME arc
