@@ -24,6 +24,7 @@ class Airway;
 class Approach;
 class HMHoldingToManualTermination;
 class MagneticVariation;
+class Runway;
 class Transition;
 template <int N> class StandardRoute;
 
@@ -182,6 +183,12 @@ private:
     // Inserts each waypoint of the procedure at `position` on, except one named like the airport;
     // returns the position after the last one inserted.
     int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport);
+    // Whether an approach's runway fix about to be inserted at `position` lies short of the runway's
+    // threshold, seen from the waypoint before it.
+    bool liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const;
+    // Joins the approach transition to the final approach at the first fix both fly, without flying
+    // on past it and back.
+    void joinApproachTransition();
     void placeVerticalPoints();
     void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex, double distanceFromStart);
     void resetVerticalPointIndexes();

@@ -6,10 +6,12 @@
 #include "nav/Airport.h"
 #include "nav/Airway.h"
 #include "nav/Approach.h"
+#include "nav/Runway.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace Corvane {
@@ -261,14 +263,22 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
         if (waypoint.id_ == airportIdent)
             continue;
         const Runway* activeRunway = airport->active_runway_;
-        // The destination stands for the runway fix; the missed approach follows it.
-        if (i == approach.runway_fix_index_) {
+        const bool atRunway = activeRunway != nullptr && activeRunway->position() == waypoint.position();
+        // The destination stands for the runway fix; the missed approach follows it. A missed-approach
+        // point short of the threshold is flown before the runway, so that nothing turns back to it.
+        const bool runwayFix = i == approach.runway_fix_index_;
+        const bool shortOfRunway = runwayFix && !atRunway && liesShortOfRunway(waypoint, position, activeRunway);
+        if (shortOfRunway) {
+            insertWaypoint(waypoint, position, "", false, false);
+            ++position;
+        }
+        if (runwayFix) {
             Waypoint& destinationWaypoint = wpt_list_[static_cast<std::size_t>(position)];
             destinationWaypoint.via_id_ = approach.name();
             destinationWaypoint.lat_lon_ = activeRunway != nullptr ? activeRunway->position() : waypoint.position();
             ++position;
         }
-        if (activeRunway == nullptr || activeRunway->position() != waypoint.position()) {
+        if (!atRunway && !shortOfRunway) {
             insertWaypoint(waypoint, position, "", false, false);
             ++position;
         }
@@ -277,7 +287,56 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
     if (airport->active_runway_ != nullptr)
         airport->setEstimatedAltitude(airport->active_runway_->threshold_elevation_ft_);
     approach_id_ = approach.name();
+    joinApproachTransition();
     mergeDuplicates();
+}
+
+bool FlightRoute::liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const {
+    if (runway == nullptr || position < 1)
+        return false;
+    // Short of the threshold when the threshold lies ahead on the way the approach arrives at the fix.
+    const Waypoint& before = wpt_list_[static_cast<std::size_t>(position - 1)];
+    if (before.position() == fix.position())
+        return false;
+    const double arriving = before.courseTo(fix);
+    return std::fabs(Geometry::Angle<5>(arriving).signedDifference(fix.courseTo(*runway))) < Geometry::kHalfPi;
+}
+
+void FlightRoute::joinApproachTransition() {
+    const int destinationAt = destinationIndex();
+    int finalStart = 0;
+    while (finalStart < destinationAt && wpt_list_[static_cast<std::size_t>(finalStart)].flag_ != WaypointRole::FinalApproach)
+        ++finalStart;
+    int transitionStart = finalStart;
+    while (transitionStart > 0 &&
+           wpt_list_[static_cast<std::size_t>(transitionStart - 1)].flag_ == WaypointRole::ApproachTransition)
+        --transitionStart;
+    if (transitionStart == finalStart || finalStart >= destinationAt)
+        return;
+    // The first fix of the final approach that the transition also flies joins them: the transition up to
+    // that fix (and a course reversal there), then the final approach after it. The rest of either would
+    // fly on and come back to a fix just passed.
+    for (int common = finalStart; common < destinationAt; ++common) {
+        const Waypoint& fix = wpt_list_[static_cast<std::size_t>(common)];
+        if (fix.flag_ != WaypointRole::FinalApproach)
+            return;
+        for (int joined = finalStart - 1; joined >= transitionStart; --joined) {
+            Waypoint& sameFix = wpt_list_[static_cast<std::size_t>(joined)];
+            if (!(sameFix == fix))
+                continue;
+            mergeRestriction(sameFix, fix);
+            for (int i = common; i >= finalStart; --i)
+                deleteWaypoint(i);
+            for (int i = finalStart - 1; i > joined; --i) {
+                const Waypoint& after = wpt_list_[static_cast<std::size_t>(i)];
+                const bool reversalThere =
+                    (after.isHold() || after.isProcedureTurn()) && after.position() == sameFix.position();
+                if (!reversalThere)
+                    deleteWaypoint(i);
+            }
+            return;
+        }
+    }
 }
 
 void FlightRoute::setApproachTransition(const Transition& transition, const std::string& runway) {
@@ -304,6 +363,7 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
     insertProcedureWaypoints(transition, start, *destination());
     destination()->selectRunway(runway);
     approach_trans_id_ = transition.name();
+    joinApproachTransition();
     mergeDuplicates();
 }
 

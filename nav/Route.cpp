@@ -78,17 +78,21 @@ void Route::mergeDuplicates() {
         Waypoint& first = wpt_list_[i];
         const Waypoint& second = wpt_list_[i + 1];
         if (first == second) {
-            if (second.restriction_.altitude_restriction1_ft_.m_rep > 0.0 &&
-                first.restriction_.altitude_restriction1_ft_.m_rep <= 1.0) {
-                first.restriction_.altitude_restriction1_ft_ = second.restriction_.altitude_restriction1_ft_;
-                first.restriction_.altitude_restriction_type_ = second.restriction_.altitude_restriction_type_;
-            }
+            mergeRestriction(first, second);
             deleteWaypoint(static_cast<int>(i + 1));
         } else {
             ++i;
         }
     }
     updateLegData(0);
+}
+
+void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
+    if (dropped.restriction_.altitude_restriction1_ft_.m_rep > 0.0 &&
+        kept.restriction_.altitude_restriction1_ft_.m_rep <= 1.0) {
+        kept.restriction_.altitude_restriction1_ft_ = dropped.restriction_.altitude_restriction1_ft_;
+        kept.restriction_.altitude_restriction_type_ = dropped.restriction_.altitude_restriction_type_;
+    }
 }
 
 bool Route::contains(const Waypoint& waypoint) const {

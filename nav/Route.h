@@ -52,6 +52,10 @@ public:
 
     boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
 
+protected:
+    // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none.
+    static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
+
 private:
     void removeUpToLaterCopy(int position, const std::string& ident);
 

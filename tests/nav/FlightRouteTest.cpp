@@ -3,6 +3,7 @@
 #include "nav/Approach.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
+#include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
@@ -209,6 +210,81 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.destination()->active_runway_, nullptr);
     route_.clearStar();
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
+}
+
+TEST_F(FlightRouteTest, AMissedApproachPointShortOfTheThresholdIsFlownBeforeTheRunway) {
+    // RW27's threshold lies at 12.03 E, the approach comes from the west. A runway fix 3.4 NM short of
+    // it comes before the destination, one beyond it after, as the approach flies them.
+    struct Case {
+        const char* where;
+        double missedApproachPointLongitude;
+        Idents expected;
+    };
+    const Case cases[] = {{"short", 11.94, {"ORIG", "F1", "MAP", "DEST", "M1", "M2"}},
+                          {"beyond", 12.06, {"ORIG", "F1", "DEST", "MAP", "M1", "M2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Approach approach("D27", "RW27", false, 3, 1);
+        appendLegs(approach, {fix("F1", 51.0, 11.8, "D27", WaypointRole::FinalApproach),
+                              fix("MAP", 51.0, c.missedApproachPointLongitude, "D27", WaypointRole::FinalApproach),
+                              fix("M1", 51.1, 12.2, "D27", WaypointRole::FinalApproach),
+                              fix("M2", 51.2, 12.3, "D27", WaypointRole::FinalApproach)});
+        route_.clear();
+        build({});
+        route_.setApproach(approach, "RW27");
+        EXPECT_EQ(idents(route_), c.expected);
+        EXPECT_EQ(route_.destination()->lat_lon_.distanceTo(route_.destination()->active_runway_->position()).m_rep, 0.0);
+        // Eastwards all the way to the runway: nothing turns back.
+        for (int i = 2; i <= route_.destinationIndex(); ++i)
+            EXPECT_LT(std::fabs(degrees(route_.waypointAt(i).leg_cache_data_.trkToWpt) - 90.0), 5.0) << i;
+    }
+}
+
+TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
+    // The final approach starts at X, then F1 and the runway. Transitions that reach X and turn round
+    // there, or fly on past it, join the final approach at X (or at F1) without coming back to it.
+    const Waypoint x = fix("X", 51.0, 11.5, "APP", WaypointRole::ApproachTransition);
+    const Waypoint f1 = fix("F1", 51.0, 11.8, "APP", WaypointRole::ApproachTransition);
+    HMHoldingToManualTermination holdAtX(x);
+    holdAtX.setHoldingTrack(90);
+    PIProcedureTurn turnAtX("X", x.latitude(), x.longitude(), x, Corvane::Geometry::courseFromDegrees(225.0),
+                            units::NauticalMiles(10.0), Corvane::Geometry::courseFromDegrees(270.0),
+                            units::NauticalMiles(5.0), "", "");
+    turnAtX.flag_ = WaypointRole::ApproachTransition;
+    struct Case {
+        const char* transition;
+        std::vector<const Waypoint*> legs;
+        Idents expected;
+    };
+    const Waypoint a = fix("A", 50.5, 11.0, "APP", WaypointRole::ApproachTransition);
+    const Case cases[] = {
+        {"procedure turn at X", {&x, &turnAtX}, {"ORIG", "X", "X", "F1", "DEST", "M1", "M2"}},
+        {"hold at X", {&a, &x, &holdAtX}, {"ORIG", "A", "X", "X", "F1", "DEST", "M1", "M2"}},
+        {"hold in lieu flown as a direct", {&x, &x}, {"ORIG", "X", "F1", "DEST", "M1", "M2"}},
+        {"on past X to F1", {&a, &x, &f1}, {"ORIG", "A", "X", "F1", "DEST", "M1", "M2"}},
+        {"to F1 from aside", {&a, &f1}, {"ORIG", "A", "F1", "DEST", "M1", "M2"}},
+    };
+    Approach approach("I27X", "RW27", false, 1, 2);
+    appendLegs(approach, {fix("X", 51.0, 11.5, "I27X", WaypointRole::FinalApproach),
+                          fix("F1", 51.0, 11.8, "I27X", WaypointRole::FinalApproach),
+                          fix("RW27", 51.0, 12.03, "I27X", WaypointRole::FinalApproach),
+                          fix("M1", 51.1, 12.2, "I27X", WaypointRole::FinalApproach),
+                          fix("M2", 51.2, 12.3, "I27X", WaypointRole::FinalApproach)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transition);
+        Transition transition("APP", "RW27", false);
+        for (const Waypoint* leg : c.legs)
+            transition.appendWaypoint(*leg);
+        route_.clear();
+        build({});
+        route_.setApproachTransition(transition, "RW27");
+        route_.setApproach(approach, "RW27");
+        EXPECT_EQ(idents(route_), c.expected);
+        // No fix comes back once passed.
+        for (int i = 1; i < route_.destinationIndex(); ++i)
+            for (int j = i + 2; j <= route_.destinationIndex(); ++j)
+                EXPECT_FALSE(route_.waypointAt(i).id_ == route_.waypointAt(j).id_) << i << " and " << j;
+    }
 }
 
 TEST_F(FlightRouteTest, AirwayInsertionAndItsErrors) {
