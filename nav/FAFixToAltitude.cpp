@@ -25,6 +25,10 @@ FAFixToAltitude* FAFixToAltitude::clone() const {
     return new FAFixToAltitude(*this);
 }
 
+const Waypoint* FAFixToAltitude::startFix() const {
+    return &fix_;
+}
+
 void FAFixToAltitude::setEstimatedAltitude(units::Feet altitude) {
     if (restriction_.altitude_restriction1_ft_ <= altitude)
         estimated_.altitude_ft_ = altitude;

@@ -15,6 +15,7 @@ public:
     ~FAFixToAltitude() override;
     FAFixToAltitude* clone() const override;
     std::optional<CodedCourse> codedCourse() const override;
+    const Waypoint* startFix() const override;
 
     // An estimate below the target altitude is ignored.
     void setEstimatedAltitude(units::Feet altitude) override;

@@ -19,6 +19,10 @@ FCCourseToDistance* FCCourseToDistance::clone() const {
     return new FCCourseToDistance(*this);
 }
 
+const Waypoint* FCCourseToDistance::startFix() const {
+    return &fix_;
+}
+
 void FCCourseToDistance::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                     Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);

@@ -16,6 +16,7 @@ public:
                        const std::string& name, const std::string& country);
     ~FCCourseToDistance() override;
     FCCourseToDistance* clone() const override;
+    const Waypoint* startFix() const override;
 
     // Ends the given distance from the fix on the course.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;

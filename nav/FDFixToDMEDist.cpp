@@ -23,6 +23,10 @@ FDFixToDMEDist* FDFixToDMEDist::clone() const {
     return new FDFixToDMEDist(*this);
 }
 
+const Waypoint* FDFixToDMEDist::startFix() const {
+    return &fix_;
+}
+
 void FDFixToDMEDist::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     restriction_.overfly_restriction_ = true;
     Waypoint::computeLeg(active, state, previous, next);

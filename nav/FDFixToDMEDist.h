@@ -18,6 +18,7 @@ public:
                    Geometry::Angle<5> course, const std::string& name, const std::string& country);
     ~FDFixToDMEDist() override;
     FDFixToDMEDist* clone() const override;
+    const Waypoint* startFix() const override;
 
     // Steps from the fix along the course in 0.5 NM until the DME distance is crossed.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;

@@ -318,6 +318,9 @@ bool Waypoint::keepsOwnTurnAngle() const {
 std::optional<Waypoint::CodedCourse> Waypoint::codedCourse() const {
     return std::nullopt;
 }
+const Waypoint* Waypoint::startFix() const {
+    return nullptr;
+}
 std::optional<LatLonPair> Waypoint::directStartPoint() const {
     return std::nullopt;
 }

@@ -160,6 +160,8 @@ public:
         double radians;
     };
     virtual std::optional<CodedCourse> codedCourse() const;
+    // A leg flown from a fix (FA, FC, FD, FM): that fix; null for any other leg.
+    virtual const Waypoint* startFix() const;
     // A direct to a fix (DF) starts where the aircraft was when it turned onto the fix: that point once
     // the leg has been active; none for any other leg, or before.
     virtual std::optional<LatLonPair> directStartPoint() const;

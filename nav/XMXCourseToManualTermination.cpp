@@ -25,6 +25,10 @@ template <int N> std::optional<Angle<5>> XMXCourseToManualTermination<N>::manual
     return Angle<5>(hdg_to_hold_.rad());
 }
 
+template <int N> const Waypoint* XMXCourseToManualTermination<N>::startFix() const {
+    return N == 5 ? &fix_ : nullptr;
+}
+
 template <int N>
 void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                                  Waypoint* next) {

@@ -20,6 +20,8 @@ public:
     std::optional<CodedCourse> codedCourse() const override;
     // The course or heading, flown as a course.
     std::optional<Geometry::Angle<5>> manualTerminationCourse() const override;
+    // FM flies from its fix; VM's fix is only where it starts.
+    const Waypoint* startFix() const override;
 
     // Puts the end point 640 NM out on the course, with a leg distance of 0 so that it is never
     // sequenced by distance.

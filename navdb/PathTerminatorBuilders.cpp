@@ -82,17 +82,23 @@ LegPointer arcToFix(const LegSource& source) {
     const double finalRadialDegrees = f.real(6);
     const units::NauticalMiles distance = f.distance(7);
     const double variation = source.magneticVariation ? source.magneticVariation->variationAt(dme) : 0.0;
+    double usedVariation = variation;
     ArcEnds ends = arcEnds(dme, startRadialDegrees, finalRadialDegrees, distance, variation);
     if (written.distanceTo(ends.end).get() > kArcPositionToleranceNm) {
         // Some sources give the radials as true bearings.
+        usedVariation = 0.0;
         ends = arcEnds(dme, startRadialDegrees, finalRadialDegrees, distance, 0.0);
         if (written.distanceTo(ends.end).get() > kArcPositionToleranceNm)
             throw std::runtime_error("Lat/Lon given for AF-leg doesn't match DME/Radial/Dist" + f.text(1));
         std::printf("Magnetic variation mismatch detected at airport %s\n", source.airport.id().c_str());
     }
-    return std::make_unique<AFArcToFix>(f.text(1), ends.end.lat_, ends.end.lon_, ends.start.lat_,
-                                        ends.start.lon_, dme, Geometry::courseFromDegrees(startRadialDegrees),
-                                        distance, Geometry::courseFromDegrees(finalRadialDegrees), "", "");
+    // The written end passed the check: the arc ends at that fix, on the radial through it, rather than
+    // a little off it where rounded radials and another year's variation put it (which would leave a
+    // short leg of its own after the arc).
+    const Angle<5> finalRadial = Geometry::courseSum(dme.position().courseTo(written), usedVariation);
+    return std::make_unique<AFArcToFix>(f.text(1), written.lat_, written.lon_, ends.start.lat_, ends.start.lon_, dme,
+                                        Geometry::courseFromDegrees(startRadialDegrees), distance, finalRadial, "",
+                                        "");
 }
 
 // CA and VA.

@@ -4,6 +4,9 @@
 #include "navdb/NavDatabase.h"
 #include "navdb/PathTerminatorBuilders.h"
 
+#include "nav/DFDirectToFix.h"
+#include "nav/Runway.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -101,6 +104,26 @@ std::unique_ptr<Waypoint> ProcedureLegBuilder::buildLeg(const std::vector<std::s
     leg->restriction_ = restriction;
     leg->special_flag_ = fields.integer(layout.groupStart + 6);
     return leg;
+}
+
+} // namespace Database
+} // namespace Corvane
+
+namespace Corvane {
+namespace Database {
+
+std::unique_ptr<Waypoint> ProcedureLegBuilder::openingFixFor(const Waypoint& firstLeg) const {
+    const Waypoint* fix = firstLeg.startFix();
+    if (fix == nullptr)
+        return nullptr;
+    for (const auto& runway : airport_.runway_map_)
+        if (runway.second.position() == fix->position())
+            return nullptr;
+    auto opening = std::make_unique<DFDirectToFix>(fix->id(), fix->latitude(), fix->longitude(), nullptr, "", "");
+    opening->via_id_ = firstLeg.via_id_;
+    opening->flag_ = firstLeg.flag_;
+    opening->approach_flag_ = firstLeg.approach_flag_;
+    return opening;
 }
 
 } // namespace Database

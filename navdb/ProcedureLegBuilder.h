@@ -33,6 +33,10 @@ public:
     // std::runtime_error when a navaid or fix cannot be found near the airport or an arc's position
     // does not fit its DME, std::invalid_argument for a position out of range.
     std::unique_ptr<Navigation::Waypoint> buildLeg(const std::vector<std::string>& fields) const;
+    // A block whose first leg starts from a fix (FA, FC, FD, FM) starts at that fix: the initial fix
+    // leg to put before it, with the leg's airway name and role. Null for any other leg, and for a fix
+    // on one of the airport's runways, which the flight plan puts there itself.
+    std::unique_ptr<Navigation::Waypoint> openingFixFor(const Navigation::Waypoint& firstLeg) const;
 
     // The nearest navaid of the ident under 1000 NM from the airport, an NDB only when no other kind
     // qualifies. Throws std::runtime_error "No Navaid found " or "No suitable Navaid found " + ident.

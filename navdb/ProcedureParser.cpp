@@ -155,9 +155,10 @@ ProcedureMap ProcedureParser::procedures() const {
     return copy;
 }
 
-void ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string>& legLines,
-                                 const std::string& procedureName, const std::string& via, WaypointRole role,
-                                 int approachFlag) {
+int ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string>& legLines,
+                                const std::string& procedureName, const std::string& via, WaypointRole role,
+                                int approachFlag) {
+    int opened = 0;
     for (std::size_t k = 0; k < legLines.size(); ++k) {
         const std::unique_ptr<Waypoint> leg = buildLeg(splitFields(legLines[k]));
         if (!leg) {
@@ -167,8 +168,14 @@ void ProcedureParser::appendLegs(Procedure& target, const std::vector<std::strin
         leg->via_id_ = via;
         leg->flag_ = role;
         leg->approach_flag_ = approachFlag;
+        if (k == 0)
+            if (const std::unique_ptr<Waypoint> opening = leg_builder_.openingFixFor(*leg)) {
+                target.appendWaypoint(*opening);
+                opened = 1;
+            }
         target.appendWaypoint(*leg);
     }
+    return opened;
 }
 
 void ProcedureParser::parseBlock(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
@@ -271,7 +278,8 @@ void ProcedureParser::parseFinal(const std::vector<std::string>& header, const s
     }
     const int kind = approachKind(header[3]);
     auto approach = std::make_unique<Approach>(name, header[2], header[2] == kAllRunways, kind, integerOf(header[4]));
-    appendLegs(*approach, legLines, name, name, WaypointRole::FinalApproach, kind);
+    // The runway fix index counts the published legs: an opening fix put before them moves it on.
+    approach->runway_fix_index_ += appendLegs(*approach, legLines, name, name, WaypointRole::FinalApproach, kind);
     // Approach transitions come before the approach they belong to, whatever name they were filed under.
     for (const auto& transition : approach_transitions_)
         approach->enroute_transitions_.push_back(transition.second);

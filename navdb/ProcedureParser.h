@@ -56,9 +56,10 @@ private:
     using TransitionMultimap = std::multimap<std::string, Navigation::Transition>;
 
     void parseFile(const std::string& path);
-    // Builds every leg line and appends it with the block's airway name, role and approach kind; throws
+    // Builds every leg line and appends it with the block's airway name, role and approach kind, after
+    // the fix the first leg starts from when it starts from one (returns 1 then, else 0); throws
     // "unparseable waypoint " + procedure name when a line gives no leg.
-    void appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
+    int appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
                     const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
                     int approachFlag = 0);
     void parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines);

@@ -185,8 +185,9 @@ TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
         aircraft_.setGroundSpeed(250.0);
         frame();
         EXPECT_EQ(route_.activeWaypointIndex(), c.sequenced ? 2u : 1u);
-        if (!c.sequenced)
+        if (!c.sequenced) {
             EXPECT_NEAR(lnav_->along_track_distance_, c.northOfBNm, 0.01);
+        }
     }
 
     // Flown from 1.9 NM behind B: A goes when it is reached, not at once.

@@ -451,17 +451,20 @@ TEST_F(LegBuilderWithVariation, ChecksAnArcEndAgainstItsDmeWithAndWithoutVariati
     };
     const double finalTrue = 30.0 - variationDegrees;
 
-    {
-        SCOPED_TRACE("1.5 NM from the end with variation: silent");
+    // A written end that fits is where the arc ends, on the magnetic radial through it; the start stays
+    // where the start radial puts it.
+    for (const double offsetNm : {0.3, 1.5}) {
+        SCOPED_TRACE(testing::Message() << offsetNm << " NM from the end with variation: silent");
         testkit::CaptureStreams streams;
-        const auto leg = build(arcLine(positionText(dme, finalTrue, 10.0, 1.5)));
+        const std::string written = positionText(dme, finalTrue, 10.0, offsetNm);
+        const auto leg = build(arcLine(written));
         ASSERT_TRUE(leg);
         EXPECT_EQ(streams.out(), "");
-        // The leg ends where the radial says, not where the line says.
-        EXPECT_NEAR(leg->distanceTo(dme).get(), 10.0, 0.01);
-        EXPECT_NEAR(dme.courseTo(*leg).degrees(), finalTrue, 0.2);
+        EXPECT_EQ(leg->positionText(), build("IF,W," + written + ",,,,0,0,0,0,0,0,0,0")->positionText());
         const auto& arc = dynamic_cast<const AFArcToFix&>(*leg);
+        EXPECT_NEAR(arc.final_radial_.degrees(), dme.courseTo(*leg).degrees() + variationDegrees, 1e-6);
         EXPECT_NEAR(dme.courseTo(arc.second_wpt_).degrees(), std::fmod(300.0 - variationDegrees, 360.0), 0.2);
+        EXPECT_NEAR(arc.dme_dist_.get(), 10.0, 1e-12);
     }
     {
         SCOPED_TRACE("fits only with the radials as true bearings: a notice");
@@ -469,10 +472,10 @@ TEST_F(LegBuilderWithVariation, ChecksAnArcEndAgainstItsDmeWithAndWithoutVariati
         const auto leg = build(arcLine(positionText(dme, 30.0, 10.0, 0.0)));
         ASSERT_TRUE(leg);
         EXPECT_EQ(streams.out(), "Magnetic variation mismatch detected at airport KTST\n");
-        EXPECT_NEAR(dme.courseTo(*leg).degrees(), 30.0, 0.2);
+        EXPECT_NEAR(dme.courseTo(*leg).degrees(), 30.0, 0.001);
         const auto& arc = dynamic_cast<const AFArcToFix&>(*leg);
         EXPECT_NEAR(dme.courseTo(arc.second_wpt_).degrees(), 300.0, 0.2);
-        EXPECT_NEAR(arc.final_radial_.degrees(), 30.0, 1e-9) << "the radials stay as written";
+        EXPECT_NEAR(arc.final_radial_.degrees(), 30.0, 0.001) << "the radials taken as true";
     }
     {
         SCOPED_TRACE("fits neither");

@@ -127,6 +127,28 @@ TEST_F(ProcedureFile, BuildsProceduresAndAttachesTheirTransitions) {
     EXPECT_EQ(streams.err(), "");
 }
 
+TEST_F(ProcedureFile, ABlockOpeningWithALegFromAFixStartsAtThatFix) {
+    // FC, FD and FM legs from KLO open their blocks: each block starts at KLO, so that a flight plan
+    // flies there before the leg. An FA from a runway threshold does not: the flight plan puts the
+    // runway there. The final approach's runway fix moves on with its opening fix.
+    const std::string fromKlo = "KLO,47.9199,-122.2782,0,";
+    const std::string text =
+        "APPTR,I16L,16L,KLO\nFC," + fromKlo + "KLO,,,162,10,0,0,0,0,0,,0,0\n" + tf("F1") + "\n" +
+        "APPTR,I16L,16L,FD\nFD," + fromKlo + "TST,,30.0,162,,0,0,0,0,0,,0,0\n\n" +
+        "FINAL,F16L,16L,I,2\nFC," + fromKlo + "KLO,,,162,10,0,0,0,0,0,,0,0\n" + tf("F2") + tf("RW16L") + "\n" +
+        "STAR,ARR1,16L,3\nFM," + fromKlo + "KLO,,,162,0,0,0,0,0,,0,0\n\n" +
+        "SID,DEP1,16L,1\nFA,RW16L,47.46382,-122.30800,0,,,,162,2,1000,0,0,0,,0,0\n";
+    testkit::CaptureStreams streams;
+    EXPECT_EQ(parse(text), "STAR ARR1 16L:\n"
+                           "  runway 16L 16L: KLO/8/ARR1.16L VECTORS/8/ARR1.16L\n"
+                           "SID DEP1 16L:\n"
+                           "  runway 16L 16L: RW16L/2/DEP1.16L\n"
+                           "APPROACH F16L 16L kind 1 fix 3: KLO/10/F16L/1 (KLO)/10/F16L/1 F2/10/F16L/1 RW16L/10/F16L/1\n"
+                           "  transition KLO 16L: KLO/9/I16L.KLO (KLO)/9/I16L.KLO F1/9/I16L.KLO\n"
+                           "  transition FD 16L: KLO/9/I16L.FD (KLO)/9/I16L.FD\n");
+    EXPECT_EQ(streams.out(), "");
+}
+
 TEST_F(ProcedureFile, SecondRunwayTransitionOpensTheRouteToAllRunways) {
     const std::string text = "SID,DEP0,34R,1\n" + tf("A") + "\nSID,DEP0,16L,4\n" + tf("B") + "\n" +
                              "STAR,ARR,16L,2\n" + tf("C") + "\nSTAR,ARR,16L,3\n" + tf("D") + "\n" +
