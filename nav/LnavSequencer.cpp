@@ -253,6 +253,12 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
 
     time_to_go_ = groundSpeedKt > 40.0 ? minutesToGo(distance_to_go_, groundSpeedKt)
                                        : std::numeric_limits<double>::infinity();
+    // A leg that starts where it ends (a procedure turn at the fix just reached) was reached with that
+    // fix: flying back to it would turn round to a fix just passed.
+    if (legStart == waypoint) {
+        sequenceFromLeg(active, nextHold, state);
+        return;
+    }
     const double fromStartNm = legStart.distanceTo(presentPosition).m_rep;
     const Angle<5> legCourse = legStart.courseTo(waypoint);
     const double offLeg = legCourse.signedDifference(legStart.courseTo(presentPosition));
@@ -265,13 +271,12 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     if (std::cos(offLeg) < 0.0)
         along_track_distance_ = -along_track_distance_;
     const double legLengthNm = legStart.distanceTo(waypoint).m_rep;
-    const bool legHasLength = legLengthNm > 1e-9;
-    const float fraction = legHasLength ? static_cast<float>(along_track_distance_ / legLengthNm) : 0.0f;
-    abeam_point_ = legHasLength ? destinationPoint(legStart, legCourse, along_track_distance_) : legStart;
+    const float fraction = static_cast<float>(along_track_distance_ / legLengthNm);
+    abeam_point_ = destinationPoint(legStart, legCourse, along_track_distance_);
     // Along the leg from the abeam point to the fix; below zero once the fix is passed.
-    const double alongTrackToGoNm = legHasLength ? legLengthNm - along_track_distance_ : distance_to_go_;
+    const double alongTrackToGoNm = legLengthNm - along_track_distance_;
 
-    Angle<5> courseToFly = legHasLength ? legCourse : course_to_waypoint_;
+    Angle<5> courseToFly = legCourse;
     if (fraction > 0.0f && fraction < 1.0f)
         courseToFly = abeam_point_.courseTo(waypoint);
 
@@ -298,7 +303,7 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     // Reached (the turn anticipation included) while heading for it, or passed.
     const double anticipationNm = std::max(0.2, active.turnAnticipationDistance().m_rep);
     const bool reached = anticipationNm > alongTrackToGoNm || anticipationNm > distance_to_go_;
-    if ((reached && offNose < kHalfPi) || (legHasLength && alongTrackToGoNm < 0.0))
+    if ((reached && offNose < kHalfPi) || alongTrackToGoNm < 0.0)
         sequenceFromLeg(active, nextHold, state);
 }
 

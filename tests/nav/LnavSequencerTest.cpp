@@ -6,6 +6,7 @@
 #include "nav/IRS.h"
 #include "nav/LnavSequencer.h"
 #include "nav/MagneticVariation.h"
+#include "nav/PIProcedureTurn.h"
 #include "nav/Navaid.h"
 #include "nav/XMXCourseToManualTermination.h"
 
@@ -389,6 +390,23 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
         EXPECT_NEAR(aircraft_.trueTrackDegrees(), 260.0, 1e-6);
         EXPECT_LT(lnav_->abeam_point_.distanceTo(aircraftPosition()).m_rep, 0.05);
     }
+}
+
+TEST_F(LnavSequencerTest, AProcedureTurnAtTheFixJustPassedIsNotFlownBackTo) {
+    // B, X, a procedure turn at X, then C beyond: X passed 0.3 NM abeam, the turn at X (a leg of no
+    // length, flown straight) goes with it, and the aircraft flies on to C instead of turning round.
+    const LatLonPair x = LatLonPair::fromDegrees(50.1, 8.0);
+    buildRoute({routetest::fix("B", 50.0, 8.0), waypointAt("X", x)});
+    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(225.0), units::NauticalMiles(10.0),
+                              courseFromDegrees(180.0), units::NauticalMiles(5.0), "", ""));
+    appendLeg(routetest::fix("C", 50.3, 8.0));
+    placeAircraft(destinationPoint(destinationPoint(x, kPi, 1.0), kHalfPi, 0.3), 0.0);
+    flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
+    double mostTurnedDegrees = 0.0;
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 60.0,
+                         [&] { mostTurnedDegrees = std::max(mostTurnedDegrees, std::fabs(aircraft_.totalTurnDegrees())); }));
+    EXPECT_LT(mostTurnedDegrees, 30.0);
+    EXPECT_LT(distanceToNm(route_.wpt_list_[1]), 0.5);
 }
 
 TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircraftIs) {

@@ -280,6 +280,24 @@ TEST(RouteTest, ARequiredTurnDirectionMakesThePreviousTurnGoTheLongWay) {
     }
 }
 
+TEST(RouteTest, ALegThatStartsWhereItEndsKeepsTheTrackItIsEnteredOn) {
+    // South-east to X, a second X at the same place (a procedure turn at the fix just reached), then
+    // east to C: no turn at the first X, the turn to C planned from the track into X, not from north.
+    Route route;
+    route.appendWaypoint(fix("A", 11.0, 9.0));
+    route.appendWaypoint(fix("X", 10.0, 10.0));
+    route.appendWaypoint(fix("X", 10.0, 10.0));
+    route.appendWaypoint(fix("C", 10.0, 11.0));
+    route.updateLegData(0);
+    route.updateLegData(0);
+    const double intoX = routetest::degrees(route.waypointAt(1).leg_cache_data_.trkToWpt);
+    EXPECT_NEAR(intoX, 135.0, 1.0);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).leg_cache_data_.trkToWpt), intoX, 1e-9);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), 0.0, 1e-9);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).leg_cache_data_.trkAngleDiff),
+                routetest::degrees(route.waypointAt(3).leg_cache_data_.trkToWpt) - intoX, 1e-9);
+}
+
 TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {
     Route route = lineOf({"A", "B", "C", "D"});
     Waypoint& a = route.waypointAt(0);

@@ -5,7 +5,7 @@
 #include "navdb/ProcedureLegBuilder.h"
 #include "navdb/ProcedureParser.h"
 
-#include "ProcedureTestRegion.h"
+#include "SampleRegionTest.h"
 
 #include "nav/AFArcToFix.h"
 #include "nav/AircraftState.h"
@@ -17,6 +17,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/PIProcedureTurn.h"
+#include "nav/Runway.h"
 #include "nav/RFRadiusToFix.h"
 #include "nav/WaypointWithRecNavaid.h"
 #include "nav/XAXCourseToAlt.h"
@@ -28,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <typeindex>
 #include <typeinfo>
@@ -38,26 +38,9 @@ using Corvane::Database::NavDatabase;
 using Corvane::Database::ProcedureLegBuilder;
 using Corvane::Database::ProcedureParser;
 using namespace Corvane::Navigation;
+using namespace sampletest;
 
 namespace {
-
-const std::string kSampleNavdata = std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/";
-
-std::vector<std::string> linesOf(const std::string& path) {
-    std::ifstream file(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> sampleAirports() {
-    std::vector<std::string> idents;
-    for (const std::string& line : linesOf(kSampleNavdata + "Airports.txt"))
-        if (line.rfind("A,", 0) == 0)
-            idents.push_back(ProcedureParser::splitFields(line)[1]);
-    return idents;
-}
 
 // Legs whose position is the fix they end at.
 bool endsAtItsPosition(const Waypoint& leg) {
@@ -66,16 +49,8 @@ bool endsAtItsPosition(const Waypoint& leg) {
            type == typeid(AFArcToFix) || type == typeid(RFRadiusToFix);
 }
 
-double wrapDegrees(double degrees) { return std::remainder(degrees, 360.0); }
-
-class SampleProcedures : public ::testing::Test {
+class SampleProcedures : public SampleRegionTest {
 protected:
-    SampleProcedures() : model_(navdbtest::magneticModelPath()) {
-        testkit::CaptureStreams quiet; // no caches yet
-        database_ = std::make_unique<NavDatabase>(kSampleNavdata, cache_.path() + "/", &model_);
-        database_->buildAllIndexes();
-    }
-
     // The checks of one route: each leg against the one before it.
     void checkLegs(const Route& route, const std::string& where) {
         for (unsigned i = 1; i < route.size(); ++i) {
@@ -110,9 +85,6 @@ protected:
             checkLegs(transition, where + "." + transition.name());
     }
 
-    testkit::TempDir cache_{"orlavex-sample-cache"};
-    MagneticVariation model_;
-    std::unique_ptr<NavDatabase> database_;
 };
 
 } // namespace
@@ -143,10 +115,19 @@ TEST_F(SampleProcedures, EveryAirportLoadsItsFileWithoutAMessage) {
             checkTransitions(star.runway_transitions_, star.name());
             checkTransitions(star.enroute_transitions_, star.name());
         }
+        std::vector<Airport> found;
+        ASSERT_EQ(database_->findAirports(airport, found), 1);
         for (const Approach& approach : approaches) {
             EXPECT_FALSE(approach.enroute_transitions_.empty()) << approach.name() << " has transitions";
             ASSERT_LT(static_cast<unsigned>(approach.runway_fix_index_), approach.size()) << approach.name();
-            EXPECT_EQ(approach.waypointAt(approach.runway_fix_index_).id(), "RW" + approach.runway_) << approach.name();
+            // The runway, or a missed-approach point on the final course short of it.
+            const Waypoint& runwayFix = approach.waypointAt(approach.runway_fix_index_);
+            const Runway& runway = found.front().runway_map_.at(approach.runway_);
+            if (runwayFix.id() != "RW" + approach.runway_) {
+                const double finalCourseDegrees = approach.waypointAt(approach.runway_fix_index_ - 1).courseTo(runway).degrees();
+                EXPECT_LT(runwayFix.distanceTo(runway).get(), 3.0) << approach.name();
+                EXPECT_LT(std::fabs(wrapDegrees(runwayFix.courseTo(runway).degrees() - finalCourseDegrees)), 1.0) << approach.name();
+            }
             checkLegs(approach, approach.name());
             checkTransitions(approach.enroute_transitions_, approach.name());
         }
@@ -159,7 +140,7 @@ TEST_F(SampleProcedures, UseEveryPathTerminatorHoldsIncluded) {
         std::vector<Airport> found;
         ASSERT_EQ(database_->findAirports(airport, found), 1);
         const ProcedureLegBuilder builder(found.front(), database_.get(), &model_);
-        for (const std::string& line : linesOf(kSampleNavdata + "Proc/" + airport + ".txt")) {
+        for (const std::string& line : linesOf(sampleNavdata() + "Proc/" + airport + ".txt")) {
             const std::vector<std::string> fields = ProcedureParser::splitFields(line);
             const int code = legTypeCode(fields[0]);
             if (code == 0)
@@ -200,20 +181,13 @@ std::string nonFiniteGeometryOf(const Waypoint& leg) {
     return what;
 }
 
-// Flight plans made of the sample procedures, flown leg by leg through the per-frame leg update.
-class SampleProceduresFlown : public SampleProcedures {
+// Makes each leg in turn the active one, with the aircraft where the leg before it ended; every leg
+// from the active one on must compute to finite geometry. Flown low, as the procedures are meant,
+// nothing may be reported; flown high above them, legs that end at an altitude already passed may fall
+// back to their documented substitutes, but no computation may fail.
+class SampleProceduresComputed : public SampleRegionTest {
 protected:
-    Airport airport(const std::string& ident) {
-        std::vector<Airport> found;
-        EXPECT_EQ(database_->findAirports(ident, found), 1) << ident;
-        return found.empty() ? Airport() : found.front();
-    }
-
-    // Makes each leg in turn the active one, with the aircraft where the leg before it ended; every leg
-    // from the active one on must compute to finite geometry. Flown low, as the procedures are meant,
-    // nothing may be reported; flown high above them, legs that end at an altitude already passed may
-    // fall back to their documented substitutes, but no computation may fail.
-    void fly(const FlightRoute& plan, Waypoint& presentPosition, const std::string& what) {
+    void compute(const FlightRoute& plan, Waypoint& presentPosition, const std::string& what) {
         SCOPED_TRACE(what);
         for (const double altitudeFt : {0.0, 15000.0}) {
             FlightRoute route(plan);
@@ -253,81 +227,10 @@ protected:
 
 } // namespace
 
-TEST_F(SampleProceduresFlown, EveryProcedureComputesEachLegThroughTheFlightPlan) {
-    const std::vector<std::string> airports = sampleAirports();
-    for (std::size_t n = 0; n < airports.size(); ++n) {
-        const Airport origin = airport(airports[n]);
-        const Airport destination = airport(airports[(n + 1) % airports.size()]);
-        Waypoint presentPosition(origin);
-        const auto newRoute = [&]() {
-            FlightRoute route(&presentPosition, &model_);
-            route.insertOrigin(origin);
-            route.appendDestination(destination);
-            return route;
-        };
-
-        std::vector<StandardRoute<0>> sids;
-        database_->getSids(origin.id(), sids);
-        for (const StandardRoute<0>& sid : sids) {
-            std::vector<Transition> transitions = sid.enroute_transitions_;
-            if (transitions.empty())
-                transitions.emplace_back();
-            for (const std::string& runway : sid.runwayNames()) {
-                for (const Transition& transition : transitions) {
-                    FlightRoute route = newRoute();
-                    route.setSid(sid, runway);
-                    route.setSidTransition(transition);
-                    EXPECT_EQ(route.sidId(), sid.name());
-                    fly(route, presentPosition, origin.id() + " " + sid.name() + " " + runway + " " + transition.name());
-                }
-            }
-        }
-
-        // Each arrival with each of its transitions, into an approach to one of its runways.
-        std::vector<StandardRoute<1>> stars;
-        database_->getStars(destination.id(), stars);
-        for (const StandardRoute<1>& star : stars) {
-            std::vector<std::string> runways = star.runwayNames();
-            if (runways.empty())
-                runways.push_back(destination.runway_map_.begin()->first);
-            std::vector<Transition> transitions = star.enroute_transitions_;
-            if (transitions.empty())
-                transitions.emplace_back();
-            for (const std::string& runway : runways) {
-                std::vector<Approach> approaches;
-                database_->getApproachesForRunway(destination.id(), runway, approaches);
-                for (std::size_t t = 0; t < transitions.size(); ++t) {
-                    FlightRoute route = newRoute();
-                    route.setStarTransition(transitions[t]);
-                    route.setStar(star, runway);
-                    std::string approachName;
-                    if (!approaches.empty()) {
-                        const Approach& approach = approaches[t % approaches.size()];
-                        approachName = approach.name();
-                        if (!approach.enroute_transitions_.empty())
-                            route.setApproachTransition(approach.enroute_transitions_.front(), runway);
-                        route.setApproach(approach, runway);
-                    }
-                    EXPECT_EQ(route.starId(), star.name());
-                    fly(route, presentPosition,
-                        destination.id() + " " + transitions[t].name() + " " + star.name() + " " + runway + " " + approachName);
-                }
-            }
-        }
-
-        // Each approach with each of its transitions.
-        std::vector<Approach> approaches;
-        database_->getApproaches(destination.id(), approaches);
-        for (const Approach& approach : approaches) {
-            for (const Transition& transition : approach.enroute_transitions_) {
-                FlightRoute route = newRoute();
-                route.setApproachTransition(transition, approach.runway_);
-                route.setApproach(approach, approach.runway_);
-                EXPECT_EQ(route.approachId(), approach.name());
-                fly(route, presentPosition, destination.id() + " " + transition.name() + " " + approach.name());
-            }
-        }
-    }
+TEST_F(SampleProceduresComputed, EveryProcedureComputesEachLegThroughTheFlightPlan) {
+    forEachSampleRoute([this](const FlightRoute& route, Waypoint& presentPosition, const std::string& what) {
+        compute(route, presentPosition, what);
+    });
 
     // Every leg class the procedure files make was among the legs computed.
     const std::type_index procedureClasses[] = {
@@ -341,3 +244,4 @@ TEST_F(SampleProceduresFlown, EveryProcedureComputesEachLegThroughTheFlightPlan)
         EXPECT_EQ(flown_classes_.count(procedureClass), 1u) << procedureClass.name();
     EXPECT_GT(routes_flown_, 50);
 }
+

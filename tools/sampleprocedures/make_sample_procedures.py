@@ -186,15 +186,21 @@ class Block:
         self.add(["DF", ident, "%.6f" % lat, "%.6f" % lon, turn, recommended, "", ""] + group(r), (lat, lon))
         return self
 
-    def CF(self, ident, magnetic_course=None, recommended="", turn=0, r=NO_RESTRICTION, runway_fix=False):
+    def CF(self, ident, magnetic_course=None, recommended="", turn=0, r=NO_RESTRICTION, runway_fix=False,
+           intercepted=False):
+        """A course to the fix; an intercepted course lies up to 30 degrees off the way here, so that the
+        leg is flown by intercepting it (it must still be reached well before the fix)."""
         lat, lon = self.fix(ident)
         if magnetic_course is None:
             magnetic_course = round(self.magnetic(course(self.position, (lat, lon)))) % 360
         self.resolve_intercept((lat, lon), magnetic_course)
         if self.position is not None and distance(self.position, (lat, lon)) > 0.5:
             flown = self.magnetic(course(self.position, (lat, lon)))
-            if abs(angle_between(flown, magnetic_course)) > 3.0:
+            off = abs(angle_between(flown, magnetic_course))
+            if off > (30.0 if intercepted else 3.0):
                 raise ValueError("%s: CF %s course %d, flown %.1f" % (self.header, ident, magnetic_course, flown))
+            if intercepted and (off < 10.0 or distance(self.position, (lat, lon)) < 12.0):
+                raise ValueError("%s: CF %s is no intercept of a course well before it" % (self.header, ident))
         if runway_fix:
             self.runway_fix_index = len(self.legs)
         self.add(["CF", ident, "%.6f" % lat, "%.6f" % lon, turn, recommended, "", "", magnetic_course, ""] + group(r),
@@ -461,6 +467,14 @@ def kSEA(p):
     p.block("SID,ELN2,YKM,6", start=p.position_of("ELN")).TF("YKM", "YKM")
     p.block("SID,ELN2,GEG,3", start=p.position_of("ELN")).TF("MALAY").TF("GEG", "GEG")
 
+    # CASCD1: eastbound from 34R through three fixes close ahead of the runway, turning a little at each.
+    runway = p.runway("34R")
+    p.place("SEAN1", runway["departure_end"], runway["true"], 1.0)
+    p.place("SEAN2", "SEAN1", runway["true"] + 25.0, 0.6)
+    p.place("SEAN3", "SEAN2", runway["true"] + 50.0, 0.6)
+    p.departure("CASCD1", "34R", 1).TF("SEAN1").TF("SEAN2").TF("SEAN3")
+    p.block("SID,CASCD1,ALL,2", start=p.position_of("SEAN3")).TF("WINGS", "SEA").TF("ELN", "ELN")
+
     # SUMMA2: from the north down V23, then a hold or vectors for the runway in use.
     p.place("SEADW", "SEA", 60.0, 12.0)
     p.block("STAR,SUMMA2,BLI,1").IF("BLI", "BLI").TF("SUMMA")
@@ -529,7 +543,8 @@ def kBFI(p):
     p.on_final("BFISE", "32L", 8.0)
     p.block("APPTR,I32L,32L,SEA").IF("SEA", "SEA").TF("BFISE", ichj)
     p.block("FINAL,I32L,32L,I").IF("BFISE", ichj, restriction(AT_OR_ABOVE, 2500, special=ILS_TUNING)) \
-        .RW("32L", ichj, ILS_TUNING).CA(310, 1500).DF("PWT", "PWT", LEFT).HM("PWT", 90, LEFT)
+        .RW("32L", ichj, ILS_TUNING).CA(310, 1500).CF("PWT", 255, "PWT", LEFT, intercepted=True) \
+        .HM("PWT", 255, LEFT)
 
 
 def kPAE(p):
@@ -589,7 +604,8 @@ def kTCM(p):
         .FM("TCMSW", 70)
 
     itcm = p.localizer("16")
-    p.block("APPTR,I16,16,SEA").IF("SEA", "SEA").TF("DOKKE", itcm)
+    # From SEA on the course to DOKKE for 5 NM: the transition opens with that leg, not with SEA itself.
+    p.block("APPTR,I16,16,SEA").FC("SEA", p.magnetic_course("SEA", "DOKKE"), 5).TF("DOKKE", itcm)
     p.block("FINAL,I16,16,I").IF("DOKKE", itcm, restriction(AT_OR_ABOVE, 2500, special=ILS_TUNING)) \
         .RW("16", itcm, ILS_TUNING).CA(160, 2000).DF("OLM", "OLM", RIGHT).HM("OLM", 350, RIGHT)
 
@@ -614,7 +630,7 @@ def kOLM(p):
         .TF("OLM", "OLM", r=restriction(AT, 4000)).HM("OLM", 350, RIGHT)
 
     iolm = p.localizer("35")
-    p.block("APPTR,I35,35,MQ").IF("MQ", "MQ").TF("ELMAA", iolm)
+    p.block("APPTR,I35,35,BTG").IF("BTG", "BTG").TF("ELMAA", iolm)
     p.block("APPTR,I35,35,ELMAA").IF("ELMAA", iolm, restriction(AT_OR_ABOVE, 3000)).PI("ELMAA", 170, RIGHT, 4.0)
     p.block("FINAL,I35,35,I").IF("ELMAA", iolm, restriction(AT_OR_ABOVE, 2000, special=ILS_TUNING)) \
         .RW("35", iolm, ILS_TUNING).CA(350, 1000).DF("OLM", "OLM").HM("OLM", 170, LEFT)
@@ -660,7 +676,9 @@ def kPDX(p):
 
 
 def small_airport(p, sid, star, star_from, approaches, vor):
-    """One departure over the VOR, one arrival with a hold and per runway an approach."""
+    """One departure over the VOR, one arrival with a hold and per runway an approach: out from the VOR to
+    an initial fix on the extended centre line, a hold in lieu of a procedure turn there, then the final
+    approach from that fix. Non-precision approaches end at a missed-approach point short of the runway."""
     runways = p.data["order"]
     for runway in runways:
         heading = round((p.runway(runway)["true"] - VARIATION_EAST[p.airport]) % 360)
@@ -673,12 +691,22 @@ def small_airport(p, sid, star, star_from, approaches, vor):
         navaid = p.localizer(runway) if kind == "ILS" else vor
         if fix not in p.region.fixes:
             p.on_final(fix, runway, 6.0)
+        initial = p.airport[1:] + runway
+        p.on_final(initial, runway, 16.0)
         heading = round((p.runway(runway)["true"] - VARIATION_EAST[p.airport]) % 360)
-        p.block("APPTR,%s,%s,%s" % (name, runway, vor)).IF(vor, vor).TF(fix, navaid)
+        p.block("APPTR,%s,%s,%s" % (name, runway, vor)).IF(vor, vor).TF(initial, navaid) \
+            .HF(initial, heading, RIGHT, 5.0)
         special = ILS_TUNING if kind == "ILS" else 0
-        p.block("FINAL,%s,%s,%s" % (name, runway, letter)) \
-            .IF(fix, navaid, restriction(AT_OR_ABOVE, p.elevation + 1900, special=special)) \
-            .RW(runway, navaid, special).CA(heading, p.elevation + 1500).DF(vor, vor).HM(vor, heading, LEFT)
+        final = p.block("FINAL,%s,%s,%s" % (name, runway, letter)) \
+            .IF(initial, navaid, restriction(AT_OR_ABOVE, p.elevation + 3000)) \
+            .CF(fix, heading, navaid, r=restriction(AT_OR_ABOVE, p.elevation + 1900, special=special))
+        if kind == "ILS":
+            final.RW(runway, navaid, special)
+        else:
+            missed = p.airport[1:] + "M" + runway
+            p.on_final(missed, runway, 1.5)
+            final.CF(missed, heading, navaid, r=restriction(AT, p.elevation + 500), runway_fix=True)
+        final.CA(heading, p.elevation + 1500).DF(vor, vor).HM(vor, heading, LEFT)
 
 
 def kBLI(p):
