@@ -108,7 +108,7 @@ CompanyRoute seattleToSpokane(NavDatabase& database, Waypoint* presentPosition, 
 
 CompanyRoute portlandToOlympia(NavDatabase& database, Waypoint* presentPosition, MagneticVariation* magneticVariation) {
     return build(database, presentPosition, magneticVariation,
-                 {"KPDXKOLM", "KPDX", "KOLM", "PDX1", "10R", "", {}, "BTG1", "I35", "35", "MQ"});
+                 {"KPDXKOLM", "KPDX", "KOLM", "PDX1", "10R", "", {}, "BTG1", "I35", "35", "ELMAA"});
 }
 
 std::vector<CompanyRoute> sampleCompanyRoutes(NavDatabase& database, Waypoint* presentPosition,

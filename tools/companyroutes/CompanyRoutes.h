@@ -26,7 +26,7 @@ CompanyRoute seattleToSpokane(Corvane::Database::NavDatabase& database, Corvane:
                               Corvane::Navigation::MagneticVariation* magneticVariation);
 
 // Portland to Olympia, a short hop: PDX1 departure off runway 10R, the BTG1 arrival with its hold at OLM,
-// and the ILS 35 approach by way of MQ.
+// and the ILS 35 approach with its procedure turn at ELMAA.
 CompanyRoute portlandToOlympia(Corvane::Database::NavDatabase& database, Corvane::Navigation::Waypoint* presentPosition,
                                Corvane::Navigation::MagneticVariation* magneticVariation);
 

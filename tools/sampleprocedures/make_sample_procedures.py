@@ -467,14 +467,6 @@ def kSEA(p):
     p.block("SID,ELN2,YKM,6", start=p.position_of("ELN")).TF("YKM", "YKM")
     p.block("SID,ELN2,GEG,3", start=p.position_of("ELN")).TF("MALAY").TF("GEG", "GEG")
 
-    # CASCD1: eastbound from 34R through three fixes close ahead of the runway, turning a little at each.
-    runway = p.runway("34R")
-    p.place("SEAN1", runway["departure_end"], runway["true"], 1.0)
-    p.place("SEAN2", "SEAN1", runway["true"] + 25.0, 0.6)
-    p.place("SEAN3", "SEAN2", runway["true"] + 50.0, 0.6)
-    p.departure("CASCD1", "34R", 1).TF("SEAN1").TF("SEAN2").TF("SEAN3")
-    p.block("SID,CASCD1,ALL,2", start=p.position_of("SEAN3")).TF("WINGS", "SEA").TF("ELN", "ELN")
-
     # SUMMA2: from the north down V23, then a hold or vectors for the runway in use.
     p.place("SEADW", "SEA", 60.0, 12.0)
     p.block("STAR,SUMMA2,BLI,1").IF("BLI", "BLI").TF("SUMMA")
@@ -576,7 +568,12 @@ def kPAE(p):
 
 def kRNT(p):
     p.place("RNTEA", "KRNT", 100.0, 10.0)
-    p.departure("RNT1", "16", 1).CA(160, 1000).DF("RNTEA", "SEA", LEFT)
+    # Off 16 through three fixes close ahead of the runway, turning a little left at each, then east.
+    runway = p.runway("16")
+    p.place("RNTS1", runway["departure_end"], runway["true"], 1.0)
+    p.place("RNTS2", "RNTS1", runway["true"] - 25.0, 0.6)
+    p.place("RNTS3", "RNTS2", runway["true"] - 50.0, 0.6)
+    p.departure("RNT1", "16", 1).TF("RNTS1").TF("RNTS2").TF("RNTS3").TF("RNTEA", "SEA")
     p.departure("RNT1", "34", 1).CA(340, 1000).DF("RNTEA", "SEA", RIGHT)
     p.block("SID,RNT1,ALL,2", start=p.position_of("RNTEA")).TF("KRIEG", "SEA").TF("ELN", "ELN")
 
