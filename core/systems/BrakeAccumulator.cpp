@@ -75,7 +75,8 @@ void BrakeAccumulator::update(float elapsedSeconds) {
 }
 
 float BrakeAccumulator::charged(float accumulator, float supply, float elapsedSeconds) const {
-    return std::min(accumulator + (supply - accumulator) * chargeRatePerSecond * elapsedSeconds, maximumPressure);
+    return std::min(accumulator + (supply - accumulator) * chargeRatePerSecond * elapsedSeconds,
+                    maximumPressure);
 }
 
 // Only brakes that move further on cost pressure: a release elsewhere in the same update must not
@@ -96,7 +97,8 @@ float BrakeAccumulator::drained(float accumulator, float elapsedSeconds) {
     float travel = 0.0f;
     for (float increase : increases)
         travel += std::max(increase, 0.0f);
-    const float afterDrain = std::max(accumulator - travel * drainPerTravelPerSecond * elapsedSeconds, minimumPressure);
+    const float afterDrain =
+        std::max(accumulator - travel * drainPerTravelPerSecond * elapsedSeconds, minimumPressure);
     return std::min(afterDrain, accumulator);
 }
 

@@ -33,11 +33,14 @@ EfisControlPanel::EfisControlPanel()
       tfc_button_("anim/172/button", ReadOnly, shareIfMissing),
       left_pointer_switch_("anim/31/switch", ReadOnly, shareIfMissing),
       right_pointer_switch_("anim/32/switch", ReadOnly, shareIfMissing),
-      arpt_button_("anim/8/button", ReadOnly, shareIfMissing), sta_button_("anim/6/button", ReadOnly, shareIfMissing),
-      wpt_button_("anim/7/button", ReadOnly, shareIfMissing), wxr_button_("anim/5/button", ReadOnly, shareIfMissing),
+      arpt_button_("anim/8/button", ReadOnly, shareIfMissing),
+      sta_button_("anim/6/button", ReadOnly, shareIfMissing),
+      wpt_button_("anim/7/button", ReadOnly, shareIfMissing),
+      wxr_button_("anim/5/button", ReadOnly, shareIfMissing),
       pos_button_("anim/10/button", ReadOnly, shareIfMissing),
       data_button_("anim/9/button", ReadOnly, shareIfMissing),
-      sim_map_range_("sim/cockpit2/EFIS/map_range", ReadWrite), sim_map_mode_("sim/cockpit2/EFIS/map_mode", ReadWrite),
+      sim_map_range_("sim/cockpit2/EFIS/map_range", ReadWrite),
+      sim_map_mode_("sim/cockpit2/EFIS/map_mode", ReadWrite),
       sim_weather_on_("sim/cockpit2/EFIS/EFIS_weather_on", ReadWrite),
       sim_traffic_on_("sim/cockpit2/EFIS/EFIS_tcas_on", ReadWrite),
       transponder_mode_("sim/cockpit/radios/transponder_mode", ReadOnly) {
@@ -56,7 +59,9 @@ std::array<EfisControlPanel::Button, 8> EfisControlPanel::buttons() {
              {data_button_, data_}}};
 }
 
-void EfisControlPanel::init() { mode_selector_.set(static_cast<int>(NdMode::Map)); }
+void EfisControlPanel::init() {
+    mode_selector_.set(static_cast<int>(NdMode::Map));
+}
 
 void EfisControlPanel::update(float) {
     for (Button& button : buttons())

@@ -30,11 +30,11 @@ constexpr float takeBackPerPercentOver = 0.0005f;
 constexpr float creepBelowTargetN1 = 0.2f;
 constexpr float creepPerUpdate = 0.0002f;
 
-const EngineLimiter::ConversionTable oldEngineModel = {0.0f,  5.0f, 27.0f,  60.0f,  68.0f,  90.0f,
-                                                       100.0f, 110.5f, 120.0f, 0.0f,  9.5f,  51.25f,
+const EngineLimiter::ConversionTable oldEngineModel = {0.0f,   5.0f,   27.0f,  60.0f,  68.0f,  90.0f,
+                                                       100.0f, 110.5f, 120.0f, 0.0f,   9.5f,   51.25f,
                                                        72.82f, 77.43f, 92.0f,  98.85f, 100.0f, 110.0f};
-const EngineLimiter::ConversionTable engineModel = {0.0f,  5.0f, 27.0f,  60.0f,  80.0f,  90.0f,
-                                                    100.0f, 110.5f, 120.0f, 0.0f,  9.5f,  25.78f,
+const EngineLimiter::ConversionTable engineModel = {0.0f,   5.0f,   27.0f,  60.0f,  80.0f,  90.0f,
+                                                    100.0f, 110.5f, 120.0f, 0.0f,   9.5f,   25.78f,
                                                     48.24f, 68.76f, 82.66f, 97.43f, 100.0f, 110.0f};
 
 // Room for the elements the limiter writes, whatever length the simulator reports.
@@ -54,7 +54,9 @@ EngineLimiter::EngineLimiter(int simulatorVersion)
       on_ground_("sim/flightmodel/failures/onground_any", ReadOnly),
       thrust_limit_("Orlavex/fms/thrust_limit_value", ReadOnly), simulator_version_(simulatorVersion) {}
 
-EngineLimiter::~EngineLimiter() { throttle_override_.set(0); }
+EngineLimiter::~EngineLimiter() {
+    throttle_override_.set(0);
+}
 
 void EngineLimiter::init() {
     std::vector<float> levers = withWrittenElements(throttle_levers_.get());
@@ -62,7 +64,9 @@ void EngineLimiter::init() {
     throttle_levers_.set(levers);
 }
 
-void EngineLimiter::startRunning() { init(); }
+void EngineLimiter::startRunning() {
+    init();
+}
 
 const EngineLimiter::ConversionTable& EngineLimiter::conversionTable(int simulatorVersion) {
     return simulatorVersion <= lastVersionOfOldEngineModel ? oldEngineModel : engineModel;
@@ -110,7 +114,8 @@ void EngineLimiter::holdFlightIdleInTheAir(std::vector<float>& levers) {
 }
 
 bool EngineLimiter::engineSpooledUp(const std::vector<float>& levers, float engine1N1) const {
-    const float fromN1 = simulator_version_ <= lastVersionOfOldEngineModel ? overrideFromN1OldModel : overrideFromN1;
+    const float fromN1 =
+        simulator_version_ <= lastVersionOfOldEngineModel ? overrideFromN1OldModel : overrideFromN1;
     return !(levers[0] < overrideFromLever || engine1N1 < fromN1);
 }
 
@@ -135,7 +140,8 @@ void EngineLimiter::updateTarget() {
 
 // Over the target the throttle is taken back from what the engine has now, in proportion to the
 // excess; well under it the throttle creeps up, never past the lever. Per update, no time step.
-void EngineLimiter::servoEngine(int engine, const std::vector<float>& levers, const std::vector<float>& effective) {
+void EngineLimiter::servoEngine(int engine, const std::vector<float>& levers,
+                                const std::vector<float>& effective) {
     detail::EngineLimiterServo& state = detail::engine_limiter_servo;
     float& servo = state.servo_throttles[engine];
     const float n1 = n1_.at(engine);

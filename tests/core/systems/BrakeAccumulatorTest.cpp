@@ -29,15 +29,17 @@ struct Expected {
 
 struct Case {
     const char* name;
-    bool running;       // start-running after init
-    bool holdFirst;     // run the 14-update parking-brake hold, then release the brakes, before the frames
-    float accumulator;  // set by the model before the frames (unchanged: as init left it)
+    bool running;      // start-running after init
+    bool holdFirst;    // run the 14-update parking-brake hold, then release the brakes, before the frames
+    float accumulator; // set by the model before the frames (unchanged: as init left it)
     float centrePsi, rightPsi;
     std::vector<Frame> frames;
     Expected expected;
 };
 
-std::vector<Frame> repeated(int count, Frame frame) { return std::vector<Frame>(count, frame); }
+std::vector<Frame> repeated(int count, Frame frame) {
+    return std::vector<Frame>(count, frame);
+}
 
 class BrakeAccumulatorTest : public testkit::SimTest {
 protected:
@@ -86,6 +88,7 @@ protected:
 
 TEST_F(BrakeAccumulatorTest, FrameSequences) {
     const Frame still{0.1f, unchanged, unchanged, unchanged};
+    // clang-format off
     const Case cases[] = {
         // The hold writes the parking brake and nothing else, whatever the pilot and the hydraulics do.
         {"hold after init", false, false, unchanged, 3000, 3000, repeated(14, {0.1f, 0.7f, 0.7f, 0.0f}),
@@ -95,8 +98,10 @@ TEST_F(BrakeAccumulatorTest, FrameSequences) {
         {"update 15 ends the hold", false, false, unchanged, 0, 0, repeated(15, {0.1f, 0, 0, 0}),
          {1.8f, 198.0f, 0, 0, 0}},
         // 1.8 + (3.0 - 1.8) x 0.4 x 0.1; the needle shows the pressure before the update.
-        {"charging from the centre system", false, true, 1.8f, 3000, 0, {still}, {1.848f, 198.0f, 0, 0, 0}},
-        {"charging from the right system", false, true, 1.8f, 1000, 3000, {still}, {1.848f, 198.0f, 0, 0, 0}},
+        {"charging from the centre system", false, true, 1.8f, 3000, 0, {still},
+         {1.848f, 198.0f, 0, 0, 0}},
+        {"charging from the right system", false, true, 1.8f, 1000, 3000, {still},
+         {1.848f, 198.0f, 0, 0, 0}},
         {"charging stops at 3.5", false, true, 3.4f, 9000, 0, {{1.0f, unchanged, unchanged, unchanged}},
          {3.5f, 294.0f, 0, 0, 0}},
         {"needle at 0", false, true, 0.0f, 0, 0, {still}, {0.0f, 90.0f, 0, 0, 0}},
@@ -108,22 +113,27 @@ TEST_F(BrakeAccumulatorTest, FrameSequences) {
          {0.8f, 210.0f, 0.5f, 0.5f, 0.5f}},
         {"a move of exactly 0.1 is free", false, true, 2.0f, 0, 0, {still, {0.1f, 0.1f, 0.1f, 0.1f}},
          {2.0f, 210.0f, 0.1f, 0.1f, 0.1f}},
-        {"positions found at the first drain step are free", false, true, 2.0f, 0, 0, {{0.1f, 1, 1, 1}},
+        {"positions found at the first drain step are free", false, true, 2.0f, 0, 0,
+         {{0.1f, 1, 1, 1}},
          {2.0f, 210.0f, 1, 1, 1}},
-        {"releasing is free", false, true, 2.0f, 0, 0, {{0.1f, 1, 1, 1}, {0.1f, 0, 0, 0}}, {2.0f, 210.0f, 0, 0, 0}},
+        {"releasing is free", false, true, 2.0f, 0, 0, {{0.1f, 1, 1, 1}, {0.1f, 0, 0, 0}},
+         {2.0f, 210.0f, 0, 0, 0}},
         // Releasing the right brake while pressing the left costs only the left's travel.
         {"press and release together", false, true, 2.0f, 0, 0, {{0.1f, 0, 0.8f, 0}, {0.1f, 0.5f, 0, 0}},
          {1.6f, 210.0f, 0.5f, 0, 0}},
         {"a release never lifts the pressure past 3.5", false, true, 3.45f, 0, 0,
          {{0.01f, 0, 1, 0}, {0.01f, 0.2f, 0, 0}}, {3.434f, 297.0f, 0.2f, 0, 0}},
-        {"draining stops at 0.1", false, true, 0.6f, 0, 0, {still, {1.0f, 1, 1, unchanged}}, {0.1f, 126.0f, 0, 0, 0}},
-        {"an application never raises the pressure", false, true, 0.05f, 0, 0, {still, {1.0f, 1, 1, unchanged}},
+        {"draining stops at 0.1", false, true, 0.6f, 0, 0, {still, {1.0f, 1, 1, unchanged}},
+         {0.1f, 126.0f, 0, 0, 0}},
+        {"an application never raises the pressure", false, true, 0.05f, 0, 0,
+         {still, {1.0f, 1, 1, unchanged}},
          {0.05f, 93.0f, 0, 0, 0}},
         // Below 0.5 the pilot cannot keep any brake set.
         {"brakes lost below 0.5", false, true, 0.4f, 0, 0, {{0.1f, 1, 1, 1}, {0.1f, 1, 1, 1}},
          {0.4f, 114.0f, 0, 0, 0}},
         {"brakes kept at 0.5", false, true, 0.5f, 0, 0, {{0.1f, 1, 1, 1}}, {0.5f, 120.0f, 1, 1, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         detail::previous_brake_positions = {};
         run(c);

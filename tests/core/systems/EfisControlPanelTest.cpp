@@ -80,9 +80,7 @@ TEST_F(EfisControlPanelTest, InitSelectsMapAndTheModeDecodes) {
     standin::setInt("anim/64/switch", 0);
     fms_->init();
     EXPECT_EQ(standin::getInt("anim/64/switch"), 2);
-    const struct {
-        int selector, mode;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {-1, 3}};
+    const struct { int selector, mode; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {-1, 3}};
     for (const auto& c : cases) {
         standin::setInt("anim/64/switch", c.selector);
         EXPECT_EQ(panel().displayMode(), c.mode) << c.selector;
@@ -105,9 +103,7 @@ TEST_F(EfisControlPanelTest, RangeSelector) {
 }
 
 TEST_F(EfisControlPanelTest, PointerSwitches) {
-    const struct {
-        int value, source;
-    } cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 1}, {-2, 1}};
+    const struct { int value, source; } cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 1}, {-2, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(EfisControlPanel::pointerSource(c.value), c.source) << c.value;
 }
@@ -118,8 +114,8 @@ TEST_F(EfisControlPanelTest, WeatherAndTrafficByModeAndCentring) {
     const struct {
         int mode;
         bool centred, shown;
-    } cases[] = {{2, false, true}, {2, true, true},   {0, false, true}, {0, true, false},
-                 {1, false, true}, {1, true, false},  {3, false, false}, {3, true, false},
+    } cases[] = {{2, false, true},  {2, true, true},   {0, false, true},  {0, true, false},
+                 {1, false, true},  {1, true, false},  {3, false, false}, {3, true, false},
                  {4, false, false}, {-1, false, false}};
     for (const auto& c : cases) {
         standin::setInt("anim/64/switch", c.mode);

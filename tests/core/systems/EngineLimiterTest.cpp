@@ -29,7 +29,7 @@ protected:
         SimTest::SetUp();
         detail::engine_limiter_servo = {};
         thrust_limit_ = std::make_unique<Sablek::DataRef<float>>("Orlavex/fms/thrust_limit_value",
-                                                                  Sablek::DataRefCore::ReadWrite, true);
+                                                                 Sablek::DataRefCore::ReadWrite, true);
     }
     void TearDown() override {
         limiter_.reset();
@@ -58,16 +58,16 @@ TEST_F(EngineLimiterTest, ConversionTables) {
         int version;
         float fmsN1, simulatorN1;
     } cases[] = {
-        {9700, 0, 0},         {9700, 5, 9.5f},      {9700, 27, 51.25f},  {9700, 60, 72.82f},
-        {9700, 68, 77.43f},   {9700, 90, 92},       {9700, 100, 98.85f}, {9700, 110.5f, 100},
-        {9700, 120, 110},     {9700, 95, 95.425f},  {9700, 2.5f, 4.75f}, {9700, -10, -19},
-        {9700, 129.5f, 120},  {9701, 0, 0},         {9701, 27, 25.78f},  {9701, 60, 48.24f},
-        {9701, 80, 68.76f},   {9701, 90, 82.66f},   {9701, 100, 97.43f}, {9701, 110.5f, 100},
-        {9701, 120, 110},     {9701, 70, 58.5f},    {9701, 129.5f, 120}, {11550, 100, 97.43f},
+        {9700, 0, 0},        {9700, 5, 9.5f},     {9700, 27, 51.25f},  {9700, 60, 72.82f},
+        {9700, 68, 77.43f},  {9700, 90, 92},      {9700, 100, 98.85f}, {9700, 110.5f, 100},
+        {9700, 120, 110},    {9700, 95, 95.425f}, {9700, 2.5f, 4.75f}, {9700, -10, -19},
+        {9700, 129.5f, 120}, {9701, 0, 0},        {9701, 27, 25.78f},  {9701, 60, 48.24f},
+        {9701, 80, 68.76f},  {9701, 90, 82.66f},  {9701, 100, 97.43f}, {9701, 110.5f, 100},
+        {9701, 120, 110},    {9701, 70, 58.5f},   {9701, 129.5f, 120}, {11550, 100, 97.43f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(EngineLimiter::simulatorN1(c.fmsN1, EngineLimiter::conversionTable(c.version)), c.simulatorN1,
-                    2e-4)
+        EXPECT_NEAR(EngineLimiter::simulatorN1(c.fmsN1, EngineLimiter::conversionTable(c.version)),
+                    c.simulatorN1, 2e-4)
             << c.version << " " << c.fmsN1;
     EXPECT_TRUE(std::isnan(EngineLimiter::simulatorN1(NAN, EngineLimiter::conversionTable(9701))));
 }
@@ -90,8 +90,8 @@ TEST_F(EngineLimiterTest, OverrideNeedsTheLeverForwardAndTheEngineSpooledUp) {
         float lever, n1;
         int engaged;
     } cases[] = {
-        {9700, 0.54f, 100, 0}, {9700, 0.55f, 78, 1},  {9700, 0.55f, 77.9f, 0}, {9700, 1.0f, 60, 0},
-        {9701, 0.54f, 100, 0}, {9701, 0.55f, 60, 1},  {9701, 0.55f, 59.9f, 0}, {11550, 1.0f, 60, 1},
+        {9700, 0.54f, 100, 0}, {9700, 0.55f, 78, 1}, {9700, 0.55f, 77.9f, 0}, {9700, 1.0f, 60, 0},
+        {9701, 0.54f, 100, 0}, {9701, 0.55f, 60, 1}, {9701, 0.55f, 59.9f, 0}, {11550, 1.0f, 60, 1},
     };
     for (const auto& c : cases) {
         build(c.version);
