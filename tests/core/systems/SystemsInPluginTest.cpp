@@ -28,6 +28,11 @@ TEST_F(SystemsInPluginTest, StartUpAndFramesDriveTheSystems) {
         standin::setFloatArray("sim/flightmodel/engine/ENGN_thro", std::vector<float>(8, 0.0f));
         standin::step(1);
         EXPECT_FLOAT_EQ(standin::getFloatArray("sim/flightmodel/engine/ENGN_thro")[0], 0.26f);
+        // The audio panel: navigation audio on, ADF 1 selected.
+        standin::setInt("anim/82/switch", 1);
+        standin::setInt("anim/80/switch", 2);
+        standin::step(1);
+        EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/audio_selection_adf1"), 1);
         plugin.disable();
     }
 }
