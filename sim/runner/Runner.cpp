@@ -59,6 +59,7 @@ void Runner::startSimulator(bool echoDebugOutput) {
     config.systemPath = options_.systemPath.empty() ? simulatorFolderOf(options_.aircraft) : options_.systemPath;
     config.echoDebugOutput = echoDebugOutput;
     standin::reset(config);
+    loadNavaids();
     frames_run_ = 0;
     next_command_ = 0;
     simulated_seconds_ = 0.0;
@@ -66,6 +67,18 @@ void Runner::startSimulator(bool echoDebugOutput) {
     autopilot_.attach(aircraft_);
     setStartDatarefs();
     datarefs_.publish(aircraft_, AircraftCommands{});
+}
+
+// The simulator's world knows the stations of the sample region, so that its receivers take them in;
+// without the file its receivers take in nothing.
+void Runner::loadNavaids() const {
+    const int navaids = standin::loadNavaids(options_.navaids);
+    if (!log_)
+        return;
+    if (navaids < 0)
+        *log_ << "orlavex-runner: no navaids in the simulator's table (cannot read " << options_.navaids << ")\n";
+    else
+        *log_ << "orlavex-runner: " << navaids << " navaids in the simulator's table\n";
 }
 
 // What the simulator says about a flight that starts this way: engines running (or not), power on

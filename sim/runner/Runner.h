@@ -54,6 +54,7 @@ public:
 private:
     AircraftState startState() const;
     void setStartDatarefs() const;
+    void loadNavaids() const;
     void fireDueCommands();
     void fire(const TimedCommand& command);
     double timeFactor() const;

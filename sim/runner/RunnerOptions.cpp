@@ -54,7 +54,7 @@ const char* runnerUsage() {
     return "usage: orlavex-runner --aircraft PATH/TO/AIRCRAFT.acf [--plugin PATH] [--system PATH]\n"
            "         [--start parked|cold|airborne] [--position LAT,LON] [--altitude FT]\n"
            "         [--heading DEG_MAGNETIC] [--speed KT_INDICATED] [--command SECONDS:NAME]...\n"
-           "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER]\n";
+           "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER] [--navaids NAVAIDS.TXT]\n";
 }
 
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options, std::string& error) {
@@ -66,6 +66,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         {"--aircraft", [&](const std::string& v) { options.aircraft = v; return !v.empty(); }},
         {"--system", [&](const std::string& v) { options.systemPath = v; return !v.empty(); }},
         {"--pictures", [&](const std::string& v) { options.picturesFolder = v; return !v.empty(); }},
+        {"--navaids", [&](const std::string& v) { options.navaids = v; return !v.empty(); }},
         {"--frames", [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
         {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
         {"--start", [&](const std::string& v) { return parseStart(v, options.start); }},
@@ -124,11 +125,12 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         error = "--start airborne needs --position";
         return false;
     }
-    if (options.plugin.empty()) {
-        const std::size_t slash = options.aircraft.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? "." : options.aircraft.substr(0, slash);
+    const std::size_t slash = options.aircraft.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : options.aircraft.substr(0, slash);
+    if (options.plugin.empty())
         options.plugin = folder + "/plugins/Orlavex/64/orlavex.xpl";
-    }
+    if (options.navaids.empty())
+        options.navaids = folder + "/plugins/Orlavex/navdata/Navaids.txt";
     return true;
 }
 

@@ -26,6 +26,7 @@ struct RunnerOptions {
     double rate = 30.0; // flight loops per second
     bool fast = false;  // do not wait for real time between frames
     std::string picturesFolder;
+    std::string navaids; // the simulator's navaid table; by default the aircraft's navigation data's Navaids.txt
     StartKind start = StartKind::Parked;
     // Airborne start: where, how high, which way and how fast.
     double latitudeDegrees = 0.0;

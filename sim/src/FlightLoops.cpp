@@ -106,6 +106,7 @@ namespace standin {
 void step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
         continueHeldCommands();
+        listenOnRadios();
         runFlightLoops(dt);
         drawFrame();
     }

@@ -1,4 +1,5 @@
 // The simulator's own navaid look-up and its FMS entries.
+#include "Geodesy.h"
 #include "State.h"
 
 #include <cmath>
@@ -21,28 +22,26 @@ bool validEntry(int index) { return index >= 0 && index < static_cast<int>(state
 
 extern "C" {
 
+// The simulator's rule: with a position the nearest match wins (great-circle distance); without one
+// the last match in the table does.
 XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* lat, float* lon, int* frequency,
                           XPLMNavType type) {
     STANDIN_CHECK_THREAD();
     const auto& navaids = state().navaids;
+    const bool byPosition = lat && lon;
     XPLMNavRef best = XPLM_NAV_NOT_FOUND;
-    double bestDistance = 1e300;
+    double bestDistance = 0;
     for (size_t i = 0; i < navaids.size(); ++i) {
         const auto& n = navaids[i];
         if (!(n.type & type) || !contains(n.name, nameFragment) || !contains(n.id, idFragment))
             continue;
         if (frequency && n.frequency != *frequency)
             continue;
-        double d = 0;
-        if (lat && lon) {
-            double dLat = n.latitude - *lat;
-            double dLon = (n.longitude - *lon) * std::cos(*lat * M_PI / 180.0);
-            d = dLat * dLat + dLon * dLon;
-        }
-        if (best == XPLM_NAV_NOT_FOUND || d < bestDistance) {
-            best = static_cast<XPLMNavRef>(i);
-            bestDistance = d;
-        }
+        const double d = byPosition ? distanceNm(*lat, *lon, n.latitude, n.longitude) : 0.0;
+        if (best != XPLM_NAV_NOT_FOUND && byPosition && d >= bestDistance)
+            continue;
+        best = static_cast<XPLMNavRef>(i);
+        bestDistance = d;
     }
     return best;
 }
@@ -160,6 +159,7 @@ FmsEntry fmsEntry(int index) {
     return validEntry(index) ? state().fmsEntries[static_cast<size_t>(index)] : FmsEntry{false, 0, "", -1, 0, 0, 0};
 }
 int displayedFmsEntry() { return state().displayedFmsEntry; }
+size_t navaidCount() { return state().navaids.size(); }
 int destinationFmsEntry() { return state().destinationFmsEntry; }
 
 } // namespace standin

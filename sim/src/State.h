@@ -151,6 +151,8 @@ Command* findCommandEntry(const std::string& name);
 void runFlightLoops(float dt);
 // Sends the continue phase to every command that is held down.
 void continueHeldCommands();
+// The navigation receivers take in what the tuned frequencies reach from the aircraft's position.
+void listenOnRadios();
 void resetDisplay();
 void drawFrame();
 

@@ -135,14 +135,30 @@ bool pressCloseBox(void* widget);
 int doubleDestroyCount();
 
 // ---- navigation
+// One entry of the simulator's navaid table. Types are the simulator's navaid type bits; VOR, ILS,
+// localizer and DME frequencies are in 10 kHz units (11680 is 116.80 MHz), NDB frequencies in kHz.
+// A VOR or an ILS with a DME is two entries at one place, as the simulator keeps them.
 struct NavaidRecord {
     int type;
-    float latitude, longitude, height;
+    float latitude, longitude, height; // degrees, degrees, metres
     int frequency;
     float heading;
     std::string id, name, region;
+    float rangeNm = 0.0f; // reception range; 0 receives at any distance
 };
 int addNavaid(const NavaidRecord& record);
+// Reads a navigation data folder's Navaids.txt (ident, name, frequency, VOR, DME, range, latitude,
+// longitude, elevation, country, exclude) into the navaid table; lines that do not parse are skipped.
+// Returns the number of table entries added, or -1 when the file cannot be read.
+int loadNavaids(const std::string& navaidsFile);
+size_t navaidCount();
+
+// While the navaid table is not empty, every frame before the flight loops the simulator's receivers
+// listen on the frequencies tuned: NAV1 and NAV2 receive the nearest VOR, ILS or localizer in range
+// on their frequency (else a stand-alone DME) and set "sim/cockpit/radios/nav_type" (3 VOR, 4 ILS,
+// 5 localizer, 13 stand-alone DME, 0 nothing), the ident, the has-DME flag, the magnetic bearing and
+// the DME distance; the ADFs receive NDBs, the DME receiver a DME. With an empty table the receiver
+// datarefs are left to the test.
 struct FmsEntry {
     bool used;
     int type;

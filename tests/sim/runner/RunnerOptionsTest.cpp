@@ -25,6 +25,7 @@ TEST(RunnerOptions, ParkedByDefaultWithThePluginOfTheAircraftFolder) {
     ASSERT_TRUE(parse({"--aircraft", "/sim/Aircraft/SampleJet/SampleJet.acf"}, options, error)) << error;
     EXPECT_EQ(options.start, StartKind::Parked);
     EXPECT_EQ(options.plugin, "/sim/Aircraft/SampleJet/plugins/Orlavex/64/orlavex.xpl");
+    EXPECT_EQ(options.navaids, "/sim/Aircraft/SampleJet/plugins/Orlavex/navdata/Navaids.txt");
     EXPECT_EQ(options.frames, 0);
     EXPECT_FALSE(options.fast);
     EXPECT_EQ(simulatorFolderOf(options.aircraft), "/sim/");
