@@ -1,35 +1,217 @@
 #include "core/systems/IRSSystem.h"
 
+#include "core/FMS.h"
+#include "core/systems/FMCRadios.h"
+#include "nav/FlightRoute.h"
 #include "nav/Waypoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 namespace VorlundQ8 {
 
-using Corvane::Geometry::Angle;
+using Corvane::Geometry::kDegreesPerRadian;
+using Corvane::Geometry::kRadiansPerDegree;
+using Corvane::Navigation::LatLonPair;
 using Sablek::DataRefCore;
 
-IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms)
-    : radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude"),
-      longitude_("sim/flightmodel/position/longitude"), hpath_("sim/flightmodel/position/hpath"),
-      ground_speed_("sim/flightmodel/position/groundspeed"),
-      true_airspeed_("sim/flightmodel/position/true_airspeed"),
-      wind_speed_("sim/cockpit2/gauges/indicators/wind_speed_kts"),
-      wind_heading_("sim/cockpit2/gauges/indicators/wind_heading_deg_mag") {}
+namespace detail {
+int off_with_power_frames = 0;
+}
 
-void IRSSystem::init() {}
+namespace {
 
-void IRSSystem::startRunning() {}
+constexpr auto ReadOnly = DataRefCore::ReadOnly;
+constexpr auto ReadWrite = DataRefCore::ReadWrite;
+constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
+constexpr float fastAlignmentSeconds = 60.0f;
+constexpr float gpsAnpNm = 0.01f;
+constexpr float worstRadioAnpNm = 0.5f;
+constexpr float inertialAnpNmPerHour = 0.5f;
+constexpr int bestRadioQuality = 7;
+constexpr double secondsPerHour = 3600.0;
 
-void IRSSystem::update(float) {
-    gps_position_ = Corvane::Navigation::LatLonPair(Corvane::Geometry::latitudeFromDegrees(latitude_.get()),
-                                                    Corvane::Geometry::longitudeFromDegrees(longitude_.get()));
+// RNP of the active leg by its role, NM.
+constexpr float noRouteRnp = 2.1f;
+constexpr float precisionApproachRnp = 0.3f;
+constexpr float terminalRnp = 1.0f;
+constexpr float enRouteRnp = 4.0f;
+constexpr int precisionApproachKind = 2;
+
+} // namespace
+
+IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, std::uint32_t errorSeed)
+    : radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
+      longitude_("sim/flightmodel/position/longitude", ReadOnly),
+      hpath_("sim/flightmodel/position/hpath", ReadOnly),
+      magpsi_("sim/flightmodel/position/magpsi", ReadOnly), psi_("sim/flightmodel/position/psi", ReadOnly),
+      magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
+      ground_speed_("sim/flightmodel/position/groundspeed", ReadOnly),
+      true_airspeed_("sim/flightmodel/position/true_airspeed", ReadOnly),
+      yaw_rate_("sim/flightmodel/position/R", ReadOnly),
+      wind_speed_("sim/cockpit2/gauges/indicators/wind_speed_kts", ReadOnly),
+      wind_heading_("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", ReadOnly),
+      on_ground_("sim/flightmodel/failures/onground_any", ReadOnly),
+      irs_switch_("anim/88/button", ReadWrite, true), on_lamp_("lamps/30", ReadWrite, true),
+      fault_lamp_("lamps/31", ReadWrite, true), unpowered_lamp_("lamps/29", ReadWrite, true),
+      status_("Orlavex/irs/status", ReadWrite, true), fast_align_("Orlavex/irs/fast_align", ReadWrite, true),
+      main_power_("powerM", ReadOnly, true), battery_on_("sim/cockpit/electrical/battery_on", ReadOnly),
+      n2_("sim/flightmodel/engine/ENGN_N2_", ReadOnly), sim_speed_("sim/time/sim_speed", ReadOnly),
+      hdg_ref_switch_("anim/49/button", ReadOnly, true),
+      heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
+      grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
+      true_trk_("Orlavex/fms/true_trk", ReadWrite, true), mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true),
+      mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true) {
+    drawErrors(errorSeed);
+    fast_align_.set(0);
+}
+
+void IRSSystem::drawErrors(std::uint32_t seed) {
+    const InertialErrors errors = InertialErrors::draw(seed);
+    drift_bearing_ = errors.drift_bearing_deg;
+    drift_rate_ = errors.drift_rate_nm_per_hour;
+    radio_error_bearing_ = errors.radio_error_bearing_deg;
+    radio_error_distance_ = errors.radio_error_distance_nm;
+}
+
+LatLonPair IRSSystem::simulatorPosition() const {
+    return LatLonPair::fromDegrees(latitude_.get(), longitude_.get());
+}
+
+void IRSSystem::init() {
+    gps_position_ = radio_position_ = inertial_position_ = simulatorPosition();
+    inertial_position_ = Corvane::Navigation::destinationPoint(
+        inertial_position_, drift_bearing_ * kRadiansPerDegree, units::NauticalMiles(drift_rate_));
+    irs_switch_.last_value_ = irs_switch_.get();
+    state_ = IrsOff;
+    status_.set(IrsOff);
+    heading_ref_.set(0);
+    heading_ref_.last_value_ = heading_ref_.get();
+    true_hdg_.set(0.0f);
+    true_trk_.set(0.0f);
+    mag_hdg_.set(0.0f);
+    mag_trk_.set(0.0f);
+}
+
+void IRSSystem::startRunning() {
+    state_ = IrsNav;
+    status_.set(IrsNav);
+    irs_switch_.last_value_ = irs_switch_.get();
+    fms_->setWarnFlag(WarnIrsFault, false);
 }
 
 void IRSSystem::setInertialPosition(const Corvane::Navigation::Waypoint& position) {
     inertial_position_ = position.position();
+    // The entry's error is measured from where the aircraft really is.
+    const Corvane::Navigation::Waypoint truePosition =
+        Corvane::Navigation::createWaypoint(simulatorPosition(), "GPS");
+    entry_error_course_ = static_cast<float>(truePosition.courseTo(position).degrees());
+    entry_error_distance_ = static_cast<float>(truePosition.distanceTo(position).get());
+    if (state_ == IrsAligning)
+        state_ = IrsPositionEntered;
 }
 
-Angle<3> IRSSystem::trueTrack() const { return Angle<3>(hpath_.get() * Corvane::Geometry::kRadiansPerDegree); }
+Corvane::Geometry::Angle<3> IRSSystem::trueTrack() const {
+    return Corvane::Geometry::Angle<3>(true_trk_.get() * kRadiansPerDegree);
+}
 
-double IRSSystem::groundSpeed() const { return ground_speed_.get() * 1.9438444924406049; }
+double IRSSystem::groundSpeed() const {
+    return ground_speed_.get() * knotsPerMetrePerSecond;
+}
+
+double IRSSystem::magneticVariation() const {
+    return magnetic_variation_.get() * kRadiansPerDegree;
+}
+
+// Five minutes at the equator, ten at 45 degrees, fifteen at the poles.
+float IRSSystem::alignmentTime() const {
+    if (fast_align_.get() != 0)
+        return fastAlignmentSeconds;
+    return static_cast<float>((std::fabs(latitude_.get()) / 9.0 + 5.0) * 60.0);
+}
+
+int IRSSystem::alignmentTimeRemaining() const {
+    return std::max(0, static_cast<int>(alignmentTime() - align_timer_));
+}
+
+bool IRSSystem::isRadioUpdating() const {
+    return radios_->nav1UsableForUpdate() || radios_->nav2UsableForUpdate();
+}
+
+float IRSSystem::gpsAnp() const {
+    return gpsAnpNm;
+}
+
+float IRSSystem::radioErrorFactor() const {
+    return static_cast<float>(bestRadioQuality + 1 - radios_->radioUpdateQuality()) / bestRadioQuality;
+}
+
+float IRSSystem::radioAnp() const {
+    return radioErrorFactor() * worstRadioAnpNm;
+}
+
+float IRSSystem::inertialAnp() const {
+    return static_cast<float>(align_timer_ * inertialAnpNmPerHour / secondsPerHour);
+}
+
+float IRSSystem::actualNavigationPerformance() const {
+    if (gps_nav_)
+        return gpsAnp();
+    if (isRadioUpdating())
+        return radioAnp();
+    return inertialAnp();
+}
+
+float IRSSystem::defaultRnp() const {
+    using Role = Corvane::Navigation::WaypointRole;
+    const int activeRoute = fms_->page_manager_.active_route_;
+    if (activeRoute == 0)
+        return noRouteRnp;
+    const Corvane::Navigation::Waypoint* active = fms_->activeRoute().activeWaypoint();
+    if (!active)
+        return noRouteRnp;
+    switch (active->flag_) {
+    case Role::ApproachTransition:
+    case Role::FinalApproach:
+    case Role::Destination:
+    case Role::ApproachOther:
+        return active->approach_flag_ == precisionApproachKind ? precisionApproachRnp : terminalRnp;
+    case Role::Sid:
+    case Role::SidTransition:
+    case Role::StarTransition:
+    case Role::Star:
+        return terminalRnp;
+    default:
+        return enRouteRnp;
+    }
+}
+
+bool IRSSystem::inPolarRegion() const {
+    const double latitude = position_->lat_.degrees();
+    const double longitude = position_->lon_.degrees();
+    return latitude > 82.0 || latitude < -82.0 ||
+           (longitude > -130.0 && longitude < -80.0 && latitude > 70.0) ||
+           (longitude > 120.0 && longitude < 160.0 && latitude < -60.0);
+}
+
+void IRSSystem::selectPositionUpdate(int source) {
+    if (gps_nav_ || state_ != IrsNav)
+        return;
+    switch (static_cast<PositionSource>(source)) {
+    case PositionSource::Inertial:
+        position_ = &inertial_position_;
+        break;
+    case PositionSource::Gps:
+        position_ = &gps_position_;
+        align_timer_ = alignmentTime() + 1.0; // the drift starts again
+        break;
+    case PositionSource::Radio:
+        drift_bearing_ = radio_error_bearing_;
+        position_ = &radio_position_;
+        align_timer_ = alignmentTime() + 1.0;
+        break;
+    }
+}
 
 } // namespace VorlundQ8

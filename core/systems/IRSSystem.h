@@ -1,47 +1,143 @@
-// IRSSystem: the inertial reference system. It keeps three present positions side by side (the
-// inertial, the radio-updated and the GPS position) and tells the navigation library which one is
-// selected.
+// IRSSystem: the inertial reference system. It turns the simulator's exact position into the one the
+// avionics believe in: it aligns after its switch is turned (asking for the inertial position),
+// carries the error of the entered position and a drift that grows with time, offers a GPS and a
+// radio-updated position beside the inertial one and selects the present position among them,
+// compares the actual navigation performance with the required one, and publishes true, magnetic
+// and grid headings and tracks and the heading reference.
 #pragma once
 
 #include "core/SysBase.h"
+#include "core/systems/InertialErrors.h"
 #include "nav/IRS.h"
 #include "nav/LatLonPair.h"
 #include "util/DataRef.h"
+#include "util/PublishedDataRef.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace VorlundQ8 {
 
 class FMS;
 class FMCRadios;
 
+// Alignment states; 1 and 2 are never entered.
+enum IrsState : int {
+    IrsOff = 0,
+    IrsAligning = 3, // no position entered yet
+    IrsPositionEntered = 4,
+    IrsNav = 5,
+};
+
+// Sources of the POS REF page's position update.
+enum class PositionSource : int { Inertial = 1, Gps = 2, Radio = 3 };
+
 class IRSSystem : public Corvane::IRS, public SysBase {
 public:
-    IRSSystem(FMCRadios* radios, FMS* fms);
+    // The seed starts the generator of the drift and the radio position error.
+    IRSSystem(FMCRadios* radios, FMS* fms, std::uint32_t errorSeed = InertialErrors::timeSeed());
 
-    void init() override;
-    void update(float elapsedSeconds) override;
-    void startRunning() override;
-
-    const Corvane::Navigation::LatLonPair* position() const override { return selected_position_; }
+    // Corvane::IRS
+    const Corvane::Navigation::LatLonPair* position() const override { return position_; }
     void setInertialPosition(const Corvane::Navigation::Waypoint& position) override;
     int state() const override { return state_; }
     Corvane::Geometry::Angle<3> trueTrack() const override;
     double groundSpeed() const override; // knots
 
+    // SysBase
+    void init() override;
+    void update(float elapsedSeconds) override;
+    void startRunning() override;
+
+    // Draws the drift and the radio position error again from the seed.
+    void drawErrors(std::uint32_t seed);
+
+    double magneticVariation() const; // radians, the simulator's sign
+    float alignmentTime() const;      // seconds
+    int alignmentTimeRemaining() const;
+    bool isRadioUpdating() const;
+    // Actual navigation performance of each source and of the selected one, NM.
+    float gpsAnp() const;
+    float radioAnp() const;
+    float inertialAnp() const;
+    float actualNavigationPerformance() const;
+    // The RNP of the active leg, NM. Throws std::runtime_error "No active route" for an impossible
+    // active route number.
+    float defaultRnp() const;
+    // Near a pole or the magnetic poles, where headings are referred to true north.
+    bool inPolarRegion() const;
+    // 1 inertial, 2 GPS, 3 radio (PositionSource); only in NAV with GPS updating off.
+    void selectPositionUpdate(int source);
+
     FMCRadios* radios_;
     FMS* fms_;
+    int state_ = IrsOff;
+    Sablek::DataRef<double> latitude_;
+    Sablek::DataRef<double> longitude_;
+    Sablek::DataRef<float> hpath_;
+    Sablek::DataRef<float> magpsi_;
+    Sablek::DataRef<float> psi_;
+    Sablek::DataRef<float> magnetic_variation_;
+    Sablek::DataRef<float> ground_speed_;  // m/s
+    Sablek::DataRef<float> true_airspeed_; // m/s
+    Sablek::DataRef<float> yaw_rate_;      // degrees per second
+    Sablek::DataRef<float> wind_speed_;    // kt
+    Sablek::DataRef<float> wind_heading_;  // degrees magnetic, where the wind comes from
+    Sablek::DataRef<int> on_ground_;
+    Sablek::DataRef<int> irs_switch_;
+    Sablek::DataRef<float> on_lamp_;
+    Sablek::DataRef<float> fault_lamp_;
+    Sablek::DataRef<float> unpowered_lamp_;
+    Sablek::DataRef<int> status_;
+    Sablek::DataRef<int> fast_align_;
+    Sablek::DataRef<float> main_power_;
+    Sablek::DataRef<int> battery_on_;
+    Sablek::DataRef<std::vector<float>> n2_;
     Corvane::Navigation::LatLonPair inertial_position_;
     Corvane::Navigation::LatLonPair radio_position_;
     Corvane::Navigation::LatLonPair gps_position_; // the simulator's own position, copied every update
-    const Corvane::Navigation::LatLonPair* selected_position_ = &gps_position_;
-    int state_ = 0;
+    const Corvane::Navigation::LatLonPair* position_ = &gps_position_;
+    double align_timer_ = 0.0; // simulation seconds since the alignment started
+    Sablek::DataRef<int> sim_speed_;
+    float drift_bearing_ = 0.0f;        // degrees true
+    float drift_rate_ = 0.0f;           // NM per hour
+    float entry_error_course_ = 0.0f;   // degrees true, from the true to the entered position
+    float entry_error_distance_ = 0.0f; // NM
+    float radio_error_bearing_ = 0.0f;  // degrees true
+    float radio_error_distance_ = 0.0f; // NM at the worst update quality
+    bool gps_nav_ = true;
+    bool vor_dme_nav_ = true;
+    Sablek::DataRef<int> hdg_ref_switch_;
+    Sablek::DataRef<int> heading_ref_;
+    Sablek::PublishedDataRef grid_hdg_;
+    Sablek::PublishedDataRef grid_trk_;
+    Sablek::DataRef<float> true_hdg_;
+    Sablek::DataRef<float> true_trk_;
+    Sablek::DataRef<float> mag_hdg_;
+    Sablek::DataRef<float> mag_trk_;
+    float drift_angle_ = 0.0f; // degrees
+    float rnp_ = -1.0f;        // NM entered on POS REF; -1 none
 
-    Sablek::DataRef<double> latitude_;        // degrees
-    Sablek::DataRef<double> longitude_;       // degrees
-    Sablek::DataRef<float> hpath_;            // degrees true
-    Sablek::DataRef<float> ground_speed_;     // m/s
-    Sablek::DataRef<float> true_airspeed_;    // m/s
-    Sablek::DataRef<float> wind_speed_;       // kt
-    Sablek::DataRef<float> wind_heading_;     // degrees magnetic, where the wind comes from
+private:
+    Corvane::Navigation::LatLonPair simulatorPosition() const;
+    // (8 - quality) / 7: how much of the worst radio error remains at the present update quality.
+    float radioErrorFactor() const;
+    void handleSwitch();
+    void updateLamps();
+    void selectSource();
+    void updateRadioPosition();
+    void navigate();
+    void publishHeadingsAndTracks(float groundSpeedMetresPerSecond);
+    void publishGridValues();
+    void updateHeadingReference();
+    void finishAlignment(double timerBefore);
+    void restartAlignmentOnMotion();
 };
+
+namespace detail {
+// Frames the IRS has spent off with power available. At namespace level: it counts on across the
+// rebuild of the IRS on an airport load.
+extern int off_with_power_frames;
+} // namespace detail
 
 } // namespace VorlundQ8

@@ -14,12 +14,16 @@ protected:
     void SetUp() override {
         SamplePluginTest::SetUp();
         VorlundQ8::detail::tick_accumulator = 0.0f;
+        VorlundQ8::detail::radio_tick_accumulator = 0.0f;
+        VorlundQ8::detail::off_with_power_frames = 0;
     }
     void TearDown() override {
         fms_.reset();
         SamplePluginTest::TearDown();
     }
+    // The previous FMS goes first, as on an airport load: the new one publishes the same datarefs.
     VorlundQ8::FMS& build(int simulatorVersion = 11550) {
+        fms_.reset();
         fms_ = std::make_unique<VorlundQ8::FMS>(simulatorVersion);
         return *fms_;
     }
@@ -27,6 +31,14 @@ protected:
     void frames(int count, float dt = 0.25f) {
         for (int i = 0; i < count; ++i)
             fms_->update(dt);
+    }
+    // Frames in which the stand-in simulator runs its own part first (its receivers), as it does
+    // before it calls the plugin's flight loop.
+    void simulatorFrames(int count, float dt = 0.25f) {
+        for (int i = 0; i < count; ++i) {
+            standin::step(1, dt);
+            fms_->update(dt);
+        }
     }
 
     std::unique_ptr<VorlundQ8::FMS> fms_;

@@ -1,0 +1,44 @@
+// RadioAutoTuning: one run of the radios' automatic tuning, at the end of their four-second cycle.
+// NAV1 takes the destination's ILS on the final approach; a receiver not in manual mode takes the
+// navaid of the active procedure leg, else a navaid of the route ahead; receivers left in auto mode
+// take a pair of nearby stations that cross at a good angle for the radio position.
+#pragma once
+
+#include "core/systems/NavaidFilters.h"
+#include "core/systems/TuningMode.h"
+
+namespace Corvane::Navigation {
+class FlightRoute;
+class Waypoint;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class FMCRadios;
+class FMS;
+
+class RadioAutoTuning {
+public:
+    RadioAutoTuning(FMCRadios& radios, FMS& fms) : radios_(radios), fms_(fms) {}
+    void run();
+
+private:
+    void tuneDestinationIls(Corvane::Navigation::FlightRoute& route);
+    // True when a procedure navaid was tuned, which ends the route steps.
+    bool tuneProcedureNavaid(Corvane::Navigation::FlightRoute& route);
+    void tuneRouteNavaid(Corvane::Navigation::FlightRoute& route);
+    void tuneAutoPair();
+    // Navaids near the present position that may be auto-tuned, DME stations first, nearest first.
+    NavaidList pairCandidates() const;
+    // Tunes the first receiver not in manual mode into `mode`.
+    void tuneFirstAvailable(int frequencyKhz, TuningMode mode);
+    void choosePair(const NavaidList& candidates);
+
+    FMCRadios& radios_;
+    FMS& fms_;
+};
+
+// The frequency (kHz) of the navaid a procedure leg flies by, or 0 when it has none.
+int procedureNavaidFrequency(const Corvane::Navigation::Waypoint& leg);
+
+} // namespace VorlundQ8

@@ -1,0 +1,13 @@
+// The frequency rules of the navigation receivers, in kHz (110.30 MHz is 110300).
+#pragma once
+
+namespace VorlundQ8 {
+
+// 108.10 to 111.95 MHz on odd tenths, in 50 kHz steps.
+bool isValidIlsFrequency(int kHz);
+// 108.00 to 117.95 MHz in 50 kHz steps, except the ILS channels.
+bool isValidVorFrequency(int kHz);
+// 190 to 1749 kHz.
+bool isValidAdfFrequency(int kHz);
+
+} // namespace VorlundQ8
