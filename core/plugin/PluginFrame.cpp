@@ -6,6 +6,7 @@
 #include "core/systems/AudioPanel.h"
 #include "core/systems/BrakeAccumulator.h"
 #include "core/systems/EngineLimiter.h"
+#include "nd/openGLND.h"
 #include "util/AircraftPath.h"
 #include "util/graphics/FontCache.h"
 #include "util/graphics/GlewInit.h"
@@ -86,6 +87,7 @@ void PluginFrame::createObjects() {
     audio_panel_ = std::make_unique<AudioPanel>(fms_.get());
     cdu_gauge_ = std::make_unique<openGLCDU<Sablek::OverlayGauge>>(&fms_->page_manager_, font_cache_.get(),
                                                                   simulator_version_ref_->get());
+    nd_gauge_ = std::make_unique<openGLND<Sablek::OverlayGauge>>(fms_.get(), font_cache_.get());
     os_ref_ = sharedDataRef<int>("Orlavex/os");
     replay_mode_ref_ = std::make_unique<DataRef<int>>("sim/operation/prefs/replay_mode", DataRefCore::ReadWrite);
     relative_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/relative_plane_path");
@@ -162,6 +164,7 @@ void PluginFrame::disable() {
     unregisterFlightLoops();
     server_.reset();
     cdu_gauge_.reset();
+    nd_gauge_.reset();
     audio_panel_.reset();
     fms_.reset();
     notice_window_.reset();

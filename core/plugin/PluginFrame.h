@@ -26,6 +26,7 @@ class BrakeAccumulator;
 class EngineLimiter;
 class FMS;
 template <class GaugeBase> class openGLCDU;
+template <class GaugeBase> class openGLND;
 
 class PluginFrame {
 public:
@@ -55,6 +56,7 @@ public:
     Sablek::NoticeWindow* noticeWindow() const { return notice_window_.get(); }
     Quillon::server::server* remoteCdu() const { return server_.get(); }
     openGLCDU<Sablek::OverlayGauge>* cduGauge() const { return cdu_gauge_.get(); }
+    openGLND<Sablek::OverlayGauge>* ndGauge() const { return nd_gauge_.get(); }
 
 private:
     void createObjects();
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<FMS> fms_;
     std::unique_ptr<AudioPanel> audio_panel_;
     std::unique_ptr<openGLCDU<Sablek::OverlayGauge>> cdu_gauge_;
+    std::unique_ptr<openGLND<Sablek::OverlayGauge>> nd_gauge_;
     std::unique_ptr<Sablek::DataRef<int>> os_ref_;
     std::unique_ptr<Sablek::DataRef<int>> replay_mode_ref_;
     std::unique_ptr<Sablek::DataRef<std::string>> relative_plane_path_ref_;

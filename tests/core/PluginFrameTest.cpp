@@ -48,12 +48,14 @@ TEST_F(PluginFrameTest, StartNamesThePlugin) {
 }
 
 // The start-up loop must run one flight loop before the per-frame loop, whatever the version. The
-// CDU gauge's own loop, registered before them, runs on every flight loop.
+// gauges' own loops (CDU, then ND), registered before them, run on every flight loop.
 TEST_F(PluginFrameTest, FlightLoopIntervalsDependOnTheSimulatorVersion) {
     const struct {
         int version;
         std::vector<float> intervals;
-    } cases[] = {{9700, {-1.0f, -1.0f, -2.0f}}, {9701, {-1.0f, -2.0f, -3.0f}}, {11550, {-1.0f, -2.0f, -3.0f}}};
+    } cases[] = {{9700, {-1.0f, -1.0f, -1.0f, -2.0f}},
+                 {9701, {-1.0f, -1.0f, -2.0f, -3.0f}},
+                 {11550, {-1.0f, -1.0f, -2.0f, -3.0f}}};
     for (const auto& c : cases) {
         standin::Config config = aircraft_.config();
         config.simulatorVersion = c.version;
@@ -85,7 +87,7 @@ TEST_F(PluginFrameTest, StartUpRunsOnceBeforeTheFirstFrameAndFramesRunEveryLoop)
     EXPECT_EQ(standin::getInt("sim/operation/prefs/replay_mode"), 1);
     standin::step(1);
     EXPECT_EQ(standin::getInt("sim/operation/prefs/replay_mode"), 0);
-    EXPECT_EQ(standin::flightLoopIntervals(), (std::vector<float>{-1.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(standin::flightLoopIntervals(), (std::vector<float>{-1.0f, -1.0f, 0.0f, -1.0f}));
     standin::setInt("Orlavex/os", 7);
     standin::setInt("sim/operation/prefs/replay_mode", 1);
     standin::step(5);
@@ -147,7 +149,7 @@ TEST_F(PluginFrameTest, AirportLoadsRebuildEverythingAndLeaveNothingBehind) {
     standin::step(10);
     for (int load = 0; load < 2; ++load) {
         plugin.airportLoaded();
-        EXPECT_EQ(standin::flightLoopCount(), 3u);
+        EXPECT_EQ(standin::flightLoopCount(), 4u);
         for (const char* name : pluginDatarefs)
             EXPECT_EQ(standin::sharerCount(name), 1) << name;
         standin::step(10);
@@ -160,7 +162,7 @@ TEST_F(PluginFrameTest, AirportLoadsRebuildEverythingAndLeaveNothingBehind) {
     EXPECT_EQ(standin::offThreadCalls(), 0);
 }
 
-TEST_F(PluginFrameTest, TheCduGaugeLivesFromEnableToDisableAndAMissingBezelStopsTheStart) {
+TEST_F(PluginFrameTest, TheGaugesLiveFromEnableToDisableAndAMissingBezelStopsTheStart) {
     const size_t texturesBefore = standin::liveTextures().size();
     for (bool bezelPresent : {true, false}) {
         if (!bezelPresent)
@@ -169,7 +171,8 @@ TEST_F(PluginFrameTest, TheCduGaugeLivesFromEnableToDisableAndAMissingBezelStops
         plugin.start();
         plugin.enable();
         if (bezelPresent) {
-            EXPECT_EQ(standin::liveWindows().size(), 2u); // the pop-up and the panel's click window
+            // Each gauge's pop-up and panel click window, the CDU's first.
+            EXPECT_EQ(standin::liveWindows().size(), 4u);
             EXPECT_EQ(standin::sharerCount("Orlavex/cdu/popup"), 1);
             EXPECT_TRUE(windows().empty());
         } else {

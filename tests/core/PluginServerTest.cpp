@@ -103,7 +103,7 @@ TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
     plugin.enable();
     const std::string log = standin::debugOutput();
     EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. "), 1) << log;
-    EXPECT_EQ(standin::flightLoopCount(), 3u); // the plugin frame's two and the CDU gauge's
+    EXPECT_EQ(standin::flightLoopCount(), 4u); // the plugin frame's two and the two gauges'
 
     EXPECT_NO_THROW(standin::step(5));
     plugin.disable();

@@ -3,12 +3,11 @@
 // blank and the EXEC bar read back from the real OpenGL context.
 #include "RecordingPageManager.h"
 #include "cdu/gauge/openGLCDU.h"
-#include "tests/core/FmsFixture.h"
+#include "tests/core/FmsGraphicsFixture.h"
 #include "tests/kit/CduKeyBoxes.h"
 #include "tests/kit/GraphicsTest.h"
 
 #include "util/graphics/FontCache.h"
-#include "util/graphics/GlewInit.h"
 
 #include <algorithm>
 #include <functional>
@@ -69,19 +68,13 @@ int maximumAlpha(const standin::Picture& picture) {
     return maximum;
 }
 
-class CduGaugeTest : public coretest::FmsTest {
+class CduGaugeTest : public coretest::FmsGraphicsTest {
 protected:
-    void SetUp() override {
-        FmsTest::SetUp();
-        standin::initGraphics();
-        ASSERT_TRUE(Sablek::initGlew());
-    }
     void TearDown() override {
         gauge_.reset();
         fonts_.reset();
         recorder_.reset();
-        EXPECT_EQ(standin::graphicsStateViolations(), 0) << standin::lastGraphicsStateViolation();
-        FmsTest::TearDown();
+        FmsGraphicsTest::TearDown();
     }
     Gauge& makeGauge(FMSPageManager& manager, int simulatorVersion = 11550) {
         fonts_ = std::make_unique<Sablek::FontCache>();

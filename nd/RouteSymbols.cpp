@@ -1,0 +1,11 @@
+#include "nd/RouteSymbols.h"
+
+#include "nav/Waypoint.h"
+
+namespace VorlundQ8 {
+
+bool hasRouteSymbol(const Corvane::Navigation::Waypoint& waypoint) {
+    return waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity && !waypoint.isManualTermination();
+}
+
+} // namespace VorlundQ8

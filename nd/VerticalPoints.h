@@ -1,0 +1,24 @@
+// The vertical-path points of the active route that the display marks: top of climb, FL100, step
+// climb and top of descent, each once placed at or after the from-waypoint.
+#pragma once
+
+#include "nav/Waypoint.h"
+
+#include <vector>
+
+namespace Corvane::Navigation {
+class FlightRoute;
+}
+
+namespace VorlundQ8 {
+
+struct VerticalPointMark {
+    const char* name; // "T/C", "FL100", "S/C" or "T/D"
+    Corvane::Navigation::Waypoint waypoint;
+};
+
+// In the order T/C, FL100, S/C, T/D; FL100 only below a cruise altitude above 10000 ft.
+std::vector<VerticalPointMark> verticalPointsToDraw(const Corvane::Navigation::FlightRoute& route,
+                                                    double cruiseAltitudeFt);
+
+} // namespace VorlundQ8

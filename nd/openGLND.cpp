@@ -1,0 +1,137 @@
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "core/systems/EfisControlPanel.h"
+#include "core/systems/NavaidFilters.h"
+#include "nd/NdDrawScopes.h"
+#include "navdb/PositionLookups.h"
+#include "util/AircraftPath.h"
+#include "util/graphics/FontCache.h"
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::LatLonPair;
+using Sablek::DataRefCore;
+
+namespace {
+
+constexpr const char* fontFile = "/plugins/Orlavex/Resources/ArialNarrowBold.ttf";
+constexpr int largeFontPixels = 17;
+constexpr int smallFontPixels = 14;
+constexpr int loadFontFlag = 1;
+constexpr double initialRangeNm = 100;
+// Airports whose longest runway is shorter are not drawn.
+constexpr double shortestAirportRunwayMetres = 2000;
+// From this range on the waypoint layer draws nothing, so its look-up is not worth making.
+constexpr double widestWaypointRangeNm = 80;
+// The lists follow the aircraft once it has moved this share of the range.
+constexpr double refreshShareOfRange = 0.1;
+
+} // namespace
+
+bool nearbyListStale(double rangeNm, double listRangeNm, const LatLonPair& listOrigin, const LatLonPair& position) {
+    return rangeNm != listRangeNm || rangeNm * refreshShareOfRange < listOrigin.distanceTo(position).get();
+}
+
+template <class GaugeBase>
+openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
+    : GaugeBase(450, 450, 500, 450, 505, 2048, 500, 450, 0, 0, -1, false, true, true, true, false, 1.0f, false),
+      fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm), fonts_(fonts),
+      power_("powerM", DataRefCore::ReadOnly, true),
+      avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly),
+      nearby_waypoints_origin_(fms->irs_.gps_position_), nearby_airports_origin_(fms->irs_.gps_position_),
+      nearby_navaids_origin_(fms->irs_.gps_position_) {
+    const std::string font = Sablek::aircraftRelativePath(fontFile);
+    font_large_ = fonts_->loadFont(font, 0, nullptr, largeFontPixels, loadFontFlag);
+    try {
+        font_small_ = fonts_->loadFont(font, 0, nullptr, smallFontPixels, loadFontFlag);
+    } catch (...) {
+        fonts_->releaseFont(font_large_);
+        throw;
+    }
+    this->setPopupVisible(false);
+}
+
+template <class GaugeBase> openGLND<GaugeBase>::~openGLND() {
+    fonts_->releaseFont(font_large_);
+    fonts_->releaseFont(font_small_);
+}
+
+template <class GaugeBase> bool openGLND<GaugeBase>::update() {
+    guard_.run("navigation display lists", [&] { refreshNearbyLists(); });
+    return true;
+}
+
+// Each list is looked up into a temporary and taken only when whole; a failed look-up is tried again
+// on the next frame.
+template <class GaugeBase> void openGLND<GaugeBase>::refreshNearbyLists() {
+    const double range = efis_->rangeNm();
+    const LatLonPair position = fms_->irs_.gps_position_;
+    Corvane::Database::NavDatabase& database = fms_->nav_database_;
+    if (efis_->sta_ && nearbyListStale(range, nearby_navaids_range_, nearby_navaids_origin_, position)) {
+        std::vector<Corvane::Navigation::Navaid> navaids;
+        Corvane::Database::navaidsWithinRadius(database, position, range, navaids);
+        navaids.erase(removeNdbAndLocalizers(navaids), navaids.end());
+        nearby_navaids_.swap(navaids);
+        nearby_navaids_range_ = range;
+        nearby_navaids_origin_ = position;
+    }
+    if (efis_->wpt_ && range < widestWaypointRangeNm &&
+        nearbyListStale(range, nearby_waypoints_range_, nearby_waypoints_origin_, position)) {
+        std::vector<Corvane::Navigation::Waypoint> waypoints;
+        Corvane::Database::waypointsWithinRadius(database, position, range, waypoints);
+        nearby_waypoints_.swap(waypoints);
+        nearby_waypoints_range_ = range;
+        nearby_waypoints_origin_ = position;
+    }
+    if (efis_->arpt_ && nearbyListStale(range, nearby_airports_range_, nearby_airports_origin_, position)) {
+        std::vector<Corvane::Navigation::Airport> airports;
+        Corvane::Database::airportsWithinRadius(database, position, range, airports);
+        airports.erase(Corvane::Database::removeShortRunwayAirports(airports.begin(), airports.end(),
+                                                                    shortestAirportRunwayMetres),
+                       airports.end());
+        nearby_airports_.swap(airports);
+        nearby_airports_range_ = range;
+        nearby_airports_origin_ = position;
+    }
+}
+
+template <class GaugeBase> bool openGLND<GaugeBase>::isPowered() const {
+    return power_.get() >= 1.0f && avionics_on_.get() >= 1;
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::useLineState() { this->setGraphicsState(0, 0, 0, 0, 1, 0, 0); }
+
+template <class GaugeBase> void openGLND<GaugeBase>::useTextState() { this->setGraphicsState(0, 1, 0, 1, 1, 0, 0); }
+
+template <class GaugeBase> void openGLND<GaugeBase>::draw(int left, int top, int, int) {
+    drawPowered([&] { drawMode(left, top); });
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawMode(int left, int top) {
+    const bool centred = efis_->ctr_;
+    switch (efis_->displayMode()) {
+    case static_cast<int>(NdMode::Approach):
+        centred ? drawAppVorCentered(left, top, true) : drawAppVorExpanded(left, top, true);
+        break;
+    case static_cast<int>(NdMode::Vor):
+        centred ? drawAppVorCentered(left, top, false) : drawAppVorExpanded(left, top, false);
+        break;
+    case static_cast<int>(NdMode::Map):
+        centred ? drawMapCentered(left, top) : drawMapExpanded(left, top);
+        break;
+    default:
+        drawPlan(left, top);
+        break;
+    }
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::configureMapProjection(bool centred) {
+    constexpr int expandedPixelsPerRange = 314, centredPixelsPerRange = 320;
+    projection_.configure(*fms_->irs_.position(), efis_->rangeNm(),
+                          centred ? centredPixelsPerRange : expandedPixelsPerRange);
+}
+
+template class openGLND<Sablek::OverlayGauge>;
+
+} // namespace VorlundQ8

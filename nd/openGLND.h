@@ -1,0 +1,200 @@
+// openGLND: the navigation display. It draws the aircraft, the routes, nearby navigation data, radio
+// bearings and annunciations into a 500 x 450 texture (origin bottom left, y up, rotations in degrees
+// counter-clockwise) that the overlay gauge shows on the 3D panel and in a pop-up. Apart from its
+// three lists of nearby navaids, waypoints and airports, which it copies from the database and
+// refreshes as the aircraft moves, it reads everything it shows from the FMS at draw time.
+//
+// The members are spread over one source file per concern: the frame (openGLND.cpp), text and
+// symbols (openGLNDSymbols.cpp), the compass cards (openGLNDCompass.cpp), the information boxes
+// (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and range arcs and the
+// route labels (openGLNDMapLabels.cpp) and the display modes (openGLNDModes.cpp).
+#pragma once
+
+#include "core/FrameStepGuard.h"
+#include "nav/Airport.h"
+#include "nav/Navaid.h"
+#include "nav/Waypoint.h"
+#include "nd/MapProjection.h"
+#include "nd/NdColours.h"
+#include "nd/NdDrawScopes.h"
+#include "nd/RouteSymbols.h"
+#include "util/DataRef.h"
+#include "util/graphics/OverlayGauge.h"
+
+#include <string>
+#include <vector>
+
+namespace Sablek {
+class FontCache;
+struct Font;
+} // namespace Sablek
+
+namespace Corvane::Navigation {
+class FlightRoute;
+class Runway;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class FMS;
+class EfisControlPanel;
+
+// Where the aircraft sits on the texture.
+constexpr float ndCentreX = 250.0f;
+constexpr float ndExpandedAircraftY = 93.5f;
+constexpr float ndCentredAircraftY = 200.0f;
+
+template <class GaugeBase> class openGLND : public GaugeBase {
+public:
+    // A dataref that cannot be set up, or a font that cannot be read, leaves as its exception. The
+    // pop-up starts hidden.
+    openGLND(FMS* fms, Sablek::FontCache* fonts);
+    ~openGLND() override;
+
+    // Refreshes the nearby lists whose layer is on; the display is redrawn on every frame.
+    bool update() override;
+    // Nothing (a transparent texture) without power, else the picture of the EFIS mode.
+    void draw(int left, int top, int right, int bottom) override;
+    // The display takes neither clicks nor keys.
+    void mouseDown(int, int) override {}
+    void keyPress(char, XPLMKeyFlags, char) override {}
+    bool transparentBackground() override { return true; }
+
+    // "powerM" and the avionics switch both on.
+    bool isPowered() const;
+    // The graphics states of the layers: lines without texture, text with one texture unit.
+    void useLineState();
+    void useTextState();
+
+    // ---- display modes
+    void drawAppVorExpanded(int left, int top, bool approach);
+    void drawAppVorCentered(int left, int top, bool approach);
+    void drawMapExpanded(int left, int top);
+    void drawMapCentered(int left, int top);
+    void drawPlan(int left, int top);
+    // The projection of the MAP modes for this frame: about the IRS's selected position, the EFIS
+    // range spanning 320 pixels centred or 314 expanded.
+    void configureMapProjection(bool centred);
+
+    // ---- text: the top of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
+    void drawText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
+                  float alpha);
+    void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour);
+    void drawCenteredText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
+                          float alpha);
+    void drawCenteredText(const std::string& text, int x, int y, bool large, const NdColour& colour);
+    // The text at (x + dx, y + dy) in a frame turned by minus the rotation about (x, y): a label turning
+    // with the map stays upright.
+    void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
+                         float red, float green, float blue, float alpha);
+    void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
+                         const NdColour& colour);
+    // Width of the text as drawn, in pixels.
+    float textWidth(const std::string& text, bool large) const;
+
+    // ---- symbols, in the caller's colour unless stated, upright on a map turned by the rotation
+    void drawWaypointStar(int x, int y, float rotation);
+    void drawWaypointTriangle(int x, int y, float rotation);
+    void drawInertialPositionSymbol(int x, int y, float rotation);
+    void drawGpsPositionSymbol(int x, int y, float rotation);
+    void drawNavaidSymbol(int x, int y, float rotation, bool hexagon, bool ears, bool circle);
+    // Turned by plus the rotation: the nose points along it.
+    void drawAirplaneSymbol(int x, int y, float rotation);
+    // Green.
+    void drawPseudoWaypointCircle(int x, int y);
+    // White edges and dashed extended centre lines from the projected threshold; then the colour and
+    // dashes of the route kind for what the caller draws next.
+    void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind, bool centred);
+
+    // ---- compass: the direction at the top of the scale (degrees) and the scale turned by it
+    double headingUpAngle() const;
+    double trackUpAngle() const;
+    // Arc and ticks about the aircraft of the expanded modes, labels every 30 degrees.
+    void drawCompassArcExpanded();
+    void drawCompassLabelsExpanded();
+    // Ticks and labels of the full rose of the centred modes.
+    void drawCompassRoseCentered();
+    void drawCompassLabelsCentered();
+    void drawHeadingBugExpanded();
+    void drawHeadingBugCentered();
+    void drawBearingPointersExpanded();
+    void drawBearingPointersCentered();
+
+    // ---- information boxes and annunciations
+    void drawSpeedBox();
+    void drawWindText();
+    void drawWindArrow();
+    void drawNavRadioBox(bool approach);
+    void drawActiveWaypointBox();
+    void drawAnnunciations();
+    void drawTrendVector(bool centred);
+    void drawAltitudeRangeArc(bool centred);
+    void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
+                         const SymbolPoints& modification, float rotation);
+
+    FMS* fms_;
+    EfisControlPanel* efis_;
+    MapProjection projection_;
+    Sablek::FontCache* fonts_;
+    Sablek::Font* font_large_ = nullptr;
+    Sablek::Font* font_small_ = nullptr;
+    Sablek::DataRef<float> power_;
+    Sablek::DataRef<int> avionics_on_;
+    std::vector<Corvane::Navigation::Waypoint> nearby_waypoints_;
+    double nearby_waypoints_range_ = 0;
+    Corvane::Navigation::LatLonPair nearby_waypoints_origin_;
+    std::vector<Corvane::Navigation::Airport> nearby_airports_;
+    double nearby_airports_range_ = 0;
+    Corvane::Navigation::LatLonPair nearby_airports_origin_;
+    std::vector<Corvane::Navigation::Navaid> nearby_navaids_;
+    double nearby_navaids_range_ = 0;
+    Corvane::Navigation::LatLonPair nearby_navaids_origin_;
+    bool excess_data_ = false;
+
+protected:
+    // The frame of every picture: nothing without power; else the graphics state and line width of the
+    // display, the picture, and OpenGL given back as found. An error is logged once and drawn no further.
+    template <class Picture> void drawPowered(Picture&& picture) {
+        guard_.run("navigation display", [&] {
+            if (!isPowered())
+                return;
+            this->setGraphicsState(0, 1, 0, 0, 1, 0, 0);
+            NdDrawState state;
+            picture();
+        });
+    }
+
+private:
+    void refreshNearbyLists();
+    void drawMode(int left, int top);
+    void drawCompassLabels(float centreX, float centreY, float labelY);
+    void drawHeadingBug(bool centred);
+    void drawBearingPointer(bool centred, bool right);
+    void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
+                           float rotation, bool active);
+    void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation);
+    // Where a bearing-pointer receiver's legend goes.
+    struct ReceiverPlace {
+        const char* vorName;
+        const char* adfName;
+        int x, distanceX;
+    };
+    void drawLeftReceiver();
+    void drawRightReceiver();
+    void drawReceiver(int pointerSwitch, const ReceiverPlace& place, const std::string& vorStation,
+                      const std::string& dmeDistance, const std::string& adfStation);
+    void drawPositionSource();
+    bool windShown() const;
+    const Sablek::Font* fontOf(bool large) const { return large ? font_large_ : font_small_; }
+
+    FrameStepGuard guard_;
+};
+
+extern template class openGLND<Sablek::OverlayGauge>;
+
+// Whether a nearby list drawn for `listRangeNm` about `listOrigin` must be looked up again for the
+// range `rangeNm` at `position`: a new range, or a move of more than a tenth of the range.
+bool nearbyListStale(double rangeNm, double listRangeNm, const Corvane::Navigation::LatLonPair& listOrigin,
+                     const Corvane::Navigation::LatLonPair& position);
+
+} // namespace VorlundQ8

@@ -1,0 +1,106 @@
+// The legends along the left and bottom edges: the map options, weather, traffic and excess data,
+// the two bearing-pointer receivers and the source of the present position.
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "nd/NdTextFormats.h"
+
+namespace VorlundQ8 {
+
+namespace {
+// What "sim/cockpit/radios/transponder_mode" reads while the transponder reports traffic advisories only.
+constexpr int transponderTaOnly = 2;
+} // namespace
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawAnnunciations() {
+    const int mode = efis_->displayMode();
+    const bool map = mode == static_cast<int>(NdMode::Map);
+    const bool expandedAppOrVor =
+        !efis_->ctr_ && (mode == static_cast<int>(NdMode::Approach) || mode == static_cast<int>(NdMode::Vor));
+    useTextState();
+    if (efis_->sta_ && map)
+        drawText("STA", 10, 135, false, NdColours::cyan);
+    if (efis_->wpt_ && map)
+        drawText("WPT", 10, 120, false, NdColours::cyan);
+    if (efis_->arpt_ && map)
+        drawText("ARPT", 10, 105, false, NdColours::cyan);
+    if (efis_->wxr_ && (map || expandedAppOrVor)) {
+        drawText("WX+T", 10, 90, false, NdColours::cyan);
+        drawText("+0", 10, 75, false, NdColours::cyan);
+    }
+    if (efis_->tfc_ && (map || expandedAppOrVor)) {
+        if (efis_->transponder_mode_.get() == transponderTaOnly)
+            drawText("TA ONLY", 10, 60, false, NdColours::brightCyan);
+        else
+            drawText("TCAS OFF", 10, 60, false, NdColours::amber);
+    }
+    if (excess_data_)
+        drawText("EXCESS DATA", 10, 150, true, NdColours::amber);
+    drawLeftReceiver();
+    drawRightReceiver();
+    drawPositionSource();
+}
+
+// The left block follows NAV1 (its DME distance from the DME receiver, which the radios keep on
+// NAV1) or ADF 1, the right block NAV2 or ADF 2.
+template <class GaugeBase> void openGLND<GaugeBase>::drawLeftReceiver() {
+    const FMCRadios& radios = fms_->radios_;
+    std::string vorStation = radios.nav1Ident();
+    if (vorStation.empty() && radios.nav1ReceivesIls())
+        vorStation = "HOLD";
+    else if (vorStation.empty() && radios.nav1VorFrequency() >= 0)
+        vorStation = navFrequencyText(radios.nav1VorFrequency());
+    const bool dmeShown = radios.nav1_has_dme_.get() != 0 || radios.nav1ReceivesIls();
+    drawReceiver(efis_->left_pointer_switch_.get(), {"VOR L", "ADF L", 10, 45}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.dme_dme_distance_.get()) : "----",
+                 radios.adf1Ident().empty() ? adfFrequencyText(radios.adf1_frequency_.get()) : radios.adf1Ident());
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawRightReceiver() {
+    const FMCRadios& radios = fms_->radios_;
+    const std::string vorStation =
+        radios.nav2Ident().empty() ? navFrequencyText(radios.nav2_frequency_.get()) : radios.nav2Ident();
+    const bool dmeShown = radios.nav2_has_dme_.get() != 0;
+    drawReceiver(efis_->right_pointer_switch_.get(), {"VOR R", "ADF R", 415, 450}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.nav2_dme_distance_.get()) : "----",
+                 radios.adf2Ident().empty() ? adfFrequencyText(radios.adf2_frequency_.get()) : radios.adf2Ident());
+}
+
+// A VOR block in green: name, station, "DME" and distance; an ADF block in cyan: name and station.
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawReceiver(int pointerSwitch, const ReceiverPlace& place, const std::string& vorStation,
+                                       const std::string& dmeDistance, const std::string& adfStation) {
+    switch (static_cast<PointerSource>(EfisControlPanel::pointerSource(pointerSwitch))) {
+    case PointerSource::Vor:
+        drawText(place.vorName, place.x, 40, true, NdColours::green);
+        drawText(vorStation, place.x, 22, true, NdColours::green);
+        drawText("DME", place.x, 4, false, NdColours::green);
+        drawText(dmeDistance, place.distanceX, 4, true, NdColours::green);
+        break;
+    case PointerSource::Adf:
+        drawText(place.adfName, place.x, 40, true, NdColours::cyan);
+        drawText(adfStation, place.x, 22, true, NdColours::cyan);
+        break;
+    case PointerSource::Off:
+        break;
+    }
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawPositionSource() {
+    const IRSSystem& irs = fms_->irs_;
+    if (irs.gps_nav_)
+        drawText("GPS", 365, 4, false, NdColours::green);
+    else if (irs.isRadioUpdating())
+        drawText(irs.vor_dme_nav_ ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
+    else
+        drawText("INERTIAL", 340, 4, false, NdColours::green);
+}
+
+template void openGLND<Sablek::OverlayGauge>::drawAnnunciations();
+template void openGLND<Sablek::OverlayGauge>::drawLeftReceiver();
+template void openGLND<Sablek::OverlayGauge>::drawRightReceiver();
+template void openGLND<Sablek::OverlayGauge>::drawPositionSource();
+template void openGLND<Sablek::OverlayGauge>::drawReceiver(int, const ReceiverPlace&, const std::string&,
+                                                            const std::string&, const std::string&);
+
+} // namespace VorlundQ8

@@ -1,0 +1,111 @@
+// The readouts around the compass: ground and true airspeed with the alignment countdown, the wind,
+// the VOR/ILS receiver box of the APP and VOR modes and the active-waypoint box of the MAP modes.
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "nd/CompassGeometry.h"
+#include "nd/DrawPrimitives.h"
+#include "nd/NdDrawScopes.h"
+#include "nd/NdTextFormats.h"
+
+#include <GL/glew.h>
+
+namespace VorlundQ8 {
+
+namespace {
+
+constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
+constexpr double slowestTrueAirspeedShownKt = 100;
+constexpr double lightestWindShownKt = 2;
+constexpr double slowestGroundSpeedForWindKt = 40;
+
+constexpr float windArrowX = 30.0f, windArrowY = 385.0f;
+
+} // namespace
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawSpeedBox() {
+    const IRSSystem& irs = fms_->irs_;
+    useTextState();
+    drawText("GS", 10, 427, false, NdColours::white);
+    drawText(fieldText("%3d", irs.groundSpeed()), 40, 427, true, NdColours::white);
+    const double trueAirspeed = irs.true_airspeed_.get() * knotsPerMetrePerSecond;
+    if (trueAirspeed > slowestTrueAirspeedShownKt) {
+        drawText("TAS", 80, 427, false, NdColours::white);
+        drawText(fieldText("%3d", trueAirspeed), 116, 427, true, NdColours::white);
+    }
+    const int state = irs.state();
+    if (state >= 2 && state <= IrsPositionEntered) {
+        drawText("TIME TO ALIGN", 10, 407, true, NdColours::white);
+        drawText(alignmentTimeText(irs.alignmentTimeRemaining()), 10, 387, true, NdColours::white);
+    }
+}
+
+template <class GaugeBase> bool openGLND<GaugeBase>::windShown() const {
+    const IRSSystem& irs = fms_->irs_;
+    return irs.wind_speed_.get() > lightestWindShownKt && irs.groundSpeed() > slowestGroundSpeedForWindKt;
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawWindText() {
+    if (!windShown())
+        return;
+    const IRSSystem& irs = fms_->irs_;
+    useTextState();
+    drawText(windText(irs.wind_heading_.get(), irs.wind_speed_.get()), 10, 407, true, NdColours::white);
+}
+
+// An arrow pointing where the wind blows, relative to the heading.
+template <class GaugeBase> void openGLND<GaugeBase>::drawWindArrow() {
+    if (!windShown())
+        return;
+    const IRSSystem& irs = fms_->irs_;
+    useLineState();
+    setColour(NdColours::white);
+    const double relative = normalisedDegrees(irs.wind_heading_.get() - irs.mag_hdg_.get());
+    ScopedTranslation arrowFrame(windArrowX, windArrowY);
+    glRotatef(-static_cast<float>(relative), 0.0f, 0.0f, 1.0f);
+    const float arrow[] = {0, 10, 0, -10, -4, -6, 0, -10, 4, -6};
+    drawVertices(GL_LINE_STRIP, arrow, 5);
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawNavRadioBox(bool approach) {
+    const FMCRadios& radios = fms_->radios_;
+    useTextState();
+    drawText(approach ? "ILS L" : "VOR L", 340, 427, true, NdColours::green);
+    std::string station = approach ? radios.ilsIdent() : radios.nav1Ident();
+    const int frequency = approach ? radios.nav1IlsFrequency() : radios.nav1VorFrequency();
+    if (station.empty() && frequency >= 0)
+        station = navFrequencyText(frequency);
+    drawText(station, 400, 427, true, NdColours::white);
+    drawText("CRS", 400, 407, false, NdColours::white);
+    if (radios.nav1_mode_ == TuningMode::Manual || (approach && radios.nav1ReceivesIls()))
+        drawText(fieldText("%03d", radios.nav1_obs_.get()), 450, 407, true, NdColours::white);
+    drawText("DME", 400, 387, false, NdColours::white);
+    const bool distanceShown = radios.nav1_has_dme_.get() != 0 && (!approach || radios.nav1ReceivesIls());
+    drawText(distanceShown ? dmeDistanceText(radios.nav1_dme_distance_.get()) : "----", 450, 387, true,
+             NdColours::green);
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawActiveWaypointBox() {
+    const FMSPageManager& pages = fms_->page_manager_;
+    useTextState();
+    const Corvane::Navigation::Waypoint* active =
+        pages.active_route_ == 1 || pages.active_route_ == 2 ? fms_->activeRoute().activeWaypoint() : nullptr;
+    if (active == nullptr) {
+        drawText("----- Z", 400, 427, true, NdColours::white);
+        drawText("---- NM", 400, 407, true, NdColours::white);
+        return;
+    }
+    drawText(active->id(), 400, 427, true, NdColours::magenta);
+    drawText(waypointBoxTimeText(active->estimated_.overfly_time_.get()), 400, 407, true, NdColours::white);
+    const double distance = fms_->irs_.position()->distanceTo(active->position()).get();
+    drawText(waypointDistanceText(distance), 400, 387, true, NdColours::white);
+}
+
+template void openGLND<Sablek::OverlayGauge>::drawSpeedBox();
+template void openGLND<Sablek::OverlayGauge>::drawWindText();
+template void openGLND<Sablek::OverlayGauge>::drawWindArrow();
+template void openGLND<Sablek::OverlayGauge>::drawNavRadioBox(bool);
+template void openGLND<Sablek::OverlayGauge>::drawActiveWaypointBox();
+template bool openGLND<Sablek::OverlayGauge>::windShown() const;
+
+} // namespace VorlundQ8

@@ -1,0 +1,75 @@
+// The navigation display on an in-process FMS in the stand-in, with the OpenGL context up: a gauge
+// whose picture a test can replace by the layers it probes, powered, read back after one frame.
+#pragma once
+
+#include "nd/openGLND.h"
+#include "tests/core/FmsGraphicsFixture.h"
+#include "tests/kit/GraphicsTest.h"
+
+#include "util/graphics/FontCache.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ndtest {
+
+using Gauge = VorlundQ8::openGLND<Sablek::OverlayGauge>;
+using testkit::Rgba;
+
+// The display with its picture replaced by the test's layer; the power rule, the drawing state and the
+// error guard are the display's own.
+class LayerGauge : public Gauge {
+public:
+    using Gauge::Gauge;
+    void draw(int left, int top, int right, int bottom) override {
+        if (!layer) {
+            Gauge::draw(left, top, right, bottom);
+            return;
+        }
+        drawPowered([&] { layer(*this); });
+    }
+    std::function<void(LayerGauge&)> layer;
+};
+
+// The display's colours as read back.
+constexpr Rgba white{255, 255, 255, 255};
+constexpr Rgba green{0, 255, 0, 255};
+constexpr Rgba magenta{255, 0, 255, 255};
+constexpr Rgba cyan{100, 239, 241, 255};
+constexpr Rgba yellow{255, 255, 0, 255};
+constexpr Rgba amber{224, 224, 102, 255};
+constexpr Rgba brightCyan{0, 239, 241, 255};
+constexpr Rgba transparent{0, 0, 0, 0};
+
+class NdGaugeTest : public coretest::FmsGraphicsTest {
+protected:
+    void TearDown() override {
+        gauge_.reset();
+        fonts_.reset();
+        FmsGraphicsTest::TearDown();
+    }
+    // A powered display on a fresh FMS whose IRS is in NAV.
+    LayerGauge& makeGauge() {
+        build();
+        fonts_ = std::make_unique<Sablek::FontCache>();
+        gauge_ = std::make_unique<LayerGauge>(fms_.get(), fonts_.get());
+        standin::setInt("sim/cockpit/electrical/avionics_on", 1);
+        standin::setFloat("powerM", 1.0f);
+        fms_->irs_.state_ = VorlundQ8::IrsNav;
+        return *gauge_;
+    }
+    // One frame with only `layer` drawn; the picture is written as nd-<name>.png.
+    standin::Picture drawLayer(const std::string& name, std::function<void(LayerGauge&)> layer) {
+        gauge_->layer = std::move(layer);
+        standin::step(1);
+        standin::Picture picture = standin::readTexture(gauge_->texture());
+        testkit::savePicture("nd-" + name, picture);
+        return picture;
+    }
+
+    std::unique_ptr<Sablek::FontCache> fonts_;
+    std::unique_ptr<LayerGauge> gauge_;
+};
+
+} // namespace ndtest
