@@ -6,6 +6,7 @@
 // Target: a median of at most 100 us per frame. The second run times the prediction pass alone, the
 // part of each frame that the performance object's predictions take.
 #include "SphericalEarth.h"
+#include "ThreadCpuClock.h"
 
 #include "core/FMS.h"
 #include "nav/RouteFile.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +30,6 @@ constexpr int routeWaypoints = 120;
 constexpr double frameSeconds = 1.0 / 30.0;
 constexpr double groundSpeedKt = 300.0;
 constexpr double variationDegrees = -15.5;
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The company route Seattle - Spokane (departure, airway, arrival with its hold, approach), with an
 // en-route detour of plain fixes after YKM, out east and back to RAVEN, up to 120 waypoints.

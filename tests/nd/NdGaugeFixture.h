@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ndtest {
 
@@ -30,6 +31,14 @@ public:
         drawPowered([&] { layer(*this); });
     }
     std::function<void(LayerGauge&)> layer;
+};
+
+// A text as a layer draws it, for a picture of what a routine is expected to write.
+struct TextAt {
+    std::string text;
+    int x, y;
+    bool large;
+    VorlundQ8::NdColour colour;
 };
 
 // The display's colours as read back.
@@ -63,9 +72,19 @@ protected:
     standin::Picture drawLayer(const std::string& name, std::function<void(LayerGauge&)> layer) {
         gauge_->layer = std::move(layer);
         standin::step(1);
+        gauge_->layer = nullptr; // what it refers to may not outlive this call
         standin::Picture picture = standin::readTexture(gauge_->texture());
         testkit::savePicture("nd-" + name, picture);
         return picture;
+    }
+
+    // The texts drawn with the display's own text routine: what a box is compared with.
+    standin::Picture expectedTexts(const std::string& name, const std::vector<TextAt>& texts) {
+        return drawLayer("expected-" + name, [&texts](LayerGauge& gauge) {
+            gauge.useTextState();
+            for (const TextAt& text : texts)
+                gauge.drawText(text.text, text.x, text.y, text.large, text.colour);
+        });
     }
 
     std::unique_ptr<Sablek::FontCache> fonts_;

@@ -1,0 +1,210 @@
+// What the MAP modes draw over the map from this Part: the turn-trend arc, the arc where the MCP
+// altitude is reached, and the labels of the drawn routes with their vertical-path points and DATA.
+#include "NdGaugeFixture.h"
+
+#include "nav/FlightRoute.h"
+#include "nd/NdTextFormats.h"
+
+using namespace VorlundQ8;
+namespace colour = VorlundQ8::NdColours;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::Waypoint;
+using testkit::PixelBox;
+
+namespace ndtest {
+namespace {
+
+constexpr float metresPerSecondPerKnot = 1.0f / 1.9438444924406049f;
+const PixelBox wholeTexture{0, 0, 500, 450};
+
+class NdMapLabelsTest : public NdGaugeTest {
+protected:
+    void SetUp() override {
+        NdGaugeTest::SetUp();
+        makeGauge();
+        fms_->irs_.gps_position_ = LatLonPair::fromDegrees(47.449, -122.3093);
+        standin::setInt("anim/65/switch", 2); // 40 NM
+    }
+    void setGroundSpeed(float knots) {
+        standin::setFloat("sim/flightmodel/position/groundspeed", knots * metresPerSecondPerKnot);
+    }
+    standin::Picture trend(const std::string& name, bool centred) {
+        return drawLayer(name, [centred](LayerGauge& gauge) {
+            setColour(colour::white);
+            gauge.drawTrendVector(centred);
+        });
+    }
+};
+
+// 3 degrees a second at 240 kt turns on 1.27 NM, 10 pixels at 40 NM; in 90 seconds through 270 degrees.
+TEST_F(NdMapLabelsTest, TheTrendArcBendsWithTheTurnForItsLookAheadTime) {
+    setGroundSpeed(240);
+    standin::setFloat("sim/flightmodel/position/R", 3);
+    const standin::Picture right = trend("trend-right", false);
+    // Dashed from the aircraft: over the top of the circle about (260, 93.5), a gap, then its lower right.
+    EXPECT_GT(testkit::inkCount(right, {249, 94, 261, 106}), 5);
+    EXPECT_GT(testkit::inkCount(right, {260, 81, 272, 93}), 5);
+    EXPECT_EQ(testkit::inkCount(right, {248, 80, 258, 92}), 0) << "the quarter the arc does not reach";
+    EXPECT_EQ(testkit::inkCount(right, {0, 0, 248, 450}), 0);
+
+    standin::setFloat("sim/flightmodel/position/R", -3);
+    const standin::Picture left = trend("trend-left", false);
+    EXPECT_GT(testkit::inkCount(left, {239, 94, 251, 106}), 5);
+    EXPECT_EQ(testkit::inkCount(left, {252, 0, 500, 450}), 0);
+
+    const standin::Picture centred = trend("trend-centred", true);
+    EXPECT_GT(testkit::inkCount(centred, {239, 200, 251, 212}), 5);
+    EXPECT_EQ(testkit::inkCount(centred, {0, 0, 500, 150}), 0);
+
+    const struct {
+        float yawRate, groundSpeed;
+        const char* why;
+    } none[] = {{0, 240, "no turn"}, {3, 39, "below 40 kt"}, {20, 240, "a radius under 5 pixels"},
+                {0.05f, 240, "a radius over 500 pixels"}};
+    for (const auto& c : none) {
+        standin::setFloat("sim/flightmodel/position/R", c.yawRate);
+        setGroundSpeed(c.groundSpeed);
+        EXPECT_EQ(testkit::inkCount(trend("trend-none", false), wholeTexture), 0) << c.why;
+    }
+}
+
+// Climbing at 2000 fpm 4000 ft below the MCP altitude at 300 kt: 2 minutes, 10 NM ahead.
+TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFramesScale) {
+    setGroundSpeed(300);
+    standin::setFloat("Orlavex/ap/alt_act", 14000);
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 10000);
+    standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", 2000);
+    // A plan-mode scale from an earlier frame must not stretch it.
+    gauge_->projection_.configure(LatLonPair::fromDegrees(10, 10), 40, 360);
+    const standin::Picture expanded = drawLayer("altitude-arc", [](LayerGauge& gauge) {
+        gauge.drawAltitudeRangeArc(false);
+    });
+    EXPECT_DOUBLE_EQ(gauge_->projection_.scale_, 314.0 / 40);
+    EXPECT_GT(testkit::countNear(expanded, {247, 169, 254, 175}, green), 6) << "78.5 pixels ahead";
+    EXPECT_EQ(testkit::inkCount(expanded, {247, 180, 254, 188}), 0);
+    EXPECT_GT(testkit::inkCount(expanded, {276, 161, 284, 170}), 0) << "the end at 67.5 degrees";
+    EXPECT_EQ(testkit::inkCount(expanded, {285, 0, 500, 450}), 0);
+
+    standin::setInt("anim/65/switch", 0); // 10 NM, centred: 32 pixels per NM, off the texture
+    const standin::Picture centred = drawLayer("altitude-arc-centred", [](LayerGauge& gauge) {
+        gauge.drawAltitudeRangeArc(true);
+    });
+    EXPECT_EQ(testkit::inkCount(centred, wholeTexture), 0);
+    standin::setInt("anim/65/switch", 3); // 80 NM: 4 pixels per NM
+    const standin::Picture wide = drawLayer("altitude-arc-80", [](LayerGauge& gauge) {
+        gauge.drawAltitudeRangeArc(true);
+    });
+    EXPECT_GT(testkit::inkCount(wide, {247, 237, 254, 244}), 6);
+
+    const struct {
+        float altitude, verticalSpeed;
+        const char* why;
+    } none[] = {{10000, -2000, "going away from it"}, {13850, 2000, "within 200 ft"}, {10000, 150, "level"}};
+    for (const auto& c : none) {
+        standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitude);
+        standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", c.verticalSpeed);
+        const standin::Picture picture = drawLayer("altitude-arc-none", [](LayerGauge& gauge) {
+            gauge.drawAltitudeRangeArc(false);
+        });
+        EXPECT_EQ(testkit::inkCount(picture, wholeTexture), 0) << c.why;
+    }
+}
+
+Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, double time) {
+    Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitude),
+                      Corvane::Geometry::longitudeFromDegrees(-122.3), "", "");
+    waypoint.estimated_.altitude_ft_ = altitudeFt;
+    waypoint.estimated_.overfly_time_ = time;
+    return waypoint;
+}
+
+// Labels are anchored at the symbol points the route layer filled, one per waypoint with a symbol
+// from the from-waypoint on; DATA adds altitude and time below all but the from-waypoint.
+TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoints) {
+    FlightRoute& active = fms_->rte1_;
+    active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
+    active.appendWaypoint(waypointAt("BRAVO", 47.6, 12000, 10.75));
+    Waypoint gap = waypointAt("DISCONTINUITY", 47.7, 0, 0);
+    gap.flag_ = Corvane::Navigation::WaypointRole::Discontinuity;
+    active.appendWaypoint(gap);
+    active.appendWaypoint(waypointAt("DELTA", 47.8, 24000, 0));
+    active.setActiveWaypointIndex(1);
+    // The route recomputes the times as waypoints come in; these are the predictions drawn.
+    active.waypointAt(1).estimated_.overfly_time_ = 10.75;
+    active.waypointAt(3).estimated_.overfly_time_ = 0;
+    fms_->page_manager_.active_route_ = 1;
+    fms_->page_manager_.displayed_route_ = 1;
+    fms_->efis_panel_.data_ = true;
+    fms_->performance_.cruise_altitude_ft_ = 9000; // no FL100 point below a cruise at 10000 ft or less
+    active.toc_waypoint_after_.index = 1;
+    active.toc_waypoint_ = waypointAt("T/C", 47.55, 0, 0);
+    active.clb100_waypoint_after_.index = 1;
+    active.fl100_waypoint_ = waypointAt("FL100", 47.52, 0, 0);
+    gauge_->configureMapProjection(false);
+    const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
+    const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
+
+    const SymbolPoints points{{100.7f, 300.2f}, {200, 250}, {300, 120}};
+    const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
+        gauge.configureMapProjection(false);
+        gauge.drawRouteLabels(false, points, {}, {}, 0);
+    });
+    const standin::Picture expected =
+        expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
+                                       {"BRAVO", 215, 240, false, colour::magenta},
+                                       {"12000", 215, 226, false, colour::white},
+                                       {"1045Z", 215, 212, false, colour::white},
+                                       {"DELTA", 315, 110, false, colour::white},
+                                       {"24000", 315, 96, false, colour::white},
+                                       {"----Z", 315, 82, false, colour::white},
+                                       {"T/C", tocX + 15, tocY - 10, false, colour::green}});
+    EXPECT_TRUE(testkit::sameInBox(drawn, expected, wholeTexture));
+
+    // RTE 2 displayed but inactive and a modification pending: each labelled from its own points, in
+    // white; a list shorter than the route labels only as far as it reaches.
+    fms_->efis_panel_.data_ = false;
+    active.toc_waypoint_after_.index = 0;
+    FlightRoute& inactive = fms_->rte2_;
+    inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
+    inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));
+    fms_->page_manager_.displayed_route_ = 2;
+    FlightRoute& modification = fms_->mod_route_;
+    modification = active;
+    fms_->page_manager_.mod_pending_ = true;
+    const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
+        gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}}, {{400, 400}, {400, 300}, {400, 200}}, 0);
+    });
+    const standin::Picture expectedThree = expectedTexts("route-labels-three",
+                                                         {{"ALPHA", 115, 290, false, colour::white},
+                                                          {"ECHO", 115, 190, false, colour::white},
+                                                          {"FOXTROT", 215, 190, false, colour::white},
+                                                          {"ALPHA", 415, 390, false, colour::white},
+                                                          {"BRAVO", 415, 290, false, colour::white},
+                                                          {"DELTA", 415, 190, false, colour::white}});
+    EXPECT_TRUE(testkit::sameInBox(three, expectedThree, wholeTexture));
+}
+
+// On a turned map each label turns back about its symbol point and stays upright.
+TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
+    FlightRoute& active = fms_->rte1_;
+    active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
+    fms_->page_manager_.active_route_ = 1;
+    fms_->page_manager_.displayed_route_ = 1;
+    const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
+        ScopedRotation map(250, 93.5f, 40);
+        gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);
+    });
+    // The symbol point turned 40 degrees left about the aircraft, the text upright beside it.
+    const double angle = 40 * 3.141592653589793 / 180;
+    const int x = static_cast<int>(250 - 206.5 * std::sin(angle)), y = static_cast<int>(93.5 + 206.5 * std::cos(angle));
+    const standin::Picture expected = expectedTexts("route-labels-turned", {{"ALPHA", x + 15, y - 10, false, colour::magenta}});
+    const PixelBox ink = testkit::inkBounds(drawn, wholeTexture);
+    const PixelBox expectedInk = testkit::inkBounds(expected, wholeTexture);
+    EXPECT_NEAR(ink.left, expectedInk.left, 2);
+    EXPECT_NEAR(ink.top, expectedInk.top, 2);
+    EXPECT_NEAR(ink.right - ink.left, expectedInk.right - expectedInk.left, 2) << "upright, not slanted";
+}
+
+} // namespace
+} // namespace ndtest
