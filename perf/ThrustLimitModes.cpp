@@ -36,6 +36,10 @@ bool ThrustLimitModes::hasAssumedTemperature() const {
     return std::trunc(assumed_temperature_.get()) >= -997.0f;
 }
 
+void ThrustLimitModes::setAssumedTemperature(double degreesC) {
+    assumed_temperature_.set(static_cast<float>(degreesC));
+}
+
 void ThrustLimitModes::setThrustLimitMode(int request, const PerformanceTables& tables) {
     const float pressureAltitude = copilot_altitude_.get();
     const float outsideTemperature = oat_le_.get();

@@ -36,6 +36,8 @@ public:
 
     // The assumed temperature counts when, truncated to an integer, it is -997 or more.
     bool hasAssumedTemperature() const;
+    // Degrees C; -999 for none.
+    void setAssumedTemperature(double degreesC);
 
     Sablek::DataRef<int> thrust_limit_mode_;
     Sablek::DataRef<int> thrust_limit_mode_arm_;

@@ -34,6 +34,17 @@
 #include "cdu/pages/PageWptSel.h"
 #include "cdu/pages/PlaceholderPage.h"
 #include "core/FrameStepGuard.h"
+#include "perf/pages/PageAltn.h"
+#include "perf/pages/PageApproach.h"
+#include "perf/pages/PageCLB.h"
+#include "perf/pages/PageCRZ.h"
+#include "perf/pages/PageDES.h"
+#include "perf/pages/PagePerfInit.h"
+#include "perf/pages/PageProg.h"
+#include "perf/pages/PageTakeoff.h"
+#include "perf/pages/PageThrustLimit.h"
+#include "perf/pages/PageWindForecast.h"
+#include "perf/pages/PosReport.h"
 #include "nav/Airport.h"
 #include "util/DataRef.h"
 
@@ -186,17 +197,17 @@ public:
     PlaceholderPage nav_data_page_{this, "REF NAV DATA"};
     PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
-    PlaceholderPage perf_init_page_{this, "PERF INIT"};
-    PlaceholderPage thrust_limit_page_{this, "THRUST LIM"};
-    PlaceholderPage takeoff_page_{this, "TAKEOFF REF"};
-    PlaceholderPage approach_page_{this, "APPROACH REF"};
-    PlaceholderPage clb_page_{this, "CLB"};
-    PlaceholderPage crz_page_{this, "CRZ"};
-    PlaceholderPage des_page_{this, "DES"};
-    PlaceholderPage prog_page_{this, "PROGRESS"};
-    PlaceholderPage altn_page_{this, "ALTN"};
-    PlaceholderPage pos_report_page_{this, "POS REPORT"};
-    PlaceholderPage wind_forecast_page_{this, "WIND FORECAST"};
+    PagePerfInit perf_init_page_{this};
+    PageThrustLimit thrust_limit_page_{this};
+    PageTakeoff takeoff_page_{this};
+    PageApproach approach_page_{this};
+    PageCLB clb_page_{this};
+    PageCRZ crz_page_{this};
+    PageDES des_page_{this};
+    PageProg prog_page_{this};
+    PageAltn altn_page_{this};
+    PosReport pos_report_page_{this};
+    PageWindForecast wind_forecast_page_{this};
     PageHold hold_page_{this};
     PageFplnHold fpln_hold_page_{this};
 

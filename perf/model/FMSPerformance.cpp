@@ -206,6 +206,11 @@ void FMSPerformance::setStabTrimLimits(float trim) {
     stab_limit_up_.set(trim + 2.5f);
 }
 
+void FMSPerformance::setSpeedRestriction(double altitudeFt, double speedKt) {
+    speed_restriction_alt_ft_ = altitudeFt;
+    speed_restriction_kt_ = speedKt;
+}
+
 double FMSPerformance::zeroFuelWeight() const {
     return VorlundQ8::zeroFuelWeight(total_weight_.get(), fuel_weight_.get());
 }

@@ -63,6 +63,8 @@ public:
     void setLandingFlap(int flap, float vrefKt);
     // The stabilizer's green band around the take-off trim.
     void setStabTrimLimits(float trim);
+    // The pilot's speed restriction: the speed applies below the altitude; -1 / -1 for none.
+    void setSpeedRestriction(double altitudeFt, double speedKt);
 
     // The simulator's weight less its fuel.
     double zeroFuelWeight() const;

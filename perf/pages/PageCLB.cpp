@@ -1,0 +1,106 @@
+#include "perf/pages/PageCLB.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+#include "perf/pages/ScratchpadEntry.h"
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+
+namespace {
+constexpr int highestTransitionAltitudeFt = 44999;
+} // namespace
+
+PageCLB::PageCLB(FMSPageManager* manager) : VnavPage(manager) {}
+
+void PageCLB::enter() {
+    const char* labels[4] = {"CRZ ALT", "ECON SPD", "SPD TRANS", "SPD RESTR"};
+    for (unsigned line = 1; line <= 4; ++line)
+        writeLabel(line, Align::Left, labels[line - 1], true, White, Small);
+    writeLabel(5, Align::Left, separatorLine(), false, White, Small);
+    writeLabel(3, Align::Right, "TRANS ALT", false, White, Small);
+    writeLabel(4, Align::Right, "MAX ANGLE", false, White, Small);
+    writeLine(6, Align::Right, "CLB DIR>", White, Large);
+}
+
+std::string PageCLB::title() const {
+    const FMSPerformance& performance = *performance_;
+    if (performance.vnav_phase_ > VnavPhase::ClimbAbove10000)
+        return "CLB";
+    std::string mode = "ECON ";
+    if (performance.speed_intervention_) {
+        mode = selectedSpeedMode();
+    } else {
+        const double target = performance.climbTargetSpeed();
+        if (!performance.climbSpeedIsMach() && performance.econ_climb_speed_kt_ > target)
+            mode = formatText("%3dKT ", truncated(target));
+    }
+    return "ACT " + mode + "CLB";
+}
+
+void PageCLB::update(bool) {
+    const FMSPerformance& performance = *performance_;
+    writeVnavTitle(title(), 1);
+    writeCruiseAltitude();
+    if (!performance.predictionsAvailable())
+        return;
+    const SpeedConditions conditions = speedConditions(performance.climbTargetSpeed());
+    const double transitionFt = performance.trans_alt_.get();
+    writeEconSpeedLine(performance.climbSpeedIsMach(), performance.econ_climb_speed_kt_,
+                       performance.econ_climb_mach_, conditions);
+    writeTransitionAndRestriction(transitionFt, conditions);
+    writeLine(3, Align::Right, formatText("%5d", truncated(transitionFt)), White, Large);
+    if (performance.vnav_phase_ != VnavPhase::Descent)
+        writeNextConstraint(performance.activeRoute()->toc_waypoint_after_.index, conditions);
+    writeLine(4, Align::Right, formatText("%3d", truncated(performance.maxAngleClimbSpeed())), White, Large);
+    writeLine(5, Align::Left, performance.saved_cost_index_ > 0 ? "<ECON" : "<LRC ", White, Large);
+}
+
+void PageCLB::pressLLSK1() {
+    enterCruiseAltitude();
+}
+void PageCLB::pressLLSK2() {
+    enterSpeed();
+}
+void PageCLB::pressLLSK4() {
+    enterSpeedRestriction();
+}
+
+// With a selected speed the prompt only returns to the econ speed.
+void PageCLB::pressLLSK5() {
+    if (performance_->speed_intervention_)
+        performance_->speed_intervention_ = false;
+    else
+        performance_->toggleLongRangeCruise();
+}
+
+void PageCLB::pressRLSK3() {
+    int altitude = 0;
+    if (!scanEntry(manager_->scratchpad(), "%9d", &altitude) || altitude < 1 ||
+        altitude > highestTransitionAltitudeFt) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    performance_->trans_alt_.set(static_cast<float>(altitude));
+    manager_->setScratchpad("");
+}
+
+void PageCLB::pressRLSK4() {
+    selectSpeed(truncated(performance_->maxAngleClimbSpeed()));
+}
+
+void PageCLB::pressRLSK6() {
+    performance_->altitudeIntervention(performance_->mcpAltitude());
+}
+
+void PageCLB::pressNextPage() {
+    manager_->gotoPage(PageId::Cruise);
+}
+void PageCLB::pressPrevPage() {
+    manager_->gotoPage(PageId::Descent);
+}
+
+} // namespace VorlundQ8

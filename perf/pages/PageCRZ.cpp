@@ -1,0 +1,145 @@
+#include "perf/pages/PageCRZ.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+
+namespace {
+constexpr double stepSizeFt = 4000;
+constexpr double stepDueWithinNm = 0.5;
+} // namespace
+
+PageCRZ::PageCRZ(FMSPageManager* manager) : VnavPage(manager) {}
+
+void PageCRZ::enter() {
+    const char* labels[4] = {"CRZ ALT", "ECON SPD", "N1", "STEP"};
+    for (unsigned line = 1; line <= 4; ++line)
+        writeLabel(line, Align::Left, labels[line - 1], true, White, Small);
+    writeLine(4, Align::Left, "ICAO", White, Large);
+    writeLabel(5, Align::Left, separatorLine(), false, White, Small);
+    writeLabel(3, Align::Right, "ETA/FUEL", false, White, Small);
+    writeLabel(4, Align::Right, "MAX", false, White, Small);
+    writeLabel(4, Align::Right, "OPT", false, White, Small, 7);
+}
+
+std::string PageCRZ::title() const {
+    const FMSPerformance& performance = *performance_;
+    const VnavPhase phase = performance.vnav_phase_;
+    if (phase != VnavPhase::Cruise && phase != VnavPhase::CruiseClimb)
+        return "CRZ";
+    std::string mode = performance.saved_cost_index_ > 0 ? "LRC " : "ECON ";
+    if (performance.speed_intervention_)
+        mode = selectedSpeedMode();
+    return "ACT " + mode + "CRZ" + (phase == VnavPhase::CruiseClimb ? " CLB" : "");
+}
+
+void PageCRZ::update(bool) {
+    const FMSPerformance& performance = *performance_;
+    writeVnavTitle(title(), 2);
+    writeCruiseAltitude();
+    if (performance.predictionsAvailable() && !performance.predictions_invalid_)
+        writePredictedLines();
+    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    if (const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr)
+        writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
+    writeLine(6, Align::Right, performance.saved_cost_index_ > 0 ? "ECON>" : " LRC>", White, Large);
+}
+
+void PageCRZ::writePredictedLines() {
+    const FMSPerformance& performance = *performance_;
+    const double cruiseMach = performance.cruiseMach();
+    if (!performance.climbSpeedIsMach()) {
+        writeLine(2, Align::Left, formatText(".%03d", truncated(cruiseMach * 1000)), White, Large);
+    } else {
+        const double mach = performance.speed_intervention_ ? performance.selected_mach_ : cruiseMach;
+        writeLine(2, Align::Left, formatText(".%03d", truncated(mach * 1000)), Magenta, Large);
+    }
+    writeTableLines();
+    writeStepClimb();
+
+    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    const Corvane::Navigation::Airport* destination = route->destination();
+    if (destination == nullptr)
+        return;
+    writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
+    const double fuelT =
+        (performance.prediction_fuel_kg_ - destination->estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+    writeLine(3, Align::Right,
+              timeOfDay(destination->estimated_.overfly_time_.m_rep) + "Z/" + formatText("%04.1f", fuelT),
+              White, Large);
+}
+
+void PageCRZ::writeTableLines() {
+    const FMSPerformance& performance = *performance_;
+    const double weightKg = performance.total_weight_.get();
+    std::string n1 = "--.-%";
+    try {
+        n1 = formatText(
+            "%4.1f%%",
+            static_cast<double>(performance.cruiseData(performance.cruise_altitude_ft_, weightKg).n1_pct));
+    } catch (const std::invalid_argument&) {
+    }
+    writeLine(3, Align::Left, n1, White, Large);
+
+    std::string maximum = "FL---";
+    std::string optimum = "FL---";
+    try {
+        maximum = formatText("FL%03d", truncated(performance.maximumAltitude(weightKg) / 100));
+        optimum = formatText("FL%03d", truncated(performance.optimumAltitude(weightKg) / 100));
+    } catch (const std::invalid_argument&) {
+    }
+    writeLine(4, Align::Right, maximum, White, Large);
+    writeLine(4, Align::Right, optimum, White, Large, 7);
+}
+
+void PageCRZ::writeStepClimb() {
+    const FMSPerformance& performance = *performance_;
+    if (!(performance.step_distance_nm_ > 0)) {
+        writeLabel(1, Align::Right, "       ", false, White, Small);
+        writeLabel(2, Align::Right, "  ", false, White, Small);
+        writeLine(1, Align::Right, "       ", White, Large);
+        writeLine(2, Align::Right, "          ", White, Large);
+        return;
+    }
+    writeLabel(1, Align::Right, "STEP TO", false, White, Small);
+    writeLabel(2, Align::Right, "AT", false, White, Small);
+    writeLine(1, Align::Right,
+              formatText("FL%03d", truncated((performance.cruise_altitude_ft_ + stepSizeFt) / 100)), White,
+              Large);
+    writeLine(2, Align::Right, "          ", White, Large);
+    if (performance.step_distance_nm_ > stepDueWithinNm) {
+        writeLine(2, Align::Right,
+                  timeOfDay(performance.step_eta_h_) + "Z/" +
+                      formatText("%.0f", performance.step_distance_nm_),
+                  White, Large, 2);
+        writeLine(2, Align::Right, "NM", White, Small);
+    } else {
+        writeLine(2, Align::Right, "NOW", White, Large);
+    }
+}
+
+void PageCRZ::pressLLSK1() {
+    enterCruiseAltitude();
+}
+void PageCRZ::pressLLSK2() {
+    enterSpeed();
+}
+void PageCRZ::pressRLSK6() {
+    performance_->toggleLongRangeCruise();
+}
+void PageCRZ::pressNextPage() {
+    manager_->gotoPage(PageId::Descent);
+}
+void PageCRZ::pressPrevPage() {
+    manager_->gotoPage(PageId::Climb);
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,29 @@
+// PageCRZ: the CRZ page, second of the three VNAV pages: cruise altitude, cruise Mach and N1, the
+// step climb, maximum and optimum altitudes and the destination's ETA and fuel; ECON/LRC.
+#pragma once
+
+#include "perf/pages/VnavPage.h"
+
+namespace VorlundQ8 {
+
+class PageCRZ : public VnavPage {
+public:
+    explicit PageCRZ(FMSPageManager* manager);
+
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override; // CRZ ALT
+    void pressLLSK2() override; // speed
+    void pressRLSK6() override; // ECON / LRC
+    void pressNextPage() override;
+    void pressPrevPage() override;
+
+private:
+    std::string title() const;
+    void writePredictedLines();
+    // N1, MAX and OPT from the tables; dashes where the weight or altitude is outside them.
+    void writeTableLines();
+    void writeStepClimb();
+};
+
+} // namespace VorlundQ8

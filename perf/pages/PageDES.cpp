@@ -1,0 +1,112 @@
+#include "perf/pages/PageDES.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "core/FMS.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+#include "perf/pages/ScratchpadEntry.h"
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+
+namespace {
+constexpr int highestTransitionLevel = 449;
+} // namespace
+
+PageDES::PageDES(FMSPageManager* manager) : VnavPage(manager) {}
+
+void PageDES::enter() {
+    const char* labels[4] = {"E/D AT", "ECON SPD", "SPD TRANS", "SPD RESTR"};
+    for (unsigned line = 1; line <= 4; ++line)
+        writeLabel(line, Align::Left, labels[line - 1], true, White, Small);
+    writeLabel(5, Align::Left, separatorLine(), false, White, Small);
+    writeLine(5, Align::Right, "FORECAST>", White, Large);
+}
+
+std::string PageDES::title(const SpeedConditions& conditions) const {
+    const FMSPerformance& performance = *performance_;
+    std::string mode = conditions.belowTransition ? "240KT " : "ECON ";
+    if (performance.speed_intervention_)
+        mode = selectedSpeedMode();
+    return (performance.vnav_phase_ == VnavPhase::Descent ? "ACT " : "") + mode + "DES";
+}
+
+void PageDES::update(bool) {
+    const FMSPerformance& performance = *performance_;
+    if (!performance.predictionsAvailable())
+        return;
+    const SpeedConditions conditions = speedConditions(performance.descentTargetSpeed());
+    const bool descending = performance.vnav_phase_ == VnavPhase::Descent;
+    writeVnavTitle(title(conditions), 3);
+    writeEndOfDescent();
+    const double transitionFt = performance.trans_level_.get();
+    writeEconSpeedLine(performance.descentSpeedIsMach(), performance.econ_descent_speed_kt_,
+                       performance.econ_descent_mach_, conditions);
+    writeTransitionAndRestriction(transitionFt, conditions);
+    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    if (descending && route->destination() != nullptr)
+        writeNextConstraint(static_cast<std::uint32_t>(route->destinationIndex()), conditions);
+    if (performance.fms_->pause_at_td_off_)
+        writeLine(5, Align::Left, "<PAUSE T/D  ", White, Small);
+    else
+        writeLine(5, Align::Left, "<PAUSE ARMED", White, Large);
+    writeLine(6, Align::Right, descending ? "DES DIR>" : "DES NOW>", White, Large);
+}
+
+void PageDES::writeEndOfDescent() {
+    const Corvane::Navigation::Airport* destination = performance_->activeRoute()->destination();
+    if (destination == nullptr || destination->active_runway_ == nullptr)
+        return;
+    const Corvane::Navigation::Runway& runway = *destination->active_runway_;
+    writeLine(1, Align::Left,
+              formatText("%5d %s", truncated(runway.threshold_elevation_ft_.m_rep),
+                         (destination->id() + runway.id()).c_str()),
+              White, Large);
+}
+
+void PageDES::pressLLSK2() {
+    enterSpeed();
+}
+void PageDES::pressLLSK4() {
+    enterSpeedRestriction();
+}
+
+void PageDES::pressLLSK5() {
+    performance_->fms_->pause_at_td_off_ = !performance_->fms_->pause_at_td_off_;
+}
+
+void PageDES::pressRLSK3() {
+    int level = 0;
+    if (!scanEntry(manager_->scratchpad(), "%9d", &level) || level < 1 || level > highestTransitionLevel) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    performance_->trans_level_.set(static_cast<float>(level * 100));
+    manager_->setScratchpad("");
+}
+
+void PageDES::pressRLSK5() {
+    manager_->gotoPage(PageId::WindForecast);
+}
+
+// DES NOW only in the air: on the ground the descent phase would complete the flight at once and
+// clear the routes.
+void PageDES::pressRLSK6() {
+    FMSPerformance& performance = *performance_;
+    if (performance.vnav_phase_ == VnavPhase::Descent)
+        performance.altitudeIntervention(performance.mcpAltitude());
+    else if (performance.on_ground_.get() == 0)
+        performance.descendNow();
+}
+
+void PageDES::pressNextPage() {
+    manager_->gotoPage(PageId::Climb);
+}
+void PageDES::pressPrevPage() {
+    manager_->gotoPage(PageId::Cruise);
+}
+
+} // namespace VorlundQ8

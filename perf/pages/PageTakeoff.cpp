@@ -1,0 +1,264 @@
+#include "perf/pages/PageTakeoff.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+using Mode = ThrustLimitModes::Mode;
+
+namespace {
+
+constexpr float defaultClearanceHeightFt = 1000.0f;
+// The V1(MCG) limit may raise V1 by this much at the most; beyond it there are no speeds.
+constexpr float largestV1RaiseKt = 15.0f;
+
+const char* thrustModeName(int mode) {
+    switch (mode) {
+    case Mode::Takeoff1:
+        return "TO 1  ";
+    case Mode::Takeoff2:
+        return "TO 2  ";
+    case Mode::DeratedTakeoff:
+        return "D-TO  ";
+    case Mode::DeratedTakeoff1:
+        return "D-TO 1";
+    case Mode::DeratedTakeoff2:
+        return "D-TO 2";
+    default:
+        return "TO    ";
+    }
+}
+
+VSPEEDS operator+(const VSPEEDS& a, const VSPEEDS& b) {
+    return {a.v1 + b.v1, a.vr + b.vr, a.v2 + b.v2};
+}
+
+} // namespace
+
+PageTakeoff::PageTakeoff(FMSPageManager* manager)
+    : FMSPageBase(manager), performance_(manager->performance_) {}
+
+int PageTakeoff::shownPageIndex() const {
+    return second_page_ ? 1 : 0;
+}
+
+void PageTakeoff::enter() {
+    writeTitle("TAKEOFF REF", Align::Centre, White, Large);
+    writeLabel(6, Align::Left, separatorLine(), false, White, Small);
+    writeLine(6, Align::Left, "<INDEX", White, Large);
+    writeLine(6, Align::Right, "THRUST LIM>", White, Large);
+}
+
+void PageTakeoff::update(bool) {
+    writePageNumber(second_page_ ? 2 : 1, 2, White, Small);
+    if (second_page_)
+        writeSecondPage();
+    else
+        writeFirstPage();
+}
+
+void PageTakeoff::writeFirstPage() {
+    const FMSPerformance& performance = *performance_;
+    writeLabel(1, Align::Left, "FLAPS", true, White, Small);
+    writeLine(1, Align::Left,
+              performance.takeoff_flap_ <= -1 ? entryBoxes(2) : formatText("%2d", performance.takeoff_flap_),
+              White, Large);
+
+    writeLabel(2, Align::Left, "THRUST", true, White, Small);
+    const double temperature = performance.hasAssumedTemperature() ? performance.assumed_temperature_.get()
+                                                                   : performance.oat_le_.get();
+    writeLine(2, Align::Left, formatText("%2d", truncated(temperature)), White, Large);
+    writeLine(2, Align::Left, degreesCelsius(), White, Small, 3);
+    writeLine(2, Align::Left, thrustModeName(performance.thrust_limit_mode_.get()), White, Large, 6);
+
+    writeLabel(3, Align::Left, "CG   TRIM", false, White, Small);
+    if (performance.takeoff_cg_pct_ > -1) {
+        writeLine(3, Align::Left, formatText("%2d", truncated(performance.takeoff_cg_pct_)), White, Large);
+        const double shownTrim = std::trunc(4 * static_cast<double>(stab_trim_)) / 4;
+        writeLine(3, Align::Left, formatText("%.2f", shownTrim), White, Small, 5);
+    } else {
+        writeLine(3, Align::Left, entryBoxes(2), White, Large);
+        writeLine(3, Align::Left, "    ", White, Large, 5);
+    }
+    writeLine(3, Align::Left, "%", White, Small, 2);
+
+    writeLabel(4, Align::Left, "RWY/POS", true, White, Small);
+    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
+    if (origin != nullptr && origin->active_runway_ != nullptr)
+        writeLine(4, Align::Left, origin->active_runway_->id() + "/---", White, Large);
+    else
+        writeLine(4, Align::Left, "---/---", White, Large);
+    writeLabel(4, Align::Centre, "GR WT", false, White, Small);
+    writeLine(4, Align::Centre, formatText("%5.1f", performance.total_weight_.get() / 1000.0), White, Large);
+
+    writeLabel(5, Align::Left, "TAKEOFF DATA", true, White, Small);
+    writeLine(5, Align::Left, "<REQUEST", White, Large);
+
+    writeLabel(1, Align::Right, "V1", false, White, Small);
+    writeLabel(2, Align::Right, "VR", false, White, Small);
+    writeLabel(3, Align::Right, "V2", false, White, Small);
+    writeLabel(1, Align::Right, ref_speeds_on_ ? "REF" : "   ", false, White, Small, 6);
+    writeSpeedLines();
+
+    writeLabel(4, Align::Right, "TOGW", false, White, Small);
+    const double takeoffWeightKg = performance.takeoff_gross_weight_kg_;
+    writeLine(4, Align::Right, takeoffWeightKg > -1 ? formatText("%5.1f", takeoffWeightKg / 1000) : "---.-",
+              White, Large);
+
+    writeLabel(5, Align::Right, "REF SPDS", false, White, Small);
+    writeLine(5, Align::Right, "ON", ref_speeds_on_ ? Green : White, ref_speeds_on_ ? Large : Small);
+    writeLine(5, Align::Right, "<>", White, Small, 2);
+    writeLine(5, Align::Right, "OFF", ref_speeds_on_ ? White : Green, ref_speeds_on_ ? Small : Large, 4);
+}
+
+void PageTakeoff::writeSpeedLines() {
+    const FMSPerformance& performance = *performance_;
+    const float proposed[3] = {v1_kt_, vr_kt_, v2_kt_};
+    const float published[3] = {performance.v1_.get(), performance.vr_.get(), performance.v2_.get()};
+    const bool anySpeed = v1_kt_ > 0 || published[0] > 0;
+    for (unsigned line = 1; line <= 3; ++line) {
+        const float selected = published[line - 1];
+        if (!anySpeed)
+            writeLine(line, Align::Right, " ---", White, Large);
+        else if (selected > 0)
+            writeLine(line, Align::Right, formatText(" %3.0f", static_cast<double>(selected)), White, Large);
+        else
+            writeLine(line, Align::Right, formatText("%3.0f>", static_cast<double>(proposed[line - 1])),
+                      White, Small);
+        if (!ref_speeds_on_)
+            writeLine(line, Align::Right, "   ", White, Large, 6);
+        else if (proposed[line - 1] > 0)
+            writeLine(line, Align::Right, formatText("%3.0f", static_cast<double>(proposed[line - 1])), White,
+                      Small, 6);
+    }
+}
+
+void PageTakeoff::writeSecondPage() {
+    const FMSPerformance& performance = *performance_;
+    writeLabel(3, Align::Left, "WIND", true, White, Small);
+    if (wind_direction_deg_ > 0 || wind_speed_kt_ > 0)
+        writeLine(3, Align::Left,
+                  formatText("%03d/%2d", truncated(wind_direction_deg_) % 360, truncated(wind_speed_kt_)),
+                  White, Large);
+    else
+        writeLine(3, Align::Left, "---/-- ", White, Large);
+
+    writeLabel(4, Align::Left, "RWY WIND", true, White, Small);
+    const float headwind = performance.runway_headwind_kt_;
+    if (std::fabs(headwind) > 0)
+        writeLine(4, Align::Left, formatText("%c%2.0f  ", headwind > 0 ? 'H' : 'T', std::fabs(headwind)),
+                  White, Large);
+    else
+        writeLine(4, Align::Left, "     ", White, Large);
+
+    writeLabel(5, Align::Left, "SLOPE", true, White, Small);
+    const float slope = performance.runway_slope_pct_;
+    writeLine(5, Align::Left,
+              std::fabs(slope) > 0 ? formatText("%+.1f ", static_cast<double>(slope)) : "---  ", White,
+              Large);
+
+    writeLabel(2, Align::Right, "ACCEL HT", false, White, Small);
+    writeClearanceHeight(2, performance.accel_height_.get());
+    writeLabel(3, Align::Right, "THR REDUCTION", false, White, Small);
+    writeClearanceHeight(3, performance.thrust_red_height_.get());
+    const int armed = performance.thrust_limit_mode_arm_.get();
+    writeLine(3, Align::Right,
+              armed == Mode::Climb1   ? "CLB 1"
+              : armed == Mode::Climb2 ? "CLB 2"
+                                      : "  CLB",
+              White, Large, 8);
+}
+
+// The default height is shown small; an entered one large, with small units.
+void PageTakeoff::writeClearanceHeight(unsigned line, float heightFt) {
+    if (heightFt == defaultClearanceHeightFt) {
+        writeLine(line, Align::Right, "1000FT", White, Small);
+        return;
+    }
+    writeLine(line, Align::Right, formatText("%4d", truncated(heightFt)), White, Large, 2);
+    writeLine(line, Align::Right, "FT", White, Small);
+}
+
+void PageTakeoff::computeTakeoffSpeeds() {
+    FMSPerformance& performance = *performance_;
+    if (performance.takeoff_flap_ < 5)
+        return;
+    if (performance.v1_.get() > 0) {
+        performance.v1_.set(-1);
+        performance.vr_.set(-1);
+        performance.v2_.set(-1);
+        manager_->postMessage("TAKEOFF SPEEDS DELETED");
+    }
+    VSPEEDS speeds;
+    float mcg = 0;
+    try {
+        const double weight = performance.grossWeight();
+        const double pressureAltitude = performance.copilot_altitude_.get();
+        const double temperature = performance.oat_le_.get();
+        speeds = performance.takeoffSpeeds(weight);
+        if (performance.takeoff_flap_ == 5)
+            speeds = speeds + performance.flapSpeedCorrection(false, weight);
+        else if (performance.takeoff_flap_ == 20)
+            speeds = speeds + performance.flapSpeedCorrection(true, weight);
+        speeds = speeds + performance.takeoffSpeedAdjustment(pressureAltitude, temperature);
+        speeds.v1 += static_cast<float>(
+            takeoffV1Correction(weight, performance.runway_headwind_kt_, performance.runway_slope_pct_));
+        mcg = performance.v1Mcg(pressureAltitude, temperature);
+    } catch (const std::invalid_argument&) {
+        // Speeds half computed (without their corrections) must never be offered for selection.
+        v1_kt_ = vr_kt_ = v2_kt_ = -1;
+        manager_->postMessage("V SPEEDS UNAVAILABLE");
+        return;
+    }
+    const int mode = performance.thrust_limit_mode_.get();
+    const float limit = mode == Mode::Takeoff1 || mode == Mode::DeratedTakeoff1   ? mcg * 0.87f
+                        : mode == Mode::Takeoff2 || mode == Mode::DeratedTakeoff2 ? mcg * 0.7f
+                                                                                  : mcg;
+    performance.v1_mcg_limit_kt_ = limit;
+    if (limit > speeds.v1 + largestV1RaiseKt) {
+        v1_kt_ = vr_kt_ = v2_kt_ = -1;
+        manager_->postMessage("V SPEEDS UNAVAILABLE");
+        return;
+    }
+    if (speeds.v1 < limit)
+        speeds.v1 = limit;
+    if (speeds.vr < limit) {
+        speeds.v2 += limit - speeds.vr;
+        speeds.vr = limit;
+    }
+    if (speeds.vr < speeds.v1) {
+        speeds.v2 += speeds.v1 - speeds.vr;
+        speeds.vr = speeds.v1;
+    }
+    v1_kt_ = speeds.v1;
+    vr_kt_ = speeds.vr;
+    v2_kt_ = speeds.v2;
+}
+
+void PageTakeoff::pressNextPage() {
+    second_page_ = !second_page_;
+    for (unsigned row = 1; row <= 10; ++row)
+        manager_->clearRow(row);
+}
+
+void PageTakeoff::pressPrevPage() {
+    pressNextPage();
+}
+
+void PageTakeoff::pressLLSK6() {
+    gotoIndexPage();
+}
+void PageTakeoff::pressRLSK6() {
+    gotoThrustLimitPage();
+}
+
+} // namespace VorlundQ8

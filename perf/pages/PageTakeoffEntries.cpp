@@ -1,0 +1,232 @@
+// The keys of the TAKEOFF REF page.
+#include "perf/pages/PageTakeoff.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/ScratchpadEntry.h"
+
+#include <cmath>
+
+namespace VorlundQ8 {
+
+namespace {
+
+constexpr float lowestCgPct = 20.0f; // both ends excluded
+constexpr float highestCgPct = 28.0f;
+constexpr int lowestSpeedKt = 81;
+constexpr int highestSpeedKt = 298;
+constexpr double largestWeightT = 999.9;
+constexpr float largestHeadwindKt = 45.0f;
+constexpr float largestTailwindKt = 17.5f;
+constexpr float largestTypedTailwindKt = 20.0f;
+constexpr float largestSlopePct = 2.1f;
+constexpr int highestClearanceHeightFt = 9998;
+// A wind entry beyond these is no wind.
+constexpr float largestWindDirectionDeg = 360.0f;
+constexpr float largestWindSpeedKt = 999.0f;
+constexpr double pi = 3.14159265358979323846;
+
+// The CG the fuel on board gives (percent MAC).
+float cgFromFuel(float fuelKg) {
+    if (fuelKg < 81000)
+        return fuelKg / 81000 + 26;
+    if (fuelKg < 162000)
+        return 27 - (fuelKg - 81000) * 6 / 81000;
+    return 21;
+}
+
+} // namespace
+
+void PageTakeoff::acceptEntry() {
+    manager_->setScratchpad("");
+}
+void PageTakeoff::rejectEntry() {
+    manager_->postMessage("INVALID ENTRY");
+}
+// The message of the runway wind and slope entries, as the aircraft's software has always spelt it.
+void PageTakeoff::rejectRunwayEntry() {
+    manager_->postMessage("INAVLID ENTRY");
+}
+
+void PageTakeoff::pressLLSK1() {
+    if (!second_page_)
+        enterFlaps();
+}
+
+void PageTakeoff::pressLLSK3() {
+    if (second_page_)
+        enterWind();
+    else
+        enterCg();
+}
+
+void PageTakeoff::pressLLSK4() {
+    if (second_page_)
+        enterRunwayWind();
+}
+
+void PageTakeoff::pressLLSK5() {
+    if (second_page_)
+        enterSlope();
+    else
+        setCg(cgFromFuel(performance_->fuel_weight_.get()));
+}
+
+void PageTakeoff::pressRLSK1() {
+    if (!second_page_)
+        selectSpeed(v1_kt_, performance_->v1_);
+}
+
+void PageTakeoff::pressRLSK2() {
+    if (second_page_)
+        enterClearanceHeight(true);
+    else
+        selectSpeed(vr_kt_, performance_->vr_);
+}
+
+void PageTakeoff::pressRLSK3() {
+    if (second_page_)
+        enterClearanceHeight(false);
+    else
+        selectSpeed(v2_kt_, performance_->v2_);
+}
+
+void PageTakeoff::pressRLSK4() {
+    if (!second_page_)
+        enterTakeoffWeight();
+}
+
+void PageTakeoff::pressRLSK5() {
+    if (!second_page_)
+        ref_speeds_on_ = !ref_speeds_on_;
+}
+
+void PageTakeoff::enterFlaps() {
+    int flap = 0;
+    if (!scanEntry(manager_->scratchpad(), "%9d", &flap) || (flap != 5 && flap != 15 && flap != 20))
+        return rejectEntry();
+    performance_->takeoff_flap_ = flap;
+    computeTakeoffSpeeds();
+    acceptEntry();
+}
+
+void PageTakeoff::setCg(float cgPct) {
+    performance_->takeoff_cg_pct_ = cgPct;
+    stab_trim_ = 7.25f - (cgPct - 21) * 0.25f;
+    performance_->setStabTrimLimits(stab_trim_);
+}
+
+// DELETE forgets the CG and, unlike other entries, leaves the scratchpad as it is.
+void PageTakeoff::enterCg() {
+    const std::string entry = manager_->scratchpad();
+    if (entry == "DELETE") {
+        performance_->takeoff_cg_pct_ = -1;
+        return;
+    }
+    float cg = 0;
+    if (!scanEntry(entry, "%f", &cg) || !(cg > lowestCgPct && cg < highestCgPct))
+        return rejectEntry();
+    setCg(cg);
+    acceptEntry();
+}
+
+void PageTakeoff::selectSpeed(float proposedKt, Sablek::DataRef<float>& published) {
+    const std::string entry = manager_->scratchpad();
+    if (entry.empty() && proposedKt > 0) {
+        published.set(proposedKt);
+        return;
+    }
+    int speed = 0;
+    if (!scanEntry(entry, "%9d", &speed) || speed < lowestSpeedKt || speed > highestSpeedKt)
+        return rejectEntry();
+    published.set(static_cast<float>(speed));
+    acceptEntry();
+}
+
+void PageTakeoff::enterTakeoffWeight() {
+    const std::string entry = manager_->scratchpad();
+    if (entry == "DELETE") {
+        performance_->takeoff_gross_weight_kg_ = -1;
+        computeTakeoffSpeeds();
+        return acceptEntry();
+    }
+    double tonnes = 0;
+    if (!scanEntry(entry, "%lf", &tonnes) || !(tonnes > -0.01 && tonnes < largestWeightT))
+        return rejectEntry();
+    performance_->takeoff_gross_weight_kg_ = tonnes * 1000;
+    computeTakeoffSpeeds();
+    acceptEntry();
+}
+
+// The wind's component along the take-off runway of the active route's origin.
+void PageTakeoff::enterWind() {
+    float direction = 0;
+    float speed = 0;
+    if (!scanEntry(manager_->scratchpad(), "%f/%f", &direction, &speed) || direction < 0 ||
+        direction > largestWindDirectionDeg || speed < 0 || speed > largestWindSpeedKt)
+        return rejectEntry();
+    const Corvane::Navigation::FlightRoute* route = performance_->activeRoute();
+    const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
+    if (origin == nullptr || origin->active_runway_ == nullptr)
+        return rejectEntry();
+    double difference = std::fmod(static_cast<double>(direction) - origin->active_runway_->hdg_, 360.0);
+    if (difference < 0)
+        difference += 360.0;
+    wind_direction_deg_ = direction;
+    wind_speed_kt_ = speed;
+    applyHeadwind(static_cast<float>(speed * std::cos(difference * pi / 180.0)));
+}
+
+void PageTakeoff::applyHeadwind(float headwindKt) {
+    performance_->runway_headwind_kt_ = headwindKt;
+    computeTakeoffSpeeds();
+    acceptEntry();
+}
+
+// A signed headwind, or H or T and a number. A typed tailwind is stored without new speeds.
+void PageTakeoff::enterRunwayWind() {
+    const std::string entry = manager_->scratchpad();
+    float wind = 0;
+    if (scanEntry(entry, "%f", &wind)) {
+        if (!(wind > -largestTailwindKt && wind < largestHeadwindKt))
+            return rejectRunwayEntry();
+        wind_direction_deg_ = wind_speed_kt_ = 0;
+        return applyHeadwind(wind);
+    }
+    char letter = 0;
+    if (!scanEntry(entry, "%c%f", &letter, &wind) || wind < 0)
+        return rejectRunwayEntry();
+    if (letter == 'H' && wind < largestHeadwindKt) {
+        wind_direction_deg_ = wind_speed_kt_ = 0;
+        return applyHeadwind(wind);
+    }
+    if (letter == 'T' && wind < largestTypedTailwindKt) {
+        performance_->runway_headwind_kt_ = -wind;
+        return acceptEntry();
+    }
+    rejectRunwayEntry();
+}
+
+void PageTakeoff::enterSlope() {
+    char letter = 0;
+    float slope = 0;
+    if (!scanEntry(manager_->scratchpad(), "%c%f", &letter, &slope) || slope < 0 ||
+        slope >= largestSlopePct || (letter != 'U' && letter != 'D'))
+        return rejectRunwayEntry();
+    performance_->runway_slope_pct_ = letter == 'U' ? slope : -slope;
+    computeTakeoffSpeeds();
+    acceptEntry();
+}
+
+void PageTakeoff::enterClearanceHeight(bool accelerationHeight) {
+    int height = 0;
+    if (!scanEntry(manager_->scratchpad(), "%9d", &height) || height < 1 || height > highestClearanceHeightFt)
+        return rejectEntry();
+    (accelerationHeight ? performance_->accel_height_ : performance_->thrust_red_height_)
+        .set(static_cast<float>(height));
+    acceptEntry();
+}
+
+} // namespace VorlundQ8

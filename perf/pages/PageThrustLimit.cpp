@@ -1,0 +1,283 @@
+#include "perf/pages/PageThrustLimit.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+#include "perf/pages/ScratchpadEntry.h"
+
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+using Mode = ThrustLimitModes::Mode;
+
+namespace {
+
+constexpr unsigned char markColumn = 6;
+constexpr int lowestAssumedC = -49;
+constexpr int highestAssumedC = 64;
+constexpr const char* blanks5 = "     ";
+
+// The label of a mode's N1 in the air, by mode number 1 to 12.
+const char* const airLabels[13] = {"",          "    TO N1", "  TO 1 N1", "  TO 2 N1", "  D-TO N1",
+                                   "D-TO 1 N1", "D-TO 2 N1", "   CLB N1", " CLB 1 N1", " CLB 2 N1",
+                                   "   CON N1", "   CRZ N1", "    GA N1"};
+
+// The line (2 to 4) whose mark shows a mode, or 0.
+unsigned takeoffLine(int mode) {
+    switch (mode) {
+    case Mode::Takeoff:
+    case Mode::DeratedTakeoff:
+        return 2;
+    case Mode::Takeoff1:
+    case Mode::DeratedTakeoff1:
+        return 3;
+    case Mode::Takeoff2:
+    case Mode::DeratedTakeoff2:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+unsigned climbLine(int mode) {
+    return mode >= Mode::Climb && mode <= Mode::Climb2 ? unsigned(mode - Mode::Climb + 2) : 0;
+}
+
+} // namespace
+
+PageThrustLimit::PageThrustLimit(FMSPageManager* manager)
+    : FMSPageBase(manager), performance_(manager->performance_),
+      on_ground_("sim/flightmodel/failures/onground_any") {}
+
+bool PageThrustLimit::onGround() const {
+    return on_ground_.last_value_ != 0;
+}
+
+void PageThrustLimit::enter() {
+    writeTitle("THRUST LIM", Align::Centre, White, Large);
+    writeLabel(6, Align::Left, separatorLine(), false, White, Small);
+    writeLine(6, Align::Left, "<INDEX", White, Large);
+    writeLine(6, Align::Right, "TAKEOFF>", White, Large);
+    on_ground_.last_value_ = on_ground_.get();
+}
+
+void PageThrustLimit::update(bool) {
+    if (on_ground_.changed()) {
+        for (unsigned row = 1; row <= 10; ++row)
+            manager_->clearRow(row);
+        on_ground_.last_value_ = on_ground_.get();
+    }
+    if (onGround())
+        writeGroundLayout();
+    else
+        writeAirLayout();
+}
+
+void PageThrustLimit::writeGroundLayout() {
+    const FMSPerformance& performance = *performance_;
+    writeLabel(1, Align::Left, "SEL", true, White, Small);
+    writeLabel(1, Align::Centre, "OAT", false, White, Small);
+    if (performance.hasAssumedTemperature()) {
+        writeLine(1, Align::Left, formatText("%3d", truncated(performance.assumed_temperature_.get())), White,
+                  Large);
+        writeLine(1, Align::Left, degreesCelsius(), White, Small, 3);
+    } else {
+        writeLine(1, Align::Left, "--   ", White, Large);
+    }
+    writeLine(1, Align::Centre, formatText("%2d", truncated(performance.oat_le_.get())), White, Large);
+    writeLine(1, Align::Left, degreesCelsius(), White, Small, 14);
+    writeLine(2, Align::Left, "<TO", White, Large);
+    writeLabel(3, Align::Left, "TO 1", true, White, Small);
+    writeLine(3, Align::Left, "<-5%", White, Large);
+    writeLabel(4, Align::Left, "TO 2", true, White, Small);
+    writeLine(4, Align::Left, "<-15%", White, Large);
+    writeGroundN1();
+
+    const int mode = performance.thrust_limit_mode_.get();
+    if (const unsigned selected = takeoffLine(mode))
+        for (unsigned line = 2; line <= 4; ++line)
+            writeLine(line, Align::Left, line == selected ? "<SEL>" : blanks5, White, Large, markColumn);
+    const char* climbPrompts[3] = {"CLB>", "CLB 1>", "CLB 2>"};
+    for (unsigned line = 2; line <= 4; ++line)
+        writeLine(line, Align::Right, climbPrompts[line - 2], White, Large);
+    if (const unsigned armed = climbLine(performance.thrust_limit_mode_arm_.get()))
+        for (unsigned line = 2; line <= 4; ++line)
+            writeLine(line, Align::Right, line == armed ? "<ARM>" : blanks5, White, Large, markColumn);
+}
+
+void PageThrustLimit::writeGroundN1() {
+    const FMSPerformance& performance = *performance_;
+    const int mode = performance.thrust_limit_mode_.get();
+    const bool reduced = performance.hasAssumedTemperature();
+    // The label of a rating selected before must not stand over another figure.
+    if (takeoffLine(mode) == 0)
+        writeLabel(1, Align::Right, "         ", false, White, Small);
+    if (mode == Mode::Invalid) {
+        const double temperature =
+            reduced ? performance.assumed_temperature_.get() : performance.oat_le_.get();
+        // Outside the take-off table the N1 is shown as dashes.
+        std::string n1 = " --.-%";
+        try {
+            n1 = formatText("%5.1f%%",
+                            performance.takeoffN1(performance.copilot_altitude_.get(), temperature));
+        } catch (const std::invalid_argument&) {
+        }
+        writeLine(1, Align::Right, n1, White, Large);
+        return;
+    }
+    const char* label = nullptr;
+    switch (takeoffLine(mode)) {
+    case 2:
+        label = reduced ? "  D-TO N1" : "    TO N1";
+        break;
+    case 3:
+        label = reduced ? "D-TO 1 N1" : "  TO 1 N1";
+        break;
+    case 4:
+        label = reduced ? "D-TO 2 N1" : "  TO 2 N1";
+        break;
+    default:
+        writeLine(1, Align::Right, "      ", White, Large);
+        return;
+    }
+    writeLabel(1, Align::Right, label, false, White, Small);
+    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrust_limit_value_.get()), White, Large);
+}
+
+void PageThrustLimit::writeAirLayout() {
+    const FMSPerformance& performance = *performance_;
+    for (unsigned line = 2; line <= 4; ++line) {
+        writeLine(line, Align::Left, blanks5, White, Large, markColumn);
+        writeLine(line, Align::Right, blanks5, White, Large, markColumn);
+    }
+    const int mode = performance.thrust_limit_mode_.get();
+    writeLabel(1, Align::Right,
+               mode >= Mode::Takeoff && mode <= Mode::GoAround ? airLabels[mode] : "         ", false, White,
+               Small);
+    switch (mode) {
+    case Mode::Climb:
+        writeLine(2, Align::Right, "<ACT>", White, Large, markColumn);
+        break;
+    case Mode::Climb1:
+        writeLine(3, Align::Right, "<ACT>", White, Large, markColumn);
+        break;
+    case Mode::Climb2:
+        writeLine(4, Align::Right, "<ACT>", White, Large, markColumn);
+        break;
+    case Mode::GoAround:
+        writeLine(2, Align::Left, "<ACT>", White, Large, markColumn);
+        break;
+    case Mode::MaxContinuous:
+        writeLine(3, Align::Left, "<ACT>", White, Large, markColumn);
+        break;
+    case Mode::Cruise:
+        writeLine(4, Align::Left, "<ACT>", White, Large, markColumn);
+        break;
+    default:
+        break;
+    }
+    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrust_limit_value_.get()), White, Large);
+    const char* airPrompts[3] = {"<GA", "<CON", "<CRZ"};
+    const char* climbPrompts[3] = {"CLB>", "CLB 1>", "CLB 2>"};
+    for (unsigned line = 2; line <= 4; ++line) {
+        writeLine(line, Align::Left, airPrompts[line - 2], White, Large);
+        writeLine(line, Align::Right, climbPrompts[line - 2], White, Large);
+    }
+}
+
+void PageThrustLimit::runGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::invalid_argument&) {
+        manager_->postMessage("UNABLE THRUST LIM");
+    }
+}
+
+void PageThrustLimit::selectTakeoffRating(int mode, int armedMode) {
+    performance_->setThrustLimitMode(mode);
+    performance_->thrust_limit_mode_arm_.set(armedMode);
+    manager_->takeoff_page_.computeTakeoffSpeeds();
+}
+
+void PageThrustLimit::selectAssumedTemperature() {
+    FMSPerformance& performance = *performance_;
+    const std::string entry = manager_->scratchpad();
+    if (entry == "DELETE") {
+        performance.setAssumedTemperature(-999);
+        manager_->setScratchpad("");
+        performance.setThrustLimitMode(performance.thrust_limit_mode_.get());
+        return;
+    }
+    int temperature = 0;
+    if (!scanEntry(entry, "%9d", &temperature)) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    manager_->setScratchpad("");
+    if (temperature < lowestAssumedC || temperature > highestAssumedC) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    performance.setAssumedTemperature(temperature);
+    try {
+        performance.setThrustLimitMode(performance.thrust_limit_mode_.get());
+    } catch (const std::invalid_argument&) {
+        manager_->postMessage("INVALID ENTRY");
+    }
+}
+
+void PageThrustLimit::pressLLSK1() {
+    runGuarded([&] {
+        if (onGround())
+            selectAssumedTemperature();
+    });
+}
+
+// The left keys: a take-off rating with the climb rating it arms on the ground, a rating in the air.
+void PageThrustLimit::selectRating(int groundMode, int armedMode, int airMode) {
+    runGuarded([&] {
+        if (onGround())
+            selectTakeoffRating(groundMode, armedMode);
+        else
+            performance_->setThrustLimitMode(airMode);
+    });
+}
+
+// The right keys: a climb rating, armed on the ground and selected in the air.
+void PageThrustLimit::selectClimbRating(int mode) {
+    runGuarded([&] {
+        if (onGround())
+            performance_->thrust_limit_mode_arm_.set(mode);
+        else
+            performance_->setThrustLimitMode(mode);
+    });
+}
+
+void PageThrustLimit::pressLLSK2() {
+    selectRating(Mode::Takeoff, Mode::Climb, Mode::GoAround);
+}
+void PageThrustLimit::pressLLSK3() {
+    selectRating(Mode::Takeoff1, Mode::Climb1, Mode::MaxContinuous);
+}
+void PageThrustLimit::pressLLSK4() {
+    selectRating(Mode::Takeoff2, Mode::Climb2, Mode::Cruise);
+}
+void PageThrustLimit::pressLLSK6() {
+    gotoIndexPage();
+}
+void PageThrustLimit::pressRLSK2() {
+    selectClimbRating(Mode::Climb);
+}
+void PageThrustLimit::pressRLSK3() {
+    selectClimbRating(Mode::Climb1);
+}
+void PageThrustLimit::pressRLSK4() {
+    selectClimbRating(Mode::Climb2);
+}
+void PageThrustLimit::pressRLSK6() {
+    gotoTakeoffPage();
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,51 @@
+// PageThrustLimit: the THRUST LIM page. On the ground it selects the take-off rating (TO, TO 1,
+// TO 2, reduced by an assumed temperature) and arms the climb rating for after take-off; in the air
+// it selects GA, CON, CRZ, CLB, CLB 1 or CLB 2. The rating and its N1 are the performance object's.
+#pragma once
+
+#include "cdu/pages/FMSPageBase.h"
+#include "util/DataRef.h"
+
+#include <functional>
+
+namespace VorlundQ8 {
+
+class FMSPerformance;
+
+class PageThrustLimit : public FMSPageBase {
+public:
+    explicit PageThrustLimit(FMSPageManager* manager);
+
+    void enter() override;
+    void update(bool entering) override;
+    void pressLLSK1() override; // SEL (assumed temperature), on the ground
+    void pressLLSK2() override;
+    void pressLLSK3() override;
+    void pressLLSK4() override;
+    void pressLLSK6() override;
+    void pressRLSK2() override;
+    void pressRLSK3() override;
+    void pressRLSK4() override;
+    void pressRLSK6() override;
+
+    FMSPerformance* performance_;
+    // Its stored value is the ground state last drawn: a change redraws the page from cleared rows.
+    Sablek::DataRef<int> on_ground_;
+
+private:
+    bool onGround() const;
+    void writeGroundLayout();
+    void writeAirLayout();
+    // The N1 line and its label on the ground: the selected take-off rating, or with none the
+    // take-off N1 of the moment.
+    void writeGroundN1();
+    // A table error of a key's work posts "UNABLE THRUST LIM".
+    void runGuarded(const std::function<void()>& work);
+    // A take-off rating on the ground: the mode, the climb rating it arms, new take-off speeds.
+    void selectTakeoffRating(int mode, int armedMode);
+    void selectAssumedTemperature();
+    void selectRating(int groundMode, int armedMode, int airMode);
+    void selectClimbRating(int mode);
+};
+
+} // namespace VorlundQ8

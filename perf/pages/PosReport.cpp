@@ -1,0 +1,78 @@
+#include "perf/pages/PosReport.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "core/FMS.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+constexpr unsigned char timeColumn = 6;
+} // namespace
+
+PosReport::PosReport(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+
+void PosReport::enter() {
+    writeLabel(1, Align::Left, "POS", true, White, Small);
+    writeLabel(1, Align::Right, "ATA", false, White, Small, 7);
+    writeLabel(1, Align::Right, "ALT", false, White, Small);
+    writeLabel(2, Align::Left, "EST", true, White, Small);
+    writeLabel(2, Align::Right, "ETA", false, White, Small, 7);
+    writeLabel(3, Align::Left, "NEXT", true, White, Small);
+    writeLabel(4, Align::Left, "TEMP", true, White, Small);
+    writeLabel(4, Align::Centre, "WIND", false, White, Small);
+    writeLabel(5, Align::Right, "POS FUEL", false, White, Small);
+    writeLabel(6, Align::Left, separatorLine(), false, White, Small);
+    writeLine(6, Align::Left, "<PROGRESS", White, Large);
+}
+
+void PosReport::update(bool) {
+    const FMSPerformance& performance = *performance_;
+    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    if (route == nullptr)
+        return;
+    writeTitle(route->flightNumber() + " POS REPORT", Align::Centre, White, Large);
+    if (const Waypoint* passed = route->fromWaypoint()) {
+        writeLine(1, Align::Left, passed->id(), White, Large);
+        writeLine(1, Align::Right, timeOfDay(passed->actual_.overfly_time_.m_rep) + "Z", White, Large,
+                  timeColumn);
+        writeLine(1, Align::Right,
+                  formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100)), White, Large);
+    }
+    const Waypoint* active = route->activeWaypoint();
+    if (active != nullptr) {
+        writeLine(2, Align::Left, active->id(), Magenta, Large);
+        writeLine(2, Align::Right, timeOfDay(active->estimated_.overfly_time_.m_rep) + "Z", White, Large,
+                  timeColumn);
+    }
+    if (const Waypoint* next = route->nextWaypoint())
+        writeLine(3, Align::Left, next->id(), White, Large);
+
+    writeLine(4, Align::Left, formatText("%2d", truncated(performance.oat_.get())), White, Large);
+    writeLine(4, Align::Left, degreesCelsius(), White, Small, 3);
+    const IRSSystem& irs = performance.fms_->irs_;
+    writeLine(
+        4, Align::Centre,
+        formatText("%03d/%2d", wholeDegrees360(irs.wind_heading_.get()), truncated(irs.wind_speed_.get())),
+        White, Large);
+    if (active != nullptr)
+        writeLine(5, Align::Right,
+                  formatText("%5.1f", (performance.prediction_fuel_kg_ -
+                                       active->estimated_.cummulative_fuel_consumed_.m_rep) /
+                                          1000),
+                  White, Large);
+}
+
+void PosReport::pressLLSK6() {
+    pressProgress();
+}
+void PosReport::pressProgress() {
+    manager_->gotoPage(PageId::Progress);
+}
+
+} // namespace VorlundQ8

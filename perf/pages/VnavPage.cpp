@@ -1,0 +1,185 @@
+#include "perf/pages/VnavPage.h"
+
+#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageText.h"
+#include "perf/pages/ScratchpadEntry.h"
+
+#include <algorithm>
+
+namespace VorlundQ8 {
+
+using namespace PageStyle;
+
+namespace {
+
+constexpr float lowestMach = 0.4f;
+constexpr float highestMach = 0.95f;
+constexpr float slowestSelectedKt = 100.0f;
+constexpr float fastestSelectedKt = 399.0f;
+constexpr int slowestRestrictionKt = 100;
+constexpr int fastestRestrictionKt = 350;
+
+} // namespace
+
+VnavPage::VnavPage(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+
+void VnavPage::enterCruiseAltitude() {
+    manager_->perf_init_page_.pressRLSK1();
+}
+
+void VnavPage::selectSpeed(int speedKt) {
+    performance_->selected_speed_kt_ = speedKt;
+    performance_->speed_intervention_ = true;
+    performance_->mcp_speed_intervention_ = false;
+}
+
+// Only a CDU speed entry that is no number at all keeps the scratchpad; DELETE stays in it.
+void VnavPage::enterSpeed() {
+    FMSPerformance& performance = *performance_;
+    const std::string entry = manager_->scratchpad();
+    if (entry == "DELETE") {
+        performance.speed_intervention_ = false;
+        return;
+    }
+    float value = 0;
+    if (scanEntry(entry, "/%f", &value)) {
+        if (value >= lowestMach && value <= highestMach) {
+            performance.selected_mach_ = value;
+            performance.speed_intervention_ = true;
+            performance.mcp_speed_intervention_ = false;
+        } else {
+            manager_->postMessage("INVALID ENTRY");
+        }
+        manager_->setScratchpad("");
+        return;
+    }
+    if (scanEntry(entry, "%f", &value)) {
+        if (value >= slowestSelectedKt && value <= fastestSelectedKt)
+            selectSpeed(truncated(value));
+        else
+            manager_->postMessage("INVALID ENTRY");
+        manager_->setScratchpad("");
+        return;
+    }
+    manager_->postMessage("INVALID ENTRY");
+}
+
+void VnavPage::enterSpeedRestriction() {
+    FMSPerformance& performance = *performance_;
+    const std::string entry = manager_->scratchpad();
+    int speed = 0;
+    int altitude = 0;
+    if (scanEntry(entry, "%9d/%9d", &speed, &altitude)) {
+        if (speed < slowestRestrictionKt || speed > fastestRestrictionKt || altitude < 0 ||
+            altitude > performance.cruise_altitude_ft_) {
+            manager_->postMessage("INVALID ENTRY");
+            return;
+        }
+        performance.setSpeedRestriction(altitude, speed);
+        manager_->setScratchpad("");
+        return;
+    }
+    if (entry == "DELETE") {
+        performance.setSpeedRestriction(-1, -1);
+        manager_->setScratchpad("");
+        return;
+    }
+    manager_->postMessage("INVALID ENTRY");
+}
+
+void VnavPage::writeVnavTitle(const std::string& title, int pageNumber) {
+    manager_->clearRow(0);
+    writeTitle(title, Align::Centre, White, Large);
+    writePageNumber(pageNumber, 3, White, Small);
+}
+
+std::string VnavPage::selectedSpeedMode() const {
+    const FMSPerformance& performance = *performance_;
+    if (performance.climbSpeedIsMach())
+        return formatText("M.%3d ", truncated(performance.selected_mach_ * 1000.0));
+    return formatText("%3d KTS ", performance.selected_speed_kt_);
+}
+
+void VnavPage::writeCruiseAltitude() {
+    const FMSPerformance& performance = *performance_;
+    const double cruiseFt = performance.cruise_altitude_ft_;
+    std::string text = "     ";
+    if (cruiseFt > -1)
+        text = performance.trans_alt_.get() < cruiseFt ? formatText("FL%3d", truncated(cruiseFt / 100))
+                                                       : formatText("%5d", truncated(cruiseFt));
+    writeLine(1, Align::Left, text, White, Large);
+}
+
+VnavPage::SpeedConditions VnavPage::speedConditions(double targetSpeedKt) const {
+    const FMSPerformance& performance = *performance_;
+    const double altitudeFt = performance.pilot_altitude_.get();
+    return {performance.flapLimitedClimbSpeed(altitudeFt) > targetSpeedKt,
+            altitudeFt <= performance.speed_transition_alt_ft_};
+}
+
+void VnavPage::writeEconSpeedLine(bool machGoverned, double econSpeedKt, float econMach,
+                                  const SpeedConditions& conditions) {
+    const FMSPerformance& performance = *performance_;
+    const bool selected = performance.speed_intervention_;
+    if (machGoverned) {
+        writeLine(2, Align::Left, formatText("%3d/", truncated(econSpeedKt)), White, Large);
+        const double mach = selected ? performance.selected_mach_ : econMach;
+        writeLine(2, Align::Left, formatText(".%03d ", truncated(mach * 1000)), Magenta, Large, 4);
+        return;
+    }
+    if (selected) {
+        writeLine(2, Align::Left, formatText("%3d", performance.selected_speed_kt_), Magenta, Large);
+    } else {
+        const bool econInForce = !conditions.heldBelowTarget && !conditions.belowTransition;
+        writeLine(2, Align::Left, formatText("%3d", truncated(econSpeedKt)), econInForce ? Magenta : White,
+                  Large);
+    }
+    writeLine(2, Align::Left, formatText("/.%03d", truncated(econMach * 1000.0)), White, Large, 3);
+}
+
+void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedConditions& conditions) {
+    const FMSPerformance& performance = *performance_;
+    const bool transitionInForce = conditions.belowTransition && !conditions.heldBelowTarget;
+    writeLine(3, Align::Left, formatText("%3d", truncated(performance.speed_transition_kt_)),
+              transitionInForce ? Magenta : White, Large);
+    const double transitionAltitudeFt = performance.speed_transition_alt_ft_;
+    writeLine(3, Align::Left,
+              transitionFt < transitionAltitudeFt
+                  ? formatText("/FL%3d", truncated(transitionAltitudeFt / 100))
+                  : formatText("/%5d", truncated(transitionAltitudeFt)),
+              White, Large, 3);
+
+    const double restrictionFt = performance.speed_restriction_alt_ft_;
+    const int restrictionKt = truncated(performance.speed_restriction_kt_);
+    std::string restriction = "---/-----";
+    if (restrictionFt > 0)
+        restriction = transitionFt < restrictionFt
+                          ? formatText("%3d/FL%3d", restrictionKt, truncated(restrictionFt / 100))
+                          : formatText("%3d/%5d", restrictionKt, truncated(restrictionFt));
+    writeLine(4, Align::Left, restriction, White, Large);
+}
+
+void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedConditions& conditions) {
+    const Corvane::Navigation::FlightRoute* route = performance_->activeRoute();
+    writeLabel(1, Align::Right, "        ", false, White, Small);
+    writeLine(1, Align::Right, "         ", White, Large);
+    if (route == nullptr || route->size() == 0)
+        return;
+    const std::uint32_t last = std::min<std::uint32_t>(lastIndex, route->size() - 1);
+    for (std::uint32_t index = route->activeWaypointIndex(); index <= last; ++index) {
+        const Corvane::Navigation::Waypoint& waypoint = route->wpt_list_[index];
+        const double restrictionFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+        if (!(waypoint.restriction_.speed_restriction_kts_.m_rep > 0 || restrictionFt > 0))
+            continue;
+        writeLabel(1, Align::Right, "AT " + waypoint.id(), false, White, Small);
+        writeLine(1, Align::Right, formatText("%3d", truncated(waypoint.estimated_.speed_kts_.m_rep)),
+                  conditions.heldBelowTarget ? Magenta : White, Large, 6);
+        const double shownFt = restrictionFt > 0 ? restrictionFt : waypoint.estimated_.altitude_ft_.m_rep;
+        writeLine(1, Align::Right, formatText("/%5d", truncated(shownFt)), White, Large);
+        return;
+    }
+}
+
+} // namespace VorlundQ8

@@ -1,0 +1,151 @@
+// PERF INIT: its screen before and after the entries, each entry as a pilot types it with the
+// performance state it leaves, and the uplink request.
+#include "PerfPagesFixture.h"
+
+using namespace VorlundQ8;
+using testkit::CduStyledRow;
+
+namespace {
+
+class PagePerfInitTest : public perfpagestest::PerfPagesTest {
+protected:
+    void SetUp() override {
+        PerfPagesTest::SetUp();
+        show(PageId::PerfInit);
+    }
+    PagePerfInit& page() { return manager().perf_init_page_; }
+};
+
+using perfpagestest::boxes;
+using perfpagestest::degree;
+
+const std::string weightBoxes = boxes(3) + "." + boxes(1);
+
+TEST_F(PagePerfInitTest, GoldenScreensBeforeAndAfterTheEntries) {
+    const Rows before = {
+        {"        PERF INIT", ""},
+        {" GR WT           CRZ ALT", " wwwww           wwwwwww"},
+        {"                   " + boxes(5), ""},
+        {" FUEL         COST INDEX", " wwww         wwwwwwwwww"},
+        {" 40.0KG SENS        " + boxes(4), "     wwwwwww"},
+        {" ZFW       MIN FUEL TEMP", " www       wwwwwwwwwwwww"},
+        {weightBoxes + "              -37" + degree + "C", "                   wwwww"},
+        {" RESERVES         CRZ CG", " wwwwwwww         wwwwww"},
+        {weightBoxes + "              26.0%", "                   wwwww"},
+        {" PERF INIT     STEP SIZE", " wwwwwwwww     wwwwwwwww"},
+        {"<REQUEST            ICAO", ""},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<INDEX       THRUST LIM>", ""},
+    };
+    EXPECT_TRUE(screenIs(before));
+
+    enter("180", L3);
+    enter("5.2", L4);
+    enter("350", R1);
+    enter("5", R2);
+    Rows after = before;
+    after[2] = {"220.0              FL350", ""};
+    after[4] = {" 40.0KG SENS           5", "     wwwwwww"};
+    after[6] = {"180.0              -37" + std::string(degree) + "C", "                   wwwww"};
+    after[8] = {"  5.2              26.0%", "                   wwwww"};
+    EXPECT_TRUE(screenIs(after));
+
+    // The zero-fuel weight follows the fuel; the gross weight entered stays.
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
+    cduFrames(1);
+    EXPECT_EQ(row(2).substr(0, 5), "220.0");
+    EXPECT_EQ(row(4).substr(0, 5), " 30.0");
+    EXPECT_EQ(row(6).substr(0, 5), "190.0");
+
+    // A reset of the performance object brings the boxes back.
+    performance().reset();
+    cduFrames(1);
+    EXPECT_EQ(row(2), "220.0              " + boxes(5));
+    EXPECT_EQ(row(8).substr(0, 5), weightBoxes);
+}
+
+// Each entry in turn, with the state of the performance object and the page after it.
+TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
+    const struct {
+        const char* entry;
+        Key key;
+        const char* message; // empty: accepted, and the scratchpad cleared
+        float grossWeightKg;
+        double cruiseAltitudeFt;
+        int costIndex;
+        double reservesKg;
+        const char* line; // the row of the key's line after the entry, from column 0 or ending in 23
+    } steps[] = {
+        {"0", L1, "", 0, -1, -1, -1, "  0.0"},
+        {"999.9", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"-1", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"NAN", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"INF", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"250.5", L1, "", 250500, -1, -1, -1, "250.5"},
+        {"99.9", L4, "INVALID ENTRY", 250500, -1, -1, -1, weightBoxes.c_str()},
+        {"99.8", L4, "", 250500, -1, -1, 99800, " 99.8"},
+        {"0", R2, "INVALID ENTRY", 250500, -1, -1, 99800, "\x1d\x1d\x1d\x1d"},
+        {"10000", R2, "INVALID ENTRY", 250500, -1, -1, 99800, "\x1d\x1d\x1d\x1d"},
+        {"9999", R2, "", 250500, -1, 9999, 99800, "9999"},
+        {"1", R2, "", 250500, -1, 1, 99800, "   1"},
+        {"350", R1, "", 250500, 35000, 1, 99800, "FL350"},
+        {"FL080", R1, "", 250500, 8000, 1, 99800, " 8000"},
+        {"FL35", R1, "", 250500, 3500, 1, 99800, " 3500"},
+        {"9500", R1, "", 250500, 9500, 1, 99800, " 9500"},
+        {"35005", R1, "", 250500, 35000, 1, 99800, "FL350"},
+        {"FL-10", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+        {"000", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+        {"3500FT", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+        {"", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+    };
+    const PagePerfInit& perfInit = page();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.entry) + " on " +
+                     (step.key == L1   ? "L1"
+                      : step.key == L4 ? "L4"
+                      : step.key == R1 ? "R1"
+                                       : "R2"));
+        performance().predictions_invalid_ = true;
+        enter(step.entry, step.key);
+        const std::string message = takeMessage();
+        EXPECT_EQ(message, step.message);
+        EXPECT_EQ(manager().scratchpad(), message.empty() ? "" : step.entry);
+        EXPECT_EQ(perfInit.gross_weight_kg_, step.grossWeightKg);
+        EXPECT_EQ(performance().cruise_altitude_ft_, step.cruiseAltitudeFt);
+        EXPECT_EQ(performance().cost_index_, step.costIndex);
+        EXPECT_EQ(performance().reserves_kg_, step.reservesKg);
+        // The GR WT entry leaves a failed prediction pass as it was; the three others clear it.
+        EXPECT_EQ(performance().predictions_invalid_, !message.empty() || step.key == L1);
+        const unsigned lineRow = step.key == L1 || step.key == R1 ? 2 : step.key == R2 ? 4 : 8;
+        const std::string shown = row(lineRow);
+        const std::string expected = step.line;
+        EXPECT_EQ(step.key == L1 || step.key == L4 ? shown.substr(0, expected.size())
+                                                   : shown.substr(24 - expected.size()),
+                  expected);
+    }
+}
+
+TEST_F(PagePerfInitTest, RequestTakesTheSimulatorsWeightUnlessALoadIsInProgress) {
+    standin::setFloat("misc/loading", 1.0f);
+    press(L5);
+    EXPECT_EQ(takeMessage(), "INVALID UPLINK");
+    EXPECT_EQ(page().gross_weight_kg_, -1.0f);
+    EXPECT_EQ(row(2).substr(0, 5), "     ");
+    standin::setFloat("misc/loading", 2.0f);
+    press(L5);
+    EXPECT_EQ(takeMessage(), "");
+    EXPECT_EQ(page().gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(row(2).substr(0, 5), "220.0");
+    EXPECT_EQ(row(6).substr(0, 5), "180.0");
+}
+
+TEST_F(PagePerfInitTest, PromptsShowTheIndexAndThrustLimitPages) {
+    press(L6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    show(PageId::PerfInit);
+    press(R6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::ThrustLimit));
+}
+
+} // namespace
