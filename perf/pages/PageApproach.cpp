@@ -86,11 +86,11 @@ void PageApproach::update(bool) {
                   Large, 2);
     }
 
+    // Blanks in front, so that a shorter selection leaves nothing of a longer one.
+    std::string selection = "--/---";
     if (flap_setting_ >= 0 && flap_speed_kt_ > -1)
-        writeLine(4, Align::Right, formatText("%d/%.0f", flap_setting_, static_cast<double>(flap_speed_kt_)),
-                  White, Large);
-    else
-        writeLine(4, Align::Right, "--/---", White, Large);
+        selection = formatText("%d/%.0f", flap_setting_, static_cast<double>(flap_speed_kt_));
+    writeLine(4, Align::Right, formatText("%6s", selection.c_str()), White, Large);
 }
 
 void PageApproach::pressLLSK1() {

@@ -15,6 +15,8 @@ using namespace PageStyle;
 namespace {
 constexpr double stepSizeFt = 4000;
 constexpr double stepDueWithinNm = 0.5;
+// Wide enough for the time and a distance of four digits.
+const std::string stepBlanks(14, ' ');
 } // namespace
 
 PageCRZ::PageCRZ(FMSPageManager* manager) : VnavPage(manager) {}
@@ -106,7 +108,7 @@ void PageCRZ::writeStepClimb() {
         writeLabel(1, Align::Right, "       ", false, White, Small);
         writeLabel(2, Align::Right, "  ", false, White, Small);
         writeLine(1, Align::Right, "       ", White, Large);
-        writeLine(2, Align::Right, "          ", White, Large);
+        writeLine(2, Align::Right, stepBlanks, White, Large);
         return;
     }
     writeLabel(1, Align::Right, "STEP TO", false, White, Small);
@@ -114,7 +116,7 @@ void PageCRZ::writeStepClimb() {
     writeLine(1, Align::Right,
               formatText("FL%03d", truncated((performance.cruise_altitude_ft_ + stepSizeFt) / 100)), White,
               Large);
-    writeLine(2, Align::Right, "          ", White, Large);
+    writeLine(2, Align::Right, stepBlanks, White, Large);
     if (performance.step_distance_nm_ > stepDueWithinNm) {
         writeLine(2, Align::Right,
                   timeOfDay(performance.step_eta_h_) + "Z/" +

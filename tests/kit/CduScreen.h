@@ -25,8 +25,8 @@ inline bool operator==(const CduRow& a, const CduRow& b) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, const CduRow& row) {
-    return out << "\n  text    [" << row.text << "]\n  colours [" << row.colours << "]\n  sizes   [" << row.sizes
-               << "]";
+    return out << "\n  text    [" << row.text << "]\n  colours [" << row.colours << "]\n  sizes   ["
+               << row.sizes << "]";
 }
 
 inline CduRow cduRow(const Corvane::CDU::PageManager& manager, unsigned row) {
@@ -70,19 +70,36 @@ inline CduStyledRow cduStyledRow(const Corvane::CDU::PageManager& manager, unsig
     return result;
 }
 
+// A golden row as the screen has it: text padded with blanks, style with W, a space in the style W.
+inline CduStyledRow fullGoldenRow(CduStyledRow golden) {
+    const size_t width = Corvane::CDU::PageManager::columnCount;
+    golden.text.resize(width, ' ');
+    golden.style.resize(width, 'W');
+    for (char& letter : golden.style)
+        if (letter == ' ')
+            letter = 'W';
+    return golden;
+}
+
+// Compares one screen row with a golden row.
+inline ::testing::AssertionResult rowMatches(const Corvane::CDU::PageManager& manager, unsigned row,
+                                             const CduStyledRow& golden) {
+    const CduStyledRow expected = fullGoldenRow(golden);
+    const CduStyledRow actual = cduStyledRow(manager, row);
+    if (actual.text == expected.text && actual.style == expected.style)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "row " << row << " expected [" << expected.text << "] [" << expected.style << "] got ["
+           << actual.text << "] [" << actual.style << "]";
+}
+
 // Compares the 16 rows of the screen with golden rows (missing rows are blank) and names every
 // row that differs, with both versions one above the other.
 inline ::testing::AssertionResult screenMatches(const Corvane::CDU::PageManager& manager,
                                                 const std::vector<CduStyledRow>& golden) {
-    const size_t width = Corvane::CDU::PageManager::columnCount;
     std::ostringstream differences;
     for (unsigned row = 0; row < Corvane::CDU::PageManager::rowCount; ++row) {
-        CduStyledRow expected = row < golden.size() ? golden[row] : CduStyledRow();
-        expected.text.resize(width, ' ');
-        expected.style.resize(width, 'W');
-        for (char& letter : expected.style)
-            if (letter == ' ')
-                letter = 'W';
+        const CduStyledRow expected = fullGoldenRow(row < golden.size() ? golden[row] : CduStyledRow());
         const CduStyledRow actual = cduStyledRow(manager, row);
         if (actual.text != expected.text || actual.style != expected.style)
             differences << "\n  row " << row << " expected [" << expected.text << "] [" << expected.style
