@@ -1,0 +1,225 @@
+// PROGRESS and POS REPORT on the sample route with its predictions: distances, times and fuel to the
+// waypoints ahead, the vertical points, the wind components, the track errors and the fuel figures.
+#include "PerfPagesFixture.h"
+
+#include "core/FMS.h"
+#include "perf/pages/PageText.h"
+
+#include <cmath>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+using perfpagestest::degree;
+
+namespace {
+
+class ProgressPagesTest : public perfpagestest::PerfPagesTest {
+protected:
+    FlightRoute& predict() {
+        FlightRoute& route = activateSampleRoute();
+        route.flight_number_ = "ABC123";
+        setPerfInit(28000);
+        frames(3);
+        EXPECT_FALSE(performance().predictions_invalid_);
+        while (manager().hasMessages())
+            manager().popMessage();
+        return route;
+    }
+    // DTG, ETA and fuel as the first sub-page shows them.
+    std::string prediction(const Waypoint& waypoint, double distanceNm) {
+        return formatText("%3d  ", truncated(distanceNm)) +
+               timeOfDay(waypoint.estimated_.overfly_time_.m_rep) +
+               formatText("Z %5.1f", (performance().prediction_fuel_kg_ -
+                                      waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                                         1000);
+    }
+    static std::string rightAligned(const std::string& left, const std::string& right) {
+        return left + std::string(24 - left.size() - right.size(), ' ') + right;
+    }
+};
+
+TEST_F(ProgressPagesTest, NothingWithoutAnActiveRoute) {
+    press(&Corvane::CDU::PageManager::pressProg);
+    EXPECT_NE(manager().currentPageId(), static_cast<int>(PageId::Progress));
+    show(PageId::Progress);
+    EXPECT_TRUE(screenIs({}));
+    show(PageId::PosReport);
+    const Rows report = {
+        {},
+        {" POS          ATA    ALT", " www          www    www"},
+        {},
+        {" EST          ETA", " www          www"},
+        {},
+        {" NEXT", " wwww"},
+        {},
+        {" TEMP     WIND", " wwww     wwww"},
+        {},
+        {"                POS FUEL", "                wwwwwwww"},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<PROGRESS", ""},
+    };
+    EXPECT_TRUE(screenIs(report));
+}
+
+TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
+    const FlightRoute& route = predict();
+    standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", 250);
+    press(&Corvane::CDU::PageManager::pressProg);
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Progress));
+
+    const Waypoint& active = *route.activeWaypoint();
+    const Waypoint& next = *route.nextWaypoint();
+    const Waypoint& destination = *route.destination();
+    const double toActive = route.distanceToActiveWaypoint().m_rep;
+    ASSERT_GT(active.estimated_.overfly_time_.m_rep, 0);
+    Rows golden = {
+        {"     ABC123 PROGRESS 1/2", "                    wwww"},
+        {"       DTG   ETA    FUEL", "       wwwwwwwwwwwwwwwwww"},
+        {rightAligned(active.id(), prediction(active, toActive)), std::string(active.id().size(), 'M')},
+        {" NEXT", " wwww"},
+        {rightAligned(next.id(), prediction(next, next.leg_cache_data_.distToWptNM.m_rep + toActive)), ""},
+        {" DEST", " wwww"},
+        {rightAligned(destination.id(), prediction(destination, route.distanceToDestination().m_rep)), ""},
+        {" SEL SPD", " wwwwwww"},
+        {},
+        {},
+        {},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<POS REPORT     POS REF>", ""},
+    };
+    golden[1] = {" TO    DTG   ETA    FUEL", " ww    " + std::string(17, 'w')};
+    // The top of climb lies ahead: its distance and the time at the waypoint after it.
+    ASSERT_GT(route.toc_waypoint_after_.index, 0u);
+    golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
+    const double timeAfterTopOfClimb =
+        route.wpt_list_[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep;
+    golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
+                                         formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
+                                         "NM"),
+                 "                      ww"};
+    EXPECT_TRUE(screenIs(golden));
+
+    // The MCP speed as a Mach number.
+    standin::setInt("sim/cockpit/autopilot/airspeed_is_mach", 1);
+    standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", 0.785f);
+    cduFrames(1);
+    EXPECT_EQ(row(8).substr(0, 4), ".785");
+    // An empty flight number leaves a blank before the title.
+    fms_->rte1_.flight_number_ = "";
+    cduFrames(1);
+    EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
+}
+
+// The second sub-page in flight: wind components from the magnetic track, the track errors, the
+// temperature and the fuel used and on board.
+TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
+    FlightRoute& route = predict();
+    show(PageId::Progress);
+    press(NextPage);
+    standin::setFloat("sim/flightmodel/position/groundspeed", 150);
+    standin::setFloat("sim/flightmodel/position/true_airspeed", 200);
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 310);
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", 40);
+    standin::setFloat("Orlavex/fms/mag_trk", 270);
+    standin::setFloat("sim/cockpit2/temperature/outside_air_temp_degc", -42);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 35000);
+    performance().prediction_fuel_kg_ = 40000;
+    fms_->lnav_.cross_track_error_ = -1.26;
+    cduFrames(1);
+
+    const Waypoint& active = *route.activeWaypoint();
+    const Waypoint& from = *route.fromWaypoint();
+    const double f = route.distanceToActiveWaypoint().m_rep / active.leg_cache_data_.distToWptNM.m_rep;
+    const double calculated = ((1 - f) * (40000 - active.estimated_.cummulative_fuel_consumed_.m_rep) +
+                               f * (40000 - from.estimated_.cummulative_fuel_consumed_.m_rep)) /
+                              1000;
+    const Rows golden = {
+        {"     ABC123 PROGRESS 2/2", "                    wwww"},
+        {" H/WIND   WIND    X/WIND", " wwwwww   wwww    wwwwww"},
+        {"30KT     310/40   R 25KT", "  ww                  ww"},
+        {" XTK ERROR", " wwwwwwwww"},
+        {"L1.3 NM", "     ww"},
+        {" TAS                SAT", " www                www"},
+        {"388KT              -42" + std::string(degree) + "C", "   ww                 ww"},
+        {" LEFT   FUEL USED RIGHT", " wwww   wwwwwwwww wwwww"},
+        {"  2.5   TOT   5.0    2.5", "        www"},
+        {},
+        {"        FUEL QTY", "        wwwwwwww"},
+        {"TOTALIZER     CALCULATED", "wwwwwwwww     wwwwwwwwww"},
+        {rightAligned(" 35.0", formatText("%5.1f", calculated)), ""},
+    };
+    EXPECT_TRUE(screenIs(golden));
+
+    // In the descent the vertical track error, truncated to tens of feet toward zero.
+    performance().vnav_phase_ = VnavPhase::Descent;
+    const struct {
+        double errorFt;
+        const char* shown;
+    } errors[] = {{-57, "-50FT"}, {4, " +0FT"}, {123, "+120FT"}};
+    for (const auto& e : errors) {
+        performance().vertical_track_error_ft_ = e.errorFt;
+        cduFrames(1);
+        EXPECT_EQ(row(3).substr(15), "VTK ERROR");
+        EXPECT_EQ(row(4).substr(24 - std::string(e.shown).size()), e.shown);
+    }
+    // Slow on the ground: no wind and no true airspeed.
+    standin::setFloat("sim/flightmodel/position/groundspeed", 20);
+    cduFrames(1);
+    EXPECT_EQ(row(2), std::string(24, ' '));
+    EXPECT_EQ(row(6).substr(0, 5), "     ");
+    // A leg of no length: the fuel at its end.
+    route.wpt_list_[route.activeWaypointIndex()].leg_cache_data_.distToWptNM = units::NauticalMiles(0);
+    cduFrames(1);
+    EXPECT_EQ(row(12).substr(19),
+              formatText("%5.1f", (40000 - active.estimated_.cummulative_fuel_consumed_.m_rep) / 1000));
+
+    // Every visit starts on the first sub-page; L6 and R6 lead to POS REPORT and POS REF.
+    show(PageId::Progress);
+    EXPECT_EQ(row(0).substr(20), " 1/2");
+    press(L6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosReport));
+    press(L6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Progress));
+    press(R6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosRef));
+}
+
+TEST_F(ProgressPagesTest, PosReport) {
+    FlightRoute& route = predict();
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 365);
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", 25);
+    performance().prediction_fuel_kg_ = 120000;
+    Waypoint& from = *route.fromWaypoint();
+    Waypoint& active = *route.activeWaypoint();
+    from.actual_.overfly_time_ = units::Hours(25.5);
+    from.estimated_.altitude_ft_ = units::Feet(9950);
+    active.estimated_.overfly_time_ = units::Hours(13.999);
+    active.estimated_.cummulative_fuel_consumed_ = units::Kilograms(95300);
+    show(PageId::PosReport);
+    const Rows golden = {
+        {"    ABC123 POS REPORT", ""},
+        {" POS          ATA    ALT", " www          www    www"},
+        {rightAligned(from.id(), "0130Z FL099"), ""},
+        {" EST          ETA", " www          www"},
+        {rightAligned(active.id(), "1359Z      "), std::string(active.id().size(), 'M')},
+        {" NEXT", " wwww"},
+        {route.nextWaypoint()->id(), ""},
+        {" TEMP     WIND", " wwww     wwww"},
+        {"15 " + std::string(degree) + "C    005/25", "   ww"},
+        {"                POS FUEL", "                wwwwwwww"},
+        {"                    24.7", ""},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<PROGRESS", ""},
+    };
+    EXPECT_TRUE(screenIs(golden));
+
+    // With the first waypoint of the route active, no waypoint has been passed.
+    route.setActiveWaypointIndex(0);
+    show(PageId::PosReport);
+    EXPECT_EQ(row(2), std::string(24, ' '));
+    EXPECT_EQ(row(4).substr(0, 4), route.wpt_list_[0].id());
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// WIND FORECAST, which reads the simulator's wind layers through their bracketed dataref names, and
+// ALTN on the alternates of the sample region: the crew's alternates, inhibited airports, the line
+// selection and DIVERT NOW.
+#include "PerfPagesFixture.h"
+
+#include "core/FMS.h"
+#include "perf/pages/PageText.h"
+
+#include <algorithm>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::Airport;
+using perfpagestest::degree;
+
+namespace {
+
+class WindForecastAndAltnPagesTest : public perfpagestest::PerfPagesTest {
+protected:
+    // The sample route active with its predictions, and the alternates of the present position.
+    void computeAlternates() {
+        activateSampleRoute();
+        setPerfInit(28000);
+        frames(3);
+        while (manager().hasMessages())
+            manager().popMessage();
+        manager().computeAlternateAirports();
+    }
+    std::vector<std::string> alternates() {
+        std::vector<std::string> idents;
+        for (const Airport& airport : manager().altn_airports_)
+            idents.push_back(airport.id());
+        return idents;
+    }
+};
+
+TEST_F(WindForecastAndAltnPagesTest, WindForecastShowsTheSimulatorsLayers) {
+    const struct {
+        float altitudeM, directionDegT, speedKt;
+    } layers[3] = {{3048, 10, 25}, {10668, 20, 80.9f}, {1000, 375.5f, 5}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        standin::setFloat("sim/weather/wind_altitude_msl_m" + index, layers[i].altitudeM);
+        standin::setFloat("sim/weather/wind_direction_degt" + index, layers[i].directionDegT);
+        standin::setFloat("sim/weather/wind_speed_kt" + index, layers[i].speedKt);
+    }
+    show(PageId::WindForecast); // magnetic variation -15.5: 10 T is 354 M, 20 T is 004 M
+    const std::string d(degree);
+    const Rows golden = {
+        {"      WIND FORECAST", ""},
+        {" TRANS LVL    TAI/ON ALT", " wwwwwwwww    wwwwwwwwww"},
+        {"FL180              -----", ""},
+        {" ALT        WIND DIR/SPD", " www        wwwwwwwwwwww"},
+        {"10000         354" + d + "/ 25KT", "                 w    ww"},
+        {},
+        {"FL350         004" + d + "/ 80KT", "                 w    ww"},
+        {},
+        {" 3280         000" + d + "/  5KT", "                 w    ww"},
+        {},
+        {"-----         ---" + d + "/---KT", "                 w    ww"},
+        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+        {"<DES           RTE DATA>", ""},
+    };
+    EXPECT_TRUE(screenIs(golden));
+    press(L6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Descent));
+    show(PageId::WindForecast);
+    press(R6);
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+}
+
+TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFuel) {
+    show(PageId::Alternate);
+    const Rows empty = {
+        {"          ALTN", ""},
+        {"           ETA      FUEL", "           www      wwww"},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {" ALTN       ALTN INHIBIT", " wwww       wwwwwwwwwwww"},
+        {"<REQUEST       ----/----", ""},
+        {" WXR", " www               wwwww"},
+        {"<REQUEST", ""},
+    };
+    EXPECT_TRUE(screenIs(empty));
+
+    computeAlternates();
+    const std::vector<std::string> idents = alternates();
+    ASSERT_GE(idents.size(), 4u);
+    EXPECT_EQ(std::count(idents.begin(), idents.end(), "KGEG"), 0) << "never the destination";
+    EXPECT_EQ(std::count(idents.begin(), idents.end(), "KRNT"), 0) << "a runway of 5382 ft is too short";
+    cduFrames(1);
+    for (unsigned line = 1; line <= 4; ++line) {
+        const Airport& airport = manager().altn_airports_[line - 1];
+        const testkit::CduStyledRow shown = testkit::cduStyledRow(manager(), 2 * line);
+        EXPECT_EQ(shown.text.substr(0, 4), airport.id());
+        EXPECT_EQ(shown.style.substr(0, 4), "wwww");
+        EXPECT_EQ(shown.text.substr(12),
+                  timeOfDay(airport.estimated_.overfly_time_.m_rep) + "Z" +
+                      formatText(" %5.1f>", (performance().prediction_fuel_kg_ -
+                                             airport.estimated_.cummulative_fuel_consumed_.m_rep) /
+                                                1000));
+    }
+    // A time past midnight and the fuel left in tonnes.
+    Airport& first = manager().altn_airports_[0];
+    first.estimated_.overfly_time_ = units::Hours(25.5);
+    performance().prediction_fuel_kg_ = 120000;
+    first.estimated_.cummulative_fuel_consumed_ = units::Kilograms(95300);
+    cduFrames(1);
+    EXPECT_EQ(row(2).substr(12), "0130Z  24.7>");
+}
+
+TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
+    computeAlternates();
+    show(PageId::Alternate);
+    const struct {
+        const char* entry;
+        Key key;
+        const char* message;
+        std::vector<std::string> pilot;
+        std::vector<std::string> inhibited;
+        int selected;
+    } steps[] = {
+        {"XXXX", L1, "NOT IN DATABASE", {}, {}, 0},
+        {"KOLM", L1, "", {"KOLM"}, {}, 0},
+        {"KBLI", L3, "", {"KOLM", "KBLI"}, {}, 0},
+        {"KPDX", L1, "", {"KOLM", "KBLI", "KPDX"}, {}, 0},
+        {"KYKM", L1, "", {"KOLM", "KBLI", "KPDX", "KYKM"}, {}, 0},
+        {"KEAT", L1, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 0},
+        {"", L2, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 2},
+        {"KSE", L3, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 3},
+        {"XXXX", R5, "NOT IN DATABASE", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 3},
+        {"KBFI", R5, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {"KBFI"}, 3},
+        {"KTCM", R5, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {"KBFI", "KTCM"}, 3},
+        {"KPAE", R5, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {"KTCM", "KPAE"}, 3},
+        {"DELETE", R5, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 3},
+        {"DELETE", L2, "", {"KBLI", "KPDX", "KYKM", "KEAT"}, {}, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.entry);
+        enter(step.entry, step.key);
+        EXPECT_EQ(takeMessage(), step.message);
+        const std::string entry = step.entry;
+        const bool selectsALine = step.key != R5 && entry.size() != 4 && entry != "DELETE";
+        EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() && !selectsALine ? "" : entry);
+        EXPECT_EQ(manager().altn_pilot_idents_, step.pilot);
+        EXPECT_EQ(manager().altn_idents_, step.inhibited);
+        EXPECT_EQ(manager().altn_page_.selected_line_, step.selected);
+        if (step.key == R5) {
+            EXPECT_EQ(row(10).substr(15), step.inhibited.size() == 2
+                                              ? step.inhibited[1] + "/" + step.inhibited[0]
+                                          : step.inhibited.size() == 1 ? "----/" + step.inhibited[0]
+                                                                       : "----/----");
+        }
+    }
+    // On the next rebuild the crew's alternates come first, the last entered first.
+    manager().computeAlternateAirports();
+    cduFrames(1);
+    const std::vector<std::string> idents = alternates();
+    ASSERT_GE(idents.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(idents.begin(), idents.begin() + 4),
+              std::vector<std::string>({"KEAT", "KYKM", "KPDX", "KBLI"}));
+
+    // Line 2 selected: large, marked, and offered for DIVERT NOW, which makes it the destination of a
+    // modification of the active route.
+    enter("", L2);
+    const testkit::CduStyledRow selected = testkit::cduStyledRow(manager(), 4);
+    EXPECT_EQ(selected.text.substr(0, 10), "KYKM <SEL>");
+    EXPECT_EQ(selected.style.substr(0, 4), "WWWW");
+    EXPECT_EQ(row(11).substr(20), "KYKM");
+    EXPECT_EQ(row(12).substr(13), "DIVERT NOW>");
+    press(R6);
+    EXPECT_TRUE(manager().mod_pending_);
+    ASSERT_NE(fms_->mod_route_.destination(), nullptr);
+    EXPECT_EQ(fms_->mod_route_.destination()->id(), "KYKM");
+    EXPECT_EQ(fms_->rte1_.destination()->id(), "KGEG");
+    // DELETE clears the selection and the prompt.
+    enter("DELETE", L2);
+    EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
+
+    // A selection beyond a shorter list offers nothing; without an active route DIVERT NOW does
+    // nothing and reports nothing.
+    manager().altn_airports_.resize(2);
+    enter("", L3);
+    EXPECT_EQ(manager().altn_page_.selected_line_, 3);
+    EXPECT_EQ(row(6), std::string(24, ' '));
+    EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
+    enter("", L2);
+    manager().pressExec();
+    manager().active_route_ = 0;
+    manager().mod_pending_ = false;
+    press(R6);
+    EXPECT_EQ(takeMessage(), "");
+    EXPECT_FALSE(manager().mod_pending_);
+
+    press(L5);
+    EXPECT_EQ(takeMessage(), "SATCOM UNAVAIL");
+    press(L6);
+    EXPECT_EQ(takeMessage(), "SATCOM UNAVAIL");
+}
+
+} // namespace
