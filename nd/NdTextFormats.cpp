@@ -52,6 +52,11 @@ std::string windText(double directionDegrees, double speedKnots) {
     return printed("%03d/%3d", static_cast<int>(normalisedDegrees(directionDegrees)), static_cast<int>(speedKnots));
 }
 
+std::string quarterRangeText(double rangeNm) {
+    constexpr double decimalsBelowNm = 20.0;
+    return rangeNm < decimalsBelowNm ? printed("%2.1f", rangeNm / 4) : printed("%d", static_cast<int>(rangeNm / 4));
+}
+
 std::string fieldText(const char* format, double value) { return printed(format, static_cast<int>(value)); }
 
 } // namespace VorlundQ8

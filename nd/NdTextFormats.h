@@ -22,6 +22,8 @@ std::string adfFrequencyText(int kilohertz);
 std::string alignmentTimeText(int seconds);
 // Wind direction (degrees, from where it blows) and speed: "270/ 35".
 std::string windText(double directionDegrees, double speedKnots);
+// A quarter of the range, beside the inner range marks: "2.5" below 20 NM, whole miles from there ("10").
+std::string quarterRangeText(double rangeNm);
 // A truncated number in a field: "%3d" (speeds), "%03d" (courses and headings), "%5d" (altitudes).
 std::string fieldText(const char* format, double value);
 

@@ -19,6 +19,12 @@ struct ScreenPoint {
     float y = 0;
 };
 
+// A screen point truncated to whole pixels, where symbols and labels are anchored.
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+};
+
 // One point per drawn waypoint symbol of one route, in drawing order; filled by the route layer and
 // read by the label pass of the same draw.
 using SymbolPoints = std::vector<ScreenPoint>;

@@ -18,9 +18,11 @@
 #include "nd/NdColours.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/RouteSymbols.h"
+#include "core/systems/TunedStation.h"
 #include "util/DataRef.h"
 #include "util/graphics/OverlayGauge.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,16 @@ public:
     void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
                          const SymbolPoints& modification, float rotation);
 
+    // ---- map layers
+    // One flight plan: the FIX INFO overlays, the waypoint symbols (their screen points into `points`),
+    // the path with its turns, arc legs, procedure turns, holds and runways, and the active runways.
+    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation, RouteKind kind,
+                   SymbolPoints& points);
+    // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
+    // symbols and the tuned stations with their course lines; then the texts that go with them.
+    void drawMapSymbols(bool centred, float rotation);
+    void drawMapSymbolLabels(bool centred, float rotation);
+
     FMS* fms_;
     EfisControlPanel* efis_;
     MapProjection projection_;
@@ -170,9 +182,53 @@ private:
     void drawCompassLabels(float centreX, float centreY, float labelY);
     void drawHeadingBug(bool centred);
     void drawBearingPointer(bool centred, bool right);
+    // The idents (the active waypoint's magenta on the active route) and, with `data`, the predicted
+    // altitude and time below each but the from-waypoint's.
     void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
-                           float rotation, bool active);
+                           float rotation, bool active, bool data);
     void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation);
+    // The route layer's parts.
+    void drawFixOverlays(float aircraftY, float rotation);
+    void drawRouteSymbols(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation,
+                          RouteKind kind, SymbolPoints& points);
+    void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind, bool centred);
+    void drawActiveRunways(const Corvane::Navigation::FlightRoute& route, RouteKind kind, bool centred);
+    // How a turn arc is drawn: as computed, or after an overfly and in a wide turn (with or without the
+    // straight piece of the wide turn).
+    enum class TurnRule { AsComputed, Corrected, CorrectedWithWideTurnLine };
+    void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint, const Corvane::Navigation::Waypoint* previous,
+                     const Corvane::Navigation::Waypoint* next, float aircraftY, TurnRule rule);
+    void drawArcLeg(const Corvane::Navigation::Waypoint& waypoint, float aircraftY);
+    void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix, float aircraftY);
+    // The nearby layers' shared walk: at most 100 symbols, stations, airports, then waypoints (below
+    // 80 NM), each list while its layer is on.
+    enum class NearbyKind { Station, Airport, Waypoint };
+    template <class Visit> void forEachNearbySymbol(Visit&& visit);
+    // A position's pixel on the map of this frame, truncated.
+    PixelPoint mapPixel(const Corvane::Navigation::LatLonPair& position, bool centred) const;
+    // The selected course through a receiver's station (0 NAV1, 1 NAV2) when it is tuned by hand with
+    // a course entered: its two ends, two ranges out either way, and the course (OBS, magnetic).
+    struct CourseLine {
+        PixelPoint ahead, behind;
+        float obsDegrees;
+    };
+    std::optional<CourseLine> selectedCourseLine(int receiver, bool centred) const;
+    // The picture parts of the modes.
+    void drawMapMode(bool centred);
+    void drawMapRoutes(bool centred, float rotation, SymbolPoints& active, SymbolPoints& displayed,
+                       SymbolPoints& modification);
+    // Circles at the active route's T/C, FL100, S/C and T/D ahead.
+    void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY);
+    void drawVerticalDeviationScale();
+    void drawMapHeadingPointer(bool centred);
+    void drawWeatherArcs();
+    void drawRangeLabel(const std::string& text, int y);
+    void drawDirectionReadout(int y, double upDegrees, const char* name);
+    bool nav1Tuned(bool approach) const;
+    float courseAngle() const;
+    float trackAngle() const;
+    void drawGlideSlope(bool centred, bool tuned);
+    void drawAppVorFlags(bool approach, bool tuned, int mapFlagY);
     // Where a bearing-pointer receiver's legend goes.
     struct ReceiverPlace {
         const char* vorName;

@@ -81,20 +81,21 @@ void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& acti
     useTextState();
     if (hasActive) {
         FlightRoute& route = fms_->activeRoute();
-        drawRouteLabelsOf(route, active, rotation, true);
+        drawRouteLabelsOf(route, active, rotation, true, efis_->data_);
         drawVerticalPointLabels(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
     }
     if (pages.displayed_route_ != pages.active_route_)
-        drawRouteLabelsOf(pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_, displayed, rotation, false);
+        drawRouteLabelsOf(pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_, displayed, rotation, false,
+                          efis_->data_);
     if (pages.mod_pending_)
-        drawRouteLabelsOf(*pages.mod_route_, modification, rotation, false);
+        drawRouteLabelsOf(*pages.mod_route_, modification, rotation, false, efis_->data_);
 }
 
 // The k-th waypoint with a symbol from the from-waypoint on takes the k-th symbol point; DATA adds the
 // predicted altitude and time below every ident but the from-waypoint's.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
-                                            bool active) {
+                                            bool active, bool data) {
     const std::uint32_t from = route.fromWaypointIndex();
     size_t labelled = 0;
     for (size_t index = from; index < route.size() && labelled < points.size(); ++index) {
@@ -106,7 +107,7 @@ void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const Symb
         const bool isActive = active && index == route.activeWaypointIndex();
         drawRotatedText(waypoint.id(), x, y, rotation, labelDx, identDy, false,
                         isActive ? NdColours::magenta : NdColours::white);
-        if (!efis_->data_ || index <= from)
+        if (!data || index <= from)
             continue;
         drawRotatedText(fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), x, y, rotation, labelDx,
                         altitudeDy, false, NdColours::white);
@@ -129,7 +130,7 @@ template void openGLND<Sablek::OverlayGauge>::drawAltitudeRangeArc(bool);
 template void openGLND<Sablek::OverlayGauge>::drawRouteLabels(bool, const SymbolPoints&, const SymbolPoints&,
                                                                const SymbolPoints&, float);
 template void openGLND<Sablek::OverlayGauge>::drawRouteLabelsOf(const FlightRoute&, const SymbolPoints&, float,
-                                                                 bool);
+                                                                 bool, bool);
 template void openGLND<Sablek::OverlayGauge>::drawVerticalPointLabels(const FlightRoute&, float, float);
 
 } // namespace VorlundQ8

@@ -4,6 +4,7 @@
 #include "core/FMS.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdShapes.h"
 #include "util/graphics/FontCache.h"
 
 #include <GL/glew.h>
@@ -24,10 +25,6 @@ public:
     SymbolFrame(const SymbolFrame&) = delete;
     SymbolFrame& operator=(const SymbolFrame&) = delete;
 };
-
-template <size_t N> void drawLoop(const float (&xy)[N]) { drawVertices(GL_LINE_LOOP, xy, int(N / 2)); }
-template <size_t N> void drawStrip(const float (&xy)[N]) { drawVertices(GL_LINE_STRIP, xy, int(N / 2)); }
-template <size_t N> void drawSegments(const float (&xy)[N]) { drawVertices(GL_LINES, xy, int(N / 2)); }
 
 constexpr float extendedCentreLineNm = 14.2f;
 constexpr float metresPerNauticalMile = 1852.0f;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -43,6 +44,10 @@ PixelBox inkBounds(const standin::Picture& picture, const PixelBox& within);
 // Whether two pictures hold the same pixels in the box (every channel within `tolerance`).
 ::testing::AssertionResult sameInBox(const standin::Picture& actual, const standin::Picture& expected,
                                      const PixelBox& box, int tolerance = 0);
+
+// The pictures side by side, `columns` to a row, the first at the top left, on an opaque dark grey
+// ground so that transparent pictures read as such; all cells take the size of the largest.
+standin::Picture contactSheet(const std::vector<standin::Picture>& pictures, int columns);
 
 // Writes the picture as <build folder>/test-pictures/<name>.png and returns that path.
 std::string savePicture(const std::string& name, const standin::Picture& picture);

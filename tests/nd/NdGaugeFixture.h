@@ -51,6 +51,15 @@ constexpr Rgba amber{224, 224, 102, 255};
 constexpr Rgba brightCyan{0, 239, 241, 255};
 constexpr Rgba transparent{0, 0, 0, 0};
 
+// Pixels within `radius` of (x, y) that have the colour: a probe that allows for a line's width and
+// rounding.
+inline int colourNear(const standin::Picture& picture, float x, float y, const Rgba& colour, int radius = 2,
+                      int tolerance = 40) {
+    const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+    return testkit::countNear(picture, {cx - radius, cy - radius, cx + radius + 1, cy + radius + 1}, colour,
+                              tolerance);
+}
+
 class NdGaugeTest : public coretest::FmsGraphicsTest {
 protected:
     void TearDown() override {
@@ -77,6 +86,9 @@ protected:
         testkit::savePicture("nd-" + name, picture);
         return picture;
     }
+
+    // One frame of the display's own picture for its EFIS mode, written as nd-<name>.png.
+    standin::Picture drawDisplay(const std::string& name) { return drawLayer(name, nullptr); }
 
     // The texts drawn with the display's own text routine: what a box is compared with.
     standin::Picture expectedTexts(const std::string& name, const std::vector<TextAt>& texts) {

@@ -54,4 +54,13 @@ TEST(NdTextFormatsTest, FrequenciesTimesWindAndFields) {
     EXPECT_EQ(fieldText("%5d", 35999.9), "35999");
 }
 
+TEST(NdTextFormatsTest, QuarterRangesKeepADecimalBelowTwentyMiles) {
+    const struct {
+        double range;
+        const char* text;
+    } cases[] = {{10, "2.5"}, {19.9, "5.0"}, {20, "5"}, {40, "10"}, {80, "20"}, {160, "40"}, {640, "160"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(quarterRangeText(c.range), c.text) << c.range;
+}
+
 } // namespace

@@ -1,0 +1,196 @@
+// What the MAP modes draw on the map besides the flight plans: the nearby stations, airports and
+// waypoints, the position symbols with the lines to the tuned stations, and the tuned stations with
+// the selected course through them; then the texts that go with them.
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "nd/CompassGeometry.h"
+#include "nd/DrawPrimitives.h"
+#include "nd/NdDrawScopes.h"
+#include "nd/NdTextFormats.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::LatLonPair;
+
+namespace {
+
+constexpr std::size_t mostNearbySymbols = 100;
+// From this range on the nearby waypoints are neither drawn, labelled nor counted.
+constexpr double widestWaypointRangeNm = 80;
+constexpr float airportCirclePixels = 4.0f;
+constexpr int labelDx = 15, labelDy = -10;
+constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
+// The course labels stand a ninth of the way out along the course line.
+constexpr int courseLabelShare = 9;
+
+// A station record is usable once its position is known (empty records hold -200).
+bool isValid(const TunedStation& station) {
+    return station.latitude_deg_ >= -90.0f && station.latitude_deg_ <= 90.0f &&
+           station.longitude_deg_ >= -180.0f && station.longitude_deg_ <= 180.0f;
+}
+
+LatLonPair positionOf(const TunedStation& station) {
+    return LatLonPair::fromDegrees(station.latitude_deg_, station.longitude_deg_);
+}
+
+} // namespace
+
+template <class GaugeBase> template <class Visit> void openGLND<GaugeBase>::forEachNearbySymbol(Visit&& visit) {
+    std::size_t budget = mostNearbySymbols;
+    auto walk = [&](bool shown, const auto& list, NearbyKind kind) {
+        if (!shown)
+            return;
+        for (const auto& symbol : list) {
+            if (budget == 0)
+                return;
+            --budget;
+            visit(symbol, kind);
+        }
+    };
+    walk(efis_->sta_, nearby_navaids_, NearbyKind::Station);
+    walk(efis_->arpt_, nearby_airports_, NearbyKind::Airport);
+    walk(efis_->wpt_ && efis_->rangeNm() < widestWaypointRangeNm, nearby_waypoints_, NearbyKind::Waypoint);
+}
+
+template <class GaugeBase> PixelPoint openGLND<GaugeBase>::mapPixel(const LatLonPair& position, bool centred) const {
+    const MapPoint map = projection_.projectPosition(position);
+    return {static_cast<int>(map.x + ndCentreX),
+            static_cast<int>(map.y + (centred ? ndCentredAircraftY : ndExpandedAircraftY))};
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbols(bool centred, float rotation) {
+    const double range = efis_->rangeNm();
+    const std::size_t count = (efis_->sta_ ? nearby_navaids_.size() : 0) +
+                              (efis_->arpt_ ? nearby_airports_.size() : 0) +
+                              (efis_->wpt_ && range < widestWaypointRangeNm ? nearby_waypoints_.size() : 0);
+    excess_data_ = count > mostNearbySymbols;
+    useLineState();
+    setColour(NdColours::cyan);
+    forEachNearbySymbol([&](const Corvane::Navigation::Waypoint& symbol, NearbyKind kind) {
+        const PixelPoint at = mapPixel(symbol.position(), centred);
+        switch (kind) {
+        case NearbyKind::Station: {
+            const auto& navaid = static_cast<const Corvane::Navigation::Navaid&>(symbol);
+            drawNavaidSymbol(at.x, at.y, rotation, navaid.dme_flag_, navaid.vor_flag_, false);
+            break;
+        }
+        case NearbyKind::Airport:
+            drawCircle(static_cast<float>(at.x), static_cast<float>(at.y), airportCirclePixels, automaticSegments);
+            break;
+        case NearbyKind::Waypoint:
+            drawWaypointTriangle(at.x, at.y, rotation);
+            break;
+        }
+    });
+
+    const IRSSystem& irs = fms_->irs_;
+    const FMCRadios& radios = fms_->radios_;
+    const TunedStation stations[] = {radios.nav1Station(), radios.nav2Station()};
+    setColour(NdColours::white);
+    if (efis_->pos_) {
+        const PixelPoint gps = mapPixel(irs.gps_position_, centred);
+        const PixelPoint inertial = mapPixel(irs.inertial_position_, centred);
+        drawGpsPositionSymbol(gps.x, gps.y, rotation);
+        drawInertialPositionSymbol(inertial.x, inertial.y, rotation);
+        setColour(NdColours::green);
+        const PixelPoint radio = mapPixel(irs.radio_position_, centred);
+        for (const TunedStation& station : stations) {
+            if (!isValid(station))
+                continue;
+            const PixelPoint at = mapPixel(positionOf(station), centred);
+            const float line[] = {float(radio.x), float(radio.y), float(at.x), float(at.y)};
+            drawVertices(GL_LINES, line, 2);
+        }
+    }
+    setColour(NdColours::green);
+    for (int receiver = 0; receiver < 2; ++receiver) {
+        const TunedStation& station = stations[receiver];
+        if (!isValid(station))
+            continue;
+        const PixelPoint at = mapPixel(positionOf(station), centred);
+        drawNavaidSymbol(at.x, at.y, rotation, station.dme_, station.vor_, false);
+        const std::optional<CourseLine> course = selectedCourseLine(receiver, centred);
+        if (!course)
+            continue;
+        const float lines[] = {float(at.x), float(at.y), float(course->ahead.x), float(course->ahead.y),
+                               float(at.x), float(at.y), float(course->behind.x), float(course->behind.y)};
+        ScopedStipple dashed;
+        drawVertices(GL_LINES, lines, 4);
+    }
+}
+
+// The selected course through a manually tuned station with a course entered, two ranges out both ways.
+template <class GaugeBase>
+std::optional<typename openGLND<GaugeBase>::CourseLine> openGLND<GaugeBase>::selectedCourseLine(int receiver,
+                                                                                               bool centred) const {
+    const FMCRadios& radios = fms_->radios_;
+    const bool second = receiver == 1;
+    const TuningMode mode = second ? radios.nav2_mode_ : radios.nav1_mode_;
+    const bool courseEntered = second ? radios.nav2_course_manual_ : radios.nav1_course_manual_;
+    if (mode != TuningMode::Manual || !courseEntered)
+        return std::nullopt;
+    const LatLonPair station = positionOf(second ? radios.nav2Station() : radios.nav1Station());
+    const float obs = (second ? radios.nav2_obs_ : radios.nav1_obs_).get();
+    const double course = normalisedDegrees(obs - fms_->irs_.magnetic_variation_.get());
+    const units::NauticalMiles length(2 * efis_->rangeNm());
+    const double reverse = std::fmod(course + 180.0, 360.0);
+    return CourseLine{
+        mapPixel(Corvane::Navigation::destinationPoint(station, course * radiansPerDegree, length), centred),
+        mapPixel(Corvane::Navigation::destinationPoint(station, reverse * radiansPerDegree, length), centred), obs};
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbolLabels(bool centred, float rotation) {
+    useTextState();
+    forEachNearbySymbol([&](const Corvane::Navigation::Waypoint& symbol, NearbyKind) {
+        const PixelPoint at = mapPixel(symbol.position(), centred);
+        drawRotatedText(symbol.id(), at.x, at.y, rotation, labelDx, labelDy, false, NdColours::cyan);
+    });
+
+    const FMCRadios& radios = fms_->radios_;
+    const TunedStation stations[] = {radios.nav1Station(), radios.nav2Station()};
+    if (efis_->pos_) {
+        const LatLonPair radioPosition = fms_->irs_.radio_position_;
+        const PixelPoint radio = mapPixel(radioPosition, centred);
+        for (const TunedStation& station : stations) {
+            if (!isValid(station))
+                continue;
+            const LatLonPair position = positionOf(station);
+            const PixelPoint at = mapPixel(position, centred);
+            const int x = static_cast<int>((radio.x + at.x) * 0.5), y = static_cast<int>((radio.y + at.y) * 0.5);
+            drawRotatedText("R-" + fieldText("%03d", position.courseTo(radioPosition).degrees()), x, y, rotation, 0,
+                            0, false, NdColours::green);
+        }
+    }
+    for (int receiver = 0; receiver < 2; ++receiver) {
+        const TunedStation& station = stations[receiver];
+        if (!isValid(station))
+            continue;
+        const PixelPoint at = mapPixel(positionOf(station), centred);
+        drawRotatedText(station.ident_, at.x, at.y, rotation, labelDx, labelDy, false, NdColours::green);
+        const std::optional<CourseLine> course = selectedCourseLine(receiver, centred);
+        if (!course)
+            continue;
+        auto ninth = [&](const PixelPoint& end) {
+            return PixelPoint{static_cast<int>((end.x + (courseLabelShare - 1) * at.x) / double(courseLabelShare)),
+                              static_cast<int>((end.y + (courseLabelShare - 1) * at.y) / double(courseLabelShare))};
+        };
+        const int obs = static_cast<int>(course->obsDegrees);
+        const PixelPoint ahead = ninth(course->ahead), behind = ninth(course->behind);
+        drawRotatedText(fieldText("%03d", obs), ahead.x, ahead.y, rotation, 0, 0, false, NdColours::green);
+        drawRotatedText(fieldText("%03d", (static_cast<int>(course->obsDegrees + 180)) % 360), behind.x, behind.y,
+                        rotation, 0, 0, false, NdColours::green);
+    }
+}
+
+template void openGLND<Sablek::OverlayGauge>::drawMapSymbols(bool, float);
+template void openGLND<Sablek::OverlayGauge>::drawMapSymbolLabels(bool, float);
+
+template PixelPoint openGLND<Sablek::OverlayGauge>::mapPixel(const LatLonPair&, bool) const;
+template std::optional<openGLND<Sablek::OverlayGauge>::CourseLine>
+openGLND<Sablek::OverlayGauge>::selectedCourseLine(int, bool) const;
+} // namespace VorlundQ8

@@ -1,0 +1,104 @@
+// The PLN mode: the flight plan north up about the waypoint the LEGS page shows, with two range rings,
+// the north arrow and the compass letters, the routes, the vertical-path points, the own aircraft and
+// the waypoint labels.
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "nav/FlightRoute.h"
+#include "nd/CompassGeometry.h"
+#include "nd/DrawPrimitives.h"
+#include "nd/NdDrawScopes.h"
+#include "nd/NdShapes.h"
+#include "nd/NdTextFormats.h"
+
+#include <GL/glew.h>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
+
+namespace {
+
+constexpr int planPixelsPerRange = 360;
+constexpr int planClipX = 50, planClipY = 55, planClipWidth = 400, planClipHeight = 315;
+constexpr float outerRingPixels = 180.0f, innerRingPixels = 90.0f;
+
+// The waypoint the LEGS page shows; the shown index may stand one past the end, which shows the last.
+const Waypoint* shownWaypoint(const FlightRoute& route) {
+    if (route.size() == 0)
+        return nullptr;
+    return &route.waypointAt(static_cast<int>(std::min(route.clampedShowIndex(), route.size() - 1)));
+}
+
+} // namespace
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
+    const FMSPageManager& pages = fms_->page_manager_;
+    const bool hasActive = pages.active_route_ == 1 || pages.active_route_ == 2;
+    const bool showsActive = pages.displayed_route_ == pages.active_route_;
+    const FlightRoute& displayedRoute = pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_;
+    SymbolPoints active, displayed, modification;
+
+    this->setGraphicsState(0, 0, 0, 1, 1, 0, 0);
+    setColour(NdColours::green);
+    const float northArrow[] = {258, 425, 258, 440, 252, 435, 258, 440, 264, 435};
+    drawStrip(northArrow);
+    setColour(NdColours::white);
+    drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 93, 174, automaticSegments);
+    drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 273, 174, automaticSegments);
+    drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 96, 168, automaticSegments);
+    drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 276, 168, automaticSegments);
+
+    // Without a waypoint to show the map stays where it was.
+    const Waypoint* centre = shownWaypoint(displayedRoute);
+    if (showsActive && pages.mod_pending_ && shownWaypoint(*pages.mod_route_) != nullptr)
+        centre = shownWaypoint(*pages.mod_route_);
+    if (centre != nullptr)
+        projection_.configure(centre->position(), efis_->rangeNm(), planPixelsPerRange);
+
+    {
+        ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
+        if (hasActive) {
+            const FlightRoute& route = fms_->activeRoute();
+            drawRoute(true, route, 0.0f, RouteKind::Active, active);
+            drawPseudoWaypoints(route, ndCentredAircraftY);
+        }
+        if (!showsActive)
+            drawRoute(true, displayedRoute, 0.0f, RouteKind::Inactive, displayed);
+        if (pages.mod_pending_)
+            drawRoute(true, *pages.mod_route_, 0.0f, RouteKind::Modification, modification);
+        useLineState();
+        setColour(NdColours::white);
+        const MapPoint aircraft = projection_.projectPosition(*fms_->irs_.position());
+        drawAirplaneSymbol(static_cast<int>(aircraft.x + ndCentreX), static_cast<int>(aircraft.y + ndCentredAircraftY),
+                           -static_cast<float>(normalisedDegrees(fms_->irs_.true_hdg_.get())));
+    }
+
+    useTextState();
+    drawText("N", 239, 425, true, NdColours::green);
+    drawCenteredText("S", static_cast<int>(ndCentreX), -1, true, NdColours::green);
+    drawText("W", 20, 195, true, NdColours::green);
+    drawText("E", 470, 195, true, NdColours::green);
+    const double range = efis_->rangeNm();
+    const std::string quarter = quarterRangeText(range), half = fieldText("%d", range / 2);
+    drawCenteredText(quarter, static_cast<int>(ndCentreX), 103, false, NdColours::white);
+    drawCenteredText(quarter, static_cast<int>(ndCentreX), 283, false, NdColours::white);
+    drawCenteredText(half, static_cast<int>(ndCentreX), 13, false, NdColours::white);
+    drawCenteredText(half, static_cast<int>(ndCentreX), 373, false, NdColours::white);
+
+    ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
+    if (hasActive) {
+        const FlightRoute& route = fms_->activeRoute();
+        drawRouteLabelsOf(route, active, 0.0f, true, false);
+        drawVerticalPointLabels(route, ndCentredAircraftY, 0.0f);
+    }
+    if (pages.mod_pending_)
+        drawRouteLabelsOf(*pages.mod_route_, modification, 0.0f, false, false);
+    if (!showsActive)
+        drawRouteLabelsOf(displayedRoute, displayed, 0.0f, false, false);
+}
+
+template void openGLND<Sablek::OverlayGauge>::drawPlan(int, int);
+
+} // namespace VorlundQ8

@@ -1,0 +1,320 @@
+// The flight-plan path on the map: the FIX INFO overlays, the waypoint symbols, the path walked from
+// the from-waypoint with its turn arcs, arc legs, procedure turns, holds and runways, and the active
+// runways of the origin and destination. It draws into the frame and clip box its caller set.
+#include "nd/openGLND.h"
+
+#include "core/FMS.h"
+#include "nav/Airport.h"
+#include "nav/ArcLeg.h"
+#include "nav/FlightRoute.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/PIProcedureTurn.h"
+#include "nav/Runway.h"
+#include "nd/DrawPrimitives.h"
+#include "nd/NdDrawScopes.h"
+#include "nd/RoutePathGeometry.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace VorlundQ8 {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::Waypoint;
+using Corvane::Navigation::WaypointRole;
+
+namespace {
+
+constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr double radiansPerDegree = 1.0 / degreesPerRadian;
+constexpr double halfPi = 3.14159265358979323846 / 2;
+// A first waypoint whose turn ended farther away than this is drawn from the waypoint itself.
+constexpr double farthestLegStartNm = 10.0;
+constexpr double radialLinePixels = 1000.0;
+constexpr float crossingCirclePixels = 7.0f;
+// The FIX INFO page keeps the pilot's radials (lines 2 to 4) magnetic and the abeam point's course
+// (line 5) true.
+constexpr int firstTrueRadialSlot = PageFix::kAbeamSlot;
+// The holding pattern in its own units: turns of radius 7.5 about x = 7 at both ends of a 25-unit
+// straight, the fix at the origin and the outbound track along +y.
+constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
+constexpr float holdStraightX = 15.0f;
+constexpr int halfTurnSixteenths = 180 * 16;
+
+const LatLonPair noPosition{};
+
+bool isSet(const LatLonPair& position) { return position != noPosition; }
+
+// Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.
+bool endsPath(const Waypoint* waypoint) {
+    return waypoint != nullptr && (waypoint->flag_ == WaypointRole::Discontinuity || waypoint->isManualTermination());
+}
+
+bool turnsByItsLeg(const Waypoint& waypoint) {
+    return waypoint.asRunway() != nullptr || waypoint.asArc() != nullptr || waypoint.isHold();
+}
+
+LatLonPair turnEntryOf(const Waypoint& waypoint) {
+    return LatLonPair(waypoint.turnEntryLatitude(), waypoint.turnEntryLongitude());
+}
+
+void setPathStyle(RouteKind kind) {
+    switch (kind) {
+    case RouteKind::Active:
+        setColour(NdColours::magenta);
+        setStipple(false);
+        return;
+    case RouteKind::Modification:
+        setColour(NdColours::white);
+        break;
+    case RouteKind::Inactive:
+        setColour(NdColours::cyan);
+        break;
+    }
+    setStipple(true);
+}
+
+} // namespace
+
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawRoute(bool centred, const FlightRoute& route, float rotation, RouteKind kind,
+                                    SymbolPoints& points) {
+    points.clear();
+    const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
+    useLineState();
+    drawFixOverlays(aircraftY, rotation);
+    if (route.size() == 0)
+        return;
+    drawRouteSymbols(route, aircraftY, rotation, kind, points);
+    setPathStyle(kind);
+    drawRoutePath(route, aircraftY, kind, centred);
+    drawActiveRunways(route, kind, centred);
+    if (kind != RouteKind::Active)
+        setStipple(false);
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircraftY, float rotation) {
+    const PageFix& fixPage = fms_->page_manager_.fix_page_;
+    const float variation = fms_->irs_.magnetic_variation_.get();
+    auto screen = [&](const LatLonPair& position) {
+        const MapPoint map = projection_.projectPosition(position);
+        return ScreenPoint{static_cast<float>(map.x + ndCentreX), static_cast<float>(map.y + aircraftY)};
+    };
+    setColour(NdColours::green);
+    for (int page = 0; page < PageFix::kFixPages; ++page) {
+        const Waypoint& fix = fixPage.fixes_[page];
+        if (!isSet(fix.position()))
+            continue;
+        const ScreenPoint at = screen(fix.position());
+        drawNavaidSymbol(static_cast<int>(at.x), static_cast<int>(at.y), rotation, true, true, true);
+        for (int slot = 0; slot < PageFix::kSlots; ++slot) {
+            const int radial = fixPage.radials_[page][slot];
+            const float distance = fixPage.distances_[page][slot];
+            if (radial >= 0) {
+                const double trueRadial = slot < firstTrueRadialSlot ? radial - variation : radial;
+                const double angle = trueRadial * radiansPerDegree;
+                ScopedStipple dashed;
+                drawLine(at.x, at.y, at.x + static_cast<float>(static_cast<int>(std::sin(angle) * radialLinePixels)),
+                         at.y + static_cast<float>(static_cast<int>(std::cos(angle) * radialLinePixels)));
+            } else if (distance > 0) {
+                ScopedStipple dashed;
+                drawCircle(at.x, at.y, static_cast<float>(distance * projection_.scale_), automaticSegments);
+            }
+        }
+    }
+    for (const LatLonPair& crossing : {fixPage.etaCrossing1(), fixPage.etaCrossing2(), fixPage.altitudeCrossing1(),
+                                       fixPage.altitudeCrossing2()}) {
+        if (!isSet(crossing))
+            continue;
+        const ScreenPoint at = screen(crossing);
+        drawCircle(static_cast<float>(static_cast<int>(at.x)), static_cast<float>(static_cast<int>(at.y)),
+                   crossingCirclePixels, automaticSegments);
+    }
+}
+
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawRouteSymbols(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
+                                           SymbolPoints& points) {
+    for (std::uint32_t index = route.fromWaypointIndex(); index < route.size(); ++index) {
+        const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+        if (!hasRouteSymbol(waypoint))
+            continue;
+        const bool active = kind == RouteKind::Active && index == route.activeWaypointIndex();
+        setColour(active ? NdColours::magenta : NdColours::white);
+        const MapPoint map = projection_.projectWaypoint(waypoint);
+        const int x = static_cast<int>(map.x + ndCentreX), y = static_cast<int>(map.y + aircraftY);
+        drawWaypointStar(x, y, rotation);
+        points.push_back({static_cast<float>(x), static_cast<float>(y)});
+    }
+}
+
+// P is where the path has got to: each waypoint draws from P to where its turn starts (or to itself),
+// its turn, and hands on the point where the path after the turn joins the next leg. A leg that fails
+// is skipped, the walk goes on, and its error is reported once.
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraftY, RouteKind kind, bool centred) {
+    auto screenX = [](const MapPoint& point) { return static_cast<float>(point.x + ndCentreX); };
+    auto screenY = [&](const MapPoint& point) { return static_cast<float>(point.y + aircraftY); };
+    auto line = [&](const MapPoint& from, const MapPoint& to) {
+        drawLine(screenX(from), screenY(from), screenX(to), screenY(to));
+    };
+    const std::uint32_t from = route.fromWaypointIndex(), count = route.size();
+    std::optional<std::string> firstError;
+    MapPoint path;
+    for (std::uint32_t index = from; index < count; ++index) {
+        try {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            const Waypoint* previous = index > 0 ? &route.waypointAt(static_cast<int>(index) - 1) : nullptr;
+            const Waypoint* next = index + 1 < count ? &route.waypointAt(static_cast<int>(index) + 1) : nullptr;
+            if (index == from) {
+                const LatLonPair legStart = waypoint.legStartPoint();
+                path = legStart.distanceTo(waypoint.position()).get() <= farthestLegStartNm
+                           ? projection_.projectPosition(legStart)
+                           : projection_.projectWaypoint(waypoint);
+                if (index >= 2 && next != nullptr)
+                    drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::Corrected);
+                continue;
+            }
+            MapPoint to;
+            if (waypoint.flag_ == WaypointRole::Discontinuity) {
+                // It lies at latitude 0, longitude 0: no line or turn is drawn there across the world.
+                to = projection_.projectWaypoint(waypoint);
+            } else if (waypoint.restriction_.overfly_restriction_ && !turnsByItsLeg(waypoint)) {
+                to = projection_.projectWaypoint(waypoint);
+                drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::AsComputed);
+                if (!endsPath(previous))
+                    line(path, to);
+                if (next != nullptr)
+                    to = projection_.projectPosition(turnEntryOf(waypoint));
+            } else if (waypoint.turnAnticipationDistance().get() > 0 || turnsByItsLeg(waypoint)) {
+                const LatLonPair exit = turnEntryOf(*previous);
+                const float legNm = static_cast<float>(exit.distanceTo(waypoint.position()).get());
+                const std::optional<double> share =
+                    turnStartFraction(legNm, static_cast<float>(waypoint.turnAnticipationDistance().get()));
+                to = projection_.projectPosition(
+                    share ? Corvane::Navigation::intermediatePoint(exit, waypoint.position(), *share) : exit);
+                drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::CorrectedWithWideTurnLine);
+                if (waypoint.asArc() != nullptr) {
+                    drawArcLeg(waypoint, aircraftY);
+                } else if (const auto* turn = dynamic_cast<const Corvane::Navigation::PIProcedureTurn*>(&waypoint)) {
+                    const MapPoint outboundEnd = projection_.projectPosition(turn->outbound_end_);
+                    if (!endsPath(previous))
+                        line(path, to);
+                    line(to, outboundEnd);
+                    line(outboundEnd, projection_.projectPosition(turn->first_turn_end_));
+                } else if (waypoint.isHold()) {
+                    drawHoldingPattern(waypoint, to, aircraftY);
+                } else if (const auto* runway = waypoint.asRunway()) {
+                    drawRunway(*runway, to.x, to.y, kind, centred);
+                } else if (!endsPath(previous)) {
+                    line(path, to);
+                }
+                if (next != nullptr)
+                    to = projection_.projectPosition(turnEntryOf(waypoint));
+            } else {
+                to = projection_.projectWaypoint(waypoint);
+                if (!endsPath(previous))
+                    line(path, to);
+                if (next != nullptr && waypoint.isManualTermination())
+                    to = projection_.projectPosition(turnEntryOf(waypoint));
+            }
+            path = to;
+        } catch (const std::exception& error) {
+            if (!firstError)
+                firstError = error.what();
+        }
+    }
+    if (firstError)
+        guard_.run("route path", [&] { throw std::runtime_error(*firstError); });
+}
+
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint* previous, const Waypoint* next,
+                                      float aircraftY, TurnRule rule) {
+    const double computedTurn = waypoint.leg_cache_data_.trkAngleDiff.rad();
+    double turnDegrees = computedTurn * degreesPerRadian;
+    double trackDegrees = waypoint.leg_cache_data_.trkToWpt.degrees();
+    if (rule != TurnRule::AsComputed) {
+        if (previous != nullptr && previous->restriction_.overfly_restriction_) {
+            const double courseOut = turnEntryOf(*previous).courseTo(waypoint.position()).rad();
+            trackDegrees = courseOut * degreesPerRadian;
+            // The last waypoint of a route has no next leg: its turn is taken from its own track.
+            const double nextTrack = (next != nullptr ? next : &waypoint)->leg_cache_data_.trkToWpt.rad();
+            turnDegrees = overflyTurnDegrees(courseOut, nextTrack);
+        }
+        if (std::fabs(computedTurn) > halfPi) {
+            turnDegrees = wideTurnDegrees(turnDegrees);
+            if (rule == TurnRule::CorrectedWithWideTurnLine) {
+                const MapPoint start = projection_.projectPosition(waypoint.legStartPoint());
+                const MapPoint join = projection_.projectPosition(turnEntryOf(waypoint));
+                drawLine(static_cast<float>(start.x + ndCentreX), static_cast<float>(start.y + aircraftY),
+                         static_cast<float>(join.x + ndCentreX), static_cast<float>(join.y + aircraftY));
+            }
+        }
+    }
+    const double radius = waypoint.turnRadius().get() * projection_.scale_;
+    const std::optional<SixteenthsArc> arc = turnArc(trackDegrees, turnDegrees, radius);
+    if (!arc)
+        return;
+    const MapPoint centre =
+        projection_.projectPosition(LatLonPair(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude()));
+    const float box = static_cast<float>(2 * radius);
+    drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box, box,
+                      arc->start, arc->sweep);
+}
+
+// An arc given no turn direction has no angles to draw: it is left out and the path goes on.
+template <class GaugeBase> void openGLND<GaugeBase>::drawArcLeg(const Waypoint& waypoint, float aircraftY) {
+    const Corvane::Navigation::ArcLeg& arcLeg = *waypoint.asArc();
+    const double radiusNm = arcLeg.radius().get();
+    const std::optional<SixteenthsArc> arc =
+        arcLegArc(arcLeg.startAngle().degrees(), arcLeg.endAngle().degrees(), arcLeg.direction(),
+                  waypoint.turnAnticipationDistance().get(), radiusNm);
+    if (!arc)
+        return;
+    const MapPoint centre = projection_.projectWaypoint(arcLeg.centre());
+    const float box = static_cast<float>(2 * radiusNm * projection_.scale_);
+    drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box, box,
+                      arc->start, arc->sweep);
+}
+
+// Left turns put the pattern on the right of the outbound track (+x), right turns mirror it.
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& fix, float aircraftY) {
+    const Corvane::Navigation::HMHoldingToManualTermination& hold = *waypoint.asHold();
+    const float scale = holdingPatternScale(efis_->rangeNm());
+    ScopedTranslation at(static_cast<float>(fix.x + ndCentreX), static_cast<float>(fix.y + aircraftY));
+    glRotatef(fms_->irs_.magnetic_variation_.get() - static_cast<float>(hold.holding_out_track_), 0.0f, 0.0f, 1.0f);
+    glScalef(hold.is_left_holding_ ? scale : -scale, scale, 1.0f);
+    drawArcSixteenths(holdTurnCentreX, 0, holdBox, holdBox, 0, -halfTurnSixteenths);
+    drawLine(holdStraightX, 0.0f, holdStraightX, static_cast<float>(holdStraightLength));
+    drawArcSixteenths(holdTurnCentreX, holdStraightLength, holdBox, holdBox, halfTurnSixteenths, -halfTurnSixteenths);
+    drawLine(0.0f, static_cast<float>(holdStraightLength), 0.0f, 0.0f);
+}
+
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawActiveRunways(const FlightRoute& route, RouteKind kind, bool centred) {
+    for (const Corvane::Navigation::Airport* airport : {route.destination(), route.origin()}) {
+        if (airport == nullptr || airport->active_runway_ == nullptr)
+            continue;
+        const MapPoint threshold = projection_.projectWaypoint(*airport->active_runway_);
+        drawRunway(*airport->active_runway_, threshold.x, threshold.y, kind, centred);
+    }
+}
+
+template void openGLND<Sablek::OverlayGauge>::drawRoute(bool, const FlightRoute&, float, RouteKind, SymbolPoints&);
+
+template void openGLND<Sablek::OverlayGauge>::drawFixOverlays(float, float);
+template void openGLND<Sablek::OverlayGauge>::drawRouteSymbols(const FlightRoute&, float, float, RouteKind,
+                                                                SymbolPoints&);
+template void openGLND<Sablek::OverlayGauge>::drawRoutePath(const FlightRoute&, float, RouteKind, bool);
+template void openGLND<Sablek::OverlayGauge>::drawActiveRunways(const FlightRoute&, RouteKind, bool);
+template void openGLND<Sablek::OverlayGauge>::drawTurnArc(const Waypoint&, const Waypoint*, const Waypoint*, float,
+                                                           TurnRule);
+template void openGLND<Sablek::OverlayGauge>::drawArcLeg(const Waypoint&, float);
+template void openGLND<Sablek::OverlayGauge>::drawHoldingPattern(const Waypoint&, const MapPoint&, float);
+} // namespace VorlundQ8

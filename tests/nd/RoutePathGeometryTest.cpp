@@ -1,0 +1,117 @@
+// The numbers behind the drawn flight-plan path, as tables: where a turn starts, the turn after an
+// overfly, the wide-turn rule, the screen angles of turn arcs and arc legs, and the holding scale.
+#include "nd/RoutePathGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::TurnDirection;
+
+namespace {
+
+constexpr double radians = 3.141592653589793 / 180;
+
+TEST(RoutePathGeometryTest, TheTurnStartsItsAnticipationBeforeTheWaypoint) {
+    const struct {
+        float legNm, anticipationNm;
+        bool starts;
+        double share;
+    } cases[] = {
+        {10, 2, true, 0.8}, {10, 0, true, 1.0}, {5, 7, true, -0.4},
+        // The turn starts where the previous one ended: a turn as long as the leg, or no leg.
+        {10, 10, false, 0}, {0, 0, false, 0}, {0, 2, false, 0}, {1e-8f, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> share = turnStartFraction(c.legNm, c.anticipationNm);
+        ASSERT_EQ(share.has_value(), c.starts) << c.legNm << " " << c.anticipationNm;
+        if (share) {
+            EXPECT_NEAR(*share, c.share, 1e-6) << c.legNm << " " << c.anticipationNm;
+        }
+    }
+}
+
+TEST(RoutePathGeometryTest, AfterAnOverflyTheTurnRunsFromTheCourseOutToTheNextTrack) {
+    const struct {
+        double courseOut, nextTrack, turn;
+    } cases[] = {
+        {90, 180, 90}, {180, 90, -90}, {350, 10, 20}, {10, 350, -20}, {-10, 10, 20}, {370, 20, 10}, {45, 45, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(overflyTurnDegrees(c.courseOut * radians, c.nextTrack * radians), c.turn, 1e-9) << c.courseOut;
+}
+
+TEST(RoutePathGeometryTest, AWideTurnDrawsTheSmallerOfItsTwoCandidates) {
+    const struct {
+        double turn, drawn;
+    } cases[] = {{100, 114}, {120, 160}, {150, 190}, {-100, -114}, {-120, -160}, {-150, -190}, {91, 92.4}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(wideTurnDegrees(c.turn), c.drawn, 1e-9) << c.turn;
+}
+
+TEST(RoutePathGeometryTest, TurnArcsStartAbeamTheCentreAndSweepTheTurn) {
+    const struct {
+        double track, turn, radius;
+        bool drawn;
+        int start, sweep;
+    } cases[] = {
+        {0, 90, 10, true, 180 * 16, -90 * 16},    // right turn from north: centre east, clockwise
+        {90, -45, 10, true, 270 * 16, 45 * 16},   // left turn from east: centre north, counter-clockwise
+        {45, 30, 10, true, 135 * 16, -30 * 16},
+        {300, -0.5, 10, true, 60 * 16, 8},
+        {0, 269.9, 10, true, 180 * 16, -4318},
+        {0, 270, 10, false, 0, 0}, {0, -300, 10, false, 0, 0}, {0, 90, 0, false, 0, 0}, {0, 90, 1e-8, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<SixteenthsArc> arc = turnArc(c.track, c.turn, c.radius);
+        ASSERT_EQ(arc.has_value(), c.drawn) << c.track << " " << c.turn;
+        if (!arc)
+            continue;
+        EXPECT_EQ(arc->start, c.start) << c.track << " " << c.turn;
+        EXPECT_EQ(arc->sweep, c.sweep) << c.track << " " << c.turn;
+    }
+}
+
+TEST(RoutePathGeometryTest, ArcLegsSweepBetweenTheirRadialsShortenedByTheNextTurn) {
+    // An anticipation of 5 degrees of a 10-NM arc.
+    const double fiveDegreesNm = 10 * 5 * radians;
+    const struct {
+        double startRadial, endRadial;
+        TurnDirection direction;
+        double anticipationNm, radiusNm;
+        bool drawn;
+        int start, sweep;
+    } cases[] = {
+        {90, 30, TurnDirection::Left, 0, 10, true, 360 * 16, 60 * 16},
+        {30, 90, TurnDirection::Left, 0, 10, true, 420 * 16, 300 * 16},
+        {30, 90, TurnDirection::Right, 0, 10, true, 420 * 16, -60 * 16},
+        {90, 30, TurnDirection::Right, 0, 10, true, 360 * 16, -300 * 16},
+        {90, 30, TurnDirection::Left, fiveDegreesNm, 10, true, 360 * 16, 55 * 16},
+        {30, 90, TurnDirection::Right, fiveDegreesNm, 10, true, 420 * 16, -55 * 16},
+        {180, 180, TurnDirection::Left, 0, 10, true, 270 * 16, 0},
+        // No turn direction or no radius: nothing to draw, nothing undefined.
+        {90, 30, TurnDirection::None, 0, 10, false, 0, 0},
+        {90, 30, TurnDirection::Left, 1, 0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<SixteenthsArc> arc =
+            arcLegArc(c.startRadial, c.endRadial, c.direction, c.anticipationNm, c.radiusNm);
+        ASSERT_EQ(arc.has_value(), c.drawn) << c.startRadial << " " << c.endRadial;
+        if (!arc)
+            continue;
+        EXPECT_EQ(arc->start, c.start) << c.startRadial << " " << c.endRadial;
+        EXPECT_NEAR(arc->sweep, c.sweep, 1) << c.startRadial << " " << c.endRadial;
+    }
+}
+
+TEST(RoutePathGeometryTest, AHoldKeepsItsSizeOnTheMapAtEveryRange) {
+    const struct {
+        double range;
+        float scale;
+    } cases[] = {{10, 9.0f}, {20, 4.5f}, {40, 2.25f}, {80, 1.125f}, {160, 0.5625f}, {320, 0.28125f}, {640, 0.140625f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(holdingPatternScale(c.range), c.scale, 1e-6) << c.range;
+}
+
+} // namespace
