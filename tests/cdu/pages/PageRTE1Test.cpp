@@ -77,7 +77,10 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     // The transition altitude of the origin; the destination's level, or its altitude without one.
     EXPECT_EQ(transitionAltitude(), 18000.0f);
     EXPECT_EQ(transitionLevel(), 6000.0f);
+    // A destination replaced: the ARRIVALS page forgets what was chosen for the old one.
+    cdu().arrival_page_.star_all_runways_ = false;
     enter("KGEG", R1);
+    EXPECT_TRUE(cdu().arrival_page_.star_all_runways_);
     EXPECT_EQ(transitionLevel(), 180.0f);
     EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
