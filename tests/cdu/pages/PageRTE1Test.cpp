@@ -87,13 +87,18 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     EXPECT_EQ(route(1).flightNumber(), "QX42");
 }
 
-// A new origin empties the whole route and starts the flight's performance data again.
+// A new origin empties the whole route and starts the flight's performance data and FIX pages again.
 TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     activeRoute1();
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
     fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
+    press(&Corvane::CDU::PageManager::pressFix);
+    enter("SEA", L1);
+    ASSERT_TRUE(cdu().fix_page_.hasFix());
+    press(Rte);
     enter("QX42", R2);
     enter("KPDX", L1);
+    EXPECT_FALSE(cdu().fix_page_.hasFix());
     EXPECT_EQ(describe(route(1)), ">KPDX");
     EXPECT_EQ(route(1).flightNumber(), "");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
