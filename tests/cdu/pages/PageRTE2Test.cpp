@@ -194,8 +194,8 @@ TEST_F(PageRTE2Test, ToEntriesInsertBeforeTheDestinationOrAreRefused) {
     }
 }
 
-// An ident found twice goes through SELECT DESIRED WPT, which inserts before the destination of the
-// route edited and comes back to this page.
+// An ident found twice goes through SELECT DESIRED WPT, which inserts the one chosen before the
+// destination of the route edited and comes back to this page.
 TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     originAndDestination();
     enter("ELN", R1);
@@ -209,6 +209,10 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     EXPECT_EQ(cdu().select_insert_index_, 1);
     EXPECT_EQ(cdu().select_output_, nullptr);
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
+    press(L1);
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteLater));
+    EXPECT_EQ(describe(route1()), ">KSEA ELN KGEG");
+    EXPECT_EQ(row(2), "DIRECT               ELN");
 }
 
 // VIA and DELETE entries on a route KSEA SEA (V2) ELN KGEG, shown as DIRECT SEA, V2 ELN.
