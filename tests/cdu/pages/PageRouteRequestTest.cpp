@@ -48,22 +48,23 @@ TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
 // Regular files only, sorted by name (capitals first); sub-folders are no company routes, and names the
 // CDU cannot draw show '?' in place of what it cannot.
 TEST_F(PageRouteRequestTest, SixToAPage) {
-    routeFiles({"b", "F", "A", "E", "D", "C", "tab\there", "\xc3\xa9t\xc3\xa9"});
+    // Seven files: the seventh alone on page 2.
+    routeFiles({"b", "F", "A", "E", "D", "tab\there", "\xc3\xa9t\xc3\xa9"});
     aircraft_.write("routes/OLD/inside", "");
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
         {"   AVAILABLE CO ROUT 1/2", "                    wwww"},
-        {}, {"A", ""}, {}, {"C", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"b", ""},
+        {}, {"A", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"b", ""}, {}, {"tab?here", ""},
     }));
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
         {"   AVAILABLE CO ROUT 2/2", "                    wwww"},
-        {}, {"tab?here", ""}, {}, {"??t??", ""},
+        {}, {"??t??", ""},
     }));
     press(NextPage); // no further
     EXPECT_EQ(cdu().shownPageIndex(), 1);
-    press(L3); // no file on that line
+    press(L2); // no file on that line
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
     EXPECT_FALSE(cdu().hasMessages());
     press(PrevPage);
