@@ -6,4 +6,5 @@ bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)"
+# The exhaustive flights run on their own: ctest -L exhaustive.
+ctest --output-on-failure -j "$(nproc)" -LE exhaustive

@@ -39,6 +39,9 @@ public:
     // The frame count of --frames is reached (never with 0, which runs until stopped).
     bool finished() const;
 
+    // Fires a command now, as a cockpit button would, outside the schedule.
+    void fireCommand(const std::string& name) { fire(TimedCommand{elapsedSeconds(), name}); }
+
     // Where fired commands and their failures are reported; none by default.
     void setLog(std::ostream* log) { log_ = log; }
 

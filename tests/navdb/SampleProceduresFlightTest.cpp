@@ -4,22 +4,21 @@
 // and no message is repeated while a leg is flown.
 #include "SampleRegionTest.h"
 #include "tests/kit/GuidedFlight.h"
+#include "tests/kit/LegKinds.h"
 
-#include "nav/CFCourseToFix.h"
-#include "nav/DFDirectToFix.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/Runway.h"
-#include "nav/WaypointWithRecNavaid.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
-#include <typeinfo>
 
 using namespace Corvane::Navigation;
 using namespace sampletest;
+using testkit::endsAtAFix;
+using testkit::isStraight;
 
 namespace {
 
@@ -34,19 +33,6 @@ constexpr double kEstablishedNm = 0.05;
 constexpr double kEstablishedDegrees = 5.0;
 // How far beyond its turn anticipation (at least 0.2 NM) a fix may be left.
 constexpr double kFixReachedWithinNm = 0.5;
-
-// Legs that end at a published point, sequenced at their turn anticipation.
-bool endsAtAFix(const Waypoint& leg) {
-    const std::type_info& type = typeid(leg);
-    return type == typeid(WaypointWithRecNavaid) || type == typeid(DFDirectToFix) || type == typeid(CFCourseToFix) ||
-           leg.asAirport() != nullptr || leg.asRunway() != nullptr;
-}
-
-// Legs flown along a line rather than round an arc or a hold, on a course until the crew ends them, or
-// (a procedure turn) not at all.
-bool isStraight(const Waypoint& leg) {
-    return leg.asArc() == nullptr && !leg.isHold() && !leg.isManualTermination() && !leg.isProcedureTurn();
-}
 
 // The cross-track errors on straight legs once established, over all flights.
 struct CrossTrackRecord {

@@ -1,0 +1,154 @@
+#include "ProcedurePilot.h"
+
+#include "core/FMS.h"
+#include "nav/HMHoldingToManualTermination.h"
+
+#include "standin/Control.h"
+
+#include <algorithm>
+
+namespace flighttest {
+
+namespace {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::HoldStatus;
+using Corvane::Navigation::Waypoint;
+
+constexpr double crewEndsManualLegAfterSeconds = 30.0;
+constexpr double climbFpm = 2000.0;
+constexpr double departureLevelOffFt = 15000.0;
+constexpr double missedApproachLevelOffFt = 10000.0;
+constexpr double lastFixReachedNm = 1.0;
+
+bool seen(const std::vector<int>& statuses, HoldStatus status) {
+    return std::find(statuses.begin(), statuses.end(), static_cast<int>(status)) != statuses.end();
+}
+
+} // namespace
+
+bool ProcedurePilot::select(const std::string& text, int pages) {
+    if (text.empty() || scenario_.pressLineShowing(text, pages))
+        return true;
+    problem_ = "no line shows " + text + ":\n" + scenario_.screenText();
+    return false;
+}
+
+bool ProcedurePilot::prepare() {
+    scenario_.pause(true);
+    scenario_.clearMessages();
+    scenario_.press("rte");
+    scenario_.type(flight_.origin);
+    scenario_.press("LLSK1");
+    scenario_.type(flight_.destination);
+    scenario_.press("RLSK1");
+    scenario_.press("dep_arr");
+    if (flight_.departure) {
+        scenario_.press("LLSK1");
+        if (!select(flight_.runway) || !select(flight_.sid) || !select(flight_.sidTransition))
+            return false;
+    } else {
+        scenario_.press("RLSK2");
+        if (!select(flight_.star) || !select(flight_.starTransition) || !select(flight_.approach) ||
+            !select(flight_.approachTransition))
+            return false;
+        if (flight_.approach.empty() && !select(flight_.runway))
+            return false;
+    }
+    scenario_.press("rte");
+    if (!select("ACTIVATE>"))
+        return false;
+    scenario_.press("exec");
+    scenario_.clearMessages();
+    if (!flight_.departure) {
+        // From where the aircraft is straight to the first fix: copy it into the scratchpad, put it back.
+        scenario_.press("legs");
+        scenario_.press("LLSK1");
+        scenario_.press("LLSK1");
+        scenario_.press("exec");
+    }
+    scenario_.routeChanged();
+    scenario_.pause(false);
+    scenario_.command("sim/autopilot/NAV");
+    if (flight_.departure)
+        climb(departureLevelOffFt);
+    return true;
+}
+
+void ProcedurePilot::climb(double toAltitudeFt) {
+    standin::setFloat("sim/cockpit2/autopilot/altitude_dial_ft", static_cast<float>(toAltitudeFt));
+    scenario_.command("sim/autopilot/vertical_speed");
+    standin::setFloat("sim/cockpit2/autopilot/vvi_dial_fpm", static_cast<float>(climbFpm));
+    climbing_ = true;
+}
+
+bool ProcedurePilot::fly(double maxSeconds, const std::function<bool()>& pauseWhen) {
+    scenario_.setPilot([this] { react(); });
+    scenario_.flyUntil([&] { return finished() || pauseWhen(); }, maxSeconds);
+    scenario_.setPilot(nullptr);
+    return finished();
+}
+
+void ProcedurePilot::react() {
+    VorlundQ8::FMS& fms = scenario_.fms();
+    FlightRoute& route = fms.activeRoute();
+    const std::uint32_t index = route.activeWaypointIndex();
+    if (index != handled_index_) {
+        handled_index_ = index;
+        leg_start_seconds_ = scenario_.seconds();
+        exit_armed_ = false;
+    }
+    if (!flight_.departure && !climbing_ && static_cast<int>(index) > route.destinationIndex())
+        climb(route.destination()->elevation_ft_.get() + missedApproachLevelOffFt);
+    if (index + 1 >= route.size())
+        return;
+    const Waypoint& leg = route.wpt_list_[index];
+    if (leg.isHold()) {
+        const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
+        if (!exit_armed_ && seen(statuses, HoldStatus::OutboundLeg) && statuses.back() == static_cast<int>(HoldStatus::InboundLeg))
+            exitHold();
+    } else if (leg.isManualTermination() && scenario_.seconds() - leg_start_seconds_ > crewEndsManualLegAfterSeconds) {
+        directToNextFix();
+    }
+}
+
+// LEGS line 2 (the leg after the active one) copied into the scratchpad and put on line 1.
+void ProcedurePilot::directToNextFix() {
+    scenario_.clearMessages();
+    scenario_.press("legs");
+    scenario_.press("LLSK2");
+    scenario_.press("LLSK1");
+    scenario_.press("exec");
+    scenario_.routeChanged();
+    leg_start_seconds_ = scenario_.seconds();
+}
+
+void ProcedurePilot::exitHold() {
+    scenario_.clearMessages();
+    scenario_.press("hold");
+    scenario_.press("RLSK6");
+    scenario_.press("exec");
+    exit_armed_ = true;
+}
+
+bool ProcedurePilot::finished() const {
+    VorlundQ8::FMS& fms = scenario_.fms();
+    if (fms.lnav_failed_)
+        return true;
+    const FlightRoute& route = fms.activeRoute();
+    const std::uint32_t index = route.activeWaypointIndex();
+    if (flight_.departure)
+        return static_cast<int>(index) >= route.destinationIndex();
+    if (index + 1 < route.size())
+        return false;
+    const Waypoint& leg = route.wpt_list_[index];
+    if (leg.isHold()) {
+        const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
+        return seen(statuses, HoldStatus::OutboundLeg) && statuses.back() == static_cast<int>(HoldStatus::InboundLeg);
+    }
+    if (leg.isManualTermination())
+        return scenario_.seconds() - leg_start_seconds_ > crewEndsManualLegAfterSeconds;
+    return scenario_.legs().back().distanceToFixWhenLeftNm < lastFixReachedNm;
+}
+
+} // namespace flighttest

@@ -1,0 +1,314 @@
+#include "tests/kit/flights/FlightScenario.h"
+
+#include "tests/kit/CduScreen.h"
+#include "tests/kit/GraphicsTest.h"
+#include "tests/kit/LegKinds.h"
+
+#include "cdu/gauge/openGLCDU.h"
+#include "core/FMS.h"
+#include "core/plugin/PluginFrame.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "util/graphics/OverlayGauge.h"
+
+#include "RunnerOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace testkit {
+
+namespace {
+
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::Waypoint;
+
+// Established on a straight leg: within the tolerance, on the desired track and with the wings level,
+// that is after the turn onto it rather than while swinging through it.
+constexpr double establishedDegrees = 2.0;
+constexpr double wingsLevelDegrees = 1.0;
+// The page manager blanks the screen for five frames after a page change; the gauge draws after.
+constexpr int framesUntilPageDrawn = 8;
+
+PlotPoint plotPoint(const LatLonPair& position) {
+    return {position.latitude().degrees(), position.longitude().degrees()};
+}
+
+double wrap180(double degrees) { return std::remainder(degrees, 360.0); }
+
+std::string key(char character) {
+    switch (character) {
+    case '/': return "slash";
+    case '.': return "point";
+    case ' ': return "space";
+    case '-': return "plusminus";
+    default: return std::string(1, character);
+    }
+}
+
+// Where `text` stands in `row` as a whole: not inside a longer name.
+std::size_t findWord(const std::string& row, const std::string& text) {
+    const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = row.find(text); at != std::string::npos; at = row.find(text, at + 1)) {
+        const bool startsWord = at == 0 || !isNamePart(row[at - 1]) || !isNamePart(text.front());
+        const std::size_t end = at + text.size();
+        const bool endsWord = end == row.size() || !isNamePart(row[end]) || !isNamePart(text.back());
+        if (startsWord && endsWord)
+            return at;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& start, double framesPerSecond,
+                               int timeFactor)
+    : time_factor_(timeFactor) {
+    const std::vector<std::string> words = {
+        "orlavex-runner", "--aircraft", aircraft.acfPath(), "--system", aircraft.simulatorFolder() + "/", "--fast",
+        "--rate", std::to_string(framesPerSecond), "--start", "airborne", "--position",
+        std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees), "--altitude",
+        std::to_string(start.altitudeFt), "--heading", std::to_string(start.magneticHeadingDegrees), "--speed",
+        std::to_string(start.indicatedAirspeedKt)};
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    runner::RunnerOptions options;
+    std::string error;
+    if (!runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error))
+        throw std::invalid_argument(error);
+    runner_ = std::make_unique<runner::Runner>(options);
+    runner_->startSimulator(false);
+    VorlundQ8::detail::tick_accumulator = 0.0f;
+    plugin_ = std::make_unique<VorlundQ8::PluginFrame>();
+    char name[256], signature[256], description[256];
+    plugin_->start(name, signature, description);
+    plugin_->enable();
+    if (plugin_->fms() == nullptr)
+        throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
+    // The crew flies with the autopilot from the start: GPS on the HSI, heading and altitude held at
+    // what the aircraft is doing, the autothrottle on the speed.
+    for (const char* name : {"sim/autopilot/hsi_select_gps", "sim/autopilot/servos_on", "sim/autopilot/heading",
+                             "sim/autopilot/altitude_hold", "sim/autopilot/autothrottle_toggle"})
+        command(name);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    pause(false);
+}
+
+FlightScenario::~FlightScenario() {
+    if (plugin_)
+        plugin_->disable();
+}
+
+VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
+
+void FlightScenario::press(const std::string& keyName) {
+    standin::setInt("Orlavex/CDU/" + keyName, 1);
+    frame();
+}
+
+void FlightScenario::type(const std::string& text) {
+    clearMessages(); // typing is lost under a message
+    for (char character : text)
+        press(key(character));
+}
+
+bool FlightScenario::pressLineShowing(const std::string& text, int pagesToSearch) {
+    const Corvane::CDU::PageManager& screen = fms().page_manager_;
+    for (int page = 0; page < pagesToSearch; ++page) {
+        for (unsigned line = 1; line <= 6; ++line) {
+            const std::string row = cduRowText(screen, 2 * line);
+            const std::size_t at = findWord(row, text);
+            if (at == std::string::npos)
+                continue;
+            const bool left = at + text.size() / 2 < row.size() / 2;
+            press((left ? "LLSK" : "RLSK") + std::to_string(line));
+            return true;
+        }
+        if (page + 1 < pagesToSearch)
+            press("next_page");
+    }
+    return false;
+}
+
+void FlightScenario::clearMessages() {
+    for (int shown = 0; shown < 10 && fms().page_manager_.hasMessages(); ++shown)
+        press("clear");
+}
+
+std::string FlightScenario::screenText() const {
+    std::string text;
+    for (unsigned row = 0; row <= Corvane::CDU::PageManager::scratchpadRow; ++row)
+        text += cduRowText(fms().page_manager_, row) + "\n";
+    return text;
+}
+
+void FlightScenario::command(const std::string& name) { runner_->fireCommand(name); }
+
+void FlightScenario::pause(bool paused) { standin::setInt("sim/time/sim_speed", paused ? 0 : time_factor_); }
+
+void FlightScenario::frame() {
+    runner_->runFrame();
+    record();
+}
+
+void FlightScenario::flyFor(double seconds) {
+    flyUntil([] { return false; }, seconds);
+}
+
+bool FlightScenario::flyUntil(const std::function<bool()>& done, double maxSeconds) {
+    const double until = seconds() + maxSeconds;
+    while (seconds() < until) {
+        frame();
+        if (pilot_)
+            pilot_();
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+void FlightScenario::record() {
+    if (!recording_)
+        return;
+    VorlundQ8::FMS& fms = this->fms();
+    const std::string message = fms.page_manager_.currentMessage();
+    if (!message.empty())
+        messages_.insert(message);
+    const int activeRoute = fms.page_manager_.active_route_;
+    if (activeRoute != 1 && activeRoute != 2)
+        return;
+    const FlightRoute& route = fms.activeRoute();
+    const std::uint32_t index = route.activeWaypointIndex();
+    if (index >= route.size())
+        return;
+    if (legs_.empty() || activeRoute != active_route_ || index != active_index_)
+        recordLeg(index);
+    active_route_ = activeRoute;
+    active_index_ = index;
+
+    const Waypoint& leg = route.wpt_list_[index];
+    FlownLeg& flown = legs_.back();
+    const runner::AircraftState& aircraft = runner_->aircraft().state();
+    const PlotPoint here{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
+    flown.start = plotPoint(leg.legStartPoint());
+    flown.end = plotPoint(leg.position());
+    flown.anticipationWhenLeftNm = leg.turnAnticipationDistance().m_rep;
+    flown.distanceToFixWhenLeftNm =
+        createWaypoint(LatLonPair::fromDegrees(here.latitudeDegrees, here.longitudeDegrees), "HERE").distanceTo(leg).m_rep;
+    if (const Corvane::Navigation::HMHoldingToManualTermination* hold = leg.asHold()) {
+        const int status = static_cast<int>(hold->status_);
+        if (flown.holdStatuses.empty() || flown.holdStatuses.back() != status)
+            flown.holdStatuses.push_back(status);
+    }
+    const double crossTrackNm = fms.lnav_.cross_track_error_;
+    const double offTrackDegrees = std::fabs(wrap180(aircraft.trueTrackDegrees - fms.lnav_.desired_track_.degrees()));
+    bool measured = false;
+    if (flown.straight) {
+        flown.established = flown.established ||
+                            (std::fabs(crossTrackNm) < FlightTolerances().crossTrackNm &&
+                             offTrackDegrees < establishedDegrees && std::fabs(aircraft.bankDegrees) < wingsLevelDegrees);
+        measured = flown.established;
+        if (measured)
+            flown.largestCrossTrackNm = std::max(flown.largestCrossTrackNm, std::fabs(crossTrackNm));
+    }
+    samples_.push_back({here, seconds(), crossTrackNm, measured});
+}
+
+void FlightScenario::recordLeg(std::uint32_t index) {
+    const FlightRoute& route = fms().activeRoute();
+    if (!route_changed_ && !legs_.empty() && index != active_index_ + 1)
+        order_problems_.push_back("after " + legs_.back().id + " (" + std::to_string(active_index_) + ") came " +
+                                  route.wpt_list_[index].id() + " (" + std::to_string(index) + ")");
+    route_changed_ = false;
+    const Waypoint& leg = route.wpt_list_[index];
+    FlownLeg flown;
+    flown.index = index;
+    flown.id = leg.id();
+    flown.straight = isStraight(leg);
+    flown.endsAtFix = endsAtAFix(leg);
+    flown.hold = leg.isHold();
+    flown.enteredSeconds = seconds();
+    legs_.push_back(flown);
+}
+
+std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolerances) const {
+    std::vector<std::string> found = order_problems_;
+    // The first leg is joined where the flight starts, not flown from its beginning.
+    for (std::size_t i = 1; i < legs_.size(); ++i) {
+        const FlownLeg& leg = legs_[i];
+        std::ostringstream problem;
+        if (leg.largestCrossTrackNm > tolerances.crossTrackNm)
+            problem << leg.id << ": cross-track error " << leg.largestCrossTrackNm << " NM once established";
+        const bool left = i + 1 < legs_.size();
+        const double reachedWithinNm =
+            std::max(0.2, leg.anticipationWhenLeftNm) + tolerances.fixReachedBeyondAnticipationNm;
+        if (left && leg.endsAtFix && leg.distanceToFixWhenLeftNm > reachedWithinNm)
+            problem << leg.id << ": left " << leg.distanceToFixWhenLeftNm << " NM away, its turn anticipation "
+                    << leg.anticipationWhenLeftNm << " NM";
+        if (leg.hold && left) {
+            const std::vector<int>& statuses = leg.holdStatuses;
+            const auto seen = [&](Corvane::Navigation::HoldStatus status) {
+                return std::find(statuses.begin(), statuses.end(), static_cast<int>(status)) != statuses.end();
+            };
+            using Corvane::Navigation::HoldStatus;
+            if (!seen(HoldStatus::TurnOutbound) || !seen(HoldStatus::OutboundLeg) || !seen(HoldStatus::TurnInbound) ||
+                !seen(HoldStatus::InboundLeg))
+                problem << leg.id << ": hold left without its racetrack";
+        }
+        if (!problem.str().empty())
+            found.push_back(problem.str());
+    }
+    std::istringstream log(standin::debugOutput());
+    for (std::string line; std::getline(log, line);)
+        if (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos)
+            found.push_back("in the simulator's log: " + line);
+    return found;
+}
+
+double FlightScenario::largestCrossTrackNm() const {
+    double largest = 0.0;
+    for (const FlownLeg& leg : legs_)
+        largest = std::max(largest, leg.largestCrossTrackNm);
+    return largest;
+}
+
+standin::Picture FlightScenario::cduPicture() {
+    for (int i = 0; i < framesUntilPageDrawn; ++i)
+        frame();
+    return standin::readTexture(plugin_->cduGauge()->texture());
+}
+
+void FlightScenario::takeCockpitPictures() {
+    press("legs");
+    sheet_.add(cduPicture());
+    press("prog");
+    sheet_.add(cduPicture());
+    press("legs");
+}
+
+std::vector<std::string> FlightScenario::writePictures(const std::string& name,
+                                                       const FlightTolerances& tolerances) const {
+    std::vector<std::string> written;
+    if (!sheet_.empty())
+        written.push_back(savePicture("flights/" + name + "-cockpit", sheet_.compose()));
+    TrackPlot plot(tolerances.crossTrackNm);
+    for (const FlownLeg& leg : legs_) {
+        if (leg.straight)
+            plot.addPlannedLeg(leg.start, leg.end);
+        plot.addFix(leg.end);
+    }
+    for (const Sample& sample : samples_)
+        plot.addFlown(sample.position, sample.seconds, sample.crossTrackNm, sample.measured);
+    written.push_back(savePicture("flights/" + name + "-track", plot.render()));
+    return written;
+}
+
+} // namespace testkit

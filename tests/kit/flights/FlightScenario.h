@@ -1,0 +1,145 @@
+// A whole flight through the plugin, as a pilot flies it: the runner's simulator (its autopilot and
+// kinematic flight model, stepped as fast as it goes) around the plugin frame built in-process on the
+// sample aircraft; the CDU driven only through its key datarefs and the autopilot only through the
+// simulator's commands and datarefs. Every frame is recorded leg by leg, so that a scenario can check
+// what was flown against its tolerances and draw it for a person.
+#pragma once
+
+#include "tests/kit/SimTest.h"
+#include "tests/kit/flights/FlightPictures.h"
+
+#include "Runner.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace VorlundQ8 {
+class FMS;
+class PluginFrame;
+} // namespace VorlundQ8
+
+namespace testkit {
+
+struct FlightStart {
+    double latitudeDegrees = 0.0;
+    double longitudeDegrees = 0.0;
+    double altitudeFt = 10000.0;
+    double magneticHeadingDegrees = 0.0;
+    double indicatedAirspeedKt = 220.0;
+};
+
+struct FlightTolerances {
+    // On straight legs once established (this close, on the desired track within 2 degrees, wings level).
+    double crossTrackNm = 0.05;
+    // How far beyond its turn anticipation (at least 0.2 NM) a fix may be left.
+    double fixReachedBeyondAnticipationNm = 0.5;
+};
+
+// One leg of the route as it was flown, from when it became active until the next one did.
+struct FlownLeg {
+    std::uint32_t index = 0; // in the active route
+    std::string id;
+    bool straight = false;   // flown along a line: no arc, hold, manual termination or procedure turn
+    bool endsAtFix = false;  // sequenced at its turn anticipation
+    bool hold = false;
+    PlotPoint start, end;    // as last computed while active
+    double enteredSeconds = 0.0;
+    bool established = false;
+    double largestCrossTrackNm = 0.0; // on a straight leg once established
+    double distanceToFixWhenLeftNm = -1.0;
+    double anticipationWhenLeftNm = 0.0;
+    std::vector<int> holdStatuses; // each status as it came, no repeats
+};
+
+class FlightScenario {
+public:
+    // The simulator started in flight where `start` says, the plugin enabled and up; `framesPerSecond`
+    // is the runner's rate, run as fast as the machine goes, and the simulator's time factor flies
+    // `timeFactor` frames' worth of flight in each (the guidance does not use the frame time).
+    FlightScenario(const TempAircraft& aircraft, const FlightStart& start, double framesPerSecond = 10.0,
+                   int timeFactor = 4);
+    ~FlightScenario();
+    FlightScenario(const FlightScenario&) = delete;
+    FlightScenario& operator=(const FlightScenario&) = delete;
+
+    VorlundQ8::FMS& fms() const;
+    VorlundQ8::PluginFrame& plugin() const { return *plugin_; }
+    const runner::Runner& simulator() const { return *runner_; }
+    double seconds() const { return runner_->simulatedSeconds(); }
+
+    // ---- the pilot
+    // One CDU key by its name ("A", "LLSK1", "exec", "legs"...): its dataref written, then a frame.
+    void press(const std::string& key);
+    // Letters, digits, '/', '.', ' ' and '-' (the +/- key) into the scratchpad.
+    void type(const std::string& text);
+    // Presses the line key beside the first line (row 2, 4 ... 12) that shows `text` as a whole word,
+    // on this page or the next ones; false when no page shows it.
+    bool pressLineShowing(const std::string& text, int pagesToSearch = 1);
+    // CLR until no message is shown.
+    void clearMessages();
+    // The 14 rows of the CDU screen, one line each.
+    std::string screenText() const;
+    // A simulator command, as a button in the cockpit fires it.
+    void command(const std::string& name);
+    // Pauses the flight model (the plugin keeps running): for typing a flight plan.
+    void pause(bool paused);
+
+    // ---- flying
+    void frame();
+    void flyFor(double seconds);
+    // Frames until `done` or `maxSeconds` more have been flown; whether `done` came.
+    bool flyUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs after every frame (the pilot's reactions: ending a manual leg, leaving a hold).
+    void setPilot(std::function<void()> pilot) { pilot_ = std::move(pilot); }
+
+    // ---- the record
+    // The pilot changed the route: the next active leg starts a new sequence.
+    void routeChanged() { route_changed_ = true; }
+    // The flight is over: frames flown after (for pictures) are not recorded.
+    void stopRecording() { recording_ = false; }
+    const std::vector<FlownLeg>& legs() const { return legs_; }
+    const std::set<std::string>& messagesSeen() const { return messages_; }
+    // What went wrong: legs out of order, cross-track errors and fixes beyond the tolerances, holds
+    // without their entry and racetrack, errors reported to the simulator's log.
+    std::vector<std::string> problems(const FlightTolerances& tolerances) const;
+    // The largest cross-track error on straight legs once established.
+    double largestCrossTrackNm() const;
+
+    // ---- pictures, written under <build>/test-pictures/flights/
+    // The CDU's LEGS and PROGRESS pages as the gauge draws them, added to the contact sheet; the pilot
+    // goes back to LEGS.
+    void takeCockpitPictures();
+    // <name>-cockpit.png (the contact sheet) and <name>-track.png; the paths written.
+    std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
+
+private:
+    void record();
+    void recordLeg(std::uint32_t activeIndex);
+    standin::Picture cduPicture();
+
+    int time_factor_;
+    std::unique_ptr<runner::Runner> runner_;
+    std::unique_ptr<VorlundQ8::PluginFrame> plugin_;
+    std::function<void()> pilot_;
+    std::vector<FlownLeg> legs_;
+    std::vector<std::string> order_problems_;
+    std::set<std::string> messages_;
+    bool route_changed_ = true;
+    bool recording_ = true;
+    int active_route_ = 0;
+    std::uint32_t active_index_ = 0;
+    double last_track_degrees_ = 0.0;
+    struct Sample {
+        PlotPoint position;
+        double seconds, crossTrackNm;
+        bool measured;
+    };
+    std::vector<Sample> samples_;
+    ContactSheet sheet_{4};
+};
+
+} // namespace testkit
