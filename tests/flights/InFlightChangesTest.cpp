@@ -32,9 +32,6 @@ class InFlightChanges : public testkit::LoadedPluginTest {
 protected:
     FlightRoute& route() { return scenario_->fms().activeRoute(); }
     const Waypoint& activeLeg() { return route().wpt_list_[route().activeWaypointIndex()]; }
-    bool flyUntilActive(const std::string& id) {
-        return scenario_->flyUntil([&] { return activeLeg().id() == id; }, largestLegSeconds);
-    }
     bool holdStatus(HoldStatus status) {
         const std::vector<int>& statuses = scenario_->legs().back().holdStatuses;
         return !statuses.empty() && statuses.back() == static_cast<int>(status);
@@ -49,8 +46,8 @@ protected:
     std::unique_ptr<testkit::FlightScenario> scenario_;
 };
 
-// Not run yet: after CO ROUTE and EXEC the direct-to ELN typed on LEGS is not taken (the active leg
-// stays the runway); to be followed up before it joins the flights.
+// Not run yet: after the direct-to ELN the active leg leaves ELN at once and the LEGS page then starts
+// with an INTC leg before the runway of the departure; to be followed up before it joins the flights.
 TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPositionHold) {
     // Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
     const earth::Point start = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
@@ -72,25 +69,28 @@ TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPos
     scenario.press("legs");
     scenario.type("ELN");
     scenario.press("LLSK1");
+    if (scenario.screenText().find("SELECT DESIRED") != std::string::npos)
+        scenario.press("LLSK1"); // the VOR-DME, nearest of the two
     scenario.press("exec");
     scenario.routeChanged();
     scenario.pause(false);
     scenario.command("sim/autopilot/NAV");
     ASSERT_EQ(activeLeg().id(), "ELN") << scenario.screenText();
     scenario.takeCockpitPictures();
-    ASSERT_TRUE(flyUntilActive("YKM"));
+    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() != "ELN"; }, largestLegSeconds));
 
-    // An intercept course to the fix after YKM: its course from YKM, turned 30 degrees.
+    // An intercept course to the fix after the active one: its course from the active one, turned 30
+    // degrees.
     scenario.flyFor(30.0);
-    const std::uint32_t ykm = route().activeWaypointIndex();
-    const std::string interceptFix = route().wpt_list_[ykm + 1].id();
-    const double courseFromYkm = route().wpt_list_[ykm].courseTo(route().wpt_list_[ykm + 1]).degrees() -
-                                 runner::sampleRegionMagneticVariationDegrees;
+    const std::uint32_t next = route().activeWaypointIndex();
+    const std::string interceptFix = route().wpt_list_[next + 1].id();
+    const double courseFromNext = route().wpt_list_[next].courseTo(route().wpt_list_[next + 1]).degrees() +
+                                  runner::sampleRegionMagneticVariationDegrees;
     scenario.press("legs");
     scenario.press("LLSK2");
     scenario.press("LLSK1");
     ASSERT_NE(scenario.screenText().find("INTC CRS"), std::string::npos) << scenario.screenText();
-    scenario.type(courseText(courseFromYkm + 30.0));
+    scenario.type(courseText(courseFromNext + 30.0));
     scenario.press("RLSK6");
     scenario.press("exec");
     scenario.routeChanged();

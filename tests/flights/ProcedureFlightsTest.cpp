@@ -4,9 +4,8 @@
 // anticipation, holds fly their entry and racetrack, nothing reaches the simulator's log as an error
 // and no unexpected message shows. Each flight leaves its pictures under test-pictures/flights/.
 //
-// A departure runs with the other tests; all of them carry the label "exhaustive" (ctest -L exhaustive)
-// and are held to the tolerances the issue sets, which the simulator's autopilot does not meet yet on
-// every leg.
+// A departure and an arrival run with the other tests; all of them carry the label "exhaustive"
+// (ctest -L exhaustive).
 #include "ProcedurePilot.h"
 #include "SampleRegionFlights.h"
 
@@ -45,8 +44,9 @@ void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& 
     scenario.stopRecording();
     scenario.takeCockpitPictures();
     for (const testkit::FlownLeg& leg : scenario.legs())
-        std::printf("%s: leg %u %s at %.0f s, largest cross-track error %.3f NM\n", flight.name.c_str(), leg.index,
-                    leg.id.c_str(), leg.enteredSeconds, leg.largestCrossTrackNm);
+        std::printf("%s: leg %u %s from %.0f s, established at %.0f s, largest cross-track error %.3f NM at %.0f s\n",
+                    flight.name.c_str(), leg.index, leg.id.c_str(), leg.enteredSeconds, leg.establishedSeconds,
+                    leg.largestCrossTrackNm, leg.largestAtSeconds);
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
     for (const std::string& message : scenario.messagesSeen())
@@ -65,14 +65,16 @@ const ProcedureFlight& firstFlight(bool (*wanted)(const ProcedureFlight&)) {
     return *found;
 }
 
-// Through the simulator's autopilot the straight legs of this departure are held within 1 NM once
-// established, not yet within the 0.05 NM the guidance alone holds: the pictures show where.
 TEST_F(SampleProcedureFlight, DepartureWithATransition) {
-    testkit::FlightTolerances tolerances;
-    tolerances.crossTrackNm = 1.0;
     flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
         return flight.departure && !flight.sidTransition.empty();
-    }), tolerances);
+    }), testkit::FlightTolerances());
+}
+
+TEST_F(SampleProcedureFlight, ArrivalIntoAnApproachWithItsTransitionAndMissedApproach) {
+    flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
+        return !flight.star.empty() && !flight.approach.empty() && !flight.approachTransition.empty();
+    }), testkit::FlightTolerances());
 }
 
 

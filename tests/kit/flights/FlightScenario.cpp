@@ -5,6 +5,7 @@
 #include "tests/kit/LegKinds.h"
 
 #include "cdu/gauge/openGLCDU.h"
+#include "nd/openGLND.h"
 #include "core/FMS.h"
 #include "core/plugin/PluginFrame.h"
 #include "nav/HMHoldingToManualTermination.h"
@@ -97,6 +98,8 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     for (const char* name : {"sim/autopilot/hsi_select_gps", "sim/autopilot/servos_on", "sim/autopilot/heading",
                              "sim/autopilot/altitude_hold", "sim/autopilot/autothrottle_toggle"})
         command(name);
+    // The captain's EFIS in MAP (its mode at power-up) at 20 NM.
+    standin::setInt("anim/65/switch", 1);
     for (int i = 0; i < 3; ++i)
         frame();
     pause(false);
@@ -189,7 +192,10 @@ void FlightScenario::record() {
     const std::uint32_t index = route.activeWaypointIndex();
     if (index >= route.size())
         return;
-    if (legs_.empty() || activeRoute != active_route_ || index != active_index_)
+    // On the frame that sequences, the guidance's cross-track error and desired track may still be the
+    // previous leg's: a leg is judged from its second frame on.
+    const bool entered = legs_.empty() || activeRoute != active_route_ || index != active_index_;
+    if (entered)
         recordLeg(index);
     active_route_ = activeRoute;
     active_index_ = index;
@@ -211,13 +217,17 @@ void FlightScenario::record() {
     const double crossTrackNm = fms.lnav_.cross_track_error_;
     const double offTrackDegrees = std::fabs(wrap180(aircraft.trueTrackDegrees - fms.lnav_.desired_track_.degrees()));
     bool measured = false;
-    if (flown.straight) {
+    if (flown.straight && !entered) {
         flown.established = flown.established ||
                             (std::fabs(crossTrackNm) < FlightTolerances().crossTrackNm &&
                              offTrackDegrees < establishedDegrees && std::fabs(aircraft.bankDegrees) < wingsLevelDegrees);
         measured = flown.established;
-        if (measured)
-            flown.largestCrossTrackNm = std::max(flown.largestCrossTrackNm, std::fabs(crossTrackNm));
+        if (measured && flown.establishedSeconds < 0.0)
+            flown.establishedSeconds = seconds();
+        if (measured && std::fabs(crossTrackNm) > flown.largestCrossTrackNm) {
+            flown.largestCrossTrackNm = std::fabs(crossTrackNm);
+            flown.largestAtSeconds = seconds();
+        }
     }
     samples_.push_back({here, seconds(), crossTrackNm, measured});
 }
@@ -292,6 +302,8 @@ void FlightScenario::takeCockpitPictures() {
     press("prog");
     sheet_.add(cduPicture());
     press("legs");
+    if (plugin_->ndGauge() != nullptr)
+        sheet_.add(standin::readTexture(plugin_->ndGauge()->texture()));
 }
 
 std::vector<std::string> FlightScenario::writePictures(const std::string& name,

@@ -50,6 +50,8 @@ struct FlownLeg {
     double enteredSeconds = 0.0;
     bool established = false;
     double largestCrossTrackNm = 0.0; // on a straight leg once established
+    double establishedSeconds = -1.0;
+    double largestAtSeconds = -1.0;
     double distanceToFixWhenLeftNm = -1.0;
     double anticipationWhenLeftNm = 0.0;
     std::vector<int> holdStatuses; // each status as it came, no repeats
@@ -110,8 +112,8 @@ public:
     double largestCrossTrackNm() const;
 
     // ---- pictures, written under <build>/test-pictures/flights/
-    // The CDU's LEGS and PROGRESS pages as the gauge draws them, added to the contact sheet; the pilot
-    // goes back to LEGS.
+    // The CDU's LEGS and PROGRESS pages as the gauge draws them and the navigation display in MAP mode,
+    // added to the contact sheet; the pilot goes back to LEGS.
     void takeCockpitPictures();
     // <name>-cockpit.png (the contact sheet) and <name>-track.png; the paths written.
     std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
@@ -139,7 +141,7 @@ private:
         bool measured;
     };
     std::vector<Sample> samples_;
-    ContactSheet sheet_{4};
+    ContactSheet sheet_{3};
 };
 
 } // namespace testkit
