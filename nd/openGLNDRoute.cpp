@@ -228,8 +228,10 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
                 firstError = error.what();
         }
     }
-    if (firstError)
-        guard_.run("route path", [&] { throw std::runtime_error(*firstError); });
+    guard_.run("route path", [&] {
+        if (firstError)
+            throw std::runtime_error(*firstError);
+    });
 }
 
 template <class GaugeBase>

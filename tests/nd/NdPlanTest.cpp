@@ -135,6 +135,31 @@ TEST_F(NdPlanTest, TheActivePathTurnsOverfliesStopsAtTheGapAndHolds) {
     EXPECT_GT(colourNear(plan, std::trunc(afterGap.x) + 8, std::trunc(afterGap.y), white, 1), 0);
 }
 
+// A hold that ends the route after an overfly has no next leg to correct its turn by: it takes its own
+// track, and the pattern is drawn.
+TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
+    FlightRoute& route = fms_->rte1_;
+    route.appendWaypoint(fix("AAAAA", -9, 0));
+    Waypoint overfly = fix("CCCCC", 0, 0);
+    overfly.restriction_.overfly_restriction_ = true;
+    route.appendWaypoint(overfly);
+    Corvane::Navigation::HMHoldingToManualTermination hold(fix("FFFFF", 5, -3));
+    hold.setHoldingTrack(270);
+    route.appendWaypoint(hold);
+    route.setShowIndex(1);
+    AircraftState state;
+    state.ppos_ = &present_;
+    state.ground_speed_kt_ = state.true_airspeed_kt_ = 180;
+    route.updateLegs(state);
+    route.setActiveWaypointIndex(2);
+    fms_->page_manager_.active_route_ = 1;
+    fms_->page_manager_.displayed_route_ = 1;
+    const standin::Picture plan = drawDisplay("plan-hold-after-overfly");
+    const ScreenPoint holdFix = screen(route.waypointAt(2).position());
+    EXPECT_GT(colourNear(plan, holdFix.x + 56, holdFix.y, magenta), 0) << "inbound leg";
+    EXPECT_GT(colourNear(plan, holdFix.x + 56, holdFix.y + 67.5f, magenta), 0) << "outbound leg";
+}
+
 // With no active route the displayed route is drawn dashed in cyan, about its shown waypoint; a
 // shown index one past the end shows the last waypoint.
 TEST_F(NdPlanTest, AnInactiveRouteIsDashedAboutItsShownWaypoint) {
