@@ -19,7 +19,7 @@ constexpr int lastBlankFrame = 5;
 constexpr float poweredAtLeast = 1.0f;
 } // namespace
 
-FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, Corvane::IRS* irs,
+FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs,
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
                                Corvane::Navigation::LnavSequencer* lnav,

@@ -28,12 +28,16 @@
 #include "cdu/pages/PageIndex.h"
 #include "cdu/pages/PageLegs.h"
 #include "cdu/pages/PageMenu.h"
+#include "cdu/pages/PageNavData.h"
+#include "cdu/pages/PageNavRad.h"
+#include "cdu/pages/PagePosInit.h"
+#include "cdu/pages/PagePosRef.h"
 #include "cdu/pages/PageRTE1.h"
 #include "cdu/pages/PageRTE2.h"
 #include "cdu/pages/PageRouteRequest.h"
 #include "cdu/pages/PageWptSel.h"
-#include "cdu/pages/PlaceholderPage.h"
 #include "core/FrameStepGuard.h"
+#include "core/systems/IRSSystem.h"
 #include "perf/pages/PageAltn.h"
 #include "perf/pages/PageApproach.h"
 #include "perf/pages/PageCLB.h"
@@ -56,7 +60,6 @@
 #include <vector>
 
 namespace Corvane {
-class IRS;
 namespace Database {
 class NavDatabase;
 }
@@ -80,7 +83,7 @@ public:
     static constexpr int pageCount = 29;
 
     // Pointers to objects the FMS owns; none is owned here. Shows MCDU MENU when powered.
-    FMSPageManager(Corvane::Database::NavDatabase* navDatabase, Corvane::IRS* irs, FMSPerformance* performance,
+    FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs, FMSPerformance* performance,
                    FMCRadios* radios, EfisControlPanel* efisPanel,
                    Corvane::Navigation::MagneticVariation* magneticVariation,
                    Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
@@ -166,7 +169,7 @@ public:
     Sablek::DataRef<float> power_main_;
     Sablek::DataRef<float> power_bus_right_;
     Corvane::Database::NavDatabase* nav_database_;
-    Corvane::IRS* irs_;
+    IRSSystem* irs_;
     FMSPerformance* performance_;
     FMCRadios* radios_;
     EfisControlPanel* efis_panel_;
@@ -179,22 +182,21 @@ public:
     int route_to_activate_ = 0;
     Corvane::Navigation::FlightRoute* mod_route_;
 
-    // The pages, in the order they are built. A page whose class is yet to come holds its place
-    // with a PlaceholderPage: give it its class here, keeping its entry in the page table.
+    // The pages, in the order they are built.
     PageMenu menu_page_{this};
     PageIndex index_page_{this};
     PageIdent ident_page_{this};
-    PlaceholderPage pos_init_page_{this, "POS INIT"};
-    PlaceholderPage pos_ref_page_{this, "POS REF"};
+    PagePosInit pos_init_page_{this};
+    PagePosRef pos_ref_page_{this};
     PageRTE1 rte1_page_{this};
     PageRTE2 rte2_page_{this};
     PageLegs legs_page_{this};
     PageDepArr dep_arr_page_{this};
     PageDeparture departure_page_{this};
     PageArrival arrival_page_{this};
-    PlaceholderPage nav_rad_page_{this, "NAV RADIO"};
+    PageNavRad nav_rad_page_{this};
     PageWptSel wpt_sel_page_{this};
-    PlaceholderPage nav_data_page_{this, "REF NAV DATA"};
+    PageNavData nav_data_page_{this};
     PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
     PagePerfInit perf_init_page_{this};

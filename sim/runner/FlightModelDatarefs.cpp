@@ -83,7 +83,12 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
 
 void FlightModelDatarefs::publishClocks(double runningSeconds, double zuluSeconds) {
     setFloat("sim/time/total_running_time_sec", runningSeconds);
-    setFloat("sim/time/zulu_time_sec", std::fmod(zuluSeconds, secondsPerDay));
+    const double secondsOfDay = std::fmod(zuluSeconds, secondsPerDay);
+    setFloat("sim/time/zulu_time_sec", secondsOfDay);
+    // The clock's hours and minutes, as the POS INIT page shows UTC.
+    const int minutesOfDay = static_cast<int>(secondsOfDay / 60.0);
+    standin::setInt("sim/cockpit2/clock_timer/zulu_time_hours", minutesOfDay / 60);
+    standin::setInt("sim/cockpit2/clock_timer/zulu_time_minutes", minutesOfDay % 60);
 }
 
 } // namespace runner

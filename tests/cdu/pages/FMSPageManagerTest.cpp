@@ -116,12 +116,6 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
         cdu.gotoPage(id);
         EXPECT_EQ(cdu.currentPageId(), id);
         EXPECT_EQ(cdu.currentPage(), cdu.pageById(id));
-        // A page still to be built shows its title.
-        if (const auto* placeholder = dynamic_cast<const PlaceholderPage*>(cdu.pageById(id))) {
-            std::string title = placeholder->title();
-            const size_t start = 12 - title.size() / 2;
-            EXPECT_EQ(testkit::cduRowText(cdu, 0).substr(start, title.size()), title) << id;
-        }
     }
     cdu.gotoPage(PageId::FixInfo);
     EXPECT_EQ(testkit::cduRowText(cdu, 0), "        FIX INFO     1/2");

@@ -1,0 +1,213 @@
+#include "cdu/pages/PagePosRef.h"
+
+#include "cdu/ScreenCell.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/LatLonPair.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace VorlundQ8 {
+
+using Corvane::CDU::Align;
+using Corvane::CDU::Colour;
+using Corvane::CDU::TextSize;
+using Corvane::Navigation::LatLonPair;
+
+namespace {
+
+constexpr double lowestRnpNm = 0.01;
+constexpr double highestRnpNm = 99.9;
+// Wide enough for the longest text each place shows, so that a shorter one leaves nothing behind.
+constexpr size_t positionWidth = 17;
+constexpr size_t sourceLabelWidth = 14;
+constexpr size_t stationsWidth = 7;
+
+template <class... Values> std::string format(const char* pattern, Values... values) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
+
+std::string padRight(std::string text, size_t width) {
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string padLeft(const std::string& text, size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string anpText(float anpNm) { return format("ACTUAL %4.2fNM", anpNm); }
+
+// The RNP's leading number, as "%f" reads it; none when it is not a finite number.
+bool readRnp(const std::string& text, double& rnp) {
+    return std::sscanf(text.c_str(), "%lf", &rnp) == 1 && std::isfinite(rnp);
+}
+
+} // namespace
+
+std::string bearingDistanceText(const LatLonPair& from, const LatLonPair& to) {
+    double course = from.courseTo(to).degrees();
+    double distance = from.distanceTo(to).get();
+    if (!std::isfinite(distance) || distance <= 0.0 || !std::isfinite(course))
+        course = distance = 0.0;
+    return format("%03d%c/%2.1fNM", static_cast<int>(course) % 360, 28, distance);
+}
+
+PagePosRef::PagePosRef(FMSPageManager* manager) : FMSPageBase(manager) {}
+
+void PagePosRef::enter() {
+    writeTitle("POS REF", Align::Centre, Colour::White, TextSize::Large);
+    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
+}
+
+void PagePosRef::update(bool) {
+    writePageNumber(sub_page_ + 2, 3, Colour::White, TextSize::Small);
+    if (sub_page_ == 0)
+        updatePositionsPage();
+    else
+        updateGpsNavPage();
+    writeLine(6, Align::Left, "<INDEX", Colour::White, TextSize::Large);
+    writeLine(6, Align::Right, brg_dist_ ? " LAT/LON>" : "BRG/DIST>", Colour::White, TextSize::Large);
+}
+
+std::string PagePosRef::positionText(const LatLonPair& position) const {
+    if (!brg_dist_)
+        return position.text();
+    return padRight(bearingDistanceText(*manager_->irs_->position(), position), positionWidth);
+}
+
+void PagePosRef::updatePositionsPage() {
+    const IRSSystem& irs = *manager_->irs_;
+    const FMCRadios& radios = *manager_->radios_;
+    const char* source = irs.gps_nav_ ? "FMC (GPS)" : irs.isRadioUpdating() ? "FMC (RADIO)" : "FMC (INERTIAL)";
+    writeLabel(1, Align::Left, padRight(source, sourceLabelWidth), true, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, "UPDATE", false, Colour::White, TextSize::Small);
+    writeLine(1, Align::Left, irs.position()->text(), Colour::White, TextSize::Large);
+    writeLine(1, Align::Right, update_armed_ ? "ARMED" : " ARM>", Colour::White, TextSize::Large);
+
+    const struct {
+        const char* label;
+        float anpNm;
+        const LatLonPair& position;
+    } sources[] = {{"INERTIAL", irs.inertialAnp(), irs.inertial_position_},
+                   {"GPS", irs.gpsAnp(), irs.gps_position_},
+                   {"RADIO", irs.radioAnp(), irs.radio_position_}};
+    unsigned line = 2;
+    for (const auto& s : sources) {
+        writeLabel(line, Align::Left, s.label, true, Colour::White, TextSize::Small);
+        writeLabel(line, Align::Right, anpText(s.anpNm), false, Colour::White, TextSize::Small);
+        writeLine(line, Align::Left, positionText(s.position), Colour::White, TextSize::Large);
+        writeLine(line, Align::Right, update_armed_ ? "NOW>" : "    ", Colour::White, TextSize::Large);
+        ++line;
+    }
+
+    writeLabel(5, Align::Left, "RNP/ACTUAL", true, Colour::White, TextSize::Small);
+    const int quality = radios.radioUpdateQuality();
+    const char* updateKind = quality < 1 ? "       " : quality <= 4 ? "VOR/DME" : "DME/DME";
+    writeLabel(5, Align::Right, updateKind, false, Colour::White, TextSize::Small);
+    if (irs.rnp_ > -0.1f)
+        writeLine(5, Align::Left, format("%4.2f", irs.rnp_), Colour::White, TextSize::Large);
+    else
+        writeLine(5, Align::Left, format("%4.2f", irs.defaultRnp()), Colour::White, TextSize::Small);
+    writeLine(5, Align::Left, format("/%4.2fNM", irs.actualNavigationPerformance()), Colour::White,
+              TextSize::Small, 4);
+    const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
+    writeLine(5, Align::Right, padLeft(stations, stationsWidth), Colour::White, TextSize::Large);
+}
+
+void PagePosRef::updateGpsNavPage() {
+    const IRSSystem& irs = *manager_->irs_;
+    const LatLonPair& selected = *irs.position();
+    const struct {
+        const char* label;
+        const LatLonPair& position;
+    } lines[] = {{"GPS L", irs.gps_position_},
+                 {"GPS R", irs.gps_position_},
+                 {"FMC L (PRI)", selected},
+                 {"FMC R", selected}};
+    unsigned line = 1;
+    for (const auto& l : lines) {
+        writeLabel(line, Align::Left, l.label, true, Colour::White, TextSize::Small);
+        writeLine(line, Align::Left, positionText(l.position), Colour::White, TextSize::Large);
+        ++line;
+    }
+    writeLabel(5, Align::Right, "GPS NAV", false, Colour::White, TextSize::Small);
+    const bool on = irs.gps_nav_;
+    writeLine(5, Align::Right, ">", Colour::White, TextSize::Large, 0);
+    writeLine(5, Align::Right, "ON", on ? Colour::Green : Colour::White, on ? TextSize::Large : TextSize::Small, 1);
+    writeLine(5, Align::Right, "<>", Colour::White, TextSize::Small, 3);
+    writeLine(5, Align::Right, "OFF", on ? Colour::White : Colour::Green, on ? TextSize::Small : TextSize::Large, 5);
+}
+
+void PagePosRef::pressLLSK5() {
+    IRSSystem& irs = *manager_->irs_;
+    const std::string text = manager_->scratchpad();
+    if (text == "DELETE") {
+        irs.rnp_ = -1.0f;
+        manager_->setScratchpad("");
+        return;
+    }
+    double rnp = 0.0;
+    if (!readRnp(text, rnp) || rnp < lowestRnpNm || rnp > highestRnpNm) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    irs.rnp_ = static_cast<float>(rnp);
+    manager_->setScratchpad("");
+    if (irs.defaultRnp() < irs.rnp_ || irs.actualNavigationPerformance() > irs.rnp_)
+        manager_->postMessage("VERIFY RNP ENTRY");
+}
+
+void PagePosRef::pressLLSK6() { gotoIndexPage(); }
+
+void PagePosRef::pressRLSK1() {
+    if (sub_page_ == 0)
+        update_armed_ = true;
+}
+
+void PagePosRef::selectPositionUpdate(int source) {
+    if (sub_page_ != 0 || !update_armed_)
+        return;
+    manager_->irs_->selectPositionUpdate(source);
+    update_armed_ = false;
+}
+
+void PagePosRef::pressRLSK2() { selectPositionUpdate(static_cast<int>(PositionSource::Inertial)); }
+void PagePosRef::pressRLSK3() { selectPositionUpdate(static_cast<int>(PositionSource::Gps)); }
+void PagePosRef::pressRLSK4() { selectPositionUpdate(static_cast<int>(PositionSource::Radio)); }
+
+void PagePosRef::pressRLSK5() {
+    if (sub_page_ == 1)
+        manager_->irs_->gps_nav_ = !manager_->irs_->gps_nav_;
+}
+
+void PagePosRef::pressRLSK6() {
+    brg_dist_ = !brg_dist_;
+    for (unsigned row : {2u, 4u, 6u, 8u})
+        manager_->clearRow(row);
+}
+
+void PagePosRef::pressNextPage() {
+    if (sub_page_ == 1) {
+        gotoPosInitPage();
+        return;
+    }
+    sub_page_ = 1;
+    gotoPosRefPage();
+}
+
+void PagePosRef::pressPrevPage() {
+    if (sub_page_ == 0) {
+        gotoPosInitPage();
+        return;
+    }
+    sub_page_ = 0;
+    gotoPosRefPage();
+}
+
+} // namespace VorlundQ8
