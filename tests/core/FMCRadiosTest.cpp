@@ -23,13 +23,6 @@ protected:
         return fms.radios_;
     }
     FMCRadios& radios() { return fms_->radios_; }
-    // Frames up to and including the next four-second cycle of the radios, the simulator's
-    // receivers listening before each.
-    void untilNextCycle() {
-        simulatorFrames(1);
-        while (detail::radio_tick_accumulator != 0.0f)
-            simulatorFrames(1);
-    }
     Navaid navaid(const std::string& ident) {
         std::vector<Navaid> found;
         fms_->nav_database_.findNavaids(ident, found);
@@ -171,7 +164,7 @@ TEST_F(FMCRadiosTest, IdentsClearOnRetuningAndComeBackOnTheNextCycle) {
     standin::loadNavaids(sampleNavaids);
     FMCRadios& radios = buildManual();
     radios.setNav1VorFrequency(116800);
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav1Ident(), "SEA");
     const TunedStation sea = radios.nav1Station();
     EXPECT_FLOAT_EQ(sea.latitude_deg_, 47.4354f);
@@ -186,11 +179,11 @@ TEST_F(FMCRadiosTest, IdentsClearOnRetuningAndComeBackOnTheNextCycle) {
     radios.setNav1VorFrequency(113400);
     simulatorFrames(1);
     EXPECT_EQ(radios.nav1Ident(), "") << "cleared at once";
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav1Ident(), "OLM");
 
     radios.setNav1IlsFrequency(110300);
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav1Ident(), "");
     EXPECT_EQ(radios.ilsIdent(), "IBEJ") << "the nearer end's localizer";
     EXPECT_EQ(standin::getInt("Orlavex/radios/ils1_freq"), 11030);
@@ -198,7 +191,7 @@ TEST_F(FMCRadiosTest, IdentsClearOnRetuningAndComeBackOnTheNextCycle) {
     EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/dme_frequency_hz"), 11340) << "not an ILS";
 
     radios.setAdf1Frequency(362);
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.adf1Ident(), "TW");
 }
 
@@ -207,7 +200,7 @@ TEST_F(FMCRadiosTest, StandAloneDmeIsIdentifiedFromTheDatabase) {
     standin::loadNavaids(sampleNavaids);
     FMCRadios& radios = buildManual();
     radios.setNav2VorFrequency(110400);
-    untilNextCycle();
+    untilRadioCycle();
     ASSERT_EQ(standin::getIntArray("sim/cockpit/radios/nav_type")[1], FMCRadios::kStandAloneDmeType);
     EXPECT_EQ(radios.nav2Ident(), "PWT");
     const TunedStation pwt = radios.nav2Station();
@@ -216,7 +209,7 @@ TEST_F(FMCRadiosTest, StandAloneDmeIsIdentifiedFromTheDatabase) {
     EXPECT_FALSE(radios.nav2ReceivesVor());
     // McChord is marked never to be auto-tuned: it does not update the position either.
     radios.setNav2VorFrequency(109600);
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav2Ident(), "TCM");
     EXPECT_TRUE(radios.nav2Station().inhibited_);
     EXPECT_FALSE(radios.nav2UsableForUpdate());
@@ -227,7 +220,7 @@ TEST_F(FMCRadiosTest, InhibitedStationsLeaveUpdatingUntilRemoved) {
     standin::loadNavaids(sampleNavaids);
     FMCRadios& radios = buildManual();
     radios.setNav1VorFrequency(116800);
-    untilNextCycle();
+    untilRadioCycle();
     ASSERT_TRUE(radios.nav1UsableForUpdate());
     const struct {
         const char* what;
@@ -244,11 +237,11 @@ TEST_F(FMCRadiosTest, InhibitedStationsLeaveUpdatingUntilRemoved) {
         SCOPED_TRACE(c.what);
         fms_->irs_.vor_dme_nav_ = c.vorDmeNav;
         radios.addInhibitedNavaid(c.vorOnly, navaid("SEA"));
-        untilNextCycle();
+        untilRadioCycle();
         EXPECT_EQ(radios.nav1Station().inhibited_, c.inhibited);
         EXPECT_EQ(radios.nav1UsableForUpdate(), !c.inhibited);
         radios.removeInhibitedNavaid(c.vorOnly, 1);
-        untilNextCycle();
+        untilRadioCycle();
         EXPECT_TRUE(radios.nav1UsableForUpdate()) << "usable again on the next cycle";
     }
 }
@@ -261,14 +254,14 @@ TEST_F(FMCRadiosTest, AStationTheLookUpCannotFindHasNoPosition) {
     standin::setBytes("sim/cockpit2/radios/indicators/nav1_nav_id",
                       std::string(" XYZ") + std::string(146, '\0'));
     standin::setInt("sim/cockpit/radios/nav1_has_dme", 1);
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav1Ident(), "XYZ");
     EXPECT_EQ(radios.nav1Station().latitude_deg_, TunedStation::kUnknownPosition);
     EXPECT_EQ(radios.nav1Station().longitude_deg_, TunedStation::kUnknownPosition);
     EXPECT_TRUE(radios.nav1UsableForUpdate());
     EXPECT_EQ(radios.radioUpdateQuality(), 2);
     standin::setIntArray("sim/cockpit/radios/nav_type", {0, 0, 0, 0, 0, 0});
-    untilNextCycle();
+    untilRadioCycle();
     EXPECT_EQ(radios.nav1Ident(), "");
     EXPECT_EQ(radios.nav1Station().ident_, "") << "the record is emptied";
 }

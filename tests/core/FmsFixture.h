@@ -40,6 +40,12 @@ protected:
             fms_->update(dt);
         }
     }
+    // Simulator frames up to and including the next four-second cycle of the radios.
+    void untilRadioCycle() {
+        simulatorFrames(1);
+        while (VorlundQ8::detail::radio_tick_accumulator != 0.0f)
+            simulatorFrames(1);
+    }
 
     std::unique_ptr<VorlundQ8::FMS> fms_;
 };
