@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,22 @@ protected:
         ASSERT_NE(frame_->fms(), nullptr) << standin::debugOutput();
         for (int i = 0; i < 3; ++i)
             runner_->runFrame();
+    }
+
+    // In flight at 16000 ft and 280 kt on the leg from WINGS, this far before ELN and heading for it,
+    // `rate` frames a second; the simulator's commands engage the servos, hold the altitude, fly the
+    // heading and arm NAV.
+    void startBeforeEllensburg(double distanceNm, const std::string& rate) {
+        const earth::Point startPoint =
+            earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), distanceNm);
+        const double trueTrack = earth::initialTrueCourseDegrees(startPoint, ellensburg);
+        start({"--start", "airborne", "--position",
+               std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
+               "--altitude", "16000", "--heading",
+               std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)), "--speed",
+               "280", "--rate", rate, "--command", "1:sim/autopilot/hsi_select_gps", "--command",
+               "1:sim/autopilot/servos_on", "--command", "1:sim/autopilot/altitude_hold", "--command",
+               "1:sim/autopilot/heading", "--command", "2:sim/autopilot/NAV"});
     }
 
     std::unique_ptr<runner::Runner> runner_;
@@ -184,15 +202,7 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
 // page with the cockpit's CDU keys. ELN goes, the route flies from where the aircraft was, and the
 // aircraft turns onto that line and stays on it.
 TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
-    const earth::Point startPoint = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
-    const double trueTrack = earth::initialTrueCourseDegrees(startPoint, ellensburg);
-    start({"--start", "airborne", "--position",
-           std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
-           "--altitude", "16000", "--heading",
-           std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)), "--speed", "280",
-           "--rate", "10", "--command", "1:sim/autopilot/hsi_select_gps", "--command", "1:sim/autopilot/servos_on",
-           "--command", "1:sim/autopilot/altitude_hold", "--command", "1:sim/autopilot/heading", "--command",
-           "2:sim/autopilot/NAV"});
+    startBeforeEllensburg(10.0, "10");
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
     while (runner_->simulatedSeconds() < 20.0)
@@ -236,4 +246,88 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     EXPECT_LT(std::fabs(fms.lnav_.cross_track_error_), 0.02);
     EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0, 2.0);
     EXPECT_LT(earth::distanceNm(end, yakima), earth::distanceNm(from, yakima) - 10.0);
+}
+
+// Without GPS, from past WINGS along the route over ELN and YKM toward RAVEN: the radios tune NAV1 to the
+// route's navaid ahead and NAV2 to a station crossing it; the pair changes as stations come within
+// 50 NM and leave; the present position the FMS believes in is the radio position, never further from
+// the aircraft than the ANP its update quality gives.
+TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
+    startBeforeEllensburg(40.0, "1"); // one frame a second: twenty minutes flown, cycles every four
+    VorlundQ8::FMS& fms = *frame_->fms();
+    activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    VorlundQ8::IRSSystem& irs = fms.irs_;
+    const VorlundQ8::FMCRadios& radios = fms.radios_;
+    irs.gps_nav_ = false;
+    irs.radio_error_distance_ = 0.5f; // the worst error, so that all of it shows the quality
+
+    struct Seen {
+        double first = -1.0, last = -1.0;
+    };
+    std::map<std::string, Seen> inPair; // each station's first and last time in the auto pair
+    std::vector<std::string> pairs;     // the pairs in turn
+    std::map<int, double> secondsAtQuality;
+    std::map<std::string, VorlundQ8::TuningMode> nav1ModeWhileActive;
+    double largestErrorBeyondAnp = -1.0, largestErrorNm = 0.0, largestAnpOffQuality = 0.0;
+    double radioUpdatingSeconds = 0.0;
+    int warnFlagsSeen = 0;
+    float anpBefore = irs.actualNavigationPerformance();
+    const double cycleSeconds = 8.0; // until the first two cycles have identified the stations
+    while (runner_->simulatedSeconds() < 20 * 60.0) {
+        runner_->runFrame();
+        const double now = runner_->simulatedSeconds();
+        std::string pair;
+        for (const Corvane::Navigation::Navaid& navaid : radios.autotune_pair_) {
+            pair += (pair.empty() ? "" : " ") + navaid.id_;
+            Seen& seen = inPair[navaid.id_];
+            seen.first = seen.first < 0.0 ? now : seen.first;
+            seen.last = now;
+        }
+        if (pairs.empty() || pairs.back() != pair)
+            pairs.push_back(pair);
+        nav1ModeWhileActive[fms.rte1_.activeWaypoint()->id()] = radios.nav1_mode_;
+        warnFlagsSeen |= standin::getInt("Orlavex/fms/warn_flags");
+        if (now < cycleSeconds)
+            continue;
+        // The position is the simulator's one moved by the radio error the quality leaves. A new
+        // station identified after the IRS's step changes the ANP within the frame: either holds.
+        const auto aircraft = Corvane::Navigation::LatLonPair::fromDegrees(
+            standin::getDouble("sim/flightmodel/position/latitude"),
+            standin::getDouble("sim/flightmodel/position/longitude"));
+        const double errorNm = irs.position()->distanceTo(aircraft).get();
+        const float anp = irs.actualNavigationPerformance();
+        largestErrorNm = std::max(largestErrorNm, errorNm);
+        largestErrorBeyondAnp = std::max(largestErrorBeyondAnp, errorNm - std::max(anp, anpBefore));
+        anpBefore = anp;
+        const int quality = radios.radioUpdateQuality();
+        secondsAtQuality[quality] += runner_->frameSeconds();
+        if (irs.isRadioUpdating() && irs.position() == &irs.radio_position_) {
+            radioUpdatingSeconds += runner_->frameSeconds();
+            largestAnpOffQuality = std::max(largestAnpOffQuality, std::fabs(anp - (8 - quality) / 7.0 * 0.5));
+        }
+    }
+    std::string flown;
+    for (const std::string& pair : pairs)
+        flown += "[" + pair + "] ";
+    SCOPED_TRACE("pairs: " + flown);
+
+    EXPECT_EQ(fms.rte1_.activeWaypoint()->id(), "RAVEN") << "the guidance flew the route";
+    EXPECT_GE(pairs.size(), 5u);
+    EXPECT_LT(inPair["ELN"].first, cycleSeconds) << "in reach from the start";
+    EXPECT_LT(inPair["ELN"].last, 1000.0) << "left behind";
+    EXPECT_GT(inPair["YKM"].first, 300.0) << "out of reach at first";
+    EXPECT_GT(inPair["EAT"].last, 1190.0) << "still crossing at the end";
+    // The route's legs from the departure carry their navaids: NAV1 flies them as procedure navaids,
+    // then, on the airway after YKM, the route's last navaid behind.
+    EXPECT_EQ(nav1ModeWhileActive["ELN"], VorlundQ8::TuningMode::Procedure);
+    EXPECT_EQ(nav1ModeWhileActive["RAVEN"], VorlundQ8::TuningMode::Route);
+    EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/nav1_frequency_hz"), 11600) << "YKM";
+
+    const double flownSeconds = runner_->simulatedSeconds() - cycleSeconds;
+    EXPECT_GT(radioUpdatingSeconds, 0.99 * flownSeconds) << "on the radio position";
+    EXPECT_LT(largestAnpOffQuality, 1e-6);
+    EXPECT_LE(largestErrorBeyondAnp, 1e-4);
+    EXPECT_LE(largestErrorNm, 6 / 7.0 * 0.5 + 1e-4) << "never worse than one DME station";
+    EXPECT_GT(secondsAtQuality[6] + secondsAtQuality[7], 0.5 * flownSeconds) << "two DME stations crossing";
+    EXPECT_EQ(warnFlagsSeen & VorlundQ8::WarnNavigationPerformance, 0) << "the ANP stays below the RNP";
 }
