@@ -33,7 +33,7 @@ public:
     bool nav1ReceivesVor() const;
     bool nav2ReceivesVor() const;
     bool nav1ReceivesIls() const;
-    // NAV1 in 10 kHz units when it holds a valid VOR (or ILS) frequency, else -1.
+    // NAV1 in 10 kHz units when it holds a valid VOR frequency (ILS: when a valid ILS one), else -1.
     int nav1VorFrequency() const;
     int nav1IlsFrequency() const;
 

@@ -5,6 +5,8 @@
 #include "tests/core/FmsFixture.h"
 
 #include "nav/AFArcToFix.h"
+#include "nav/Airport.h"
+#include "nav/Runway.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -314,6 +316,45 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
                   frequencies_[*step.nav2Station ? step.nav2Station : pair[1]]);
         EXPECT_EQ(std::count(pair.begin(), pair.end(), "RTN"), 0) << "never auto-tuned";
     }
+}
+
+// The destination's runway gives the ILS; on the final approach NAV1 is taken from the pair for it and
+// stays manual.
+TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
+    using namespace Corvane::Navigation;
+    using Corvane::Geometry::Angle;
+    FlightRoute& route = fms_->rte1_;
+    for (const Station& fix : {Station{"FIXAA", 90, 20}, Station{"FIXBB", 90, 30}, Station{"FIXCC", 90, 40}})
+        route.appendWaypoint(createWaypoint(positionOf(manualCluster, fix), fix.ident));
+    fms_->page_manager_.active_route_ = 1;
+    route.setActiveWaypointIndex(1);
+    untilRadioCycle();
+    EXPECT_EQ(radios().ils_frequency_, -1) << "no destination";
+    EXPECT_EQ(radios().ils_course_, -1);
+
+    const LatLonPair field = positionOf(manualCluster, {"", 90, 45});
+    route.appendDestination(Airport("KXYZ", Angle<1>(field.lat_.rad()), Angle<2>(field.lon_.rad()),
+                                    units::Feet(100), units::Feet(18000), units::Feet(18000),
+                                    units::Metres(3000), "FIELD", "K1"));
+    Airport& destination = *route.destination();
+    Runway& runway = destination.runway_map_["09"];
+    runway.ils_freq_ = 110300;
+    runway.ils_hdg_ = 92;
+    destination.active_runway_ = &runway;
+    untilRadioCycle();
+    EXPECT_EQ(radios().ils_frequency_, 110300);
+    EXPECT_EQ(radios().ils_course_, 92);
+    EXPECT_EQ(radios().nav1_mode_, TuningMode::Auto) << "not on the final approach yet";
+
+    route.waypointAt(2).special_flag_ = 2;
+    untilRadioCycle();
+    ASSERT_EQ(route.activeWaypointIndex(), 1u);
+    EXPECT_EQ(radios().nav1_mode_, TuningMode::Manual);
+    EXPECT_EQ(standin::getInt(nav1Frequency), 11030);
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/radios/actuators/nav1_obs_deg_mag_pilot"), 92.0f);
+    EXPECT_EQ(radios().nav2_mode_, TuningMode::Auto);
+    EXPECT_EQ(standin::getInt(nav2Frequency), frequencies_["A14"])
+        << "the pair's nearest: no station on the ILS";
 }
 
 } // namespace
