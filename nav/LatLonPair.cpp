@@ -85,6 +85,9 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
     double deltaLon = std::atan2(std::sin(course) * std::sin(angular) * std::cos(lat1),
                                  std::cos(angular) - std::sin(lat1) * std::sin(lat));
     double lon = floorMod(start.lon_ - deltaLon + kPi, kTwoPi) - kPi;
+    // floorMod of a tiny negative value rounds up to 2 pi, which would give +pi.
+    if (lon >= kPi)
+        lon -= kTwoPi;
     return LatLonPair(Angle<1>(lat), Angle<2>(lon));
 }
 
@@ -116,16 +119,29 @@ LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLo
 }
 
 LatLonPair intermediatePoint(const LatLonPair& p1, const LatLonPair& p2, double fraction) {
-    double d = p1.distanceTo(p2).m_rep * kPi / 10800.0;
-    // Coincident (or antipodal) points define no great circle: stay at the start.
-    if (std::fabs(std::sin(d)) < 1e-12)
-        return p1;
-    double a = std::sin((1.0 - fraction) * d) / std::sin(d);
-    double b = std::sin(fraction * d) / std::sin(d);
-    double lat1 = p1.lat_, lon1 = p1.lon_, lat2 = p2.lat_, lon2 = p2.lon_;
-    double x = a * std::cos(lat1) * std::cos(lon1) + b * std::cos(lat2) * std::cos(lon2);
-    double y = a * std::cos(lat1) * std::sin(lon1) + b * std::cos(lat2) * std::sin(lon2);
-    double z = a * std::sin(lat1) + b * std::sin(lat2);
+    // On unit vectors: the angle between them from atan2 stays exact near 0 and near pi, where the
+    // haversine distance loses half its digits.
+    const double x1 = std::cos(p1.lat_) * std::cos(p1.lon_), y1 = std::cos(p1.lat_) * std::sin(p1.lon_);
+    const double z1 = std::sin(p1.lat_);
+    const double x2 = std::cos(p2.lat_) * std::cos(p2.lon_), y2 = std::cos(p2.lat_) * std::sin(p2.lon_);
+    const double z2 = std::sin(p2.lat_);
+    const double crossX = y1 * z2 - z1 * y2, crossY = z1 * x2 - x1 * z2, crossZ = x1 * y2 - y1 * x2;
+    const double sinD = std::sqrt(crossX * crossX + crossY * crossY + crossZ * crossZ);
+    const double cosD = x1 * x2 + y1 * y2 + z1 * z2;
+    // Below this the two points lie within a centimetre of each other or of each other's antipode,
+    // and the division below would magnify rounding into thousands of miles.
+    if (sinD < 1e-9) {
+        if (cosD > 0.0)
+            return p1;
+        // Antipodes have a great circle in every direction: take the one due north from p1.
+        return destinationPoint(p1, 0.0, units::NauticalMiles(fraction * 10800.0));
+    }
+    const double d = std::atan2(sinD, cosD);
+    const double a = std::sin((1.0 - fraction) * d) / sinD;
+    const double b = std::sin(fraction * d) / sinD;
+    const double x = a * x1 + b * x2;
+    const double y = a * y1 + b * y2;
+    const double z = a * z1 + b * z2;
     return LatLonPair(Angle<1>(std::atan2(z, std::sqrt(x * x + y * y))), Angle<2>(std::atan2(y, x)));
 }
 

@@ -51,7 +51,9 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
 // "projection error too large".
 LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23);
 
-// The point at `fraction` of the great circle from p1 to p2.
+// The point at `fraction` of the great circle from p1 to p2. Coincident points give p1; antipodal
+// points (within a centimetre), which every great circle through p1 joins, take the one due north
+// from p1: the point fraction x 10800 NM north of p1 on its meridian, over the pole.
 LatLonPair intermediatePoint(const LatLonPair& p1, const LatLonPair& p2, double fraction);
 
 } // namespace Navigation

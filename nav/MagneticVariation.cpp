@@ -370,6 +370,15 @@ float declinationDegrees(const FieldComponents& field, float latitude) {
     return declination;
 }
 
+// The centre of the cell of a key (tenths of a degree truncated toward zero), kept within the limit:
+// key 0 spans -0.1 to +0.1 degrees, any other key k the tenth from k to k + 1 away from zero.
+double cellCentreDegrees(int key, double limitDegrees) {
+    if (key == 0)
+        return 0.0;
+    const double centre = (key + (key > 0 ? 0.5 : -0.5)) / 10.0;
+    return std::max(-limitDegrees, std::min(limitDegrees, centre));
+}
+
 } // namespace
 
 double magneticDeclination(double latitudeDegrees, double longitudeDegrees, const MagneticVariation& model) {
@@ -425,7 +434,10 @@ double MagneticVariation::variationAtPosition(double latitudeRadians, double lon
     auto cached = cache_.find(key);
     if (cached != cache_.end())
         return cached->second;
-    double variation = magneticDeclination(latitudeDegrees, longitudeDegrees, *this) * Geometry::kPi / 180.0;
+    // The whole cell takes the value at its centre, whichever of its points is asked first.
+    double variation = magneticDeclination(cellCentreDegrees(key.first, 90.0), cellCentreDegrees(key.second, 180.0),
+                                           *this) *
+                       Geometry::kPi / 180.0;
     cache_.emplace(key, variation);
     return variation;
 }

@@ -25,7 +25,8 @@ public:
     ~MagneticVariation();
 
     // Radians, positive west (magnetic = true + variation); 0 within about 0.06 degrees of a pole.
-    // The first position asked for in a 0.1-degree cell fixes the value of the whole cell.
+    // Cached per 0.1-degree cell (latitude and longitude each truncated toward zero), evaluated at
+    // the cell's centre, so that a result never depends on which position was asked first.
     double variationAt(const Waypoint& waypoint) const;
 
 private:

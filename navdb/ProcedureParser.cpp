@@ -90,10 +90,7 @@ std::vector<std::string> ProcedureParser::splitFields(const std::string& line) {
 
 ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
                                  Navigation::MagneticVariation* magneticVariation, const std::string& path)
-    : nav_database_(navDatabase),
-      magnetic_variation_(magneticVariation),
-      airport_(&airport),
-      leg_builder_(airport, navDatabase, magneticVariation) {
+    : leg_builder_(airport, navDatabase, magneticVariation) {
     parseFile(path);
 }
 
@@ -162,7 +159,8 @@ int ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string
     for (std::size_t k = 0; k < legLines.size(); ++k) {
         const std::unique_ptr<Waypoint> leg = buildLeg(splitFields(legLines[k]));
         if (!leg) {
-            std::printf("0 returned on %s %ud", procedureName.c_str(), static_cast<unsigned>(k));
+            // The leg's number within its block, on a line of its own.
+            std::printf("0 returned on %s %u\n", procedureName.c_str(), static_cast<unsigned>(k));
             throw std::runtime_error("unparseable waypoint " + procedureName);
         }
         leg->via_id_ = via;

@@ -80,9 +80,6 @@ private:
     std::map<std::string, std::unique_ptr<Navigation::Procedure>> stars_and_approaches_;
     // "C" while the parser lives, also when its constructor throws.
     Sablek::NumericLocaleGuard saved_numeric_locale_;
-    NavDatabase* nav_database_;
-    Navigation::MagneticVariation* magnetic_variation_;
-    const Navigation::Airport* airport_;
     ProcedureLegBuilder leg_builder_;
     // Appended to an approach name that is already taken; per file, from 'Y' down to 'A'.
     char approach_name_suffix_ = 'Y';

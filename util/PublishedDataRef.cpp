@@ -1,5 +1,9 @@
 #include "PublishedDataRef.h"
 
+#include "Log.h"
+
+#include <exception>
+
 namespace Sablek {
 
 PublishedDataRef::PublishedDataRef(const std::string& name) : name_(name) { publish(); }
@@ -24,8 +28,17 @@ float PublishedDataRef::readValue(void* reference) { return static_cast<Publishe
 void PublishedDataRef::writeValue(void* reference, float value) {
     auto* self = static_cast<PublishedDataRef*>(reference);
     self->value_ = value;
-    if (self->on_change_)
+    if (!self->on_change_)
+        return;
+    // Called by the simulator: nothing may leave. The written value stays published.
+    try {
         self->on_change_(&self->value_);
+    } catch (const std::exception& error) {
+        LogMessage() << logError << "Dataref " << self->name_ << ": its change could not be handled: " << error.what()
+                     << logEnd;
+    } catch (...) {
+        LogMessage() << logError << "Dataref " << self->name_ << ": its change could not be handled" << logEnd;
+    }
 }
 
 } // namespace Sablek

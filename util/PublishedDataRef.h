@@ -34,7 +34,8 @@ private:
 public:
     // The published value; the owner assigns it whenever it changes.
     float value_ = 0.0f;
-    // Told of the new value after another party wrote it; empty when not wanted.
+    // Told of the new value after another party wrote it; empty when not wanted. What it throws is
+    // logged as an error and goes no further.
     std::function<void(float*)> on_change_;
 };
 

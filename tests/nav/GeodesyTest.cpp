@@ -141,6 +141,10 @@ TEST(GeodesyTest, CoursesAtThePoles) {
         EXPECT_DOUBLE_EQ(at(-89.9428, longitude).courseTo(at(10, 30)).degrees(), 0.0);
         EXPECT_DOUBLE_EQ(at(10, 30).courseTo(at(89.95, longitude)).degrees(), 0.0);
         EXPECT_DOUBLE_EQ(at(10, 30).courseTo(at(-89.95, longitude)).degrees(), 180.0);
+        // The pole's reach ends at 89.9427 degrees (cosine 0.001): just inside it the course is computed.
+        EXPECT_NE(at(89.9427, longitude).courseTo(at(10, 30)).degrees(), 180.0);
+        EXPECT_NE(at(-89.9427, longitude).courseTo(at(10, 30)).degrees(), 0.0);
+        EXPECT_NE(at(10, 30).courseTo(at(89.9427, longitude)).degrees(), 0.0);
     }
 }
 
@@ -152,6 +156,8 @@ TEST(GeodesyTest, DestinationPointsWrapAndStayInRange) {
         {0, 0, 180, 60, -1, 0},           {0, 0, 90, 60, 0, 1},           {0, 0, 270, 60, 0, -1},
         {89.5, 0, 0, 60, 89.5, -180}, // over the pole onto the other meridian
         {-89.5, 90, 180, 60, -89.5, -90},
+        // A hair west of the antimeridian: rounding would give +180, which is outside the range.
+        {0, -180, 270, 1e-12, 0, -180}, {0, -180, 270, 2e-12, 0, -180},
     };
     for (const Case& c : cases) {
         LatLonPair reached = destinationPoint(at(c.lat, c.lon), courseFromDegrees(c.course), c.distance);
@@ -200,6 +206,35 @@ TEST(GeodesyTest, IntermediatePoints) {
     EXPECT_NEAR(std::fabs(across.lon_.degrees()), 180.0, 1e-9);
     // Coincident points define no great circle: the result is the point itself, not NaN.
     EXPECT_LT(intermediatePoint(a, a, 0.5).distanceTo(a).m_rep, 1e-12);
+}
+
+TEST(GeodesyTest, IntermediatePointsOfAntipodesGoDueNorth) {
+    struct Case {
+        double lat, lon;
+    } cases[] = {{0, 0}, {50, 8}, {-33.9, 151.2}, {89.99, -120}, {-45, 180}, {10, -179.99}};
+    const double halfCircumferenceNm = 10800.0;
+    for (const Case& c : cases) {
+        const LatLonPair p1 = at(c.lat, c.lon);
+        const LatLonPair exact = at(-c.lat, c.lon > 0 ? c.lon - 180 : c.lon + 180);
+        // The antipode as a database would give it, a few millimetres off.
+        const LatLonPair nearly = destinationPoint(exact, 1.0, 1e-6);
+        for (const LatLonPair& p2 : {exact, nearly}) {
+            for (double fraction : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                SCOPED_TRACE(::testing::Message() << c.lat << "," << c.lon << " fraction " << fraction);
+                const LatLonPair point = intermediatePoint(p1, p2, fraction);
+                const LatLonPair expected = destinationPoint(p1, 0.0, fraction * halfCircumferenceNm);
+                EXPECT_LT(point.distanceTo(expected).m_rep, 1e-6);
+                EXPECT_NEAR(point.distanceTo(p1).m_rep, fraction * halfCircumferenceNm, 1e-3);
+            }
+            EXPECT_LT(intermediatePoint(p1, p2, 1.0).distanceTo(p2).m_rep, 0.05);
+        }
+    }
+    // Points far enough from antipodal keep their own great circle: ten metres off, the midpoint lies
+    // a quarter of the way round on both sides.
+    const LatLonPair p1 = at(0, 0), p2 = at(0.0001, 180);
+    const LatLonPair middle = intermediatePoint(p1, p2, 0.5);
+    EXPECT_NEAR(middle.distanceTo(p1).m_rep, p1.distanceTo(p2).m_rep / 2, 1e-3);
+    EXPECT_NEAR(middle.distanceTo(p2).m_rep, p1.distanceTo(p2).m_rep / 2, 1e-3);
 }
 
 TEST(GeodesyTest, PositionTexts) {

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Corvane::Navigation::createWaypoint;
@@ -80,17 +82,26 @@ std::string headerLine(const std::string& name, double epoch, int mainDegree, in
 }
 
 // Records with the order m first (characters 1-2) and the degree n second (characters 3-4).
-std::string recordLines(const std::vector<Record>& records, double mainShiftYears, double changeScale) {
+std::string recordLines(const std::vector<Record>& records) {
     std::string text;
     int number = 0;
     for (const Record& r : records) {
         char line[128];
-        std::snprintf(line, sizeof line, "%2d%2d%12.4f%12.4f%10.1f%10.1f WMM%5d", r.m, r.n,
-                      r.g + mainShiftYears * r.gChange, r.h + mainShiftYears * r.hChange,
-                      r.gChange * changeScale, r.hChange * changeScale, ++number);
+        std::snprintf(line, sizeof line, "%2d%2d%12.4f%12.4f%10.1f%10.1f WMM%5d", r.m, r.n, r.g, r.h, r.gChange,
+                      r.hChange, ++number);
         text += fixedLine(line);
     }
     return text;
+}
+
+std::string recordLines(std::vector<Record> records, double mainShiftYears, double changeScale) {
+    for (Record& r : records) {
+        r.g += mainShiftYears * r.gChange;
+        r.h += mainShiftYears * r.hChange;
+        r.gChange *= changeScale;
+        r.hChange *= changeScale;
+    }
+    return recordLines(records);
 }
 
 // Runs `action` with stdout captured and returns what it printed.
@@ -170,8 +181,9 @@ TEST_F(MagneticVariationTest, ShippedModelGivesTheReferenceDeclinationsWestPosit
         for (const DeclinationCase& c : kReferenceDeclinations) {
             SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude);
             EXPECT_NEAR(magneticDeclination(c.latitude, c.longitude, model), -c.declinationDegrees, 0.05);
+            // The cell's centre lies up to 0.07 degrees of arc away.
             EXPECT_NEAR(model.variationAt(waypointAt(c.latitude, c.longitude)),
-                        -c.declinationDegrees * kRadiansPerDegree, 0.05 * kRadiansPerDegree);
+                        -c.declinationDegrees * kRadiansPerDegree, 0.1 * kRadiansPerDegree);
         }
     });
     EXPECT_EQ(printed, "") << "the shipped file must load without a complaint";
@@ -186,20 +198,32 @@ TEST_F(MagneticVariationTest, MissingFileStopsConstruction) {
     }
 }
 
-TEST_F(MagneticVariationTest, CellCacheKeepsTheFirstValueOfEachTenthOfADegree) {
+TEST_F(MagneticVariationTest, EachTenthOfADegreeTakesTheValueAtItsCentre) {
     std::string path = writeModel(readFile(kShippedFile));
     MagneticVariation model(path);
 
+    // Cell (474, -1223) spans 47.4 to 47.5 north and 122.3 to 122.4 west: whichever corner is asked
+    // first, in whichever model, the cell has the value of its centre.
+    double centre = magneticDeclination(47.45, -122.35, model) * kRadiansPerDegree;
+    ASSERT_NE(magneticDeclination(47.41, -122.31, model) * kRadiansPerDegree, centre)
+        << "a corner must differ from the centre for the test to mean anything";
     double first = model.variationAt(waypointAt(47.41, -122.31));
-    double fresh = magneticDeclination(47.49, -122.39, model) * kRadiansPerDegree;
-    ASSERT_NE(first, fresh) << "the two positions must differ for the test to mean anything";
-    EXPECT_EQ(model.variationAt(waypointAt(47.49, -122.39)), first) << "same cell (474, -1223)";
-    EXPECT_NE(model.variationAt(waypointAt(47.51, -122.31)), first) << "next cell north";
+    EXPECT_DOUBLE_EQ(first, centre);
+    EXPECT_EQ(model.variationAt(waypointAt(47.49, -122.39)), first);
+    MagneticVariation otherOrder(path);
+    EXPECT_EQ(otherOrder.variationAt(waypointAt(47.49, -122.39)), first);
+    EXPECT_NE(model.variationAt(waypointAt(47.51, -122.31)), centre) << "next cell north";
 
-    // Truncation toward zero: -0.05 and +0.05 share the cell of key 0.
-    double north = model.variationAt(waypointAt(0.05, 10.0));
-    EXPECT_EQ(model.variationAt(waypointAt(-0.05, 10.0)), north);
-    EXPECT_EQ(model.variationAt(waypointAt(0.05, -0.05)), model.variationAt(waypointAt(0.05, 0.05)));
+    // Truncation toward zero: -0.05 and +0.05 share the cell of key 0, whose centre is 0; the
+    // antimeridian itself counts as 180.
+    struct Case {
+        double latitude, longitude, centreLatitude, centreLongitude;
+    } cases[] = {{0.05, 10.01, 0.0, 10.05},   {-0.05, 10.09, 0.0, 10.05},  {0.05, -0.05, 0.0, 0.0},
+                 {-47.41, -0.11, -47.45, -0.15}, {89.91, 45.01, 89.95, 45.05}, {-10.01, 180.0, -10.05, 180.0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(model.variationAt(waypointAt(c.latitude, c.longitude)),
+                         magneticDeclination(c.centreLatitude, c.centreLongitude, model) * kRadiansPerDegree)
+            << c.latitude << " " << c.longitude;
 
     // A cached cell never reads the file again; a new cell finds it gone, says so once and keeps 0.
     ASSERT_EQ(std::remove(path.c_str()), 0);
@@ -228,14 +252,19 @@ TEST_F(MagneticVariationTest, NoVariationWithinSixHundredthsOfADegreeOfAPole) {
             EXPECT_EQ(model.variationAt(waypointAt(latitude, 45.0)), 0.0) << latitude;
     });
     EXPECT_EQ(printed, "");
-    printed = printedBy([&] { model.variationAt(waypointAt(89.94, 45.0)); });
-    EXPECT_NE(printed.find("Error on opening file"), std::string::npos) << "89.94 is evaluated";
+    // The reach ends at 89.9427 degrees (cosine 0.001): from there on, the model is evaluated.
+    const std::pair<double, double> evaluated[] = {{89.94, 10.0}, {89.9427, 20.0}, {-89.9427, 30.0}};
+    for (const std::pair<double, double>& position : evaluated) {
+        printed = printedBy([&] { model.variationAt(waypointAt(position.first, position.second)); });
+        EXPECT_NE(printed.find("Error on opening file"), std::string::npos) << position.first << " is evaluated";
+    }
 }
 
 TEST_F(MagneticVariationTest, UndefinedDeclinationIsZeroNotNaN) {
     MagneticVariation model(kShippedFile);
     std::string printed = printedBy([&] {
-        // The model's north dip pole of 2005 lies in this cell: horizontal intensity below 100 nT.
+        // The model's north dip pole of 2005 lies in this cell: horizontal intensity below 100 nT at
+        // its centre, where the cell is evaluated.
         EXPECT_EQ(model.variationAt(waypointAt(83.2, -118.0)), 0.0);
         EXPECT_EQ(model.variationAt(waypointAt(83.24, -118.04)), 0.0);
         // Within 0.001 degrees of a geographic pole.
@@ -247,7 +276,7 @@ TEST_F(MagneticVariationTest, UndefinedDeclinationIsZeroNotNaN) {
         EXPECT_EQ(magneticDeclination(91.0, 0.0, model), 0.0);
     });
     EXPECT_EQ(lineCount(printed), 6) << "one line per evaluation, none for the cached cell:\n" << printed;
-    EXPECT_NE(printed.find("undefined at 83.2000 -118.0000"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("undefined at 83.2500 -118.0500"), std::string::npos) << printed;
     // Just outside the pole's reach the declination is defined and large.
     EXPECT_GT(std::fabs(magneticDeclination(82.0, -118.0, model)), 10.0);
 }
@@ -373,6 +402,78 @@ TEST_F(MagneticVariationTest, DateIsFixedAt2005ThroughAnnualChangesOrBetweenMode
                 EXPECT_NEAR(magneticDeclination(c.latitude, c.longitude, model),
                             magneticDeclination(c.latitude, c.longitude, shipped), 0.01)
                     << c.latitude << " " << c.longitude;
+        });
+        EXPECT_EQ(printed, "");
+    }
+}
+
+TEST_F(MagneticVariationTest, MainFieldAndAnnualChangesOfDifferentDegreesMeetAt2005) {
+    // The field to reach: the shipped one with its terms of degree 9 to 12 fifty times larger, so
+    // that losing them, or taking them from the wrong model or column, shows in the declination.
+    std::vector<Record> target = shippedRecords();
+    for (Record& r : target)
+        if (r.n > 8) {
+            r.g *= 50.0;
+            r.h *= 50.0;
+        }
+    // Each model gives the target's degrees up to 8 from its own columns; `high` fills the records
+    // above degree 8, of which only the columns the model's degrees reach may count.
+    const auto model = [&](double mainShiftYears, const std::function<void(Record&)>& high) {
+        std::vector<Record> records = target;
+        for (Record& r : records) {
+            if (r.n > 8) {
+                high(r);
+            } else {
+                r.g += mainShiftYears * r.gChange;
+                r.h += mainShiftYears * r.hChange;
+            }
+        }
+        return recordLines(records);
+    };
+    const double wild = 9999.0;
+    const auto ignored = [&](Record& r) { r.g = r.h = r.gChange = r.hChange = wild; };
+    struct Case {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        // Epoch 2004.0: one year of annual changes brings the main field to 2005.0.
+        {"main field to 12, changes to 8",
+         headerLine("X", 2004.0, 12, 8, 2004.0, 2010.0) + model(-1.0, [&](Record& r) { r.gChange = r.hChange = wild; })},
+        {"main field to 8, changes to 12", headerLine("X", 2004.0, 8, 12, 2004.0, 2010.0) + model(-1.0, [](Record& r) {
+             r.gChange = r.g;
+             r.hChange = r.h;
+             r.g = r.h = 9999.0;
+         })},
+        {"first model to 12, second to 8",
+         headerLine("A", 2000.0, 12, 0, 2000.0, 2010.0) + model(-5.0, [](Record& r) {
+             r.g *= 2.0;
+             r.h *= 2.0;
+         }) + headerLine("B", 2010.0, 8, 0, 2010.0, 2015.0) + model(5.0, ignored)},
+        {"first model to 8, second to 12",
+         headerLine("A", 2000.0, 8, 0, 2000.0, 2010.0) + model(-5.0, ignored) +
+             headerLine("B", 2010.0, 12, 0, 2010.0, 2015.0) + model(5.0, [](Record& r) {
+                 r.g *= 2.0;
+                 r.h *= 2.0;
+             })},
+    };
+    std::vector<Record> reachedAt2005 = target;
+    for (Record& r : reachedAt2005)
+        r.gChange = r.hChange = 0.0;
+    const std::string referencePath = dir_.write("reference.cof", headerLine("R", 2005.0, 12, 12, 2005.0, 2010.0) +
+                                                                      recordLines(reachedAt2005));
+    MagneticVariation reference(referencePath);
+    MagneticVariation shipped(kShippedFile);
+    ASSERT_GT(std::fabs(magneticDeclination(-80.0, -120.0, reference) - magneticDeclination(-80.0, -120.0, shipped)),
+              0.1)
+        << "the high degrees must matter for the test to mean anything";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MagneticVariation variation(writeModel(c.content));
+        std::string printed = printedBy([&] {
+            for (const DeclinationCase& point : kReferenceDeclinations)
+                EXPECT_NEAR(magneticDeclination(point.latitude, point.longitude, variation),
+                            magneticDeclination(point.latitude, point.longitude, reference), 0.01)
+                    << point.latitude << " " << point.longitude;
         });
         EXPECT_EQ(printed, "");
     }

@@ -130,7 +130,7 @@ TEST_F(ProcedureQueries, ReportABadFileOnceAndReadItAgainWhenItChanges) {
         testkit::CaptureStreams streams;
         for (int frame = 0; frame < 20; ++frame)
             EXPECT_EQ(sids(), Names{});
-        EXPECT_EQ(streams.out(), "0 returned on DEP1 0d");
+        EXPECT_EQ(streams.out(), "0 returned on DEP1 0\n");
         EXPECT_EQ(streams.err(), "unparseable waypoint DEP1\n");
     }
     // Still bad, but another file: reported again, once.

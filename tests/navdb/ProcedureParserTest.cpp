@@ -204,13 +204,13 @@ TEST_F(ProcedureFile, RejectsTheWholeFileWithTheMessageOfItsFault) {
     const std::string good = "SID,DEP1,ALL,2\n" + tf("A") + "\n";
     const Case cases[] = {
         {"fourth leg unknown", "SID,DEP1,ALL,2\n" + tf("A") + tf("B") + tf("C") + "XX,D\n", "unparseable waypoint DEP1",
-         "0 returned on DEP1 3d"},
+         "0 returned on DEP1 3\n"},
         {"one field short", good + "STAR,ARR,ALL,2\nTF,A,47.6,-122.3,0,,,,,,0,0,0,0,0,0,0\n",
-         "unparseable waypoint ARR", "0 returned on ARR 0d"},
+         "unparseable waypoint ARR", "0 returned on ARR 0\n"},
         {"hold length unit", "APPTR,I16L,16L,HOLD\nHM,H,47.6,-122.3,1,,,,090,1,0,0,0,0,0,0,0,0,3\n",
-         "unparseable waypoint I16L", "0 returned on I16L 0d"},
+         "unparseable waypoint I16L", "0 returned on I16L 0\n"},
         {"leg of a second approach of the name", "FINAL,I16L,16L,I,1\n\nFINAL,I16L,16L,I,1\nXX\n",
-         "unparseable waypoint I16LY", "0 returned on I16LY 0d"},
+         "unparseable waypoint I16LY", "0 returned on I16LY 0\n"},
         {"navaid not found", good + "SID,DEP2,ALL,2\nTF,A,47.6,-122.3,0,XYZ,,,,,0,0,0,0,0,0,0,0\n",
          "No Navaid found XYZ", ""},
         {"navaid too far", "SID,DEP2,ALL,2\nCR,0,GONE,090,100,0,0,0,0,0,0,0,0\n", "No suitable Navaid found GONE", ""},

@@ -3,6 +3,7 @@
 #include "util/PublishedDataRef.h"
 
 #include <functional>
+#include <stdexcept>
 
 using namespace Sablek;
 using testkit::CaptureStreams;
@@ -215,6 +216,28 @@ TEST_F(DataRefTest, PublishedDatarefRoundTripsThroughTheSimulator) {
     // Unregistered: nobody can find it and the old handle reads nothing from the dead object.
     EXPECT_FALSE(standin::hasDataRef("Orlavex/fms/grid_hdg"));
     EXPECT_FLOAT_EQ(XPLMGetDataf(handle), 0.0f);
+}
+
+TEST_F(DataRefTest, AFailingChangeFunctionIsLoggedAndStopsThere) {
+    PublishedDataRef grid("Orlavex/fms/grid_hdg");
+    XPLMDataRef handle = XPLMFindDataRef("Orlavex/fms/grid_hdg");
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        const char* logged;
+    } cases[] = {
+        {"standard exception", [] { throw std::runtime_error("no route"); },
+         "[ERROR] Dataref Orlavex/fms/grid_hdg: its change could not be handled: no route\n"},
+        {"anything else", [] { throw 7; }, "[ERROR] Dataref Orlavex/fms/grid_hdg: its change could not be handled\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.on_change_ = [&c](float*) { c.fail(); };
+        CaptureStreams capture;
+        EXPECT_NO_THROW(XPLMSetDataf(handle, 7.5f));
+        EXPECT_FLOAT_EQ(grid.value_, 7.5f);
+        EXPECT_EQ(capture.err(), c.logged);
+    }
 }
 
 } // namespace
