@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -89,6 +90,10 @@ template <class T> void AIRAC<T>::buildIndex() {
         line.assign(text);
         if (!Format::isKeyLine(line))
             continue;
+        if (line.hasNulByte()) {
+            reportSkippedLine(file_path_, position, kNulByteInLine);
+            continue;
+        }
         if constexpr (Format::kHasCells) {
             if (!indexCell(line, static_cast<std::uint32_t>(position)))
                 continue;
@@ -98,28 +103,70 @@ template <class T> void AIRAC<T>::buildIndex() {
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
+    index_from_cache_ = false;
 }
 
-template <class T> bool AIRAC<T>::loadRecord(NavTextFile& file, std::uint32_t position, bool byKey) {
+template <class T>
+typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(NavTextFile& file, std::uint32_t position, const Place& place,
+                                                    std::vector<T>& records) {
     file.seek(position);
     std::string_view text;
-    const NavTextFile::Read read = file.readLine(text);
-    if (read != NavTextFile::Read::Line)
-        return false;
+    if (file.readLine(text) != NavTextFile::Read::Line)
+        return RecordRead::Misplaced;
     const NavTextLine line(text);
-    // Taken before the record's own later lines are read, which reuse the buffer the line points into.
-    std::string key(line.field(Format::kKeyField));
-    double latitude = 0.0;
-    double longitude = 0.0;
-    if constexpr (Format::kHasCells)
-        readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
+    if (!Format::isKeyLine(line))
+        return RecordRead::Misplaced;
+    if (place.key != nullptr) {
+        if (line.field(Format::kKeyField) != *place.key)
+            return RecordRead::Misplaced;
+    } else if constexpr (Format::kHasCells) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        if (readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude) !=
+                PositionCheck::Valid ||
+            cellOf(latitude, longitude) != place.cell)
+            return RecordRead::Misplaced;
+    }
+    if (line.hasNulByte()) {
+        reportSkippedLine(file_path_, position, kNulByteInLine);
+        return RecordRead::NoRecord;
+    }
     std::optional<T> record = Format::read(line, LineSource{file_path_, file}, position);
     if (!record)
+        return RecordRead::NoRecord;
+    records.push_back(std::move(*record));
+    return RecordRead::Stored;
+}
+
+template <class T> bool AIRAC<T>::rebuildMisplacedIndex(std::uint32_t position) {
+    // A file changed behind the index, or a damaged cache of the right CRC: once is enough to know.
+    if (rebuilt_after_mismatch_)
         return false;
-    if (byKey || !Format::kHasCells)
-        loaded_by_ident_.emplace(std::move(key), std::move(*record));
-    else
-        loaded_by_cell_[cellOf(latitude, longitude)].push_back(std::move(*record));
+    rebuilt_after_mismatch_ = true;
+    std::cerr << file_path_ << ": the index position " << position
+              << " does not hold the record it stands for; index rebuilt from the file" << std::endl;
+    buildIndex();
+    return true;
+}
+
+template <class T>
+template <class Iterator>
+bool AIRAC<T>::readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records) {
+    if (first == last)
+        return true;
+    NavTextFile file(file_path_);
+    if (!file.isOpen()) {
+        if (!Format::kReadOpenError)
+            return true;
+        throw std::runtime_error(Format::kReadOpenError);
+    }
+    for (; first != last; ++first) {
+        if (loadRecord(file, first->second, place, records) == RecordRead::Misplaced &&
+            rebuildMisplacedIndex(first->second)) {
+            records.clear();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -128,17 +175,13 @@ template <class T> int AIRAC<T>::findByIdent(const std::string& key, std::vector
         buildIndex();
     auto loaded = loaded_by_ident_.equal_range(key);
     if (loaded.first == loaded.second) {
-        const auto positions = positionsOf(wpt_index_, key);
-        if (positions.first == positions.second)
-            return 0;
-        NavTextFile file(file_path_);
-        if (!file.isOpen()) {
-            if (!Format::kReadOpenError)
-                return 0;
-            throw std::runtime_error(Format::kReadOpenError);
-        }
-        for (auto entry = positions.first; entry != positions.second; ++entry)
-            loadRecord(file, entry->second, true);
+        std::vector<T> records;
+        // Once more at most: the index is rebuilt only once.
+        auto positions = positionsOf(wpt_index_, key);
+        while (!readPlace(positions.first, positions.second, Place{&key, Cell()}, records))
+            positions = positionsOf(wpt_index_, key);
+        for (T& record : records)
+            loaded_by_ident_.emplace(key, std::move(record));
         loaded = loaded_by_ident_.equal_range(key);
     }
     int count = 0;
@@ -157,16 +200,15 @@ template <class T> const std::vector<T>& AIRAC<T>::recordsInCell(int latitude, i
     auto loaded = loaded_by_cell_.find(cell);
     if (loaded != loaded_by_cell_.end() && !loaded->second.empty())
         return loaded->second;
-    const auto positions = positionsOf(wpt_latlon_index_, cell);
-    if (positions.first == positions.second)
+    std::vector<T> records;
+    auto positions = positionsOf(wpt_latlon_index_, cell);
+    while (!readPlace(positions.first, positions.second, Place{nullptr, cell}, records))
+        positions = positionsOf(wpt_latlon_index_, cell);
+    if (records.empty())
         return none;
-    NavTextFile file(file_path_);
-    if (!file.isOpen())
-        throw std::runtime_error(Format::kReadOpenError ? Format::kReadOpenError : "Could not read navigation data");
-    for (auto entry = positions.first; entry != positions.second; ++entry)
-        loadRecord(file, entry->second, false);
-    loaded = loaded_by_cell_.find(cell);
-    return loaded == loaded_by_cell_.end() ? none : loaded->second;
+    std::vector<T>& stored = loaded_by_cell_[cell];
+    stored = std::move(records);
+    return stored;
 }
 
 template <class T> int AIRAC<T>::findInCell(int latitude, int longitude, std::vector<T>& list) {
@@ -256,6 +298,7 @@ template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
+    index_from_cache_ = true;
 }
 
 template <class T> void AIRAC<T>::clearIndex() {
@@ -263,6 +306,7 @@ template <class T> void AIRAC<T>::clearIndex() {
     wpt_latlon_index_.clear();
     index_built_ = false;
     index_complete_ = false;
+    index_from_cache_ = false;
 }
 
 template class AIRAC<Navigation::Waypoint>;

@@ -42,7 +42,9 @@ public:
     // The cache form: path, CRC-32 and the two indexes.
     void save(IndexArchiveWriter& archive) const;
     // Takes the indexes from a cache of this very file (same path, same CRC-32); otherwise builds
-    // them from the file.
+    // them from the file. A cache that passes these checks may still be damaged: a look-up that finds
+    // a stored position not holding a record of its key or cell reports it once and rebuilds the
+    // index from the file.
     void load(IndexArchiveReader& archive);
     // Forgets a half-read cache: empty indexes, not built.
     void clearIndex();
@@ -50,6 +52,8 @@ public:
     bool indexBuilt() const { return index_built_; }
     // Built from the whole file, so fit to be cached.
     bool indexComplete() const { return index_built_ && index_complete_; }
+    // The indexes are the ones a cache gave and still hold: writing them again would change nothing.
+    bool indexFromCache() const { return index_from_cache_; }
     const std::string& filePath() const { return file_path_; }
     std::uint32_t fileCrc32() const { return file_crc32_; }
     const KeyIndex& keyIndex() const { return wpt_index_; }
@@ -57,8 +61,19 @@ public:
 
 private:
     using Format = RecordFormat<T>;
-    // Reads the record at the position and keeps it, by key or by cell.
-    bool loadRecord(NavTextFile& file, std::uint32_t position, bool byKey);
+    enum class RecordRead { Stored, NoRecord, Misplaced };
+    // Where a stored position must lead: to a record line of the key, or (key null) of the cell.
+    struct Place {
+        const std::string* key;
+        Cell cell;
+    };
+    // Reads the record at the position into `records` when the line there is a record line of the place.
+    RecordRead loadRecord(NavTextFile& file, std::uint32_t position, const Place& place, std::vector<T>& records);
+    // Reads the records at the index entries' positions. False when a position does not lead to the
+    // place and the index has been rebuilt for that, so that the caller looks the place up again.
+    template <class Iterator> bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
+    // Once per container: reports the mismatch and rebuilds the index from the file.
+    bool rebuildMisplacedIndex(std::uint32_t position);
     // Adds the line's cell; false when its position is not usable.
     bool indexCell(const NavTextLine& line, std::uint32_t position);
     void sortIndexes();
@@ -73,6 +88,8 @@ private:
     Sablek::NumericLocaleGuard saved_numeric_locale_;
     bool index_built_ = false;
     bool index_complete_ = false;
+    bool index_from_cache_ = false;
+    bool rebuilt_after_mismatch_ = false;
 };
 
 extern template class AIRAC<Navigation::Waypoint>;

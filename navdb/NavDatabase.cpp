@@ -124,8 +124,9 @@ template <class T> void NavDatabase::readCache(detail::AIRAC<T>& container, cons
 }
 
 template <class T> void NavDatabase::writeCache(const detail::AIRAC<T>& container, const std::string& name) {
-    // An index from a file that could not be opened is not the file's index.
-    if (!container.indexComplete())
+    // An index from a file that could not be opened is not the file's index; one that a cache gave
+    // is in that cache already.
+    if (!container.indexComplete() || container.indexFromCache())
         return;
     const std::string path = cache_dir_ + name;
     const std::string temporary = path + ".tmp";

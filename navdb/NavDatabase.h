@@ -49,7 +49,7 @@ public:
     // missing. Reads the four caches and cycle_info.txt.
     NavDatabase(const std::string& navdataDir, const std::string& cacheDir,
                 Navigation::MagneticVariation* magneticVariation);
-    // Writes the caches of the indexes that were built.
+    // Writes the caches of the indexes that were built from their files.
     ~NavDatabase();
     NavDatabase(const NavDatabase&) = delete;
     NavDatabase& operator=(const NavDatabase&) = delete;
@@ -85,7 +85,8 @@ public:
 
     // Reads cache_dir_ + name into the container; a missing or broken cache leaves it to be indexed.
     template <class T> void readCache(detail::AIRAC<T>& container, const std::string& name);
-    // Writes the container's index to cache_dir_ + name (through a temporary file) when it was built.
+    // Writes the container's index to cache_dir_ + name (through a temporary file) when it was built
+    // from the file, not taken from that cache.
     template <class T> void writeCache(const detail::AIRAC<T>& container, const std::string& name);
 
 private:

@@ -23,6 +23,7 @@ public:
     void assign(std::string_view text);
 
     std::size_t fieldCount() const { return fields_.size(); }
+    bool hasNulByte() const { return line_.find('\0') != std::string_view::npos; }
     // Field n counted from 1; empty when the line has fewer fields.
     std::string_view field(std::size_t n) const;
     std::string text(std::size_t n) const { return std::string(field(n)); }

@@ -153,6 +153,10 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
         runwayLine.assign(text);
         if (runwayLine.field(1) != "R")
             break;
+        if (runwayLine.hasNulByte()) {
+            reportSkippedLine(source.filePath, runwayPosition, kNulByteInLine);
+            continue;
+        }
         const std::optional<Position> threshold = positionOf(runwayLine, 9, 10, source, runwayPosition);
         if (!threshold)
             continue;
@@ -196,6 +200,11 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
         ++segments;
         if (!chained)
             continue;
+        if (segment.hasNulByte()) {
+            reportSkippedLine(source.filePath, segmentPosition, kNulByteInLine);
+            chained = false;
+            continue;
+        }
         const std::optional<Position> from = positionOf(segment, 3, 4, source, segmentPosition);
         const std::optional<Position> to = from ? positionOf(segment, 6, 7, source, segmentPosition) : std::nullopt;
         if (!from || !to) {

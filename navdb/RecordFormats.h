@@ -30,6 +30,8 @@ Cell cellOf(double latitudeDegrees, double longitudeDegrees);
 // Writes one line on the standard error stream about a line that is not used.
 void reportSkippedLine(const std::string& filePath, std::uint64_t position, const std::string& reason);
 std::string describe(PositionCheck check);
+// An ident or name with a NUL byte would be cut short wherever it becomes C text: such a line is no record.
+constexpr const char* kNulByteInLine = "NUL byte in the line";
 
 // The file a record is read from, for the lines that follow it and for messages. Reading on moves
 // the file's buffer: a record's first line is valid only until then.

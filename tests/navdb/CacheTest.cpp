@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -251,6 +252,69 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
         }
         EXPECT_EQ(capture.err(), c.message) << c.what;
         EXPECT_NO_THROW(readWithLibrary(folder_.readCache("wpcache"))) << c.what << ": written anew";
+    }
+}
+
+TEST_F(Caches, CachesThatGaveTheIndexAreNotWrittenAgain) {
+    startAndStop();
+    // A trailing line end that the reader does not mind and a writer would not write.
+    for (const char* name : kCacheNames)
+        folder_.writeCache(name, folder_.readCache(name) + "\n");
+    EXPECT_EQ(startAndStop(), "");
+    for (const char* name : kCacheNames) {
+        const std::string text = folder_.readCache(name);
+        EXPECT_EQ(text.back(), '\n') << name << " was written again";
+        EXPECT_EQ(text[text.size() - 2], '\n') << name << " was written again";
+    }
+    // An index built anew is written: the waypoints' after their file changed.
+    folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\n");
+    startAndStop();
+    EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 1u);
+    EXPECT_EQ(folder_.readCache("navaidcache").back(), '\n');
+}
+
+TEST_F(Caches, AStoredPositionOffItsRecordIsFoundOnFirstUseAndTheIndexRebuilt) {
+    // Waypoints.txt: ALPHA at 0, BRAVO at 18, ALPHA at 33, CHARLIE at 54; 72 bytes.
+    struct Case {
+        const char* what;
+        long bravoPosition;
+        std::pair<int, int> cell;
+        long cellPosition;
+    } cases[] = {
+        {"on another ident", 33, {46, 7}, 18},
+        {"beyond the file", 4000, {46, 7}, 18},
+        {"inside a line", 20, {46, 7}, 18},
+        {"a cell on a record of another cell", 18, {47, 8}, 54},
+    };
+    const std::string path = folder_.navdata() + "Waypoints.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A cache of the right file and CRC that knows BRAVO and one cell, one of the two wrongly.
+        LibraryCache damaged;
+        damaged.file_path_ = path;
+        damaged.file_crc32_ = crcOfFile(path);
+        damaged.wpt_index_.emplace("BRAVO", std::streampos(c.bravoPosition));
+        damaged.wpt_latlon_index_.emplace(c.cell, std::streampos(c.cellPosition));
+        startAndStop();
+        folder_.writeCache("wpcache", writeWithLibrary(damaged));
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+            database.buildAllIndexes();
+            std::vector<Waypoint> found;
+            EXPECT_EQ(database.findWaypointsInCell(c.cell.first, c.cell.second, found), 1);
+            EXPECT_EQ(database.findWaypoints("BRAVO", found), 1);
+            ASSERT_EQ(found.size(), 2u);
+            EXPECT_EQ(found[1].lat_lon_, LatLonPair::fromDegrees(46.5, 7.5));
+            // The rebuilt index knows what the damaged cache did not.
+            EXPECT_EQ(database.findWaypoints("CHARLIE", found), 1);
+            EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
+        }
+        const std::string errors = capture.err();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find(path + ": the index position"), std::string::npos) << errors;
+        // Written anew at the stop.
+        EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u);
     }
 }
 

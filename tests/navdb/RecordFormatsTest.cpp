@@ -193,13 +193,15 @@ TEST_F(RecordFormats, UnusableLinesAreSkippedWithOneMessageEach) {
                                    "NOTNUM,abc,8.0\n"
                                    "NOPOS\r\n"
                                    "\n"
+                                   + std::string("NU\0L,47.1,8.1\n", 14) +
                                    "LAST,46.0,7.0\n");
     testkit::CaptureStreams capture;
     auto database = open();
     std::vector<Waypoint> found;
     EXPECT_EQ(database->findWaypoints("FIRST", found), 1);
     EXPECT_EQ(database->findWaypoints("LAST", found), 1) << "the long line does not end the scan";
-    for (const char* skipped : {"LONG", "NORTHPOLE", "NOTNUM", "NOPOS\r"})
+    for (const std::string& skipped : {std::string("LONG"), std::string("NORTHPOLE"), std::string("NOTNUM"),
+                                       std::string("NOPOS\r"), std::string("NU\0L", 4)})
         EXPECT_EQ(database->findWaypoints(skipped, found), 0) << skipped;
     std::vector<Waypoint> cell;
     EXPECT_EQ(database->findWaypointsInCell(47, 8, cell), 1);
@@ -208,27 +210,33 @@ TEST_F(RecordFormats, UnusableLinesAreSkippedWithOneMessageEach) {
     EXPECT_NE(errors.find("out of range"), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a number"), std::string::npos) << errors;
     EXPECT_NE(errors.find("no latitude/longitude"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("NUL byte"), std::string::npos) << errors;
     int lines = 0;
     for (char c : errors)
         lines += c == '\n';
-    // One line for each of the four, plus the four missing caches.
-    EXPECT_EQ(lines, 8) << errors;
+    // One line for each of the five, plus the four missing caches.
+    EXPECT_EQ(lines, 9) << errors;
 }
 
-TEST_F(RecordFormats, ABadRunwayOrSegmentPositionDoesNotThrow) {
+TEST_F(RecordFormats, ABadRunwayOrSegmentLineDoesNotThrow) {
     folder_.write("Airports.txt", "A,ABCD,TEST,47.0,8.0,1000,5000,50,8000\n"
                                   "R,09,90,8000,150,0,0,0,95.0,8.0,1000,3.00,50,0,0\n"
-                                  "R,27,270,8000,150,0,0,0,47.0,8.02,1000,3.00,50,0,0\n");
-    folder_.write("ATS.txt", "A,BAD,1\nS,AAA,47.0,8.0,BBB,47.5,190.0,0,0,30.0\n");
+                                  "R,27,270,8000,150,0,0,0,47.0,8.02,1000,3.00,50,0,0\n" +
+                                      std::string("R,3\0004,340,8000,150,0,0,0,47.0,8.01,1000,3.00,50,0,0\n", 52));
+    folder_.write("ATS.txt", "A,BAD,1\nS,AAA,47.0,8.0,BBB,47.5,190.0,0,0,30.0\n" +
+                                 std::string("A,NULS,1\nS,A\0A,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n", 46));
     auto database = open();
     testkit::CaptureStreams capture;
     std::vector<Airport> airports;
     ASSERT_EQ(database->findAirports("ABCD", airports), 1);
     EXPECT_EQ(airports[0].runway_map_.count("09"), 0u);
     EXPECT_EQ(airports[0].runway_map_.count("27"), 1u);
+    EXPECT_EQ(airports[0].runway_map_.size(), 1u) << "the runway with a NUL byte is not read";
     std::vector<Airway> airways;
     EXPECT_EQ(database->findAirways("BAD", airways), 0);
+    EXPECT_EQ(database->findAirways("NULS", airways), 0);
     EXPECT_NE(capture.err().find("out of range"), std::string::npos);
+    EXPECT_NE(capture.err().find("NUL byte"), std::string::npos);
 }
 
 TEST_F(RecordFormats, ALineTooLongEndsARunwayOrSegmentList) {
