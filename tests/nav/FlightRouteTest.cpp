@@ -287,6 +287,75 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
     }
 }
 
+TEST_F(FlightRouteTest, ArrivalTakesTheLastRunwayTransitionOfItsRunway) {
+    StandardRoute<1> star("ARR2", "ALL", true);
+    appendLegs(star, {fix("R1", 50.8, 11.0, "ARR2", WaypointRole::Star)});
+    const std::pair<const char*, const char*> transitions[] = {{"RW27", "OLD27"}, {"RW09", "X09"}, {"RW27", "X27"}};
+    for (const auto& [runwayIdent, leg] : transitions) {
+        Transition transition(runwayIdent, runwayIdent, false);
+        appendLegs(transition, {fix(leg, 50.9, 11.5, "ARR2", WaypointRole::Star)});
+        star.runway_transitions_.push_back(transition);
+    }
+    const std::pair<const char*, Idents> cases[] = {
+        {"RW27", {"ORIG", "A", "R1", "X27", "DEST"}},
+        {"RW09", {"ORIG", "A", "R1", "X09", "DEST"}},
+        {"RW18", {"ORIG", "A", "R1", "DEST"}},
+    };
+    for (const auto& [runwayIdent, expected] : cases) {
+        SCOPED_TRACE(runwayIdent);
+        route_.clear();
+        build({a_});
+        route_.setStar(star, runwayIdent);
+        EXPECT_EQ(idents(route_), expected);
+    }
+}
+
+TEST_F(FlightRouteTest, ProcedureTransitionsReplaceTheRouteUpToTheirOwnEnds) {
+    // A SID transition takes the place of the route's waypoints after the SID up to its last fix E1.
+    build({fix("X", 50.25, 8.8), fix("E1", 50.3, 9.0), b_});
+    route_.setSid(sid_, "RW09");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "RW09", "S1", "S2", "X", "E1", "B", "DEST"}));
+    route_.setSidTransition(sidTransition_);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "RW09", "S1", "S2", "E1", "B", "DEST"}));
+
+    // A STAR transition starts at its first fix Q1 where the route has it: from there on only the
+    // arrival stays before the destination.
+    route_.clear();
+    build({a_, fix("Q1", 50.75, 10.7), fix("Y", 50.85, 10.9)});
+    route_.setStar(star_, "RW27");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "Y", "R1", "R2", "DEST"}));
+    route_.setStarTransition(starTransition_);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "R2", "DEST"}));
+    EXPECT_EQ(route_.waypointAt(2).flag_, WaypointRole::StarTransition);
+    EXPECT_EQ(route_.waypointAt(3).flag_, WaypointRole::StarTransition);
+    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::Star);
+}
+
+TEST_F(FlightRouteTest, SidThatStartsOnTheRunwayGetsNoSecondRunway) {
+    StandardRoute<0> sid("DEP2", "ALL", true);
+    // RW09's threshold lies 0.03 degrees west of the airport.
+    appendLegs(sid, {fix("CF09", 50.0, 7.97, "DEP2", WaypointRole::Sid), fix("S1", 50.1, 8.3, "DEP2", WaypointRole::Sid)});
+    build({a_});
+    route_.setSid(sid, "RW09");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "CF09", "S1", "A", "DEST"}));
+    EXPECT_EQ(route_.origin()->activeRunwayIdent(), "RW09");
+}
+
+TEST_F(FlightRouteTest, AnApproachRemovesEverythingAfterTheDestination) {
+    build({a_});
+    route_.setApproach(approach_, "RW27");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "F1", "DEST", "M1", "M2"}));
+    // Waypoints of no procedure after the destination go as well.
+    for (const char* ident : {"Z1", "Z2"})
+        route_.insertWaypoint(fix(ident, 51.3, 12.4), static_cast<int>(route_.size()), "", false, false);
+    Approach other("I09", "RW09", false, 1, 1);
+    appendLegs(other, {fix("G1", 51.0, 11.7, "I09", WaypointRole::FinalApproach),
+                       fix("RW09", 51.0, 11.97, "I09", WaypointRole::FinalApproach)});
+    route_.setApproach(other, "RW09");
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "G1", "DEST"}));
+    EXPECT_EQ(route_.approachId(), "I09");
+}
+
 TEST_F(FlightRouteTest, AirwayInsertionAndItsErrors) {
     struct Case {
         const char* name;

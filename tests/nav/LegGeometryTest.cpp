@@ -455,6 +455,14 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         EXPECT_NEAR(here.leg_cache_data_.trkAngleDiff.rad(), turn, 1e-9);
         EXPECT_NEAR(here.turnRadius().m_rep, radius, 1e-12);
         EXPECT_NEAR(here.turnAnticipationDistance().m_rep, radius * std::tan(std::fabs(turn) / 2), 1e-9);
+        // After an overflown fix, or with no leg before, the aircraft joins the arc where it reaches it.
+        Waypoint overflown = previous;
+        overflown.restriction_.overfly_restriction_ = true;
+        for (Waypoint* before : {&overflown, static_cast<Waypoint*>(nullptr)}) {
+            here.computeLeg(false, &state_, before, &arc);
+            EXPECT_EQ(here.turnRadius().m_rep, 0.0);
+            EXPECT_EQ(here.turnAnticipationDistance().m_rep, 0.0);
+        }
     }
 }
 

@@ -7,10 +7,14 @@ runway thresholds, localizer sites, airway fixes between navaids and segment dis
 on the same sphere the plugin uses, so that everything is consistent.
 
     python3 tools/samplenavdata/make_sample_navdata.py resources/navdata
+    python3 tools/samplenavdata/make_sample_navdata.py --check [navdata folder]
 """
 import math
 import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from committed_files import write_or_check  # noqa: E402
 
 EARTH_RADIUS_NM = 10800.0 / math.pi
 FEET_PER_NM = 1852.0 / 0.3048
@@ -155,8 +159,8 @@ def runway_ends(runway):
             high_threshold, low_threshold, high_ils)]
 
 
-def main(folder):
-    os.makedirs(folder, exist_ok=True)
+def navdata_files():
+    """The text of each file, by name."""
     navaid_position = {n[0]: (n[6], n[7]) for n in NAVAIDS}
     navaid_lines = ["%s,%s,%s,%d,%d,%d,%.4f,%.4f,%d,%s,%d" % n for n in NAVAIDS]
     airport_lines = []
@@ -217,10 +221,14 @@ def main(folder):
                            "Valid (from/to): 26/NOV/2026-23/DEC/2026",
                            "Forward Type   : L1", "Region         : SAMPLE"],
     }
-    for name, lines in files.items():
-        with open(os.path.join(folder, name), "w", newline="\n") as out:
-            out.write("\n".join(lines) + "\n")
+    return {name: "\n".join(lines) + "\n" for name, lines in files.items()}
+
+
+def main(arguments):
+    check = "--check" in arguments
+    arguments = [a for a in arguments if a != "--check"]
+    return write_or_check(arguments[0] if arguments else "resources/navdata", navdata_files(), check)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "resources/navdata")
+    sys.exit(main(sys.argv[1:]))

@@ -18,6 +18,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "samplenavdata"))
 from make_sample_navdata import course, destination, distance  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from committed_files import write_or_check  # noqa: E402
+
 # East variation in degrees, as the plugin's magnetic model gives it at each airport and navaid.
 VARIATION_EAST = {
     "KSEA": 17.803, "KBFI": 17.830, "KPAE": 17.958, "KRNT": 17.800, "KTCM": 17.727, "KOLM": 17.748,
@@ -752,23 +755,7 @@ def main(arguments):
     check = "--check" in arguments
     arguments = [a for a in arguments if a != "--check"]
     folder = arguments[0] if arguments else "resources/navdata"
-    files = procedure_files(folder)
-    proc = os.path.join(folder, "Proc")
-    if check:
-        stale = []
-        for name, text in sorted(files.items()):
-            path = os.path.join(proc, name)
-            if not os.path.exists(path) or open(path, newline="").read() != text:
-                stale.append(name)
-        if stale:
-            print("not what the generator writes: " + ", ".join(stale))
-            return 1
-        return 0
-    os.makedirs(proc, exist_ok=True)
-    for name, text in files.items():
-        with open(os.path.join(proc, name), "w", newline="\n") as out:
-            out.write(text)
-    return 0
+    return write_or_check(os.path.join(folder, "Proc"), procedure_files(folder), check)
 
 
 if __name__ == "__main__":
