@@ -25,17 +25,22 @@ namespace VorlundQ8 {
 // left alone, so that the archive reports it as it always has.
 void checkArchiveSignatureLength(std::istream& stream);
 
+// readTable reads from any seekable stream, readTableFile from the file at the path.
 // Any failure (missing file, foreign or newer header, short or garbled data) leaves as the
 // archive's exception; nothing is caught here. Collection counts need no check of their own:
 // a map is read element by element without reserving, so a count beyond the file's elements
 // ends at the end of the file with the archive's input-stream error.
-template <class Table> void readTableFile(const std::string& path, Table& table) {
-    std::ifstream stream(path, std::ios::binary);
+template <class Table> void readTable(std::istream& stream, Table& table) {
     // The files use the "C" number format whatever locale the host process chose.
     stream.imbue(std::locale::classic());
     checkArchiveSignatureLength(stream);
     boost::archive::text_iarchive archive(stream);
     archive >> table;
+}
+
+template <class Table> void readTableFile(const std::string& path, Table& table) {
+    std::ifstream stream(path, std::ios::binary);
+    readTable(stream, table);
 }
 
 template <class Table> void writeTableFile(const std::string& path, const Table& table) {

@@ -1,11 +1,14 @@
 // Every leg class: construction from the procedure builder's arguments, copies, setters, archive form.
 #include "nav/WaypointClassRegistry.h"
 
+#include "RouteTestSupport.h"
+
 #include "tests/kit/SimTest.h"
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/unique_ptr.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -305,7 +308,7 @@ TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
         legCase.check(*leg);
 
         std::unique_ptr<Waypoint> clone(leg->clone());
-        EXPECT_EQ(typeid(*clone), typeid(*leg));
+        EXPECT_EQ(routetest::typeOf(*clone), routetest::typeOf(*leg));
         legCase.check(*clone);
         const std::string xml = archiveText(leg.get());
         EXPECT_EQ(archiveText(clone.get()), xml);
@@ -313,12 +316,12 @@ TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
         // Reading the archive back gives the same class with the same members.
         std::unique_ptr<Waypoint> loaded = fromArchiveText(xml);
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(typeid(*loaded), typeid(*leg));
+        EXPECT_EQ(routetest::typeOf(*loaded), routetest::typeOf(*leg));
         legCase.check(*loaded);
         EXPECT_EQ(archiveText(loaded.get()), xml);
 
         std::unique_ptr<Waypoint> empty(legCase.buildDefault());
-        EXPECT_EQ(typeid(*empty), typeid(*leg));
+        EXPECT_EQ(routetest::typeOf(*empty), routetest::typeOf(*leg));
         EXPECT_EQ(empty->id(), "");
         EXPECT_EQ(empty->latitude().rad(), 0.0);
     }

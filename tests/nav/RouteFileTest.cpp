@@ -206,7 +206,7 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
     ASSERT_EQ(loaded.size(), saved.size());
     for (unsigned i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(saved.waypointAt(static_cast<int>(i)).id_);
-        EXPECT_EQ(typeid(loaded.waypointAt(static_cast<int>(i))), typeid(saved.waypointAt(static_cast<int>(i))));
+        EXPECT_EQ(routetest::typeOf(loaded.waypointAt(static_cast<int>(i))), routetest::typeOf(saved.waypointAt(static_cast<int>(i))));
     }
     // Every member the file holds reads back as it was written.
     EXPECT_EQ(textOf(loaded), readFile(path));
@@ -280,7 +280,7 @@ TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(route.waypointAt(3));
     EXPECT_EQ(hold.holding_out_track_, 270);
     EXPECT_EQ(hold.hold_leg_length_nm_, 5.0);
-    EXPECT_EQ(typeid(route.waypointAt(4)), typeid(Waypoint));
+    EXPECT_EQ(routetest::typeOf(route.waypointAt(4)), typeid(Waypoint));
     EXPECT_NEAR(routetest::degrees(route.waypointAt(4).lat_lon_.lat_), 51.5, 1e-12);
     EXPECT_EQ(route.starTransitionId(), "STT");
     EXPECT_EQ(route.starId(), "ST1");

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace routetest {
@@ -30,6 +31,10 @@ inline std::vector<std::string> idents(const Corvane::Navigation::Route& route) 
 }
 
 inline double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+
+// The dynamic class of a waypoint; typeid of an expression that calls a function would evaluate it
+// unseen, which compilers warn about.
+inline const std::type_info& typeOf(const Corvane::Navigation::Waypoint& waypoint) { return typeid(waypoint); }
 
 // Passes when `action` throws an exception of type E whose text is `message`.
 template <class E> ::testing::AssertionResult throwsWith(const std::function<void()>& action, const std::string& message) {

@@ -7,6 +7,8 @@
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
 
+#include "RouteTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,7 +343,7 @@ TEST(WaypointTest, CloneKeepsTheDynamicType) {
                                                courseFromDegrees(45), 10, courseFromDegrees(90), 4, "", ""));
     for (const auto& original : originals) {
         std::unique_ptr<Waypoint> copy(new_clone(*original));
-        EXPECT_EQ(typeid(*copy), typeid(*original));
+        EXPECT_EQ(routetest::typeOf(*copy), routetest::typeOf(*original));
         EXPECT_NE(copy.get(), original.get());
         EXPECT_EQ(copy->id(), original->id());
     }

@@ -108,7 +108,10 @@ public:
             std::fclose(file_);
     }
     template <class... Args> void line(const char* format, Args... args) {
-        std::fprintf(file_, format, args...);
+        if constexpr (sizeof...(Args) == 0)
+            std::fputs(format, file_);
+        else
+            std::fprintf(file_, format, args...);
         std::fputc('\n', file_);
     }
     void close() {

@@ -5,67 +5,25 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include <cstring>
-#include <fstream>
-#include <new>
 #include <stdexcept>
-#include <utility>
 
 namespace Sablek {
 
 namespace {
 
-constexpr std::size_t bmpFileHeaderSize = 14;
-constexpr std::size_t bmpInfoHeaderSize = 40;
-constexpr std::size_t tgaHeaderSize = 18;
-
-std::uint32_t littleEndian(const unsigned char* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
-// Opens the file and tells its length.
-std::ifstream openImage(const std::string& path, std::uint64_t& length) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw std::runtime_error("File could not be openend");
-    length = static_cast<std::uint64_t>(in.tellg());
-    in.seekg(0);
-    return in;
-}
-
-bool readBytes(std::ifstream& in, unsigned char* target, std::uint64_t count) {
-    in.read(reinterpret_cast<char*>(target), static_cast<std::streamsize>(count));
-    return static_cast<std::uint64_t>(in.gcount()) == count;
-}
-
-void allocate(std::vector<unsigned char>& pixels, std::uint64_t size, const char* message) {
-    try {
-        pixels.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw std::runtime_error(message);
-    } catch (const std::length_error&) {
-        throw std::runtime_error(message);
-    }
+// Only the file's own name counts: a folder called "x.bmp" does not make a TGA a bitmap.
+ImageFile::Format formatOf(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.find(".bmp") != std::string::npos)
+        return ImageFile::Format::Bmp;
+    if (name.find(".tga") != std::string::npos)
+        return ImageFile::Format::Tga;
+    throw std::runtime_error("The texture file is neither a BMP nor a TGA. Other fileformats are not supported.");
 }
 
 } // namespace
 
-ImageTexture::ImageTexture(const std::string& path) {
-    // Only the file's own name counts: a folder called "x.bmp" does not make a TGA a bitmap.
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.find(".bmp") != std::string::npos)
-        readBmp(path);
-    else if (name.find(".tga") != std::string::npos)
-        readTga(path);
-    else
-        throw std::runtime_error(
-            "The texture file is neither a BMP nor a TGA. Other fileformats are not supported.");
-    swapRedBlue();
-    createTexture();
-}
+ImageTexture::ImageTexture(const std::string& path) : image_(path, formatOf(path)) { createTexture(); }
 
 ImageTexture::~ImageTexture() {
     if (texture_) {
@@ -74,89 +32,21 @@ ImageTexture::~ImageTexture() {
     }
 }
 
-void ImageTexture::readTga(const std::string& path) {
-    std::uint64_t length = 0;
-    std::ifstream in = openImage(path, length);
-    static const unsigned char uncompressedTrueColour[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    unsigned char header[tgaHeaderSize];
-    if (!readBytes(in, header, 12) || std::memcmp(header, uncompressedTrueColour, 12) != 0 ||
-        !readBytes(in, header + 12, 6))
-        throw std::runtime_error("Images is not a valid TGA file");
-    width_ = static_cast<std::int32_t>(littleEndian(header + 12, 2));
-    height_ = static_cast<std::int32_t>(littleEndian(header + 14, 2));
-    bits_per_pixel_ = header[16];
-    if (width_ == 0 || height_ == 0 || (bits_per_pixel_ != 24 && bits_per_pixel_ != 32))
-        throw std::runtime_error("File is not a vaid TGA file");
-    const std::uint64_t size = std::uint64_t(width_) * std::uint64_t(height_) * (bits_per_pixel_ / 8);
-    if (length - tgaHeaderSize < size)
-        throw std::runtime_error("Image size of tga doesn't match");
-    allocate(pixels_, size, "Could not allocate memory for tga data");
-    if (!readBytes(in, pixels_.data(), size))
-        throw std::runtime_error("Image size of tga doesn't match");
-}
-
-void ImageTexture::readBmp(const std::string& path) {
-    std::uint64_t length = 0;
-    std::ifstream in = openImage(path, length);
-    unsigned char fileHeader[bmpFileHeaderSize];
-    unsigned char info[bmpInfoHeaderSize];
-    if (!readBytes(in, fileHeader, sizeof fileHeader))
-        throw std::runtime_error("Bitmap header could not be read");
-    if (!readBytes(in, info, sizeof info))
-        throw std::runtime_error("Image info could not be read");
-    const std::uint64_t claimedFileSize = littleEndian(fileHeader + 2, 4);
-    const std::uint64_t pixelOffset = littleEndian(fileHeader + 10, 4);
-    const std::uint64_t infoSize = littleEndian(info, 4);
-    width_ = static_cast<std::int32_t>(littleEndian(info + 4, 4));
-    height_ = static_cast<std::int32_t>(littleEndian(info + 8, 4));
-    const std::uint32_t bitCount = littleEndian(info + 14, 2);
-    const std::uint32_t compression = littleEndian(info + 16, 4);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || bitCount != 24 || compression != 0 || width_ < 1 ||
-        height_ < 1 || pixelOffset < bmpFileHeaderSize + bmpInfoHeaderSize)
-        throw std::runtime_error("Image is not a bitmap");
-    const std::uint64_t rowLength = (std::uint64_t(width_) * 3 + 3) / 4 * 4;
-    const std::uint64_t size = rowLength * std::uint64_t(height_);
-    // The headers' own sizes must leave room for the pixels; besides, the pixels are where the
-    // header says, and the file must hold them and all it claims to hold.
-    const std::uint64_t claimedRoom = infoSize + claimedFileSize;
-    const bool headersTooSmall = claimedRoom < pixelOffset ||
-                                 claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
-    if (headersTooSmall || length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
-        throw std::runtime_error("Image size mismatch");
-    row_padding_ = static_cast<std::int32_t>(rowLength - std::uint64_t(width_) * 3);
-    bytes_per_pixel_ = 3;
-    bits_per_pixel_ = 24;
-    allocate(pixels_, size, "Could not allocate memory for bitmap data");
-    in.seekg(static_cast<std::streamoff>(pixelOffset));
-    if (!readBytes(in, pixels_.data(), size))
-        throw std::runtime_error("Image size mismatch");
-}
-
-void ImageTexture::swapRedBlue() {
-    const std::size_t pixelBytes = bits_per_pixel_ / 8;
-    const std::size_t rowBytes = std::size_t(width_) * pixelBytes + std::size_t(row_padding_);
-    for (std::size_t row = 0; row < std::size_t(height_); ++row) {
-        unsigned char* pixel = pixels_.data() + row * rowBytes;
-        for (std::int32_t column = 0; column < width_; ++column, pixel += pixelBytes)
-            std::swap(pixel[0], pixel[2]);
-    }
-}
-
 void ImageTexture::createTexture() {
     XPLMGenerateTextureNumbers(&texture_, 1);
     XPLMBindTexture2d(texture_, 0);
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
-    if (bytes_per_pixel_ == 3) {
+    if (image_.bytesPerPixel() == 3) {
         // Bitmap rows are padded to 4 bytes, which is the unpack alignment.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, pixels_.data());
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image_.width(), image_.height(), GL_RGB, GL_UNSIGNED_BYTE, image_.pixels().data());
     } else {
         // TGA rows are not padded: an odd-width 24-bit image needs byte alignment.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const GLenum format = bits_per_pixel_ == 24 ? GL_RGB : GL_RGBA;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width_, height_, 0, format, GL_UNSIGNED_BYTE,
-                     pixels_.data());
+        const GLenum format = image_.bitsPerPixel() == 24 ? GL_RGB : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image_.width(), image_.height(), 0, format, GL_UNSIGNED_BYTE,
+                     image_.pixels().data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -2,6 +2,8 @@
 // through the simulator's texture numbers.
 #pragma once
 
+#include "ImageFile.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,25 +20,17 @@ public:
     ImageTexture& operator=(const ImageTexture&) = delete;
 
     int texture() const { return texture_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
     // As uploaded: rows bottom-up as stored in the file, red first; BMP rows keep their padding.
-    const std::vector<unsigned char>& pixels() const { return pixels_; }
-    int rowPadding() const { return row_padding_; }
-    unsigned bitsPerPixel() const { return bits_per_pixel_; }
+    const std::vector<unsigned char>& pixels() const { return image_.pixels(); }
+    int rowPadding() const { return image_.rowPadding(); }
+    unsigned bitsPerPixel() const { return image_.bitsPerPixel(); }
 
 private:
-    void readTga(const std::string& path);
-    void readBmp(const std::string& path);
-    void swapRedBlue();
     void createTexture();
 
-    std::vector<unsigned char> pixels_;
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::int32_t row_padding_ = 0;
-    std::uint16_t bytes_per_pixel_ = 0;
-    std::uint32_t bits_per_pixel_ = 0;
+    ImageFile image_;
     int texture_ = 0;
 };
 

@@ -55,8 +55,11 @@ TEST_F(SampleCompanyRoutes, EachFileLoadsAsTheBuilderMakesItToday) {
         const FlightRoute loaded = load(expected.name);
         EXPECT_EQ(legs(loaded), legs(expected.route));
         ASSERT_EQ(loaded.size(), expected.route.size());
-        for (unsigned i = 0; i < loaded.size(); ++i)
-            EXPECT_EQ(typeid(loaded.wpt_list_[i]), typeid(expected.route.wpt_list_[i])) << i;
+        for (unsigned i = 0; i < loaded.size(); ++i) {
+            const Corvane::Navigation::Waypoint& loadedLeg = loaded.wpt_list_[i];
+            const Corvane::Navigation::Waypoint& expectedLeg = expected.route.wpt_list_[i];
+            EXPECT_EQ(typeid(loadedLeg), typeid(expectedLeg)) << i;
+        }
         EXPECT_EQ(loaded.companyRouteName(), expected.name);
         EXPECT_EQ(loaded.activeWaypointIndex(), static_cast<std::uint32_t>(loaded.originIndex() + 1));
     }

@@ -187,7 +187,7 @@ TEST_F(FontCacheTest, WidthsComeFromTheAdvances) {
     Sablek::Font* font = cache.loadFont(cduFont, 0, nullptr, 14, 1);
     const char* text = "HHH";
     EXPECT_EQ(cache.textWidthOfRange(font, 14, text, text), 0.0f);
-    EXPECT_FLOAT_EQ(cache.textWidth(font, 20, text), 3 * 20 / font->line_height_ * font->advance_['H'] / 64.0f);
+    EXPECT_FLOAT_EQ(cache.textWidth(font, 20, text), 3 * 20 / font->line_height_ * font->advance_[int('H')] / 64.0f);
     EXPECT_FLOAT_EQ(cache.textWidth(font, 20, std::string(text)), cache.textWidth(font, 20, text));
     EXPECT_EQ(cache.textWidth(nullptr, 14, text), 0.0f);
 }

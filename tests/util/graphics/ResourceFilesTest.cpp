@@ -25,13 +25,13 @@ TEST_F(ResourceFilesTest, FontsLoadWithTheGlyphsThePagesUse) {
         for (int code : {28, 29})
             EXPECT_GT(cdu->glyph_x1_[code] - cdu->glyph_x0_[code], 0) << "code " << code << " at " << size;
         // Monospaced: every cell of the CDU grid is one advance.
-        EXPECT_EQ(cdu->advance_['i'], cdu->advance_['M']);
-        EXPECT_EQ(cdu->advance_[29], cdu->advance_['M']);
+        EXPECT_EQ(cdu->advance_[int('i')], cdu->advance_[int('M')]);
+        EXPECT_EQ(cdu->advance_[29], cdu->advance_[int('M')]);
     }
     for (int size : {17, 14}) {
         Sablek::Font* nd = cache.loadFont(resources + "/ArialNarrowBold.ttf", 0, nullptr, size, 1);
         ASSERT_NE(nd, nullptr);
-        EXPECT_GT(nd->advance_['M'], nd->advance_['i']) << "proportional";
+        EXPECT_GT(nd->advance_[int('M')], nd->advance_[int('i')]) << "proportional";
         EXPECT_GT(nd->advance_[176], 0);
     }
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The sanitizer build: everything built with clang under the address and undefined-behaviour
+# sanitizers into build-sanitize/ (or $SANITIZE_BUILD_DIR), then the whole test suite run there,
+# the fuzz targets' short runs included (ORLAVEX_FUZZ_SECONDS each, default 10).
+#   bash scripts/sanitize.sh               build and test
+#   bash scripts/sanitize.sh --build-only  build (scripts/fuzz.sh uses it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+WERROR=OFF
+if [ "${CI:-}" = "true" ]; then WERROR=ON; fi
+# -O1 and line tables only: the instrumented build is compiled on every CI run, and reports need
+# no more than file and line.
+CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+  -DORLAVEX_WERROR=$WERROR -DORLAVEX_SANITIZE=ON -DORLAVEX_FUZZ=ON \
+  -DORLAVEX_FUZZ_SECONDS="${ORLAVEX_FUZZ_SECONDS:-10}" >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"
+if [ "${1:-}" = "--build-only" ]; then exit 0; fi
+cd "$BUILD_DIR"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The accept back-off test takes away every free descriptor, and the sanitizers' own memory probes
+# need a pipe: there they report a false finding. It runs in the ordinary build.
+ctest --output-on-failure -j "$(nproc)" -E '^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning$'

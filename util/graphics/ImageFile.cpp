@@ -1,0 +1,127 @@
+#include "ImageFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace Sablek {
+
+namespace {
+
+constexpr std::size_t bmpFileHeaderSize = 14;
+constexpr std::size_t bmpInfoHeaderSize = 40;
+constexpr std::size_t tgaHeaderSize = 18;
+
+std::uint32_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// Opens the file and tells its length.
+std::ifstream openImage(const std::string& path, std::uint64_t& length) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::runtime_error("File could not be openend");
+    length = static_cast<std::uint64_t>(in.tellg());
+    in.seekg(0);
+    return in;
+}
+
+bool readBytes(std::ifstream& in, unsigned char* target, std::uint64_t count) {
+    in.read(reinterpret_cast<char*>(target), static_cast<std::streamsize>(count));
+    return static_cast<std::uint64_t>(in.gcount()) == count;
+}
+
+void allocate(std::vector<unsigned char>& pixels, std::uint64_t size, const char* message) {
+    try {
+        pixels.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(message);
+    } catch (const std::length_error&) {
+        throw std::runtime_error(message);
+    }
+}
+
+} // namespace
+
+ImageFile::ImageFile(const std::string& path, Format format) {
+    if (format == Format::Bmp)
+        readBmp(path);
+    else
+        readTga(path);
+    swapRedBlue();
+}
+
+void ImageFile::readTga(const std::string& path) {
+    std::uint64_t length = 0;
+    std::ifstream in = openImage(path, length);
+    static const unsigned char uncompressedTrueColour[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    unsigned char header[tgaHeaderSize];
+    if (!readBytes(in, header, 12) || std::memcmp(header, uncompressedTrueColour, 12) != 0 ||
+        !readBytes(in, header + 12, 6))
+        throw std::runtime_error("Images is not a valid TGA file");
+    width_ = static_cast<std::int32_t>(littleEndian(header + 12, 2));
+    height_ = static_cast<std::int32_t>(littleEndian(header + 14, 2));
+    bits_per_pixel_ = header[16];
+    if (width_ == 0 || height_ == 0 || (bits_per_pixel_ != 24 && bits_per_pixel_ != 32))
+        throw std::runtime_error("File is not a vaid TGA file");
+    const std::uint64_t size = std::uint64_t(width_) * std::uint64_t(height_) * (bits_per_pixel_ / 8);
+    if (length - tgaHeaderSize < size)
+        throw std::runtime_error("Image size of tga doesn't match");
+    allocate(pixels_, size, "Could not allocate memory for tga data");
+    if (!readBytes(in, pixels_.data(), size))
+        throw std::runtime_error("Image size of tga doesn't match");
+}
+
+void ImageFile::readBmp(const std::string& path) {
+    std::uint64_t length = 0;
+    std::ifstream in = openImage(path, length);
+    unsigned char fileHeader[bmpFileHeaderSize];
+    unsigned char info[bmpInfoHeaderSize];
+    if (!readBytes(in, fileHeader, sizeof fileHeader))
+        throw std::runtime_error("Bitmap header could not be read");
+    if (!readBytes(in, info, sizeof info))
+        throw std::runtime_error("Image info could not be read");
+    const std::uint64_t claimedFileSize = littleEndian(fileHeader + 2, 4);
+    const std::uint64_t pixelOffset = littleEndian(fileHeader + 10, 4);
+    const std::uint64_t infoSize = littleEndian(info, 4);
+    width_ = static_cast<std::int32_t>(littleEndian(info + 4, 4));
+    height_ = static_cast<std::int32_t>(littleEndian(info + 8, 4));
+    const std::uint32_t bitCount = littleEndian(info + 14, 2);
+    const std::uint32_t compression = littleEndian(info + 16, 4);
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || bitCount != 24 || compression != 0 || width_ < 1 ||
+        height_ < 1 || pixelOffset < bmpFileHeaderSize + bmpInfoHeaderSize)
+        throw std::runtime_error("Image is not a bitmap");
+    const std::uint64_t rowLength = (std::uint64_t(width_) * 3 + 3) / 4 * 4;
+    const std::uint64_t size = rowLength * std::uint64_t(height_);
+    // The headers' own sizes must leave room for the pixels; besides, the pixels are where the
+    // header says, and the file must hold them and all it claims to hold.
+    const std::uint64_t claimedRoom = infoSize + claimedFileSize;
+    const bool headersTooSmall = claimedRoom < pixelOffset ||
+                                 claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
+    if (headersTooSmall || length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
+        throw std::runtime_error("Image size mismatch");
+    row_padding_ = static_cast<std::int32_t>(rowLength - std::uint64_t(width_) * 3);
+    bytes_per_pixel_ = 3;
+    bits_per_pixel_ = 24;
+    allocate(pixels_, size, "Could not allocate memory for bitmap data");
+    in.seekg(static_cast<std::streamoff>(pixelOffset));
+    if (!readBytes(in, pixels_.data(), size))
+        throw std::runtime_error("Image size mismatch");
+}
+
+void ImageFile::swapRedBlue() {
+    const std::size_t pixelBytes = bits_per_pixel_ / 8;
+    const std::size_t rowBytes = std::size_t(width_) * pixelBytes + std::size_t(row_padding_);
+    for (std::size_t row = 0; row < std::size_t(height_); ++row) {
+        unsigned char* pixel = pixels_.data() + row * rowBytes;
+        for (std::int32_t column = 0; column < width_; ++column, pixel += pixelBytes)
+            std::swap(pixel[0], pixel[2]);
+    }
+}
+
+} // namespace Sablek
