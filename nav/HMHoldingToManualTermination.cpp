@@ -30,9 +30,9 @@ void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, 
 
 void HMHoldingToManualTermination::setHoldingTrack(int degrees) {
     holding_track_ = degrees;
-    holding_out_track_ = degrees + 180;
-    while (holding_out_track_ >= 360)
-        holding_out_track_ -= 360;
+    // A course from a procedure file can be any integer: reduced first, it can neither overflow nor
+    // leave 0 to 359.
+    holding_out_track_ = (degrees % 360 + 360 + 180) % 360;
     is_valid_ = true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -449,7 +450,9 @@ TEST(LegClassesTest, HoldSetters) {
     HMHoldingToManualTermination hold(fix());
     struct Case {
         int inbound, outbound;
-    } tracks[] = {{200, 20}, {90, 270}, {0, 180}, {180, 0}, {359, 179}, {540, 0}};
+    } tracks[] = {{200, 20}, {90, 270}, {0, 180}, {180, 0}, {359, 179}, {540, 0}, {-90, 90}, {-200, 340},
+                  // Any integer a damaged procedure file may hold.
+                  {std::numeric_limits<int>::max(), 307}, {std::numeric_limits<int>::min(), 52}};
     for (const Case& c : tracks) {
         hold.setHoldingTrack(c.inbound);
         EXPECT_EQ(hold.holding_track_, c.inbound);
