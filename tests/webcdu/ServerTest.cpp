@@ -10,6 +10,7 @@
 #include <boost/system/system_error.hpp>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,6 +75,18 @@ unsigned short portBelowEphemeralRange() {
             return port;
     }
     return 0;
+}
+
+// Whether the process holds a socket descriptor (none once it has gone).
+bool holdsASocket(pid_t process) {
+    const std::string descriptors = "/proc/" + std::to_string(process) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable).string().rfind("socket:", 0) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Resident memory of this process in kB.
@@ -303,6 +316,12 @@ TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessSt
     char seconds[] = "10";
     char* arguments[] = {sleepPath, seconds, nullptr};
     ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, arguments, environ), 0);
+    // posix_spawn returns before the new program has dropped its close-on-exec descriptors; until then
+    // the child still holds the listening socket.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (holdsASocket(child) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(holdsASocket(child)) << "the started program inherited a socket";
     server.reset();
     EXPECT_NO_THROW(server = start("127.0.0.1", std::to_string(port)));
     ::kill(child, SIGKILL);
