@@ -18,7 +18,6 @@ using testkit::PixelBox;
 namespace ndtest {
 namespace {
 
-constexpr double pi = 3.141592653589793;
 const PixelBox wholeTexture{0, 0, 500, 450};
 
 template <class List> std::vector<std::string> identsOf(const List& list) {
