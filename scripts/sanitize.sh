@@ -26,5 +26,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 popup='^CduGaugeTest\.ThePopupDatarefTogglesThePopupAndReadsZeroAgain$'
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -R "$popup"
 # The accept back-off test takes away every free descriptor, and the sanitizers' own memory probes
-# need a pipe: there they report a false finding. It runs in the ordinary build.
-ctest --output-on-failure -j "$(nproc)" -E "^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning\$|$popup"
+# need a pipe: there they report a false finding. It runs in the ordinary build. The exhaustive
+# flights run by hand, as in the ordinary build.
+ctest --output-on-failure -j "$(nproc)" -LE exhaustive -E "^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning\$|$popup"
