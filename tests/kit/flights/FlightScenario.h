@@ -134,7 +134,6 @@ private:
     bool recording_ = true;
     int active_route_ = 0;
     std::uint32_t active_index_ = 0;
-    double last_track_degrees_ = 0.0;
     struct Sample {
         PlotPoint position;
         double seconds, crossTrackNm;
