@@ -4,7 +4,7 @@
 #include "core/systems/NavaidFilters.h"
 #include "core/systems/RadioAutoTuning.h"
 #include "core/systems/RadioFrequencies.h"
-#include "perf/model/CloserToPosition.h"
+#include "nav/CloserToPosition.h"
 #include "simapi/Navigation.h"
 
 #include <algorithm>
@@ -243,7 +243,7 @@ void FMCRadios::identifyFromDatabase(Receiver receiver, int frequencyKhz, std::s
                                                candidates);
     if (candidates.empty())
         return; // the record keeps what it held
-    std::sort(candidates.begin(), candidates.end(), CloserToPosition(*irs.position()));
+    std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(*irs.position()));
     const Navaid& nearest = candidates.front();
     ident = cleanIdent(nearest.id_);
     TunedStation station;

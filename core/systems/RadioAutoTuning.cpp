@@ -6,7 +6,7 @@
 #include "nav/WaypointWithRecNavaid.h"
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XRXCourseToRadial.h"
-#include "perf/model/CloserToPosition.h"
+#include "nav/CloserToPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +150,7 @@ NavaidList RadioAutoTuning::pairCandidates() const {
             std::remove_if(candidates.begin(), candidates.end(), NavaidInhibited(radios_.navaid_inhibit_)),
             candidates.end());
     }
-    std::sort(candidates.begin(), candidates.end(), CloserToPosition(here));
+    std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(here));
     dmeStationsFirst(candidates);
     return candidates;
 }
