@@ -90,7 +90,9 @@ PageLegs::PageLegs(FMSPageManager* manager)
     : FMSPageBase(manager), performance_(manager->performance_),
       pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", Sablek::DataRefCore::ReadOnly) {}
 
-PageLegs::~PageLegs() = default;
+PageLegs::~PageLegs() {
+    delete selected_direct_to_;
+}
 
 FlightRoute* PageLegs::shownRoute() const {
     return manager_->shownRoute();

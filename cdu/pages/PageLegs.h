@@ -85,6 +85,9 @@ public:
     int intercept_course_ = -1;
     bool intercept_course_entered_ = false;
     std::map<std::string, int> pilot_waypoint_counters_;
+    // The SELECT DESIRED WPT page's choice for a first-line entry (owned; the request's output slot),
+    // flown direct when the page shows again, as a single match is.
+    Corvane::Navigation::Waypoint* selected_direct_to_ = nullptr;
 
 protected:
     // The route the page shows: the displayed route, or the modification copy of the active one.
@@ -119,6 +122,7 @@ private:
     // Inserts the held waypoint at the line (a direct-to on the first line of the first page); it
     // stays held when the insertion fails.
     void placeHeldWaypoint(int lineIndex);
+    void placeSelectedDirectTo();
     void directToActiveWaypoint(Corvane::Navigation::FlightRoute& route);
 
     Sablek::DataRef<float> pilot_altitude_;

@@ -71,6 +71,7 @@ void PageLegs::enter() {
     page_index_ = 0;
     FMSPageBase::writeTitle("    RTE 1 LEGS", Align::Left, Colour::Cyan, TextSize::Large);
     writeLabel(6, Align::Left, separator, false, Colour::White, TextSize::Small);
+    placeSelectedDirectTo();
 }
 
 void PageLegs::writeLegsTitle() {

@@ -220,9 +220,17 @@ void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
     } else if (candidates.size() > 1) {
         manager_->setScratchpad("");
         manager_->select_return_page_ = this;
-        manager_->select_target_route_ = &route;
-        manager_->select_output_ = nullptr;
-        manager_->select_insert_index_ = insertIndex;
+        if (lineIndex == 1) {
+            // The choice comes back here to be flown direct: inserted before the active waypoint
+            // alone, it would leave the old legs ahead and the aircraft flying from the last fix.
+            manager_->select_target_route_ = nullptr;
+            manager_->select_output_ = &selected_direct_to_;
+            manager_->select_insert_index_ = 0;
+        } else {
+            manager_->select_target_route_ = &route;
+            manager_->select_output_ = nullptr;
+            manager_->select_insert_index_ = insertIndex;
+        }
         manager_->gotoPage(PageId::SelectDesiredWaypoint);
     } else if (lineIndex == 1) {
         copied_waypoint_.reset(candidates.front().clone());
@@ -266,6 +274,15 @@ void PageLegs::placeHeldWaypoint(int lineIndex) {
     }
     copied_waypoint_.reset();
     manager_->setScratchpad("");
+}
+
+void PageLegs::placeSelectedDirectTo() {
+    if (selected_direct_to_ == nullptr)
+        return;
+    copied_waypoint_.reset(selected_direct_to_);
+    selected_direct_to_ = nullptr;
+    edited_route_ = manager_->routeToEdit();
+    placeHeldWaypoint(1);
 }
 
 // From the present position straight to the new active waypoint; its course is proposed for an

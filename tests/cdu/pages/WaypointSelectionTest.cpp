@@ -2,6 +2,8 @@
 // first, follows the aircraft as it moves, and puts the one chosen where the entry asked.
 #include "RouteFixture.h"
 
+#include "nav/RouteFile.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -86,17 +88,47 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().select_insert_index_, -1);
     EXPECT_EQ(manager().select_target_route_, nullptr);
     EXPECT_TRUE(manager().select_candidates_.empty());
-    // A first-line choice is only inserted: no direct-to.
+    // A first-line choice is flown direct, as a single match is: the legs up to the later DUPLI go.
     type("DUPLI");
     manager().pressLLSK1();
     manager().pressLLSK1();
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >DUPLI VASHN DUPLI PAE");
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA PPOS >DUPLI DUPLI PAE");
+    EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, 180); // due south, true
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
     EXPECT_FALSE(manager().hasMessages());
+}
+
+// In flight on the company route, whose active leg is still the departure's first: ELN typed on the
+// first line is the Ellensburg VOR-DME or a fix far to the east. The VOR-DME chosen is flown direct
+// from the present position and the departure's legs before it go; before, it was only put in front
+// of the departure's first leg, which the route then flew back to.
+TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
+    Corvane::Navigation::RouteFile::load(fms_->rte1_, aircraft_.pluginPath("routes/KSEAKGEG"));
+    activate(1);
+    placeAircraft(47.12, -120.65); // ten miles short of ELN, on the departure's leg from WINGS
+    manager().pressLegs();
+    ASSERT_EQ(describe(fms_->rte1_).substr(0, 38), "KSEA >34R RW34R (INTC) WINGS ELN YKM R");
+    type("ELN");
+    manager().pressLLSK1();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    cduFrames(1);
+    ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
+    manager().pressLLSK1();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().legs_page_.intercept_course_, 125); // from the present position, true, truncated
+    manager().pressExec();
+    const FlightRoute& active = fms_->rte1_;
+    EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
+    ASSERT_NE(active.activeWaypoint(), nullptr);
+    EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
 
 TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
