@@ -46,6 +46,9 @@ DataRefEntry* createEntry(const std::string& name, int types, bool writable, int
 
 // Registry file: one dataref a line, whitespace separated:
 //   name types(rw|ro) length default [toggle | alias=<name>]
+// toggle: an int whose plugin writes toggle the bits they set, answered when the next frame begins
+// (the simulator's autopilot state); alias: reads and writes go to the named dataref (the throttle
+// ratio is the engines' throttle).
 // Lines starting with '#' and blank lines are skipped. Array defaults fill every element;
 // a byte dataref's default is its text ("-" for none).
 void loadDataRefRegistry(const std::string& path) {
@@ -92,6 +95,21 @@ void loadDataRefRegistry(const std::string& path) {
     }
 }
 
+void answerToggleWrites() {
+    for (auto& entry : state().datarefStorage) {
+        if (!entry->live || entry->pendingToggles == 0)
+            continue;
+        const int bits = entry->pendingToggles;
+        entry->pendingToggles = 0;
+        if (entry->intWriteHandler) {
+            std::function<void(int)> handler = entry->intWriteHandler; // may replace itself
+            handler(bits);
+        } else {
+            entry->scalar = static_cast<double>(static_cast<int>(entry->scalar) ^ bits);
+        }
+    }
+}
+
 namespace {
 
 DataRefEntry* resolve(XPLMDataRef ref) {
@@ -103,12 +121,7 @@ DataRefEntry* resolve(XPLMDataRef ref) {
     return e;
 }
 
-void storeScalar(DataRefEntry* e, double value) {
-    if (e->toggleBits)
-        e->scalar = static_cast<double>(static_cast<int>(e->scalar) ^ static_cast<int>(value));
-    else
-        e->scalar = value;
-}
+void storeScalar(DataRefEntry* e, double value) { e->scalar = value; }
 
 template <typename T>
 int readArray(const std::vector<T>& source, T* out, int offset, int max) {
@@ -178,6 +191,11 @@ void XPLMSetDatai(XPLMDataRef ref, int value) {
     if (e->accessor) {
         if (e->writeInt)
             e->writeInt(e->writeRefcon, value);
+        return;
+    }
+    if (e->toggleBits) {
+        // The simulator answers on its next frame; a bit written twice in one frame toggles once.
+        e->pendingToggles |= value;
         return;
     }
     if (e->intWriteHandler) {

@@ -105,6 +105,7 @@ namespace standin {
 
 void step(int frames, float dt) {
     for (int i = 0; i < frames; ++i) {
+        answerToggleWrites();
         continueHeldCommands();
         listenOnRadios();
         runFlightLoops(dt);

@@ -25,7 +25,8 @@ struct DataRefEntry {
     std::vector<int> ints;
     std::vector<float> floats;
     std::string bytes;
-    bool toggleBits = false;     // writes toggle the bits they set (autopilot state)
+    bool toggleBits = false;     // writes toggle the bits they set (autopilot state), on the next frame
+    int pendingToggles = 0;      // bits the plugin asked to toggle since the last frame began
     DataRefEntry* alias = nullptr; // reads and writes go to another dataref
     std::function<void(int)> intWriteHandler; // the simulator acts on plugin writes itself
     bool live = true;            // false once the last sharer or accessor left
@@ -149,6 +150,8 @@ Command* findCommandEntry(const std::string& name);
 
 // Hooks of the graphics part: set up at reset, run after each flight loop, torn down at reset.
 void runFlightLoops(float dt);
+// The simulator takes in what the plugin wrote to its toggle datarefs during the last frame.
+void answerToggleWrites();
 // Sends the continue phase to every command that is held down.
 void continueHeldCommands();
 // The navigation receivers take in what the tuned frequencies reach from the aircraft's position.

@@ -116,13 +116,47 @@ TEST_F(StandinTest, HeldCommandsContinueOnEveryFrame) {
     XPLMUnregisterCommandHandler(pause, phaseRecorder, 1, nullptr);
 }
 
-TEST_F(StandinTest, AutopilotStateTogglesTheBitsWritten) {
-    standin::addDataRef("test/ap", xplmType_Int, true);
+// The autopilot state answers the plugin's writes when the next frame begins: each bit written during
+// a frame toggles once, however often it was written.
+TEST_F(StandinTest, AutopilotStateTogglesTheBitsWrittenOnTheNextFrame) {
     XPLMDataRef state = XPLMFindDataRef("sim/cockpit/autopilot/autopilot_state");
     ASSERT_NE(state, nullptr);
+    standin::setInt("sim/cockpit/autopilot/autopilot_state", 0x4001);
     XPLMSetDatai(state, 0x10);
-    XPLMSetDatai(state, 0x12);
-    EXPECT_EQ(XPLMGetDatai(state), 0x02);
+    XPLMSetDatai(state, 0x4010);
+    EXPECT_EQ(XPLMGetDatai(state), 0x4001) << "no answer within the frame";
+    standin::step(1);
+    EXPECT_EQ(XPLMGetDatai(state), 0x0011);
+    standin::step(1);
+    EXPECT_EQ(XPLMGetDatai(state), 0x0011) << "answered once";
+    XPLMSetDatai(state, 0x1);
+    standin::step(1);
+    EXPECT_EQ(XPLMGetDatai(state), 0x0010);
+
+    std::vector<int> handed;
+    standin::setIntWriteHandler("sim/cockpit/autopilot/autopilot_state", [&](int bits) { handed.push_back(bits); });
+    XPLMSetDatai(state, 0x2);
+    XPLMSetDatai(state, 0x100);
+    EXPECT_TRUE(handed.empty());
+    standin::step(2);
+    EXPECT_EQ(handed, std::vector<int>{0x102}) << "the simulator's autopilot gets the frame's bits once";
+}
+
+// The throttle ratio of the cockpit and the engines' throttle are one value, read and written from
+// either name, by the plugin or by the simulator.
+TEST_F(StandinTest, ThrottleRatioIsTheEnginesThrottle) {
+    XPLMDataRef ratio = XPLMFindDataRef("sim/cockpit2/engine/actuators/throttle_ratio");
+    XPLMDataRef engines = XPLMFindDataRef("sim/flightmodel/engine/ENGN_thro");
+    ASSERT_NE(ratio, nullptr);
+    ASSERT_NE(engines, nullptr);
+    float levers[2] = {0.25f, 0.75f};
+    XPLMSetDatavf(ratio, levers, 0, 2);
+    float read[8] = {};
+    EXPECT_EQ(XPLMGetDatavf(engines, read, 0, 8), 8);
+    EXPECT_EQ(read[0], 0.25f);
+    EXPECT_EQ(read[1], 0.75f);
+    standin::setFloatArray("sim/flightmodel/engine/ENGN_thro", std::vector<float>(8, 0.5f));
+    EXPECT_EQ(standin::getFloatArray("sim/cockpit2/engine/actuators/throttle_ratio"), std::vector<float>(8, 0.5f));
 }
 
 TEST_F(StandinTest, CallsFromOtherThreadsAreRecorded) {

@@ -50,7 +50,8 @@ std::string getBytes(const std::string& name);
 void addDataRef(const std::string& name, int types, bool writable, int length = 0);
 // The simulator's own reaction to a plugin writing an int dataref: the handler receives each value
 // that XPLMSetDatai writes, in place of the registry storing it (the runner's autopilot turns the
-// autopilot state's bits into function toggles this way). An empty handler gives plain storage back;
+// autopilot state's bits into function toggles this way). On a toggle dataref it receives, when the
+// next frame begins, the bits written during the frame. An empty handler gives plain storage back;
 // control writes never reach it. Reset and re-creating the dataref forget the handler.
 void setIntWriteHandler(const std::string& name, std::function<void(int written)> handler);
 

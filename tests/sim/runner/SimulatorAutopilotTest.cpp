@@ -27,8 +27,11 @@ protected:
         autopilot_.attach(aircraft_);
         standin::setInt("sim/cockpit2/autopilot/flight_director_mode", flightDirectorAndServos);
     }
-    // As the plugin writes it: through the plugin interface.
-    static void pluginWrites(int bits) { XPLMSetDatai(XPLMFindDataRef(stateRef), bits); }
+    // As the plugin writes it: through the plugin interface; the simulator answers on the next frame.
+    static void pluginWrites(int bits) {
+        XPLMSetDatai(XPLMFindDataRef(stateRef), bits);
+        standin::step(1);
+    }
     static int functions() { return standin::getInt(stateRef); }
     static void showGpsCourse(float courseMagnetic, float deviationDots) {
         standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", hsiSourceGps);

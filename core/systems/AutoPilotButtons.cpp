@@ -1,0 +1,207 @@
+// The mode-control panel's buttons: most need the flight director on and do nothing without it.
+#include "core/FMS.h"
+#include "core/systems/AutoPilot.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/RadioFrequencies.h"
+
+#include <cmath>
+
+namespace VorlundQ8 {
+
+namespace {
+constexpr double attitudeBankDegrees = 5.0;
+constexpr int hsiSourceNav1 = 0;
+} // namespace
+
+void AutoPilot::pressAltHold() {
+    if (!flightDirectorOn())
+        return;
+    setPitchEngaged(PitchMode::AltitudeHold);
+    setPitchArmed(PitchMode::None);
+    switchOn(AltitudeHoldBit);
+}
+
+void AutoPilot::pressFlch() {
+    if (!flightDirectorOn())
+        return;
+    setPitchEngaged(PitchMode::LevelChangeSpeed);
+    if (autothrottleMode() == AutothrottleMode::Hold)
+        setAutothrottle(AutothrottleMode::Thrust);
+    setPitchArmed(PitchMode::None);
+    switchOff(AutothrottleBit);
+    switchOn(LevelChangeBit);
+}
+
+void AutoPilot::pressAutothrottle() {
+    const FMSPerformance& performance = fms_->performance_;
+    if (!autothrottle_armed_ || performance.thrust_limit_mode_.get() == 0 ||
+        !(performance.thrust_limit_value_.get() > -1.0f))
+        return;
+    const PitchMode pitch = pitchEngaged();
+    if (autothrottleMode() != AutothrottleMode::Off) {
+        setAutothrottle(AutothrottleMode::Off);
+        switchOff(AutothrottleBit);
+    } else if (pitch == PitchMode::VerticalSpeed || pitch == PitchMode::FlightPathAngle ||
+               pitch == PitchMode::AltitudeHold || pitch == PitchMode::VnavAltitude || pitch == PitchMode::VnavPath) {
+        setAutothrottleSpeed();
+        switchOn(AutothrottleBit);
+    } else if (pitch == PitchMode::LevelChangeSpeed || pitch == PitchMode::VnavSpeed) {
+        setAutothrottle(pitch == PitchMode::VnavSpeed ? AutothrottleMode::ThrustReference : AutothrottleMode::Thrust);
+        switchOff(AutothrottleBit);
+    }
+}
+
+// LOC and APP arm only with an ILS tuned on NAV 1 and a station received.
+void AutoPilot::pressLoc() {
+    if (!flightDirectorOn() || !ilsReceived())
+        return;
+    setRollArmed(RollMode::Localizer);
+    armUnlessActive(NavigationArmedBit, NavigationEngagedBit);
+}
+
+void AutoPilot::pressApp() {
+    if (!flightDirectorOn() || !ilsReceived())
+        return;
+    setRollArmed(RollMode::Localizer);
+    setPitchArmed(PitchMode::Glideslope);
+    armUnlessActive(NavigationArmedBit, NavigationEngagedBit);
+    armUnlessActive(GlideslopeArmedBit, GlideslopeEngagedBit);
+}
+
+bool AutoPilot::ilsReceived() const {
+    const FMCRadios& radios = fms_->radios_;
+    return isValidIlsFrequency(radios.nav1_frequency_.get() * 10) && radios.nav_type_.at(0) > 0;
+}
+
+void AutoPilot::engageHeadingSelect() {
+    if (!flightDirectorOn())
+        return;
+    const int label = hdg_window_label_.get();
+    if (label != 1 && label != 2)
+        return;
+    setRollEngaged(label == 1 ? RollMode::HeadingSelect : RollMode::TrackSelect);
+    setRollArmed(RollMode::None);
+    dropNavigation();
+    switchOn(HeadingBit);
+}
+
+void AutoPilot::engageHeadingHold() {
+    if (!flightDirectorOn())
+        return;
+    const int label = hdg_window_label_.get();
+    if (label != 1 && label != 2)
+        return;
+    setRollEngaged(label == 1 ? RollMode::HeadingHold : RollMode::TrackHold);
+    setRollArmed(RollMode::None);
+    dropNavigation();
+    const double heading = fms_->irs_.mag_hdg_.get();
+    heading_dial_.set(static_cast<float>(heading - 360.0 * std::floor(heading / 360.0)));
+    switchOn(HeadingBit);
+}
+
+// Writing the arming bit while the navigation function is armed or engaged drops it.
+void AutoPilot::dropNavigation() {
+    if (functionOn(NavigationArmedBit) || functionOn(NavigationEngagedBit))
+        toggle(NavigationArmedBit);
+}
+
+void AutoPilot::engageAttitude() {
+    if (!flightDirectorOn())
+        return;
+    setRollEngaged(RollMode::Attitude);
+    setRollArmed(RollMode::None);
+    roll_hold_.set(bank_angle_.get());
+    switchOn(WingLevellerBit);
+}
+
+void AutoPilot::engageVerticalSpeed() {
+    if (!flightDirectorOn())
+        return;
+    const double verticalSpeed = vertical_speed_.get();
+    if (vs_fpa_switch_.get() != 0) {
+        mcp_vertical_speed_.set(static_cast<float>(std::trunc(verticalSpeed / 100.0) * 100.0));
+        vs_dial_.set(mcp_vertical_speed_.get());
+    } else {
+        mcp_vertical_speed_.set(static_cast<float>(flightPathAngleHundredths(verticalSpeed)));
+        vs_dial_.set(static_cast<float>(verticalSpeed));
+    }
+    setPitchEngaged(vs_fpa_switch_.get() != 0 ? PitchMode::VerticalSpeed : PitchMode::FlightPathAngle);
+    setPitchArmed(PitchMode::None);
+    switchOn(VerticalSpeedBit);
+}
+
+// Degrees x 100. Below the ground speed where an angle means something the angle is 0: at a standstill
+// any vertical speed would otherwise read as a 90-degree climb or dive.
+double AutoPilot::flightPathAngleHundredths(double verticalSpeedFpm) const {
+    const double groundSpeed = groundSpeedKt();
+    if (!(groundSpeed > flightPathAngleGroundSpeedKt))
+        return 0.0;
+    return angleOfVerticalSpeed(verticalSpeedFpm, groundSpeed) * 100.0;
+}
+
+void AutoPilot::pressLnav() {
+    if (!flightDirectorOn())
+        return;
+    if (fms_->performance_.activeRoute() != nullptr)
+        setRollArmed(RollMode::Lnav);
+    else
+        fms_->page_manager_.postMessage("NO ACTIVE ROUTE");
+}
+
+void AutoPilot::pressVnav() {
+    if (!flightDirectorOn())
+        return;
+    if (vnavAvailable())
+        setPitchArmed(PitchMode::VnavSpeed);
+    else
+        fms_->page_manager_.postMessage("PERF/VNAV UNAVAILABLE");
+}
+
+void AutoPilot::pressApDisconnect() {
+    if (flight_director_mode_.get() == FlightDirectorAndServos)
+        flight_director_mode_.set(FlightDirectorOnly);
+    setWarning(AutopilotDisconnectWarning, false);
+}
+
+void AutoPilot::engageRollAndPitchInTheAir() {
+    engageVerticalSpeed();
+    if (std::fabs(bank_angle_.get()) > attitudeBankDegrees)
+        engageAttitude();
+    else
+        engageHeadingHold();
+}
+
+void AutoPilot::pressApEngage() {
+    const int mode = flight_director_mode_.get();
+    if (mode == FlightDirectorAndServos)
+        return;
+    if (mode == FlightDirectorOff) {
+        flight_director_mode_.set(FlightDirectorOnly);
+        engageRollAndPitchInTheAir();
+    }
+    flight_director_mode_.set(FlightDirectorAndServos);
+}
+
+void AutoPilot::setFlightDirector(bool on) {
+    const int mode = flight_director_mode_.get();
+    if (on && mode == FlightDirectorOff) {
+        flight_director_mode_.set(FlightDirectorOnly);
+        if (on_ground_.get() != 0) {
+            toggle(TakeoffGoAroundLateralBit);
+            toggle(TakeoffGoAroundVerticalBit);
+            setRollEngaged(RollMode::TakeoffGoAround);
+            setPitchEngaged(PitchMode::TakeoffGoAround);
+        } else {
+            engageRollAndPitchInTheAir();
+        }
+    } else if (!on && mode == FlightDirectorOnly) {
+        flight_director_mode_.set(FlightDirectorOff);
+        setPitchArmed(PitchMode::None);
+        setPitchEngaged(PitchMode::None);
+        setRollArmed(RollMode::None);
+        setRollEngaged(RollMode::None);
+    }
+    fd_visible_.set(on ? 1 : 0);
+}
+
+} // namespace VorlundQ8
