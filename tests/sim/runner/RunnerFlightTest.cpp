@@ -100,6 +100,16 @@ protected:
                "1:sim/autopilot/heading", "--command", "2:sim/autopilot/NAV"});
     }
 
+    void runUntil(double simulatedSeconds) {
+        while (runner_->simulatedSeconds() < simulatedSeconds - 1e-9)
+            runner_->runFrame();
+    }
+    // A cockpit button or switch changes its value once; a frame follows.
+    void press(const char* control) {
+        standin::setInt(control, standin::getInt(control) == 0 ? 1 : 0);
+        runner_->runFrame();
+    }
+
     std::unique_ptr<runner::Runner> runner_;
     std::unique_ptr<VorlundQ8::PluginFrame> frame_;
 };
@@ -128,9 +138,9 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
 }
 
 // An airborne start on the leg to ELN, 0.4 NM right of it: the route goes into RTE 1 and becomes
-// active; the simulator's commands select the GPS on the HSI, engage the servos, hold altitude and
-// speed, fly the heading and arm NAV. Four minutes later NAV has captured, ELN has been sequenced and
-// the aircraft is on the leg to YKM.
+// active; on the MCP the crew sets 280 kt and 16000 ft, arms the autothrottle, turns the flight
+// directors on, engages the autopilot, holds altitude, engages the autothrottle's speed and arms LNAV.
+// Four minutes later LNAV has captured, ELN has been sequenced and the aircraft is on the leg to YKM.
 TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     const earth::Point startPoint = earth::destination(
         earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0),
@@ -140,12 +150,15 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     start({"--start", "airborne", "--position",
            std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
            "--altitude", "16000", "--heading", std::to_string(magneticHeading), "--speed", "280", "--rate", "10",
-           "--frames", "2403", "--command", "1:sim/autopilot/hsi_select_gps", "--command",
-           "1:sim/autopilot/servos_on", "--command", "1:sim/autopilot/altitude_hold", "--command",
-           "1:sim/autopilot/autothrottle_toggle", "--command", "1:sim/autopilot/heading", "--command",
-           "2:sim/autopilot/NAV"});
+           "--frames", "2403"});
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    runUntil(1.0); // past the autopilot's start-up hold
+    standin::setFloat("Orlavex/ap/spd_act", 280.0f);
+    standin::setFloat("Orlavex/ap/alt_act", 16000.0f);
+    for (const char* control : {"anim/33/switch", "anim/34/switch", "anim/13/button", "anim/25/button",
+                                "anim/15/button", "anim/16/button"})
+        press(control);
     const std::uint32_t ellensburgIndex = fms.rte1_.activeWaypointIndex();
     ASSERT_EQ(fms.rte1_.wpt_list_[ellensburgIndex].id(), "ELN");
 
@@ -180,6 +193,9 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1) << "the plugin guides";
     EXPECT_EQ(standin::getInt("sim/cockpit/autopilot/autopilot_state"),
               runner::NavigationEngaged | runner::AltitudeHold | runner::Autothrottle);
+    EXPECT_EQ(standin::getInt("Orlavex/ap/roll_mode_engaged"), 2) << "LNAV";
+    EXPECT_EQ(standin::getInt("Orlavex/ap/pitch_mode_engaged"), 1) << "ALT";
+    EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), 4) << "SPD";
     EXPECT_GT(capturedAtSeconds, 0.0);
     EXPECT_LT(capturedAtSeconds, 15.0);
     EXPECT_GT(sequencedAtSeconds, 60.0) << "ELN lies 10 NM ahead";
