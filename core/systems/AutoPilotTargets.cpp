@@ -231,7 +231,8 @@ void AutoPilot::syncSimulatorTargets() {
 // Indicated and Mach targets convert through the ratio of true to indicated airspeed. Without an
 // indicated airspeed or a speed of sound to divide by, the fixed value of a slow aircraft is taken.
 void AutoPilot::changeSpeedReference() {
-    if (!(mach_number_.get() > lowestMachReference)) {
+    // Compared as the simulator's single-precision value: Mach 0.4 shown as 0.4 is refused.
+    if (!(mach_number_.get() > static_cast<float>(lowestMachReference))) {
         ias_mach_button_.set(ias_mach_button_.last_value_);
         return;
     }

@@ -34,13 +34,16 @@ inline std::ostream& operator<<(std::ostream& out, const Modes& modes) {
                << modes.pitchEngaged;
 }
 
-class AutoPilotTest : public coretest::FmsTest {
+// On an FMS fixture (coretest::FmsTest or one derived from it).
+template <class FmsFixture> class AutoPilotTestOn : public FmsFixture {
 protected:
+    using FmsFixture::fms_;
+    using FmsFixture::simulatorFrames;
     VorlundQ8::AutoPilot& autopilot() { return fms_->autopilot_; }
 
     // Built, initialised and past the start-up hold.
     void start() {
-        build();
+        this->build();
         fms_->init();
         simulatorFrames(8);
     }
@@ -90,5 +93,7 @@ protected:
                 standin::getInt("Orlavex/ap/pitch_mode_armed"), standin::getInt("Orlavex/ap/pitch_mode_engaged")};
     }
 };
+
+using AutoPilotTest = AutoPilotTestOn<coretest::FmsTest>;
 
 } // namespace autopilottest

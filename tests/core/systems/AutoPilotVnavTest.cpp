@@ -1,0 +1,139 @@
+// VNAV with the real performance object: armed when predictions exist, engaged above 400 ft by the
+// VNAV phase, lost with one message when the predictions go, and the speed window that the speed
+// knob opens and closes. The performance object's own phase logic is not part of these tests: the
+// frames run the simulator's part and the autopilot's update.
+#include "tests/core/systems/AutoPilotFixture.h"
+#include "tests/perf/model/PerformanceFixture.h"
+
+using namespace VorlundQ8;
+using namespace autopilottest;
+
+namespace {
+
+class AutoPilotVnavTest : public AutoPilotTestOn<perftest::PerformanceTest> {
+protected:
+    // A route with predictions, the flight director on in the air, VNAV armed.
+    void armVnav() {
+        start();
+        activateRoute({60.0, 60.0}, 0.0, 0.0);
+        enterPerfInit(35000.0);
+        ASSERT_TRUE(performance().predictionsAvailable());
+        flyAt(2567.0f); // 3000 ft indicated
+        standin::setInt("anim/33/switch", 0);
+        standin::setInt("anim/34/switch", 0);
+        autopilotFrame();
+        standin::setInt("anim/17/button", 1 - standin::getInt("anim/17/button"));
+        autopilotFrame();
+        ASSERT_EQ(modes().pitchArmed, 4);
+        ASSERT_EQ(fms_->page_manager_.currentMessage(), "");
+    }
+    void autopilotFrame() {
+        standin::step(1);
+        autopilot().update(0.25f);
+    }
+};
+
+TEST_F(AutoPilotVnavTest, EngagesByPhaseAbove400Feet) {
+    armVnav();
+    const struct {
+        VnavPhase phase;
+        float mcpAltitude, radioAltitude;
+        int pitchMode, autothrottle, function;
+    } cases[] = {
+        {VnavPhase::Climb, 20000.0f, 1000.0f, 4, 1, LevelChangeBit},
+        {VnavPhase::Takeoff, 20000.0f, 400.0f, -1, -1, 0}, // armed until above 400 ft
+        {VnavPhase::ClimbAbove10000, 3050.0f, 1000.0f, 5, 4, AltitudeHoldBit},
+        {VnavPhase::Cruise, 35000.0f, 1000.0f, 3, 4, AltitudeHoldBit},
+        {VnavPhase::Descent, 2000.0f, 1000.0f, 3, 4, VerticalSpeedBit},
+        {VnavPhase::Descent, 2950.0f, 1000.0f, 5, 4, AltitudeHoldBit},
+        {VnavPhase::Approach, 2000.0f, 1000.0f, -1, -1, 0}, // never on the approach
+    };
+    for (const auto& c : cases) {
+        standin::setInt("Orlavex/ap/pitch_mode_armed", 4);
+        standin::setInt("Orlavex/ap/pitch_mode_engaged", -1);
+        standin::setInt("Orlavex/ap/at_mode", -1);
+        standin::setInt(autopilotState, 0);
+        standin::setFloat("Orlavex/ap/alt_act", c.mcpAltitude);
+        standin::setFloat(radioAltitude, c.radioAltitude);
+        performance().vnav_phase_ = c.phase;
+        autopilotFrame();
+        autopilotFrame();
+        const int phase = static_cast<int>(c.phase);
+        EXPECT_EQ(modes().pitchEngaged, c.pitchMode) << "phase " << phase;
+        EXPECT_EQ(modes().pitchArmed, c.pitchMode == -1 ? 4 : -1) << "phase " << phase;
+        EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), c.autothrottle) << "phase " << phase;
+        EXPECT_EQ(functions() & ~AutothrottleBit, c.function) << "phase " << phase;
+        EXPECT_EQ(functions() & AutothrottleBit, c.autothrottle == 4 ? AutothrottleBit : 0) << "phase " << phase;
+        EXPECT_EQ(standin::getFloat("lamps/254"), 1.0f) << "VNAV lamp, phase " << phase;
+    }
+}
+
+// Losing the predictions in VNAV SPD gives FLCH SPD with THR; in VNAV PTH or ALT, ALT when the
+// simulator holds its altitude and V/S otherwise; one message each time.
+TEST_F(AutoPilotVnavTest, LosingThePredictionsRevertsWithOneMessage) {
+    armVnav();
+    const struct {
+        int vnavMode, functions, pitchMode, autothrottle;
+    } cases[] = {{4, LevelChangeBit, 8, 0}, {3, AltitudeHoldBit, 1, 4}, {5, VerticalSpeedBit, 2, 4}};
+    for (const auto& c : cases) {
+        performance().predictions_invalid_ = false;
+        performance().vnav_phase_ = VnavPhase::Cruise;
+        standin::setInt("Orlavex/ap/pitch_mode_armed", -1);
+        standin::setInt("Orlavex/ap/pitch_mode_engaged", c.vnavMode);
+        standin::setInt("Orlavex/ap/at_mode", 4);
+        standin::setInt(autopilotState, c.functions);
+        while (fms_->page_manager_.hasMessages())
+            fms_->page_manager_.popMessage();
+        autopilotFrame();
+        ASSERT_EQ(modes().pitchEngaged, c.vnavMode);
+        performance().predictions_invalid_ = true;
+        autopilotFrame();
+        EXPECT_EQ(modes().pitchEngaged, c.pitchMode) << c.vnavMode;
+        EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), c.autothrottle) << c.vnavMode;
+        EXPECT_EQ(fms_->page_manager_.currentMessage(), "PERF/VNAV UNAVAILABLE") << c.vnavMode;
+        fms_->page_manager_.popMessage();
+        autopilotFrame();
+        autopilotFrame();
+        EXPECT_FALSE(fms_->page_manager_.hasMessages()) << "once, " << c.vnavMode;
+    }
+    standin::setInt("anim/17/button", 1 - standin::getInt("anim/17/button"));
+    autopilotFrame();
+    EXPECT_EQ(modes().pitchArmed, -1) << "VNAV does not arm without predictions";
+    EXPECT_EQ(fms_->page_manager_.currentMessage(), "PERF/VNAV UNAVAILABLE");
+}
+
+// In VNAV the speed window is blank and the dial flies the VNAV speed; the speed knob opens the window
+// on the present target (an MCP speed intervention), a second push closes it again.
+TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
+    armVnav();
+    standin::setFloat("Orlavex/ap/alt_act", 20000.0f);
+    performance().vnav_phase_ = VnavPhase::Climb;
+    autopilotFrame();
+    autopilotFrame();
+    ASSERT_EQ(modes().pitchEngaged, 4);
+    const float vnavSpeed = static_cast<float>(performance().climbTargetSpeed());
+    EXPECT_GT(vnavSpeed, 100.0f);
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), vnavSpeed);
+    EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 0);
+    EXPECT_EQ(std::string(standin::getBytes("Orlavex/mcp/speed/text").c_str()), "    ");
+
+    standin::setInt("anim/186/button", 1 - standin::getInt("anim/186/button"));
+    autopilotFrame();
+    EXPECT_TRUE(performance().mcp_speed_intervention_);
+    EXPECT_FALSE(performance().speed_intervention_);
+    EXPECT_EQ(performance().selected_speed_kt_, static_cast<int>(vnavSpeed));
+    EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 1);
+    standin::commandOnce("Zqv/spacial1");
+    autopilotFrame();
+    EXPECT_EQ(performance().selected_speed_kt_, static_cast<int>(vnavSpeed) + 1);
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), standin::getFloat("Orlavex/ap/spd_act"));
+
+    standin::setInt("anim/186/button", 1 - standin::getInt("anim/186/button"));
+    autopilotFrame();
+    autopilotFrame();
+    EXPECT_FALSE(performance().mcp_speed_intervention_);
+    EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 0);
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), vnavSpeed);
+}
+
+} // namespace
