@@ -19,6 +19,7 @@ protected:
         enterPerfInit(35000.0);
         ASSERT_TRUE(performance().predictionsAvailable());
         flyAt(2567.0f); // 3000 ft indicated
+        standin::setFloat(radioAltitude, 300.0f); // below 400 ft VNAV stays armed
         standin::setInt("anim/33/switch", 0);
         standin::setInt("anim/34/switch", 0);
         autopilotFrame();
@@ -106,6 +107,7 @@ TEST_F(AutoPilotVnavTest, LosingThePredictionsRevertsWithOneMessage) {
 // on the present target (an MCP speed intervention), a second push closes it again.
 TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
     armVnav();
+    standin::setFloat(radioAltitude, 1000.0f);
     standin::setFloat("Orlavex/ap/alt_act", 20000.0f);
     performance().vnav_phase_ = VnavPhase::Climb;
     autopilotFrame();
