@@ -74,7 +74,7 @@ TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPos
     scenario.press("exec");
     scenario.routeChanged();
     scenario.pause(false);
-    scenario.command("sim/autopilot/NAV");
+    scenario.mcp().armLnav();
     ASSERT_EQ(activeLeg().id(), "ELN") << scenario.screenText();
     scenario.takeCockpitPictures();
     ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() != "ELN"; }, largestLegSeconds));

@@ -69,16 +69,14 @@ bool ProcedurePilot::prepare() {
     }
     scenario_.routeChanged();
     scenario_.pause(false);
-    scenario_.command("sim/autopilot/NAV");
+    scenario_.mcp().armLnav();
     if (flight_.departure)
         climb(departureLevelOffFt);
     return true;
 }
 
 void ProcedurePilot::climb(double toAltitudeFt) {
-    standin::setFloat("sim/cockpit2/autopilot/altitude_dial_ft", static_cast<float>(toAltitudeFt));
-    scenario_.command("sim/autopilot/vertical_speed");
-    standin::setFloat("sim/cockpit2/autopilot/vvi_dial_fpm", static_cast<float>(climbFpm));
+    scenario_.mcp().changeAltitudeAtVerticalSpeed(toAltitudeFt, climbFpm);
     climbing_ = true;
 }
 

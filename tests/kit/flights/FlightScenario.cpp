@@ -75,7 +75,8 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         "orlavex-runner", "--aircraft", aircraft.acfPath(), "--system", aircraft.simulatorFolder() + "/", "--fast",
         "--rate", std::to_string(framesPerSecond), "--start", "airborne", "--position",
         std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees), "--altitude",
-        std::to_string(start.altitudeFt), "--heading", std::to_string(start.magneticHeadingDegrees), "--speed",
+        std::to_string(start.altitudeFt), "--heading",
+        std::to_string(std::fmod(start.magneticHeadingDegrees + 360.0, 360.0)), "--speed",
         std::to_string(start.indicatedAirspeedKt)};
     std::vector<const char*> argv;
     for (const std::string& word : words)
@@ -93,11 +94,11 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     plugin_->enable();
     if (plugin_->fms() == nullptr)
         throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
-    // The crew flies with the autopilot from the start: GPS on the HSI, heading and altitude held at
-    // what the aircraft is doing, the autothrottle on the speed.
-    for (const char* name : {"sim/autopilot/hsi_select_gps", "sim/autopilot/servos_on", "sim/autopilot/heading",
-                             "sim/autopilot/altitude_hold", "sim/autopilot/autothrottle_toggle"})
-        command(name);
+    for (int i = 0; i < McpPanel::startUpFrames; ++i)
+        frame();
+    // The crew flies with the autopilot from the start, on the MCP: heading and altitude held at what the
+    // aircraft is doing, the autothrottle on its speed.
+    mcp_.engageAtSpeedAndAltitude(start.indicatedAirspeedKt, start.altitudeFt);
     // The captain's EFIS in MAP (its mode at power-up) at 20 NM.
     standin::setInt("anim/65/switch", 1);
     for (int i = 0; i < 3; ++i)
@@ -153,7 +154,6 @@ std::string FlightScenario::screenText() const {
     return text;
 }
 
-void FlightScenario::command(const std::string& name) { runner_->fireCommand(name); }
 
 void FlightScenario::pause(bool paused) { standin::setInt("sim/time/sim_speed", paused ? 0 : time_factor_); }
 

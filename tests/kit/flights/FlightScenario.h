@@ -1,10 +1,11 @@
 // A whole flight through the plugin, as a pilot flies it: the runner's simulator (its autopilot and
 // kinematic flight model, stepped as fast as it goes) around the plugin frame built in-process on the
-// sample aircraft; the CDU driven only through its key datarefs and the autopilot only through the
-// simulator's commands and datarefs. Every frame is recorded leg by leg, so that a scenario can check
+// sample aircraft; the CDU driven only through its key datarefs and the autopilot only through its
+// MCP. Every frame is recorded leg by leg, so that a scenario can check
 // what was flown against its tolerances and draw it for a person.
 #pragma once
 
+#include "tests/kit/McpPanel.h"
 #include "tests/kit/SimTest.h"
 #include "tests/kit/flights/FlightPictures.h"
 
@@ -85,8 +86,8 @@ public:
     void clearMessages();
     // The 14 rows of the CDU screen, one line each.
     std::string screenText() const;
-    // A simulator command, as a button in the cockpit fires it.
-    void command(const std::string& name);
+    // The mode control panel: LNAV, climbs and descents.
+    McpPanel& mcp() { return mcp_; }
     // Pauses the flight model (the plugin keeps running): for typing a flight plan.
     void pause(bool paused);
 
@@ -124,6 +125,7 @@ private:
     standin::Picture cduPicture();
 
     int time_factor_;
+    McpPanel mcp_{[this] { frame(); }};
     std::unique_ptr<runner::Runner> runner_;
     std::unique_ptr<VorlundQ8::PluginFrame> plugin_;
     std::function<void()> pilot_;

@@ -10,6 +10,7 @@
 #include "core/plugin/PluginFrame.h"
 #include "nav/RouteFile.h"
 #include "standin/Control.h"
+#include "tests/kit/McpPanel.h"
 #include "tests/kit/SamplePlugin.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,7 @@ protected:
     }
 
     // In flight at 16000 ft and 280 kt on the leg from WINGS, this far before ELN and heading for it,
-    // `rate` frames a second; the simulator's commands engage the servos, hold the altitude, fly the
-    // heading and arm NAV.
+    // `rate` frames a second; on the MCP the crew engages the autopilot holding 280 kt and 16000 ft.
     void startBeforeEllensburg(double distanceNm, const std::string& rate) {
         const earth::Point startPoint =
             earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), distanceNm);
@@ -95,20 +95,17 @@ protected:
                std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
                "--altitude", "16000", "--heading",
                std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)), "--speed",
-               "280", "--rate", rate, "--command", "1:sim/autopilot/hsi_select_gps", "--command",
-               "1:sim/autopilot/servos_on", "--command", "1:sim/autopilot/altitude_hold", "--command",
-               "1:sim/autopilot/heading", "--command", "2:sim/autopilot/NAV"});
+               "280", "--rate", rate});
+        for (int i = 0; i < testkit::McpPanel::startUpFrames; ++i)
+            runner_->runFrame();
+        mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
     }
 
     void runUntil(double simulatedSeconds) {
         while (runner_->simulatedSeconds() < simulatedSeconds - 1e-9)
             runner_->runFrame();
     }
-    // A cockpit button or switch changes its value once; a frame follows.
-    void press(const char* control) {
-        standin::setInt(control, standin::getInt(control) == 0 ? 1 : 0);
-        runner_->runFrame();
-    }
+    testkit::McpPanel mcp_{[this] { runner_->runFrame(); }};
 
     std::unique_ptr<runner::Runner> runner_;
     std::unique_ptr<VorlundQ8::PluginFrame> frame_;
@@ -154,11 +151,8 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
     runUntil(1.0); // past the autopilot's start-up hold
-    standin::setFloat("Orlavex/ap/spd_act", 280.0f);
-    standin::setFloat("Orlavex/ap/alt_act", 16000.0f);
-    for (const char* control : {"anim/33/switch", "anim/34/switch", "anim/13/button", "anim/25/button",
-                                "anim/15/button", "anim/16/button"})
-        press(control);
+    mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
+    mcp_.armLnav();
     const std::uint32_t ellensburgIndex = fms.rte1_.activeWaypointIndex();
     ASSERT_EQ(fms.rte1_.wpt_list_[ellensburgIndex].id(), "ELN");
 
@@ -221,6 +215,7 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     startBeforeEllensburg(10.0, "10");
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    mcp_.armLnav();
     while (runner_->simulatedSeconds() < 20.0)
         runner_->runFrame();
 
@@ -272,6 +267,7 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
     startBeforeEllensburg(40.0, "1"); // one frame a second: twenty minutes flown, cycles every four
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
+    mcp_.armLnav();
     VorlundQ8::IRSSystem& irs = fms.irs_;
     const VorlundQ8::FMCRadios& radios = fms.radios_;
     irs.gps_nav_ = false;
@@ -289,9 +285,11 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
     int warnFlagsSeen = 0;
     float anpBefore = irs.actualNavigationPerformance();
     const double cycleSeconds = 8.0; // until the first two cycles have identified the stations
-    while (runner_->simulatedSeconds() < 20 * 60.0) {
+    // Times from here, where the crew has the autopilot flying and GPS is lost.
+    const double startedAt = runner_->simulatedSeconds();
+    while (runner_->simulatedSeconds() - startedAt < 20 * 60.0) {
         runner_->runFrame();
-        const double now = runner_->simulatedSeconds();
+        const double now = runner_->simulatedSeconds() - startedAt;
         std::string pair;
         for (const Corvane::Navigation::Navaid& navaid : radios.autotune_pair_) {
             pair += (pair.empty() ? "" : " ") + navaid.id_;
@@ -339,7 +337,7 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
     EXPECT_EQ(nav1ModeWhileActive["RAVEN"], VorlundQ8::TuningMode::Route);
     EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/nav1_frequency_hz"), 11600) << "YKM";
 
-    const double flownSeconds = runner_->simulatedSeconds() - cycleSeconds;
+    const double flownSeconds = runner_->simulatedSeconds() - startedAt - cycleSeconds;
     EXPECT_GT(radioUpdatingSeconds, 0.99 * flownSeconds) << "on the radio position";
     EXPECT_LT(largestAnpOffQuality, 1e-6);
     EXPECT_LE(largestErrorBeyondAnp, 1e-4);
