@@ -41,6 +41,22 @@ double turnRadiusNm(bool active, double nextLegNm, double groundSpeedKt) {
     return nextLegNm > 3.0 ? 2.1220659078919377 : 1.1671362493405657;
 }
 
+// A fly-by turn through X (radians, |X| <= 90 degrees) needs R tan(|X|/2) before the waypoint; a leg
+// into it shorter than that leaves the turn only the leg's length, and the turn is then the tighter
+// one that fits it, so that it starts and ends where the leg before and the leg after are cut.
+struct FlyByTurn {
+    double radiusNm;
+    double anticipationNm;
+};
+FlyByTurn flyByTurn(double turnAngle, double radiusNm, double legLengthNm) {
+    const double halfTurnTangent = std::tan(std::fabs(turnAngle) / 2.0);
+    const double anticipation = radiusNm * halfTurnTangent;
+    if (!(anticipation > legLengthNm) || !(halfTurnTangent > 0.0))
+        return {radiusNm, anticipation};
+    const double anticipationLeft = std::max(0.0, legLengthNm);
+    return {anticipationLeft / halfTurnTangent, anticipationLeft};
+}
+
 // The centre of a fly-by turn through X (radians, |X| <= 90 degrees) on the bisector at the waypoint.
 LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle, double radiusNm) {
     double x = degrees(turnAngle);
@@ -141,7 +157,9 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
             double x = leg_cache_data_.trkToWpt.signedDifference(arcStart);
             x = std::max(-kHalfPi, std::min(kHalfPi, x));
             leg_cache_data_.trkAngleDiff = Angle<0>(x);
-            anticipation = std::min(legLengthNm, radius * std::tan(std::fabs(x) / 2.0));
+            const FlyByTurn turn = flyByTurn(x, radius, legLengthNm);
+            radius = turn.radiusNm;
+            anticipation = turn.anticipationNm;
             turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
         } else if (std::fabs(degrees(turnAngle)) > 5.0 && nextArc == nullptr) {
             double track = trackToHere;
@@ -153,7 +171,9 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
                 x = Angle<5>(track).signedDifference(next->leg_cache_data_.trkToWpt);
             }
             if (std::fabs(x) <= kHalfPi) {
-                anticipation = std::min(legLengthNm, radius * std::tan(std::fabs(x) / 2.0));
+                const FlyByTurn turn = flyByTurn(x, radius, legLengthNm);
+                radius = turn.radiusNm;
+                anticipation = turn.anticipationNm;
                 turn_centre_ = bisectorCentre(lat_lon_, track, x, radius);
             } else {
                 anticipation = std::min(legLengthNm, radius);
@@ -179,7 +199,15 @@ void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next) {
         else
             leg_start_point_ = lat_lon_;
         turn_entry_point_ = leg_start_point_;
-    } else if (std::fabs(x) <= kHalfPi || next->asArc() != nullptr) {
+    } else if (next->asArc() != nullptr) {
+        // An arc starts here on its tangent: the turn onto it ends along that tangent, not on the chord
+        // to the arc's end.
+        leg_start_point_ =
+            turn_anticipation_nm_.m_rep > 0.0
+                ? destinationPoint(lat_lon_, leg_cache_data_.trkToWpt + x, turn_anticipation_nm_.m_rep)
+                : lat_lon_;
+        turn_entry_point_ = leg_start_point_;
+    } else if (std::fabs(x) <= kHalfPi) {
         const double nextLegNm = next->leg_cache_data_.distToWptNM.m_rep;
         leg_start_point_ =
             nextLegNm > 1.0 / (1 << 23)

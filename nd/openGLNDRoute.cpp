@@ -269,16 +269,20 @@ void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint* 
                       arc->start, arc->sweep);
 }
 
-// An arc given no turn direction has no angles to draw: it is left out and the path goes on.
+// An arc given no turn direction has no angles to draw: it is left out and the path goes on. Its
+// radials are magnetic, as the guidance flies them; the map is true, so they turn by the variation at
+// the arc's centre, else the arc would be drawn beside the fixes it joins.
 template <class GaugeBase> void openGLND<GaugeBase>::drawArcLeg(const Waypoint& waypoint, float aircraftY) {
     const Corvane::Navigation::ArcLeg& arcLeg = *waypoint.asArc();
     const double radiusNm = arcLeg.radius().get();
-    const std::optional<SixteenthsArc> arc =
-        arcLegArc(arcLeg.startAngle().degrees(), arcLeg.endAngle().degrees(), arcLeg.direction(),
-                  waypoint.turnAnticipationDistance().get(), radiusNm);
+    const Waypoint arcCentre = arcLeg.centre();
+    const double variationDegrees = fms_->magnetic_variation_.variationAt(arcCentre) * degreesPerRadian;
+    const std::optional<SixteenthsArc> arc = arcLegArc(
+        arcLeg.startAngle().degrees() - variationDegrees, arcLeg.endAngle().degrees() - variationDegrees,
+        arcLeg.direction(), waypoint.turnAnticipationDistance().get(), radiusNm);
     if (!arc)
         return;
-    const MapPoint centre = projection_.projectWaypoint(arcLeg.centre());
+    const MapPoint centre = projection_.projectWaypoint(arcCentre);
     const float box = static_cast<float>(2 * radiusNm * projection_.scale_);
     drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box, box,
                       arc->start, arc->sweep);

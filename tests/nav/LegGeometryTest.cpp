@@ -455,6 +455,13 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         EXPECT_NEAR(here.leg_cache_data_.trkAngleDiff.rad(), turn, 1e-9);
         EXPECT_NEAR(here.turnRadius().m_rep, radius, 1e-12);
         EXPECT_NEAR(here.turnAnticipationDistance().m_rep, radius * std::tan(std::fabs(turn) / 2), 1e-9);
+        // The turn ends on the arc's start tangent, where the arc leaves this fix, and not on the chord
+        // to the arc's end.
+        EXPECT_NEAR(here.distanceTo(here.legStartPoint()).m_rep, here.turnAnticipationDistance().m_rep, 1e-6);
+        EXPECT_LT(courseError(here.courseTo(here.legStartPoint()),
+                              Angle<5>(here.leg_cache_data_.trkToWpt + here.leg_cache_data_.trkAngleDiff)),
+                  1e-6);
+        EXPECT_EQ(LatLonPair(here.turnEntryLatitude(), here.turnEntryLongitude()), here.legStartPoint());
         // After an overflown fix, or with no leg before, the aircraft joins the arc where it reaches it.
         Waypoint overflown = previous;
         overflown.restriction_.overfly_restriction_ = true;

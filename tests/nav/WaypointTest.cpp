@@ -145,6 +145,21 @@ TEST(WaypointTest, NinetyDegreeRightTurnOnTheActiveLeg) {
     EXPECT_LT(distanceNm(turnEntry(turn.here), turn.here.legStartPoint()), 1e-9);
 }
 
+TEST(WaypointTest, ATurnTheLegBeforeIsTooShortForIsTheTighterTurnThatFitsIt) {
+    // 60 degrees on the large radius needs 1.225 NM before the fix; the leg in is half a mile.
+    Turn turn(60, 10, 0.5);
+    turn.compute(false, nullptr);
+    const double radius = 0.5 / std::tan(30 * kPi / 180);
+    EXPECT_NEAR(turn.here.turnAnticipationDistance().m_rep, 0.5, 1e-9);
+    EXPECT_NEAR(turn.here.turnRadius().m_rep, radius, 1e-9);
+    const LatLonPair centre = turnCentre(turn.here);
+    EXPECT_NEAR(distanceNm(turn.here.position(), centre), radius / std::cos(30 * kPi / 180), 1e-6);
+    // The turn starts where the leg in starts and ends where the next leg starts.
+    EXPECT_NEAR(distanceNm(centre, turn.previous.position()), radius, 1e-4);
+    EXPECT_NEAR(distanceNm(centre, turn.here.legStartPoint()), radius, 1e-4);
+    EXPECT_NEAR(distanceNm(turn.here.position(), turn.here.legStartPoint()), 0.5, 1e-6);
+}
+
 TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
     Turn turn(90, 10);
     AircraftState state = stateWithSpeed(250);

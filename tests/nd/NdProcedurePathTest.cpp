@@ -1,0 +1,236 @@
+// The sample region's procedures on the map: every departure, arrival with approach, and approach
+// with its transition, drawn by the route layer alone. Where one leg hands on to the next, the path
+// runs on without a gap: looked at closely, each fly-by turn's arc ends where the next leg starts,
+// and both are drawn there, also where the leg before is too short for the turn (it is then the
+// tighter turn that fits) and where the next leg is an arc; an arc leg is drawn on its true radials
+// up to where its own end turn starts. A contact sheet of the whole plans is written for a person.
+#include "NdGaugeFixture.h"
+
+#include "nav/Airport.h"
+#include "nav/Approach.h"
+#include "nav/ArcLeg.h"
+#include "nav/FlightRoute.h"
+#include "nav/StandardRoute.h"
+#include "nav/Transition.h"
+#include "nd/RoutePathGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+using namespace VorlundQ8;
+using Corvane::Navigation::AircraftState;
+using Corvane::Navigation::Airport;
+using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::Waypoint;
+
+namespace ndtest {
+namespace {
+
+std::vector<std::string> sampleAirports() {
+    std::ifstream file(std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/Airports.txt");
+    std::vector<std::string> idents;
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("A,", 0) == 0)
+            idents.push_back(line.substr(2, line.find(',', 2) - 2));
+    return idents;
+}
+
+// A turn drawn as computed: a fly-by waypoint with a turn, not after an overfly, of at most 90 degrees,
+// that is no hold, procedure turn or runway (an arc leg's turn at its end fix counts).
+bool isFlyByTurn(const Waypoint& waypoint, const Waypoint& previous, const Waypoint& next) {
+    return hasRouteSymbol(waypoint) && hasRouteSymbol(previous) && hasRouteSymbol(next) &&
+           !waypoint.restriction_.overfly_restriction_ && !previous.restriction_.overfly_restriction_ &&
+           waypoint.turnAnticipationDistance().get() > 0 && waypoint.turnRadius().get() > 0 &&
+           std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) <= 90 && !waypoint.isHold() &&
+           !waypoint.isProcedureTurn() && waypoint.asRunway() == nullptr && waypoint.asAirport() == nullptr;
+}
+
+// How far `near` lies off an arc leg's circle, and the point of the circle `alongNm` on along the arc
+// (back for a negative distance) from the radial through it.
+std::pair<double, LatLonPair> onArc(const Corvane::Navigation::ArcLeg& arc, const LatLonPair& near,
+                                    double alongNm) {
+    const LatLonPair centre = arc.centre().position();
+    const double radiusNm = arc.radius().get();
+    const double clockwise = arc.direction() == Corvane::Navigation::TurnDirection::Right ? 1 : -1;
+    const double radial = centre.courseTo(near).rad() + clockwise * alongNm / radiusNm;
+    return {std::fabs(centre.distanceTo(near).get() - radiusNm),
+            Corvane::Navigation::destinationPoint(centre, radial, arc.radius())};
+}
+
+// Where the display's turn arc of the waypoint ends on the picture drawn last.
+ScreenPoint turnArcEnd(const LayerGauge& gauge, const Waypoint& waypoint) {
+    const double radius = waypoint.turnRadius().get() * gauge.projection_.scale_;
+    const std::optional<SixteenthsArc> arc =
+        turnArc(waypoint.leg_cache_data_.trkToWpt.degrees(), waypoint.leg_cache_data_.trkAngleDiff.degrees(), radius);
+    if (!arc)
+        return {-1000, -1000};
+    const MapPoint centre = gauge.projection_.projectPosition(
+        LatLonPair(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude()));
+    const double end = (arc->start + arc->sweep) / 16.0 * 3.141592653589793 / 180.0;
+    return {static_cast<float>(std::trunc(centre.x + 250) + radius * std::cos(end)),
+            static_cast<float>(std::trunc(centre.y + 200) + radius * std::sin(end))};
+}
+
+class NdProcedurePathTest : public NdGaugeTest {
+protected:
+    // The sample plans: each departure with its first runway and transition, each arrival with its
+    // first transition into the first approach to its first runway, each approach with its first
+    // transition; between each sample airport and the next.
+    std::vector<std::pair<std::string, FlightRoute>> samplePlans() {
+        Corvane::Database::NavDatabase& database = fms_->nav_database_;
+        const std::vector<std::string> idents = sampleAirports();
+        std::vector<std::pair<std::string, FlightRoute>> plans;
+        auto airport = [&](const std::string& ident) {
+            std::vector<Airport> found;
+            database.findAirports(ident, found);
+            return found.empty() ? Airport() : found.front();
+        };
+        for (std::size_t n = 0; n < idents.size(); ++n) {
+            const Airport origin = airport(idents[n]), destination = airport(idents[(n + 1) % idents.size()]);
+            auto plan = [&]() {
+                FlightRoute route(&present_, &fms_->magnetic_variation_);
+                route.insertOrigin(origin);
+                route.appendDestination(destination);
+                return route;
+            };
+            std::vector<Corvane::Navigation::StandardRoute<0>> sids;
+            database.getSids(origin.id(), sids);
+            for (const auto& sid : sids) {
+                if (sid.runwayNames().empty())
+                    continue;
+                FlightRoute route = plan();
+                route.setSid(sid, sid.runwayNames().front());
+                if (!sid.enroute_transitions_.empty())
+                    route.setSidTransition(sid.enroute_transitions_.front());
+                plans.emplace_back(origin.id() + " " + sid.name(), route);
+            }
+            std::vector<Corvane::Navigation::StandardRoute<1>> stars;
+            database.getStars(destination.id(), stars);
+            for (const auto& star : stars) {
+                const std::string runway =
+                    star.runwayNames().empty() ? destination.runway_map_.begin()->first : star.runwayNames().front();
+                FlightRoute route = plan();
+                if (!star.enroute_transitions_.empty())
+                    route.setStarTransition(star.enroute_transitions_.front());
+                route.setStar(star, runway);
+                std::vector<Corvane::Navigation::Approach> approaches;
+                database.getApproachesForRunway(destination.id(), runway, approaches);
+                if (!approaches.empty())
+                    route.setApproach(approaches.front(), runway);
+                plans.emplace_back(destination.id() + " " + star.name(), route);
+            }
+            std::vector<Corvane::Navigation::Approach> approaches;
+            database.getApproaches(destination.id(), approaches);
+            for (const auto& approach : approaches) {
+                FlightRoute route = plan();
+                if (!approach.enroute_transitions_.empty())
+                    route.setApproachTransition(approach.enroute_transitions_.front(), approach.runway_);
+                route.setApproach(approach, approach.runway_);
+                plans.emplace_back(destination.id() + " " + approach.name(), route);
+            }
+        }
+        return plans;
+    }
+    Waypoint present_;
+};
+
+TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
+    makeGauge();
+    standin::setInt("anim/65/switch", 0); // holds drawn for 10 NM
+    std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
+    ASSERT_GT(plans.size(), 20u);
+    std::vector<standin::Picture> pictures;
+    int joins = 0, arcJoins = 0;
+    for (auto& [what, route] : plans) {
+        SCOPED_TRACE(what);
+        ASSERT_GT(route.size(), 2u);
+        // The legs as computed while the first leg is flown, at 220 kt. They are computed on every frame,
+        // each turn from the tracks of the frame before; a course-to-distance leg has no position before
+        // its first computation, so the turns about it settle on the third frame.
+        present_ = Waypoint(route.waypointAt(0));
+        AircraftState state;
+        state.ppos_ = &present_;
+        state.magnetic_model_ = &fms_->magnetic_variation_;
+        state.ground_speed_kt_ = state.true_airspeed_kt_ = 220;
+        for (std::uint32_t active : {0u, 1u, 1u}) {
+            route.setActiveWaypointIndex(active);
+            route.updateLegs(state);
+        }
+        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm) {
+            return drawLayer(name, [&](LayerGauge& gauge) {
+                gauge.projection_.configure(centre, rangeNm, 360);
+                SymbolPoints points;
+                gauge.drawRoute(true, route, 0, RouteKind::Active, points);
+            });
+        };
+        // Each fly-by turn at 180 pixels a mile: its arc ends where the next leg starts, both drawn.
+        for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            const Waypoint& previous = route.waypointAt(static_cast<int>(index) - 1);
+            const Waypoint& next = route.waypointAt(static_cast<int>(index) + 1);
+            if (!isFlyByTurn(waypoint, previous, next))
+                continue;
+            ++joins;
+            const std::string at = waypoint.id() + " after " + previous.id();
+            const LatLonPair join(waypoint.turnEntryLatitude(), waypoint.turnEntryLongitude());
+            const standin::Picture close = draw("procedure-join", join, 2);
+            const ScreenPoint arcEnd = turnArcEnd(*gauge_, waypoint);
+            EXPECT_LE(std::hypot(arcEnd.x - 250, arcEnd.y - 200), 3.0) << at;
+            EXPECT_GT(colourNear(close, 250, 200, magenta, 2), 0) << at;
+            EXPECT_GT(colourNear(close, arcEnd.x, arcEnd.y, magenta, 2), 0) << at;
+        }
+        // Each arc leg drawn on up to where the leg before hands over and where its own end turn starts,
+        // a tenth of a mile on from the first and back from the second. It leaves its start fix on the
+        // tangent that the turn onto it ends on, and reaches its end fix on the tangent its end turn
+        // starts from: over an anticipation a it lies a^2 / 2r off that tangent (and the leg tracks held
+        // are initial great-circle courses, a little more off).
+        for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            const Waypoint& previous = route.waypointAt(static_cast<int>(index) - 1);
+            const Corvane::Navigation::ArcLeg* arc = waypoint.asArc();
+            if (arc == nullptr)
+                continue;
+            auto expectDrawnTo = [&](const LatLonPair& join, double anticipationNm, double alongNm,
+                                     const std::string& where) {
+                ++arcJoins;
+                const auto [offNm, drawnAt] = onArc(*arc, join, alongNm);
+                EXPECT_LE(offNm, anticipationNm * anticipationNm / (2 * arc->radius().get()) + 0.02) << where;
+                EXPECT_GT(colourNear(draw("procedure-join", drawnAt, 2), 250, 200, magenta, 2), 0) << where;
+            };
+            const std::string at = waypoint.id() + " after " + previous.id();
+            expectDrawnTo(LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude()),
+                          previous.turnAnticipationDistance().get(), 0.1, "start of arc " + at);
+            expectDrawnTo(Corvane::Navigation::destinationPoint(
+                              waypoint.position(), waypoint.leg_cache_data_.trkToWpt + 3.141592653589793,
+                              waypoint.turnAnticipationDistance()),
+                          waypoint.turnAnticipationDistance().get(), -0.1, "end of arc " + at);
+        }
+        // The whole plan, about the middle of its waypoints, for the sheet.
+        double south = 90, north = -90, west = 180, east = -180;
+        for (std::uint32_t index = 0; index < route.size(); ++index) {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            if (!hasRouteSymbol(waypoint))
+                continue;
+            south = std::min(south, waypoint.latitude().degrees());
+            north = std::max(north, waypoint.latitude().degrees());
+            west = std::min(west, waypoint.longitude().degrees());
+            east = std::max(east, waypoint.longitude().degrees());
+        }
+        const LatLonPair middle = LatLonPair::fromDegrees((south + north) / 2, (west + east) / 2);
+        const double extentNm = std::max(LatLonPair::fromDegrees(south, west).distanceTo(middle).get(),
+                                         LatLonPair::fromDegrees(north, east).distanceTo(middle).get());
+        std::string name = what;
+        std::replace(name.begin(), name.end(), ' ', '-');
+        pictures.push_back(draw("procedure-" + name, middle, std::max(10.0, 2.2 * extentNm)));
+    }
+    EXPECT_GE(joins, 50);
+    EXPECT_GE(arcJoins, 6);
+    testkit::savePicture("nd-procedures-contact-sheet", testkit::contactSheet(pictures, 8));
+}
+
+} // namespace
+} // namespace ndtest
