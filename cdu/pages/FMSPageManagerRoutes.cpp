@@ -14,12 +14,15 @@ namespace {
 
 // The aircraft may have flown on while the modification waited: its active waypoint moves on to
 // the one the active route now flies to, when the modification still holds that one further on.
-// Only while the modification flies to the waypoint it began with: a direct-to in it stands.
+// Only while the modification flies to the waypoint it began with: a direct-to in it stands. With no
+// leg flown there is nothing to carry: a later copy of the active waypoint (a missed approach back to
+// the arrival's fix) is not the one flown to.
 void carrySequencing(const FlightRoute& active, FlightRoute& modification, int startIndex,
                      const std::string& startIdent) {
     const Corvane::Navigation::Waypoint* flownTo = active.activeWaypoint();
     const Corvane::Navigation::Waypoint* modificationTo = modification.activeWaypoint();
     if (flownTo == nullptr || modificationTo == nullptr ||
+        static_cast<int>(active.activeWaypointIndex()) <= startIndex ||
         static_cast<int>(modification.activeWaypointIndex()) != startIndex || modificationTo->id() != startIdent)
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)

@@ -358,6 +358,21 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
     }
 }
 
+// A route that comes back to its active waypoint later (a missed approach to the fix its arrival
+// began at): EXEC with no leg flown while the modification waited keeps the active waypoint; before,
+// it moved on to the later copy and dropped everything between.
+TEST_F(RouteEventsTest, ExecWithNoLegFlownKeepsTheActiveWaypointThatComesAgainLater) {
+    FMSPageManager& cdu = manager();
+    fill(fms_->rte1_, {"AAA", "BBB", "CCC", "DDD"}, 47.5);
+    fms_->rte1_.appendWaypoint(fix("BBB", 47.7));
+    fms_->rte1_.setActiveWaypointIndex(1);
+    cdu.startModification(1);
+    cdu.pressExec();
+    cdu.beginModification()->deleteWaypoint(2);
+    cdu.pressExec();
+    EXPECT_EQ(describe(fms_->rte1_), "AAA >BBB DDD BBB");
+}
+
 TEST_F(RouteEventsTest, TheCopyOfARouteWaitingForActivationFollowsItsEditsAfterEachLineKey) {
     FMSPageManager& cdu = manager();
     fill(fms_->rte1_, {"AAA", "BBB"}, 47.5);
