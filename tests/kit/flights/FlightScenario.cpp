@@ -194,7 +194,9 @@ void FlightScenario::record() {
         return;
     // On the frame that sequences, the guidance's cross-track error and desired track may still be the
     // previous leg's: a leg is judged from its second frame on.
-    const bool entered = legs_.empty() || activeRoute != active_route_ || index != active_index_;
+    // A change of the route may put another leg at the same index (a hold at the present position).
+    const bool entered = legs_.empty() || activeRoute != active_route_ || index != active_index_ ||
+                         legs_.back().id != route.wpt_list_[index].id();
     if (entered)
         recordLeg(index);
     active_route_ = activeRoute;
@@ -237,6 +239,8 @@ void FlightScenario::recordLeg(std::uint32_t index) {
     if (!route_changed_ && !legs_.empty() && index != active_index_ + 1)
         order_problems_.push_back("after " + legs_.back().id + " (" + std::to_string(active_index_) + ") came " +
                                   route.wpt_list_[index].id() + " (" + std::to_string(index) + ")");
+    if (route_changed_ && !legs_.empty())
+        legs_.back().leftByRouteChange = true;
     route_changed_ = false;
     const Waypoint& leg = route.wpt_list_[index];
     FlownLeg flown;
@@ -260,7 +264,7 @@ std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolera
         const bool left = i + 1 < legs_.size();
         const double reachedWithinNm =
             std::max(0.2, leg.anticipationWhenLeftNm) + tolerances.fixReachedBeyondAnticipationNm;
-        if (left && leg.endsAtFix && leg.distanceToFixWhenLeftNm > reachedWithinNm)
+        if (left && leg.endsAtFix && !leg.leftByRouteChange && leg.distanceToFixWhenLeftNm > reachedWithinNm)
             problem << leg.id << ": left " << leg.distanceToFixWhenLeftNm << " NM away, its turn anticipation "
                     << leg.anticipationWhenLeftNm << " NM";
         if (leg.hold && left) {

@@ -47,6 +47,7 @@ struct FlownLeg {
     bool straight = false;   // flown along a line: no arc, hold, manual termination or procedure turn
     bool endsAtFix = false;  // sequenced at its turn anticipation
     bool hold = false;
+    bool leftByRouteChange = false; // the pilot's change made another leg active: its fix is not judged
     PlotPoint start, end;    // as last computed while active
     double enteredSeconds = 0.0;
     bool established = false;
@@ -100,7 +101,7 @@ public:
     void setPilot(std::function<void()> pilot) { pilot_ = std::move(pilot); }
 
     // ---- the record
-    // The pilot changed the route: the next active leg starts a new sequence.
+    // The pilot changes the route (before the EXEC): the next active leg starts a new sequence.
     void routeChanged() { route_changed_ = true; }
     // The flight is over: frames flown after (for pictures) are not recorded.
     void stopRecording() { recording_ = false; }
