@@ -1,8 +1,9 @@
 // What a crew changes in flight, on the Seattle to Spokane company route loaded and executed on the CDU
-// and flown by the simulator's autopilot in NAV: a direct-to, an intercept course to a fix, a waypoint
-// deleted from the route and executed, and a hold at the present position flown round and left. Each
-// change is made with the CDU's keys; after each the legs sequence in order, straight legs are held
-// within the tolerance once established and the hold flies its entry and racetrack.
+// and flown by the autopilot in LNAV: a direct-to, an intercept course to a fix, an early descent (DES
+// NOW) under a constraint ahead, a waypoint deleted from the route and executed, and a hold at the
+// present position flown round and left. Each change is made with the CDU's keys; after each the legs
+// sequence in order, straight legs are held within the tolerance once established and the hold flies
+// its entry and racetrack.
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
 
@@ -21,17 +22,22 @@ namespace {
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HoldStatus;
 using Corvane::Navigation::Waypoint;
+using VorlundQ8::VnavPhase;
 
 namespace earth = runner::earth;
 
 const earth::Point wings{47.475904, -121.359944};
 const earth::Point ellensburg{47.024700, -120.457200};
 constexpr double largestLegSeconds = 1800.0;
+constexpr double descentFpm = -2000.0;
+// RAVEN is to be crossed at or below FL100.
+constexpr double descentLevelFt = 10000.0;
 
 class InFlightChanges : public testkit::LoadedPluginTest {
 protected:
     FlightRoute& route() { return scenario_->fms().activeRoute(); }
     const Waypoint& activeLeg() { return route().wpt_list_[route().activeWaypointIndex()]; }
+    const Waypoint& legAfterActive() { return route().wpt_list_[route().activeWaypointIndex() + 1]; }
     bool holdStatus(HoldStatus status) {
         const std::vector<int>& statuses = scenario_->legs().back().holdStatuses;
         return !statuses.empty() && statuses.back() == static_cast<int>(status);
@@ -42,13 +48,22 @@ protected:
         std::snprintf(text, sizeof text, "%03d", static_cast<int>(std::lround(std::fmod(degrees + 360.0, 360.0))) % 360);
         return text;
     }
+    // The VNAV key, then the next pages until the DES page.
+    bool showDescentPage() {
+        scenario_->press("vnav");
+        for (int page = 0; page < 3; ++page) {
+            if (scenario_->screenText().find(" DES ") != std::string::npos ||
+                scenario_->screenText().find("DES NOW>") != std::string::npos)
+                return true;
+            scenario_->press("next_page");
+        }
+        return false;
+    }
 
     std::unique_ptr<testkit::FlightScenario> scenario_;
 };
 
-// Not run yet: after the direct-to ELN the active leg leaves ELN at once and the LEGS page then starts
-// with an INTC leg before the runway of the departure; to be followed up before it joins the flights.
-TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPositionHold) {
+TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositionHold) {
     // Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
     const earth::Point start = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
     const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
@@ -64,23 +79,33 @@ TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPos
     ASSERT_TRUE(scenario.pressLineShowing("ACTIVATE>")) << scenario.screenText();
     scenario.press("exec");
     ASSERT_EQ(route().co_name_, "KSEAKGEG") << scenario.screenText();
+    // PERF INIT, for the predictions the descent page shows: weight, reserves, FL160, cost index.
+    ASSERT_TRUE(scenario.pressLineShowing("PERF INIT>")) << scenario.screenText();
+    for (const auto& [text, key] : {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
+        scenario.type(text);
+        scenario.press(key);
+    }
+    ASSERT_TRUE(scenario.fms().performance_.predictionsAvailable()) << scenario.screenText();
 
-    // Direct to ELN, then NAV.
+    // Direct to ELN: the ident is the VOR-DME and a fix far east, chosen on SELECT DESIRED WPT. The
+    // departure's legs before it go.
     scenario.press("legs");
     scenario.type("ELN");
     scenario.press("LLSK1");
-    if (scenario.screenText().find("SELECT DESIRED") != std::string::npos)
-        scenario.press("LLSK1"); // the VOR-DME, nearest of the two
-    scenario.press("exec");
+    ASSERT_NE(scenario.screenText().find("SELECT DESIRED"), std::string::npos) << scenario.screenText();
+    scenario.press("LLSK1"); // the VOR-DME, nearest of the two
     scenario.routeChanged();
+    scenario.press("exec");
+    ASSERT_EQ(activeLeg().id(), "ELN") << scenario.screenText();
+    ASSERT_NE(activeLeg().asNavaid(), nullptr);
+    ASSERT_EQ(legAfterActive().id(), "YKM") << scenario.screenText();
     scenario.pause(false);
     scenario.mcp().armLnav();
-    ASSERT_EQ(activeLeg().id(), "ELN") << scenario.screenText();
     scenario.takeCockpitPictures();
     ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() != "ELN"; }, largestLegSeconds));
 
     // An intercept course to the fix after the active one: its course from the active one, turned 30
-    // degrees.
+    // degrees. The route flies to INTC and along that course to the fix.
     scenario.flyFor(30.0);
     const std::uint32_t next = route().activeWaypointIndex();
     const std::string interceptFix = route().wpt_list_[next + 1].id();
@@ -92,31 +117,50 @@ TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPos
     ASSERT_NE(scenario.screenText().find("INTC CRS"), std::string::npos) << scenario.screenText();
     scenario.type(courseText(courseFromNext + 30.0));
     scenario.press("RLSK6");
-    scenario.press("exec");
     scenario.routeChanged();
-    ASSERT_EQ(activeLeg().id(), interceptFix) << scenario.screenText();
+    scenario.press("exec");
+    ASSERT_EQ(activeLeg().id(), "INTC") << scenario.screenText();
+    ASSERT_EQ(legAfterActive().id(), interceptFix) << scenario.screenText();
     scenario.takeCockpitPictures();
-    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() != interceptFix; }, largestLegSeconds));
 
-    // The waypoint after the active one deleted and executed: the route flies on to the one after it.
+    // DES NOW on the DES page, to be down to FL100 by RAVEN: the descent phase begins and the prompt
+    // becomes DES DIR; the crew descends at a set vertical speed.
+    ASSERT_TRUE(showDescentPage()) << scenario.screenText();
+    ASSERT_TRUE(scenario.pressLineShowing("DES NOW>")) << scenario.screenText();
+    EXPECT_EQ(scenario.fms().performance_.vnav_phase_, VnavPhase::Descent);
+    EXPECT_NE(scenario.screenText().find("DES DIR>"), std::string::npos) << scenario.screenText();
+    scenario.mcp().changeAltitudeAtVerticalSpeed(descentLevelFt, descentFpm);
+    scenario.press("legs");
+    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() == interceptFix; }, largestLegSeconds));
+    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() != interceptFix; }, largestLegSeconds));
+    EXPECT_LT(scenario.simulator().aircraft().state().altitudeFt, descentLevelFt + 100.0);
+
+    // The waypoint after the active one deleted and executed (the arrival's hold at GEG, whose fix is
+    // also the missed approach's): the active leg stays.
     const std::uint32_t active = route().activeWaypointIndex();
-    const std::string deleted = route().wpt_list_[active + 1].id();
+    const std::string flownTo = activeLeg().id();
     const std::string following = route().wpt_list_[active + 2].id();
+    ASSERT_TRUE(legAfterActive().isHold()) << scenario.screenText();
     scenario.press("legs");
     scenario.press("delete");
     scenario.press("LLSK2");
     scenario.press("exec");
-    scenario.routeChanged();
-    EXPECT_EQ(route().wpt_list_[active + 1].id(), following) << deleted << " stays:\n" << scenario.screenText();
-    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().id() == following; }, largestLegSeconds));
+    EXPECT_EQ(route().activeWaypointIndex(), active) << scenario.screenText();
+    EXPECT_EQ(activeLeg().id(), flownTo);
+    EXPECT_EQ(legAfterActive().id(), following) << scenario.screenText();
     scenario.flyFor(60.0);
 
-    // A hold at the present position: flown round once, then left at the fix.
+    // A hold at the present position: flown round once, then left at its fix for the route again. The
+    // route has the missed approach's hold: HOLD shows it, NEXT HOLD the page that makes another.
     scenario.press("hold");
+    ASSERT_TRUE(scenario.pressLineShowing("<NEXT HOLD")) << scenario.screenText();
     ASSERT_TRUE(scenario.pressLineShowing("PPOS>")) << scenario.screenText();
-    scenario.press("exec");
     scenario.routeChanged();
-    ASSERT_TRUE(activeLeg().isHold()) << scenario.screenText();
+    scenario.press("exec");
+    // The active leg is to a point just ahead, the hold after it.
+    ASSERT_EQ(activeLeg().id(), "PPOS") << scenario.screenText();
+    ASSERT_TRUE(legAfterActive().isHold()) << scenario.screenText();
+    ASSERT_TRUE(scenario.flyUntil([&] { return activeLeg().isHold(); }, 120.0));
     scenario.takeCockpitPictures();
     ASSERT_TRUE(scenario.flyUntil([&] { return holdStatus(HoldStatus::OutboundLeg); }, largestLegSeconds));
     ASSERT_TRUE(scenario.flyUntil([&] { return holdStatus(HoldStatus::InboundLeg); }, largestLegSeconds));
@@ -124,14 +168,16 @@ TEST_F(InFlightChanges, DISABLED_DirectToInterceptCourseRouteChangeAndPresentPos
     ASSERT_TRUE(scenario.pressLineShowing("EXIT HOLD>")) << scenario.screenText();
     scenario.press("exec");
     ASSERT_TRUE(scenario.flyUntil([&] { return !activeLeg().isHold(); }, largestLegSeconds));
-    scenario.flyFor(120.0);
+    EXPECT_EQ(activeLeg().id(), flownTo);
+    scenario.flyFor(90.0);
     scenario.takeCockpitPictures();
 
     const testkit::FlightTolerances tolerances;
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
+    // The company route's load, and the cruise with no cruise altitude before PERF INIT.
     for (const std::string& message : scenario.messagesSeen())
-        EXPECT_EQ(message, "RESET MCP ALT");
+        EXPECT_TRUE(message == "ROUTE LOADED" || message == "RESET MCP ALT") << message;
     scenario.writePictures("in-flight-changes", tolerances);
 }
 
