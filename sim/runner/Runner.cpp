@@ -90,17 +90,46 @@ void Runner::setStartDatarefs() const {
     standin::setInt("sim/cockpit/electrical/avionics_on", running ? 1 : 0);
     standin::setFloat("powerM", running ? busPowered : 0.0f);
     standin::setFloat("elec/buspowerR", running ? busPowered : 0.0f);
-    const AircraftState& state = aircraft_.state();
+    setThrottleLevers();
+    if (options_.start == StartKind::Airborne)
+        setAutopilotDials(options_.magneticHeadingDegrees);
+}
+
+void Runner::setThrottleLevers() const {
     std::vector<float> levers(8, 0.0f);
-    levers[0] = levers[1] = static_cast<float>(state.throttle);
+    levers[0] = levers[1] = static_cast<float>(aircraft_.state().throttle);
     standin::setFloatArray("sim/cockpit2/engine/actuators/throttle_ratio", levers);
-    if (options_.start != StartKind::Airborne)
-        return;
+}
+
+void Runner::setAutopilotDials(double magneticHeadingDegrees) const {
+    const AircraftState& state = aircraft_.state();
     standin::setFloat("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot",
-                      static_cast<float>(earth::wrap360(options_.magneticHeadingDegrees)));
+                      static_cast<float>(earth::wrap360(magneticHeadingDegrees)));
     standin::setFloat("sim/cockpit2/autopilot/altitude_dial_ft", static_cast<float>(state.altitudeFt));
     standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", static_cast<float>(state.indicatedAirspeedKt));
     standin::setFloat("sim/cockpit/autopilot/current_altitude", static_cast<float>(state.altitudeFt));
+}
+
+void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
+                           double magneticHeadingDegrees, double indicatedAirspeedKt) {
+    AircraftState state = aircraft_.state();
+    state.latitudeDegrees = latitudeDegrees;
+    state.longitudeDegrees = longitudeDegrees;
+    state.altitudeFt = altitudeFt;
+    state.trueTrackDegrees = earth::wrap360(magneticHeadingDegrees - sampleRegionMagneticVariationDegrees);
+    state.indicatedAirspeedKt = indicatedAirspeedKt;
+    state.verticalSpeedFpm = 0.0;
+    state.bankDegrees = 0.0;
+    state.onGround = false;
+    state.enginesRunning = true;
+    state.throttle = KinematicAircraft::throttleForVerticalSpeed(0.0);
+    const double n1 = KinematicAircraft::n1ForThrottle(state.throttle);
+    state.n1Percent = {n1, n1};
+    state.fuelFlowKgPerSecond.fill(KinematicAircraft::fuelFlowKgPerSecond(n1));
+    aircraft_ = KinematicAircraft(state);
+    setThrottleLevers();
+    setAutopilotDials(magneticHeadingDegrees);
+    datarefs_.publish(aircraft_, AircraftCommands{});
 }
 
 bool Runner::finished() const { return options_.frames > 0 && frames_run_ >= options_.frames; }

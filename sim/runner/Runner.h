@@ -39,6 +39,12 @@ public:
     // The frame count of --frames is reached (never with 0, which runs until stopped).
     bool finished() const;
 
+    // Moves the aircraft into flight as the simulator's map places it: at the position, altitude,
+    // magnetic heading and indicated airspeed given, engines running at level-flight thrust, its fuel
+    // kept, the autopilot's dials at what the aircraft is doing. The plugin stays loaded.
+    void placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
+                       double magneticHeadingDegrees, double indicatedAirspeedKt);
+
     // Fires a command now, as a cockpit button would, outside the schedule.
     void fireCommand(const std::string& name) { fire(TimedCommand{elapsedSeconds(), name}); }
 
@@ -57,6 +63,8 @@ public:
 private:
     AircraftState startState() const;
     void setStartDatarefs() const;
+    void setThrottleLevers() const;
+    void setAutopilotDials(double magneticHeadingDegrees) const;
     void loadNavaids() const;
     void fireDueCommands();
     void fire(const TimedCommand& command);

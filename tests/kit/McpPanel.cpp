@@ -13,10 +13,12 @@ const char* const altitudeHoldButton = "anim/25/button";
 const char* const autothrottleButton = "anim/15/button";
 const char* const lnavButton = "anim/16/button";
 const char* const verticalSpeedButton = "anim/24/button";
+const char* const iasMachButton = "anim/19/button";
 // Its windows, as the knobs set them.
 const char* const speedWindow = "Orlavex/ap/spd_act";
 const char* const altitudeWindow = "Orlavex/ap/alt_act";
 const char* const verticalSpeedWindow = "Orlavex/ap/vs_act";
+const char* const speedIsMach = "sim/cockpit/autopilot/airspeed_is_mach";
 } // namespace
 
 void McpPanel::press(const std::string& control) {
@@ -33,6 +35,17 @@ void McpPanel::engageAtSpeedAndAltitude(double speedKt, double altitudeFt) {
 }
 
 void McpPanel::armLnav() { press(lnavButton); }
+
+void McpPanel::showSpeedAs(bool mach, double value) {
+    if ((standin::getInt(speedIsMach) != 0) != mach)
+        press(iasMachButton);
+    standin::setFloat(speedWindow, static_cast<float>(value));
+    frame_();
+}
+
+void McpPanel::selectMach(double mach) { showSpeedAs(true, mach); }
+
+void McpPanel::selectSpeed(double knots) { showSpeedAs(false, knots); }
 
 void McpPanel::changeAltitudeAtVerticalSpeed(double toAltitudeFt, double verticalSpeedFpm) {
     standin::setFloat(altitudeWindow, static_cast<float>(toAltitudeFt));

@@ -19,6 +19,10 @@ public:
     // and the autothrottle's speed mode; the autopilot must be past its start-up hold.
     void engageAtSpeedAndAltitude(double speedKt, double altitudeFt);
     void armLnav();
+    // The speed window set to a Mach number or an indicated airspeed, IAS/MACH pressed first when the
+    // window shows the other.
+    void selectMach(double mach);
+    void selectSpeed(double knots);
     // The altitude window set, V/S pressed and the vertical speed window set; the simulator levels off
     // at the window's altitude and the autopilot goes to ALT HOLD.
     void changeAltitudeAtVerticalSpeed(double toAltitudeFt, double verticalSpeedFpm);
@@ -27,6 +31,8 @@ public:
     static constexpr int startUpFrames = 10;
 
 private:
+    void showSpeedAs(bool mach, double value);
+
     std::function<void()> frame_;
 };
 

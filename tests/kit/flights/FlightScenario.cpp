@@ -71,13 +71,18 @@ std::size_t findWord(const std::string& row, const std::string& text) {
 FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& start, double framesPerSecond,
                                int timeFactor)
     : time_factor_(timeFactor) {
-    const std::vector<std::string> words = {
-        "orlavex-runner", "--aircraft", aircraft.acfPath(), "--system", aircraft.simulatorFolder() + "/", "--fast",
-        "--rate", std::to_string(framesPerSecond), "--start", "airborne", "--position",
-        std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees), "--altitude",
-        std::to_string(start.altitudeFt), "--heading",
-        std::to_string(std::fmod(start.magneticHeadingDegrees + 360.0, 360.0)), "--speed",
-        std::to_string(start.indicatedAirspeedKt)};
+    std::vector<std::string> words = {"orlavex-runner", "--aircraft", aircraft.acfPath(),
+                                      "--system", aircraft.simulatorFolder() + "/", "--fast",
+                                      "--rate", std::to_string(framesPerSecond)};
+    const std::vector<std::string> where =
+        start.coldAndDarkAtGate
+            ? std::vector<std::string>{"--start", "cold"}
+            : std::vector<std::string>{"--start", "airborne", "--position",
+                                       std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees),
+                                       "--altitude", std::to_string(start.altitudeFt), "--heading",
+                                       std::to_string(std::fmod(start.magneticHeadingDegrees + 360.0, 360.0)),
+                                       "--speed", std::to_string(start.indicatedAirspeedKt)};
+    words.insert(words.end(), where.begin(), where.end());
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
@@ -96,6 +101,12 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
     for (int i = 0; i < McpPanel::startUpFrames; ++i)
         frame();
+    if (!start.coldAndDarkAtGate)
+        engageAutopilot(start);
+    pause(false);
+}
+
+void FlightScenario::engageAutopilot(const FlightStart& start) {
     // The crew flies with the autopilot from the start, on the MCP: heading and altitude held at what the
     // aircraft is doing, the autothrottle on its speed.
     mcp_.engageAtSpeedAndAltitude(start.indicatedAirspeedKt, start.altitudeFt);
@@ -103,7 +114,28 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     standin::setInt("anim/65/switch", 1);
     for (int i = 0; i < 3; ++i)
         frame();
-    pause(false);
+}
+
+void FlightScenario::powerUp() {
+    standin::setInt("sim/cockpit/electrical/battery_on", 1);
+    standin::setInt("sim/cockpit/electrical/avionics_on", 1);
+    standin::setFloat("powerM", 1.0f);
+    standin::setFloat("elec/buspowerR", 1.0f);
+    for (int i = 0; i < McpPanel::startUpFrames; ++i)
+        frame();
+}
+
+void FlightScenario::placeInFlight(const FlightStart& start) {
+    runner_->placeInFlight(start.latitudeDegrees, start.longitudeDegrees, start.altitudeFt,
+                           start.magneticHeadingDegrees, start.indicatedAirspeedKt);
+    for (int i = 0; i < McpPanel::startUpFrames; ++i)
+        frame();
+    engageAutopilot(start);
+    // The flight's record starts where it was placed.
+    legs_.clear();
+    samples_.clear();
+    order_problems_.clear();
+    routeChanged();
 }
 
 FlightScenario::~FlightScenario() {

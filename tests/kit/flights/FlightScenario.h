@@ -31,6 +31,9 @@ struct FlightStart {
     double altitudeFt = 10000.0;
     double magneticHeadingDegrees = 0.0;
     double indicatedAirspeedKt = 220.0;
+    // Parked at the sample airport's gate instead, cold and dark: the crew powers the aircraft up,
+    // prepares the flight and is then placed in flight (placeInFlight).
+    bool coldAndDarkAtGate = false;
 };
 
 struct FlightTolerances {
@@ -89,6 +92,11 @@ public:
     std::string screenText() const;
     // The mode control panel: LNAV, climbs and descents.
     McpPanel& mcp() { return mcp_; }
+    // Ground power and the battery on, as the crew does first in a cold aircraft.
+    void powerUp();
+    // The aircraft placed in flight as the simulator's map does (the plugin stays loaded, with its
+    // flight plan), then the autopilot engaged on the MCP as at an airborne start.
+    void placeInFlight(const FlightStart& start);
     // Pauses the flight model (the plugin keeps running): for typing a flight plan.
     void pause(bool paused);
 
@@ -121,6 +129,7 @@ public:
     std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
 
 private:
+    void engageAutopilot(const FlightStart& start);
     void record();
     void recordLeg(std::uint32_t activeIndex);
     standin::Picture cduPicture();

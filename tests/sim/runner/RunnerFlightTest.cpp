@@ -134,6 +134,26 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
     }
 }
 
+// Cold at the gate, then placed in flight as the simulator's map does: airborne where asked, engines
+// running, the fuel it had, the autopilot's dials at what it is doing; the plugin stays loaded and
+// sees it fly on.
+TEST_F(RunnerFlightTest, PlacedInFlightFromTheGate) {
+    start({"--start", "cold"});
+    runner_->placeInFlight(wings.latitudeDegrees, wings.longitudeDegrees, 11000.0, 90.0, 280.0);
+    EXPECT_EQ(standin::getInt("sim/flightmodel/failures/onground_any"), 0);
+    EXPECT_NEAR(standin::getDouble("sim/flightmodel/position/latitude"), wings.latitudeDegrees, 1e-9);
+    EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"), 90.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/autopilot/altitude_dial_ft"), 11000.0, 1e-3);
+    EXPECT_EQ(standin::getIntArray("sim/flightmodel/engine/ENGN_running").at(0), 1);
+    EXPECT_EQ(standin::getFloat("sim/flightmodel/weight/m_fuel_total"), 40000.0f);
+    const double before = runner_->aircraft().state().longitudeDegrees;
+    for (int i = 0; i < 30; ++i)
+        runner_->runFrame();
+    EXPECT_GT(runner_->aircraft().state().longitudeDegrees, before) << "flying east";
+    EXPECT_NEAR(runner_->aircraft().state().altitudeFt, 11000.0, 50.0);
+    EXPECT_NEAR(frame_->fms()->irs_.gps_position_.latitude().degrees(), wings.latitudeDegrees, 0.01);
+}
+
 // An airborne start on the leg to ELN, 0.4 NM right of it: the route goes into RTE 1 and becomes
 // active; on the MCP the crew sets 280 kt and 16000 ft, arms the autothrottle, turns the flight
 // directors on, engages the autopilot, holds altitude, engages the autothrottle's speed and arms LNAV.
