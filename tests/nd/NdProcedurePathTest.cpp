@@ -145,8 +145,9 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
     ASSERT_GT(plans.size(), 20u);
     std::vector<standin::Picture> pictures;
     int joins = 0, arcJoins = 0;
-    for (auto& [what, route] : plans) {
-        SCOPED_TRACE(what);
+    for (auto& plan : plans) {
+        SCOPED_TRACE(plan.first);
+        FlightRoute& route = plan.second;
         ASSERT_GT(route.size(), 2u);
         // The legs as computed while the first leg is flown, at 220 kt. They are computed on every frame,
         // each turn from the tracks of the frame before; a course-to-distance leg has no position before
@@ -223,7 +224,7 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
         const LatLonPair middle = LatLonPair::fromDegrees((south + north) / 2, (west + east) / 2);
         const double extentNm = std::max(LatLonPair::fromDegrees(south, west).distanceTo(middle).get(),
                                          LatLonPair::fromDegrees(north, east).distanceTo(middle).get());
-        std::string name = what;
+        std::string name = plan.first;
         std::replace(name.begin(), name.end(), ' ', '-');
         pictures.push_back(draw("procedure-" + name, middle, std::max(10.0, 2.2 * extentNm)));
     }
