@@ -239,8 +239,8 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     scenario.press("legs");
     ASSERT_TRUE(scenario.pressLineShowing("ELN", 4)) << scenario.screenText();
     scenario.press("LLSK1");
+    scenario.routeChanged(); // the direct-to takes the active place on the frame of EXEC
     scenario.press("exec");
-    scenario.routeChanged();
     ASSERT_EQ(activeLegId(), "ELN") << scenario.screenText();
     scenario.pause(false);
     scenario.mcp().armLnav();
