@@ -45,12 +45,16 @@ AircraftState Runner::startState() const {
     state.fuelKg = startFuelKg;
     state.emptyWeightKg = zeroFuelWeightKg;
     state.enginesRunning = options_.start != StartKind::ColdDark;
-    state.throttle = airborne ? KinematicAircraft::throttleForVerticalSpeed(0.0) : 0.0;
-    const double n1 = state.enginesRunning ? KinematicAircraft::n1ForThrottle(state.throttle) : 0.0;
-    state.n1Percent = {n1, n1};
-    for (std::size_t engine = 0; engine < state.n1Percent.size(); ++engine)
-        state.fuelFlowKgPerSecond[engine] = state.enginesRunning ? KinematicAircraft::fuelFlowKgPerSecond(n1) : 0.0;
+    setEngines(state, airborne ? KinematicAircraft::throttleForVerticalSpeed(0.0) : 0.0);
     return state;
+}
+
+// The engines settled at `throttle`: their N1 and fuel flow, nothing while they are not running.
+void Runner::setEngines(AircraftState& state, double throttle) {
+    state.throttle = throttle;
+    const double n1 = state.enginesRunning ? KinematicAircraft::n1ForThrottle(throttle) : 0.0;
+    state.n1Percent = {n1, n1};
+    state.fuelFlowKgPerSecond.fill(state.enginesRunning ? KinematicAircraft::fuelFlowKgPerSecond(n1) : 0.0);
 }
 
 void Runner::startSimulator(bool echoDebugOutput) {
@@ -122,10 +126,7 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     state.bankDegrees = 0.0;
     state.onGround = false;
     state.enginesRunning = true;
-    state.throttle = KinematicAircraft::throttleForVerticalSpeed(0.0);
-    const double n1 = KinematicAircraft::n1ForThrottle(state.throttle);
-    state.n1Percent = {n1, n1};
-    state.fuelFlowKgPerSecond.fill(KinematicAircraft::fuelFlowKgPerSecond(n1));
+    setEngines(state, KinematicAircraft::throttleForVerticalSpeed(0.0));
     aircraft_ = KinematicAircraft(state);
     setThrottleLevers();
     setAutopilotDials(magneticHeadingDegrees);

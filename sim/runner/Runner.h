@@ -62,6 +62,7 @@ public:
 
 private:
     AircraftState startState() const;
+    static void setEngines(AircraftState& state, double throttle);
     void setStartDatarefs() const;
     void setThrottleLevers() const;
     void setAutopilotDials(double magneticHeadingDegrees) const;
