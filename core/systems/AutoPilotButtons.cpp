@@ -10,7 +10,6 @@ namespace VorlundQ8 {
 
 namespace {
 constexpr double attitudeBankDegrees = 5.0;
-constexpr int hsiSourceNav1 = 0;
 } // namespace
 
 void AutoPilot::pressAltHold() {
