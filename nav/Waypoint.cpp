@@ -138,7 +138,9 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
     const ArcLeg* nextArc = next != nullptr ? next->asArc() : nullptr;
     double radius = 0.0;
     double anticipation = 0.0;
-    if (next == nullptr || distanceTo(*next).m_rep <= 0.2) {
+    // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
+    // fix, so the next leg starts there, on its published course.
+    if (next == nullptr || distanceTo(*next).m_rep <= 0.2 || isProcedureTurn()) {
         turn_centre_ = lat_lon_;
     } else {
         const double nextLegNm = distanceTo(*next).m_rep;
@@ -190,7 +192,7 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
 
 void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next) {
     const double x = leg_cache_data_.trkAngleDiff;
-    if (next == nullptr || hasNoPosition(*next)) {
+    if (next == nullptr || hasNoPosition(*next) || isProcedureTurn()) {
         leg_start_point_ = turn_entry_point_ = lat_lon_;
     } else if (restriction_.overfly_restriction_) {
         if (std::fabs(degrees(x)) > 5.0)

@@ -409,6 +409,29 @@ TEST_F(LnavSequencerTest, AProcedureTurnAtTheFixJustPassedIsNotFlownBackTo) {
     EXPECT_LT(distanceToNm(route_.wpt_list_[1]), 0.5);
 }
 
+TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
+    // Arriving northbound at X, where a procedure turn reverses onto the leg to C, 150 degrees round:
+    // the leg to C is the line from X itself (the published course), not from the end of a planned
+    // fly-by turn miles away; the aircraft turns round, intercepts it and reaches C.
+    const LatLonPair x = LatLonPair::fromDegrees(50.1, 8.0);
+    buildRoute({routetest::fix("B", 50.0, 8.0), waypointAt("X", x)});
+    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(265.0), units::NauticalMiles(10.0),
+                              courseFromDegrees(310.0), units::NauticalMiles(5.0), "", ""));
+    const LatLonPair c = destinationPoint(x, 150.0 * kRadiansPerDegree, 12.0);
+    appendLeg(waypointAt("C", c));
+    appendLeg(waypointAt("D", destinationPoint(c, 150.0 * kRadiansPerDegree, 10.0)));
+    placeAircraft(destinationPoint(x, kPi, 2.0), 0.0);
+    aircraft_.setGroundSpeed(220.0);
+    flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 120.0));
+    frame();
+    EXPECT_LT(route_.wpt_list_[2].legStartPoint().distanceTo(x).m_rep, 1e-6);
+    EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.3);
+    EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees() - x.courseTo(c).degrees()), 0.0, 1.0);
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 4; }, 600.0));
+    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.5);
+}
+
 TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircraftIs) {
     // Vectors west from B until the crew goes direct to C, north-east: the direct leg is flown and drawn
     // from where the aircraft turned towards C, not from the vectors' end 640 NM away.
