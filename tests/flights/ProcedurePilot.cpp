@@ -14,12 +14,16 @@ namespace {
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HoldStatus;
 using Corvane::Navigation::Waypoint;
+using Corvane::Navigation::WaypointRole;
 
 constexpr double crewEndsManualLegAfterSeconds = 30.0;
 constexpr double climbFpm = 2000.0;
 constexpr double departureLevelOffFt = 15000.0;
 constexpr double missedApproachLevelOffFt = 10000.0;
 constexpr double lastFixReachedNm = 1.0;
+// The speed a crew slows to once on the approach, its transition included (turns onto the final
+// course, course reversals at the fix among them, are flown at it).
+constexpr double approachSpeedKt = 180.0;
 
 bool seen(const std::vector<int>& statuses, HoldStatus status) {
     return std::find(statuses.begin(), statuses.end(), static_cast<int>(status)) != statuses.end();
@@ -101,6 +105,10 @@ void ProcedurePilot::react() {
     if (index + 1 >= route.size())
         return;
     const Waypoint& leg = route.wpt_list_[index];
+    if (!slowed_ && (leg.flag_ == WaypointRole::ApproachTransition || leg.flag_ == WaypointRole::FinalApproach)) {
+        scenario_.mcp().selectSpeed(approachSpeedKt);
+        slowed_ = true;
+    }
     if (leg.isHold()) {
         const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
         if (!exit_armed_ && seen(statuses, HoldStatus::OutboundLeg) && statuses.back() == static_cast<int>(HoldStatus::InboundLeg))

@@ -1,5 +1,5 @@
 // The crew of a procedure flight: types the flight plan on the CDU with the flight model paused,
-// activates and executes it, arms NAV, climbs away from departures and from the runway of an
+// activates and executes it, arms NAV, slows to the approach speed on the approach, climbs away from departures and from the runway of an
 // approach, ends manual legs with a direct-to the next fix after half a minute, leaves holds once
 // their racetrack is flown, and says when the flight is over.
 #pragma once
@@ -40,6 +40,7 @@ private:
     std::string problem_;
     bool climbing_ = false;
     bool exit_armed_ = false;
+    bool slowed_ = false;
     std::uint32_t handled_index_ = ~0u;
     double leg_start_seconds_ = 0.0;
 };
