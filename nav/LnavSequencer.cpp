@@ -52,6 +52,24 @@ double holdLegMinutes(const HMHoldingToManualTermination& hold, const AircraftSt
     return minutesToGo(hold.hold_leg_length_nm_, speedKt);
 }
 
+// Radius (NM) of a turn at 25 degrees of bank at a ground speed: V^2 / (g tan 25), V in knots.
+double turnRadiusAt25DegreesNm(double groundSpeedKt) {
+    constexpr double knotsSquaredPerNmAt25Degrees = 31903.0;
+    return groundSpeedKt * groundSpeedKt / knotsSquaredPerNmAt25Degrees;
+}
+
+// The radius of the turn that would take the aircraft from its track onto a fix (the circle tangent to
+// the track through the fix), in radii of a turn at 25 degrees of bank: below 1 a turn towards the fix
+// cannot reach it, and the course to it would keep the aircraft circling round it.
+double turnToFixInRadii(const LatLonPair& presentPosition, const Angle<3>& trueTrack, const LatLonPair& fix,
+                        double groundSpeedKt) {
+    const double radiusNm = turnRadiusAt25DegreesNm(groundSpeedKt);
+    const double offNose = std::fabs(std::sin(trueTrack.signedDifference(presentPosition.courseTo(fix))));
+    if (!(radiusNm > 0.0) || offNose < 1e-9)
+        return std::numeric_limits<double>::infinity();
+    return presentPosition.distanceTo(fix).m_rep / (2.0 * offNose) / radiusNm;
+}
+
 } // namespace
 
 LnavSequencer::LnavSequencer(IRS* irs, FlightRoute* route)
@@ -285,7 +303,19 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     // required way onto it (latching only once the course is more than 15 degrees that way would turn the
     // wrong way when it lies behind, and circle when it lies just ahead).
     const TurnDirection turn = active.restriction_.turn_restriction_;
-    if (turn == TurnDirection::Left || turn == TurnDirection::Right) {
+    // Flown direct from where the aircraft is, a fix too close abeam is reached by holding the track until
+    // a turn much wider than the nominal one reaches it (the actual turn is wider while rolling in, in a
+    // tailwind or at a smaller bank).
+    if (active.directStartPoint()) {
+        const double needed = turnToFixInRadii(presentPosition, trueTrack, waypoint, groundSpeedKt);
+        holding_track_for_fix_ = holding_track_for_fix_ ? needed < 2.5 : needed < 1.2;
+    } else {
+        holding_track_for_fix_ = false;
+    }
+    if (holding_track_for_fix_) {
+        desired_track_ = Angle<5>(trueTrack.rad());
+        cross_track_error_ = 0.0;
+    } else if (turn == TurnDirection::Left || turn == TurnDirection::Right) {
         const double side = turn == TurnDirection::Left ? -1.0 : 1.0;
         const double courseThatWayDegrees = radiansToDegrees(trueTrack.signedDifference(courseToFly)) * side;
         if (turn_latched_ || (courseThatWayDegrees >= 0.0 && courseThatWayDegrees < 165.0)) {
@@ -339,6 +369,7 @@ void LnavSequencer::sequenceFromLeg(const Waypoint& active, HMHoldingToManualTer
     std::printf("%s turn anticipation %.1f\n", active.id_.c_str(), active.turnAnticipationDistance().m_rep);
     sequence(state);
     turn_latched_ = false;
+    holding_track_for_fix_ = false;
     if (nextHold != nullptr)
         chooseHoldEntry(*nextHold);
 }

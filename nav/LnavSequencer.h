@@ -38,6 +38,8 @@ public:
     Geometry::Angle<5> desired_track_;  // true
     double track_error_ = 0.0;          // radians, desired track minus true track, not wrapped
     bool turn_latched_ = false;
+    // A fix flown direct lay too close abeam to be turned to: the track is held until it is not.
+    bool holding_track_for_fix_ = false;
     Sablek::DataRef<float> total_running_time_; // seconds
     Sablek::DataRef<float> magpsi_;             // degrees
 

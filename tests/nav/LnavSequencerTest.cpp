@@ -432,6 +432,27 @@ TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
     EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.5);
 }
 
+TEST_F(LnavSequencerTest, ADirectFixTooCloseAbeamIsReachedByHoldingTheTrackFirst) {
+    // Direct to C, 0.9 NM abeam on the left at 190 kt (a turn of 1.1 NM radius at 25 degrees of bank):
+    // an aircraft turning towards C at once on such a turn circles round it for ever; the track is held
+    // until C can be turned to, and C is then reached.
+    const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+    buildRoute({waypointAt("B", b)}, 0);
+    const LatLonPair c = destinationPoint(b, 270.0 * kRadiansPerDegree, 0.9);
+    appendLeg(DFDirectToFix("C", c.lat_, c.lon_, nullptr, "", ""));
+    appendLeg(waypointAt("D", destinationPoint(c, 270.0 * kRadiansPerDegree, 10.0)));
+    route_.setActiveWaypointIndex(1);
+    placeAircraft(b, 0.0);
+    aircraft_.setGroundSpeed(190.0);
+    flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
+    frame();
+    EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees()), 0.0, 1.0);
+    double closestNm = 1e9;
+    EXPECT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 300.0,
+                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.wpt_list_[1])); }))
+        << "C never reached; closest " << closestNm << " NM";
+}
+
 TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircraftIs) {
     // Vectors west from B until the crew goes direct to C, north-east: the direct leg is flown and drawn
     // from where the aircraft turned towards C, not from the vectors' end 640 NM away.
