@@ -27,8 +27,10 @@ using flighttest::ProcedureFlight;
 constexpr double longestFlightSeconds = 2.0 * 3600.0;
 
 // Messages a crew sees on these flights and expects: the MCP altitude stands below the route's
-// constraints while the aircraft flies without a cruise altitude.
-const std::set<std::string> expectedMessages = {"RESET MCP ALT"};
+// constraints while the aircraft flies without a cruise altitude; an arrival with no approach ends at
+// the airport itself, which the aircraft may pass (too close after the last fix to turn onto) before
+// the flight stops, and then the route has ended.
+const std::set<std::string> expectedMessages = {"RESET MCP ALT", "END OF ROUTE"};
 
 void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& flight,
                   const testkit::FlightTolerances& tolerances) {

@@ -65,11 +65,19 @@ bool ProcedurePilot::prepare() {
     scenario_.press("exec");
     scenario_.clearMessages();
     if (!flight_.departure) {
-        // From where the aircraft is straight to the first fix: copy it into the scratchpad, put it back.
+        // From where the aircraft is straight to the procedure's first fix: its LEGS line copied into the
+        // scratchpad and put on line 1 of the first page (the active leg is still the origin's).
+        scenario_.press("legs");
+        if (!select(flight_.legIds.at(1)))
+            return false;
         scenario_.press("legs");
         scenario_.press("LLSK1");
-        scenario_.press("LLSK1");
         scenario_.press("exec");
+        const FlightRoute& route = scenario_.fms().activeRoute();
+        if (route.activeWaypointIndex() >= route.size() || route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1]) {
+            problem_ = "the direct-to " + flight_.legIds[1] + " did not take:\n" + scenario_.screenText();
+            return false;
+        }
     }
     scenario_.routeChanged();
     scenario_.pause(false);
