@@ -62,12 +62,15 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
     updateLegData(0);
 }
 
+// Only the first later copy counts: a route often meets the fix again (a hold there, a missed approach
+// back to it), and cutting on to those copies would take the legs between, the destination among them.
 void Route::removeUpToLaterCopy(int position, const std::string& ident) {
     for (int i = position + 1; i < static_cast<int>(size()); ++i) {
         if (wpt_list_[static_cast<std::size_t>(i)].id_ != ident)
             continue;
         for (int removed = 0; removed < i - position - 1; ++removed)
             deleteWaypoint(position + 1);
+        break;
     }
     updateLegData(0);
 }

@@ -74,8 +74,10 @@ bool ProcedurePilot::prepare() {
         scenario_.press("LLSK1");
         scenario_.press("exec");
         const FlightRoute& route = scenario_.fms().activeRoute();
-        if (route.activeWaypointIndex() >= route.size() || route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1]) {
-            problem_ = "the direct-to " + flight_.legIds[1] + " did not take:\n" + scenario_.screenText();
+        if (route.activeWaypointIndex() >= route.size() ||
+            route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1] || route.destination() == nullptr) {
+            problem_ = "the direct-to " + flight_.legIds[1] + " did not take, or took the destination:\n" +
+                       scenario_.screenText();
             return false;
         }
     }
@@ -108,7 +110,8 @@ void ProcedurePilot::react() {
         leg_start_seconds_ = scenario_.seconds();
         exit_armed_ = false;
     }
-    if (!flight_.departure && !climbing_ && static_cast<int>(index) > route.destinationIndex())
+    if (!flight_.departure && !climbing_ && route.destination() != nullptr &&
+        static_cast<int>(index) > route.destinationIndex())
         climb(route.destination()->elevation_ft_.get() + missedApproachLevelOffFt);
     if (index + 1 >= route.size())
         return;

@@ -109,8 +109,11 @@ TEST(RouteTest, CutRemovesTheWaypointsUpToTheLaterCopy) {
         {"later copy", {"A", "B", "C", "X", "D"}, 1, false, {"A", "X", "X", "D"}},
         {"later copy merged", {"A", "B", "C", "X", "D"}, 1, true, {"A", "X", "D"}},
         {"no later copy", {"A", "B", "C"}, 1, false, {"A", "X", "B", "C"}},
-        // The walk goes on over the shortened list, past a second copy.
+        // Only the first later copy counts: the legs after it stay, further copies of the fix among them
+        // (a hold at it, a missed approach back to it).
         {"two later copies", {"A", "B", "X", "C", "X"}, 0, false, {"X", "X", "C", "X"}},
+        {"a hold at the copy and a copy beyond", {"A", "X", "X", "B", "X", "D"}, 0, false,
+         {"X", "X", "X", "B", "X", "D"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
