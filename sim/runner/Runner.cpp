@@ -90,13 +90,17 @@ void Runner::loadNavaids() const {
 void Runner::setStartDatarefs() const {
     const bool running = options_.start != StartKind::ColdDark;
     standin::setInt("sim/operation/prefs/startup_running", running ? 1 : 0);
-    standin::setInt("sim/cockpit/electrical/battery_on", running ? 1 : 0);
-    standin::setInt("sim/cockpit/electrical/avionics_on", running ? 1 : 0);
-    standin::setFloat("powerM", running ? busPowered : 0.0f);
-    standin::setFloat("elec/buspowerR", running ? busPowered : 0.0f);
+    setElectricalPower(running);
     setThrottleLevers();
     if (options_.start == StartKind::Airborne)
         setAutopilotDials(options_.magneticHeadingDegrees);
+}
+
+void Runner::setElectricalPower(bool on) const {
+    standin::setInt("sim/cockpit/electrical/battery_on", on ? 1 : 0);
+    standin::setInt("sim/cockpit/electrical/avionics_on", on ? 1 : 0);
+    standin::setFloat("powerM", on ? busPowered : 0.0f);
+    standin::setFloat("elec/buspowerR", on ? busPowered : 0.0f);
 }
 
 void Runner::setThrottleLevers() const {

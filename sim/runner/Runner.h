@@ -45,6 +45,9 @@ public:
     void placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
                        double magneticHeadingDegrees, double indicatedAirspeedKt);
 
+    // The battery and avionics switched, the buses powered (or not), as the crew does in a cold aircraft.
+    void setElectricalPower(bool on) const;
+
     // Fires a command now, as a cockpit button would, outside the schedule.
     void fireCommand(const std::string& name) { fire(TimedCommand{elapsedSeconds(), name}); }
 

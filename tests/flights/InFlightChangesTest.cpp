@@ -176,8 +176,8 @@ TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositi
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
     // The company route's load, and the cruise with no cruise altitude before PERF INIT.
-    for (const std::string& message : scenario.messagesSeen())
-        EXPECT_TRUE(message == "ROUTE LOADED" || message == "RESET MCP ALT") << message;
+    for (const std::string& problem : scenario.unexpectedMessages({"ROUTE LOADED", "RESET MCP ALT"}))
+        ADD_FAILURE() << problem;
     scenario.writePictures("in-flight-changes", tolerances);
 }
 

@@ -51,8 +51,8 @@ void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& 
                     leg.largestCrossTrackNm, leg.largestAtSeconds);
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
-    for (const std::string& message : scenario.messagesSeen())
-        EXPECT_EQ(expectedMessages.count(message), 1u) << "message " << message;
+    for (const std::string& problem : scenario.unexpectedMessages(expectedMessages))
+        ADD_FAILURE() << problem;
     EXPECT_GT(scenario.legs().size(), 2u);
     scenario.writePictures(flight.name, tolerances);
 }

@@ -1,7 +1,7 @@
 // The crew of a procedure flight: types the flight plan on the CDU with the flight model paused,
-// activates and executes it, arms NAV, slows to the approach speed on the approach, climbs away from departures and from the runway of an
-// approach, ends manual legs with a direct-to the next fix after half a minute, leaves holds once
-// their racetrack is flown, and says when the flight is over.
+// activates and executes it, arms NAV, slows to the approach speed on the approach, climbs away from
+// departures and from the runway of an approach, ends manual legs with a direct-to the next fix after
+// half a minute, leaves holds once their racetrack is flown, and says when the flight is over.
 #pragma once
 
 #include "SampleRegionFlights.h"

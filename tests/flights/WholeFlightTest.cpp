@@ -84,10 +84,6 @@ protected:
         return shown;
     }
     void preflight();
-    void checkMessages(const std::set<std::string>& expected) {
-        for (const std::string& message : scenario_->messagesSeen())
-            EXPECT_EQ(expected.count(message), 1u) << "message " << message;
-    }
 
     std::unique_ptr<testkit::FlightScenario> scenario_;
 };
@@ -315,7 +311,8 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     for (const std::string& message : scenario.messagesSeen())
         std::printf(" \"%s\"", message.c_str());
     std::printf("\n");
-    checkMessages(expectedMessages);
+    for (const std::string& problem : scenario.unexpectedMessages(expectedMessages))
+        ADD_FAILURE() << problem;
     // The missed approach's hold, the last leg, is never left: its entry and racetrack are checked here.
     const testkit::FlownLeg& hold = scenario.legs().back();
     EXPECT_TRUE(hold.hold) << hold.id;

@@ -117,10 +117,7 @@ void FlightScenario::engageAutopilot(const FlightStart& start) {
 }
 
 void FlightScenario::powerUp() {
-    standin::setInt("sim/cockpit/electrical/battery_on", 1);
-    standin::setInt("sim/cockpit/electrical/avionics_on", 1);
-    standin::setFloat("powerM", 1.0f);
-    standin::setFloat("elec/buspowerR", 1.0f);
+    runner_->setElectricalPower(true);
     for (int i = 0; i < McpPanel::startUpFrames; ++i)
         frame();
 }
@@ -172,6 +169,14 @@ bool FlightScenario::pressLineShowing(const std::string& text, int pagesToSearch
             press("next_page");
     }
     return false;
+}
+
+std::vector<std::string> FlightScenario::unexpectedMessages(const std::set<std::string>& expected) const {
+    std::vector<std::string> found;
+    for (const std::string& message : messages_)
+        if (expected.count(message) == 0)
+            found.push_back("message " + message);
+    return found;
 }
 
 void FlightScenario::clearMessages() {

@@ -118,6 +118,8 @@ public:
     // What went wrong: legs out of order, cross-track errors and fixes beyond the tolerances, holds
     // without their entry and racetrack, errors reported to the simulator's log.
     std::vector<std::string> problems(const FlightTolerances& tolerances) const;
+    // The CDU messages seen that the scenario does not expect, one problem each.
+    std::vector<std::string> unexpectedMessages(const std::set<std::string>& expected) const;
     // The largest cross-track error on straight legs once established.
     double largestCrossTrackNm() const;
 
