@@ -10,6 +10,7 @@
 #include "util/AircraftPath.h"
 #include "util/graphics/FontCache.h"
 #include "util/graphics/GlewInit.h"
+#include "webcdu/ServerPort.h"
 #include "webcdu/server.h"
 #include "util/NoticeWindow.h"
 
@@ -135,19 +136,22 @@ void PluginFrame::showStartupError(const std::string& message) {
 }
 
 // The server is attempted whatever became of the rest: without an FMS it answers that the CDU is
-// not available. Dual stack first, IPv4 where the system has no IPv6.
+// not available. Dual stack first, IPv4 where the system has no IPv6. The port it listens on goes to
+// the log, so that whoever started the simulator learns where the CDU answers.
 void PluginFrame::createServer() {
     using Quillon::server::CduHandOver;
     using Quillon::server::server;
     const CduHandOver handOver = fms_ ? CduHandOver{&fms_->page_manager_, &fms_->cdu_keys_} : CduHandOver{};
+    const Quillon::server::PortSetting setting = Quillon::server::portSetting();
+    if (!setting.problem.empty())
+        XPLMDebugString(("[Q8] " + setting.problem + ", using port " + setting.port + "\n").c_str());
     std::string docroot;
     try {
         docroot = Sablek::aircraftRelativePath("/plugins/Orlavex/Resources/docroot");
-        server_ = std::make_unique<server>(handOver, "0::0", docroot);
-        return;
+        server_ = std::make_unique<server>(handOver, "0::0", docroot, setting.port);
     } catch (const std::exception& dualStack) {
         try {
-            server_ = std::make_unique<server>(handOver, "0.0.0.0", docroot);
+            server_ = std::make_unique<server>(handOver, "0.0.0.0", docroot, setting.port);
             XPLMDebugString((std::string("[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 "
                                          "instead. ") +
                              dualStack.what() + "\n")
@@ -158,6 +162,8 @@ void PluginFrame::createServer() {
                     .c_str());
         }
     }
+    if (server_)
+        XPLMDebugString((std::string(Quillon::server::remoteCduListeningLine) + std::to_string(server_->port()) + "\n").c_str());
 }
 
 void PluginFrame::disable() {

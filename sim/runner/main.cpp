@@ -1,7 +1,7 @@
 // orlavex-runner: the stand-in simulator with the sample aircraft. It loads the plugin library, calls
 // its entry points in the simulator's order and runs frames in real time (or as fast as it can) until
 // stopped or until --frames are done, flying the aircraft as the simulator's autopilot is told to.
-#include "RemoteCduProbe.h"
+#include "RemoteCduAnnouncement.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 
@@ -33,10 +33,7 @@ void writePictures(const std::string& folder) {
 
 // Once the plugin is up: where its remote CDU answers and where pictures go.
 void announce(const runner::RunnerOptions& options) {
-    if (runner::answersOnLoopback(runner::remoteCduPort))
-        std::cerr << "orlavex-runner: remote CDU at http://localhost:" << runner::remoteCduPort << "/\n";
-    else
-        std::cerr << "orlavex-runner: no remote CDU answers on port " << runner::remoteCduPort << "\n";
+    std::cerr << "orlavex-runner: " << runner::remoteCduAnnouncement(standin::debugOutput()) << "\n";
     if (options.picturesFolder.empty())
         std::cerr << "orlavex-runner: no pictures (--pictures FOLDER writes them)\n";
     else

@@ -1,9 +1,10 @@
 // The remote CDU server as the plugin frame creates it: last on enable, in any case, dual stack
-// first and IPv4 when that fails.
+// first and IPv4 when that fails, on the port that the environment names (18387 by default).
 #include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SamplePlugin.h"
 
 #include "standin/Control.h"
+#include "webcdu/ServerPort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,12 +15,10 @@
 
 namespace {
 
-constexpr unsigned short remoteCduPort = 18387;
-
-// Holds the remote CDU's port on one address family, as another program would.
+// Holds a port on one address family, as another program would; port 0 takes any free one.
 class PortHolder {
 public:
-    explicit PortHolder(bool ipv6) {
+    explicit PortHolder(bool ipv6, unsigned short port = 0) {
         descriptor_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
         int on = 1;
         // Connections of earlier tests may linger in TIME_WAIT on the port.
@@ -28,25 +27,35 @@ public:
             ::setsockopt(descriptor_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
             sockaddr_in6 address{};
             address.sin6_family = AF_INET6;
-            address.sin6_port = htons(remoteCduPort);
+            address.sin6_port = htons(port);
             address.sin6_addr = in6addr_any;
             bound_ = ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         } else {
             sockaddr_in address{};
             address.sin_family = AF_INET;
-            address.sin_port = htons(remoteCduPort);
+            address.sin_port = htons(port);
             address.sin_addr.s_addr = htonl(INADDR_ANY);
             bound_ = ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         }
         bound_ = bound_ && ::listen(descriptor_, 1) == 0;
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        if (bound_ && ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
+            port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                               : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     }
     ~PortHolder() { ::close(descriptor_); }
     bool bound() const { return bound_; }
+    unsigned short port() const { return port_; }
 
 private:
     int descriptor_ = -1;
     bool bound_ = false;
+    unsigned short port_ = 0;
 };
+
+// Makes the plugin's next enable serve on this port.
+void servePluginOn(unsigned short port) { ::setenv(Quillon::server::portVariable, std::to_string(port).c_str(), 1); }
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
@@ -62,11 +71,13 @@ TEST_F(PluginServerTest, TheServerShowsTheCduOnceThePluginIsEnabledAndStopsOnDis
     plugin.start();
     plugin.enable();
     standin::step(3);
-    const testkit::HttpReply reply = testkit::httpGet(remoteCduPort, "/cdu.html");
+    const unsigned short port = testkit::remoteCduPort();
+    ASSERT_NE(port, 0) << standin::debugOutput();
+    const testkit::HttpReply reply = testkit::httpGet(port, "/cdu.html");
     EXPECT_EQ(reply.status, 200) << reply.statusLine;
     EXPECT_EQ(countOf(standin::debugOutput(), "[Q8]"), 0) << standin::debugOutput();
     plugin.disable();
-    EXPECT_ANY_THROW(testkit::httpGet(remoteCduPort, "/cdu.html"));
+    EXPECT_ANY_THROW(testkit::httpGet(port, "/cdu.html"));
     EXPECT_EQ(standin::offThreadCalls(), 0);
 }
 
@@ -75,14 +86,15 @@ TEST_F(PluginServerTest, WithoutAnFmsTheServerSaysTheCduIsNotAvailable) {
     standin::PluginLibrary plugin(testkit::samplePluginLibrary());
     plugin.start();
     plugin.enable();
-    EXPECT_EQ(testkit::httpGet(remoteCduPort, "/cdu.html").status, 503);
-    EXPECT_EQ(testkit::httpGet(remoteCduPort, "/EXEC").status, 503);
+    EXPECT_EQ(testkit::httpGet(testkit::remoteCduPort(), "/cdu.html").status, 503);
+    EXPECT_EQ(testkit::httpGet(testkit::remoteCduPort(), "/EXEC").status, 503);
     plugin.disable();
 }
 
 TEST_F(PluginServerTest, WhenDualStackCannotBindTheServerRunsOnIpv4WithOneLogLine) {
     PortHolder ipv6(true);
     ASSERT_TRUE(ipv6.bound());
+    servePluginOn(ipv6.port());
     standin::PluginLibrary plugin(testkit::samplePluginLibrary());
     plugin.start();
     plugin.enable();
@@ -90,19 +102,23 @@ TEST_F(PluginServerTest, WhenDualStackCannotBindTheServerRunsOnIpv4WithOneLogLin
     EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 instead. "), 1)
         << log;
     EXPECT_EQ(countOf(log, "[Q8]"), 1) << log;
-    EXPECT_EQ(testkit::httpGet(remoteCduPort, "/cdu.html").status, 200);
+    EXPECT_EQ(testkit::remoteCduPort(), ipv6.port());
+    EXPECT_EQ(testkit::httpGet(ipv6.port(), "/cdu.html").status, 200);
     plugin.disable();
 }
 
 TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
-    PortHolder ipv6(true), ipv4(false);
+    PortHolder ipv6(true);
     ASSERT_TRUE(ipv6.bound());
+    PortHolder ipv4(false, ipv6.port());
     ASSERT_TRUE(ipv4.bound());
+    servePluginOn(ipv6.port());
     standin::PluginLibrary plugin(testkit::samplePluginLibrary());
     plugin.start();
     plugin.enable();
     const std::string log = standin::debugOutput();
     EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. "), 1) << log;
+    EXPECT_EQ(testkit::remoteCduPort(), 0) << log;
     EXPECT_EQ(standin::flightLoopCount(), 4u); // the plugin frame's two and the two gauges'
 
     EXPECT_NO_THROW(standin::step(5));

@@ -14,26 +14,16 @@ void installSamplePlugin(const TempAircraft& aircraft);
 // The plugin library the build made, to load through standin::PluginLibrary.
 std::string samplePluginLibrary();
 
-// Held while a test may start the plugin's remote CDU server on its fixed port. CTest's resource
-// lock orders the tests of one run; this lock also orders runs of several checkouts on one machine.
-class RemoteCduPortLock {
-public:
-    RemoteCduPortLock();
-    ~RemoteCduPortLock();
-    RemoteCduPortLock(const RemoteCduPortLock&) = delete;
-    RemoteCduPortLock& operator=(const RemoteCduPortLock&) = delete;
+// The port the plugin's remote CDU server listens on, read from the simulator's log (the last start);
+// 0 when it started none.
+unsigned short remoteCduPort();
 
-private:
-    int descriptor_ = -1;
-};
-
-// A stand-in whose user aircraft carries the sample plugin folder. Holds the remote CDU port lock.
+// A stand-in whose user aircraft carries the sample plugin folder. A plugin it enables serves its
+// remote CDU on a free port of the system's choosing, so that tests run side by side; remoteCduPort()
+// says which.
 class SamplePluginTest : public SimTest {
 protected:
     void SetUp() override;
-
-private:
-    RemoteCduPortLock port_lock_;
 };
 
 // For tests that load the plugin library: it draws its CDU, so the stand-in's OpenGL context is up.
