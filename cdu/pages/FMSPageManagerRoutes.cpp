@@ -121,6 +121,8 @@ void FMSPageManager::pressExec() {
         *target = *mod_route_;
         mod_pending_ = false;
         forgetInterceptCourses();
+        if (performance_ != nullptr && performance_->fms_ != nullptr)
+            performance_->fms_->restartGuidance();
     });
 }
 

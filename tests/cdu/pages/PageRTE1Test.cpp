@@ -81,7 +81,7 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     cdu().arrival_page_.star_all_runways_ = false;
     enter("KGEG", R1);
     EXPECT_TRUE(cdu().arrival_page_.star_all_runways_);
-    EXPECT_EQ(transitionLevel(), 180.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
     EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
     EXPECT_EQ(route(1).flightNumber(), "QX42");
@@ -238,7 +238,7 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(route(2).show_index_, 0u);
     EXPECT_EQ(route(2).flightNumber(), "QX42");
     EXPECT_EQ(transitionAltitude(), 18000.0f);
-    EXPECT_EQ(transitionLevel(), 180.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
     clearScratchpad();
     cduFrames(1);
     EXPECT_EQ(row(2), "KSEA                KGEG");
