@@ -3,6 +3,7 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
 #include "webcdu/DocumentFolder.h"
+#include "webcdu/RequestAdmission.h"
 #include "webcdu/ServerLog.h"
 
 #include <locale>
@@ -56,7 +57,8 @@ std::string extensionOf(const std::string& path) {
 
 } // namespace
 
-RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu) : docroot_(docroot), cdu_(cdu) {
+RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu)
+    : docroot_(docroot), cdu_(cdu), machine_name_(machineName()) {
     while (docroot_.size() > 1 && docroot_.back() == '/')
         docroot_.pop_back();
 }
@@ -107,6 +109,12 @@ void RequestHandler::handleRequest(const WebRequest& request, WebReply& reply) c
 }
 
 void RequestHandler::answer(const WebRequest& request, WebReply& reply) const {
+    if (const int refusal = refusalStatus(request, machine_name_)) {
+        reply = WebReply::stockReply(refusal);
+        if (refusal == 405)
+            reply.headers.push_back({"Allow", "GET"});
+        return;
+    }
     std::string path;
     // A NUL byte would cut the path short when it becomes a file name.
     if (!urlDecode(request.uri, path) || path.find('\0') != std::string::npos) {

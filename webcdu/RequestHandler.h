@@ -1,6 +1,7 @@
 // RequestHandler: turns a parsed request into a reply, on the server's thread. "/cdu.html" is the
 // CDU screen as HTML, each key path hands one CDU key press to the main thread, anything else is a
-// static document of the document folder. The method, version and headers are not consulted.
+// static document of the document folder. A request that another site's page may have made, or that
+// is not a GET, is refused first (RequestAdmission.h).
 #pragma once
 
 #include "webcdu/CduHandOver.h"
@@ -36,6 +37,7 @@ private:
 
     std::string docroot_;
     CduHandOver cdu_;
+    std::string machine_name_;
 };
 
 } // namespace Quillon::server
