@@ -85,6 +85,7 @@ bool FMSPageManager::eraseModification() {
     route_to_activate_ = active_route_;
     mod_pending_ = false;
     forgetInterceptCourses();
+    rte2_page_.forgetPendingAirway(displayed_route_);
     return true;
 }
 
