@@ -46,7 +46,7 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
 
 FlightRoute& PageRTE1::shownRoute() {
-    shown_route_ = manager_->routeByNumber(manager_->displayed_route_);
+    shown_route_ = manager_->shownRoute();
     return *shown_route_;
 }
 
@@ -206,7 +206,8 @@ void PageRTE1::copyRoute() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    *manager_->routeByNumber(other) = shownRoute();
+    // The stored route, not a modification waiting for EXEC.
+    *manager_->routeByNumber(other) = *manager_->routeByNumber(manager_->displayed_route_);
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;
