@@ -76,14 +76,13 @@ void PageRTE1::update(bool) {
     writeRouteTitle(1, static_cast<int>(route.icao_list_.size() / 10 + 2));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
-    writeLine(1, Align::Left, origin != nullptr ? origin->id_ : boxes, white, TextSize::Large);
     std::string runway = "     ";
     if (origin != nullptr)
         runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
-    writeLine(2, Align::Left, runway, white, TextSize::Large);
-    writeLine(1, Align::Right, destination != nullptr ? destination->id_ : boxes, white, TextSize::Large);
-    writeLine(2, Align::Right, field(route.flight_number_), white, TextSize::Large);
-    writeLine(3, Align::Right, field(route.co_name_), white, TextSize::Large);
+    rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes, white,
+                TextSize::Large);
+    rewriteLine(2, runway, field(route.flight_number_), white, TextSize::Large);
+    rewriteLine(3, "<REQUEST", field(route.co_name_), white, TextSize::Large);
     writeLineSixPrompts();
     if (!showsRouteToActivate())
         return;

@@ -89,6 +89,32 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     EXPECT_EQ(route(1).flightNumber(), "QX42");
 }
 
+// A field written over a longer one leaves nothing of it; one too long for its line keeps the prompt
+// beside it whole and shows what fits of its beginning.
+TEST_F(PageRTE1Test, LongFieldsLeaveNothingBehind) {
+    activeRoute1();
+    enter("ABCDEFGHIJKLMN", R2);
+    EXPECT_EQ(row(4), "34R       ABCDEFGHIJKLMN");
+    enter("QX42", R2);
+    EXPECT_EQ(row(4), "34R                 QX42");
+    enter("ABCDEFGHIJKLMNOPQRSTUVWX", R2);
+    EXPECT_EQ(row(4), "34R   ABCDEFGHIJKLMNOPQR");
+    enter("", R2);
+    EXPECT_EQ(row(4), "34R           ----------");
+
+    enter("LONGCOMPANYRTE1", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(row(6), "<REQUEST LONGCOMPANYRTE1");
+    enter("KPDXKOLM", R3);
+    ASSERT_EQ(message(), "ROUTE LOADED");
+    clearScratchpad();
+    cduFrames(1);
+    EXPECT_EQ(row(6), "<REQUEST        KPDXKOLM");
+    enter("ABCDEFGHIJKLMNOPQRSTU", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(row(6), "<REQUEST ABCDEFGHIJKLMNO");
+}
+
 // A new origin empties the whole route and starts the flight's performance data and FIX pages again.
 TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     activeRoute1();

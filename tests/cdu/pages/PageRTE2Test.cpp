@@ -142,7 +142,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
 
     press(Exec);
     frames(1);
-    built.front() = {"ACT RTE 1            2/2", "WWWCWWWWW           wwww"};
+    built.front() = {"ACT RTE 1            2/2", "WWWWWWWWW           wwww"};
     built.back() = {"<RTE 2        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
@@ -151,7 +151,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     press(PrevPage);
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
     // The active route's page adds the save, print and copy prompts.
-    header[0] = {"ACT RTE 1            1/2", "WWWCWWWWW           wwww"};
+    header[0] = {"ACT RTE 1            1/2", "WWWWWWWWW           wwww"};
     header[7] = {" ROUTE", "wwwwww"};
     header[8] = {"<SAVE          RTE COPY>", "               wwwwwwwww"};
     header[9] = {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"};
