@@ -197,7 +197,7 @@ void PageLegs::writeSixthLine() {
         left = manager_->displayed_route_ == 1 ? "<RTE 2 LEGS" : "<RTE 1 LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
-    if (intercept_course_ >= 0) {
+    if (showsInterceptCourse()) {
         char course[24];
         std::snprintf(course, sizeof course, "      %03d", intercept_course_);
         writeLabel(6, Align::Right, "INTC CRS TO", false, Colour::White, TextSize::Small);
