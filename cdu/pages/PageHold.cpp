@@ -123,8 +123,11 @@ void PageHold::update(bool) {
     FlightRoute& shown = route();
     if (manager_->mod_pending_ && &shown == manager_->mod_route_)
         followPresentPosition(shown, *hold);
+    // The holds ahead change as the aircraft flies past them.
+    manager_->clearRow(0);
     writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
                TextSize::Large);
+    writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
     for (unsigned line = 1; line <= lastLine; ++line)
         manager_->clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);

@@ -76,11 +76,12 @@ void PageLegs::enter() {
 
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
-    const char* status = manager_->mod_pending_ ? "MOD" : displayedRouteIsActive() ? "ACT" : "   ";
+    const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
     const std::string route = manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2";
-    manager_->writeText(0, Align::Left, status, colour, TextSize::Large, 0, 0);
-    manager_->writeText(0, Align::Left, route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
-                        TextSize::Large, 4, 0);
+    // The page count can lose a digit.
+    manager_->clearRow(0);
+    manager_->writeText(0, Align::Left, status + route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
+                        TextSize::Large, 0, 0);
 }
 
 void PageLegs::update(bool) {
