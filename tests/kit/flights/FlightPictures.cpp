@@ -299,7 +299,15 @@ standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight, La
     // a triangle with the value.
     std::size_t runPeak = 0;
     bool inRun = false;
-    int lastValueX = -1000;
+    // Where the last value was written along each edge, above and below; the values are written over
+    // the samples.
+    std::array<int, 2> lastValueX{-1000, -1000};
+    struct Value {
+        std::string text;
+        int x, top;
+        Rgba colour;
+    };
+    std::vector<Value> values;
     const auto markPeak = [&](const Sample& sample) {
         const bool above = sample.crossTrackNm > 0;
         const int x = timeX(sample.seconds);
@@ -307,11 +315,12 @@ standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight, La
                   tip = above ? edge - excursionBand : edge + excursionBand;
         canvas.triangle(x, tip, x - 5, edge, x + 5, edge, colourOf(sample));
         const std::string value = formatted("%.2f NM", std::fabs(sample.crossTrackNm));
-        if (x - lastValueX < smallFont.width(value) + 12)
+        int& lastX = lastValueX[above ? 0 : 1];
+        if (x - lastX < smallFont.width(value) + 12)
             return;
-        canvas.label(smallFont, value, x + 8, above ? plotTop + 4 : plotBottom - 4 - smallFont.lineHeight(),
-                     colourOf(sample), labelGround);
-        lastValueX = x;
+        values.push_back(
+            {value, x + 8, above ? plotTop + 4 : plotBottom - 4 - smallFont.lineHeight(), colourOf(sample)});
+        lastX = x;
     };
     for (std::size_t i = 0; i < flown_.size(); ++i) {
         const Sample& sample = flown_[i];
@@ -333,6 +342,8 @@ standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight, La
     }
     if (inRun)
         markPeak(flown_[runPeak]);
+    for (const Value& value : values)
+        canvas.label(smallFont, value.text, value.x, value.top, value.colour, labelGround);
     return canvas.picture();
 }
 
