@@ -49,8 +49,9 @@ void writePictures(const std::string& folder) {
         writeOrRemove(folder + "/panel.png", standin::readPanelDrawn(), said, "nothing drawn on the panel");
     const bool screenWritten =
         writeOrRemove(folder + "/screen.png", standin::readOpenWindows(), said, "no window open");
-    std::cerr << "orlavex-runner: " << (panelWritten && screenWritten ? "pictures in " : "could not write pictures to ")
-              << folder << ": " << said << "\n";
+    std::cerr << "orlavex-runner: "
+              << (panelWritten && screenWritten ? "pictures in " : "could not write pictures to ") << folder
+              << ": " << said << "\n";
 }
 
 // Once the plugin is up: where its remote CDU answers and where pictures go.

@@ -14,10 +14,19 @@ namespace standin {
 
 using namespace detail;
 
+namespace {
+
+// Where the pixel (x, y) of a picture of `width` starts in its bytes.
+size_t pixelOffset(int width, int x, int y) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+}
+
+} // namespace
+
 std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return {0, 0, 0, 0};
-    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    const std::uint8_t* p = &rgba[pixelOffset(width, x, y)];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -66,8 +75,8 @@ Picture crop(const Picture& picture, int left, int bottom, int right, int top) {
     Picture cropped = allocate(right - left, top - bottom);
     const size_t rowBytes = static_cast<size_t>(cropped.width) * 4;
     for (int y = bottom; y < top; ++y)
-        std::copy_n(&picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(left)) * 4],
-                    rowBytes, &cropped.rgba[static_cast<size_t>(y - bottom) * rowBytes]);
+        std::copy_n(&picture.rgba[pixelOffset(picture.width, left, y)], rowBytes,
+                    &cropped.rgba[pixelOffset(cropped.width, 0, y - bottom)]);
     return cropped;
 }
 
@@ -75,8 +84,7 @@ namespace {
 
 // The frame buffers are cleared to opaque black.
 bool drawnOn(const Picture& picture, int x, int y) {
-    const std::uint8_t* p =
-        &picture.rgba[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4];
+    const std::uint8_t* p = &picture.rgba[pixelOffset(picture.width, x, y)];
     return p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 255;
 }
 
@@ -114,16 +122,16 @@ Picture readPanelDrawn(int marginPixels) {
 
 Picture readOpenWindows() {
     const Picture screen = readScreen();
-    Box open{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
-             std::numeric_limits<int>::min()};
+    Box open{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+             std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
     for (const WindowInfo& window : liveWindows()) {
         // Window geometry runs top down: its top lies above its bottom. A pop-up that is closed may
         // keep a visible window that draws nothing.
         const Box area{window.left, window.bottom, window.right, window.top};
         if (!window.visible || !window.draws || drawnBounds(screen, area).empty())
             continue;
-        open = {std::min(open.left, area.left), std::min(open.bottom, area.bottom), std::max(open.right, area.right),
-                std::max(open.top, area.top)};
+        open = {std::min(open.left, area.left), std::min(open.bottom, area.bottom),
+                std::max(open.right, area.right), std::max(open.top, area.top)};
     }
     if (open.empty())
         return {};

@@ -7,6 +7,7 @@
 
 #include "tests/kit/McpPanel.h"
 #include "tests/kit/SimTest.h"
+#include "tests/kit/ContactSheet.h"
 #include "tests/kit/flights/FlightPictures.h"
 
 #include "Runner.h"
@@ -125,7 +126,8 @@ public:
 
     // ---- pictures, written under <build>/test-pictures/flights/
     // The CDU's LEGS and PROGRESS pages as the gauge draws them and the navigation display in MAP mode,
-    // added to the contact sheet; the pilot goes back to LEGS.
+    // added to the contact sheet as a row captioned with the time of flight, the phase, the altitude,
+    // the speed and the active leg; the pilot goes back to LEGS.
     void takeCockpitPictures();
     // <name>-cockpit.png (the contact sheet) and <name>-track.png; the paths written.
     std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
@@ -135,6 +137,7 @@ private:
     void record();
     void recordLeg(std::uint32_t activeIndex);
     standin::Picture cduPicture();
+    std::string momentCaption() const;
 
     int time_factor_;
     McpPanel mcp_{[this] { frame(); }};
@@ -154,7 +157,7 @@ private:
         bool measured;
     };
     std::vector<Sample> samples_;
-    ContactSheet sheet_{3};
+    ContactSheet sheet_{3, "", {0, 0, 0, 255}}; // the displays' own black
 };
 
 } // namespace testkit

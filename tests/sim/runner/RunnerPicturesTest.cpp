@@ -29,9 +29,9 @@ TEST(RunnerPictures, ThePanelIsCroppedToWhatTheGaugesDrewAndTheEmptyScreenIsNotW
     const std::string pictures = folder.path() + "/pictures";
     folder.write("pictures/screen.png", "a picture of an earlier run");
     const std::string log = folder.path() + "/runner.log";
-    const std::string command = std::string("sh '") + WITH_TEMPORARY_AIRCRAFT + "' '" + SAMPLE_AIRCRAFT_DIR + "' '" +
-                                RUNNER_PATH + "' --frames 60 --fast --pictures '" + pictures + "' > '" + log +
-                                "' 2>&1";
+    const std::string command = std::string("sh '") + WITH_TEMPORARY_AIRCRAFT + "' '" + SAMPLE_AIRCRAFT_DIR +
+                                "' '" + RUNNER_PATH + "' --frames 60 --fast --pictures '" + pictures +
+                                "' > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ostringstream said;
     said << std::ifstream(log).rdbuf();
