@@ -338,7 +338,7 @@ CRZDATA PerformanceTables::cruiseData(double a, double w) const {
     const int weightLo = 20 * static_cast<int>(std::trunc(w / 20000));
     const Cell weight = makeCell(weightLo, weightLo + 20, w / 1000);
     const Cell altitude = flooredCell(a, 1000, 2000);
-    auto value = [&](int tonnes, int feet) { return entry(cruise_table_, std::make_pair(tonnes, feet), Messages::tooHeavy); };
+    auto value = [&](int tonnes, int feet) { return cruiseRecord(tonnes, feet); };
     if (altitude.lo < 25000) {
         const CRZDATA lowest = linear<CRZDATA>(weight, [&](int tonnes) { return value(tonnes, 25000); });
         return a <= 16000 ? lowAltitudeCruise(lowest, w) : lowest;
@@ -355,11 +355,19 @@ CRZDATA PerformanceTables::cruiseData(double a, double w) const {
 // One weight key of the cruise table: the 25000-ft entry below 25000 ft (with the low-altitude
 // formula at or below 16000 ft), the table's altitude interpolation above.
 CRZDATA PerformanceTables::cruiseAtWeightKey(int weightKeyT, double a, double w) const {
-    auto value = [&](int feet) { return entry(cruise_table_, std::make_pair(weightKeyT, feet), Messages::tooHeavy); };
+    auto value = [&](int feet) { return cruiseRecord(weightKeyT, feet); };
     const Cell altitude = flooredCell(a, 1000, 2000);
     if (altitude.lo < 25000)
         return a <= 16000 ? lowAltitudeCruise(value(25000), w) : value(25000);
     return linear<CRZDATA>(altitude, value);
+}
+
+// The table has no entry where the aircraft cannot fly at that weight.
+const CRZDATA& PerformanceTables::cruiseRecord(int tonnes, int feet) const {
+    const CRZDATA* record = cruise_table_.record(tonnes, feet);
+    if (record == nullptr)
+        throw std::invalid_argument(Messages::tooHeavy);
+    return *record;
 }
 
 double PerformanceTables::optimumAltitude(double w) const { return altitudeLimit(w, false); }
