@@ -137,6 +137,8 @@ bool FMSPerformance::predictionsAvailable() const {
            cruise_altitude_ft_ > 0 && cost_index_ > 0 && reserves_kg_ > 0;
 }
 
+bool FMSPerformance::predictionsValid() const { return predictionsAvailable() && !predictions_invalid_; }
+
 // The field elevation of the flight's two ends: the origin's until cruise, the destination's after.
 // The transition altitude is the origin's and the transition level the destination's (the level the
 // descent meets), each taken when the route gets a new airport: the crew's TRANS ALT and TRANS LVL
@@ -162,7 +164,7 @@ void FMSPerformance::publishRouteAltitudes() {
         trans_level_.set(static_cast<float>(level));
         transition_destination_ident_ = destination->id();
     }
-    if (predictionsAvailable() && !predictions_invalid_) {
+    if (predictionsValid()) {
         crz_alt_.set(static_cast<int>(cruise_altitude_ft_));
         published_vnav_phase_.set(static_cast<int>(vnav_phase_));
     } else {
@@ -173,7 +175,7 @@ void FMSPerformance::publishRouteAltitudes() {
 
 // A failed pass is shown once and stops the passes until an entry or an activation clears it.
 void FMSPerformance::runPredictions() {
-    if (!predictionsAvailable() || predictions_invalid_)
+    if (!predictionsValid())
         return;
     try {
         RoutePredictions(*this, *activeRoute()).run();

@@ -32,11 +32,15 @@ constexpr double longestFlightSeconds = 2.0 * 3600.0;
 // the flight stops, and then the route has ended.
 const std::set<std::string> expectedMessages = {"RESET MCP ALT", "END OF ROUTE"};
 
+// `withPerfInit`: the crew fills PERF INIT too (reserves 5 t, the departures' level FL150, cost index
+// 80), so that its pictures show predictions.
 void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& flight,
-                  const testkit::FlightTolerances& tolerances) {
+                  const testkit::FlightTolerances& tolerances, bool withPerfInit = false) {
     SCOPED_TRACE(flight.name);
     testkit::FlightScenario scenario(aircraft, flight.start);
     flighttest::ProcedurePilot pilot(scenario, flight);
+    if (withPerfInit)
+        pilot.fillPerfInit("5.0", "FL150", "80");
     ASSERT_TRUE(pilot.prepare()) << pilot.problem();
     scenario.takeCockpitPictures();
     const std::uint32_t middle = static_cast<std::uint32_t>(flight.legIds.size() / 2);
@@ -67,10 +71,12 @@ const ProcedureFlight& firstFlight(bool (*wanted)(const ProcedureFlight&)) {
     return *found;
 }
 
+// Its pictures are the README's (docs/departure-*.png, copied from test-pictures/flights/): the crew
+// fills PERF INIT, so that LEGS, PROGRESS and the map show the predictions.
 TEST_F(SampleProcedureFlight, DepartureWithATransition) {
     flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
         return flight.departure && !flight.sidTransition.empty();
-    }), testkit::FlightTolerances());
+    }), testkit::FlightTolerances(), true);
 }
 
 TEST_F(SampleProcedureFlight, ArrivalIntoAnApproachWithItsTransitionAndMissedApproach) {

@@ -79,6 +79,18 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_NO_THROW(p.cruiseData(33000, 220000));
 }
 
+// The aircraft's own tables: a 220-t twin cruising low burns about what it burns at its lowest table
+// level, some 4 t an hour per engine, not twice that.
+TEST_F(FMSPerformanceTest, LowCruiseFuelFlowIsAnEnginesAtThatWeight) {
+    start();
+    const FMSPerformance& p = performance();
+    for (const double altitudeFt : {5000.0, 12000.0, 16000.0}) {
+        const float fuelFlow = p.cruiseData(altitudeFt, 220000).fuel_flow_kg_h;
+        EXPECT_GT(fuelFlow, 3000.0f) << altitudeFt;
+        EXPECT_LT(fuelFlow, 6000.0f) << altitudeFt;
+    }
+}
+
 // A start in the cold at altitude is outside the take-off table: the N1 stays, the warning shows.
 TEST_F(FMSPerformanceTest, TakeoffN1OutsideItsTableAtStartKeepsTheN1AndWarns) {
     build();
