@@ -25,7 +25,8 @@ public:
     using Handed = std::function<void(bool handedOver)>;
 
     // `io`: the service whose thread retries and calls the Handed functions.
-    HeldKeyPresses(VorlundQ8::CduKeyDatarefs* keys, boost::asio::io_context& io, std::chrono::milliseconds holdLimit);
+    HeldKeyPresses(VorlundQ8::CduKeyDatarefs* keys, boost::asio::io_context& io,
+                   std::chrono::milliseconds holdLimit);
     HeldKeyPresses(const HeldKeyPresses&) = delete;
     HeldKeyPresses& operator=(const HeldKeyPresses&) = delete;
 

@@ -67,14 +67,16 @@ int refusalStatus(const WebRequest& request, const std::string& machine) {
     }
     const std::string ownHost = host != nullptr ? host->value : std::string();
     for (const WebHeader& header : request.headers) {
-        if (sameWithoutCase(header.name, "Origin") && (host == nullptr || !isOwnOrigin(header.value, ownHost)))
+        if (sameWithoutCase(header.name, "Origin") &&
+            (host == nullptr || !isOwnOrigin(header.value, ownHost)))
             return 403;
         // A page's GET of an image or a no-cors fetch carries no Origin; the browser still says whose
         // page asked, by the page's address or, for https and loopback, in so many words ("none" is
         // the user's own navigation: an address typed, a bookmark).
         if (sameWithoutCase(header.name, "Referer") && (host == nullptr || !isOwnPage(header.value, ownHost)))
             return 403;
-        if (sameWithoutCase(header.name, "Sec-Fetch-Site") && header.value != "same-origin" && header.value != "none")
+        if (sameWithoutCase(header.name, "Sec-Fetch-Site") && header.value != "same-origin" &&
+            header.value != "none")
             return 403;
     }
     return request.method == "GET" ? 0 : 405;

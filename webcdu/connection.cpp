@@ -9,9 +9,10 @@
 
 namespace Quillon::server {
 
-connection::connection(boost::asio::io_context& io, ConnectionManager& manager, RequestHandler& handler,
+connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager, RequestHandler& handler,
                        const ServerLimits& limits)
-    : socket_(io), manager_(manager), handler_(handler), limits_(limits), deadline_(io) {}
+    : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
+      deadline_(socket_.get_executor()) {}
 
 void connection::start() {
     armDeadline(limits_.readTimeout);
