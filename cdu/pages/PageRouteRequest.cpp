@@ -29,7 +29,7 @@ Listing listRegularFiles(const fs::path& folder, std::vector<fs::path>& files) {
         return Listing::Failed;
     for (fs::directory_iterator entry(folder, error), end; entry != end && !error; entry.increment(error)) {
         const fs::file_status status = entry->status(error);
-        if (!error && fs::is_regular_file(status))
+        if (!error && fs::is_regular_file(status) && CompanyRouteFiles::isListed(entry->path().filename().string()))
             files.push_back(entry->path());
     }
     return error ? Listing::Failed : Listing::Listed;
