@@ -27,14 +27,14 @@ positionsOf(const Index& index, const Key& key) {
 
 } // namespace
 
-template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath) {
+template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lines_(filePath) {
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
         throw std::runtime_error("No navdata");
     Database::fileCrc32(file, file_crc32_);
 }
 
-template <class T> AIRAC<T>::~AIRAC() = default;
+template <class T> AIRAC<T>::~AIRAC() { skipped_lines_.reportCount(); }
 
 template <class T> void AIRAC<T>::sortIndexes() {
     using KeyEntry = typename KeyIndex::value_type;
@@ -51,7 +51,7 @@ template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32
     double longitude = 0.0;
     const PositionCheck check = readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
     if (check != PositionCheck::Valid) {
-        reportSkippedLine(file_path_, position, describe(check));
+        skipped_lines_.report(position, describe(check));
         return false;
     }
     wpt_latlon_index_.emplace_back(cellOf(latitude, longitude), position);
@@ -80,18 +80,18 @@ template <class T> void AIRAC<T>::buildIndex() {
         if (read == NavTextFile::Read::End)
             break;
         if (position > std::numeric_limits<std::uint32_t>::max()) {
-            reportSkippedLine(file_path_, position, "beyond the 4 GB that an index can address; rest not indexed");
+            skipped_lines_.report(position, "beyond the 4 GB that an index can address; rest not indexed");
             break;
         }
         if (read == NavTextFile::Read::TooLong) {
-            reportSkippedLine(file_path_, position, "line too long");
+            skipped_lines_.report(position, "line too long");
             continue;
         }
         line.assign(text);
         if (!Format::isKeyLine(line))
             continue;
         if (line.hasNulByte()) {
-            reportSkippedLine(file_path_, position, kNulByteInLine);
+            skipped_lines_.report(position, kNulByteInLine);
             continue;
         }
         if constexpr (Format::kHasCells) {
@@ -100,6 +100,7 @@ template <class T> void AIRAC<T>::buildIndex() {
         }
         wpt_index_.emplace_back(std::string(line.field(Format::kKeyField)), static_cast<std::uint32_t>(position));
     }
+    skipped_lines_.reportCount();
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
@@ -128,10 +129,10 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(NavTextFile& file, std::uint3
             return RecordRead::Misplaced;
     }
     if (line.hasNulByte()) {
-        reportSkippedLine(file_path_, position, kNulByteInLine);
+        skipped_lines_.report(position, kNulByteInLine);
         return RecordRead::NoRecord;
     }
-    std::optional<T> record = Format::read(line, LineSource{file_path_, file}, position);
+    std::optional<T> record = Format::read(line, LineSource{file, skipped_lines_}, position);
     if (!record)
         return RecordRead::NoRecord;
     records.push_back(std::move(*record));

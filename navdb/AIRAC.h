@@ -4,6 +4,7 @@
 
 #include "navdb/IndexArchive.h"
 #include "navdb/RecordFormats.h"
+#include "navdb/SkippedLineLog.h"
 #include "util/NumericLocaleGuard.h"
 
 #include <cstdint>
@@ -79,6 +80,7 @@ private:
     void sortIndexes();
 
     std::string file_path_;
+    SkippedLineLog skipped_lines_;
     KeyIndex wpt_index_;
     std::multimap<std::string, T> loaded_by_ident_;
     CellIndex wpt_latlon_index_;

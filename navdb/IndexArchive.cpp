@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <limits>
-#include <ostream>
 
 namespace Corvane {
 namespace Database {
@@ -23,16 +22,16 @@ constexpr unsigned int kWrittenLibraryVersion = 9;
 
 } // namespace
 
-IndexArchiveWriter::IndexArchiveWriter(std::ostream& stream) : stream_(stream) {
+IndexArchiveWriter::IndexArchiveWriter(std::string& text) : text_(text) {
     writeString(kSignature);
     writeUnsigned(kWrittenLibraryVersion);
 }
 
-void IndexArchiveWriter::finish() { stream_ << '\n'; }
+void IndexArchiveWriter::finish() { text_ += '\n'; }
 
 void IndexArchiveWriter::delimit() {
     if (!first_)
-        stream_ << ' ';
+        text_ += ' ';
     first_ = false;
 }
 
@@ -49,7 +48,7 @@ template <class Number> void IndexArchiveWriter::writeNumber(Number value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     delimit();
-    stream_.write(digits, end - digits);
+    text_.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void IndexArchiveWriter::writeUnsigned(std::uint64_t value) { writeNumber(value); }
@@ -58,8 +57,8 @@ void IndexArchiveWriter::writeInteger(std::int64_t value) { writeNumber(value); 
 
 void IndexArchiveWriter::writeString(const std::string& text) {
     writeUnsigned(text.size());
-    stream_ << ' ';
-    stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text_ += ' ';
+    text_ += text;
 }
 
 IndexArchiveReader::IndexArchiveReader(std::string text) : text_(std::move(text)) {

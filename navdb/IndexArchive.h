@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 namespace Corvane {
@@ -16,8 +15,8 @@ enum class ArchiveClass { Container, KeyIndex, KeyEntry, CellIndex, CellEntry, C
 
 class IndexArchiveWriter {
 public:
-    // Writes the header: signature and library version.
-    explicit IndexArchiveWriter(std::ostream& stream);
+    // Appends the header, signature and library version, to `text`, and then the archive.
+    explicit IndexArchiveWriter(std::string& text);
     // Ends the archive with its line end.
     void finish();
 
@@ -29,7 +28,7 @@ public:
 private:
     template <class Number> void writeNumber(Number value);
     void delimit();
-    std::ostream& stream_;
+    std::string& text_;
     bool first_ = true;
     bool announced_[static_cast<int>(ArchiveClass::Count)] = {};
 };
