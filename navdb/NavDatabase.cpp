@@ -134,7 +134,7 @@ template <class T> void NavDatabase::readCache(detail::AIRAC<T>& container, cons
         return;
     }
     try {
-        IndexArchiveReader archive{std::string(*archiveText)};
+        IndexArchiveReader archive(*archiveText);
         container.load(archive);
     } catch (const boost::archive::archive_exception& error) {
         std::cerr << "Invalid cache file " << name << ": " << error.what() << std::endl;
