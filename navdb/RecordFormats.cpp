@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <limits>
 
 namespace Corvane {
@@ -61,7 +60,7 @@ std::optional<Position> positionOf(const NavTextLine& line, std::size_t latitude
     double longitude = 0.0;
     const PositionCheck check = readPosition(line, latitudeField, longitudeField, latitude, longitude);
     if (check != PositionCheck::Valid) {
-        reportSkippedLine(source.filePath, position, describe(check));
+        source.skipped.report(position, describe(check));
         return std::nullopt;
     }
     return Position{Angle<1>(radiansFromDegrees(latitude)), Angle<2>(radiansFromDegrees(longitude))};
@@ -100,10 +99,6 @@ std::string describe(PositionCheck check) {
     case PositionCheck::OutOfRange: return "latitude/longitude out of range";
     }
     return "unknown";
-}
-
-void reportSkippedLine(const std::string& filePath, std::uint64_t position, const std::string& reason) {
-    std::cerr << filePath << ": line at byte " << position << " skipped: " << reason << std::endl;
 }
 
 std::optional<Waypoint> RecordFormat<Waypoint>::read(const NavTextLine& line, LineSource source,
@@ -149,14 +144,14 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
             break;
         if (read == NavTextFile::Read::TooLong) {
             // It may be the next airport's own line: what follows it cannot be taken as ours.
-            reportSkippedLine(source.filePath, runwayPosition, "line too long; ends the runway list");
+            source.skipped.report(runwayPosition, "line too long; ends the runway list");
             break;
         }
         runwayLine.assign(text);
         if (runwayLine.field(1) != "R")
             break;
         if (runwayLine.hasNulByte()) {
-            reportSkippedLine(source.filePath, runwayPosition, kNulByteInLine);
+            source.skipped.report(runwayPosition, kNulByteInLine);
             continue;
         }
         const std::optional<Position> threshold = positionOf(runwayLine, 9, 10, source, runwayPosition);
@@ -193,7 +188,7 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
             break;
         if (read == NavTextFile::Read::TooLong) {
             // It may be the next airway's own line; a segment lost here shows in the segment count.
-            reportSkippedLine(source.filePath, segmentPosition, "line too long; ends the segment list");
+            source.skipped.report(segmentPosition, "line too long; ends the segment list");
             break;
         }
         segment.assign(text);
@@ -203,7 +198,7 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
         if (!chained)
             continue;
         if (segment.hasNulByte()) {
-            reportSkippedLine(source.filePath, segmentPosition, kNulByteInLine);
+            source.skipped.report(segmentPosition, kNulByteInLine);
             chained = false;
             continue;
         }

@@ -24,7 +24,8 @@ constexpr char title[] = "AVAILABLE CO ROUTES";
 constexpr int titleLength = sizeof title - 1;
 constexpr int centredTitleColumn = static_cast<int>(FMSPageManager::columnCount / 2) - titleLength / 2;
 
-// Every entry of the folder, sub-folders too; one that is no route file is not found when chosen.
+// Every entry of the folder, sub-folders too, but a save's temporary file; one that is no route file
+// is not found when chosen.
 Listing listEntries(const fs::path& folder, std::vector<fs::path>& entries) {
     boost::system::error_code error;
     const fs::file_status folderStatus = fs::status(folder, error);
@@ -33,7 +34,8 @@ Listing listEntries(const fs::path& folder, std::vector<fs::path>& entries) {
     if (error)
         return Listing::Failed;
     for (fs::directory_iterator entry(folder, error), end; entry != end && !error; entry.increment(error))
-        entries.push_back(entry->path());
+        if (CompanyRouteFiles::isListed(entry->path().filename().string()))
+            entries.push_back(entry->path());
     return error ? Listing::Failed : Listing::Listed;
 }
 

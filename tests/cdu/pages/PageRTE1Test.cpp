@@ -366,12 +366,15 @@ TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
 // log, and neither changes the company-route name or an existing file.
 TEST_F(PageRTE1Test, FailedSaves) {
     activeRoute1();
-    aircraft_.write("routes/KEPT", "kept");
-    aircraft_.write("routes/KEPT.tmp/blocker", "");
+    // No file can be created where the routes folder should be.
+    fs::remove_all(routesFolder());
+    aircraft_.write("routes", "not a folder");
     enter("KEPT", L4);
     EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
     EXPECT_EQ(cdu().scratchpad(), "KEPT");
-    EXPECT_EQ(readFile(routesFolder() + "KEPT"), "kept");
+    EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
+    fs::remove(aircraft_.pluginPath("routes"));
+    fs::create_directories(routesFolder());
 
     aircraft_.write("routes/BUSY/inside", "");
     standin::clearDebugOutput();

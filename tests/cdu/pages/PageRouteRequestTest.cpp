@@ -140,6 +140,17 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
 }
 
+// A save killed before its rename leaves its temporary file, which is no company route: not listed.
+// Other names, hidden or ending in TMP, are.
+TEST_F(PageRouteRequestTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed) {
+    routeFiles({"KT", ".KT.x7k2q9.tmp", "KT.TMP", ".HIDDEN"});
+    showRouteRequest();
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {}, {".HIDDEN", ""}, {}, {"KT", ""}, {}, {"KT.TMP", ""},
+    }));
+}
+
 // A folder that is not there lists nothing; one that cannot be read shows NO FILES, which stays.
 TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
     fs::remove_all(routesFolder());
