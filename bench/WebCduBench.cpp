@@ -98,7 +98,7 @@ void BM_CduScreenRequests(benchmark::State& state) {
     state.counters["p99_ms"] = benchmark::Counter(percentile(latenciesMs, 0.99), benchmark::Counter::kAvgThreads);
     state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_CduScreenRequests)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CduScreenRequests)->Threads(1)->Threads(4)->Threads(8)->Threads(64)->UseRealTime()->MinTime(2.0);
 
 // The main thread's share of the remote CDU: a full page update and the key poll; with the argument
 // 1, four clients ask for the screen without pause meanwhile.

@@ -23,7 +23,12 @@ bool HMHoldingToManualTermination::hasOwnInboundTrack() const {
     return true;
 }
 
+// No fly-by turn is planned at a hold: it is left at its fix on the inbound course, so the leg after
+// it starts there. Left unset, its points would stay at latitude 0, longitude 0.
 void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, Waypoint*, Waypoint*) {
+    turn_radius_nm_ = units::NauticalMiles(0.0);
+    turn_anticipation_nm_ = units::NauticalMiles(0.0);
+    turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;
     double variationDegrees = variationAt(state, *this) * Geometry::kDegreesPerRadian;
     true_target_track_ = static_cast<int>(std::trunc(holding_track_ - variationDegrees));
 }

@@ -40,7 +40,8 @@ public:
     const HMHoldingToManualTermination* asHold() const override;
     bool hasOwnInboundTrack() const override;
 
-    // Keeps the true inbound track current; the turn geometry of the base is not computed for a hold.
+    // Keeps the true inbound track current. The turn geometry of the base is not computed for a hold:
+    // it has no turn, and the leg after it starts at its fix.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
 
     // Each setter also makes the hold valid.

@@ -43,6 +43,8 @@ int scaledDecimal(double value, double scale) {
 
 // Feet to metres in the order the data files have always been converted.
 units::Metres metresFromFeet(int feet) { return units::Metres(static_cast<double>(feet) * 12.0 * 254.0 / 100.0 / 100.0); }
+// The airports file gives the transition level as a flight level (180); everything after it holds feet.
+units::Feet feetFromFlightLevel(int flightLevel) { return units::Feet(static_cast<double>(flightLevel) * 100.0); }
 
 // Surface and status codes run from 0 to 3; anything else is taken as 3.
 int code(int value) { return value >= 0 && value <= 3 ? value : 3; }
@@ -135,7 +137,7 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
     if (!where)
         return std::nullopt;
     Airport airport(line.text(2), where->latitude, where->longitude, units::Feet(line.integer(6)),
-                    units::Feet(line.integer(7)), units::Feet(line.integer(8)), metresFromFeet(line.integer(9)),
+                    units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)), metresFromFeet(line.integer(9)),
                     line.text(3), "");
     // The runway lines follow directly; the first other line ends them.
     std::string_view text;

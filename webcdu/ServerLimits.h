@@ -20,6 +20,9 @@ struct ServerLimits {
     // After a failed accept the next one waits, doubling from the first to the last value.
     std::chrono::milliseconds firstAcceptBackoff{10};
     std::chrono::milliseconds lastAcceptBackoff{1000};
+    // A key press that finds the CDU's key queue full waits this long for the main thread's poll to
+    // make room, then gets 503.
+    std::chrono::milliseconds keyHoldLimit{1000};
 };
 
 } // namespace Quillon::server

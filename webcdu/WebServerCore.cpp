@@ -28,7 +28,8 @@ template <typename Socket> void closeOnExec(Socket& socket) {
 WebServerCore::WebServerCore(const std::string& address, const std::string& port, const std::string& docroot,
                              CduHandOver cdu, const ServerLimits& limits)
     : work_(boost::asio::make_work_guard(io_)), acceptor_(io_), limits_(limits),
-      connection_manager_(limits.maxConnections), request_handler_(docroot, cdu), accept_backoff_timer_(io_) {
+      connection_manager_(limits.maxConnections), held_keys_(cdu.keys, io_, limits.keyHoldLimit),
+      request_handler_(docroot, cdu, &held_keys_), accept_backoff_timer_(io_) {
     using boost::asio::ip::tcp;
     tcp::resolver resolver(io_);
     const tcp::endpoint endpoint = *resolver.resolve(address, port, tcp::resolver::address_configured).begin();
@@ -86,6 +87,7 @@ void WebServerCore::stop() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     accept_backoff_timer_.cancel(ignored);
+    held_keys_.stop();
     connection_manager_.stopAll();
     if (new_connection_)
         new_connection_->stop();

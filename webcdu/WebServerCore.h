@@ -4,6 +4,7 @@
 #pragma once
 
 #include "webcdu/ConnectionManager.h"
+#include "webcdu/HeldKeyPresses.h"
 #include "webcdu/RequestHandler.h"
 #include "webcdu/ServerLimits.h"
 #include "webcdu/connection.h"
@@ -45,6 +46,7 @@ private:
     const ServerLimits limits_;
     ConnectionManager connection_manager_;
     connection_ptr new_connection_;
+    HeldKeyPresses held_keys_;
     RequestHandler request_handler_;
     boost::asio::steady_timer accept_backoff_timer_;
     std::chrono::milliseconds accept_backoff_{0};

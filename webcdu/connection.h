@@ -44,6 +44,8 @@ private:
     void read();
     void handleRead(const boost::system::error_code& error, size_t bytes);
     void writeReply();
+    // Any thread: the reply to a request that waited, written on this connection's own thread.
+    void replyLater(WebReply reply);
     void handleWrite(const boost::system::error_code& error);
     void armDeadline(std::chrono::milliseconds timeout);
     void handleDeadline(const boost::system::error_code& error);

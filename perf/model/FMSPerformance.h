@@ -199,6 +199,10 @@ public:
 
 private:
     FrameStepGuard step_guard_;
+    // The airports whose transition altitude and level were last published: another one publishes
+    // its own, while the same ones leave the crew's entries standing.
+    std::string transition_origin_ident_;
+    std::string transition_destination_ident_;
 
     void publishRouteAltitudes();
     void runPredictions();

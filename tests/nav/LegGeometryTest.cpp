@@ -486,6 +486,30 @@ TEST_F(LegGeometryTest, HoldKeepsItsTrueInboundTrack) {
     EXPECT_EQ(hold.true_target_track_, 262);
 }
 
+// A hold is left at its fix on the inbound course: the leg after it starts there, with no turn
+// planned for it, wherever the hold lies and whether it is flown now or later.
+TEST_F(LegGeometryTest, HoldIsLeftAtItsFix) {
+    const Waypoint fix = waypoint("HOLD", LatLonPair::fromDegrees(50.2, 8.3));
+    const Waypoint next = waypoint("NEXT", LatLonPair::fromDegrees(50.4, 8.0));
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active);
+        HMHoldingToManualTermination hold(fix);
+        hold.setHoldingTrack(120);
+        Waypoint after(next);
+        after.leg_cache_data_.trkToWpt = Angle<3>(fix.courseTo(next));
+        after.leg_cache_data_.distToWptNM = fix.distanceTo(next);
+        hold.leg_cache_data_.trkAngleDiff = Angle<0>(kHalfPi);
+        hold.computeLeg(active, &state_, &previous_, &after);
+        EXPECT_LT(hold.legStartPoint().distanceTo(fix.position()).m_rep, 1e-9);
+        EXPECT_LT(LatLonPair(hold.turnEntryLatitude(), hold.turnEntryLongitude()).distanceTo(fix.position()).m_rep,
+                  1e-9);
+        EXPECT_LT(LatLonPair(hold.turnCentreLatitude(), hold.turnCentreLongitude()).distanceTo(fix.position()).m_rep,
+                  1e-9);
+        EXPECT_EQ(hold.turnRadius().m_rep, 0.0);
+        EXPECT_EQ(hold.turnAnticipationDistance().m_rep, 0.0);
+    }
+}
+
 TEST_F(LegGeometryTest, ProcedureTurnAndFixLegsKeepTheirFix) {
     Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(50.1, 8.1));
     PIProcedureTurn turn("PI", fix.latitude(), fix.longitude(), fix, courseFromDegrees(45), 10,

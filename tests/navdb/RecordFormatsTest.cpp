@@ -129,7 +129,7 @@ TEST_F(RecordFormats, AirportsWithTheirRunways) {
     EXPECT_EQ(airport.country_id_, "");
     EXPECT_DOUBLE_EQ(airport.elevation_ft_.m_rep, 433.0);
     EXPECT_DOUBLE_EQ(airport.transition_alt_ft_.m_rep, 18000.0);
-    EXPECT_DOUBLE_EQ(airport.transition_level_ft_.m_rep, 180.0);
+    EXPECT_DOUBLE_EQ(airport.transition_level_ft_.m_rep, 18000.0) << "flight level 180";
     EXPECT_DOUBLE_EQ(airport.longest_rwy_length_m_.m_rep, 11901.0 * 12.0 * 254.0 / 100.0 / 100.0);
     // The line that is neither "A" nor "R" ends the runway list; the repeated ident keeps its first line.
     ASSERT_EQ(airport.runway_map_.size(), 2u);

@@ -6,6 +6,8 @@
 // up to where its own end turn starts. A contact sheet of the whole plans is written for a person.
 #include "NdGaugeFixture.h"
 
+#include "tests/kit/ContactSheet.h"
+
 #include "nav/Airport.h"
 #include "nav/Approach.h"
 #include "nav/ArcLeg.h"
@@ -143,7 +145,12 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
     standin::setInt("anim/65/switch", 0); // holds drawn for 10 NM
     std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
     ASSERT_GT(plans.size(), 20u);
-    std::vector<standin::Picture> pictures;
+    testkit::ContactSheet sheet(8, "Every procedure of the sample region as the navigation display draws it");
+    sheet.addNote("Magenta: the path of the active route, with its turns, arcs and holds; white stars: its fixes, "
+                  "with their idents; white with a dashed centre line: a runway.");
+    sheet.addNote("Each tile: the airport and the procedure (a departure with its first runway and transition, an "
+                  "arrival into its first approach, an approach with its first transition), north up about its "
+                  "fixes.");
     int joins = 0, arcJoins = 0;
     for (auto& plan : plans) {
         SCOPED_TRACE(plan.first);
@@ -161,11 +168,25 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
             route.setActiveWaypointIndex(active);
             route.updateLegs(state);
         }
-        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm) {
+        // With the idents, as the display writes them beside the fixes' symbols, for a person.
+        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm, bool idents = false) {
             return drawLayer(name, [&](LayerGauge& gauge) {
                 gauge.projection_.configure(centre, rangeNm, 360);
                 SymbolPoints points;
                 gauge.drawRoute(true, route, 0, RouteKind::Active, points);
+                if (!idents)
+                    return;
+                gauge.useTextState();
+                std::size_t symbol = 0;
+                for (std::uint32_t index = route.fromWaypointIndex(); index < route.size() && symbol < points.size();
+                     ++index) {
+                    const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+                    if (!hasRouteSymbol(waypoint))
+                        continue;
+                    const ScreenPoint at = points[symbol++];
+                    gauge.drawText(waypoint.id(), static_cast<int>(at.x) + 15, static_cast<int>(at.y) - 10, false,
+                                   NdColours::white);
+                }
             });
         };
         // Each fly-by turn at 180 pixels a mile: its arc ends where the next leg starts, both drawn.
@@ -226,11 +247,25 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
                                          LatLonPair::fromDegrees(north, east).distanceTo(middle).get());
         std::string name = plan.first;
         std::replace(name.begin(), name.end(), ' ', '-');
-        pictures.push_back(draw("procedure-" + name, middle, std::max(10.0, 2.2 * extentNm)));
+        const double rangeNm = std::max(10.0, 2.2 * extentNm);
+        sheet.add(draw("procedure-" + name, middle, rangeNm, true), plan.first, 360 / rangeNm);
     }
     EXPECT_GE(joins, 50);
     EXPECT_GE(arcJoins, 6);
-    testkit::savePicture("nd-procedures-contact-sheet", testkit::contactSheet(pictures, 8));
+
+    // Each tile named above it, and no shape beyond its frame.
+    std::vector<testkit::PixelBox> tiles;
+    const standin::Picture composed = sheet.compose(&tiles);
+    testkit::savePicture("nd-procedures-contact-sheet", composed);
+    ASSERT_EQ(tiles.size(), plans.size());
+    int magentaOutside = testkit::countNear(composed, {0, 0, composed.width, composed.height}, magenta, 40);
+    for (std::size_t index = 0; index < tiles.size(); ++index) {
+        const testkit::PixelBox& tile = tiles[index];
+        magentaOutside -= testkit::countNear(composed, tile, magenta, 40);
+        const testkit::PixelBox nameBand{tile.left, tile.top + 2, tile.right, tile.top + 14};
+        EXPECT_GT(testkit::countNear(composed, nameBand, testkit::textGrey, 60), 10) << plans[index].first;
+    }
+    EXPECT_EQ(magentaOutside, 0);
 }
 
 } // namespace

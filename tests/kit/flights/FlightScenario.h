@@ -8,6 +8,7 @@
 
 #include "tests/kit/McpPanel.h"
 #include "tests/kit/SimTest.h"
+#include "tests/kit/ContactSheet.h"
 #include "tests/kit/flights/FlightPictures.h"
 
 #include "nav/KeptLegs.h"
@@ -131,7 +132,8 @@ public:
 
     // ---- pictures, written under <build>/test-pictures/flights/
     // The CDU's LEGS and PROGRESS pages as the gauge draws them and the navigation display in MAP mode,
-    // added to the contact sheet; the pilot goes back to LEGS.
+    // added to the contact sheet as a row captioned with the time of flight, the phase, the altitude,
+    // the speed and the active leg; the pilot goes back to LEGS.
     void takeCockpitPictures();
     // <name>-cockpit.png (the contact sheet) and <name>-track.png; the paths written.
     std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
@@ -141,6 +143,7 @@ private:
     void record();
     void recordLeg(std::uint32_t activeIndex);
     standin::Picture cduPicture();
+    std::string momentCaption() const;
 
     int time_factor_;
     McpPanel mcp_{[this] { frame(); }};
@@ -160,7 +163,7 @@ private:
         bool measured;
     };
     std::vector<Sample> samples_;
-    ContactSheet sheet_{3};
+    ContactSheet sheet_{3, "", {0, 0, 0, 255}}; // the displays' own black
     Corvane::Navigation::KeptLegs::Check kept_legs_check_;
 };
 

@@ -126,7 +126,7 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
     EXPECT_THROW(p.predictionsAvailable(), std::runtime_error);
 }
 
-TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
+TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {
     start();
     FMSPerformance& p = performance();
     standin::setInt("Orlavex/fms/crz_alt", 123);
@@ -142,7 +142,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
     frames(1);
     EXPECT_EQ(published("land_alt"), 433);
     EXPECT_EQ(published("trans_alt"), 5000);
-    EXPECT_EQ(published("trans_level"), 6000);
+    EXPECT_EQ(published("trans_level"), 7000) << "the destination's: no transition level, its altitude";
     EXPECT_EQ(publishedInt("crz_alt"), -999) << "cost index not entered";
     EXPECT_EQ(publishedInt("vnav_phase"), -999);
 
@@ -153,7 +153,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
     frames(1);
     EXPECT_EQ(published("land_alt"), 1200);
     EXPECT_EQ(published("trans_alt"), 5000) << "the origin's transition altitude in every phase";
-    EXPECT_EQ(published("trans_level"), 7000) << "no transition level: the transition altitude";
+    EXPECT_EQ(published("trans_level"), 7000) << "the destination's in every phase";
     EXPECT_EQ(publishedInt("crz_alt"), 12000);
     EXPECT_EQ(publishedInt("vnav_phase"), 3);
 
