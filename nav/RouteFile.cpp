@@ -35,6 +35,8 @@ template <class Archive> void FlightRoute::serialize(Archive& archive, unsigned 
     archive& make_nvp("approach_trans_id_", approach_trans_id_);
     archive& make_nvp("active_waypoint_index_", active_waypoint_index_);
     archive& make_nvp("icao_list_", icao_list_);
+    if (Archive::is_loading::value)
+        kept_legs_.forgetViaToList();
     archive& make_nvp("flight_number_", flight_number_);
     archive& make_nvp("co_name_", co_name_);
     archive& make_nvp("show_index_", show_index_);

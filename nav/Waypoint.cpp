@@ -140,10 +140,10 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
     double anticipation = 0.0;
     // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
     // fix, so the next leg starts there, on its published course.
-    if (next == nullptr || distanceTo(*next).m_rep <= 0.2 || isProcedureTurn()) {
+    const double nextLegNm = next != nullptr ? distanceTo(*next).m_rep : 0.0;
+    if (next == nullptr || nextLegNm <= 0.2 || isProcedureTurn()) {
         turn_centre_ = lat_lon_;
     } else {
-        const double nextLegNm = distanceTo(*next).m_rep;
         radius = turnRadiusNm(active, nextLegNm, state != nullptr ? state->ground_speed_kt_ : 0.0);
         const double turnAngle = leg_cache_data_.trkAngleDiff;
         if (restriction_.overfly_restriction_) {
@@ -240,13 +240,9 @@ void Waypoint::computeWideTurnExit(const Waypoint& next) {
     if ((right && heading < direct) || (!right && heading > direct)) {
         turn_entry_point_ = turnEnds;
     } else {
-        try {
-            // The next leg lies behind its end point, so its line is taken on the reverse track.
-            turn_entry_point_ =
-                radialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, nextTrack + kPi);
-        } catch (const std::runtime_error&) {
-            turn_entry_point_ = leg_start_point_;
-        }
+        // The next leg lies behind its end point, so its line is taken on the reverse track.
+        turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, nextTrack + kPi)
+                                .value_or(leg_start_point_);
     }
 }
 

@@ -220,7 +220,9 @@ private:
     // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
     // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
     // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
-    // active leg, the track from where the aircraft was when the leg became active.
+    // active leg, the track from where the aircraft was when the leg became active. A flight route keeps
+    // the geometry of a leg that is not active while all that these read stays the same
+    // (KeptLegs::Inputs): whatever they come to read must be compared there too.
     void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
                            const Waypoint* next);
     void computeLegStartAndTurnEntry(const Waypoint* next);

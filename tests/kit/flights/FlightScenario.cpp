@@ -104,6 +104,8 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     if (!start.coldAndDarkAtGate)
         engageAutopilot(start);
     pause(false);
+    // Last, so that a scenario that failed to start leaves no check behind.
+    Corvane::Navigation::KeptLegs::setCheck(&kept_legs_check_);
 }
 
 void FlightScenario::engageAutopilot(const FlightStart& start) {
@@ -138,6 +140,7 @@ void FlightScenario::placeInFlight(const FlightStart& start) {
 FlightScenario::~FlightScenario() {
     if (plugin_)
         plugin_->disable();
+    Corvane::Navigation::KeptLegs::setCheck(nullptr);
 }
 
 VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
@@ -317,6 +320,11 @@ std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolera
         if (!problem.str().empty())
             found.push_back(problem.str());
     }
+    for (const std::string& difference : kept_legs_check_.differences)
+        found.push_back("kept differs from computed: " + difference);
+    if (kept_legs_check_.differenceCount > kept_legs_check_.differences.size())
+        found.push_back(std::to_string(kept_legs_check_.differenceCount - kept_legs_check_.differences.size()) +
+                        " more kept results differ from computed");
     std::istringstream log(standin::debugOutput());
     for (std::string line; std::getline(log, line);)
         if (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos)
