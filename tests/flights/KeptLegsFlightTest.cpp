@@ -44,6 +44,7 @@ class KeptLegsFlight : public testkit::LoadedPluginTest {};
 
 TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAndTheArrival) {
     testkit::FlightScenario scenario(aircraft_, flighttest::beforeEllensburg());
+    scenario.compareKeptLegsWithFullComputation();
     VorlundQ8::FMS& fms = scenario.fms();
     std::string problem;
     ASSERT_TRUE(flighttest::loadCompanyRoute(scenario, problem)) << problem;
@@ -93,6 +94,7 @@ void flyApproach(const testkit::TempAircraft& aircraft, const std::string& appro
     });
     ASSERT_NE(flight, flights.end()) << "no flight of the approach " << approach << " from " << transition;
     testkit::FlightScenario scenario(aircraft, flight->start);
+    scenario.compareKeptLegsWithFullComputation();
     flighttest::ProcedurePilot pilot(scenario, *flight);
     ASSERT_TRUE(pilot.prepare()) << pilot.problem();
     EXPECT_TRUE(pilot.fly(longestFlightSeconds)) << "still flying " << scenario.legs().back().id;

@@ -146,7 +146,7 @@ TEST_F(PageRouteRequestTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed) {
     routeFiles({"KT", ".KT.x7k2q9.tmp", "KT.TMP", ".HIDDEN"});
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
         {}, {".HIDDEN", ""}, {}, {"KT", ""}, {}, {"KT.TMP", ""},
     }));
 }

@@ -104,7 +104,11 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     if (!start.coldAndDarkAtGate)
         engageAutopilot(start);
     pause(false);
-    // Last, so that a scenario that failed to start leaves no check behind.
+}
+
+// A full computation of every leg on every frame doubles a flight's cost: only the flights that are
+// about the kept legs ask for it.
+void FlightScenario::compareKeptLegsWithFullComputation() {
     Corvane::Navigation::KeptLegs::setCheck(&kept_legs_check_);
 }
 

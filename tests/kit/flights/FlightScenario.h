@@ -2,8 +2,8 @@
 // kinematic flight model, stepped as fast as it goes) around the plugin frame built in-process on the
 // sample aircraft; the CDU driven only through its key datarefs and the autopilot only through its
 // MCP. Every frame is recorded leg by leg, so that a scenario can check
-// what was flown against its tolerances and draw it for a person. On every frame, what the routes keep
-// of their legs from frame to frame is also compared with computing every leg in full.
+// what was flown against its tolerances and draw it for a person. A scenario can also compare, on
+// every frame, what the routes keep of their legs with computing every leg in full.
 #pragma once
 
 #include "tests/kit/McpPanel.h"
@@ -127,6 +127,9 @@ public:
     std::vector<std::string> unexpectedMessages(const std::set<std::string>& expected) const;
     // The largest cross-track error on straight legs once established.
     double largestCrossTrackNm() const;
+    // From now on, every frame computes every leg in full as well and compares that with what the
+    // routes keep; problems() names what differed.
+    void compareKeptLegsWithFullComputation();
     // What the routes kept of their legs and compared with a full computation so far.
     const Corvane::Navigation::KeptLegs::Check& keptLegsCompared() const { return kept_legs_check_; }
 
