@@ -21,21 +21,24 @@ bool onGrid(int tonnes, int feet) {
 
 } // namespace
 
+// Inside the grid's span every grid key has its slot, filled or not; any other key is looked for
+// among the entries. Offsets below the span wrap to values past it.
 const CRZDATA* CruiseTable::record(int tonnes, int feet) const {
-    if (!gridded_ || !onGrid(tonnes, feet)) {
-        const auto found = entries_.find({tonnes, feet});
-        return found == entries_.end() ? nullptr : &found->second;
+    const std::uint64_t weight = static_cast<std::uint64_t>(static_cast<std::int64_t>(tonnes) - lightest_tonnes_);
+    const std::uint64_t altitude = static_cast<std::uint64_t>(static_cast<std::int64_t>(feet) - lowest_feet_);
+    if (weight % weightStepTonnes == 0 && altitude % altitudeStepFeet == 0 && weight / weightStepTonnes < weights_ &&
+        altitude / altitudeStepFeet < altitudes_) {
+        const std::optional<CRZDATA>& slot = grid_[weight / weightStepTonnes * altitudes_ + altitude / altitudeStepFeet];
+        return slot ? &*slot : nullptr;
     }
-    const std::optional<std::size_t> at = slot(tonnes, feet);
-    return at && grid_[*at] ? &*grid_[*at] : nullptr;
+    const auto found = entries_.find({tonnes, feet});
+    return found == entries_.end() ? nullptr : &found->second;
 }
 
 std::optional<std::size_t> CruiseTable::slot(int tonnes, int feet) const {
-    if (!onGrid(tonnes, feet))
-        return std::nullopt;
     const std::int64_t weight = (static_cast<std::int64_t>(tonnes) - lightest_tonnes_) / weightStepTonnes;
     const std::int64_t altitude = (static_cast<std::int64_t>(feet) - lowest_feet_) / altitudeStepFeet;
-    if (weight < 0 || altitude < 0 || weight >= static_cast<std::int64_t>(weights_) ||
+    if (!onGrid(tonnes, feet) || weight < 0 || altitude < 0 || weight >= static_cast<std::int64_t>(weights_) ||
         altitude >= static_cast<std::int64_t>(altitudes_))
         return std::nullopt;
     return static_cast<std::size_t>(weight) * altitudes_ + static_cast<std::size_t>(altitude);
@@ -66,7 +69,6 @@ void CruiseTable::assign(Entries entries) {
 void CruiseTable::index() {
     grid_.clear();
     weights_ = altitudes_ = 0;
-    gridded_ = true;
     std::int64_t lightest = std::numeric_limits<int>::max(), heaviest = std::numeric_limits<int>::min();
     std::int64_t lowest = std::numeric_limits<int>::max(), highest = std::numeric_limits<int>::min();
     for (const auto& [key, data] : entries_)
@@ -80,10 +82,8 @@ void CruiseTable::index() {
         return;
     const std::int64_t weights = (heaviest - lightest) / weightStepTonnes + 1;
     const std::int64_t altitudes = (highest - lowest) / altitudeStepFeet + 1;
-    if (weights * altitudes > largestGrid) {
-        gridded_ = false;
-        return;
-    }
+    if (weights * altitudes > largestGrid)
+        return; // no span: every key is looked for among the entries
     lightest_tonnes_ = static_cast<int>(lightest);
     lowest_feet_ = static_cast<int>(lowest);
     weights_ = static_cast<std::size_t>(weights);

@@ -63,7 +63,6 @@ private:
     int lowest_feet_ = 0;
     std::size_t weights_ = 0;
     std::size_t altitudes_ = 0;
-    bool gridded_ = true;
     std::vector<std::optional<CRZDATA>> grid_;
 };
 

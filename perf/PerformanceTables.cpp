@@ -338,18 +338,23 @@ CRZDATA PerformanceTables::cruiseData(double a, double w) const {
     const int weightLo = 20 * static_cast<int>(std::trunc(w / 20000));
     const Cell weight = makeCell(weightLo, weightLo + 20, w / 1000);
     const Cell altitude = flooredCell(a, 1000, 2000);
-    auto value = [&](int tonnes, int feet) { return cruiseRecord(tonnes, feet); };
+    auto value = [&](int tonnes, int feet) -> const CRZDATA& { return cruiseRecord(tonnes, feet); };
     if (altitude.lo < 25000) {
         const CRZDATA lowest = linear<CRZDATA>(weight, [&](int tonnes) { return value(tonnes, 25000); });
         return a <= 16000 ? lowAltitudeCruise(lowest, w) : lowest;
     }
     // An absent entry means the aircraft cannot fly there at that weight: all four corners must
-    // exist, also those of weight 0 (an altitude exactly on the highest key is too high).
-    value(weight.lo, altitude.lo);
-    value(weight.hi, altitude.lo);
-    value(weight.hi, altitude.hi);
-    value(weight.lo, altitude.hi);
-    return bilinear<CRZDATA>(weight, altitude, value);
+    // exist, also those of weight 0 (an altitude exactly on the highest key is too high). Each is
+    // looked up once.
+    const CRZDATA& lightLow = value(weight.lo, altitude.lo);
+    const CRZDATA& heavyLow = value(weight.hi, altitude.lo);
+    const CRZDATA& heavyHigh = value(weight.hi, altitude.hi);
+    const CRZDATA& lightHigh = value(weight.lo, altitude.hi);
+    return bilinear<CRZDATA>(weight, altitude, [&](int tonnes, int feet) -> const CRZDATA& {
+        if (tonnes == weight.lo)
+            return feet == altitude.lo ? lightLow : lightHigh;
+        return feet == altitude.lo ? heavyLow : heavyHigh;
+    });
 }
 
 // One weight key of the cruise table: the 25000-ft entry below 25000 ft (with the low-altitude
