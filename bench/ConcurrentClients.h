@@ -15,6 +15,7 @@
 #include <string>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,8 +35,13 @@ public:
         address_.sin_port = htons(port);
         address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         poll_ = ::epoll_create1(EPOLL_CLOEXEC);
-        if (poll_ < 0)
-            throw std::runtime_error("epoll_create1 failed");
+        timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (poll_ < 0 || timer_ < 0)
+            throw std::runtime_error("epoll_create1 or timerfd_create failed");
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = timerEvent;
+        ::epoll_ctl(poll_, EPOLL_CTL_ADD, timer_, &event);
         // Paced clients start spread over one interval, not all at once.
         const Clock::time_point now = Clock::now();
         for (size_t i = 0; i < clients_.size(); ++i)
@@ -45,6 +51,7 @@ public:
         for (Client& client : clients_)
             if (client.socket >= 0)
                 ::close(client.socket);
+        ::close(timer_);
         ::close(poll_);
     }
     ConcurrentClients(const ConcurrentClients&) = delete;
@@ -59,10 +66,17 @@ public:
                 done_.pop_back();
                 return completed;
             }
+            wakeAtNextDue();
             epoll_event events[64];
-            const int count = ::epoll_wait(poll_, events, 64, millisecondsToNextDue());
-            for (int i = 0; i < count; ++i)
-                progress(clients_[events[i].data.u64]);
+            const int count = ::epoll_wait(poll_, events, 64, -1);
+            for (int i = 0; i < count; ++i) {
+                if (events[i].data.u64 == timerEvent) {
+                    uint64_t expirations = 0;
+                    (void)!::read(timer_, &expirations, sizeof expirations);
+                } else {
+                    progress(clients_[events[i].data.u64]);
+                }
+            }
         }
     }
 
@@ -97,15 +111,23 @@ private:
         }
     }
 
-    int millisecondsToNextDue() const {
+    // The timer goes off when the next idle client is due (the steady clock is the monotonic one),
+    // to the nanosecond, without spinning.
+    void wakeAtNextDue() {
         Clock::time_point next = Clock::time_point::max();
         for (const Client& client : clients_)
             if (client.stage == Stage::Idle && client.due < next)
                 next = client.due;
-        if (next == Clock::time_point::max())
-            return -1;
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-        return wait < 0 ? 0 : static_cast<int>(wait);
+        itimerspec when{};
+        if (next != Clock::time_point::max()) {
+            const auto since =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count();
+            when.it_value.tv_sec = static_cast<time_t>(since / 1000000000);
+            when.it_value.tv_nsec = static_cast<long>(since % 1000000000);
+            if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0)
+                when.it_value.tv_nsec = 1; // zero would disarm it
+        }
+        ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr);
     }
 
     void progress(Client& client) {
@@ -153,10 +175,13 @@ private:
         client.due = interval_ == Clock::duration::zero() ? now : client.due + interval_;
     }
 
+    static constexpr uint64_t timerEvent = ~uint64_t{0};
+
     const std::string request_;
     const Clock::duration interval_;
     sockaddr_in address_{};
     int poll_ = -1;
+    int timer_ = -1;
     std::vector<Client> clients_;
     std::vector<Completed> done_;
 };
