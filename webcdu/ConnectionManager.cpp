@@ -26,6 +26,7 @@ void ConnectionManager::start(const connection_ptr& c) {
     c->setSerial(next_serial_++);
     if (connections_.insert(c).second)
         server_connections_.fetch_add(1, std::memory_order_relaxed);
+    live_count_.store(connections_.size(), std::memory_order_relaxed);
     c->start();
 }
 
@@ -39,11 +40,13 @@ void ConnectionManager::stopAll() {
         c->stop();
     server_connections_.fetch_sub(connections_.size(), std::memory_order_relaxed);
     connections_.clear();
+    live_count_.store(0, std::memory_order_relaxed);
 }
 
 void ConnectionManager::erase(const connection_ptr& c) {
     if (connections_.erase(c) != 0)
         server_connections_.fetch_sub(1, std::memory_order_relaxed);
+    live_count_.store(connections_.size(), std::memory_order_relaxed);
 }
 
 } // namespace Quillon::server

@@ -1,6 +1,6 @@
 // ConnectionManager: the set of live connections of one I/O thread, so that the server can close them
 // all when it stops, and bound how many the server has on all its I/O threads together. That thread
-// only; the count is shared.
+// only, but for the counts.
 #pragma once
 
 #include "webcdu/connection.h"
@@ -27,6 +27,9 @@ public:
     void stop(const connection_ptr& c);
     void stopAll();
 
+    // This manager's live connections; any thread.
+    size_t liveCount() const { return live_count_.load(std::memory_order_relaxed); }
+
 private:
     void erase(const connection_ptr& c);
 
@@ -34,6 +37,7 @@ private:
     const size_t share_;
     std::atomic<size_t>& server_connections_;
     std::set<connection_ptr> connections_;
+    std::atomic<size_t> live_count_{0};
     uint64_t next_serial_ = 0;
 };
 

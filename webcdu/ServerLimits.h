@@ -14,13 +14,11 @@ struct ServerLimits {
     // The whole head must arrive, and the whole reply leave, within these.
     std::chrono::milliseconds readTimeout{10000};
     std::chrono::milliseconds writeTimeout{10000};
-    // Threads that accept and serve the connections.
+    // Threads that serve the connections; the first also accepts them.
     size_t ioThreads = 4;
     // Live connections on all I/O threads together; at the cap a new connection replaces the oldest
-    // one of its thread still waiting for its head, or is closed when there is none. Twice the 64
-    // clients the server is made for: on several threads, a client's last connection may not be
-    // closed yet when its next one comes.
-    size_t maxConnections = 128;
+    // one of its thread still waiting for its head, or is closed when there is none.
+    size_t maxConnections = 64;
     // After a failed accept the next one waits, doubling from the first to the last value.
     std::chrono::milliseconds firstAcceptBackoff{10};
     std::chrono::milliseconds lastAcceptBackoff{1000};

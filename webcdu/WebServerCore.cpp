@@ -1,22 +1,9 @@
 #include "webcdu/WebServerCore.h"
 
-#include "webcdu/SocketDescriptors.h"
-
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/v6_only.hpp>
-#include <boost/system/system_error.hpp>
 
 namespace Quillon::server {
-
-namespace {
-
-void throwOnError(const boost::system::error_code& error, const char* step) {
-    if (error)
-        throw boost::system::system_error(error, step);
-}
-
-} // namespace
 
 WebServerCore::WebServerCore(const std::string& address, const std::string& port, const std::string& docroot,
                              CduHandOver cdu, const ServerLimits& limits)
@@ -25,28 +12,12 @@ WebServerCore::WebServerCore(const std::string& address, const std::string& port
     using boost::asio::ip::tcp;
     tcp::resolver resolver(io_);
     const tcp::endpoint endpoint = *resolver.resolve(address, port, tcp::resolver::address_configured).begin();
-    // Only the I/O threads accept, each on a descriptor of its own; this one leaves this service before
-    // they are made, so that its registration does not outlive it, and is closed once they have theirs.
-    tcp::acceptor listening(io_);
-    boost::system::error_code error;
-    listening.open(endpoint.protocol(), error);
-    throwOnError(error, "open");
-    closeOnExec(listening.native_handle());
-    if (endpoint.protocol() == tcp::v6()) {
-        listening.set_option(boost::asio::ip::v6_only(false), error);
-        throwOnError(error, "set_option");
+    std::vector<IoWorker*> workers;
+    for (size_t i = 0; i < std::max<size_t>(limits.ioThreads, 1); ++i) {
+        workers_.push_back(std::make_unique<IoWorker>(request_handler_, limits_, live_connections_));
+        workers.push_back(workers_.back().get());
     }
-    listening.set_option(tcp::acceptor::reuse_address(true), error);
-    throwOnError(error, "set_option");
-    listening.bind(endpoint, error);
-    throwOnError(error, "bind");
-    listening.listen(boost::asio::socket_base::max_listen_connections, error);
-    throwOnError(error, "listen");
-    port_ = listening.local_endpoint(error).port();
-    const DescriptorCloser descriptor(listening.release());
-    for (size_t i = 0; i < std::max<size_t>(limits.ioThreads, 1); ++i)
-        workers_.push_back(std::make_unique<IoWorker>(descriptor.get(), endpoint.protocol(), request_handler_, limits_,
-                                                      live_connections_));
+    port_ = workers.front()->listen(endpoint, workers);
 }
 
 void WebServerCore::stop() {

@@ -1,7 +1,6 @@
-// WebServerCore: the listening part of the remote CDU server: the server's own I/O service (which
-// the server's thread runs, for the key presses waiting for room), the request handler and the I/O
-// threads that accept and serve the connections on the one listening socket. Construction binds and
-// listens.
+// WebServerCore: the remote CDU server's parts: its own I/O service (which the server's thread runs,
+// for the key presses waiting for room), the request handler and the I/O threads that accept and
+// serve the connections. Construction binds and listens.
 #pragma once
 
 #include "webcdu/HeldKeyPresses.h"
@@ -20,10 +19,10 @@ namespace Quillon::server {
 
 class WebServerCore {
 public:
-    // Resolves `address` and `port` (only address families configured on the machine), opens the
-    // listening socket (IPv6 also accepting IPv4 clients), binds and listens, then starts the I/O
-    // threads. A failing step throws a boost::system::system_error naming it: "open", "set_option",
-    // "bind" or "listen".
+    // Resolves `address` and `port` (only address families configured on the machine), starts the I/O
+    // threads, opens the listening socket (IPv6 also accepting IPv4 clients), binds and listens. A
+    // failing step throws a boost::system::system_error naming it: "open", "set_option", "bind" or
+    // "listen"; the threads are then stopped again.
     WebServerCore(const std::string& address, const std::string& port, const std::string& docroot,
                   CduHandOver cdu, const ServerLimits& limits = ServerLimits());
     WebServerCore(const WebServerCore&) = delete;

@@ -7,6 +7,7 @@
 #include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SimTest.h"
 
+#include <atomic>
 #include <boost/system/system_error.hpp>
 #include <chrono>
 #include <fcntl.h>
@@ -415,4 +416,22 @@ TEST_F(ServerTest, CrossSiteForeignHostAndOtherMethodsAreRefused) {
         EXPECT_EQ(reply.body.find("MENU"), std::string::npos);
         EXPECT_EQ(reply.body.find("page"), std::string::npos);
     }
+}
+
+// As many clients as the server is made for, all at once: the connections are spread over the I/O
+// threads (a socket moving from the accepting thread to another), none is turned away by the bound
+// on live connections, and every reply is whole.
+TEST_F(ServerTest, SixtyFourClientsAtOnceAreAllAnsweredWhole) {
+    const auto server = start();
+    const std::string screen = manager_.renderHtml();
+    std::atomic<int> whole{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 64; ++c)
+        clients.emplace_back([&] {
+            for (int request = 0; request < 20; ++request)
+                whole += httpGet(server->port(), "/cdu.html").body == screen;
+        });
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(whole.load(), 64 * 20);
 }
