@@ -109,11 +109,19 @@ void step(int frames, float dt) {
         continueHeldCommands();
         listenOnRadios();
         runFlightLoops(dt);
-        drawFrame();
+        if (++state().framesSinceDraw >= state().framesPerDraw) {
+            state().framesSinceDraw = 0;
+            drawFrame();
+        }
     }
 }
 
 void setDrawCallsPerFrame(int calls) { state().drawCallsPerFrame = calls; }
+void setFramesPerDraw(int frames) {
+    state().framesPerDraw = std::max(1, frames);
+    state().framesSinceDraw = 0;
+}
+int framesPerDraw() { return state().framesPerDraw; }
 float elapsedTime() { return static_cast<float>(state().time); }
 int cycleNumber() { return static_cast<int>(state().cycle); }
 

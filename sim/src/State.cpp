@@ -46,6 +46,8 @@ void reset(const Config& config) {
     s.time = 0;
     s.cycle = 0;
     s.drawCallsPerFrame = 1;
+    s.framesPerDraw = 1;
+    s.framesSinceDraw = 0;
     s.commands.clear();
     for (auto& w : s.widgets)
         w->live = false;

@@ -105,6 +105,8 @@ struct State {
     double time = 0;
     long cycle = 0;
     int drawCallsPerFrame = 1;
+    int framesPerDraw = 1;
+    long framesSinceDraw = 0;
 
     std::map<std::string, std::unique_ptr<Command>> commands;
 

@@ -67,6 +67,24 @@ TEST_F(GraphicsStandinTest, PhasesRunInOrderOnTheirFrameBuffers) {
     EXPECT_EQ(viewports[xplm_Phase_Window], (std::vector<int>{1024, 768}));
 }
 
+TEST_F(GraphicsStandinTest, ATestMayDrawOneFrameInSeveralAndResetDrawsEveryFrameAgain) {
+    int draws = 0;
+    hook(xplm_Phase_Gauges, 0, [&](XPLMDrawingPhase, int) { return ++draws, 1; });
+    standin::setFramesPerDraw(3);
+    standin::step(2);
+    EXPECT_EQ(draws, 0);
+    standin::step(1); // the third frame draws
+    EXPECT_EQ(draws, 1);
+    standin::step(6);
+    EXPECT_EQ(draws, 3);
+    standin::setFramesPerDraw(0); // taken as every frame
+    standin::step(2);
+    EXPECT_EQ(draws, 5);
+    standin::setFramesPerDraw(4);
+    standin::reset();
+    EXPECT_EQ(standin::framesPerDraw(), 1);
+}
+
 TEST_F(GraphicsStandinTest, DrawingLandsInPixelsOfTheRightFrameBuffer) {
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, black{0, 0, 0, 255};
     hook(xplm_Phase_Gauges, 0, [&](XPLMDrawingPhase, int) {

@@ -60,6 +60,12 @@ void setIntWriteHandler(const std::string& name, std::function<void(int written)
 // (when the graphics context is up) `drawCallsPerFrame` times.
 void step(int frames = 1, float dt = 1.0f / 30.0f);
 void setDrawCallsPerFrame(int calls);
+// The simulator draws after every flight loop. Draws are the software rasteriser's work, most of a long
+// flight's time in a test: a test that flies for hours may draw once every `frames` frames (1, every
+// frame, after reset). The frame that counts up to `frames` draws, so a test that draws one
+// in `n` sees the gauges drawn at most `n - 1` frames late.
+void setFramesPerDraw(int frames);
+int framesPerDraw();
 float elapsedTime();
 int cycleNumber();
 size_t flightLoopCount();

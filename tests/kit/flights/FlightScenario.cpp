@@ -36,6 +36,9 @@ constexpr double establishedDegrees = 2.0;
 constexpr double wingsLevelDegrees = 1.0;
 // The page manager blanks the screen for five frames after a page change; the gauge draws after.
 constexpr int framesUntilPageDrawn = 8;
+// A flight's time goes mostly to drawing in the software rasteriser; the flights check paths, and the
+// gauges' pictures are checked on their own.
+constexpr int framesPerDrawInFlight = 10;
 
 PlotPoint plotPoint(const LatLonPair& position) {
     return {position.latitude().degrees(), position.longitude().degrees()};
@@ -104,6 +107,8 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     if (!start.coldAndDarkAtGate)
         engageAutopilot(start);
     pause(false);
+    // The gauges still draw in flight, one frame in ten; the cockpit pictures draw every frame.
+    standin::setFramesPerDraw(framesPerDrawInFlight);
 }
 
 // A full computation of every leg on every frame doubles a flight's cost: only the flights that are
@@ -150,8 +155,12 @@ FlightScenario::~FlightScenario() {
 VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
 
 void FlightScenario::press(const std::string& keyName) {
+    // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
+    const int framesPerDraw = standin::framesPerDraw();
+    standin::setFramesPerDraw(1);
     standin::setInt("Orlavex/CDU/" + keyName, 1);
     frame();
+    standin::setFramesPerDraw(framesPerDraw);
 }
 
 void FlightScenario::type(const std::string& text) {
@@ -392,6 +401,7 @@ std::string FlightScenario::momentCaption() const {
 }
 
 void FlightScenario::takeCockpitPictures() {
+    standin::setFramesPerDraw(1);
     sheet_.startRow(momentCaption());
     press("legs");
     sheet_.add(cduPicture(), "CDU: LEGS page");
@@ -400,6 +410,7 @@ void FlightScenario::takeCockpitPictures() {
     press("legs");
     if (plugin_->ndGauge() != nullptr)
         sheet_.add(standin::readTexture(plugin_->ndGauge()->texture()), "navigation display: MAP mode");
+    standin::setFramesPerDraw(framesPerDrawInFlight);
 }
 
 std::vector<std::string> FlightScenario::writePictures(const std::string& name,
