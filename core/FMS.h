@@ -6,7 +6,6 @@
 
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FrameStepGuard.h"
 #include "core/SysBase.h"
 #include "core/systems/AutoPilot.h"
 #include "core/systems/EfisControlPanel.h"
@@ -20,6 +19,7 @@
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 namespace VorlundQ8 {
 
@@ -102,7 +102,7 @@ public:
     Corvane::Navigation::AircraftState aircraft_state_;
 
 private:
-    FrameStepGuard step_guard_;
+    Sablek::FrameStepGuard step_guard_;
 
     void checkNavDataCurrency();
     void updateYawDamper();

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "cdu/gauge/CduKeyBoxes.h"
-#include "core/FrameStepGuard.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 #include "util/graphics/ImageTexture.h"
 #include "util/graphics/OverlayGauge.h"
 
@@ -73,7 +73,7 @@ private:
 
     const std::vector<BezelKey> keys_;
     bool rendered_blank_ = false;
-    FrameStepGuard guard_;
+    Sablek::FrameStepGuard guard_;
 };
 
 extern template class openGLCDU<Sablek::OverlayGauge>;

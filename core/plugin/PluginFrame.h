@@ -3,8 +3,8 @@
 // message rebuilds everything. The entry points hold one frame and never let an exception out.
 #pragma once
 
-#include "core/FrameStepGuard.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 #include <memory>
 #include <string>
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<Sablek::NoticeWindow> notice_window_;
     std::unique_ptr<Quillon::server::server> server_;
     bool flight_loops_registered_ = false;
-    FrameStepGuard step_guard_;
+    Sablek::FrameStepGuard step_guard_;
 };
 
 // The folder of `aircraftFolder` relative to the simulator's folder: the aircraft folder without the
