@@ -5,7 +5,7 @@
 // "Orlavex/cdu/popup" is written.
 #pragma once
 
-#include "cdu/gauge/CduKeyBoxes.h"
+#include "cdu/CduKeys.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 #include "util/graphics/ImageTexture.h"
@@ -60,18 +60,10 @@ public:
     int sim_version_;
 
 private:
-    // A key of the bezel: an operation of the page manager, or a text typed into the scratchpad.
-    struct BezelKey {
-        CduKeyBox box;
-        void (Corvane::CDU::PageManager::*operation)();
-        std::string typed;
-    };
-    static std::vector<BezelKey> bezelKeys();
-    void press(const BezelKey& key);
+    void press(const CduKey& key);
     void drawScreen(int left, int top);
     void drawExecBar(int left, int bottom);
 
-    const std::vector<BezelKey> keys_;
     bool rendered_blank_ = false;
     Sablek::FrameStepGuard guard_;
 };
