@@ -3,6 +3,7 @@
 // message rebuilds everything. The entry points hold one frame and never let an exception out.
 #pragma once
 
+#include "core/CarriedOverState.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
@@ -67,6 +68,8 @@ private:
     void createServer();
 
     int simulator_version_ = 0;
+    // Outlives the objects that each enable creates, and is declared before them.
+    CarriedOverState carried_;
     std::unique_ptr<Sablek::DataRef<int>> simulator_version_ref_;
     std::unique_ptr<Sablek::FontCache> font_cache_;
     std::unique_ptr<FMS> fms_;
