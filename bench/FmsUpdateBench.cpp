@@ -88,7 +88,8 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 
-    auto fms = std::make_unique<VorlundQ8::FMS>(11550);
+    VorlundQ8::CarriedOverState carried;
+    auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);
     fms->init();
     fms->startRunning();
     VorlundQ8::FMSPerformance& performance = fms->performance_;

@@ -67,7 +67,8 @@ void NavigationDisplayFrameInMapMode(benchmark::State& state) {
     standin::setFloat("powerM", 1.0f);
     standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
 
-    auto fms = std::make_unique<VorlundQ8::FMS>(11550);
+    VorlundQ8::CarriedOverState carried;
+    auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);
     standin::setInt("anim/64/switch", 2); // MAP, on the switches the EFIS panel shares
     standin::setInt("anim/65/switch", 2); // 40 NM
     auto fonts = std::make_unique<Sablek::FontCache>();

@@ -13,6 +13,7 @@
 // skipped; the others of the same poll still run and its dataref is released all the same.
 #pragma once
 
+#include "cdu/CduKeys.h"
 #include "cdu/RemoteKeyQueue.h"
 #include "util/DataRef.h"
 
@@ -20,15 +21,11 @@
 #include <string>
 #include <vector>
 
-namespace Corvane::CDU {
-class PageManager;
-}
-
 namespace VorlundQ8 {
 
 class CduKeyDatarefs {
 public:
-    static constexpr size_t keyCount = 69;
+    static constexpr size_t keyCount = cduKeyCount;
 
     // Opens (shares when missing) the 69 datarefs, writes 0 to each and keeps the value read back
     // as its released value. A dataref of another type, or one that cannot be written, fails the
@@ -48,10 +45,11 @@ public:
     // Any thread. Queues one press of the named key; false for an unknown name or a full queue.
     bool pushRemoteKey(const std::string& keyName);
 
-    // The key's number (0 to 68, in the order the datarefs are built), or -1 for an unknown name.
+    // The key's number (0 to 68, its row in cduKeys(), the order the datarefs are built), or -1 for an
+    // unknown name.
     static int keyIndex(const std::string& keyName);
-    // The name of key number `index` ("LLSK1" ... "prev_page").
-    static const std::string& keyName(size_t index);
+    // The dataref name of key number `index` ("LLSK1" ... "prev_page").
+    static const char* keyName(size_t index);
 
 private:
     void press(Corvane::CDU::PageManager& manager, size_t key);

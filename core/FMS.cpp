@@ -17,17 +17,18 @@ constexpr auto ReadOnly = DataRefCore::ReadOnly;
 constexpr auto ReadWrite = DataRefCore::ReadWrite;
 } // namespace
 
-FMS::FMS(int simulatorVersion)
+FMS::FMS(int simulatorVersion, CarriedOverState& carried)
     : performance_(this, simulatorVersion),
       magnetic_variation_(aircraftRelativePath("/plugins/Orlavex/Resources/WMM2005.cof")),
       nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"), aircraftRelativePath("/plugins/Orlavex/cache/"),
                     &magnetic_variation_),
       ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", ""),
       rte1_(&ppos_, &magnetic_variation_), rte2_(&ppos_, &magnetic_variation_),
-      mod_route_(&ppos_, &magnetic_variation_), radios_(this), irs_(&radios_, this), lnav_(&irs_, &rte1_),
+      mod_route_(&ppos_, &magnetic_variation_), radios_(this, carried.radio_cycle_seconds),
+      irs_(&radios_, this, carried.irs_off_with_power_frames), lnav_(&irs_, &rte1_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_, &lnav_,
                     &rte1_, &rte2_, &mod_route_),
-      autopilot_(this), exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
+      autopilot_(this, carried.knob_repeat_count), exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
       message_lamp_("lamps/206", ReadWrite, true), lamp207_("lamps/207", ReadWrite, true),
       warn_flags_("Orlavex/fms/warn_flags", ReadWrite, true),
       current_month_("sim/cockpit2/clock_timer/current_month", ReadOnly),
@@ -42,7 +43,7 @@ FMS::FMS(int simulatorVersion)
       override_gps_("sim/operation/override/override_gps", ReadWrite),
       gps_fromto_("sim/cockpit/radios/gps_fromto", ReadWrite),
       override_fms_advance_("sim/operation/override/override_fms_advance", ReadWrite),
-      yaw_damper_on_("sim/cockpit/switches/yaw_damper_on", ReadWrite) {
+      yaw_damper_on_("sim/cockpit/switches/yaw_damper_on", ReadWrite), tick_seconds_(carried.fms_tick_seconds) {
     nav_database_.buildAllIndexes();
     warn_flags_.set(0);
 }

@@ -6,7 +6,7 @@
 
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FrameStepGuard.h"
+#include "core/CarriedOverState.h"
 #include "core/SysBase.h"
 #include "core/systems/AutoPilot.h"
 #include "core/systems/EfisControlPanel.h"
@@ -20,6 +20,7 @@
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 namespace VorlundQ8 {
 
@@ -35,8 +36,9 @@ enum WarnFlag : int {
 class FMS : public SysBase {
 public:
     // Builds the members in declaration order, then indexes the navigation database. A member that
-    // cannot be built leaves as its exception; the plugin frame shows it.
-    explicit FMS(int simulatorVersion);
+    // cannot be built leaves as its exception; the plugin frame shows it. The FMS and its systems keep
+    // their counts in `carried`, which outlives them.
+    FMS(int simulatorVersion, CarriedOverState& carried);
     // Gives the simulator its GPS and FMS-advance controls back; the members go in reverse order
     // (the navigation database writes its caches).
     ~FMS() override;
@@ -102,7 +104,7 @@ public:
     Corvane::Navigation::AircraftState aircraft_state_;
 
 private:
-    FrameStepGuard step_guard_;
+    Sablek::FrameStepGuard step_guard_;
 
     void checkNavDataCurrency();
     void updateYawDamper();
@@ -117,12 +119,8 @@ private:
     void programSimulatorFms();
     void pauseAtTopOfDescent();
     Corvane::Navigation::FlightRoute& routeByNumber(int number);
-};
 
-namespace detail {
-// Seconds toward the four-second tick of the FMS update. At namespace level, not a member, so that
-// an FMS rebuilt after an airport load continues the count of its predecessor.
-extern float tick_accumulator;
-} // namespace detail
+    float& tick_seconds_;
+};
 
 } // namespace VorlundQ8

@@ -12,10 +12,6 @@ namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
 
-namespace detail {
-float tick_accumulator = 0.0f;
-}
-
 namespace {
 
 constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
@@ -164,10 +160,10 @@ void FMS::updateLamps() {
 void FMS::runFourSecondTick(float elapsedSeconds) {
     if (page_manager_.active_route_ == 0)
         return;
-    detail::tick_accumulator += elapsedSeconds;
-    if (detail::tick_accumulator < tickSeconds)
+    tick_seconds_ += elapsedSeconds;
+    if (tick_seconds_ < tickSeconds)
         return;
-    detail::tick_accumulator = 0.0f;
+    tick_seconds_ = 0.0f;
     if (!xplane_fms_programmed_)
         programSimulatorFms();
     if (performance_.predictionsAvailable())

@@ -62,6 +62,9 @@ public:
     HoldStatus status_ = HoldStatus::NotHolding;
     HoldEntry entry_type_ = HoldEntry::None;
     bool exit_holding_ = false;
+    // Simulator time (seconds) of the guidance's last change of `status_`; the entry and outbound legs
+    // are timed from it. Not stored in route files.
+    float status_changed_at_s_ = 0.0f;
 
 private:
     friend class boost::serialization::access;

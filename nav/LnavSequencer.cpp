@@ -19,9 +19,6 @@ using namespace Geometry;
 
 namespace {
 
-// Simulator time (seconds) of the last status change of a hold; one for the whole program.
-float hold_timer = 0.0f;
-
 // Degrees into [-180, 180]; both ends are kept as they are.
 double wrapDegrees(double degrees) {
     if (degrees < -180.0 || degrees > 180.0)
@@ -180,7 +177,7 @@ double LnavSequencer::flyEntryTurn(const HoldFrame& frame) {
     if (hold.entry_type_ == HoldEntry::Teardrop)
         goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
     if (within10Degrees(goal, frame.magneticHeading)) {
-        hold_timer = frame.now;
+        hold.status_changed_at_s_ = frame.now;
         hold.status_ = HoldStatus::EntryLeg;
     }
     return goal;
@@ -190,9 +187,9 @@ double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
     HMHoldingToManualTermination& hold = frame.hold;
     const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
     // The teardrop turns the hold's way back to the inbound track, the parallel entry against it.
-    if (teardrop && frame.now - hold_timer > 60.0f)
+    if (teardrop && frame.now - hold.status_changed_at_s_ > 60.0f)
         heading = frame.magneticHeading + frame.turnStep;
-    else if (!teardrop && frame.now - hold_timer > 90.0f)
+    else if (!teardrop && frame.now - hold.status_changed_at_s_ > 90.0f)
         heading = frame.magneticHeading - frame.turnStep;
     return joinInboundTrack(frame, heading);
 }
@@ -209,14 +206,14 @@ double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
                            state.wind_direction_.degrees(), correctedHeading, groundSpeedKt))
             heading = course + 3.0 * (correctedHeading - course);
         hold.status_ = HoldStatus::OutboundLeg;
-        hold_timer = frame.now;
+        hold.status_changed_at_s_ = frame.now;
     }
     return heading;
 }
 
 double LnavSequencer::flyOutboundLeg(const HoldFrame& frame) {
     HMHoldingToManualTermination& hold = frame.hold;
-    if (frame.now - hold_timer > holdLegMinutes(hold, frame.state) * 60.0)
+    if (frame.now - hold.status_changed_at_s_ > holdLegMinutes(hold, frame.state) * 60.0)
         hold.status_ = HoldStatus::TurnInbound;
     return hold.holding_out_track_;
 }
@@ -230,7 +227,7 @@ double LnavSequencer::joinInboundTrack(const HoldFrame& frame, double heading) {
     if (!within10Degrees(hold.holding_track_, frame.magneticHeading))
         return heading;
     hold.status_ = HoldStatus::InboundLeg;
-    hold_timer = frame.now;
+    hold.status_changed_at_s_ = frame.now;
     return hold.holding_track_;
 }
 

@@ -10,7 +10,6 @@
 // route labels (openGLNDMapLabels.cpp) and the display modes (openGLNDModes.cpp).
 #pragma once
 
-#include "core/FrameStepGuard.h"
 #include "nav/Airport.h"
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
@@ -20,6 +19,7 @@
 #include "nd/RouteSymbols.h"
 #include "core/systems/TunedStation.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
 
 #include <optional>
@@ -243,7 +243,7 @@ private:
     bool windShown() const;
     const Sablek::Font* fontOf(bool large) const { return large ? font_large_ : font_small_; }
 
-    FrameStepGuard guard_;
+    Sablek::FrameStepGuard guard_;
 };
 
 extern template class openGLND<Sablek::OverlayGauge>;

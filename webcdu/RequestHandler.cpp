@@ -1,6 +1,7 @@
 #include "webcdu/RequestHandler.h"
 
 #include "cdu/CduKeyDatarefs.h"
+#include "cdu/CduKeys.h"
 #include "cdu/PageManager.h"
 #include "webcdu/DocumentFolder.h"
 #include "webcdu/HeldKeyPresses.h"
@@ -8,37 +9,11 @@
 #include "webcdu/ServerLog.h"
 
 #include <locale>
-#include <map>
 #include <sstream>
 
 namespace Quillon::server {
 
 namespace {
-
-const std::map<std::string, std::string>& keyPaths() {
-    static const std::map<std::string, std::string> paths = [] {
-        std::map<std::string, std::string> table;
-        for (int line = 1; line <= 6; ++line) {
-            table["/LLSK" + std::to_string(line)] = "LLSK" + std::to_string(line);
-            table["/RLSK" + std::to_string(line)] = "RLSK" + std::to_string(line);
-        }
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            table["/" + std::string(1, letter)] = std::string(1, letter);
-        for (char digit = '0'; digit <= '9'; ++digit)
-            table["/" + std::string(1, digit)] = std::string(1, digit);
-        const std::pair<const char*, const char*> named[] = {
-            {"/MCDUMENU", "mcdu_menu"}, {"/INITREF", "init_ref"}, {"/FMCCOMM", "fmc_comm"}, {"/VNAV", "vnav"},
-            {"/PREVPAGE", "prev_page"}, {"/NEXTPAGE", "next_page"}, {"/RTE", "rte"},       {"/FIX", "fix"},
-            {"/LEGS", "legs"},          {"/HOLD", "hold"},          {"/DEPARR", "dep_arr"}, {"/ALTN", "altn"},
-            {"/PROG", "prog"},          {"/EXEC", "exec"},          {"/NAVRAD", "nav_rad"}, {"/SP", "space"},
-            {"/DEL", "delete"},         {"/SL", "slash"},           {"/CLR", "clear"},      {"/DOT", "point"},
-            {"/MINUS", "plusminus"}};
-        for (const auto& [path, key] : named)
-            table[path] = key;
-        return table;
-    }();
-    return paths;
-}
 
 WebReply contentReply(std::string content, const std::string& type) {
     WebReply reply;
@@ -89,9 +64,8 @@ bool RequestHandler::urlDecode(const std::string& in, std::string& out) {
 }
 
 const char* RequestHandler::keyNameForPath(const std::string& path) {
-    const auto& paths = keyPaths();
-    const auto found = paths.find(path);
-    return found != paths.end() ? found->second.c_str() : nullptr;
+    const VorlundQ8::CduKey* key = VorlundQ8::cduKeyForWebPath(path);
+    return key != nullptr ? key->datarefName : nullptr;
 }
 
 bool RequestHandler::pressKey(const std::string& path) const {

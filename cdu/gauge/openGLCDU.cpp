@@ -60,8 +60,7 @@ template <class GaugeBase>
 openGLCDU<GaugeBase>::openGLCDU(FMSPageManager* pageManager, Sablek::FontCache* fonts, int simulatorVersion)
     : GaugeBase(0, 720, 450, 730, 1530, 1988, 360, 288, 45, 45, -1, true, true, true, true, false, 1.25f, false),
       page_manager_(pageManager), bezel_(Sablek::aircraftRelativePath(bezelFile)), fonts_(fonts),
-      popup_ref_("Orlavex/cdu/popup", Sablek::DataRefCore::ReadWrite, true), sim_version_(simulatorVersion),
-      keys_(bezelKeys()) {
+      popup_ref_("Orlavex/cdu/popup", Sablek::DataRefCore::ReadWrite, true), sim_version_(simulatorVersion) {
     this->setPopupVisible(false);
     popup_ref_.set(0);
     popup_ref_.last_value_ = popup_ref_.get();
@@ -80,48 +79,10 @@ template <class GaugeBase> openGLCDU<GaugeBase>::~openGLCDU() {
     fonts_->releaseFont(large_font_);
 }
 
-template <class GaugeBase> auto openGLCDU<GaugeBase>::bezelKeys() -> std::vector<BezelKey> {
-    const struct {
-        const char* name;
-        void (PageManager::*operation)();
-    } operations[] = {
-        {"L1", &PageManager::pressLLSK1},          {"L2", &PageManager::pressLLSK2},
-        {"L3", &PageManager::pressLLSK3},          {"L4", &PageManager::pressLLSK4},
-        {"L5", &PageManager::pressLLSK5},          {"L6", &PageManager::pressLLSK6},
-        {"R1", &PageManager::pressRLSK1},          {"R2", &PageManager::pressRLSK2},
-        {"R3", &PageManager::pressRLSK3},          {"R4", &PageManager::pressRLSK4},
-        {"R5", &PageManager::pressRLSK5},          {"R6", &PageManager::pressRLSK6},
-        {"INIT REF", &PageManager::pressInitRef},  {"RTE", &PageManager::pressRte},
-        {"DEP ARR", &PageManager::pressDepArr},    {"ALTN", &PageManager::pressAltn},
-        {"VNAV", &PageManager::pressVnav},         {"FIX", &PageManager::pressFix},
-        {"LEGS", &PageManager::pressLegs},         {"HOLD", &PageManager::pressHold},
-        {"FMC COMM", &PageManager::pressFmcComm},  {"PROG", &PageManager::pressProg},
-        {"EXEC", &PageManager::pressExec},         {"MENU", &PageManager::pressMenu},
-        {"NAV RAD", &PageManager::pressNavRad},    {"PREV PAGE", &PageManager::pressPrevPage},
-        {"NEXT PAGE", &PageManager::pressNextPage}, {"+/-", &PageManager::pressPlusMinus},
-        {"DEL", &PageManager::pressDelete},        {"CLR", &PageManager::pressClear},
-    };
-    std::vector<BezelKey> keys;
-    for (const CduKeyBox& box : cduKeyBoxes()) {
-        BezelKey key{box, nullptr, box.name == "SP" ? " " : ""};
-        for (const auto& entry : operations)
-            if (box.name == entry.name)
-                key.operation = entry.operation;
-        // Letters, digits, "." and "/" type themselves.
-        if (key.operation == nullptr && key.typed.empty())
-            key.typed = box.name;
-        keys.push_back(key);
-    }
-    return keys;
-}
-
-template <class GaugeBase> void openGLCDU<GaugeBase>::press(const BezelKey& key) {
+template <class GaugeBase> void openGLCDU<GaugeBase>::press(const CduKey& key) {
     if (key.operation == &PageManager::pressClear)
         mouse_clr_frames_ = 1;
-    if (key.operation != nullptr)
-        page_manager_->pressKey(key.operation);
-    else
-        page_manager_->typeKey(key.typed);
+    pressCduKey(*page_manager_, key);
 }
 
 template <class GaugeBase> bool openGLCDU<GaugeBase>::update() {
@@ -176,7 +137,7 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::drawScreen(int left, int t
 }
 
 template <class GaugeBase> void openGLCDU<GaugeBase>::mouseDown(int x, int y) {
-    for (const BezelKey& key : keys_)
+    for (const CduKey& key : cduKeys())
         if (GaugeBase::isInsideRect(x, y, key.box.left, key.box.top, key.box.right, key.box.bottom)) {
             press(key);
             return;

@@ -5,9 +5,9 @@
 // "Orlavex/cdu/popup" is written.
 #pragma once
 
-#include "cdu/gauge/CduKeyBoxes.h"
-#include "core/FrameStepGuard.h"
+#include "cdu/CduKeys.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 #include "util/graphics/ImageTexture.h"
 #include "util/graphics/OverlayGauge.h"
 
@@ -60,20 +60,12 @@ public:
     int sim_version_;
 
 private:
-    // A key of the bezel: an operation of the page manager, or a text typed into the scratchpad.
-    struct BezelKey {
-        CduKeyBox box;
-        void (Corvane::CDU::PageManager::*operation)();
-        std::string typed;
-    };
-    static std::vector<BezelKey> bezelKeys();
-    void press(const BezelKey& key);
+    void press(const CduKey& key);
     void drawScreen(int left, int top);
     void drawExecBar(int left, int bottom);
 
-    const std::vector<BezelKey> keys_;
     bool rendered_blank_ = false;
-    FrameStepGuard guard_;
+    Sablek::FrameStepGuard guard_;
 };
 
 extern template class openGLCDU<Sablek::OverlayGauge>;

@@ -184,7 +184,17 @@ void FMSPageManager::pressDelete() {
 
 void FMSPageManager::clearScratchpad() { setScratchpad(""); }
 
-// The alternate lists are the performance model's to fill.
-void FMSPageManager::computeAlternateAirports() { rebuildAlternateAirports(*this); }
+// The performance model computes the list from what the page manager gives it; an error is logged
+// and leaves the list as it was.
+void FMSPageManager::computeAlternateAirports() {
+    try {
+        const Corvane::Navigation::LatLonPair& here = *irs_->position();
+        altn_airports_ = alternateAirports({*nav_database_, here, *activeRoute(), *performance_, altn_pilot_idents_,
+                                            altn_idents_});
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
+                             << Sablek::logEnd;
+    }
+}
 
 } // namespace VorlundQ8

@@ -36,7 +36,6 @@
 #include "cdu/pages/PageRTE2.h"
 #include "cdu/pages/PageRouteRequest.h"
 #include "cdu/pages/PageWptSel.h"
-#include "core/FrameStepGuard.h"
 #include "core/systems/IRSSystem.h"
 #include "perf/pages/PageAltn.h"
 #include "perf/pages/PageApproach.h"
@@ -51,6 +50,7 @@
 #include "perf/pages/PosReport.h"
 #include "nav/Airport.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
@@ -259,7 +259,7 @@ private:
     const std::array<FMSPageBase*, pageCount> pages_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
-    FrameStepGuard update_guard_;
+    Sablek::FrameStepGuard update_guard_;
 };
 
 // The page INIT REF shows: POS INIT until the IRS is aligned (state 4), then TAKEOFF REF before

@@ -86,7 +86,7 @@ void PluginFrame::createObjects() {
     simulator_version_ref_ = sharedDataRef<int>("Orlavex/simversion");
     simulator_version_ref_->set(simulator_version_);
     font_cache_ = std::make_unique<Sablek::FontCache>();
-    fms_ = std::make_unique<FMS>(simulator_version_ref_->get());
+    fms_ = std::make_unique<FMS>(simulator_version_ref_->get(), carried_);
     audio_panel_ = std::make_unique<AudioPanel>(fms_.get());
     cdu_gauge_ = std::make_unique<openGLCDU<Sablek::OverlayGauge>>(&fms_->page_manager_, font_cache_.get(),
                                                                   simulator_version_ref_->get());
@@ -95,8 +95,9 @@ void PluginFrame::createObjects() {
     replay_mode_ref_ = std::make_unique<DataRef<int>>("sim/operation/prefs/replay_mode", DataRefCore::ReadWrite);
     relative_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/relative_plane_path");
     absolute_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/absolute_plane_path");
-    brake_accumulator_ = std::make_unique<BrakeAccumulator>();
-    engine_limiter_ = std::make_unique<EngineLimiter>(simulator_version_ref_->get());
+    brake_accumulator_ = std::make_unique<BrakeAccumulator>(carried_.previous_brake_positions);
+    engine_limiter_ =
+        std::make_unique<EngineLimiter>(simulator_version_ref_->get(), carried_.engine_limiter_servo);
     fillAircraftPaths();
     registerFlightLoops();
 }

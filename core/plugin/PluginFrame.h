@@ -3,8 +3,9 @@
 // message rebuilds everything. The entry points hold one frame and never let an exception out.
 #pragma once
 
-#include "core/FrameStepGuard.h"
+#include "core/CarriedOverState.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ private:
     void createServer();
 
     int simulator_version_ = 0;
+    // Outlives the objects that each enable creates, and is declared before them.
+    CarriedOverState carried_;
     std::unique_ptr<Sablek::DataRef<int>> simulator_version_ref_;
     std::unique_ptr<Sablek::FontCache> font_cache_;
     std::unique_ptr<FMS> fms_;
@@ -82,7 +85,7 @@ private:
     std::unique_ptr<Sablek::NoticeWindow> notice_window_;
     std::unique_ptr<Quillon::server::server> server_;
     bool flight_loops_registered_ = false;
-    FrameStepGuard step_guard_;
+    Sablek::FrameStepGuard step_guard_;
 };
 
 // The folder of `aircraftFolder` relative to the simulator's folder: the aircraft folder without the

@@ -8,10 +8,6 @@
 
 namespace VorlundQ8 {
 
-namespace detail {
-int knob_repeat_count = 0;
-} // namespace detail
-
 namespace {
 
 using Sablek::DataRefCore;
@@ -49,7 +45,7 @@ double angleOfVerticalSpeed(double verticalSpeedFpm, double groundSpeedKt) {
            radiansPerDegree;
 }
 
-AutoPilot::AutoPilot(FMS* fms)
+AutoPilot::AutoPilot(FMS* fms, int& knobRepeatCount)
     : fms_(fms), ap_disengage_switch_("anim/74/switch", ReadOnly, true),
       heading_ref_("Orlavex/fms/heading_ref", ReadOnly, true),
       hdg_window_text_("Orlavex/mcp/hdg/text", ReadWrite, true),
@@ -111,7 +107,7 @@ AutoPilot::AutoPilot(FMS* fms)
       at_arm_switch_("anim/33/switch", ReadWrite, true), at_button_("anim/15/button", ReadWrite, true),
       indicated_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", ReadOnly),
       mach_number_("sim/flightmodel/misc/machno", ReadOnly),
-      throttles_("sim/cockpit2/engine/actuators/throttle_ratio", ReadWrite, true) {
+      throttles_("sim/cockpit2/engine/actuators/throttle_ratio", ReadWrite, true), knob_repeat_count_(knobRepeatCount) {
     registerKnobCommands();
 }
 

@@ -22,8 +22,9 @@ class FMS;
 class AutoPilot : public SysBase {
 public:
     // Binds the datarefs (a LookupException leaves) and registers the MCP knob commands; a command
-    // the aircraft does not have is skipped with a log line.
-    explicit AutoPilot(FMS* fms);
+    // the aircraft does not have is skipped with a log line. `knobRepeatCount` counts the phases of
+    // the knob command in progress; it outlives the autopilot.
+    AutoPilot(FMS* fms, int& knobRepeatCount);
     ~AutoPilot() override;
     AutoPilot(const AutoPilot&) = delete;
     AutoPilot& operator=(const AutoPilot&) = delete;
@@ -212,13 +213,9 @@ private:
     void stepKnob(std::size_t command);
     void stepSpeed(double direction);
     void selectMcpSpeed();
-};
 
-namespace detail {
-// Phases of the knob command in progress, one count for all eight commands. At namespace level,
-// because it lives as long as the plugin, not as one AutoPilot.
-extern int knob_repeat_count;
-} // namespace detail
+    int& knob_repeat_count_;
+};
 
 // The steepest flight-path angle the MCP takes and shows, degrees x 100.
 constexpr int steepestFlightPathAngleHundredths = 990;

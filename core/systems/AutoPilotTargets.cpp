@@ -59,7 +59,7 @@ std::string formatted(const char* format, int value) {
 } // namespace
 
 int AutoPilot::onKnobCommand(XPLMCommandRef command, XPLMCommandPhase phase) {
-    int& count = detail::knob_repeat_count;
+    int& count = knob_repeat_count_;
     if (phase == xplm_CommandBegin) {
         count = 1;
     } else if (phase == xplm_CommandContinue) {

@@ -6,10 +6,6 @@ namespace VorlundQ8 {
 
 using Sablek::DataRefCore;
 
-namespace detail {
-PreviousBrakePositions previous_brake_positions;
-}
-
 namespace {
 
 constexpr auto ReadWrite = DataRefCore::ReadWrite;
@@ -33,14 +29,14 @@ constexpr float needleZeroDegrees = 90.0f;
 
 } // namespace
 
-BrakeAccumulator::BrakeAccumulator()
+BrakeAccumulator::BrakeAccumulator(PreviousBrakePositions& previousPositions)
     : centre_hydraulic_pressure_("hyd/pressC", ReadWrite, shareIfMissing),
       right_hydraulic_pressure_("hyd/pressR", ReadWrite, shareIfMissing),
       accumulator_pressure_("gear/accum", ReadWrite, shareIfMissing),
       brake_needle_("inst/brake_needle", ReadWrite, shareIfMissing),
       left_brake_("sim/cockpit2/controls/left_brake_ratio", ReadWrite),
       right_brake_("sim/cockpit2/controls/right_brake_ratio", ReadWrite),
-      parking_brake_("sim/cockpit2/controls/parking_brake_ratio", ReadWrite) {}
+      parking_brake_("sim/cockpit2/controls/parking_brake_ratio", ReadWrite), previous_positions_(previousPositions) {}
 
 void BrakeAccumulator::init() {
     accumulator_pressure_.set(coldPressure);
@@ -82,7 +78,7 @@ float BrakeAccumulator::charged(float accumulator, float supply, float elapsedSe
 // Only brakes that move further on cost pressure: a release elsewhere in the same update must not
 // give pressure back, and no application may raise the pressure to the floor.
 float BrakeAccumulator::drained(float accumulator, float elapsedSeconds) {
-    detail::PreviousBrakePositions& previous = detail::previous_brake_positions;
+    PreviousBrakePositions& previous = previous_positions_;
     const float left = left_brake_.get();
     const float right = right_brake_.get();
     const float parking = parking_brake_.get();

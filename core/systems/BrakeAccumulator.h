@@ -3,6 +3,7 @@
 // parking brake set while the simulation settles, and takes the brakes away when it is nearly empty.
 #pragma once
 
+#include "core/CarriedOverState.h"
 #include "core/SysBase.h"
 #include "util/DataRef.h"
 
@@ -10,8 +11,9 @@ namespace VorlundQ8 {
 
 class BrakeAccumulator : public SysBase {
 public:
-    // Binds the datarefs; the aircraft's hydraulic and gauge values are created when missing.
-    BrakeAccumulator();
+    // Binds the datarefs; the aircraft's hydraulic and gauge values are created when missing. The drain
+    // measures brake travel from `previousPositions`, which outlives the accumulator.
+    explicit BrakeAccumulator(PreviousBrakePositions& previousPositions);
 
     // A cold aircraft: 1.8 thousand psi, and the parking-brake hold starts again.
     void init() override;
@@ -33,18 +35,8 @@ public:
 private:
     float charged(float accumulator, float supply, float elapsedSeconds) const;
     float drained(float accumulator, float elapsedSeconds);
-};
 
-namespace detail {
-// The brake positions at the previous drain step. At namespace level, not members, so that an
-// accumulator rebuilt after an airport load measures from where its predecessor left off.
-struct PreviousBrakePositions {
-    bool taken = false;
-    float left = 0.0f;
-    float right = 0.0f;
-    float parking = 0.0f;
+    PreviousBrakePositions& previous_positions_;
 };
-extern PreviousBrakePositions previous_brake_positions;
-} // namespace detail
 
 } // namespace VorlundQ8

@@ -7,10 +7,6 @@ namespace VorlundQ8 {
 
 using Sablek::DataRefCore;
 
-namespace detail {
-EngineLimiterServo engine_limiter_servo;
-}
-
 namespace {
 
 constexpr auto ReadOnly = DataRefCore::ReadOnly;
@@ -46,13 +42,13 @@ std::vector<float> withWrittenElements(std::vector<float> values) {
 
 } // namespace
 
-EngineLimiter::EngineLimiter(int simulatorVersion)
+EngineLimiter::EngineLimiter(int simulatorVersion, EngineLimiterServo& servo)
     : n1_("sim/cockpit2/engine/indicators/N1_percent", ReadOnly),
       throttle_levers_("sim/flightmodel/engine/ENGN_thro", ReadWrite),
       effective_throttles_("sim/flightmodel/engine/ENGN_thro_use", ReadWrite),
       throttle_override_("sim/operation/override/override_throttles", ReadWrite),
       on_ground_("sim/flightmodel/failures/onground_any", ReadOnly),
-      thrust_limit_("Orlavex/fms/thrust_limit_value", ReadOnly), simulator_version_(simulatorVersion) {}
+      thrust_limit_("Orlavex/fms/thrust_limit_value", ReadOnly), simulator_version_(simulatorVersion), servo_(servo) {}
 
 EngineLimiter::~EngineLimiter() {
     throttle_override_.set(0);
@@ -97,7 +93,7 @@ void EngineLimiter::update(float) {
     std::vector<float> effective = withWrittenElements(effective_throttles_.get());
     for (int engine = 0; engine < engineCount; ++engine)
         servoEngine(engine, levers, effective);
-    const auto& servo = detail::engine_limiter_servo.servo_throttles;
+    const auto& servo = servo_.servo_throttles;
     for (int engine = 0; engine < engineCount; ++engine)
         effective[engine] = std::max(std::min(servo[engine], levers[engine]), 0.0f);
     effective[2] = 0.0f;
@@ -123,7 +119,7 @@ bool EngineLimiter::engineSpooledUp(const std::vector<float>& levers, float engi
 // A limit that is not a number keeps the target as it was, so that the servo state, which outlives
 // the limiter, never becomes NaN.
 void EngineLimiter::updateTarget() {
-    detail::EngineLimiterServo& servo = detail::engine_limiter_servo;
+    EngineLimiterServo& servo = servo_;
     const float limit = thrust_limit_.get();
     if (std::isnan(limit))
         return;
@@ -142,7 +138,7 @@ void EngineLimiter::updateTarget() {
 // excess; well under it the throttle creeps up, never past the lever. Per update, no time step.
 void EngineLimiter::servoEngine(int engine, const std::vector<float>& levers,
                                 const std::vector<float>& effective) {
-    detail::EngineLimiterServo& state = detail::engine_limiter_servo;
+    EngineLimiterServo& state = servo_;
     float& servo = state.servo_throttles[engine];
     const float n1 = n1_.at(engine);
     if (n1 > state.limit_n1)

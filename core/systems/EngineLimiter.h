@@ -4,6 +4,7 @@
 // effective throttle so that its N1 settles just above the limit; otherwise it hands them back.
 #pragma once
 
+#include "core/CarriedOverState.h"
 #include "core/SysBase.h"
 #include "util/DataRef.h"
 
@@ -18,8 +19,9 @@ public:
     // Nine FMS N1 knots followed by the nine simulator N1 knots they map to.
     using ConversionTable = std::array<float, 2 * knotCount>;
 
-    // Binds the simulator's engine datarefs and the published thrust limit.
-    explicit EngineLimiter(int simulatorVersion);
+    // Binds the simulator's engine datarefs and the published thrust limit. The limiter servoes
+    // through `servo`, which outlives it.
+    EngineLimiter(int simulatorVersion, EngineLimiterServo& servo);
     // Gives the simulator its throttles back.
     ~EngineLimiter() override;
     EngineLimiter(const EngineLimiter&) = delete;
@@ -53,18 +55,8 @@ private:
     bool engineSpooledUp(const std::vector<float>& levers, float engine1N1) const;
     void updateTarget();
     void servoEngine(int engine, const std::vector<float>& levers, const std::vector<float>& effective);
-};
 
-namespace detail {
-// The limiter's servo. At namespace level, not members, so that a limiter rebuilt after an airport
-// load takes over where its predecessor stopped.
-struct EngineLimiterServo {
-    // Simulator N1 target, percent.
-    float limit_n1 = 104.5f;
-    // Commanded effective throttle of engines 1 and 2.
-    std::array<float, 2> servo_throttles = {1.0f, 1.0f};
+    EngineLimiterServo& servo_;
 };
-extern EngineLimiterServo engine_limiter_servo;
-} // namespace detail
 
 } // namespace VorlundQ8

@@ -15,10 +15,6 @@ namespace VorlundQ8 {
 using Corvane::Navigation::Navaid;
 using Sablek::DataRefCore;
 
-namespace detail {
-float radio_tick_accumulator = 0.0f;
-}
-
 namespace {
 
 constexpr auto ReadOnly = DataRefCore::ReadOnly;
@@ -39,7 +35,7 @@ std::string cleanIdent(const std::string& text) {
 
 } // namespace
 
-FMCRadios::FMCRadios(FMS* fms)
+FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
     : fms_(fms), nav1_frequency_("sim/cockpit2/radios/actuators/nav1_frequency_hz", ReadWrite),
       nav2_frequency_("sim/cockpit2/radios/actuators/nav2_frequency_hz", ReadWrite),
       adf1_frequency_("sim/cockpit2/radios/actuators/adf1_frequency_hz", ReadWrite),
@@ -66,7 +62,8 @@ FMCRadios::FMCRadios(FMS* fms)
       ils1_id_("Orlavex/radios/ils1_id", ReadWrite, true),
       ils1_freq_("Orlavex/radios/ils1_freq", ReadWrite, true),
       dme_frequency_("sim/cockpit2/radios/actuators/dme_frequency_hz", ReadWrite),
-      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly) {}
+      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly),
+      cycle_seconds_(cycleSeconds) {}
 
 bool FMCRadios::nav1ReceivesVor() const {
     const int type = nav_type_.at(nav1TypeIndex);
@@ -298,10 +295,10 @@ std::string FMCRadios::readAdf2Ident() const {
 
 void FMCRadios::update(float elapsedSeconds) {
     clearIdentsOfRetunedReceivers();
-    detail::radio_tick_accumulator += elapsedSeconds;
-    if (detail::radio_tick_accumulator < cycleSeconds)
+    cycle_seconds_ += elapsedSeconds;
+    if (cycle_seconds_ < cycleSeconds)
         return;
-    detail::radio_tick_accumulator = 0.0f;
+    cycle_seconds_ = 0.0f;
     runFourSecondCycle();
 }
 

@@ -24,7 +24,8 @@ public:
     // What the simulator reports in "sim/cockpit/radios/nav_type" for a stand-alone DME.
     static constexpr int kStandAloneDmeType = 13;
 
-    explicit FMCRadios(FMS* fms);
+    // `cycleSeconds` counts toward the four-second cycle; it outlives the radios.
+    FMCRadios(FMS* fms, float& cycleSeconds);
 
     void init() override {}
     void update(float elapsedSeconds) override;
@@ -141,12 +142,8 @@ private:
     }
     void clearIdentsOfRetunedReceivers();
     void runFourSecondCycle();
-};
 
-namespace detail {
-// Seconds toward the radios' four-second cycle. At namespace level so that the count goes on across
-// the rebuild of the FMS on an airport load.
-extern float radio_tick_accumulator;
-} // namespace detail
+    float& cycle_seconds_;
+};
 
 } // namespace VorlundQ8

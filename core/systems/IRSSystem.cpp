@@ -16,10 +16,6 @@ using Corvane::Geometry::kRadiansPerDegree;
 using Corvane::Navigation::LatLonPair;
 using Sablek::DataRefCore;
 
-namespace detail {
-int off_with_power_frames = 0;
-}
-
 namespace {
 
 constexpr auto ReadOnly = DataRefCore::ReadOnly;
@@ -41,7 +37,7 @@ constexpr int precisionApproachKind = 2;
 
 } // namespace
 
-IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, std::uint32_t errorSeed)
+IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::uint32_t errorSeed)
     : radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
       longitude_("sim/flightmodel/position/longitude", ReadOnly),
       hpath_("sim/flightmodel/position/hpath", ReadOnly),
@@ -62,7 +58,7 @@ IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, std::uint32_t errorSeed)
       heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
       grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
       true_trk_("Orlavex/fms/true_trk", ReadWrite, true), mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true),
-      mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true) {
+      mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true), off_with_power_frames_(offWithPowerFrames) {
     drawErrors(errorSeed);
     fast_align_.set(0);
 }

@@ -34,8 +34,10 @@ enum class PositionSource : int { Inertial = 1, Gps = 2, Radio = 3 };
 
 class IRSSystem : public Corvane::IRS, public SysBase {
 public:
-    // The seed starts the generator of the drift and the radio position error.
-    IRSSystem(FMCRadios* radios, FMS* fms, std::uint32_t errorSeed = InertialErrors::timeSeed());
+    // The seed starts the generator of the drift and the radio position error. `offWithPowerFrames`
+    // counts the frames spent off with power available; it outlives the IRS.
+    IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames,
+              std::uint32_t errorSeed = InertialErrors::timeSeed());
 
     // Corvane::IRS
     const Corvane::Navigation::LatLonPair* position() const override { return position_; }
@@ -132,12 +134,8 @@ private:
     void updateHeadingReference();
     void finishAlignment(double timerBefore);
     void restartAlignmentOnMotion();
-};
 
-namespace detail {
-// Frames the IRS has spent off with power available. At namespace level: it counts on across the
-// rebuild of the IRS on an airport load.
-extern int off_with_power_frames;
-} // namespace detail
+    int& off_with_power_frames_;
+};
 
 } // namespace VorlundQ8

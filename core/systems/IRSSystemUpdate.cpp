@@ -74,8 +74,8 @@ void IRSSystem::updateLamps() {
     const bool on = state_ > IrsOff;
     bool offWithPower = false;
     if (!on && (main_power_.get() > 0.0f || battery_on_.get() > 0)) {
-        ++detail::off_with_power_frames;
-        offWithPower = detail::off_with_power_frames > 1;
+        ++off_with_power_frames_;
+        offWithPower = off_with_power_frames_ > 1;
         if (offWithPower)
             fms_->setWarnFlag(WarnIrsFault, true);
     }

@@ -1,14 +1,12 @@
 #include "perf/model/AlternateAirports.h"
 
-#include "cdu/pages/FMSPageManager.h"
-#include "nav/Airport.h"
 #include "nav/CloserToPosition.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
+#include "navdb/NavDatabase.h"
 #include "navdb/PositionLookups.h"
 #include "perf/Airspeeds.h"
 #include "perf/model/FMSPerformance.h"
-#include "util/Log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -30,13 +28,14 @@ constexpr std::size_t inhibitedIdentsRead = 2;
 constexpr double fallbackCruiseAltitudeFt = 33000;
 constexpr double fallbackCruiseWeightKg = 220000;
 
-std::vector<Airport> nearbyAlternates(FMSPageManager& pages, const LatLonPair& here, const FlightRoute& route) {
+std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
+    const LatLonPair& here = inputs.presentPosition;
+    const std::vector<std::string>& inhibited = inputs.inhibitedIdents;
     std::vector<Airport> list;
-    Corvane::Database::airportsWithinRadius(*pages.nav_database_, here, searchRadiusNm, list);
-    std::vector<std::string> excluded(pages.altn_idents_.begin(),
-                                      pages.altn_idents_.begin() +
-                                          static_cast<long>(std::min(inhibitedIdentsRead, pages.altn_idents_.size())));
-    if (const Airport* destination = route.destination())
+    Corvane::Database::airportsWithinRadius(inputs.database, here, searchRadiusNm, list);
+    std::vector<std::string> excluded(inhibited.begin(),
+                                      inhibited.begin() + static_cast<long>(std::min(inhibitedIdentsRead, inhibited.size())));
+    if (const Airport* destination = inputs.activeRoute.destination())
         excluded.push_back(destination->id());
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const Airport& airport) {
@@ -74,23 +73,16 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
 
 } // namespace
 
-void rebuildAlternateAirports(FMSPageManager& pages) {
-    try {
-        const FlightRoute& route = *pages.activeRoute();
-        const LatLonPair here = *pages.irs_->position();
-        std::vector<Airport> list = nearbyAlternates(pages, here, route);
-        for (const std::string& ident : pages.altn_pilot_idents_) {
-            std::vector<Airport> found;
-            pages.nav_database_->findAirports(ident, found);
-            if (found.size() == 1)
-                list.insert(list.begin(), found.front());
-        }
-        estimateDiversions(*pages.performance_, route, list);
-        pages.altn_airports_.swap(list);
-    } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
-                             << Sablek::logEnd;
+std::vector<Airport> alternateAirports(const AlternateAirportInputs& inputs) {
+    std::vector<Airport> list = nearbyAlternates(inputs);
+    for (const std::string& ident : inputs.pilotIdents) {
+        std::vector<Airport> found;
+        inputs.database.findAirports(ident, found);
+        if (found.size() == 1)
+            list.insert(list.begin(), found.front());
     }
+    estimateDiversions(inputs.performance, inputs.activeRoute, list);
+    return list;
 }
 
 } // namespace VorlundQ8

@@ -5,12 +5,35 @@
 // flown at the cruise true airspeed with both engines at the cruise fuel flow.
 #pragma once
 
+#include "nav/Airport.h"
+
+#include <string>
+#include <vector>
+
+namespace Corvane::Database {
+class NavDatabase;
+}
+namespace Corvane::Navigation {
+class FlightRoute;
+class LatLonPair;
+} // namespace Corvane::Navigation
+
 namespace VorlundQ8 {
 
-class FMSPageManager;
+class FMSPerformance;
 
-// Rebuilds the page manager's alternate list from its pilot-entered and inhibited idents. An error
-// (a database or table look-up) is logged and leaves the list as it was.
-void rebuildAlternateAirports(FMSPageManager& pages);
+// What the alternate list is built from; the page manager holds the idents and gives the rest.
+struct AlternateAirportInputs {
+    Corvane::Database::NavDatabase& database; // reads its files on demand
+    const Corvane::Navigation::LatLonPair& presentPosition;
+    const Corvane::Navigation::FlightRoute& activeRoute;
+    const FMSPerformance& performance;
+    const std::vector<std::string>& pilotIdents;     // oldest first
+    const std::vector<std::string>& inhibitedIdents; // oldest first; the first two count
+};
+
+// The alternate list in display order, with the estimates of its first four. Throws what a
+// database or table look-up throws; the caller keeps its previous list then.
+std::vector<Corvane::Navigation::Airport> alternateAirports(const AlternateAirportInputs& inputs);
 
 } // namespace VorlundQ8

@@ -6,12 +6,12 @@
 // speeds, descent path) and RoutePredictions; the route searches in LevelOffSearches.
 #pragma once
 
-#include "core/FrameStepGuard.h"
 #include "core/SysBase.h"
 #include "perf/PerformanceTables.h"
 #include "perf/SpeedSchedules.h"
 #include "perf/ThrustLimitModes.h"
 #include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 
 #include <string>
 #include <vector>
@@ -201,7 +201,7 @@ public:
     int sim_version_;
 
 private:
-    FrameStepGuard step_guard_;
+    Sablek::FrameStepGuard step_guard_;
     // The airports whose transition altitude and level were last published: another one publishes
     // its own, while the same ones leave the crew's entries standing.
     std::string transition_origin_ident_;

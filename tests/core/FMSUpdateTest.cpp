@@ -155,7 +155,7 @@ TEST_F(FmsUpdateTest, TickRunsOnlyWhileARouteIsActive) {
     placeAircraft(47.6, -122.3, 0.0, 250.0);
     frames(40); // 10 s without an active route
     EXPECT_FALSE(fms_->xplane_fms_programmed_);
-    EXPECT_EQ(VorlundQ8::detail::tick_accumulator, 0.0f);
+    EXPECT_EQ(carried_.fms_tick_seconds, 0.0f);
     activateNorthboundRoute();
     frames(16);
     EXPECT_TRUE(fms_->xplane_fms_programmed_);
@@ -251,8 +251,7 @@ TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {
         fms_->rte1_.tod_waypoint_before_.distance = fms_->rte1_.distanceToGo(3) - units::NauticalMiles(c.aheadNm);
         fms_->pause_at_td_off_ = false;
         standin::setInt("sim/time/sim_speed", 1);
-        VorlundQ8::detail::tick_accumulator = 0.0f;
-        frames(16);
+        frames(16); // four seconds: one tick, wherever the count stood
         EXPECT_EQ(standin::getInt("sim/time/sim_speed"), c.paused ? 0 : 1) << c.aheadNm;
         EXPECT_EQ(fms_->pause_at_td_off_, c.paused) << c.aheadNm;
     }

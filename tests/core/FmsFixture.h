@@ -11,12 +11,6 @@ namespace coretest {
 
 class FmsTest : public testkit::SamplePluginTest {
 protected:
-    void SetUp() override {
-        SamplePluginTest::SetUp();
-        VorlundQ8::detail::tick_accumulator = 0.0f;
-        VorlundQ8::detail::radio_tick_accumulator = 0.0f;
-        VorlundQ8::detail::off_with_power_frames = 0;
-    }
     void TearDown() override {
         fms_.reset();
         SamplePluginTest::TearDown();
@@ -24,7 +18,7 @@ protected:
     // The previous FMS goes first, as on an airport load: the new one publishes the same datarefs.
     VorlundQ8::FMS& build(int simulatorVersion = 11550) {
         fms_.reset();
-        fms_ = std::make_unique<VorlundQ8::FMS>(simulatorVersion);
+        fms_ = std::make_unique<VorlundQ8::FMS>(simulatorVersion, carried_);
         return *fms_;
     }
     // Frames of the per-frame update, `dt` seconds each.
@@ -43,10 +37,12 @@ protected:
     // Simulator frames up to and including the next four-second cycle of the radios.
     void untilRadioCycle() {
         simulatorFrames(1);
-        while (VorlundQ8::detail::radio_tick_accumulator != 0.0f)
+        while (carried_.radio_cycle_seconds != 0.0f)
             simulatorFrames(1);
     }
 
+    // What the plugin's frame carries over from one FMS to the next (an airport load).
+    VorlundQ8::CarriedOverState carried_;
     std::unique_ptr<VorlundQ8::FMS> fms_;
 };
 

@@ -3,7 +3,7 @@
 // its clicks against, left <= x < right and bottom <= y < top.
 #pragma once
 
-#include "cdu/gauge/CduKeyBoxes.h"
+#include "cdu/CduKeys.h"
 
 #include <string>
 #include <vector>
@@ -34,17 +34,17 @@ struct KeyBox {
 // The gauge's keys, each labelled with its name on as many lines as it has words.
 inline std::vector<KeyBox> keyBoxes() {
     std::vector<KeyBox> keys;
-    for (const VorlundQ8::CduKeyBox& key : VorlundQ8::cduKeyBoxes()) {
-        std::string label = key.name;
+    for (const VorlundQ8::CduKey& key : VorlundQ8::cduKeys()) {
+        std::string label = key.bezelLabel;
         for (char& c : label)
             if (c == ' ')
                 c = '\n';
-        int size = key.name.size() == 1 ? 16 : 11;
+        int size = label.size() == 1 ? 16 : 11;
         if (key.group == VorlundQ8::CduKeyGroup::Line)
             size = 9;
         else if (key.group == VorlundQ8::CduKeyGroup::Mode)
             size = 10;
-        keys.push_back({label, key.left, key.right, key.bottom, key.top, size});
+        keys.push_back({label, key.box.left, key.box.right, key.box.bottom, key.box.top, size});
     }
     return keys;
 }

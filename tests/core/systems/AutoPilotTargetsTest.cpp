@@ -29,7 +29,7 @@ TEST_F(AutoPilotTest, AHeldKnobRepeatsAfterItsDelay) {
     EXPECT_EQ(value(mcpHeading), 101.0f);
     standin::step(24);
     EXPECT_EQ(value(mcpHeading), 101.0f);
-    EXPECT_EQ(detail::knob_repeat_count, 25);
+    EXPECT_EQ(this->carried_.knob_repeat_count, 25);
     standin::step(1);
     EXPECT_EQ(value(mcpHeading), 102.0f) << "the 25th continue";
     standin::step(1);
@@ -37,7 +37,7 @@ TEST_F(AutoPilotTest, AHeldKnobRepeatsAfterItsDelay) {
     standin::step(4);
     EXPECT_EQ(value(mcpHeading), 104.0f);
     standin::commandEnd("Zqv/spacial4");
-    EXPECT_EQ(detail::knob_repeat_count, 0);
+    EXPECT_EQ(this->carried_.knob_repeat_count, 0);
     EXPECT_EQ(value(mcpHeading), 104.0f);
     standin::commandOnce("Zqv/spacial3");
     EXPECT_EQ(value(mcpHeading), 103.0f);

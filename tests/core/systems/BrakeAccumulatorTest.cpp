@@ -43,10 +43,6 @@ std::vector<Frame> repeated(int count, Frame frame) {
 
 class BrakeAccumulatorTest : public testkit::SimTest {
 protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        detail::previous_brake_positions = {};
-    }
     void TearDown() override {
         accumulator_.reset();
         SimTest::TearDown();
@@ -62,7 +58,7 @@ protected:
     void run(const Case& c) {
         // The old one goes first, as on an airport load, so that it unshares before the new one shares.
         accumulator_.reset();
-        accumulator_ = std::make_unique<BrakeAccumulator>();
+        accumulator_ = std::make_unique<BrakeAccumulator>(carried_);
         pilot(0, 0, 0);
         standin::setFloat("inst/brake_needle", untouchedNeedle);
         accumulator_->init();
@@ -83,6 +79,8 @@ protected:
         }
     }
 
+    // What the plugin's frame carries over from one accumulator to the next.
+    PreviousBrakePositions carried_;
     std::unique_ptr<BrakeAccumulator> accumulator_;
 };
 
@@ -135,7 +133,7 @@ TEST_F(BrakeAccumulatorTest, FrameSequences) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        detail::previous_brake_positions = {};
+        carried_ = {}; // each case is a plugin of its own
         run(c);
         const Expected& e = c.expected;
         EXPECT_NEAR(standin::getFloat("gear/accum"), e.accumulator, 1e-5) << c.name;

@@ -27,7 +27,6 @@ class EngineLimiterTest : public testkit::SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        detail::engine_limiter_servo = {};
         thrust_limit_ = std::make_unique<Sablek::DataRef<float>>("Orlavex/fms/thrust_limit_value",
                                                                  Sablek::DataRefCore::ReadWrite, true);
     }
@@ -37,7 +36,7 @@ protected:
         SimTest::TearDown();
     }
     EngineLimiter& build(int simulatorVersion = 11550) {
-        limiter_ = std::make_unique<EngineLimiter>(simulatorVersion);
+        limiter_ = std::make_unique<EngineLimiter>(simulatorVersion, servo_);
         return *limiter_;
     }
     // Engines spooled up with the levers fully forward.
@@ -49,6 +48,8 @@ protected:
     std::vector<float> effectiveThrottles() const { return standin::getFloatArray(effective); }
 
     std::unique_ptr<Sablek::DataRef<float>> thrust_limit_;
+    // What the plugin's frame carries over from one limiter to the next.
+    EngineLimiterServo servo_;
     std::unique_ptr<EngineLimiter> limiter_;
 };
 
@@ -75,12 +76,12 @@ TEST_F(EngineLimiterTest, ConversionTables) {
 // The target sits 0.05 above the converted limit.
 TEST_F(EngineLimiterTest, ThrustLimitOf100GivesTheTargetOfEachEngineModel) {
     for (const auto& [version, target] : {std::pair<int, float>{9700, 98.90f}, {9701, 97.48f}}) {
-        detail::engine_limiter_servo = {};
+        servo_ = {}; // each engine model is a plugin of its own
         build(version);
         spooledUp(90, 90);
         thrust_limit_->set(100);
         limiter_->update(0.1f);
-        EXPECT_NEAR(detail::engine_limiter_servo.limit_n1, target, 1e-4) << version;
+        EXPECT_NEAR(servo_.limit_n1, target, 1e-4) << version;
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(EngineLimiterTest, WithoutALimitTheServosRestartEveryUpdate) {
     for (float none : {0.0f, -999.0f}) {
         thrust_limit_->set(none);
         limiter_->update(0.1f);
-        EXPECT_EQ(detail::engine_limiter_servo.limit_n1, 104.5f);
+        EXPECT_EQ(servo_.limit_n1, 104.5f);
         EXPECT_EQ(effectiveThrottles()[0], 1.0f) << none;
         EXPECT_EQ(effectiveThrottles()[1], 1.0f) << none;
     }
@@ -168,15 +169,15 @@ TEST_F(EngineLimiterTest, NotANumberLimitKeepsThePreviousTarget) {
     spooledUp(80, 80, 0.8f);
     thrust_limit_->set(90);
     limiter_->update(0.1f);
-    const detail::EngineLimiterServo before = detail::engine_limiter_servo;
+    const EngineLimiterServo before = servo_;
     thrust_limit_->set(NAN);
     standin::setFloatArray(n1Percent, engines(82.6f, 82.6f));
     limiter_->update(0.1f);
-    EXPECT_EQ(detail::engine_limiter_servo.limit_n1, before.limit_n1);
-    EXPECT_EQ(detail::engine_limiter_servo.servo_throttles, before.servo_throttles);
+    EXPECT_EQ(servo_.limit_n1, before.limit_n1);
+    EXPECT_EQ(servo_.servo_throttles, before.servo_throttles);
     thrust_limit_->set(100);
     limiter_->update(0.1f);
-    EXPECT_NEAR(detail::engine_limiter_servo.limit_n1, 97.48f, 1e-4);
+    EXPECT_NEAR(servo_.limit_n1, 97.48f, 1e-4);
 }
 
 // The effective throttle never exceeds the lever and never goes below 0.

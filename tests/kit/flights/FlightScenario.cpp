@@ -95,7 +95,6 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         throw std::invalid_argument(error);
     runner_ = std::make_unique<runner::Runner>(options);
     runner_->startSimulator(false);
-    VorlundQ8::detail::tick_accumulator = 0.0f;
     plugin_ = std::make_unique<VorlundQ8::PluginFrame>();
     char name[256], signature[256], description[256];
     plugin_->start(name, signature, description);

@@ -75,7 +75,6 @@ protected:
         ASSERT_TRUE(runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
         runner_ = std::make_unique<runner::Runner>(options);
         runner_->startSimulator(false);
-        VorlundQ8::detail::tick_accumulator = 0.0f;
         frame_ = std::make_unique<VorlundQ8::PluginFrame>();
         char name[256], signature[256], description[256];
         frame_->start(name, signature, description);

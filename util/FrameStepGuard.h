@@ -1,4 +1,4 @@
-// FrameStepGuard: runs one unit of per-frame work (one system, one step of the FMS update) so that
+// FrameStepGuard: runs one unit of per-frame work (one system, one step of an update) so that
 // its error neither reaches the simulator nor stops the units after it. An error is logged when it
 // first appears and again only after the unit has run cleanly, so a fault that repeats on every
 // frame writes one line, not thirty a second.
@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-namespace VorlundQ8 {
+namespace Sablek {
 
 class FrameStepGuard {
 public:
@@ -34,10 +34,10 @@ private:
         if (!inserted && at->second == message)
             return;
         at->second = message;
-        Sablek::LogMessage() << Sablek::logError << unit << ": " << message << Sablek::logEnd;
+        LogMessage() << logError << unit << ": " << message << logEnd;
     }
 
     std::map<std::string, std::string> failing_;
 };
 
-} // namespace VorlundQ8
+} // namespace Sablek
