@@ -215,16 +215,29 @@ public:
 protected:
     // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
     static double variationAt(const AircraftState* state, const Waypoint& where);
+    // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
+    // turn entry), for a leg that has just moved its end.
+    void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next);
 
 private:
+    // The path by which the leg arrives here: its track at this waypoint, the turn from it onto the next
+    // leg (radians, positive right), the length of the leg left after the turn before, and the true course
+    // on which the next leg leaves.
+    struct InboundPath {
+        double track;
+        double turnAngle;
+        double legLengthNm;
+        double courseOut;
+    };
+    InboundPath inboundPath(const AircraftState* state, const Waypoint* previous, const Waypoint* next) const;
     // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
     // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
     // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
     // active leg, the track from where the aircraft was when the leg became active.
     void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
-                           const Waypoint* next);
-    void computeLegStartAndTurnEntry(const Waypoint* next);
-    void computeWideTurnExit(const Waypoint& next);
+                           const Waypoint* next, const InboundPath& inbound);
+    void computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound);
+    void computeWideTurnExit(const Waypoint& next, const InboundPath& inbound);
     void computeActiveLegTrack(const AircraftState& state, const Waypoint* next);
 
     friend class boost::serialization::access;

@@ -53,6 +53,8 @@ void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state
         interceptLeg(from, *next, state);
         break;
     }
+    // The turn at the end just found, not at last frame's: the end moves with the turn before it.
+    computeTurn(active, state, previous, next);
 }
 
 template <int N>

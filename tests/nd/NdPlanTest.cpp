@@ -1,6 +1,7 @@
 // The PLN mode and the flight-plan path through the display's own dispatch: a route with a fly-by
 // turn, an overfly, a discontinuity and a hold, probed on the picture the stand-in reads back.
 #include "NdGaugeFixture.h"
+#include "RoutePathProbes.h"
 
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
@@ -93,15 +94,8 @@ TEST_F(NdPlanTest, TheActivePathTurnsOverfliesStopsAtTheGapAndHolds) {
     // B's turn arc at its middle, about the turn centre the leg computation found.
     const Waypoint& flyBy = route.waypointAt(1);
     ASSERT_GT(flyBy.turnAnticipationDistance().get(), 0);
-    const double radius = flyBy.turnRadius().get() * gauge_->projection_.scale_;
-    const std::optional<SixteenthsArc> arc =
-        turnArc(flyBy.leg_cache_data_.trkToWpt.degrees(), flyBy.leg_cache_data_.trkAngleDiff.degrees(), radius);
-    ASSERT_TRUE(arc);
-    const ScreenPoint centre = screen(LatLonPair(flyBy.turnCentreLatitude(), flyBy.turnCentreLongitude()));
-    const double middle = (arc->start + arc->sweep / 2.0) / 16.0 * pi / 180.0;
-    EXPECT_GT(colourNear(plan, static_cast<float>(std::trunc(centre.x) + radius * std::cos(middle)),
-                         static_cast<float>(std::trunc(centre.y) + radius * std::sin(middle)), magenta),
-              0);
+    const ScreenPoint middle = screen(turnMiddle(flyBy, route.waypointAt(0), route.waypointAt(2)));
+    EXPECT_GT(colourNear(plan, middle.x, middle.y, magenta), 0);
     // The overfly is flown to the fix itself.
     const ScreenPoint overfly = screen(route.waypointAt(2).position());
     const ScreenPoint afterTurn = screen(LatLonPair(flyBy.turnEntryLatitude(), flyBy.turnEntryLongitude()));
