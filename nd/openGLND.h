@@ -78,7 +78,7 @@ public:
     // range spanning 320 pixels centred or 314 expanded.
     void configureMapProjection(bool centred);
 
-    // ---- text: the top of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
+    // ---- text: the baseline of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
     void drawText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
                   float alpha);
     void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour);

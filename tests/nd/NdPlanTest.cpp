@@ -183,13 +183,30 @@ TEST_F(NdPlanTest, RingsAreLabelledByRangeAndCentringChangesNothing) {
     const standin::Picture plain = drawDisplay("plan-rings");
     EXPECT_GT(colourNear(plain, 250 + 180 * std::cos(pi / 4), 200 + 180 * std::sin(pi / 4), white), 0);
     EXPECT_GT(colourNear(plain, 250 - 90, 200, white), 0);
-    EXPECT_EQ(testkit::inkCount(plain, {247, 375, 254, 385}), 0) << "the gap at the top of the outer ring";
+    // The outer ring leaves a gap at the top for its distance, which stands across the ring's line: only
+    // the strokes of the digits cross where the line would run.
+    int lineColumns = 0;
+    for (int x = 241; x < 260; ++x)
+        lineColumns += testkit::inkCount(plain, {x, 379, x + 1, 382}) > 0;
+    EXPECT_LT(lineColumns, 12);
+    EXPECT_GT(testkit::inkCount(plain, {241, 373, 260, 385}), 15) << "the distance";
     fms_->efis_panel_.ctr_ = true;
     const standin::Picture centred = drawDisplay("plan-rings-ctr");
     EXPECT_TRUE(testkit::sameInBox(plain, centred, {0, 0, 500, 450}));
     const std::vector<TextAt> labels = {{"N", 239, 425, true, VorlundQ8::NdColours::green}};
     const standin::Picture expected = expectedTexts("plan-north", labels);
-    EXPECT_TRUE(testkit::sameInBox(plain, expected, {235, 408, 256, 426}));
+    EXPECT_TRUE(testkit::sameInBox(plain, expected, {235, 423, 251, 440})); // beside the north arrow
+}
+
+// The letter S stands whole at the bottom edge, clear of the outer ring's distance above it.
+TEST_F(NdPlanTest, TheLetterSStandsWholeAtTheBottom) {
+    buildActiveRoute();
+    const standin::Picture plan = drawDisplay("plan-south");
+    EXPECT_EQ(testkit::inkCount(plan, {240, 0, 261, 1}), 0) << "S reaches the bottom edge";
+    const testkit::PixelBox letter = testkit::inkBounds(plan, {240, 0, 261, 18});
+    EXPECT_GE(letter.top - letter.bottom, 13) << "S is cut";
+    EXPECT_EQ(testkit::inkCount(plan, {240, letter.top, 261, letter.top + 1}), 0) << "S touches the distance";
+    EXPECT_EQ(testkit::strongestPixel(plan, letter), green);
 }
 
 } // namespace
