@@ -140,12 +140,13 @@ void Route::updateLegData(int fromIndex) {
         // A direct leg that has been flown starts where the aircraft turned onto it.
         const std::optional<LatLonPair> directStart = leg.directStartPoint();
         const LatLonPair legFrom = directStart.value_or(previous.position());
-        // A leg that starts where it ends (a procedure turn at the fix just reached) keeps the track it
-        // is entered on: between two equal points the course would be north, and the turn after it
-        // would be planned from there.
+        // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
+        // point a few hundredths of a mile off the threshold) keeps the track it is entered on: its own
+        // course would point anywhere, and the turns before and after it would be planned from that.
         if (!leg.hasOwnInboundTrack())
-            data.trkToWpt = legFrom == leg.position() ? previous.leg_cache_data_.trkToWpt
-                                                      : Geometry::Angle<3>(legFrom.courseTo(leg.position()).rad());
+            data.trkToWpt = legFrom.distanceTo(leg.position()).m_rep <= Waypoint::kShortestLegWithDirectionNm
+                                ? previous.leg_cache_data_.trkToWpt
+                                : Geometry::Angle<3>(legFrom.courseTo(leg.position()).rad());
         data.distToWptNM = leg.isManualTermination() || (previous.isManualTermination() && !directStart)
                                ? units::NauticalMiles(0.0)
                                : leg.distanceTo(legFrom);

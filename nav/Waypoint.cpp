@@ -153,14 +153,14 @@ Waypoint::InboundPath Waypoint::inboundPath(const AircraftState* state, const Wa
         if (std::fabs(from.latitude().degrees()) < 0.001 || std::fabs(from.longitude().degrees()) < 0.001)
             from = previous->lat_lon_;
         inbound.legLengthNm = from.distanceTo(lat_lon_).m_rep;
-        if (inbound.legLengthNm > 0.05)
+        if (inbound.legLengthNm > kShortestLegWithDirectionNm)
             inbound.track = Angle<5>(courseTo(from) + kPi);
     }
     // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
     // none is made; a turn the next leg requires the long way round keeps that way.
     const double recordedTurn = leg_cache_data_.trkAngleDiff;
     if (next == nullptr || next->asArc() != nullptr || hasNoPosition(*next) || recordedTurn == 0.0 ||
-        !(distanceTo(*next).m_rep > 0.2))
+        !(distanceTo(*next).m_rep > kShortestLegWithDirectionNm))
         return inbound;
     // An intercept leg ends where its course meets the leg after it, which it finds from where this turn
     // ends: it leaves on that course (true here), else its end and this turn would chase each other.
@@ -187,7 +187,7 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
     double anticipation = 0.0;
     // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
     // fix, so the next leg starts there, on its published course.
-    if (next == nullptr || distanceTo(*next).m_rep <= 0.2 || isProcedureTurn()) {
+    if (next == nullptr || distanceTo(*next).m_rep <= kShortestLegWithDirectionNm || isProcedureTurn()) {
         turn_centre_ = lat_lon_;
     } else {
         const double nextLegNm = distanceTo(*next).m_rep;
@@ -210,6 +210,11 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
             radius = turn.radiusNm;
             anticipation = turn.anticipationNm;
             turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
+        } else if (previous != nullptr && !hasOwnInboundTrack() && !(legLengthNm > kShortestLegWithDirectionNm)) {
+            // After a leg too short to have a direction there is nowhere for a turn to begin: the path
+            // turns at this fix.
+            radius = 0.0;
+            turn_centre_ = lat_lon_;
         } else if (std::fabs(degrees(turnAngle)) > 5.0 && nextArc == nullptr) {
             if (std::fabs(turnAngle) <= kHalfPi) {
                 const FlyByTurn turn = flyByTurn(turnAngle, radius, legLengthNm);

@@ -93,6 +93,10 @@ public:
         }
     };
 
+    // A leg no longer than this has no direction of its own: no turn is planned onto it, and it keeps
+    // the track it is entered on.
+    static constexpr double kShortestLegWithDirectionNm = 0.2;
+
     Waypoint();
     Waypoint(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
              const std::string& name, const std::string& country);

@@ -278,14 +278,14 @@ void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint& 
         return std::atan2(point.y + aircraftY - centreY, point.x + ndCentreX - centreX) * degreesPerRadian;
     };
     // The centre lies right of the way into the turn for a right turn, and right of the way out of it:
-    // the way in unless that is too short to have a direction, then the way out.
+    // the way in unless that is too short to have a direction, else the way out.
     auto centreOnTheRight = [&](const LatLonPair& from, const LatLonPair& to, const LatLonPair& onCircle) {
         const MapPoint a = projection_.projectPosition(from), b = projection_.projectPosition(to),
                        point = projection_.projectPosition(onCircle);
         return (b.x - a.x) * (centrePoint.y - point.y) - (b.y - a.y) * (centrePoint.x - point.x) < 0;
     };
     const LatLonPair pathIn = pathStartAfter(previous), join = turnEntryOf(waypoint);
-    const bool right = pathIn.distanceTo(waypoint.position()).get() > turnJoinToleranceNm
+    const bool right = pathIn.distanceTo(waypoint.position()).get() > Waypoint::kShortestLegWithDirectionNm
                            ? centreOnTheRight(pathIn, waypoint.position(), begins)
                        : ends != join ? centreOnTheRight(ends, join, ends)
                                       : centreOnTheRight(ends, nextPosition, ends);

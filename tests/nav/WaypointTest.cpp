@@ -181,6 +181,23 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
                 2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180), 1e-6);
 }
 
+// A leg too short to have a direction (a missed-approach point a few hundredths of a mile from the
+// threshold) leaves nowhere for the turn after it to begin: the path turns at the fix; from 0.2 NM on
+// it is the tighter turn that fits.
+TEST(WaypointTest, NoTurnAfterALegTooShortToHaveADirection) {
+    for (const double inboundNm : {0.07, 0.2, 0.25}) {
+        SCOPED_TRACE(inboundNm);
+        Turn turn(60, 10, inboundNm);
+        turn.compute(false, nullptr);
+        const bool turns = inboundNm > Waypoint::kShortestLegWithDirectionNm;
+        EXPECT_EQ(turn.here.turnRadius().m_rep > 0.0, turns);
+        EXPECT_EQ(turn.here.turnAnticipationDistance().m_rep > 0.0, turns);
+        if (!turns) {
+            EXPECT_LT(distanceNm(turn.here.legStartPoint(), turn.here.position()), 1e-9);
+        }
+    }
+}
+
 TEST(WaypointTest, NextWaypointWithoutAPositionKeepsBothPointsHere) {
     for (double latitude : {0.0, 50.0}) {
         Waypoint here = fixAt("HERE", LatLonPair::fromDegrees(50, 8));
