@@ -3,7 +3,7 @@
 // 300 kt, moved between frames (untimed) along the guidance's desired track, so the legs are
 // recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the route
 // predictions run on every frame. Run by hand: build/bench/FmsUpdateBench.
-// Target: a median of at most 100 us per frame. The second run times the prediction pass alone, the
+// Target: a median of at most 40 us per frame. The second run times the prediction pass alone, the
 // part of each frame that the performance object's predictions take.
 #include "SphericalEarth.h"
 #include "ThreadCpuClock.h"

@@ -1,6 +1,8 @@
-// The remote CDU server under load on loopback: requests per second and the 99th-percentile
-// latency of "/cdu.html" with a full screen, and the main thread's frame (page update and key
-// poll) with and without that load. Run by hand: build/bench/WebCduBench.
+// The remote CDU server under load on loopback: requests per second and the median and 99th-percentile
+// latency of "/cdu.html" with a full screen, from client threads and from 64 clients driven by one
+// thread, and the main thread's frame (page update and key poll) with and without that load. Run by
+// hand: build/bench/WebCduBench.
+#include "ConcurrentClients.h"
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageBase.h"
 #include "cdu/PageManager.h"
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -75,6 +78,30 @@ Rig& rig() {
     return instance;
 }
 
+double percentile(std::vector<double> values, double fraction);
+
+// The latencies of every client thread of one benchmark run together: the last thread to finish
+// reports the run's median and 99th percentile (each counter is summed over the threads).
+class RunLatencies {
+public:
+    void report(benchmark::State& state, const std::vector<double>& latenciesMs) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        all_.insert(all_.end(), latenciesMs.begin(), latenciesMs.end());
+        const bool last = ++finished_ == state.threads();
+        state.counters["p50_ms"] = last ? percentile(all_, 0.50) : 0.0;
+        state.counters["p99_ms"] = last ? percentile(all_, 0.99) : 0.0;
+        if (last) {
+            all_.clear();
+            finished_ = 0;
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<double> all_;
+    int finished_ = 0;
+};
+
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty())
         return 0;
@@ -94,11 +121,36 @@ void BM_CduScreenRequests(benchmark::State& state) {
     }
     state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate);
-    state.counters["p50_ms"] = benchmark::Counter(percentile(latenciesMs, 0.50), benchmark::Counter::kAvgThreads);
-    state.counters["p99_ms"] = benchmark::Counter(percentile(latenciesMs, 0.99), benchmark::Counter::kAvgThreads);
+    static RunLatencies latencies;
+    latencies.report(state, latenciesMs);
     state.counters["failures"] = static_cast<double>(failures);
 }
-BENCHMARK(BM_CduScreenRequests)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CduScreenRequests)->Threads(1)->Threads(4)->Threads(8)->Threads(64)->UseRealTime()->MinTime(2.0);
+
+// 64 clients at once, all driven from one thread (ConcurrentClients.h): without an argument each asks
+// again as soon as it has its reply; with one, together they ask that many times a second, as browsers
+// refreshing the screen do, and a request's latency counts from when it was due.
+void BM_SixtyFourClients(benchmark::State& state) {
+    constexpr size_t clients = 64;
+    const auto interval = state.range(0) == 0
+                              ? ConcurrentClients::Clock::duration::zero()
+                              : std::chrono::duration_cast<ConcurrentClients::Clock::duration>(std::chrono::duration<double>(
+                                    static_cast<double>(clients) / static_cast<double>(state.range(0))));
+    ConcurrentClients load(rig().server->port(), "/cdu.html", clients, interval);
+    std::vector<double> latenciesMs;
+    size_t failures = 0;
+    for (auto _ : state) {
+        const ConcurrentClients::Completed completed = load.next();
+        latenciesMs.push_back(completed.latencyMs);
+        failures += completed.status != 200;
+    }
+    state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+    state.counters["p50_ms"] = percentile(latenciesMs, 0.50);
+    state.counters["p99_ms"] = percentile(latenciesMs, 0.99);
+    state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_SixtyFourClients)->Arg(0)->Arg(10000)->Arg(14000)->UseRealTime()->MinTime(3.0);
 
 // The main thread's share of the remote CDU: a full page update and the key poll; with the argument
 // 1, four clients ask for the screen without pause meanwhile.
@@ -129,4 +181,12 @@ BENCHMARK(BM_MainThreadFrame)->Arg(0)->Arg(1)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The stand-in's main thread is the one that builds the rig: this one, not a benchmark's thread.
+int main(int argc, char** argv) {
+    rig();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -47,10 +47,7 @@ FMS::FMS(int simulatorVersion)
     warn_flags_.set(0);
 }
 
-FMS::~FMS() {
-    override_gps_.set(0);
-    override_fms_advance_.set(0);
-}
+FMS::~FMS() { releaseSimulatorGps(); }
 
 void FMS::init() {
     radios_.init();

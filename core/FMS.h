@@ -50,6 +50,10 @@ public:
     // RTE 1 or RTE 2 by the page manager's active route number; "No active route" otherwise.
     Corvane::Navigation::FlightRoute& activeRoute();
 
+    // A route executed (an activation, a direct-to, any EXEC) after a guidance error such as END OF
+    // ROUTE: the guidance starts again once the next tick has programmed the simulator's entries.
+    void restartGuidance();
+
     // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
     void setWarnFlag(WarnFlag flag, bool on);
 
@@ -107,6 +111,7 @@ private:
     void updateRouteLegs();
     void completeFlightAfterLanding();
     void runGuidance(float elapsedSeconds);
+    void releaseSimulatorGps();
     void updateLamps();
     void runFourSecondTick(float elapsedSeconds);
     void programSimulatorFms();

@@ -105,6 +105,7 @@ void FMS::runGuidance(float elapsedSeconds) {
     if (page_manager_.active_route_ == 0 || !xplane_fms_programmed_ || lnav_failed_) {
         // A later activation programs the simulator's entries again before guidance resumes.
         xplane_fms_programmed_ = false;
+        releaseSimulatorGps();
         return;
     }
     try {
@@ -119,12 +120,27 @@ void FMS::runGuidance(float elapsedSeconds) {
         const double course = degrees(lnav_.desired_track_.rad()) + degrees(aircraft_state_.magnetic_variation_);
         gps_course_degtm_.set(static_cast<float>(course - 360.0 * std::floor(course / 360.0)));
     } catch (const std::runtime_error&) {
-        // The GPS datarefs keep their last values and the overrides stay on until the FMS is rebuilt.
+        // Guidance stays off until a route is executed again; the simulator's GPS is its own meanwhile.
         if (autopilot_.isLnavArmedOrEngaged() && page_manager_.currentMessage() != endOfRoute)
             page_manager_.postMessage(endOfRoute);
         autopilot_.dropRouteModes();
         lnav_failed_ = true;
+        releaseSimulatorGps();
     }
+}
+
+// Held on without guidance, the overrides would leave the simulator's GPS on the course and deviation
+// written last.
+void FMS::releaseSimulatorGps() {
+    override_gps_.set(0);
+    override_fms_advance_.set(0);
+}
+
+void FMS::restartGuidance() {
+    if (!lnav_failed_)
+        return;
+    lnav_failed_ = false;
+    xplane_fms_programmed_ = false;
 }
 
 void FMS::updateLamps() {

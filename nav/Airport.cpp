@@ -1,5 +1,7 @@
 #include "nav/Airport.h"
 
+#include <iostream>
+
 namespace Corvane {
 namespace Navigation {
 
@@ -51,6 +53,11 @@ bool Airport::selectRunway(const std::string& ident) {
         return false;
     active_runway_ = &found->second;
     return true;
+}
+
+void Airport::reportUnknownActiveRunway(const std::string& file, const std::string& runwayIdent) const {
+    std::cerr << file << ": airport " << id_ << " has no runway " << runwayIdent
+              << "; loaded without an active runway" << std::endl;
 }
 
 std::string Airport::activeRunwayIdent() const {

@@ -43,6 +43,14 @@ public:
 
 private:
     void copyAirportMembers(const Airport& other);
+    // One line on the standard error stream: the file read names a runway this airport does not have.
+    void reportUnknownActiveRunway(const std::string& file, const std::string& runwayIdent) const;
+    // The file an archive reads, for that line: route file archives know theirs.
+    template <class Archive>
+    static auto fileOf(const Archive& archive, int) -> decltype(std::string(archive.fileName())) {
+        return archive.fileName();
+    }
+    template <class Archive> static std::string fileOf(const Archive&, long) { return "Route file"; }
 
     friend class boost::serialization::access;
     template <class Archive> void save(Archive& archive, unsigned int) const {
@@ -68,7 +76,7 @@ private:
         std::string activeRunwayId;
         archive >> make_nvp("active_runway_id", activeRunwayId);
         if (!activeRunwayId.empty() && !selectRunway(activeRunwayId))
-            std::cerr << "WTF exception! " << activeRunwayId << std::endl;
+            reportUnknownActiveRunway(fileOf(archive, 0), activeRunwayId);
     }
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 };

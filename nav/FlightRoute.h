@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nav/AircraftState.h"
+#include "nav/KeptLegs.h"
 #include "nav/Route.h"
 #include "nav/Units.h"
 #include "nav/Waypoint.h"
@@ -124,8 +125,10 @@ public:
     void directTo(int index);
     void buildViaToList();
 
-    // Recomputes the leg geometry from the active waypoint on for this frame's aircraft state. A leg
-    // whose computation fails keeps its previous geometry and is reported once.
+    // Brings the leg geometry from the active waypoint on up to date for this frame's aircraft state,
+    // bit for bit what computing every leg gives: a leg whose inputs are those of its last computation
+    // keeps what that computation gave. A leg whose computation fails keeps its previous geometry and
+    // is reported once.
     void updateLegs(const AircraftState& state);
 
     // Nautical miles from the present position; -1 for a vertical point that is not ahead.
@@ -189,12 +192,15 @@ private:
     // Joins the approach transition to the final approach at the first fix both fly, without flying
     // on past it and back.
     void joinApproachTransition();
+    // The leg data refresh, after an edit of the route or on a frame.
+    void refreshRouteData(bool edited);
     void placeVerticalPoints();
     void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex, double distanceFromStart);
     void resetVerticalPointIndexes();
 
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.
     std::set<std::string> reported_leg_failures_;
+    KeptLegs kept_legs_;
 };
 
 } // namespace Navigation

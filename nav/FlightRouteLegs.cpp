@@ -17,56 +17,29 @@ namespace {
 // Below this a leg has no direction to place a point along.
 constexpr double kShortestLegNm = 1.0e-6;
 
-// The geometry a leg computation writes, kept so that a computation that fails midway can be undone.
-struct LegGeometry {
-    explicit LegGeometry(const Waypoint& leg)
-        : leg_data(leg.leg_cache_data_), position(leg.lat_lon_), leg_start(leg.leg_start_point_),
-          turn_entry(leg.turn_entry_point_), turn_anticipation(leg.turn_anticipation_nm_),
-          turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_), active_track_set(leg.active_track_set_) {}
-
-    void restore(Waypoint& leg) const {
-        leg.leg_cache_data_ = leg_data;
-        leg.lat_lon_ = position;
-        leg.leg_start_point_ = leg_start;
-        leg.turn_entry_point_ = turn_entry;
-        leg.turn_anticipation_nm_ = turn_anticipation;
-        leg.turn_radius_nm_ = turn_radius;
-        leg.turn_centre_ = turn_centre;
-        leg.active_track_set_ = active_track_set;
-    }
-
-    Waypoint::LegData leg_data;
-    LatLonPair position;
-    LatLonPair leg_start;
-    LatLonPair turn_entry;
-    units::NauticalMiles turn_anticipation;
-    units::NauticalMiles turn_radius;
-    LatLonPair turn_centre;
-    bool active_track_set;
-};
-
 const units::NauticalMiles kNotAhead(-1.0);
 
 } // namespace
 
 void FlightRoute::updateLegs(const AircraftState& state) {
     const std::size_t count = wpt_list_.size();
+    const std::size_t active = active_waypoint_index_;
     bool anyFailure = false;
-    for (std::size_t i = active_waypoint_index_; i < count; ++i) {
+    for (std::size_t i = active; i < count; ++i) {
         Waypoint& leg = wpt_list_[i];
         Waypoint* previous = i > 0 ? &wpt_list_[i - 1] : nullptr;
         Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
-        const LegGeometry saved(leg);
+        // The active leg and the one after it follow the aircraft: they are computed on every frame.
+        const bool mayKeep = i > active + 1;
         std::string failure;
         try {
-            leg.computeLeg(i == active_waypoint_index_, &state, previous, next);
+            kept_legs_.computeLeg(i, leg, i == active, state, previous, next, mayKeep);
             continue;
         } catch (const std::exception& error) {
             failure = error.what();
         } catch (...) {
             failure = "unknown error";
         }
-        saved.restore(leg);
         anyFailure = true;
         if (reported_leg_failures_.insert(leg.id_ + '\n' + failure).second)
             std::printf("Leg computation failed at %s: %s\n", leg.id_.c_str(), failure.c_str());
@@ -74,16 +47,20 @@ void FlightRoute::updateLegs(const AircraftState& state) {
     // Once every leg computes again, a later failure is news.
     if (!anyFailure)
         reported_leg_failures_.clear();
-    updateLegData(0);
+    refreshRouteData(false);
 }
 
 void FlightRoute::updateLegData(int) {
+    refreshRouteData(true);
+}
+
+void FlightRoute::refreshRouteData(bool edited) {
     const unsigned count = size();
     // The leg into the active waypoint is flown now, so it is refreshed too.
     const int first = active_waypoint_index_ > 0 && active_waypoint_index_ < count
                           ? static_cast<int>(active_waypoint_index_) - 1
                           : 0;
-    Route::updateLegData(first);
+    refreshLegData(first, &kept_legs_);
     if (count > 0)
         wpt_list_[0].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
     // No turn is drawn or anticipated at a runway.
@@ -92,7 +69,7 @@ void FlightRoute::updateLegData(int) {
         for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
             if (wpt_list_[i].asRunway() != nullptr)
                 wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
-    buildViaToList();
+    kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_, [this] { buildViaToList(); });
     placeVerticalPoints();
 }
 

@@ -63,7 +63,7 @@ Angle<5> LatLonPair::courseTo(const LatLonPair& other) const {
 }
 
 bool LatLonPair::operator==(const LatLonPair& other) const {
-    return distanceTo(other).m_rep <= 0.05;
+    return distanceTo(other).m_rep <= kSamePositionNm;
 }
 
 std::string LatLonPair::text() const {
@@ -91,7 +91,11 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
     return LatLonPair(Angle<1>(lat), Angle<2>(lon));
 }
 
-LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23) {
+namespace {
+
+// Where the two course lines meet, into `meeting`; otherwise why not.
+const char* intersect(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23,
+                      LatLonPair& meeting) {
     double d12 = p1.distanceTo(p2).m_rep;
     double crs12 = p1.courseTo(p2);
     double crs21 = p2.courseTo(p1);
@@ -100,22 +104,40 @@ LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLo
     double a3 = kPi - a1 - a2;
     const double tiny = 2.220446e-16;
     if (std::fabs(std::sin(a1)) <= tiny && std::fabs(std::sin(a2)) <= tiny)
-        throw std::runtime_error("infinity of intersections");
+        return "infinity of intersections";
     if (std::sin(a1) * std::sin(a2) < 0.0)
-        throw std::runtime_error("intersection ambiguous");
+        return "intersection ambiguous";
     // Parallel lines never meet; lines that meet only behind both origins have no intersection
     // ahead either. Neither must yield a point (the formulas would give infinity or a point behind).
     if (std::fabs(std::sin(a3)) <= tiny)
-        throw std::runtime_error("intersection ambiguous");
+        return "intersection ambiguous";
     double d13 = d12 * std::sin(a2) / std::sin(a3);
     double d23 = d12 * std::sin(a1) / std::sin(a3);
     if (d13 < 0.0 && d23 < 0.0)
-        throw std::runtime_error("intersection ambiguous");
+        return "intersection ambiguous";
     LatLonPair p = destinationPoint(p1, course13, d13);
     LatLonPair q = destinationPoint(p2, course23, d23);
     if (p.distanceTo(q).m_rep > 1.0)
-        throw std::runtime_error("projection error too large");
-    return p;
+        return "projection error too large";
+    meeting = p;
+    return nullptr;
+}
+
+} // namespace
+
+LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23) {
+    LatLonPair meeting;
+    if (const char* failure = intersect(p1, course13, p2, course23, meeting))
+        throw std::runtime_error(failure);
+    return meeting;
+}
+
+std::optional<LatLonPair> findRadialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2,
+                                                 double course23) {
+    LatLonPair meeting;
+    if (intersect(p1, course13, p2, course23, meeting) != nullptr)
+        return std::nullopt;
+    return meeting;
 }
 
 LatLonPair intermediatePoint(const LatLonPair& p1, const LatLonPair& p2, double fraction) {

@@ -6,6 +6,7 @@
 
 #include <boost/serialization/nvp.hpp>
 
+#include <optional>
 #include <string>
 
 namespace Corvane {
@@ -13,6 +14,8 @@ namespace Navigation {
 
 // Radius of a sphere on which one minute of great-circle arc is one nautical mile.
 constexpr double kEarthRadiusNm = 10800.0 / Geometry::kPi;
+// Two positions no farther apart than this are the same.
+constexpr double kSamePositionNm = 0.05;
 
 class LatLonPair {
 public:
@@ -26,7 +29,7 @@ public:
     units::NauticalMiles distanceTo(const LatLonPair& other) const;
     // Initial true course; from or to a point within about 0.06 degrees of a pole the course is 0 or pi.
     Geometry::Angle<5> courseTo(const LatLonPair& other) const;
-    // Equal when no more than 0.05 NM apart.
+    // Equal when no more than kSamePositionNm apart.
     bool operator==(const LatLonPair& other) const;
     bool operator!=(const LatLonPair& other) const { return !(*this == other); }
     // CDU text such as N51°30.0W000°27.0, with the degree sign as the single byte 0xB0.
@@ -50,6 +53,10 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
 // Throws std::runtime_error "infinity of intersections", "intersection ambiguous" or
 // "projection error too large".
 LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23);
+// The same intersection, or none where radialIntersection would throw: for callers to whom no
+// intersection is an ordinary answer.
+std::optional<LatLonPair> findRadialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2,
+                                                 double course23);
 
 // The point at `fraction` of the great circle from p1 to p2. Coincident points give p1; antipodal
 // points (within a centimetre), which every great circle through p1 joins, take the one due north

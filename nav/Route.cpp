@@ -1,6 +1,7 @@
 #include "nav/Route.h"
 
 #include "nav/HMHoldingToManualTermination.h"
+#include "nav/KeptLegs.h"
 
 #include <memory>
 #include <stdexcept>
@@ -118,6 +119,10 @@ bool Route::isBefore(const Waypoint& first, const Waypoint& second) const {
 }
 
 void Route::updateLegData(int fromIndex) {
+    refreshLegData(fromIndex, nullptr);
+}
+
+void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
     if (fromIndex < 0 || static_cast<unsigned>(fromIndex) >= size())
         return;
     const std::size_t first = static_cast<std::size_t>(fromIndex);
@@ -125,10 +130,15 @@ void Route::updateLegData(int fromIndex) {
     units::Kilograms fuel = wpt_list_[first].estimated_.cummulative_fuel_consumed_;
     units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0 ? wpt_list_[first].actual_.overfly_time_
                                                                             : wpt_list_[first].estimated_.overfly_time_;
+    // What each leg is, asked once per leg and carried to the next.
+    bool previousIsManual = wpt_list_[first].isManualTermination();
+    bool legIsArc = first + 1 < count && wpt_list_[first + 1].asArc() != nullptr;
     for (std::size_t e = first + 1; e < count; ++e) {
         Waypoint& leg = wpt_list_[e];
         Waypoint& previous = wpt_list_[e - 1];
         Waypoint::LegData& data = leg.leg_cache_data_;
+        const bool legIsManual = leg.isManualTermination();
+        const bool nextIsArc = e + 1 < count && wpt_list_[e + 1].asArc() != nullptr;
 
         fuel += leg.estimated_.fuel_use_on_leg_;
         leg.estimated_.cummulative_fuel_consumed_ = fuel;
@@ -140,22 +150,24 @@ void Route::updateLegData(int fromIndex) {
         // A direct leg that has been flown starts where the aircraft turned onto it.
         const std::optional<LatLonPair> directStart = leg.directStartPoint();
         const LatLonPair legFrom = directStart.value_or(previous.position());
+        const LegMeasure measured = kept != nullptr ? kept->measure(e, legFrom, leg.position())
+                                                    : LegMeasure::between(legFrom, leg.position());
         // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
         // point a few hundredths of a mile off the threshold) keeps the track it is entered on: its own
         // course would point anywhere, and the turns before and after it would be planned from that.
         if (!leg.hasOwnInboundTrack())
-            data.trkToWpt = legFrom.distanceTo(leg.position()).m_rep <= Waypoint::kShortestLegWithDirectionNm
+            data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
                                 ? previous.leg_cache_data_.trkToWpt
-                                : Geometry::Angle<3>(legFrom.courseTo(leg.position()).rad());
-        data.distToWptNM = leg.isManualTermination() || (previous.isManualTermination() && !directStart)
+                                : Geometry::Angle<3>(measured.course.rad());
+        data.distToWptNM = legIsManual || (previousIsManual && !directStart)
                                ? units::NauticalMiles(0.0)
-                               : leg.distanceTo(legFrom);
+                               : measured.distance;
         if (e + 1 == count) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         } else {
             const Waypoint& next = wpt_list_[e + 1];
             // The next leg's track is still the one of the last refresh here.
-            if (!leg.keepsOwnTurnAngle() && next.asArc() == nullptr) {
+            if (!leg.keepsOwnTurnAngle() && !nextIsArc) {
                 const double difference = data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
                 data.trkAngleDiff = Geometry::Angle<0>(difference);
             }
@@ -170,7 +182,7 @@ void Route::updateLegData(int fromIndex) {
         }
 
         // A required turn direction makes the turn at the previous waypoint go the long way round.
-        if (leg.asArc() == nullptr) {
+        if (!legIsArc) {
             const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
             const TurnDirection turn = leg.restriction_.turn_restriction_;
             if (turn == TurnDirection::Left && previousTurn > 0.0)
@@ -178,6 +190,8 @@ void Route::updateLegData(int fromIndex) {
             else if (turn == TurnDirection::Right && previousTurn < 0.0)
                 previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn + Geometry::kTwoPi);
         }
+        previousIsManual = legIsManual;
+        legIsArc = nextIsArc;
     }
 }
 

@@ -13,6 +13,8 @@
 namespace Corvane {
 namespace Navigation {
 
+class KeptLegs;
+
 class Route {
 public:
     Route();
@@ -53,6 +55,9 @@ public:
     boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
 
 protected:
+    // The leg data refresh of updateLegData, with each leg's course and length kept in `kept` (none:
+    // measured anew).
+    void refreshLegData(int fromIndex, KeptLegs* kept);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none.
     static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
 

@@ -4,6 +4,7 @@
 #include "nav/RouteFileArchive.h"
 #include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
+#include "util/ReplaceFile.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -12,7 +13,6 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +35,8 @@ template <class Archive> void FlightRoute::serialize(Archive& archive, unsigned 
     archive& make_nvp("approach_trans_id_", approach_trans_id_);
     archive& make_nvp("active_waypoint_index_", active_waypoint_index_);
     archive& make_nvp("icao_list_", icao_list_);
+    if (Archive::is_loading::value)
+        kept_legs_.forgetViaToList();
     archive& make_nvp("flight_number_", flight_number_);
     archive& make_nvp("co_name_", co_name_);
     archive& make_nvp("show_index_", show_index_);
@@ -58,7 +60,7 @@ void RouteFile::write(const FlightRoute& route, std::ostream& out) {
         throw std::runtime_error("Could not write the route file");
 }
 
-void RouteFile::read(FlightRoute& route, std::istream& in) {
+void RouteFile::read(FlightRoute& route, std::istream& in, const std::string& fileName) {
     // At most one byte beyond the limit, so that the check can name the limit.
     std::string text;
     char buffer[1 << 16];
@@ -71,27 +73,19 @@ void RouteFile::read(FlightRoute& route, std::istream& in) {
     std::istringstream checked(text);
     FlightRoute loaded(route);
     {
-        RouteFileArchive archive(checked);
+        RouteFileArchive archive(checked, fileName);
         archive >> boost::serialization::make_nvp("route", loaded);
     }
     route = loaded;
 }
 
 void RouteFile::save(const FlightRoute& route, const std::string& path) {
-    const std::string temporaryPath = path + ".tmp";
+    std::ostringstream text;
+    write(route, text);
     try {
-        std::ofstream out(temporaryPath, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw RouteFileOpenError("Could not open " + temporaryPath + " for writing");
-        write(route, out);
-        out.close();
-        if (!out)
-            throw std::runtime_error("Could not write " + temporaryPath);
-        if (std::rename(temporaryPath.c_str(), path.c_str()) != 0)
-            throw std::runtime_error("Could not replace " + path);
-    } catch (...) {
-        std::remove(temporaryPath.c_str());
-        throw;
+        Sablek::replaceFile(path, text.str());
+    } catch (const Sablek::FileCreateError& error) {
+        throw RouteFileOpenError(error.what());
     }
 }
 
@@ -103,7 +97,7 @@ void RouteFile::load(FlightRoute& route, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw RouteFileOpenError("Could not open " + path);
-    read(route, in);
+    read(route, in, path);
 }
 
 } // namespace Navigation

@@ -20,9 +20,10 @@ public:
 
 class RouteFile {
 public:
-    // Writes the route to a temporary file beside `path` and renames it over `path`, so that a failed
-    // write leaves an existing file as it was. Throws RouteFileOpenError when the temporary file
-    // cannot be created, else the archive's exception or std::runtime_error.
+    // Writes the route to a temporary file beside `path` and renames it over `path` (Sablek::replaceFile),
+    // so that a failed write leaves an existing file as it was. Throws RouteFileOpenError when the
+    // temporary file cannot be created, else the archive's exception or std::runtime_error naming the
+    // file and the reason.
     static void save(const FlightRoute& route, const std::string& path);
     // Reads into a copy of the route and assigns it only when the whole file was read, so that a
     // damaged file leaves the route unchanged. Members the file does not hold keep their values.
@@ -31,8 +32,9 @@ public:
     static void load(FlightRoute& route, const std::string& path);
 
     // The same on open streams; `read` also checks the text first and changes the route only on success.
+    // `fileName` names the stream in messages.
     static void write(const FlightRoute& route, std::ostream& out);
-    static void read(FlightRoute& route, std::istream& in);
+    static void read(FlightRoute& route, std::istream& in, const std::string& fileName = "Route file");
 };
 
 } // namespace Navigation

@@ -26,8 +26,8 @@ namespace {
 constexpr auto noObjectId = std::numeric_limits<std::uint_least32_t>::max();
 } // namespace
 
-RouteFileArchive::RouteFileArchive(std::istream& in)
-    : xml_iarchive_impl<RouteFileArchive>(in, boost::archive::no_xml_tag_checking) {
+RouteFileArchive::RouteFileArchive(std::istream& in, const std::string& fileName)
+    : xml_iarchive_impl<RouteFileArchive>(in, boost::archive::no_xml_tag_checking), file_name_(fileName) {
     init();
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -27,8 +28,9 @@ namespace Navigation {
 
 class RouteFileArchive : public boost::archive::xml_iarchive_impl<RouteFileArchive> {
 public:
-    // Reads the archive's header; throws the archive's exception when there is none.
-    explicit RouteFileArchive(std::istream& in);
+    // Reads the archive's header; throws the archive's exception when there is none. `fileName` names
+    // the file in messages.
+    RouteFileArchive(std::istream& in, const std::string& fileName);
     // Deletes the waypoints whose reading did not end.
     ~RouteFileArchive() override;
     RouteFileArchive(const RouteFileArchive&) = delete;
@@ -38,6 +40,8 @@ public:
     template <class T> void adopt(T* waypoint) {
         unfinished_.push_back({waypoint, [](void* object) { delete static_cast<T*>(object); }, depth_});
     }
+
+    const std::string& fileName() const { return file_name_; }
 
     // Called by the library's templates.
     void load_start(const char* name);
@@ -54,6 +58,7 @@ private:
         std::size_t depth;
     };
 
+    std::string file_name_;
     // The name of the element whose start tag was read last, and how many elements are open.
     const char* current_name_ = nullptr;
     std::size_t depth_ = 0;

@@ -187,11 +187,13 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
     double anticipation = 0.0;
     // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
     // fix, so the next leg starts there, on its published course.
-    if (next == nullptr || distanceTo(*next).m_rep <= kShortestLegWithDirectionNm || isProcedureTurn()) {
+    const double nextLegNm = next != nullptr ? distanceTo(*next).m_rep : 0.0;
+    if (next == nullptr || nextLegNm <= kShortestLegWithDirectionNm || isProcedureTurn()) {
         turn_centre_ = lat_lon_;
     } else {
-        const double nextLegNm = distanceTo(*next).m_rep;
-        radius = turnRadiusNm(active, nextLegNm, state != nullptr ? state->ground_speed_kt_ : 0.0);
+        const auto nextIntercept = next->interceptCourse();
+        radius = turnRadiusNm(active, nextIntercept ? nextIntercept->lengthFromPreviousFixNm : nextLegNm,
+                              state != nullptr ? state->ground_speed_kt_ : 0.0);
         const double turnAngle = inbound.turnAngle;
         if (restriction_.overfly_restriction_) {
             if (std::fabs(degrees(turnAngle)) > 5.0)
@@ -289,13 +291,10 @@ void Waypoint::computeWideTurnExit(const Waypoint& next, const InboundPath& inbo
     if ((right && heading < direct) || (!right && heading > direct)) {
         turn_entry_point_ = turnEnds;
     } else {
-        try {
-            // The next leg lies behind its end point: its line is the great circle back from there.
-            turn_entry_point_ = radialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_,
-                                                   next.lat_lon_.courseTo(lat_lon_));
-        } catch (const std::runtime_error&) {
-            turn_entry_point_ = leg_start_point_;
-        }
+        // The next leg lies behind its end point: its line is the great circle back from there.
+        turn_entry_point_ =
+            findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, next.lat_lon_.courseTo(lat_lon_))
+                .value_or(leg_start_point_);
     }
 }
 

@@ -141,10 +141,13 @@ public:
     // A course to a fix (CF): the magnetic course the guidance flies into the fix; none otherwise.
     virtual std::optional<Geometry::Angle<5>> courseToFix() const;
     // An intercept leg (CI, VI): the course it flies, taken as its track, and its turn onto the leg it
-    // intercepts (radians, positive right); none for any other leg.
+    // intercepts (radians, positive right); none for any other leg. Its end is found from where the turn
+    // onto it ends, so that turn is sized by the length it would have from the fix before it instead:
+    // sized by its own result, the turn and the end would move each other on every frame.
     struct InterceptCourse {
         double courseRadians;
         double turnRadians;
+        double lengthFromPreviousFixNm;
     };
     virtual std::optional<InterceptCourse> interceptCourse() const;
     // How an intercept leg before this one finds its end: where its course meets this leg's arrival
@@ -237,7 +240,9 @@ private:
     // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
     // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
     // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
-    // active leg, the track from where the aircraft was when the leg became active.
+    // active leg, the track from where the aircraft was when the leg became active. A flight route keeps
+    // the geometry of a leg that is not active while all that these read stays the same
+    // (KeptLegs::Inputs): whatever they come to read must be compared there too.
     void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
                            const Waypoint* next, const InboundPath& inbound);
     void computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound);

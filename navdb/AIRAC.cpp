@@ -5,10 +5,10 @@
 #include <boost/archive/archive_exception.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 namespace Corvane {
 namespace Database {
@@ -17,6 +17,46 @@ namespace detail {
 namespace {
 
 template <class Entry> bool keyLess(const Entry& a, const Entry& b) { return a.first < b.first; }
+
+// The first eight bytes of a key as one number that orders as the keys do.
+std::uint64_t keyPrefix(const std::string& key) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return prefix;
+}
+
+// Sorts by key, equal keys by position, which is file order: the order a stable sort by key gives an
+// index filled from the file. Idents are short, so their first eight bytes as a number decide almost
+// every comparison, and each entry is moved once.
+void sortKeyIndex(KeyIndex& index) {
+    struct Item {
+        std::uint64_t prefix;
+        std::uint32_t position;
+        std::uint32_t entry;
+    };
+    std::vector<Item> items;
+    items.reserve(index.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+        items.push_back(Item{keyPrefix(index[i].first), index[i].second, static_cast<std::uint32_t>(i)});
+    std::sort(items.begin(), items.end(), [&index](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int order = index[a.entry].first.compare(index[b.entry].first);
+        return order != 0 ? order < 0 : a.position < b.position;
+    });
+    KeyIndex sorted;
+    sorted.reserve(index.size());
+    for (const Item& item : items)
+        sorted.push_back(std::move(index[item.entry]));
+    index = std::move(sorted);
+}
+
+void sortCellIndex(CellIndex& index) {
+    std::sort(index.begin(), index.end(), [](const CellIndex::value_type& a, const CellIndex::value_type& b) {
+        return std::tie(a.first.first, a.first.second, a.second) < std::tie(b.first.first, b.first.second, b.second);
+    });
+}
 
 // The positions stored for one key, in file order.
 template <class Index, class Key> std::pair<typename Index::const_iterator, typename Index::const_iterator>
@@ -27,23 +67,21 @@ positionsOf(const Index& index, const Key& key) {
 
 } // namespace
 
-template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath) {
-    std::ifstream file(filePath, std::ios::binary);
-    if (!file)
+template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lines_(filePath) {
+    if (!Database::fileCrc32(filePath, file_crc32_))
         throw std::runtime_error("No navdata");
-    Database::fileCrc32(file, file_crc32_);
 }
 
-template <class T> AIRAC<T>::~AIRAC() = default;
+template <class T> AIRAC<T>::~AIRAC() { skipped_lines_.reportCount(); }
 
 template <class T> void AIRAC<T>::sortIndexes() {
     using KeyEntry = typename KeyIndex::value_type;
     using CellEntry = typename CellIndex::value_type;
-    // Stable, so that equal keys keep file order; a cache written by us is sorted already.
+    // Equal keys keep file order; a cache written by us is sorted already.
     if (!std::is_sorted(wpt_index_.begin(), wpt_index_.end(), keyLess<KeyEntry>))
-        std::stable_sort(wpt_index_.begin(), wpt_index_.end(), keyLess<KeyEntry>);
+        sortKeyIndex(wpt_index_);
     if (!std::is_sorted(wpt_latlon_index_.begin(), wpt_latlon_index_.end(), keyLess<CellEntry>))
-        std::stable_sort(wpt_latlon_index_.begin(), wpt_latlon_index_.end(), keyLess<CellEntry>);
+        sortCellIndex(wpt_latlon_index_);
 }
 
 template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32_t position) {
@@ -51,7 +89,7 @@ template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32
     double longitude = 0.0;
     const PositionCheck check = readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
     if (check != PositionCheck::Valid) {
-        reportSkippedLine(file_path_, position, describe(check));
+        skipped_lines_.report(position, describe(check));
         return false;
     }
     wpt_latlon_index_.emplace_back(cellOf(latitude, longitude), position);
@@ -59,8 +97,9 @@ template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32
 }
 
 template <class T> void AIRAC<T>::buildIndex() {
-    NavTextFile file(file_path_);
-    if (!file.isOpen()) {
+    // Only the fields an index needs are split off.
+    constexpr std::size_t kIndexFields = std::max({Format::kKeyField, Format::kLatitudeField, Format::kLongitudeField});
+    if (!file_.open(file_path_)) {
         if (Format::kIndexOpenError)
             throw std::runtime_error(Format::kIndexOpenError);
         // Counts as built so that look-ups do not retry, but is not worth caching.
@@ -72,26 +111,27 @@ template <class T> void AIRAC<T>::buildIndex() {
     }
     wpt_index_.clear();
     wpt_latlon_index_.clear();
+    file_.seek(0);
     std::string_view text;
     NavTextLine line;
     for (;;) {
-        const std::uint64_t position = file.position();
-        const NavTextFile::Read read = file.readLine(text);
+        const std::uint64_t position = file_.position();
+        const NavTextFile::Read read = file_.readLine(text);
         if (read == NavTextFile::Read::End)
             break;
         if (position > std::numeric_limits<std::uint32_t>::max()) {
-            reportSkippedLine(file_path_, position, "beyond the 4 GB that an index can address; rest not indexed");
+            skipped_lines_.report(position, "beyond the 4 GB that an index can address; rest not indexed");
             break;
         }
         if (read == NavTextFile::Read::TooLong) {
-            reportSkippedLine(file_path_, position, "line too long");
+            skipped_lines_.report(position, "line too long");
             continue;
         }
-        line.assign(text);
+        line.assign(text, kIndexFields);
         if (!Format::isKeyLine(line))
             continue;
         if (line.hasNulByte()) {
-            reportSkippedLine(file_path_, position, kNulByteInLine);
+            skipped_lines_.report(position, kNulByteInLine);
             continue;
         }
         if constexpr (Format::kHasCells) {
@@ -100,6 +140,7 @@ template <class T> void AIRAC<T>::buildIndex() {
         }
         wpt_index_.emplace_back(std::string(line.field(Format::kKeyField)), static_cast<std::uint32_t>(position));
     }
+    skipped_lines_.reportCount();
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
@@ -107,11 +148,11 @@ template <class T> void AIRAC<T>::buildIndex() {
 }
 
 template <class T>
-typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(NavTextFile& file, std::uint32_t position, const Place& place,
+typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const Place& place,
                                                     std::vector<T>& records) {
-    file.seek(position);
+    file_.seek(position);
     std::string_view text;
-    if (file.readLine(text) != NavTextFile::Read::Line)
+    if (file_.readLine(text) != NavTextFile::Read::Line)
         return RecordRead::Misplaced;
     const NavTextLine line(text);
     if (!Format::isKeyLine(line))
@@ -128,10 +169,10 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(NavTextFile& file, std::uint3
             return RecordRead::Misplaced;
     }
     if (line.hasNulByte()) {
-        reportSkippedLine(file_path_, position, kNulByteInLine);
+        skipped_lines_.report(position, kNulByteInLine);
         return RecordRead::NoRecord;
     }
-    std::optional<T> record = Format::read(line, LineSource{file_path_, file}, position);
+    std::optional<T> record = Format::read(line, LineSource{file_, skipped_lines_}, position);
     if (!record)
         return RecordRead::NoRecord;
     records.push_back(std::move(*record));
@@ -154,14 +195,15 @@ template <class Iterator>
 bool AIRAC<T>::readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records) {
     if (first == last)
         return true;
-    NavTextFile file(file_path_);
-    if (!file.isOpen()) {
+    if (!file_.open(file_path_)) {
         if (!Format::kReadOpenError)
             return true;
         throw std::runtime_error(Format::kReadOpenError);
     }
+    // The file as it is now: a look-up reads what an earlier one read ahead only within itself.
+    file_.discardReadAhead();
     for (; first != last; ++first) {
-        if (loadRecord(file, first->second, place, records) == RecordRead::Misplaced &&
+        if (loadRecord(first->second, place, records) == RecordRead::Misplaced &&
             rebuildMisplacedIndex(first->second)) {
             records.clear();
             return false;

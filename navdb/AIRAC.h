@@ -3,7 +3,9 @@
 #pragma once
 
 #include "navdb/IndexArchive.h"
+#include "navdb/NavTextFile.h"
 #include "navdb/RecordFormats.h"
+#include "navdb/SkippedLineLog.h"
 #include "util/NumericLocaleGuard.h"
 
 #include <cstdint>
@@ -68,7 +70,7 @@ private:
         Cell cell;
     };
     // Reads the record at the position into `records` when the line there is a record line of the place.
-    RecordRead loadRecord(NavTextFile& file, std::uint32_t position, const Place& place, std::vector<T>& records);
+    RecordRead loadRecord(std::uint32_t position, const Place& place, std::vector<T>& records);
     // Reads the records at the index entries' positions. False when a position does not lead to the
     // place and the index has been rebuilt for that, so that the caller looks the place up again.
     template <class Iterator> bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
@@ -79,6 +81,9 @@ private:
     void sortIndexes();
 
     std::string file_path_;
+    // Opened on first use and kept for the container's life, so that a look-up does not open it anew.
+    NavTextFile file_;
+    SkippedLineLog skipped_lines_;
     KeyIndex wpt_index_;
     std::multimap<std::string, T> loaded_by_ident_;
     CellIndex wpt_latlon_index_;

@@ -1,14 +1,18 @@
 #include "navdb/NavDatabase.h"
 
+#include "navdb/CacheFile.h"
 #include "navdb/NavTextLine.h"
+#include "util/ReplaceFile.h"
 
 #include <boost/archive/archive_exception.hpp>
 
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unistd.h>
 
 namespace Corvane {
 namespace Database {
@@ -62,10 +66,18 @@ NavDatabase::NavDatabase(const std::string& navdataDir, const std::string& cache
       airports_(navdata_dir_ + kAirportsFile),
       airways_(navdata_dir_ + kAirwaysFile),
       magnetic_variation_(magneticVariation) {
-    readCache(waypoints_, kWaypointsCache);
-    readCache(navaids_, kNavaidsCache);
-    readCache(airports_, kAirportsCache);
-    readCache(airways_, kAirwaysCache);
+    // Without any cache this is a first start: one line says so, rather than one for each cache.
+    const char* const caches[] = {kWaypointsCache, kNavaidsCache, kAirportsCache, kAirwaysCache};
+    if (std::none_of(std::begin(caches), std::end(caches), [this](const char* name) {
+            return ::access((cache_dir_ + name).c_str(), F_OK) == 0;
+        })) {
+        std::cerr << "No index caches yet: the indexes are built from the navigation data files" << std::endl;
+    } else {
+        readCache(waypoints_, kWaypointsCache);
+        readCache(navaids_, kNavaidsCache);
+        readCache(airports_, kAirportsCache);
+        readCache(airways_, kAirwaysCache);
+    }
     readCycleInfo();
 }
 
@@ -106,16 +118,23 @@ void NavDatabase::readCycleInfo() {
 }
 
 template <class T> void NavDatabase::readCache(detail::AIRAC<T>& container, const std::string& name) {
-    std::ifstream file(cache_dir_ + name, std::ios::binary);
-    std::ostringstream text;
-    if (file)
-        text << file.rdbuf();
-    if (!file || file.bad()) {
-        std::cerr << "Cannot read cache file " << name << std::endl;
+    CacheFile file;
+    const CacheFile::Read read = file.read(cache_dir_ + name);
+    if (read != CacheFile::Read::Whole) {
+        std::cerr << "Cannot read cache file " << name;
+        if (read == CacheFile::Read::Failed)
+            std::cerr << ": " << file.failure();
+        std::cerr << std::endl;
+        return;
+    }
+    std::string problem;
+    const std::optional<std::string_view> archiveText = file.checkedArchive(problem);
+    if (!archiveText) {
+        std::cerr << "Invalid cache file " << name << ": " << problem << std::endl;
         return;
     }
     try {
-        IndexArchiveReader archive(text.str());
+        IndexArchiveReader archive(*archiveText);
         container.load(archive);
     } catch (const boost::archive::archive_exception& error) {
         std::cerr << "Invalid cache file " << name << ": " << error.what() << std::endl;
@@ -128,27 +147,16 @@ template <class T> void NavDatabase::writeCache(const detail::AIRAC<T>& containe
     // is in that cache already.
     if (!container.indexComplete() || container.indexFromCache())
         return;
-    const std::string path = cache_dir_ + name;
-    const std::string temporary = path + ".tmp";
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        std::cerr << "Cannot write cache file " << name << std::endl;
-        return;
-    }
-    IndexArchiveWriter archive(file);
+    std::string text;
+    IndexArchiveWriter archive(text);
     container.save(archive);
     archive.finish();
-    file.close();
-    if (!file) {
-        const boost::archive::archive_exception error(boost::archive::archive_exception::output_stream_error);
-        std::cerr << "Invalid cache file " << name << ": " << error.what() << std::endl;
-        std::remove(temporary.c_str());
-        return;
-    }
-    // Renamed only when complete, so a failed write leaves the previous cache.
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::cerr << "Cannot write cache file " << name << std::endl;
-        std::remove(temporary.c_str());
+    CacheFile::appendChecksum(text);
+    // Through a temporary file, so a failed write leaves the previous cache.
+    try {
+        Sablek::replaceFile(cache_dir_ + name, text);
+    } catch (const std::exception& error) {
+        std::cerr << "Cannot write cache file " << name << ": " << error.what() << std::endl;
     }
 }
 

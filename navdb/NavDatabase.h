@@ -46,7 +46,7 @@ int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& p
 class NavDatabase {
 public:
     // Folders end with a slash. Throws std::runtime_error "No navdata" when a navigation text file is
-    // missing. Reads the four caches and cycle_info.txt.
+    // missing. Reads the four caches (when there are none yet, says so once) and cycle_info.txt.
     NavDatabase(const std::string& navdataDir, const std::string& cacheDir,
                 Navigation::MagneticVariation* magneticVariation);
     // Writes the caches of the indexes that were built from their files.
@@ -83,10 +83,11 @@ public:
     // Indexes every container that has no index yet: waypoints, navaids, airports, airways.
     void buildAllIndexes();
 
-    // Reads cache_dir_ + name into the container; a missing or broken cache leaves it to be indexed.
+    // Reads cache_dir_ + name into the container; a missing or broken cache, or one whose checksum line
+    // does not vouch for it, leaves it to be indexed, with one line on the standard error stream.
     template <class T> void readCache(detail::AIRAC<T>& container, const std::string& name);
-    // Writes the container's index to cache_dir_ + name (through a temporary file) when it was built
-    // from the file, not taken from that cache.
+    // Writes the container's index and its checksum line to cache_dir_ + name (through a temporary
+    // file) when it was built from the file, not taken from that cache.
     template <class T> void writeCache(const detail::AIRAC<T>& container, const std::string& name);
 
 private:

@@ -16,8 +16,14 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kRecordReadSize = 4096;
 } // namespace
 
-NavTextFile::NavTextFile(const std::string& path) : buffer_(kBufferSize), readAhead_(kBufferSize) {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+NavTextFile::NavTextFile() : buffer_(new char[kBufferSize]), readAhead_(kBufferSize) {}
+
+NavTextFile::NavTextFile(const std::string& path) : NavTextFile() { open(path); }
+
+bool NavTextFile::open(const std::string& path) {
+    if (descriptor_ < 0)
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return descriptor_ >= 0;
 }
 
 NavTextFile::~NavTextFile() {
@@ -38,18 +44,25 @@ void NavTextFile::seek(std::uint64_t position) {
     readAhead_ = kRecordReadSize;
 }
 
+void NavTextFile::discardReadAhead() {
+    bufferOffset_ = 0;
+    cursor_ = 0;
+    bufferEnd_ = 0;
+    atEnd_ = false;
+}
+
 void NavTextFile::fill(std::size_t wanted) {
     if (available() >= wanted || atEnd_ || descriptor_ < 0)
         return;
     // Keep the unread bytes and append behind them.
-    std::memmove(buffer_.data(), buffer_.data() + cursor_, available());
+    std::memmove(buffer_.get(), buffer_.get() + cursor_, available());
     bufferOffset_ += cursor_;
     bufferEnd_ -= cursor_;
     cursor_ = 0;
-    while (bufferEnd_ < buffer_.size()) {
-        const std::size_t size = std::min(buffer_.size() - bufferEnd_, readAhead_);
+    while (bufferEnd_ < kBufferSize) {
+        const std::size_t size = std::min(kBufferSize - bufferEnd_, readAhead_);
         readAhead_ = std::min(readAhead_ * 2, kBufferSize);
-        const ssize_t got = ::pread(descriptor_, buffer_.data() + bufferEnd_, size,
+        const ssize_t got = ::pread(descriptor_, buffer_.get() + bufferEnd_, size,
                                     static_cast<off_t>(bufferOffset_ + bufferEnd_));
         if (got < 0 && errno == EINTR)
             continue;
@@ -67,7 +80,7 @@ NavTextFile::Read NavTextFile::readLine(std::string_view& line) {
     fill(kMaxLineLength + 1);
     if (available() == 0)
         return Read::End;
-    const char* start = buffer_.data() + cursor_;
+    const char* start = buffer_.get() + cursor_;
     const std::size_t window = std::min(available(), kMaxLineLength + 1);
     const char* feed = static_cast<const char*>(std::memchr(start, '\n', window));
     if (feed) {
@@ -84,7 +97,7 @@ NavTextFile::Read NavTextFile::readLine(std::string_view& line) {
     }
     // Too long: pass over the rest of it.
     for (;;) {
-        const char* from = buffer_.data() + cursor_;
+        const char* from = buffer_.get() + cursor_;
         const char* end = static_cast<const char*>(std::memchr(from, '\n', available()));
         if (end) {
             cursor_ += static_cast<std::size_t>(end - from) + 1;

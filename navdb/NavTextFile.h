@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Corvane {
 namespace Database {
@@ -13,16 +13,22 @@ class NavTextFile {
 public:
     enum class Read { Line, TooLong, End };
 
+    // Not open yet.
+    NavTextFile();
     // Opens the file for reading; isOpen() tells whether that worked.
     explicit NavTextFile(const std::string& path);
     ~NavTextFile();
     NavTextFile(const NavTextFile&) = delete;
     NavTextFile& operator=(const NavTextFile&) = delete;
 
+    // Opens the file, unless one is open already; true when one is open.
+    bool open(const std::string& path);
     bool isOpen() const { return descriptor_ >= 0; }
     // Byte offset of the next line to be read.
     std::uint64_t position() const { return bufferOffset_ + cursor_; }
     void seek(std::uint64_t position);
+    // Forgets what was read ahead, so that the next read sees the file as it is now.
+    void discardReadAhead();
     // The next line without its line feed (a carriage return before it stays). A line of more than
     // kMaxLineLength characters gives TooLong and is passed over, so the next read starts after it.
     // `line` stays valid until the next call.
@@ -34,7 +40,8 @@ private:
     std::size_t available() const { return bufferEnd_ - cursor_; }
 
     int descriptor_ = -1;
-    std::vector<char> buffer_;
+    // Filled by reads only, so never cleared.
+    std::unique_ptr<char[]> buffer_;
     std::uint64_t bufferOffset_ = 0; // file offset of buffer_[0]
     std::size_t cursor_ = 0;
     std::size_t bufferEnd_ = 0;

@@ -32,11 +32,11 @@ std::string_view trimWhiteSpace(std::string_view text) {
     return text;
 }
 
-void NavTextLine::assign(std::string_view text) {
+void NavTextLine::assign(std::string_view text, std::size_t fieldLimit) {
     line_ = text;
     fields_.clear();
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && fields_.size() < fieldLimit) {
         const std::size_t comma = text.find(',', start);
         const std::size_t end = comma == std::string_view::npos ? text.size() : comma;
         if (end > start)

@@ -2,6 +2,7 @@
 // those files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,8 @@ public:
     // Splits like a string tokenizer: runs of commas are one separator and leading commas are skipped,
     // so empty fields vanish and later fields move forward. A carriage return stays in the last field.
     explicit NavTextLine(std::string_view text) { assign(text); }
-    void assign(std::string_view text);
+    // Splits no further than `fieldLimit` fields: an index pass needs only the first few.
+    void assign(std::string_view text, std::size_t fieldLimit = SIZE_MAX);
 
     std::size_t fieldCount() const { return fields_.size(); }
     bool hasNulByte() const { return line_.find('\0') != std::string_view::npos; }

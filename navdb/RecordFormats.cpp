@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <limits>
 
 namespace Corvane {
@@ -43,6 +42,8 @@ int scaledDecimal(double value, double scale) {
 
 // Feet to metres in the order the data files have always been converted.
 units::Metres metresFromFeet(int feet) { return units::Metres(static_cast<double>(feet) * 12.0 * 254.0 / 100.0 / 100.0); }
+// The airports file gives the transition level as a flight level (180); everything after it holds feet.
+units::Feet feetFromFlightLevel(int flightLevel) { return units::Feet(static_cast<double>(flightLevel) * 100.0); }
 
 // Surface and status codes run from 0 to 3; anything else is taken as 3.
 int code(int value) { return value >= 0 && value <= 3 ? value : 3; }
@@ -59,7 +60,7 @@ std::optional<Position> positionOf(const NavTextLine& line, std::size_t latitude
     double longitude = 0.0;
     const PositionCheck check = readPosition(line, latitudeField, longitudeField, latitude, longitude);
     if (check != PositionCheck::Valid) {
-        reportSkippedLine(source.filePath, position, describe(check));
+        source.skipped.report(position, describe(check));
         return std::nullopt;
     }
     return Position{Angle<1>(radiansFromDegrees(latitude)), Angle<2>(radiansFromDegrees(longitude))};
@@ -100,10 +101,6 @@ std::string describe(PositionCheck check) {
     return "unknown";
 }
 
-void reportSkippedLine(const std::string& filePath, std::uint64_t position, const std::string& reason) {
-    std::cerr << filePath << ": line at byte " << position << " skipped: " << reason << std::endl;
-}
-
 std::optional<Waypoint> RecordFormat<Waypoint>::read(const NavTextLine& line, LineSource source,
                                                      std::uint64_t position) {
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
@@ -135,7 +132,7 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
     if (!where)
         return std::nullopt;
     Airport airport(line.text(2), where->latitude, where->longitude, units::Feet(line.integer(6)),
-                    units::Feet(line.integer(7)), units::Feet(line.integer(8)), metresFromFeet(line.integer(9)),
+                    units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)), metresFromFeet(line.integer(9)),
                     line.text(3), "");
     // The runway lines follow directly; the first other line ends them.
     std::string_view text;
@@ -147,14 +144,14 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
             break;
         if (read == NavTextFile::Read::TooLong) {
             // It may be the next airport's own line: what follows it cannot be taken as ours.
-            reportSkippedLine(source.filePath, runwayPosition, "line too long; ends the runway list");
+            source.skipped.report(runwayPosition, "line too long; ends the runway list");
             break;
         }
         runwayLine.assign(text);
         if (runwayLine.field(1) != "R")
             break;
         if (runwayLine.hasNulByte()) {
-            reportSkippedLine(source.filePath, runwayPosition, kNulByteInLine);
+            source.skipped.report(runwayPosition, kNulByteInLine);
             continue;
         }
         const std::optional<Position> threshold = positionOf(runwayLine, 9, 10, source, runwayPosition);
@@ -191,7 +188,7 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
             break;
         if (read == NavTextFile::Read::TooLong) {
             // It may be the next airway's own line; a segment lost here shows in the segment count.
-            reportSkippedLine(source.filePath, segmentPosition, "line too long; ends the segment list");
+            source.skipped.report(segmentPosition, "line too long; ends the segment list");
             break;
         }
         segment.assign(text);
@@ -201,7 +198,7 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
         if (!chained)
             continue;
         if (segment.hasNulByte()) {
-            reportSkippedLine(source.filePath, segmentPosition, kNulByteInLine);
+            source.skipped.report(segmentPosition, kNulByteInLine);
             chained = false;
             continue;
         }

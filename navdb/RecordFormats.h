@@ -4,6 +4,7 @@
 
 #include "navdb/NavTextFile.h"
 #include "navdb/NavTextLine.h"
+#include "navdb/SkippedLineLog.h"
 #include "nav/Airport.h"
 #include "nav/Airway.h"
 #include "nav/Navaid.h"
@@ -27,17 +28,15 @@ enum class PositionCheck { Valid, Missing, NotANumber, OutOfRange };
 PositionCheck readPosition(const NavTextLine& line, std::size_t latitudeField, std::size_t longitudeField,
                            double& latitudeDegrees, double& longitudeDegrees);
 Cell cellOf(double latitudeDegrees, double longitudeDegrees);
-// Writes one line on the standard error stream about a line that is not used.
-void reportSkippedLine(const std::string& filePath, std::uint64_t position, const std::string& reason);
 std::string describe(PositionCheck check);
 // An ident or name with a NUL byte would be cut short wherever it becomes C text: such a line is no record.
 constexpr const char* kNulByteInLine = "NUL byte in the line";
 
-// The file a record is read from, for the lines that follow it and for messages. Reading on moves
-// the file's buffer: a record's first line is valid only until then.
+// The file a record is read from, for the lines that follow it, and where its unusable lines are
+// reported. Reading on moves the file's buffer: a record's first line is valid only until then.
 struct LineSource {
-    const std::string& filePath;
     NavTextFile& file;
+    SkippedLineLog& skipped;
 };
 
 template <class T> struct RecordFormat;

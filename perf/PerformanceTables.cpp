@@ -61,6 +61,14 @@ template <class Operation> CRZDATA fieldwise(const CRZDATA& a, const CRZDATA& b,
             op(a.fuel_flow_kg_h, b.fuel_flow_kg_h)};
 }
 
+// At or below 16000 ft the table has no levels: N1 and Mach by formula, the 310-kt schedule, and the
+// fuel flow of the lowest level for the weight. At one calibrated airspeed the drag, and so the flow,
+// hardly changes with height, and it grows with the weight as the table's does.
+CRZDATA lowAltitudeCruise(const CRZDATA& lowestLevel, double w) {
+    const double f = (w / 1000 - 170) / 150;
+    return {static_cast<float>(74.2 + 0.8 * f), 0.545f, 310.0f, lowestLevel.fuel_flow_kg_h};
+}
+
 template <class Record> Record scaled(const Record& record, float factor) {
     return fieldwise(record, record, [factor](float value, float) { return value * factor; });
 }
@@ -329,35 +337,42 @@ CRZDATA PerformanceTables::cruiseData(double a, double w) const {
         return cruiseAtWeightKey(160, a, w);
     const int weightLo = 20 * static_cast<int>(std::trunc(w / 20000));
     const Cell weight = makeCell(weightLo, weightLo + 20, w / 1000);
-    if (a <= 16000)
-        return cruiseAtWeightKey(weightLo, a, w);
     const Cell altitude = flooredCell(a, 1000, 2000);
-    auto value = [&](int tonnes, int feet) { return entry(cruise_table_, std::make_pair(tonnes, feet), Messages::tooHeavy); };
-    if (altitude.lo < 25000)
-        return linear<CRZDATA>(weight, [&](int tonnes) { return value(tonnes, 25000); });
+    auto value = [&](int tonnes, int feet) -> const CRZDATA& { return cruiseRecord(tonnes, feet); };
+    if (altitude.lo < 25000) {
+        const CRZDATA lowest = linear<CRZDATA>(weight, [&](int tonnes) { return value(tonnes, 25000); });
+        return a <= 16000 ? lowAltitudeCruise(lowest, w) : lowest;
+    }
     // An absent entry means the aircraft cannot fly there at that weight: all four corners must
-    // exist, also those of weight 0 (an altitude exactly on the highest key is too high).
-    value(weight.lo, altitude.lo);
-    value(weight.hi, altitude.lo);
-    value(weight.hi, altitude.hi);
-    value(weight.lo, altitude.hi);
-    return bilinear<CRZDATA>(weight, altitude, value);
+    // exist, also those of weight 0 (an altitude exactly on the highest key is too high). Each is
+    // looked up once.
+    const CRZDATA& lightLow = value(weight.lo, altitude.lo);
+    const CRZDATA& heavyLow = value(weight.hi, altitude.lo);
+    const CRZDATA& heavyHigh = value(weight.hi, altitude.hi);
+    const CRZDATA& lightHigh = value(weight.lo, altitude.hi);
+    return bilinear<CRZDATA>(weight, altitude, [&](int tonnes, int feet) -> const CRZDATA& {
+        if (tonnes == weight.lo)
+            return feet == altitude.lo ? lightLow : lightHigh;
+        return feet == altitude.lo ? heavyLow : heavyHigh;
+    });
 }
 
-// One weight key of the cruise table: the low-altitude formula, the 25000-ft entry between
-// 16000 and 25000 ft, the table's altitude interpolation above.
+// One weight key of the cruise table: the 25000-ft entry below 25000 ft (with the low-altitude
+// formula at or below 16000 ft), the table's altitude interpolation above.
 CRZDATA PerformanceTables::cruiseAtWeightKey(int weightKeyT, double a, double w) const {
-    if (a <= 16000) {
-        // Speed and fuel flow stay positive for every weight: the speed follows the 310-kt
-        // schedule, the fuel flow grows with the weight (lift-to-drag ratio held).
-        const double f = (w / 1000 - 170) / 150;
-        return {static_cast<float>(74.2 + 0.8 * f), 0.545f, 310.0f, static_cast<float>(7400 * w / 170000)};
-    }
-    auto value = [&](int feet) { return entry(cruise_table_, std::make_pair(weightKeyT, feet), Messages::tooHeavy); };
+    auto value = [&](int feet) { return cruiseRecord(weightKeyT, feet); };
     const Cell altitude = flooredCell(a, 1000, 2000);
     if (altitude.lo < 25000)
-        return value(25000);
+        return a <= 16000 ? lowAltitudeCruise(value(25000), w) : value(25000);
     return linear<CRZDATA>(altitude, value);
+}
+
+// The table has no entry where the aircraft cannot fly at that weight.
+const CRZDATA& PerformanceTables::cruiseRecord(int tonnes, int feet) const {
+    const CRZDATA* record = cruise_table_.record(tonnes, feet);
+    if (record == nullptr)
+        throw std::invalid_argument(Messages::tooHeavy);
+    return *record;
 }
 
 double PerformanceTables::optimumAltitude(double w) const { return altitudeLimit(w, false); }

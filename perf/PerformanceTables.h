@@ -3,6 +3,7 @@
 // std::invalid_argument with the table's fixed message and change nothing.
 #pragma once
 
+#include "CruiseTable.h"
 #include "PerformanceRecords.h"
 #include "PerformanceTableFile.h"
 #include "util/AircraftPath.h"
@@ -40,7 +41,7 @@ public:
     using ReferenceSpeedTable = std::map<int, REFSPEEDS>;                     // t
     using ClimbTable = std::map<int, std::map<int, CLBDATA>>;                 // FL; 1000 lb
     using DescentTable = std::map<int, CLBDATA>;                              // 1000 ft to lose
-    using CruiseTable = std::map<std::pair<int, int>, CRZDATA>;               // (t, ft)
+    using CruiseTable = VorlundQ8::CruiseTable;                               // (t, ft)
     using AltitudeLimitTable = std::map<int, std::pair<float, float>>;        // kg; (optimum, maximum) ft
 
     // Reads the ten table files in their fixed order, then fills the two code tables. Any
@@ -81,6 +82,7 @@ public:
 private:
     double altitudeLimit(double grossWeightKg, bool maximum) const;
     CRZDATA cruiseAtWeightKey(int weightKeyT, double altitudeFt, double grossWeightKg) const;
+    const CRZDATA& cruiseRecord(int tonnes, int feet) const;
 };
 
 // Calls visit(file name, table) for the ten file tables in their load order; Tables is

@@ -3,6 +3,8 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
 #include "webcdu/DocumentFolder.h"
+#include "webcdu/HeldKeyPresses.h"
+#include "webcdu/RequestAdmission.h"
 #include "webcdu/ServerLog.h"
 
 #include <locale>
@@ -46,6 +48,8 @@ WebReply contentReply(std::string content, const std::string& type) {
     return reply;
 }
 
+WebReply pressedReply() { return contentReply(std::string(), "text/plain"); }
+
 std::string extensionOf(const std::string& path) {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
@@ -56,7 +60,8 @@ std::string extensionOf(const std::string& path) {
 
 } // namespace
 
-RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu) : docroot_(docroot), cdu_(cdu) {
+RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu, HeldKeyPresses* held)
+    : docroot_(docroot), cdu_(cdu), held_(held), machine_name_(machineName()) {
     while (docroot_.size() > 1 && docroot_.back() == '/')
         docroot_.pop_back();
 }
@@ -94,46 +99,66 @@ bool RequestHandler::pressKey(const std::string& path) const {
     return key != nullptr && cdu_.available() && cdu_.keys->pushRemoteKey(key);
 }
 
-void RequestHandler::handleRequest(const WebRequest& request, WebReply& reply) const {
+bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply, const LaterReply& later) const {
     try {
-        answer(request, reply);
+        return answer(request, reply, later);
     } catch (const std::exception& error) {
         logServerError(std::string("a request failed: ") + error.what());
-        reply = WebReply::stockReply(500);
     } catch (...) {
         logServerError("a request failed");
-        reply = WebReply::stockReply(500);
     }
+    reply = WebReply::stockReply(500);
+    return true;
 }
 
-void RequestHandler::answer(const WebRequest& request, WebReply& reply) const {
+void RequestHandler::handleRequest(const WebRequest& request, WebReply& reply) const {
+    handleRequest(request, reply, LaterReply());
+}
+
+bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const LaterReply& later) const {
+    if (const int refusal = refusalStatus(request, machine_name_)) {
+        reply = WebReply::stockReply(refusal);
+        if (refusal == 405)
+            reply.headers.push_back({"Allow", "GET"});
+        return true;
+    }
     std::string path;
     // A NUL byte would cut the path short when it becomes a file name.
     if (!urlDecode(request.uri, path) || path.find('\0') != std::string::npos) {
         reply = WebReply::stockReply(400);
-        return;
+        return true;
     }
     if (path == "/cdu.html") {
         reply = cdu_.available() ? contentReply(cdu_.screen->renderHtml(), "text/html") : WebReply::stockReply(503);
-        return;
+        return true;
     }
     if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos) {
         reply = WebReply::stockReply(400);
-        return;
+        return true;
     }
     if (path.back() == '/')
         path += "index.html";
-    if (keyNameForPath(path) != nullptr) {
-        // A press that cannot be handed over (no FMS, or the queue is full) is not reported as done.
-        reply = pressKey(path) ? contentReply(std::string(), "text/plain") : WebReply::stockReply(503);
-        return;
+    if (const char* key = keyNameForPath(path)) {
+        // A press that cannot be handed over (no FMS, or the queue stays full) is not reported as done.
+        if (!cdu_.available() || held_ == nullptr || !later) {
+            reply = pressKey(path) ? pressedReply() : WebReply::stockReply(503);
+            return true;
+        }
+        if (held_->press(key, [answerLater = later](bool handedOver) {
+                answerLater(handedOver ? pressedReply() : WebReply::stockReply(503));
+            })) {
+            reply = pressedReply();
+            return true;
+        }
+        return false;
     }
     std::string content;
     if (!readDocument(docroot_, path, content)) {
         reply = WebReply::stockReply(404);
-        return;
+        return true;
     }
     reply = contentReply(std::move(content), mimeTypeForExtension(extensionOf(path)));
+    return true;
 }
 
 } // namespace Quillon::server

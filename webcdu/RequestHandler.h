@@ -1,22 +1,34 @@
 // RequestHandler: turns a parsed request into a reply, on the server's thread. "/cdu.html" is the
 // CDU screen as HTML, each key path hands one CDU key press to the main thread, anything else is a
-// static document of the document folder. The method, version and headers are not consulted.
+// static document of the document folder. A request that another site's page may have made, or that
+// is not a GET, is refused first (RequestAdmission.h).
 #pragma once
 
 #include "webcdu/CduHandOver.h"
 #include "webcdu/WebReply.h"
 #include "webcdu/WebRequest.h"
 
+#include <functional>
 #include <string>
 
 namespace Quillon::server {
 
+class HeldKeyPresses;
+
 class RequestHandler {
 public:
-    // `docroot`: the absolute document folder; a trailing separator is dropped.
-    RequestHandler(const std::string& docroot, CduHandOver cdu);
+    using LaterReply = std::function<void(WebReply)>;
 
-    // Never throws: a failure while answering becomes the stock reply 500.
+    // `docroot`: the absolute document folder; a trailing separator is dropped. With `held`, a key
+    // press that finds the key queue full waits there for room instead of being refused.
+    RequestHandler(const std::string& docroot, CduHandOver cdu, HeldKeyPresses* held = nullptr);
+
+    // Fills `reply` and returns true, except for a key press that waits for room in the key queue:
+    // then it returns false and `later` receives the reply, on the held presses' thread, once the
+    // press is handed over or refused. Never throws: a failure while answering becomes the stock
+    // reply 500.
+    bool handleRequest(const WebRequest& request, WebReply& reply, const LaterReply& later) const;
+    // Without waiting: a key press that the queue cannot take now is refused with 503.
     void handleRequest(const WebRequest& request, WebReply& reply) const;
 
     // Percent escapes (two bytes read as a hexadecimal number the way a formatted stream reads
@@ -32,10 +44,12 @@ public:
     const std::string& docroot() const { return docroot_; }
 
 private:
-    void answer(const WebRequest& request, WebReply& reply) const;
+    bool answer(const WebRequest& request, WebReply& reply, const LaterReply& later) const;
 
     std::string docroot_;
     CduHandOver cdu_;
+    HeldKeyPresses* held_;
+    std::string machine_name_;
 };
 
 } // namespace Quillon::server

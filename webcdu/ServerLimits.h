@@ -14,12 +14,17 @@ struct ServerLimits {
     // The whole head must arrive, and the whole reply leave, within these.
     std::chrono::milliseconds readTimeout{10000};
     std::chrono::milliseconds writeTimeout{10000};
-    // Live connections; at the cap a new connection replaces the oldest one still waiting for its
-    // head, or is closed when every live one is being answered.
+    // Threads that serve the connections; the first also accepts them.
+    size_t ioThreads = 4;
+    // Live connections on all I/O threads together; at the cap a new connection replaces the oldest
+    // one of its thread still waiting for its head, or is closed when there is none.
     size_t maxConnections = 64;
     // After a failed accept the next one waits, doubling from the first to the last value.
     std::chrono::milliseconds firstAcceptBackoff{10};
     std::chrono::milliseconds lastAcceptBackoff{1000};
+    // A key press that finds the CDU's key queue full waits this long for the main thread's poll to
+    // make room, then gets 503.
+    std::chrono::milliseconds keyHoldLimit{1000};
 };
 
 } // namespace Quillon::server

@@ -4,13 +4,15 @@
 #include "webcdu/RequestHandler.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 namespace Quillon::server {
 
-connection::connection(boost::asio::io_context& io, ConnectionManager& manager, RequestHandler& handler,
+connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager, RequestHandler& handler,
                        const ServerLimits& limits)
-    : socket_(io), manager_(manager), handler_(handler), limits_(limits), deadline_(io) {}
+    : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
+      deadline_(socket_.get_executor()) {}
 
 void connection::start() {
     armDeadline(limits_.readTimeout);
@@ -36,8 +38,12 @@ void connection::handleRead(const boost::system::error_code& error, size_t bytes
     const auto [result, end] = parser_.parse(request_, buffer_.data(), buffer_.data() + bytes);
     (void)end; // bytes after the head are ignored: no bodies, no second request
     if (result == RequestParser::Result::Good) {
-        handler_.handleRequest(request_, reply_);
-        writeReply();
+        replying_ = true;
+        const auto self = shared_from_this();
+        if (handler_.handleRequest(request_, reply_, [self](WebReply reply) { self->replyLater(std::move(reply)); }))
+            writeReply();
+        else
+            armDeadline(limits_.keyHoldLimit + limits_.writeTimeout);
     } else if (result == RequestParser::Result::Bad || head_bytes_ >= limits_.maxHeadBytes) {
         reply_ = WebReply::stockReply(400);
         writeReply();
@@ -53,6 +59,15 @@ void connection::writeReply() {
                              [self = shared_from_this()](const boost::system::error_code& error, size_t) {
                                  self->handleWrite(error);
                              });
+}
+
+void connection::replyLater(WebReply reply) {
+    boost::asio::post(socket_.get_executor(), [self = shared_from_this(), reply = std::move(reply)]() mutable {
+        if (self->stopped_)
+            return;
+        self->reply_ = std::move(reply);
+        self->writeReply();
+    });
 }
 
 void connection::handleWrite(const boost::system::error_code& error) {

@@ -1,6 +1,6 @@
 // connection: one accepted TCP connection, answered once and closed. Shared between the
 // ConnectionManager's set and the asynchronous operations in flight; it lives until both let go.
-// Everything here runs on the server's thread.
+// Everything here runs on the thread of the I/O service its socket belongs to, but replyLater().
 #pragma once
 
 #include "webcdu/RequestParser.h"
@@ -22,12 +22,11 @@ class RequestHandler;
 
 class connection : public std::enable_shared_from_this<connection> {
 public:
-    connection(boost::asio::io_context& io, ConnectionManager& manager, RequestHandler& handler,
+    // `socket`: accepted, of the service whose thread runs this connection.
+    connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager, RequestHandler& handler,
                const ServerLimits& limits);
     connection(const connection&) = delete;
     connection& operator=(const connection&) = delete;
-
-    boost::asio::ip::tcp::socket& socket() { return socket_; }
 
     // Starts reading the request head, within the read deadline.
     void start();
@@ -44,6 +43,8 @@ private:
     void read();
     void handleRead(const boost::system::error_code& error, size_t bytes);
     void writeReply();
+    // Any thread: the reply to a request that waited, written on this connection's own thread.
+    void replyLater(WebReply reply);
     void handleWrite(const boost::system::error_code& error);
     void armDeadline(std::chrono::milliseconds timeout);
     void handleDeadline(const boost::system::error_code& error);

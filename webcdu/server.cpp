@@ -3,7 +3,6 @@
 #include "webcdu/ServerLog.h"
 
 #include <boost/asio/post.hpp>
-#include <exception>
 
 namespace Quillon::server {
 
@@ -13,7 +12,7 @@ server::server(CduHandOver cdu, const std::string& address, const std::string& d
 
 server::~server() {
     try {
-        // stop() touches the acceptor and the connections, which belong to the server's thread.
+        // stop() touches the held key presses, which belong to the server's thread.
         boost::asio::post(core_.ioContext(), [this] { core_.stop(); });
     } catch (...) {
         core_.ioContext().stop();
@@ -22,17 +21,6 @@ server::~server() {
         thread_.join();
 }
 
-void server::run() {
-    for (;;) {
-        try {
-            core_.ioContext().run();
-            return;
-        } catch (const std::exception& error) {
-            logServerError(std::string("error in the server's thread: ") + error.what());
-        } catch (...) {
-            logServerError("unknown error in the server's thread");
-        }
-    }
-}
+void server::run() { runLoggingErrors(core_.ioContext(), "server's thread"); }
 
 } // namespace Quillon::server

@@ -7,6 +7,7 @@
 #include "perf/model/FMSPerformance.h"
 #include "simapi/Utilities.h"
 #include "util/AircraftPath.h"
+#include "util/ReplaceFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -59,6 +60,8 @@ bool CompanyRouteFiles::isPlainFileName(const std::string& name) {
         std::any_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\\' || isControl(c); });
     return !onlyDots && !separatorOrControl;
 }
+
+bool CompanyRouteFiles::isListed(const std::string& fileName) { return !Sablek::isTemporaryFileName(fileName); }
 
 std::string CompanyRouteFiles::printableName(const std::string& name) {
     std::string shown = name;

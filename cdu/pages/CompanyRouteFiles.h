@@ -26,6 +26,9 @@ public:
     // A name typed on the CDU names a file of the folder only when it has no path separator, is not
     // made of dots alone and has no control character.
     static bool isPlainFileName(const std::string& name);
+    // Whether ROUTE REQUEST lists a folder entry of this name: every one but the temporary file of a
+    // save, which a kill during the save may leave behind.
+    static bool isListed(const std::string& fileName);
     // A file name as the CDU can show it: characters it cannot draw become '?'.
     static std::string printableName(const std::string& name);
 

@@ -10,6 +10,15 @@ void FMSPageBase::pressPrevPage() {}
 
 int FMSPageBase::shownPageIndex() const { return 0; }
 
+void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std::string& right,
+                              Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {
+    const std::size_t columns = FMSPageManager::columnCount;
+    const std::size_t room = left.empty() ? columns : left.size() < columns ? columns - left.size() - 1 : 0;
+    manager_->clearRow(2 * line);
+    writeLine(line, Corvane::CDU::Align::Left, left, colour, size);
+    writeLine(line, Corvane::CDU::Align::Right, right.substr(0, room), colour, size);
+}
+
 void FMSPageBase::gotoIdentPage() { manager_->gotoPage(PageId::Ident); }
 void FMSPageBase::gotoPosInitPage() { manager_->gotoPage(PageId::PosInit); }
 void FMSPageBase::gotoPosRefPage() { manager_->gotoPage(PageId::PosRef); }

@@ -5,6 +5,8 @@
 
 #include "cdu/PageBase.h"
 
+#include <string>
+
 namespace VorlundQ8 {
 
 class FMSPageManager;
@@ -32,6 +34,11 @@ public:
     void gotoRtePage();
 
 protected:
+    // Line n written anew, both sides in one colour and size: the row cleared first, so that nothing of
+    // a longer text stays; a right text too long to leave a blank after the left one shows its beginning.
+    void rewriteLine(unsigned line, const std::string& left, const std::string& right, Corvane::CDU::Colour colour,
+                     Corvane::CDU::TextSize size);
+
     FMSPageManager* const manager_;
 };
 

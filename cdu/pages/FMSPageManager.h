@@ -158,10 +158,18 @@ public:
     bool eraseModification();
     // A modification is pending that ERASE would drop.
     bool erasableModification() const { return mod_pending_ && displayed_route_ == route_to_activate_; }
-    // The route the route pages show for the displayed route number, and the one an edit changes
-    // (beginning the modification when the displayed route is the active one).
-    Corvane::Navigation::FlightRoute* shownRoute() const;
+    // The route the pages show for route n: the modification copy while the active route's own
+    // modification is pending, else route n itself. RTE page 1, DEP/ARR INDEX and ROUTE REQUEST edit
+    // this route, so that their edits of the active route join a pending modification.
+    Corvane::Navigation::FlightRoute* shownRoute(int routeNumber) const;
+    // The same for the displayed route, and the one an edit changes (beginning the modification when
+    // the displayed route is the active one).
+    Corvane::Navigation::FlightRoute* shownRoute() const { return shownRoute(displayed_route_); }
     Corvane::Navigation::FlightRoute* routeToEdit();
+    // The route a SELECT DESIRED WPT choice goes into, asked for `requested`: EXEC pressed while the
+    // choice waited made the modification it was asked for (or the route being activated) the active
+    // route, which the choice then edits through a new modification.
+    Corvane::Navigation::FlightRoute* routeForChoice(Corvane::Navigation::FlightRoute* requested);
 
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();

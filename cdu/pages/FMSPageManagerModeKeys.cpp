@@ -41,7 +41,7 @@ void FMSPageManager::pressHold() {
     runKey("HOLD", [&] {
         if (active_route_ == 0)
             return;
-        if (modOrActiveRoute()->holdCountAhead() == 0) {
+        if (shownRoute()->holdCountAhead() == 0) {
             gotoPage(PageId::FplnHold);
             return;
         }

@@ -85,13 +85,14 @@ bool FMSPageManager::eraseModification() {
     route_to_activate_ = active_route_;
     mod_pending_ = false;
     forgetInterceptCourses();
+    rte2_page_.forgetPendingAirway(displayed_route_);
     return true;
 }
 
-FlightRoute* FMSPageManager::shownRoute() const {
-    if (mod_pending_ && displayed_route_ == active_route_ && route_to_activate_ == active_route_)
+FlightRoute* FMSPageManager::shownRoute(int routeNumber) const {
+    if (mod_pending_ && routeNumber == active_route_ && route_to_activate_ == active_route_)
         return mod_route_;
-    return routeByNumber(displayed_route_);
+    return routeByNumber(routeNumber);
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
@@ -100,6 +101,17 @@ FlightRoute* FMSPageManager::routeToEdit() {
     if (!mod_pending_ || route_to_activate_ != active_route_)
         beginModification();
     return mod_route_;
+}
+
+// A request is made on the route an edit of the displayed route changes, and only EXEC can change that
+// while SELECT DESIRED WPT is shown: it leaves the requested route's waypoints where they were.
+FlightRoute* FMSPageManager::routeForChoice(FlightRoute* requested) {
+    if (requested == nullptr)
+        return nullptr;
+    const bool executedModification = requested == mod_route_ && !mod_pending_;
+    const bool nowActive = requested != mod_route_ && displayed_route_ == active_route_ &&
+                           requested == routeByNumber(active_route_);
+    return executedModification || nowActive ? routeToEdit() : requested;
 }
 
 void FMSPageManager::keepActivationInStep() {
@@ -121,6 +133,8 @@ void FMSPageManager::pressExec() {
         *target = *mod_route_;
         mod_pending_ = false;
         forgetInterceptCourses();
+        if (performance_ != nullptr && performance_->fms_ != nullptr)
+            performance_->fms_->restartGuidance();
     });
 }
 

@@ -47,7 +47,7 @@ void PageDepArr::update(bool) {
 }
 
 void PageDepArr::writeRouteLines(int routeNumber) {
-    const FlightRoute* route = manager_->routeByNumber(routeNumber);
+    const FlightRoute* route = manager_->shownRoute(routeNumber);
     const unsigned originLine = static_cast<unsigned>(2 * routeNumber - 1);
     // A route cleared or replaced since the last frame leaves no prompt behind.
     manager_->clearRow(2 * originLine);
@@ -64,33 +64,40 @@ void PageDepArr::writeRouteLines(int routeNumber) {
 }
 
 void PageDepArr::showDepartures(int routeNumber) {
-    if (manager_->routeByNumber(routeNumber)->origin() == nullptr)
+    if (manager_->shownRoute(routeNumber)->origin() == nullptr)
         return;
     manager_->displayed_route_ = routeNumber;
     manager_->gotoPage(PageId::Departures);
 }
 
-// In place, also on the active route: nothing is left to EXEC.
+// In place, also on the active route: nothing is left to EXEC, unless the active route's modification is
+// pending, which takes the edit. A destination there before is replaced, as on RTE page 1; once the
+// origin is the destination the prompt only shows its arrivals again.
 void PageDepArr::arriveAtOrigin(int routeNumber) {
-    FlightRoute* route = manager_->routeByNumber(routeNumber);
+    FlightRoute* route = manager_->shownRoute(routeNumber);
     const Airport* origin = route->origin();
     if (origin == nullptr)
         return;
     manager_->displayed_route_ = routeNumber;
-    const Airport arrival(*origin);
-    const bool arrived = editRoute(*manager_, *route, [&](FlightRoute& edited) {
-        edited.appendDestination(arrival);
-        if (Airport* destination = edited.destination())
-            destination->active_runway_ = nullptr;
-    });
-    if (!arrived)
-        return;
-    manager_->arrival_page_.resetSelection();
+    const Airport* destination = route->destination();
+    if (destination == nullptr || destination->id() != origin->id()) {
+        const Airport arrival(*origin);
+        const bool arrived = editRoute(*manager_, *route, [&](FlightRoute& edited) {
+            if (edited.destination() != nullptr)
+                edited.deleteWaypoint(edited.destinationIndex());
+            edited.appendDestination(arrival);
+            if (Airport* newDestination = edited.destination())
+                newDestination->active_runway_ = nullptr;
+        });
+        if (!arrived)
+            return;
+        manager_->arrival_page_.resetSelection();
+    }
     manager_->gotoPage(PageId::Arrivals);
 }
 
 void PageDepArr::showArrivals(int routeNumber) {
-    if (manager_->routeByNumber(routeNumber)->destination() == nullptr)
+    if (manager_->shownRoute(routeNumber)->destination() == nullptr)
         return;
     manager_->displayed_route_ = routeNumber;
     manager_->gotoPage(PageId::Arrivals);

@@ -62,11 +62,7 @@ void PageFplnHold::pressRLSK6() {
 }
 
 FlightRoute& PageFplnHold::routeForHold() {
-    if (!manager_->mod_pending_ && manager_->active_route_ != 0)
-        manager_->beginModification();
-    if (manager_->displayed_route_ != manager_->active_route_)
-        return *manager_->routeByNumber(manager_->displayed_route_);
-    return *manager_->modOrActiveRoute();
+    return *manager_->routeToEdit();
 }
 
 void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse) {

@@ -70,9 +70,7 @@ HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTu
 PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
 
 FlightRoute& PageHold::route() const {
-    if (manager_->displayed_route_ != manager_->active_route_)
-        return *manager_->routeByNumber(manager_->displayed_route_);
-    return *manager_->modOrActiveRoute();
+    return *manager_->shownRoute();
 }
 
 HMHoldingToManualTermination* PageHold::shownHold() const {
@@ -123,10 +121,13 @@ void PageHold::update(bool) {
         return;
     }
     FlightRoute& shown = route();
-    if (manager_->mod_pending_)
+    if (manager_->mod_pending_ && &shown == manager_->mod_route_)
         followPresentPosition(shown, *hold);
+    // The holds ahead change as the aircraft flies past them.
+    manager_->clearRow(0);
     writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
                TextSize::Large);
+    writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
     for (unsigned line = 1; line <= lastLine; ++line)
         manager_->clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
@@ -137,7 +138,7 @@ void PageHold::update(bool) {
     writeLegLines(*hold);
     writeLine(5, Align::Right, std::to_string(hold->speed_limit_kts_), Colour::White, TextSize::Large);
     writeFixLines(shown, *hold);
-    writeLine(6, Align::Left, manager_->mod_pending_ ? "<ERASE    " : "<NEXT HOLD", Colour::White,
+    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE    " : "<NEXT HOLD", Colour::White,
               TextSize::Large);
     if (hold->status_ != HoldStatus::NotHolding)
         writeLine(6, Align::Right, hold->exit_holding_ ? "EXIT ARMED" : "EXIT HOLD>", Colour::White,
@@ -189,8 +190,7 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
 HMHoldingToManualTermination* PageHold::holdToEdit() {
     if (shownHold() == nullptr)
         return nullptr;
-    if (!manager_->mod_pending_ && manager_->active_route_ != 0)
-        manager_->beginModification();
+    manager_->routeToEdit();
     return shownHold();
 }
 
@@ -269,9 +269,7 @@ void PageHold::enterSpeedLimit() {
 }
 
 void PageHold::pressNextHoldOrErase() {
-    if (manager_->mod_pending_)
-        manager_->eraseModification();
-    else
+    if (!manager_->eraseModification())
         manager_->gotoPage(PageId::FplnHold);
 }
 

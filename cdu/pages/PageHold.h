@@ -39,7 +39,7 @@ public:
     void enterLegTime();
     void enterLegDistance();
     void enterSpeedLimit();
-    // ERASE while a modification is pending, else FPLN HOLD.
+    // ERASE of the shown route's pending modification, else FPLN HOLD.
     void pressNextHoldOrErase();
     // Arms or disarms the exit once the guidance flies the hold.
     void toggleExitHold();
@@ -53,13 +53,13 @@ public:
     int page_number_ = 1;
 
 private:
-    // The displayed route when it is not the active one; else the modification copy while one is
-    // pending, else the active route.
+    // The route the pages show: the displayed route, or the active route's pending modification.
     Corvane::Navigation::FlightRoute& route() const;
     // The hold at the shown index, looked up again on every use (edits move and delete waypoints);
     // null when there is none.
     Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
-    // The hold a key edits, after the modification it needs has begun; null when there is none.
+    // The hold a key edits, in the route an edit changes (the modification, begun when the active
+    // route is shown); null when there is none.
     Corvane::Navigation::HMHoldingToManualTermination* holdToEdit();
     // Leg time (minutes) or distance (nautical miles) from the scratchpad.
     void enterLegLength(void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));

@@ -110,6 +110,10 @@ bool PageLegs::displayedRouteIsActive() const {
     return manager_->displayed_route_ == manager_->active_route_;
 }
 
+bool PageLegs::showsInterceptCourse() const {
+    return intercept_course_ >= 0 && displayedRouteIsActive();
+}
+
 bool PageLegs::displayedRouteIsToActivate() const {
     return manager_->displayed_route_ == manager_->route_to_activate_;
 }
@@ -176,7 +180,7 @@ void PageLegs::pressRLSK5() {
 }
 
 void PageLegs::pressRLSK6() {
-    if (intercept_course_ >= 0) {
+    if (showsInterceptCourse()) {
         const std::optional<int> course = leadingInteger(manager_->scratchpad());
         if (!course || *course < 0 || *course > largestInterceptCourse) {
             manager_->postMessage("INVALID ENTRY");

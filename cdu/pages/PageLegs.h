@@ -99,6 +99,9 @@ protected:
     bool isPlanMode() const;
     bool displayedRouteIsActive() const;
     bool displayedRouteIsToActivate() const;
+    // The course of a direct-to belongs to the active route's modification: shown and entered on R6
+    // only while that route is displayed.
+    bool showsInterceptCourse() const;
 
     CourseReference course_reference_;
 

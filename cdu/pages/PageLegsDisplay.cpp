@@ -76,11 +76,12 @@ void PageLegs::enter() {
 
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
-    const char* status = manager_->mod_pending_ ? "MOD" : displayedRouteIsActive() ? "ACT" : "   ";
+    const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
     const std::string route = manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2";
-    manager_->writeText(0, Align::Left, status, colour, TextSize::Large, 0, 0);
-    manager_->writeText(0, Align::Left, route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
-                        TextSize::Large, 4, 0);
+    // The page count can lose a digit.
+    manager_->clearRow(0);
+    manager_->writeText(0, Align::Left, status + route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
+                        TextSize::Large, 0, 0);
 }
 
 void PageLegs::update(bool) {
@@ -197,7 +198,7 @@ void PageLegs::writeSixthLine() {
         left = manager_->displayed_route_ == 1 ? "<RTE 2 LEGS" : "<RTE 1 LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
-    if (intercept_course_ >= 0) {
+    if (showsInterceptCourse()) {
         char course[24];
         std::snprintf(course, sizeof course, "      %03d", intercept_course_);
         writeLabel(6, Align::Right, "INTC CRS TO", false, Colour::White, TextSize::Small);

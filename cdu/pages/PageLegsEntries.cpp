@@ -286,11 +286,12 @@ void PageLegs::placeSelectedDirectTo() {
 }
 
 // From the present position straight to the new active waypoint; its course is proposed for an
-// intercept, in the reference courses are shown in.
+// intercept, in the reference courses are shown in. Only on the active route: EXEC of this modification
+// applies it, while ACTIVATE of another route would forget it, and the proposal would hide ACTIVATE.
 void PageLegs::directToActiveWaypoint(FlightRoute& route) {
     route.directTo(static_cast<int>(route.activeWaypointIndex()));
     const Waypoint* target = route.activeWaypoint();
-    if (target == nullptr)
+    if (target == nullptr || !displayedRouteIsActive())
         return;
     const double courseDegrees = Corvane::Geometry::floorMod(
         route.waypointAt(-1).courseTo(*target).degrees() + course_reference_.shownOffsetDegrees(), 360.0);

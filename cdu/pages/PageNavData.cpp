@@ -73,6 +73,9 @@ void PageNavData::update(bool) {
     else
         writeLine(1, Align::Left, "------", Colour::White, TextSize::Large);
     const bool vorDmeNav = manager_->irs_->vor_dme_nav_;
+    // An ident replaced by a shorter one or by dashes leaves nothing behind.
+    manager_->clearRow(8);
+    manager_->clearRow(10);
     writeInhibitLine(4, false);
     if (vorDmeNav) {
         writeInhibitLine(5, true);
@@ -181,8 +184,10 @@ void PageNavData::pressLLSK1() {
     selected_waypoint_ = nullptr;
     shown_waypoint_.reset();
     selection_pending_ = false;
-    for (unsigned row : {2u, 4u, 6u})
+    // Lines 1 to 3 with their labels: each kind of entry has labels of its own.
+    for (unsigned row = 1; row <= 6; ++row)
         manager_->clearRow(row);
+    writeLabel(1, Align::Left, "IDENT", true, Colour::White, TextSize::Small);
     auto& candidates = manager_->select_candidates_;
     candidates.clear();
     manager_->nav_database_->findAll(manager_->scratchpad(), candidates);
@@ -218,8 +223,6 @@ void PageNavData::enterInhibit(bool vorOnly, int entry) {
         manager_->postMessage("NOT IN DATABASE");
     else
         inhibit(candidates.front(), vorOnly);
-    manager_->clearRow(8);
-    manager_->clearRow(10);
     manager_->setScratchpad("");
 }
 

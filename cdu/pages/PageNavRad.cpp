@@ -124,6 +124,8 @@ void PageNavRad::update(bool) {
     updateVorLine(true);
     updateVorLine(false);
     const FMCRadios& radios = *manager_->radios_;
+    // ADF frequencies have three or four digits.
+    manager_->clearRow(6);
     writeLine(3, Align::Left, format("%05.1f", static_cast<double>(radios.adf1_frequency_.get())), Colour::Cyan,
               TextSize::Large);
     writeLine(3, Align::Right, format("%05.1f", static_cast<double>(radios.adf2_frequency_.get())), Colour::Cyan,

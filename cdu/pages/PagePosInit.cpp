@@ -66,12 +66,13 @@ void PagePosInit::enter() {
 }
 
 void PagePosInit::update(bool) {
+    // Idents differ in length.
     if (ref_airports_.size() == 1) {
-        writeWhite(*this, 2, Align::Left, ref_airports_.front().id(), TextSize::Large);
-        writeWhite(*this, 2, Align::Right, ref_airports_.front().positionText(), TextSize::Large);
+        rewriteLine(2, ref_airports_.front().id(), ref_airports_.front().positionText(), Colour::White,
+                    TextSize::Large);
         writeWhite(*this, 3, Align::Left, "-----", TextSize::Large);
     } else {
-        writeWhite(*this, 2, Align::Left, airportPrompt, TextSize::Large);
+        rewriteLine(2, airportPrompt, "", Colour::White, TextSize::Large);
     }
     const IRSSystem& irs = *manager_->irs_;
     writeWhite(*this, 1, Align::Right, irs.position()->text(), TextSize::Large);

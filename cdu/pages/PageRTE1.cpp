@@ -46,7 +46,7 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
 
 FlightRoute& PageRTE1::shownRoute() {
-    shown_route_ = manager_->routeByNumber(manager_->displayed_route_);
+    shown_route_ = manager_->shownRoute();
     return *shown_route_;
 }
 
@@ -76,14 +76,13 @@ void PageRTE1::update(bool) {
     writeRouteTitle(1, static_cast<int>(route.icao_list_.size() / 10 + 2));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
-    writeLine(1, Align::Left, origin != nullptr ? origin->id_ : boxes, white, TextSize::Large);
     std::string runway = "     ";
     if (origin != nullptr)
         runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
-    writeLine(2, Align::Left, runway, white, TextSize::Large);
-    writeLine(1, Align::Right, destination != nullptr ? destination->id_ : boxes, white, TextSize::Large);
-    writeLine(2, Align::Right, field(route.flight_number_), white, TextSize::Large);
-    writeLine(3, Align::Right, field(route.co_name_), white, TextSize::Large);
+    rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes, white,
+                TextSize::Large);
+    rewriteLine(2, runway, field(route.flight_number_), white, TextSize::Large);
+    rewriteLine(3, "<REQUEST", field(route.co_name_), white, TextSize::Large);
     writeLineSixPrompts();
     if (!showsRouteToActivate())
         return;
@@ -206,7 +205,8 @@ void PageRTE1::copyRoute() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    *manager_->routeByNumber(other) = shownRoute();
+    // The stored route, not a modification waiting for EXEC.
+    *manager_->routeByNumber(other) = *manager_->routeByNumber(manager_->displayed_route_);
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;

@@ -1,7 +1,8 @@
 // PageRTE1: RTE page 1, the header of the displayed route: origin, runway, destination, flight
 // number and company route; company routes saved and loaded by name; RTE COPY, the route shown,
-// ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, never the
-// modification copy, whether or not that route is the active one.
+// ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, also the active
+// one, without beginning a modification; only while the active route's own modification is pending do
+// its edits go into that, so that EXEC keeps them and ERASE drops them.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
@@ -48,7 +49,8 @@ public:
     void pressActivate();
 
 private:
-    // Route 1 or route 2 by the displayed route number, chosen afresh.
+    // Route 1 or route 2 by the displayed route number, or the active route's pending modification;
+    // chosen afresh.
     Corvane::Navigation::FlightRoute& shownRoute();
 
     Corvane::Navigation::FlightRoute* shown_route_ = nullptr;

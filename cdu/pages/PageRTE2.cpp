@@ -5,6 +5,7 @@
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -81,7 +82,9 @@ void PageRTE2::enter() {
 void PageRTE2::update(bool) {
     shown_route_ = manager_->shownRoute();
     const std::vector<std::string> list = shown_route_->viaToList();
-    const int pairs = static_cast<int>(list.size() / 2);
+    const std::vector<Airway>& pending = pendingAirways(*shown_route_);
+    const int routePairs = static_cast<int>(list.size() / 2);
+    const int pairs = routePairs + (pending.empty() ? 0 : 1);
     page_count_ = pairs / pairsPerPage + 1;
     if (page_index_ >= page_count_)
         page_index_ = page_count_ - 1;
@@ -91,24 +94,46 @@ void PageRTE2::update(bool) {
     for (unsigned row = 2; row <= 11; ++row)
         manager_->clearRow(row);
     const int first = page_index_ * pairsPerPage;
-    for (int pair = first; pair < pairs && pair < first + pairsPerPage; ++pair) {
+    const auto onThisPage = [&](int pair) { return pair >= first && pair < first + pairsPerPage; };
+    const auto writePair = [&](int pair, const std::string& via, const std::string& to) {
         const unsigned line = static_cast<unsigned>(pair - first + 1);
-        const std::string& to = list[static_cast<std::size_t>(2 * pair + 1)];
-        writeLine(line, Align::Left, list[static_cast<std::size_t>(2 * pair)], Colour::White, TextSize::Large);
+        writeLine(line, Align::Left, via, Colour::White, TextSize::Large);
         if (to == discontinuity) {
             writeLabel(line, Align::Centre, "THEN", false, Colour::White, TextSize::Small);
             writeLine(line, Align::Right, std::string(5, '\x1d'), Colour::White, TextSize::Large);
         } else {
             writeLine(line, Align::Right, to, Colour::White, TextSize::Large);
         }
-    }
-    if (pairs >= first && pairs < first + pairsPerPage) {
+    };
+    for (int pair = first; pair < routePairs && onThisPage(pair); ++pair)
+        writePair(pair, list[static_cast<std::size_t>(2 * pair)], list[static_cast<std::size_t>(2 * pair + 1)]);
+    if (!pending.empty() && onThisPage(routePairs))
+        writePair(routePairs, pending.front().name(), discontinuity);
+    if (onThisPage(pairs)) {
         const unsigned line = static_cast<unsigned>(pairs - first + 1);
         writeLine(line, Align::Left, noEntry, Colour::White, TextSize::Large);
         writeLine(line, Align::Right, noEntry, Colour::White, TextSize::Large);
     }
     writeLabel(6, Align::Left, std::string(24, '-'), false, Colour::White, TextSize::Small);
     writeLineSixPrompts();
+}
+
+std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
+    std::vector<Airway>& pending = pending_airways_[manager_->displayed_route_ == 2 ? 1 : 0];
+    if (pending.empty())
+        return pending;
+    const int destination = route.destinationIndex();
+    const bool goesOn = destination > 0 && std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) {
+                            return airway.contains(route.waypointAt(destination - 1));
+                        });
+    if (!goesOn)
+        pending.clear();
+    return pending;
+}
+
+void PageRTE2::forgetPendingAirway(int routeNumber) {
+    if (routeNumber == 1 || routeNumber == 2)
+        pending_airways_[static_cast<std::size_t>(routeNumber - 1)].clear();
 }
 
 FlightRoute& PageRTE2::routeToEdit() {
@@ -141,8 +166,12 @@ void PageRTE2::enterVia(int line) {
     if (!beginEntry(line, entry))
         return;
     FlightRoute& route = *entry.route;
+    std::vector<Airway>& pending = pendingAirways(route);
     if (entry.text == "DELETE") {
-        if (entry.pair < entry.pairs && entry.via() != "DIRECT") {
+        if (!pending.empty() && entry.pair == entry.pairs) {
+            pending.clear();
+            manager_->setScratchpad("");
+        } else if (entry.pair < entry.pairs && entry.via() != "DIRECT") {
             manager_->setScratchpad("");
             route.deleteAirway(entry.via(), entry.to());
         } else {
@@ -150,57 +179,50 @@ void PageRTE2::enterVia(int line) {
         }
         return;
     }
-    if (entry.pair != entry.pairs) {
+    if (entry.pair != entry.pairs + (pending.empty() ? 0 : 1)) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    if (pending_airways_.empty())
+    if (pending.empty())
         viaAirway(route, entry.text);
     else
         viaSecondAirway(route, entry.text);
 }
 
-// The first airway named so that contains the route's last waypoint waits for its end behind a placeholder.
+// The first airway named so that contains the route's last waypoint waits for its end.
 void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
-    pending_airways_.clear();
-    manager_->nav_database_->findAirways(name, pending_airways_);
+    std::vector<Airway>& pending = pending_airways_[manager_->displayed_route_ == 2 ? 1 : 0];
+    pending.clear();
+    manager_->nav_database_->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
-    for (const Airway& airway : pending_airways_)
-        if (airway.contains(last)) {
-            manager_->setScratchpad("");
-            insertPlaceholder(route, airway.name());
-            return;
-        }
-    pending_airways_.clear();
+    if (std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) { return airway.contains(last); })) {
+        manager_->setScratchpad("");
+        return;
+    }
+    pending.clear();
     manager_->postMessage("AWY/WPT MISMATCH");
 }
 
-// A second airway ends the pending one where they cross, after the waypoint the pending one starts from.
+// A second airway ends the waiting one where they cross, after the route's last waypoint, and waits in
+// its place.
 void PageRTE2::viaSecondAirway(FlightRoute& route, const std::string& name) {
     std::vector<Airway> next;
     manager_->nav_database_->findAirways(name, next);
-    const int beforePlaceholder = route.destinationIndex() - 2;
-    if (next.empty() || beforePlaceholder < 0) {
-        manager_->postMessage("AWY/AWY MISMATCH");
-        return;
-    }
-    const Waypoint& start = route.waypointAt(beforePlaceholder);
+    std::vector<Airway>& pending = pendingAirways(route);
+    const Waypoint& start = route.waypointAt(route.destinationIndex() - 1);
     const Corvane::Database::NavDatabase& database = *manager_->nav_database_;
-    for (const Airway& pending : pending_airways_) {
-        if (!pending.contains(start))
+    for (const Airway& waiting : pending) {
+        if (!waiting.contains(start))
             continue;
         for (const Airway& crossing : next) {
-            if (!database.airwaysIntersect(pending, crossing))
+            if (!database.airwaysIntersect(waiting, crossing))
                 continue;
-            const Waypoint intersection = database.findAirwayIntersection(pending, crossing);
-            if (!pending.isBefore(start, intersection))
+            const Waypoint intersection = database.findAirwayIntersection(waiting, crossing);
+            if (!waiting.isBefore(start, intersection))
                 continue;
-            const Airway ended = pending;
-            removePlaceholders(route, ended.name());
-            route.insertAirway(ended, intersection, route.destinationIndex() - 1);
-            pending_airways_ = next;
+            route.insertAirway(waiting, intersection, route.destinationIndex() - 1);
+            pending = next;
             manager_->setScratchpad("");
-            insertPlaceholder(route, pending_airways_.front().name());
             return;
         }
     }
@@ -219,22 +241,23 @@ void PageRTE2::enterTo(int line) {
             manager_->postMessage("INAVLID DELETE");
         return;
     }
-    const bool entryLine = pending_airways_.empty() ? entry.pair == entry.pairs : entry.pair + 1 == entry.pairs;
-    if (!entryLine) {
+    // The entry line, or the waiting airway's own line, which comes where the entry line would.
+    if (entry.pair != entry.pairs) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    if (pending_airways_.empty() && toPosition(route, entry.text))
+    const bool airwayWaits = !pendingAirways(route).empty();
+    if (!airwayWaits && toPosition(route, entry.text))
         return;
     manager_->select_candidates_.clear();
     if (manager_->nav_database_->findAll(entry.text, manager_->select_candidates_) == 0) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
-    if (pending_airways_.empty())
-        toWaypoint(route);
-    else
+    if (airwayWaits)
         toAlongAirway(route);
+    else
+        toWaypoint(route);
 }
 
 // Every direct waypoint of that ident goes, and the waypoint after it becomes direct. Never the origin or
@@ -286,11 +309,11 @@ void PageRTE2::toWaypoint(FlightRoute& route) {
     manager_->gotoPage(PageId::SelectDesiredWaypoint);
 }
 
-// The pending airway ends at the first candidate further along it than the route's last waypoint.
+// The waiting airway ends at the first candidate further along it than the route's last waypoint.
 void PageRTE2::toAlongAirway(FlightRoute& route) {
-    removePlaceholders(route, pending_airways_.front().name());
+    std::vector<Airway>& pending = pendingAirways(route);
     bool inserted = false;
-    for (const Airway& airway : pending_airways_) {
+    for (const Airway& airway : pending) {
         if (!airway.contains(route.waypointAt(route.destinationIndex() - 1)))
             continue;
         for (const Waypoint& candidate : manager_->select_candidates_) {
@@ -309,7 +332,7 @@ void PageRTE2::toAlongAirway(FlightRoute& route) {
         manager_->setScratchpad("");
     else
         manager_->postMessage("AWY/WPT MISMATCH");
-    pending_airways_.clear();
+    pending.clear();
 }
 
 void PageRTE2::insertBeforeDestination(FlightRoute& route, const Waypoint& waypoint, const std::string& via) {
@@ -317,22 +340,6 @@ void PageRTE2::insertBeforeDestination(FlightRoute& route, const Waypoint& waypo
         route.insertWaypoint(waypoint, route.destinationIndex(), via, false, false);
     } catch (const std::exception&) {
         manager_->postMessage("INVALID ENTRY");
-    }
-}
-
-void PageRTE2::insertPlaceholder(FlightRoute& route, const std::string& airway) {
-    Waypoint placeholder(discontinuity, Corvane::Geometry::latitudeFromDegrees(0.0),
-                         Corvane::Geometry::longitudeFromDegrees(0.0), "", "");
-    placeholder.via_id_ = airway;
-    placeholder.flag_ = WaypointRole::Discontinuity;
-    insertBeforeDestination(route, placeholder, airway);
-}
-
-void PageRTE2::removePlaceholders(FlightRoute& route, const std::string& airway) {
-    for (int index = route.destinationIndex() - 1; index >= 1; --index) {
-        const Waypoint& waypoint = route.waypointAt(index);
-        if (waypoint.via_id_ == airway && waypoint.flag_ == WaypointRole::Discontinuity)
-            route.deleteWaypoint(index);
     }
 }
 

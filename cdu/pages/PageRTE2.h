@@ -1,13 +1,19 @@
 // PageRTE2: RTE page 2 and the pages after it, the en-route part of the route as VIA/TO pairs, five to
 // a page. A TO adds a waypoint before the destination; a VIA names an airway from the route's last
-// waypoint, held open by a DISCONTINUITY placeholder until a TO along it or a second, crossing airway
-// ends it; DELETE removes a direct waypoint or an airway segment. Edits follow the page manager's rule:
-// the displayed route in place, or the modification copy when the displayed route is the active one.
+// waypoint, which waits on its own line (THEN and boxes) until a TO along it or a second, crossing
+// airway ends it; DELETE removes a direct waypoint or an airway segment, or the waiting airway. Edits
+// follow the page manager's rule: the displayed route in place, or the modification copy when the
+// displayed route is the active one.
+//
+// The waiting airway is the page's, one per route number, and never goes into a route: guidance,
+// predictions and the display would take its missing end for a fix. It goes with its line: DELETE
+// there, ERASE of the route's modification, or a route that no longer ends where the airway goes on.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
 #include "nav/Airway.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -51,10 +57,12 @@ public:
     void pressActivate();
     // 0 for RTE page 2; the next update keeps it within the pages there are.
     void setPageIndex(int index) { page_index_ = index; }
+    // ERASE dropped route n's modification, and the airway waiting on it with it.
+    void forgetPendingAirway(int routeNumber);
 
 private:
     // A VIA or TO entry on line n: the scratchpad, the route it edits, that route's VIA/TO list, its
-    // number of complete pairs and the pair of the line.
+    // number of complete pairs and the pair of the line. The waiting airway's line follows the pairs.
     struct Entry {
         std::string text;
         Corvane::Navigation::FlightRoute* route = nullptr;
@@ -64,6 +72,9 @@ private:
         const std::string& via() const { return list[2 * pair]; }
         const std::string& to() const { return list[2 * pair + 1]; }
     };
+    // The airways waiting on the displayed route, after those that `route` no longer goes on along
+    // (it has no destination, or none of them holds its last waypoint) are given up.
+    std::vector<Corvane::Navigation::Airway>& pendingAirways(const Corvane::Navigation::FlightRoute& route);
     // False when the entry is refused before anything changes.
     bool beginEntry(int line, Entry& entry);
     // The route an entry edits: begins the modification when the displayed route is the active one.
@@ -78,12 +89,10 @@ private:
     bool toPosition(Corvane::Navigation::FlightRoute& route, const std::string& entry);
     void insertBeforeDestination(Corvane::Navigation::FlightRoute& route, const Corvane::Navigation::Waypoint& waypoint,
                                  const std::string& via);
-    void insertPlaceholder(Corvane::Navigation::FlightRoute& route, const std::string& airway);
-    // The placeholders of that airway between the origin and the destination.
-    void removePlaceholders(Corvane::Navigation::FlightRoute& route, const std::string& airway);
 
     Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
-    std::vector<Corvane::Navigation::Airway> pending_airways_;
+    // By route number: route 1's, then route 2's.
+    std::array<std::vector<Corvane::Navigation::Airway>, 2> pending_airways_;
     int page_index_ = 0;
     int page_count_ = 0;
 };

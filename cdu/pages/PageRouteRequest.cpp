@@ -7,6 +7,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <string>
 
 namespace VorlundQ8 {
 
@@ -19,19 +20,22 @@ namespace {
 
 enum class Listing { NoFolder, Listed, Failed };
 
-// The regular files of the folder; sub-folders and devices are no route files.
-Listing listRegularFiles(const fs::path& folder, std::vector<fs::path>& files) {
+constexpr char title[] = "AVAILABLE CO ROUTES";
+constexpr int titleLength = sizeof title - 1;
+constexpr int centredTitleColumn = static_cast<int>(FMSPageManager::columnCount / 2) - titleLength / 2;
+
+// Every entry of the folder, sub-folders too, but a save's temporary file; one that is no route file
+// is not found when chosen.
+Listing listEntries(const fs::path& folder, std::vector<fs::path>& entries) {
     boost::system::error_code error;
     const fs::file_status folderStatus = fs::status(folder, error);
     if (folderStatus.type() == fs::file_not_found || (!error && !fs::is_directory(folderStatus)))
         return Listing::NoFolder;
     if (error)
         return Listing::Failed;
-    for (fs::directory_iterator entry(folder, error), end; entry != end && !error; entry.increment(error)) {
-        const fs::file_status status = entry->status(error);
-        if (!error && fs::is_regular_file(status))
-            files.push_back(entry->path());
-    }
+    for (fs::directory_iterator entry(folder, error), end; entry != end && !error; entry.increment(error))
+        if (CompanyRouteFiles::isListed(entry->path().filename().string()))
+            entries.push_back(entry->path());
     return error ? Listing::Failed : Listing::Listed;
 }
 
@@ -40,11 +44,10 @@ Listing listRegularFiles(const fs::path& folder, std::vector<fs::path>& files) {
 PageRouteRequest::PageRouteRequest(FMSPageManager* manager) : FMSPageBase(manager) {}
 
 void PageRouteRequest::enter() {
-    writeTitle("AVAILABLE CO ROUTES", Align::Centre, Colour::White, TextSize::Large);
     files_.clear();
     Listing listing = Listing::Failed;
     try {
-        listing = listRegularFiles(CompanyRouteFiles::folder(), files_);
+        listing = listEntries(CompanyRouteFiles::folder(), files_);
     } catch (const std::exception&) {
         // No aircraft path, or a listing error the error code did not take.
     }
@@ -59,7 +62,14 @@ void PageRouteRequest::enter() {
     page_index_ = std::min(page_index_, page_count_ - 1);
 }
 
+// The title ends before the page number (which begins with a blank), which would cut it if centred.
 void PageRouteRequest::update(bool) {
+    const std::string pageNumber = " " + std::to_string(page_index_ + 1) + "/" + std::to_string(page_count_);
+    const int pageNumberColumn = static_cast<int>(FMSPageManager::columnCount - pageNumber.size());
+    const int titleColumn = std::max(0, std::min(centredTitleColumn, pageNumberColumn - titleLength));
+    manager_->clearRow(0);
+    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large, static_cast<unsigned char>(titleColumn),
+                        0);
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
     for (unsigned row = 1; row <= 12; ++row)
         manager_->clearRow(row);
@@ -77,7 +87,7 @@ void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (CompanyRouteFiles::load(*manager_, *manager_->routeByNumber(manager_->displayed_route_),
+    if (CompanyRouteFiles::load(*manager_, *manager_->shownRoute(),
                                 files_[index].string()) == CompanyRouteFiles::Outcome::NotFound)
         return;
     manager_->setScratchpad("");

@@ -1,5 +1,6 @@
-// PageRouteRequest: ROUTE REQUEST, the company routes of the routes folder six to a page; a line key
-// loads its file into the displayed route (active or not) and shows RTE page 1.
+// PageRouteRequest: ROUTE REQUEST, the entries of the routes folder six to a page; a line key loads its
+// file into the displayed route (active or not, or the active route's pending modification) and shows
+// RTE page 1.
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
@@ -16,7 +17,7 @@ public:
 
     explicit PageRouteRequest(FMSPageManager* manager);
 
-    // Lists the folder's regular files, sorted; the page shown stays as it was, within the new list.
+    // Lists the folder's entries, sorted; the page shown stays as it was, within the new list.
     void enter() override;
     void update(bool entering) override;
     void pressLLSK1() override { loadRoute(1); }

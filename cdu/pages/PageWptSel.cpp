@@ -101,6 +101,7 @@ void PageWptSel::select(int line) {
         return;
     const Waypoint& chosen = request.select_candidates_[static_cast<std::size_t>(line - 1)];
     try {
+        request.select_target_route_ = request.routeForChoice(request.select_target_route_);
         if (request.select_target_route_ != nullptr)
             request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false,
                                                          false);

@@ -3,15 +3,13 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/FMSPageManager.h"
 
+#include <string>
+
 namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
-
-namespace {
-constexpr unsigned char routeNameColumn = 4;
-}
 
 RoutePageBase::RoutePageBase(FMSPageManager* manager) : FMSPageBase(manager) {}
 
@@ -22,10 +20,11 @@ bool RoutePageBase::showsRouteToActivate() const {
 void RoutePageBase::writeRouteTitle(int page, int pageCount) {
     const bool active = manager_->displayed_route_ == manager_->active_route_;
     const Colour colour = active ? Colour::White : Colour::Cyan;
-    const char* state = manager_->mod_pending_ ? "MOD" : active ? "ACT" : "   ";
-    writeTitle(state, Align::Left, colour, TextSize::Large);
-    manager_->writeText(0, Align::Left, manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2", colour, TextSize::Large,
-                        routeNameColumn, 0);
+    const char* state = manager_->mod_pending_ ? "MOD " : active ? "ACT " : "    ";
+    // The page count can lose a digit.
+    manager_->clearRow(0);
+    writeTitle(std::string(state) + (manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2"), Align::Left, colour,
+               TextSize::Large);
     writePageNumber(page, pageCount, Colour::White, TextSize::Small);
 }
 

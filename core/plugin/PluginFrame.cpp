@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace VorlundQ8 {
@@ -33,6 +34,7 @@ constexpr const char* pluginSignature = "org.orlavex.avionics";
 constexpr int firstVersionWithLaterLoops = 9701;
 constexpr float callOnEveryLoop = -1.0f;
 constexpr float doNotCallAgain = 0.0f;
+constexpr const char* serverFailureLine = "[Q8] Can't create webserver for CDU: ";
 
 float startupCallback(float elapsedSinceLastCall, float, int, void* frame) {
     return static_cast<PluginFrame*>(frame)->startupFlightLoop();
@@ -136,18 +138,29 @@ void PluginFrame::showStartupError(const std::string& message) {
 }
 
 // The server is attempted whatever became of the rest: without an FMS it answers that the CDU is
-// not available. Dual stack first, IPv4 where the system has no IPv6. The port it listens on goes to
-// the log, so that whoever started the simulator learns where the CDU answers.
+// not available. Without its document folder it would answer every page with 404, so none starts
+// then. Dual stack first, IPv4 where the system has no IPv6. The port it listens on goes to the log,
+// so that whoever started the simulator learns where the CDU answers.
 void PluginFrame::createServer() {
     using Quillon::server::CduHandOver;
     using Quillon::server::server;
+    std::string docroot;
+    try {
+        docroot = Sablek::aircraftRelativePath("/plugins/Orlavex/Resources/docroot");
+    } catch (const std::exception& error) {
+        XPLMDebugString((std::string(serverFailureLine) + error.what() + "\n").c_str());
+        return;
+    }
+    std::error_code unreadable;
+    if (!std::filesystem::is_directory(docroot, unreadable)) {
+        XPLMDebugString((std::string(serverFailureLine) + "no document folder " + docroot + "\n").c_str());
+        return;
+    }
     const CduHandOver handOver = fms_ ? CduHandOver{&fms_->page_manager_, &fms_->cdu_keys_} : CduHandOver{};
     const Quillon::server::PortSetting setting = Quillon::server::portSetting();
     if (!setting.problem.empty())
         XPLMDebugString(("[Q8] " + setting.problem + ", using port " + setting.port + "\n").c_str());
-    std::string docroot;
     try {
-        docroot = Sablek::aircraftRelativePath("/plugins/Orlavex/Resources/docroot");
         server_ = std::make_unique<server>(handOver, "0::0", docroot, setting.port);
     } catch (const std::exception& dualStack) {
         try {

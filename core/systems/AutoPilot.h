@@ -220,8 +220,8 @@ namespace detail {
 extern int knob_repeat_count;
 } // namespace detail
 
-// Ground speed (kt) at and above which a vertical speed has a meaningful flight-path angle.
-constexpr double flightPathAngleGroundSpeedKt = 100.0;
+// The steepest flight-path angle the MCP takes and shows, degrees x 100.
+constexpr int steepestFlightPathAngleHundredths = 990;
 // The vertical speed (ft/min) of a flight-path angle (degrees) at a ground speed (kt), and back.
 double verticalSpeedOfAngle(double angleDegrees, double groundSpeedKt);
 double angleOfVerticalSpeed(double verticalSpeedFpm, double groundSpeedKt);

@@ -4,6 +4,7 @@
 #include "core/systems/FMCRadios.h"
 #include "core/systems/RadioFrequencies.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VorlundQ8 {
@@ -125,17 +126,20 @@ void AutoPilot::engageVerticalSpeed() {
         vs_dial_.set(static_cast<float>(verticalSpeed));
     }
     setPitchEngaged(vs_fpa_switch_.get() != 0 ? PitchMode::VerticalSpeed : PitchMode::FlightPathAngle);
+    // The target is already in the switch's unit: a change of the switch that waited for V/S or FPA
+    // must not convert it a second time.
+    vs_fpa_switch_.last_value_ = vs_fpa_switch_.get();
     setPitchArmed(PitchMode::None);
     switchOn(VerticalSpeedBit);
 }
 
-// Degrees x 100. Below the ground speed where an angle means something the angle is 0: at a standstill
-// any vertical speed would otherwise read as a 90-degree climb or dive.
+// Degrees x 100, at any ground speed: slow over the ground (a strong headwind on the final approach)
+// the path is steeper but still the one flown. At a standstill the angle stops at the steepest the MCP
+// takes, whose vertical speed there is 0.
 double AutoPilot::flightPathAngleHundredths(double verticalSpeedFpm) const {
-    const double groundSpeed = groundSpeedKt();
-    if (!(groundSpeed > flightPathAngleGroundSpeedKt))
-        return 0.0;
-    return angleOfVerticalSpeed(verticalSpeedFpm, groundSpeed) * 100.0;
+    const double angle = angleOfVerticalSpeed(verticalSpeedFpm, std::max(0.0, groundSpeedKt())) * 100.0;
+    return std::clamp(angle, -static_cast<double>(steepestFlightPathAngleHundredths),
+                      static_cast<double>(steepestFlightPathAngleHundredths));
 }
 
 void AutoPilot::pressLnav() {

@@ -19,7 +19,6 @@ constexpr double slowestTrueAirspeedForConversionKt = 100.0;
 constexpr double lowestMachTarget = 0.40, highestMachTarget = 0.95;
 constexpr double lowestSpeedTargetKt = 100.0, highestSpeedTargetKt = 399.0;
 constexpr double lowestVerticalSpeedFpm = -6000.0, highestVerticalSpeedFpm = 8000.0;
-constexpr int steepestFlightPathAngleHundredths = 990;
 constexpr double highestAltitudeFt = 50000.0;
 // A held knob steps on its begin phase, then on every second continue phase after the 24th.
 constexpr int firstRepeatCount = 25;

@@ -219,7 +219,7 @@ std::string FMCRadios::identifyStation(Receiver receiver) {
     const int frequencyKhz = receiver.frequency.get() * 10;
     const int type = nav_type_.at(receiver.typeIndex);
     if (!isValidVorFrequency(frequencyKhz) || type == 0) {
-        receiver.station = TunedStation();
+        receiver.station = TunedStation::none();
         return "";
     }
     std::string ident;

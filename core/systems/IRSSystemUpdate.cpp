@@ -112,8 +112,9 @@ void IRSSystem::navigate() {
     if (groundSpeedMetresPerSecond < stationaryBelowMetresPerSecond) {
         drift_angle_ = 0.0f;
     } else {
-        // A wind stronger than the ground speed would take the sine out of range: the angle stops at 90.
-        const double sine = std::sin((psi_.get() - wind_heading_.get()) * kRadiansPerDegree) *
+        // The wind's direction is magnetic, so the heading it is taken against is too. A wind stronger
+        // than the ground speed would take the sine out of range: the angle stops at 90.
+        const double sine = std::sin((magpsi_.get() - wind_heading_.get()) * kRadiansPerDegree) *
                             wind_speed_.get() / groundSpeed();
         const double angle = std::asin(std::clamp(sine, -1.0, 1.0)) * kDegreesPerRadian;
         if (std::isfinite(angle))

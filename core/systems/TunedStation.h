@@ -16,6 +16,14 @@ struct TunedStation {
     float bearing_deg_ = 0.0f; // from the aircraft to the station
     bool vor_ = false;
     bool dme_ = false;
+
+    // The record of a receiver that gets no VOR or DME (nothing, or a localizer): inhibited, so that
+    // it never counts as a station for the radio position.
+    static TunedStation none() {
+        TunedStation station;
+        station.inhibited_ = true;
+        return station;
+    }
 };
 
 } // namespace VorlundQ8

@@ -75,6 +75,8 @@ void FMSPerformance::init() {
     land_alt_.set(noneAltitude);
     trans_alt_.set(standardTransitionAltitudeFt);
     trans_level_.set(standardTransitionAltitudeFt);
+    transition_origin_ident_.clear();
+    transition_destination_ident_.clear();
     accel_height_.set(defaultClearanceHeightFt);
     thrust_red_height_.set(defaultClearanceHeightFt);
     for (auto* speed : {&v1_, &vr_, &v2_, &va_, &vf1_, &vf5_, &vf15_, &vf20_, &vf25_, &vf30_, &vref_})
@@ -135,7 +137,12 @@ bool FMSPerformance::predictionsAvailable() const {
            cruise_altitude_ft_ > 0 && cost_index_ > 0 && reserves_kg_ > 0;
 }
 
-// The field limits of the flight's two ends: the origin's until cruise, the destination's after.
+bool FMSPerformance::predictionsValid() const { return predictionsAvailable() && !predictions_invalid_; }
+
+// The field elevation of the flight's two ends: the origin's until cruise, the destination's after.
+// The transition altitude is the origin's and the transition level the destination's (the level the
+// descent meets), each taken when the route gets a new airport: the crew's TRANS ALT and TRANS LVL
+// entries stand until then.
 void FMSPerformance::publishRouteAltitudes() {
     const FlightRoute* route = activeRoute();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
@@ -147,11 +154,17 @@ void FMSPerformance::publishRouteAltitudes() {
     const bool climbing = static_cast<int>(vnav_phase_) <= static_cast<int>(VnavPhase::ClimbAbove10000);
     const Corvane::Navigation::Airport& field = climbing ? *origin : *destination;
     land_alt_.set(static_cast<float>(field.elevation_ft_.m_rep));
-    trans_alt_.set(static_cast<float>(origin->transition_alt_ft_.m_rep));
-    const double level = field.transition_level_ft_.m_rep > 0 ? field.transition_level_ft_.m_rep
-                                                               : field.transition_alt_ft_.m_rep;
-    trans_level_.set(static_cast<float>(level));
-    if (predictionsAvailable() && !predictions_invalid_) {
+    if (origin->id() != transition_origin_ident_) {
+        trans_alt_.set(static_cast<float>(origin->transition_alt_ft_.m_rep));
+        transition_origin_ident_ = origin->id();
+    }
+    if (destination->id() != transition_destination_ident_) {
+        const double level = destination->transition_level_ft_.m_rep > 0 ? destination->transition_level_ft_.m_rep
+                                                                         : destination->transition_alt_ft_.m_rep;
+        trans_level_.set(static_cast<float>(level));
+        transition_destination_ident_ = destination->id();
+    }
+    if (predictionsValid()) {
         crz_alt_.set(static_cast<int>(cruise_altitude_ft_));
         published_vnav_phase_.set(static_cast<int>(vnav_phase_));
     } else {
@@ -162,7 +175,7 @@ void FMSPerformance::publishRouteAltitudes() {
 
 // A failed pass is shown once and stops the passes until an entry or an activation clears it.
 void FMSPerformance::runPredictions() {
-    if (!predictionsAvailable() || predictions_invalid_)
+    if (!predictionsValid())
         return;
     try {
         RoutePredictions(*this, *activeRoute()).run();

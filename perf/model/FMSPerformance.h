@@ -54,6 +54,9 @@ public:
     // An active route with an origin and a destination, and a cruise altitude, cost index and
     // reserves all above 0; "No active route" for an active route number other than 0, 1 or 2.
     bool predictionsAvailable() const;
+    // Predictions available and the last pass did not fail: the waypoints' predicted times, fuel and
+    // altitudes are current. Otherwise the pages show dashes for them.
+    bool predictionsValid() const;
     // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
     void setThrustLimitMode(int mode);
     // DES NOW: the descent starts here.
@@ -199,6 +202,10 @@ public:
 
 private:
     FrameStepGuard step_guard_;
+    // The airports whose transition altitude and level were last published: another one publishes
+    // its own, while the same ones leave the crew's entries standing.
+    std::string transition_origin_ident_;
+    std::string transition_destination_ident_;
 
     void publishRouteAltitudes();
     void runPredictions();

@@ -448,6 +448,8 @@ void RoutePredictions::cruise() {
         const CRZDATA data = p.cruiseData(cruise_ft_, weightKg);
         const float cruiseMach = p.econClimbMach(data.mach);
         const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
+        float machCalibratedKt = 0;
+        const double machTrueKt = machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach, &machCalibratedKt);
         if (!descentLeg) {
             setAltitude(i, cruise_ft_);
             if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
@@ -467,12 +469,15 @@ void RoutePredictions::cruise() {
             } else if (!aboveCrossover) {
                 setSpeed(i, data.speed_kt);
             } else {
-                setSpeed(i, calibratedAirspeedOfMach(cruise_ft_, cruiseMach));
+                setSpeed(i, machCalibratedKt);
                 at(i).estimated_.mach_ = cruiseMach;
             }
         }
-        const double speedKt =
-            aboveCrossover ? machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach) : lowCruiseSpeedKt;
+        // Each leg takes the time of the true airspeed it is flown at: the cruise Mach's above the
+        // crossover, the cruise speed's at or below it, 250 kt under the 10,000 ft speed limit.
+        const double speedKt = aboveCrossover        ? machTrueKt
+                               : cruise_ft_ < fl100Ft ? lowCruiseSpeedKt
+                                                      : calibratedToTrueAirspeed(static_cast<float>(cruise_ft_), data.speed_kt);
         const double timeH = ratio(cruiseNm, speedKt);
         const double legFuelKg = 2.0 * data.fuel_flow_kg_h * timeH;
         fuelKg += legFuelKg;

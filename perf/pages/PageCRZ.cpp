@@ -47,7 +47,7 @@ void PageCRZ::update(bool) {
     const FMSPerformance& performance = *performance_;
     writeVnavTitle(title(), 2);
     writeCruiseAltitude();
-    if (performance.predictionsAvailable() && !performance.predictions_invalid_)
+    if (performance.predictionsValid())
         writePredictedLines();
     const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
     if (const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr)

@@ -19,6 +19,7 @@ using Sablek::DataRefCore;
 
 namespace {
 constexpr double windShownAboveKt = 100;
+constexpr const char* noTimeAndFuel = "----Z  --.-";
 constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 } // namespace
@@ -55,6 +56,8 @@ double PageProg::predictedFuelT(const Waypoint& waypoint) const {
     return (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
 }
 
+// Without current predictions the times and fuel would be those of the fix passed last and of no
+// fuel at all: the distance stands, the rest is dashes.
 void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoint* waypoint,
                                  double distanceNm, bool active) {
     if (waypoint == nullptr)
@@ -62,7 +65,9 @@ void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoin
     writeLabel(line, Align::Left, label, true, White, Small);
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
     const double time = waypoint->estimated_.overfly_time_.m_rep;
-    if (time > 0)
+    if (!performance_->predictionsValid())
+        writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White, Large);
+    else if (time > 0)
         writeLine(line, Align::Right,
                   formatText("%3d  %sZ %5.1f", truncated(distanceNm), timeOfDay(time).c_str(),
                              predictedFuelT(*waypoint)),
@@ -91,8 +96,11 @@ void PageProg::writeFirstPage(const FlightRoute& route) {
     writeLine(6, Align::Right, "POS REF>", White, Large);
 }
 
-// TO T/C until the top of climb is behind, then TO T/D until the top of descent is.
+// TO T/C until the top of climb is behind, then TO T/D until the top of descent is; both are
+// predictions, so nothing while there are none.
 void PageProg::writeVerticalPoint(const FlightRoute& route) {
+    if (!performance_->predictionsValid())
+        return;
     const std::uint32_t active = route.activeWaypointIndex();
     const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
     const std::uint32_t descentIndex = route.tod_waypoint_before_.index;

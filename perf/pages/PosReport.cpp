@@ -37,18 +37,21 @@ void PosReport::update(bool) {
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " POS REPORT", Align::Centre, White, Large);
+    // The time a fix was passed is known; the predicted altitude, time and fuel need predictions.
+    const bool predicted = performance.predictionsValid();
     if (const Waypoint* passed = route->fromWaypoint()) {
         writeLine(1, Align::Left, passed->id(), White, Large);
         writeLine(1, Align::Right, timeOfDay(passed->actual_.overfly_time_.m_rep) + "Z", White, Large,
                   timeColumn);
         writeLine(1, Align::Right,
-                  formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100)), White, Large);
+                  predicted ? formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100)) : "FL---",
+                  White, Large);
     }
     const Waypoint* active = route->activeWaypoint();
     if (active != nullptr) {
         writeLine(2, Align::Left, active->id(), Magenta, Large);
-        writeLine(2, Align::Right, timeOfDay(active->estimated_.overfly_time_.m_rep) + "Z", White, Large,
-                  timeColumn);
+        writeLine(2, Align::Right, (predicted ? timeOfDay(active->estimated_.overfly_time_.m_rep) : "----") + "Z",
+                  White, Large, timeColumn);
     }
     if (const Waypoint* next = route->nextWaypoint())
         writeLine(3, Align::Left, next->id(), White, Large);
@@ -62,9 +65,10 @@ void PosReport::update(bool) {
         White, Large);
     if (active != nullptr)
         writeLine(5, Align::Right,
-                  formatText("%5.1f", (performance.prediction_fuel_kg_ -
-                                       active->estimated_.cummulative_fuel_consumed_.m_rep) /
-                                          1000),
+                  predicted ? formatText("%5.1f", (performance.prediction_fuel_kg_ -
+                                                   active->estimated_.cummulative_fuel_consumed_.m_rep) /
+                                                      1000)
+                            : " --.-",
                   White, Large);
 }
 

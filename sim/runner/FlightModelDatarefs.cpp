@@ -44,14 +44,18 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
              std::max(0.0, state.altitudeFt - terrain_elevation_ft_));
     standin::setInt("sim/flightmodel/failures/onground_any", state.onGround ? 1 : 0);
 
-    // No wind: the aircraft points where it goes, as fast as it flies through the air.
+    // The nose points into the wind; the wind shows where it comes from, magnetic, as the gauges do.
+    const double heading = aircraft.trueHeadingDegrees();
     setFloat("sim/flightmodel/position/hpath", state.trueTrackDegrees);
-    setFloat("sim/flightmodel/position/psi", state.trueTrackDegrees);
-    setFloat("sim/flightmodel/position/magpsi", earth::wrap360(state.trueTrackDegrees + magnetic_variation_deg_));
+    setFloat("sim/flightmodel/position/psi", heading);
+    setFloat("sim/flightmodel/position/magpsi", earth::wrap360(heading + magnetic_variation_deg_));
     setFloat("sim/flightmodel/position/magnetic_variation", magnetic_variation_deg_);
+    setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", state.wind.speedKt);
+    setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag",
+             earth::wrap360(state.wind.fromTrueDegrees + magnetic_variation_deg_));
     setFloat("sim/flightmodel/position/phi", state.bankDegrees);
     const double trueAirspeedKt = state.onGround ? 0.0 : aircraft.trueAirspeedKt();
-    setFloat("sim/flightmodel/position/groundspeed", trueAirspeedKt * metresPerSecondPerKnot);
+    setFloat("sim/flightmodel/position/groundspeed", aircraft.groundSpeedKt() * metresPerSecondPerKnot);
     setFloat("sim/flightmodel/position/true_airspeed", trueAirspeedKt * metresPerSecondPerKnot);
     setFloat("sim/flightmodel/position/indicated_airspeed", state.onGround ? 0.0 : state.indicatedAirspeedKt);
     setFloat("sim/flightmodel/misc/machno", state.onGround ? 0.0 : aircraft.machNumber());

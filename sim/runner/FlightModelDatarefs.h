@@ -1,7 +1,7 @@
 // FlightModelDatarefs: the flight model's state as the simulator shows it to plugins, written to the
 // stand-in's datarefs once per frame: position, heights, track and headings, speeds, vertical speed,
-// bank, the air around the aircraft, magnetic variation, engines, fuel and weight, and the throttles
-// when the simulator's autothrottle moves them.
+// bank, the air around the aircraft and its wind, magnetic variation, engines, fuel and weight, and
+// the throttles when the simulator's autothrottle moves them.
 #pragma once
 
 #include "KinematicAircraft.h"

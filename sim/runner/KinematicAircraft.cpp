@@ -11,6 +11,8 @@ namespace runner {
 
 namespace {
 
+using earth::degrees;
+using earth::radians;
 using earth::wrap180;
 using earth::wrap360;
 
@@ -31,6 +33,22 @@ constexpr double tropopauseFt = 36089.0;
 
 double approach(double value, double target, double maximumStep) {
     return value + std::clamp(target - value, -maximumStep, maximumStep);
+}
+
+// The wind triangle for a track: the angle from the track to the heading that cancels the wind's
+// component across it, and the speed left along it (never below 0, in a wind stronger than the
+// aircraft). A crosswind beyond the true airspeed turns the nose square into it.
+struct Crab {
+    double headingOffTrackDegrees;
+    double groundSpeedKt;
+};
+Crab crabFor(double trackDegrees, double trueAirspeedKt, const Wind& wind) {
+    const double windOffTrack = radians(wind.fromTrueDegrees - trackDegrees);
+    const double across = wind.speedKt * std::sin(windOffTrack);
+    const double offTrack =
+        trueAirspeedKt > 0.0 ? std::asin(std::clamp(across / trueAirspeedKt, -1.0, 1.0)) : 0.0;
+    const double along = trueAirspeedKt * std::cos(offTrack) - wind.speedKt * std::cos(windOffTrack);
+    return {degrees(offTrack), std::max(0.0, along)};
 }
 
 } // namespace
@@ -75,6 +93,29 @@ double KinematicAircraft::trueAirspeedKt() const {
 }
 
 double KinematicAircraft::machNumber() const { return trueAirspeedKt() / speedOfSoundKt(state_.altitudeFt); }
+
+double KinematicAircraft::trueHeadingDegrees() const {
+    if (state_.onGround)
+        return state_.trueTrackDegrees;
+    return wrap360(state_.trueTrackDegrees + crabFor(state_.trueTrackDegrees, trueAirspeedKt(), state_.wind).headingOffTrackDegrees);
+}
+
+double KinematicAircraft::groundSpeedKt() const {
+    if (state_.onGround)
+        return 0.0;
+    return crabFor(state_.trueTrackDegrees, trueAirspeedKt(), state_.wind).groundSpeedKt;
+}
+
+double KinematicAircraft::trackForHeading(double trueHeadingDegrees, double trueAirspeedKt, const Wind& wind) {
+    // The air's velocity plus the wind's, which blows toward where it does not come from.
+    const double east = trueAirspeedKt * std::sin(radians(trueHeadingDegrees)) -
+                        wind.speedKt * std::sin(radians(wind.fromTrueDegrees));
+    const double north = trueAirspeedKt * std::cos(radians(trueHeadingDegrees)) -
+                         wind.speedKt * std::cos(radians(wind.fromTrueDegrees));
+    if (east == 0.0 && north == 0.0)
+        return wrap360(trueHeadingDegrees);
+    return wrap360(degrees(std::atan2(east, north)));
+}
 
 void KinematicAircraft::step(const AircraftCommands& commands, double seconds) {
     if (!(seconds > 0.0))
@@ -143,7 +184,7 @@ void KinematicAircraft::turn(const AircraftCommands& commands, double seconds) {
 // Along the great circle of the present track; the track at the far end is that circle's (the course
 // back to where the step began, reversed).
 void KinematicAircraft::move(double seconds) {
-    const double distance = trueAirspeedKt() * seconds / 3600.0;
+    const double distance = groundSpeedKt() * seconds / 3600.0;
     if (!(distance > 0.0))
         return;
     const earth::Point from{state_.latitudeDegrees, state_.longitudeDegrees};

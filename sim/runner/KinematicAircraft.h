@@ -1,8 +1,9 @@
 // KinematicAircraft: the runner's flight model. A point mass over a spherical earth that turns,
 // climbs and changes speed toward what the simulator's autopilot commands, within an airliner's
-// limits (bank, roll rate, vertical acceleration, acceleration along the path). There is no wind:
-// heading and track agree and the ground speed is the true airspeed. Two engines burn fuel by their
-// fuel flow, which follows the thrust lever.
+// limits (bank, roll rate, vertical acceleration, acceleration along the path). It flies its track
+// through one wind at every height: the nose points into the wind by the drift, and the ground speed
+// is what the wind leaves of the true airspeed (in still air heading and track agree). Two engines
+// burn fuel by their fuel flow, which follows the thrust lever.
 #pragma once
 
 #include <array>
@@ -11,6 +12,12 @@
 namespace runner {
 
 constexpr double metresPerSecondPerKnot = 1852.0 / 3600.0;
+
+// Where the wind blows from (degrees true) and how strong it is.
+struct Wind {
+    double fromTrueDegrees = 0.0;
+    double speedKt = 0.0;
+};
 
 // What the autopilot asks of the aircraft for one step.
 struct AircraftCommands {
@@ -30,7 +37,7 @@ struct AircraftState {
     double latitudeDegrees = 0.0;
     double longitudeDegrees = 0.0;
     double altitudeFt = 0.0; // above sea level
-    double trueTrackDegrees = 0.0;
+    double trueTrackDegrees = 0.0; // over the ground; on the ground, where the nose points
     double indicatedAirspeedKt = 0.0;
     double verticalSpeedFpm = 0.0;
     double bankDegrees = 0.0; // right wing down positive
@@ -41,6 +48,7 @@ struct AircraftState {
     double throttle = 0.0; // where the levers are
     std::array<double, 2> n1Percent{};
     std::array<double, 2> fuelFlowKgPerSecond{};
+    Wind wind;
 };
 
 class KinematicAircraft {
@@ -54,6 +62,12 @@ public:
     const AircraftState& state() const { return state_; }
     double trueAirspeedKt() const;
     double machNumber() const;
+    // Where the nose points to make good the track in the wind, and the speed over the ground along
+    // it; on the ground the track is the heading and the aircraft stands.
+    double trueHeadingDegrees() const;
+    double groundSpeedKt() const;
+    // The track an aircraft flying this true heading at this true airspeed makes good in the wind.
+    static double trackForHeading(double trueHeadingDegrees, double trueAirspeedKt, const Wind& wind);
     double totalWeightKg() const { return state_.emptyWeightKg + state_.fuelKg; }
 
     // International standard atmosphere, below 65000 ft.

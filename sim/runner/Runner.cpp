@@ -39,14 +39,24 @@ AircraftState Runner::startState() const {
     state.longitudeDegrees = airborne ? options_.longitudeDegrees : gateLongitudeDegrees;
     state.altitudeFt = airborne ? options_.altitudeFt : sampleAirportElevationFt;
     const double magneticHeading = airborne ? options_.magneticHeadingDegrees : gateMagneticHeadingDegrees;
-    state.trueTrackDegrees = earth::wrap360(magneticHeading - sampleRegionMagneticVariationDegrees);
     state.indicatedAirspeedKt = airborne ? options_.indicatedAirspeedKt : 0.0;
     state.onGround = !airborne;
+    state.wind = options_.wind;
+    state.trueTrackDegrees = trackForMagneticHeading(state, magneticHeading);
     state.fuelKg = startFuelKg;
     state.emptyWeightKg = zeroFuelWeightKg;
     state.enginesRunning = options_.start != StartKind::ColdDark;
     setEngines(state, airborne ? KinematicAircraft::throttleForVerticalSpeed(0.0) : 0.0);
     return state;
+}
+
+// The track the aircraft makes good pointing at this magnetic heading; on the ground, the heading.
+double Runner::trackForMagneticHeading(const AircraftState& state, double magneticHeadingDegrees) {
+    const double trueHeading = earth::wrap360(magneticHeadingDegrees - sampleRegionMagneticVariationDegrees);
+    if (state.onGround)
+        return trueHeading;
+    return KinematicAircraft::trackForHeading(
+        trueHeading, KinematicAircraft::trueFromIndicatedKt(state.indicatedAirspeedKt, state.altitudeFt), state.wind);
 }
 
 // The engines settled at `throttle`: their N1 and fuel flow, nothing while they are not running.
@@ -124,11 +134,11 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     state.latitudeDegrees = latitudeDegrees;
     state.longitudeDegrees = longitudeDegrees;
     state.altitudeFt = altitudeFt;
-    state.trueTrackDegrees = earth::wrap360(magneticHeadingDegrees - sampleRegionMagneticVariationDegrees);
     state.indicatedAirspeedKt = indicatedAirspeedKt;
     state.verticalSpeedFpm = 0.0;
     state.bankDegrees = 0.0;
     state.onGround = false;
+    state.trueTrackDegrees = trackForMagneticHeading(state, magneticHeadingDegrees);
     state.enginesRunning = true;
     setEngines(state, KinematicAircraft::throttleForVerticalSpeed(0.0));
     aircraft_ = KinematicAircraft(state);

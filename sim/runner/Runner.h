@@ -66,6 +66,7 @@ public:
 private:
     AircraftState startState() const;
     static void setEngines(AircraftState& state, double throttle);
+    static double trackForMagneticHeading(const AircraftState& state, double magneticHeadingDegrees);
     void setStartDatarefs() const;
     void setThrottleLevers() const;
     void setAutopilotDials(double magneticHeadingDegrees) const;

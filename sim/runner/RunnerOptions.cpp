@@ -38,6 +38,13 @@ bool parsePosition(const std::string& text, RunnerOptions& options) {
            inRange(text.substr(comma + 1), -180.0, 180.0, options.longitudeDegrees);
 }
 
+// DEGREES/KNOTS: where the wind comes from (true) and its speed.
+bool parseWind(const std::string& text, Wind& wind) {
+    const std::size_t slash = text.find('/');
+    return slash != std::string::npos && inRange(text.substr(0, slash), 0.0, 360.0, wind.fromTrueDegrees) &&
+           inRange(text.substr(slash + 1), 0.0, 200.0, wind.speedKt);
+}
+
 bool parseStart(const std::string& text, StartKind& start) {
     static const std::map<std::string, StartKind> kinds = {
         {"parked", StartKind::Parked}, {"cold", StartKind::ColdDark}, {"airborne", StartKind::Airborne}};
@@ -54,7 +61,8 @@ const char* runnerUsage() {
     return "usage: orlavex-runner --aircraft PATH/TO/AIRCRAFT.acf [--plugin PATH] [--system PATH]\n"
            "         [--start parked|cold|airborne] [--position LAT,LON] [--altitude FT]\n"
            "         [--heading DEG_MAGNETIC] [--speed KT_INDICATED] [--command SECONDS:NAME]...\n"
-           "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER] [--navaids NAVAIDS.TXT]\n";
+           "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER] [--navaids NAVAIDS.TXT]\n"
+           "         [--wind DEG_TRUE/KT]\n";
 }
 
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options, std::string& error) {
@@ -70,6 +78,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         {"--frames", [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
         {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
         {"--start", [&](const std::string& v) { return parseStart(v, options.start); }},
+        {"--wind", [&](const std::string& v) { return parseWind(v, options.wind); }},
         {"--position", [&](const std::string& v) {
              flightOptionGiven = options.positionGiven = true;
              return parsePosition(v, options);

@@ -1,6 +1,8 @@
 // The runner's command line: which plugin and aircraft, how the flight starts, which simulator
-// commands to fire when, how many frames to run and how fast, and where pictures go.
+// commands to fire when, how many frames to run and how fast, the wind, and where pictures go.
 #pragma once
+
+#include "KinematicAircraft.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ struct RunnerOptions {
     double magneticHeadingDegrees = 0.0;
     double indicatedAirspeedKt = 250.0;
     bool positionGiven = false;
+    Wind wind; // the same at every height; still air by default
     std::vector<TimedCommand> commands; // in the order given; fired in time order
 };
 

@@ -195,7 +195,11 @@ void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
             wingsLevel(commands);
         }
     } else if ((state & HeadingSelect) != 0) {
-        commands.trueTrackDegrees = earth::wrap360(standin::getFloat(headingDial) - magnetic_variation_deg_);
+        // The heading dial is a heading: in a wind the aircraft goes where that heading takes it.
+        const AircraftState& present = aircraft_->state();
+        commands.trueTrackDegrees = KinematicAircraft::trackForHeading(
+            earth::wrap360(standin::getFloat(headingDial) - magnetic_variation_deg_), aircraft_->trueAirspeedKt(),
+            present.wind);
     } else if ((state & WingLeveller) != 0) {
         commands.holdBankDegrees = standin::getFloat(rollHold);
     } else {

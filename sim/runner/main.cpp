@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -23,12 +24,34 @@ std::atomic<bool> picturesRequested{false};
 void onSignal(int) { stopRequested = true; }
 void onPictureSignal(int) { picturesRequested = true; }
 
+// What is shown, for a person: panel.png, the panel cropped to what the gauges drew on it, and
+// screen.png, the open windows' area. A picture with nothing in it is not written, and one left from
+// earlier is removed, so that the folder never shows what is gone.
+bool writeOrRemove(const std::string& path, const standin::Picture& picture, std::string& said,
+                   const std::string& whenEmpty) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (picture.width == 0) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        said += (said.empty() ? "" : "; ") + whenEmpty + ", so no " + name;
+        return true;
+    }
+    said += (said.empty() ? "" : "; ") + name + " (" + std::to_string(picture.width) + "x" +
+            std::to_string(picture.height) + ")";
+    return standin::writePng(path, picture);
+}
+
 void writePictures(const std::string& folder) {
     if (folder.empty())
         return;
-    const bool written = standin::writePng(folder + "/screen.png", standin::readScreen()) &&
-                         standin::writePng(folder + "/panel.png", standin::readPanel());
-    std::cerr << "orlavex-runner: " << (written ? "wrote" : "could not write") << " pictures to " << folder << "\n";
+    std::string said;
+    const bool panelWritten =
+        writeOrRemove(folder + "/panel.png", standin::readPanelDrawn(), said, "nothing drawn on the panel");
+    const bool screenWritten =
+        writeOrRemove(folder + "/screen.png", standin::readOpenWindows(), said, "no window open");
+    std::cerr << "orlavex-runner: "
+              << (panelWritten && screenWritten ? "pictures in " : "could not write pictures to ") << folder
+              << ": " << said << "\n";
 }
 
 // Once the plugin is up: where its remote CDU answers and where pictures go.
@@ -37,7 +60,8 @@ void announce(const runner::RunnerOptions& options) {
     if (options.picturesFolder.empty())
         std::cerr << "orlavex-runner: no pictures (--pictures FOLDER writes them)\n";
     else
-        std::cerr << "orlavex-runner: pictures go to " << options.picturesFolder << " (screen.png, panel.png): at the end, "
+        std::cerr << "orlavex-runner: pictures go to " << options.picturesFolder
+                  << " (panel.png: what the gauges drew; screen.png: the open windows): at the end, "
                   << "and now with kill -USR1 " << ::getpid() << "\n";
 }
 

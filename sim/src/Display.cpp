@@ -238,8 +238,9 @@ std::vector<WindowInfo> liveWindows() {
     std::vector<WindowInfo> list;
     for (auto& w : display().windows)
         if (w->live)
-            list.push_back(WindowInfo{w.get(), w->params.left, w->params.top, w->params.right, w->params.bottom,
-                                      w->params.visible != 0, display().focus == w.get()});
+            list.push_back(WindowInfo{w.get(), w->params.left, w->params.top, w->params.right,
+                                      w->params.bottom, w->params.visible != 0, display().focus == w.get(),
+                                      w->params.drawWindowFunc != nullptr});
     return list;
 }
 

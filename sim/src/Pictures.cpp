@@ -4,18 +4,29 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 namespace standin {
 
 using namespace detail;
 
+namespace {
+
+// Where the pixel (x, y) of a picture of `width` starts in its bytes.
+size_t pixelOffset(int width, int x, int y) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+}
+
+} // namespace
+
 std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return {0, 0, 0, 0};
-    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    const std::uint8_t* p = &rgba[pixelOffset(width, x, y)];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -53,6 +64,79 @@ Picture readFramebuffer(DrawTarget target) {
 
 Picture readScreen() { return readFramebuffer(DrawTarget::Screen); }
 Picture readPanel() { return readFramebuffer(DrawTarget::Panel); }
+
+Picture crop(const Picture& picture, int left, int bottom, int right, int top) {
+    left = std::max(left, 0);
+    bottom = std::max(bottom, 0);
+    right = std::min(right, picture.width);
+    top = std::min(top, picture.height);
+    if (right <= left || top <= bottom)
+        return {};
+    Picture cropped = allocate(right - left, top - bottom);
+    const size_t rowBytes = static_cast<size_t>(cropped.width) * 4;
+    for (int y = bottom; y < top; ++y)
+        std::copy_n(&picture.rgba[pixelOffset(picture.width, left, y)], rowBytes,
+                    &cropped.rgba[pixelOffset(cropped.width, 0, y - bottom)]);
+    return cropped;
+}
+
+namespace {
+
+// The frame buffers are cleared to opaque black.
+bool drawnOn(const Picture& picture, int x, int y) {
+    const std::uint8_t* p = &picture.rgba[pixelOffset(picture.width, x, y)];
+    return p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 255;
+}
+
+struct Box {
+    int left, bottom, right, top;
+    bool empty() const { return right <= left || top <= bottom; }
+};
+
+// The smallest box around the drawn pixels inside `within`; empty when there are none.
+Box drawnBounds(const Picture& picture, Box within) {
+    within = {std::max(within.left, 0), std::max(within.bottom, 0), std::min(within.right, picture.width),
+              std::min(within.top, picture.height)};
+    Box bounds{within.right, within.top, within.left, within.bottom};
+    for (int y = within.bottom; y < within.top; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (drawnOn(picture, x, y)) {
+                bounds.left = std::min(bounds.left, x);
+                bounds.bottom = std::min(bounds.bottom, y);
+                bounds.right = std::max(bounds.right, x + 1);
+                bounds.top = std::max(bounds.top, y + 1);
+            }
+    return bounds;
+}
+
+} // namespace
+
+Picture readPanelDrawn(int marginPixels) {
+    const Picture panel = readPanel();
+    const Box drawn = drawnBounds(panel, {0, 0, panel.width, panel.height});
+    if (drawn.empty())
+        return {};
+    return crop(panel, drawn.left - marginPixels, drawn.bottom - marginPixels, drawn.right + marginPixels,
+                drawn.top + marginPixels);
+}
+
+Picture readOpenWindows() {
+    const Picture screen = readScreen();
+    Box open{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+             std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const WindowInfo& window : liveWindows()) {
+        // Window geometry runs top down: its top lies above its bottom. A pop-up that is closed may
+        // keep a visible window that draws nothing.
+        const Box area{window.left, window.bottom, window.right, window.top};
+        if (!window.visible || !window.draws || drawnBounds(screen, area).empty())
+            continue;
+        open = {std::min(open.left, area.left), std::min(open.bottom, area.bottom),
+                std::max(open.right, area.right), std::max(open.top, area.top)};
+    }
+    if (open.empty())
+        return {};
+    return crop(screen, open.left, open.bottom, open.right, open.top);
+}
 
 Picture readTexture(int texture) {
     requireGraphics("reading a texture");
@@ -106,6 +190,28 @@ bool writePng(const std::string& path, const Picture& picture) {
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
     return std::fclose(file) == 0 && written;
+}
+
+Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    // Larger than any frame buffer or texture: not one of ours.
+    constexpr png_uint_32 largestSide = 16384;
+    if (image.width > largestSide || image.height > largestSide) {
+        png_image_free(&image);
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Picture picture = allocate(static_cast<int>(image.width), static_cast<int>(image.height));
+    // A negative row stride reads the file's top row into the last row: rows bottom-up as OpenGL keeps them.
+    const int rowStride = -static_cast<int>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), rowStride, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    return picture;
 }
 
 } // namespace standin

@@ -246,6 +246,28 @@ TEST_F(FMCRadiosTest, InhibitedStationsLeaveUpdatingUntilRemoved) {
     }
 }
 
+// A localizer on NAV1 is no VOR/DME station: its empty record is inhibited, so the IRS neither takes a
+// radio position from it nor rates it.
+TEST_F(FMCRadiosTest, ALocalizerOnNav1DoesNotUpdateThePosition) {
+    standin::loadNavaids(sampleNavaids);
+    FMCRadios& radios = buildManual();
+    IRSSystem& irs = fms_->irs_;
+    irs.startRunning();
+    irs.gps_nav_ = false;
+    radios.setNav1IlsFrequency(110300);
+    standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 0);
+    untilRadioCycle();
+    simulatorFrames(1);
+    ASSERT_GT(standin::getIntArray("sim/cockpit/radios/nav_type")[0], 0) << "the localizer is received";
+    EXPECT_EQ(radios.ilsIdent(), "IBEJ");
+    EXPECT_TRUE(radios.nav1Station().inhibited_);
+    EXPECT_FALSE(radios.nav1UsableForUpdate());
+    EXPECT_EQ(radios.radioUpdateQuality(), 0);
+    EXPECT_FALSE(irs.isRadioUpdating());
+    EXPECT_EQ(irs.position(), &irs.inertial_position_);
+    EXPECT_FLOAT_EQ(irs.actualNavigationPerformance(), irs.inertialAnp());
+}
+
 // A station the simulator receives but cannot place keeps the unknown position.
 TEST_F(FMCRadiosTest, AStationTheLookUpCannotFindHasNoPosition) {
     FMCRadios& radios = buildManual();

@@ -30,6 +30,19 @@ protected:
             frames(1);
         ASSERT_TRUE(fms_->xplane_fms_programmed_);
     }
+    // A fresh FMS guiding along a short route, flown northbound past MID and NORTH: the guidance
+    // reports the end of the route at NORTH.
+    void flyPastTheEndOfTheRoute() {
+        build();
+        activateNorthboundRoute(0.1);
+        placeAircraft(47.51, -122.3, 0.0, 250.0);
+        runUntilProgrammed();
+        for (double latitude = 47.51; latitude < 47.62 && !fms_->lnav_failed_; latitude += 0.002) {
+            placeAircraft(latitude, -122.3, 0.0, 250.0);
+            frames(1);
+        }
+        ASSERT_TRUE(fms_->lnav_failed_);
+    }
     void placeAircraft(double latitude, double longitude, double trueTrack, double groundSpeedKt) {
         testkit::ScriptedAircraft aircraft(latitude, longitude, trueTrack, groundSpeedKt);
         aircraft.publish();
@@ -183,28 +196,44 @@ TEST_F(FmsUpdateTest, LandingAtTheEndOfTheApproachCompletesTheFlight) {
     }
 }
 
-TEST_F(FmsUpdateTest, EndOfRouteStopsDrivingTheGpsAndKeepsItsLastValues) {
-    build();
-    activateNorthboundRoute(0.1);
-    placeAircraft(47.51, -122.3, 0.0, 250.0);
-    runUntilProgrammed();
-    // Northbound past MID and NORTH: the guidance reports the end of the route at NORTH.
-    for (double latitude = 47.51; latitude < 47.62 && !fms_->lnav_failed_; latitude += 0.002) {
-        placeAircraft(latitude, -122.3, 0.0, 250.0);
-        frames(1);
-    }
-    ASSERT_TRUE(fms_->lnav_failed_);
+// The guidance stops at the end of the route and gives the simulator its GPS back: nothing holds the
+// course and deviation it wrote last.
+TEST_F(FmsUpdateTest, EndOfRouteStopsDrivingTheGpsAndReleasesIt) {
+    flyPastTheEndOfTheRoute();
     const float distance = standin::getFloat("sim/cockpit/radios/gps_dme_dist_m");
-    const float course = standin::getFloat("sim/cockpit/radios/gps_course_degtm");
-    const float dots = standin::getFloat("sim/cockpit/radios/gps_hdef_dot");
     placeAircraft(47.0, -122.0, 90.0, 250.0);
     frames(40);
-    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), distance);
-    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_course_degtm"), course);
-    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_hdef_dot"), dots);
-    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), distance) << "the plugin writes no more";
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 0);
+    EXPECT_EQ(standin::getInt("sim/operation/override/override_fms_advance"), 0);
     // Without LNAV engaged the crew is not told.
     EXPECT_FALSE(fms_->page_manager_.hasMessages());
+}
+
+// After the end of the route a direct-to executed on the CDU, or another route activated and
+// executed, brings the guidance back on the next tick, with the GPS overridden again.
+TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfTheRoute) {
+    for (const bool activation : {false, true}) {
+        SCOPED_TRACE(activation ? "activation" : "direct-to");
+        flyPastTheEndOfTheRoute();
+        placeAircraft(47.4, -122.3, 0.0, 250.0);
+        FMSPageManager& cdu = fms_->page_manager_;
+        if (activation) {
+            fms_->rte2_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
+            fms_->rte2_.appendWaypoint(fix("FAR", 48.5, -122.3));
+            fms_->rte2_.setActiveWaypointIndex(1);
+            cdu.startModification(2);
+        } else {
+            Corvane::Navigation::FlightRoute* route = cdu.beginModification();
+            route->directTo(1);
+        }
+        cdu.pressExec();
+        frames(17);
+        EXPECT_FALSE(fms_->lnav_failed_);
+        EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
+        EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), fms_->lnav_.distance_to_go_, 1e-3);
+        EXPECT_GT(fms_->lnav_.distance_to_go_, 5.0) << "flying to a fix ahead";
+    }
 }
 
 TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {

@@ -340,3 +340,36 @@ TEST_F(IRSSystemTest, DriftAngleStaysFiniteInAWindStrongerThanTheGroundSpeed) {
 }
 
 } // namespace
+
+namespace {
+
+// The wind comes magnetic: the drift angle takes it against the magnetic heading. With 15.6 degrees of
+// variation a head wind used to drift the aircraft by 1.7 degrees.
+TEST_F(IRSSystemTest, DriftAngleTakesWindAndHeadingInOneReference) {
+    const float variation = -15.6f; // magnetic = true + variation
+    const float trueHeading = 100.0f, groundSpeedKt = 450.0f, windKt = 50.0f;
+    const struct {
+        const char* what;
+        float windFromTrue;
+        double driftAngle; // track minus heading
+    } cases[] = {
+        {"head wind", 100.0f, 0.0},
+        {"tail wind", 280.0f, 0.0},
+        {"from the right", 190.0f, -std::asin(50.0 / 450.0) * 180.0 / M_PI},
+        {"from ahead on the left", 55.0f, std::asin(std::sin(45.0 * M_PI / 180.0) * 50.0 / 450.0) * 180.0 / M_PI},
+    };
+    buildAt(47.5);
+    fms_->startRunning();
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", variation);
+    standin::setFloat("sim/flightmodel/position/psi", trueHeading);
+    standin::setFloat("sim/flightmodel/position/magpsi", trueHeading + variation);
+    standin::setFloat("sim/flightmodel/position/groundspeed", groundSpeedKt / 1.9438444924406049f);
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", windKt);
+    for (const auto& c : cases) {
+        standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", c.windFromTrue + variation);
+        frames(1);
+        EXPECT_NEAR(irs().drift_angle_, c.driftAngle, 0.01) << c.what;
+    }
+}
+
+} // namespace

@@ -178,7 +178,11 @@ TEST_F(PluginFrameTest, TheGaugesLiveFromEnableToDisableAndAMissingBezelStopsThe
         } else {
             EXPECT_TRUE(standin::liveWindows().empty());
             ASSERT_EQ(windows().size(), 1u);
-            EXPECT_EQ(windows().front().descriptor, "File could not be openend"); // the image reader's own words
+            // The image reader's words, with the file's path.
+            const std::string message = windows().front().descriptor;
+            const std::string file = "plugins/Orlavex/Resources/cdu.tga";
+            EXPECT_EQ(message.rfind("Cannot open image " + aircraft_.aircraftFolder(), 0), 0u) << message;
+            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), file.size())), file) << message;
             EXPECT_EQ(standin::flightLoopCount(), 0u);
         }
         standin::step(3);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
+#include <functional>
 
 namespace {
 
@@ -123,6 +124,43 @@ TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
 
     EXPECT_NO_THROW(standin::step(5));
     plugin.disable();
+}
+
+// Without its document folder the server would answer every page with 404: the plugin starts none
+// and says why, whether the aircraft's folder is unknown or the document folder is missing.
+TEST_F(PluginServerTest, WithoutItsDocumentFolderNoServerStartsAndTheLogSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakFolder;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"document folder missing",
+         [this] { boost::filesystem::remove_all(aircraft_.pluginPath("Resources/docroot")); },
+         "Resources/docroot"},
+        {"aircraft path unknown",
+         [] {
+             standin::Config config = standin::config();
+             config.aircraftPath.clear();
+             standin::reset(config);
+             standin::initGraphics();
+         },
+         "The user aircraft's path is not known"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakFolder();
+        standin::clearDebugOutput();
+        standin::PluginLibrary plugin(testkit::samplePluginLibrary());
+        plugin.start();
+        plugin.enable();
+        const std::string log = standin::debugOutput();
+        EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU: "), 1) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+        EXPECT_EQ(countOf(log, "[Q8]"), 1) << log;
+        EXPECT_EQ(testkit::remoteCduPort(), 0) << log;
+        plugin.disable();
+    }
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 // present position flown round and left. Each change is made with the CDU's keys; after each the legs
 // sequence in order, straight legs are held within the tolerance once established and the hold flies
 // its entry and racetrack.
+#include "CompanyRouteFlight.h"
+
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
 
 #include "core/FMS.h"
-#include "SphericalEarth.h"
 #include "nav/HMHoldingToManualTermination.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,6 @@ using Corvane::Navigation::HoldStatus;
 using Corvane::Navigation::Waypoint;
 using VorlundQ8::VnavPhase;
 
-namespace earth = runner::earth;
-
-const earth::Point wings{47.475904, -121.359944};
-const earth::Point ellensburg{47.024700, -120.457200};
 constexpr double largestLegSeconds = 1800.0;
 constexpr double descentFpm = -2000.0;
 // RAVEN is to be crossed at or below FL100.
@@ -64,28 +61,10 @@ protected:
 };
 
 TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositionHold) {
-    // Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
-    const earth::Point start = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
-    const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
-    scenario_ = std::make_unique<testkit::FlightScenario>(
-        aircraft_, testkit::FlightStart{start.latitudeDegrees, start.longitudeDegrees, 16000.0,
-                                        earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), 280.0});
+    scenario_ = std::make_unique<testkit::FlightScenario>(aircraft_, flighttest::beforeEllensburg());
     testkit::FlightScenario& scenario = *scenario_;
-    scenario.pause(true);
-    scenario.clearMessages();
-    scenario.press("rte");
-    scenario.type("KSEAKGEG");
-    scenario.press("RLSK3");
-    ASSERT_TRUE(scenario.pressLineShowing("ACTIVATE>")) << scenario.screenText();
-    scenario.press("exec");
-    ASSERT_EQ(route().co_name_, "KSEAKGEG") << scenario.screenText();
-    // PERF INIT, for the predictions the descent page shows: weight, reserves, FL160, cost index.
-    ASSERT_TRUE(scenario.pressLineShowing("PERF INIT>")) << scenario.screenText();
-    for (const auto& [text, key] : {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
-        scenario.type(text);
-        scenario.press(key);
-    }
-    ASSERT_TRUE(scenario.fms().performance_.predictionsAvailable()) << scenario.screenText();
+    std::string problem;
+    ASSERT_TRUE(flighttest::loadCompanyRoute(scenario, problem)) << problem;
 
     // Direct to ELN: the ident is the VOR-DME and a fix far east, chosen on SELECT DESIRED WPT. The
     // departure's legs before it go.

@@ -34,13 +34,16 @@ constexpr double longestFlightSeconds = 2.0 * 3600.0;
 // the flight stops, and then the route has ended.
 const std::set<std::string> expectedMessages = {"RESET MCP ALT", "END OF ROUTE"};
 
-// `watch` looks at the flight after every frame.
+// `withPerfInit`: the crew fills PERF INIT too (reserves 5 t, the departures' level FL150, cost index
+// 80), so that its pictures show predictions. `watch` looks at the flight after every frame.
 void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& flight,
-                  const testkit::FlightTolerances& tolerances,
+                  const testkit::FlightTolerances& tolerances, bool withPerfInit = false,
                   const std::function<void(testkit::FlightScenario&)>& watch = nullptr) {
     SCOPED_TRACE(flight.name);
     testkit::FlightScenario scenario(aircraft, flight.start);
     flighttest::ProcedurePilot pilot(scenario, flight);
+    if (withPerfInit)
+        pilot.fillPerfInit("5.0", "FL150", "80");
     ASSERT_TRUE(pilot.prepare()) << pilot.problem();
     scenario.takeCockpitPictures();
     const std::uint32_t middle = static_cast<std::uint32_t>(flight.legIds.size() / 2);
@@ -78,10 +81,12 @@ const ProcedureFlight& firstFlight(bool (*wanted)(const ProcedureFlight&)) {
     return *found;
 }
 
+// Its pictures are the README's (docs/departure-*.png, copied from test-pictures/flights/): the crew
+// fills PERF INIT, so that LEGS, PROGRESS and the map show the predictions.
 TEST_F(SampleProcedureFlight, DepartureWithATransition) {
     flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
         return flight.departure && !flight.sidTransition.empty();
-    }), testkit::FlightTolerances());
+    }), testkit::FlightTolerances(), true);
 }
 
 TEST_F(SampleProcedureFlight, ArrivalIntoAnApproachWithItsTransitionAndMissedApproach) {
@@ -99,7 +104,7 @@ TEST_F(SampleProcedureFlight, AMissedApproachFromAPointBesideTheThresholdIsGuide
     });
     int samples = 0;
     double largestOffNm = 0.0;
-    flyProcedure(aircraft_, flight, testkit::FlightTolerances(), [&](testkit::FlightScenario& scenario) {
+    flyProcedure(aircraft_, flight, testkit::FlightTolerances(), false, [&](testkit::FlightScenario& scenario) {
         const Corvane::Navigation::FlightRoute& route = scenario.fms().activeRoute();
         const std::uint32_t active = route.activeWaypointIndex();
         if (active >= route.size() || static_cast<int>(active) <= route.destinationIndex())

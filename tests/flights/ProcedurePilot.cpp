@@ -38,6 +38,30 @@ bool ProcedurePilot::select(const std::string& text, int pages) {
     return false;
 }
 
+// INIT REF, the INDEX, PERF INIT: reserves on line 4 left, the cruise altitude and cost index on lines 1
+// and 2 right.
+bool ProcedurePilot::enterPerfInit() {
+    if (perf_init_.empty())
+        return true;
+    scenario_.press("init_ref");
+    scenario_.press("LLSK6");
+    scenario_.press("LLSK3");
+    const struct {
+        const std::string& text;
+        const char* key;
+    } entries[] = {{perf_init_[0], "LLSK4"}, {perf_init_[1], "RLSK1"}, {perf_init_[2], "RLSK2"}};
+    for (const auto& entry : entries) {
+        scenario_.type(entry.text);
+        scenario_.press(entry.key);
+    }
+    const VorlundQ8::FMSPerformance& performance = scenario_.fms().performance_;
+    if (!(performance.reserves_kg_ > 0 && performance.cruise_altitude_ft_ > 0 && performance.cost_index_ > 0)) {
+        problem_ = "PERF INIT did not take its entries:\n" + scenario_.screenText();
+        return false;
+    }
+    return true;
+}
+
 bool ProcedurePilot::prepare() {
     scenario_.pause(true);
     scenario_.clearMessages();
@@ -59,6 +83,8 @@ bool ProcedurePilot::prepare() {
         if (flight_.approach.empty() && !select(flight_.runway))
             return false;
     }
+    if (!enterPerfInit())
+        return false;
     scenario_.press("rte");
     if (!select("ACTIVATE>"))
         return false;

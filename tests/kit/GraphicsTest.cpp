@@ -93,41 +93,6 @@ PixelBox inkBounds(const standin::Picture& picture, const PixelBox& within) {
                                          << ", " << firstY << ")";
 }
 
-standin::Picture contactSheet(const std::vector<standin::Picture>& pictures, int columns) {
-    constexpr int gap = 4;
-    constexpr std::uint8_t ground = 40;
-    int cellWidth = 0, cellHeight = 0;
-    for (const standin::Picture& picture : pictures) {
-        cellWidth = std::max(cellWidth, picture.width);
-        cellHeight = std::max(cellHeight, picture.height);
-    }
-    const int count = static_cast<int>(pictures.size());
-    const int rows = columns > 0 ? (count + columns - 1) / columns : 0;
-    standin::Picture sheet;
-    sheet.width = columns * (cellWidth + gap) + gap;
-    sheet.height = rows * (cellHeight + gap) + gap;
-    sheet.rgba.assign(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) * 4, ground);
-    for (size_t at = 3; at < sheet.rgba.size(); at += 4)
-        sheet.rgba[at] = 255;
-    for (int index = 0; index < count; ++index) {
-        const standin::Picture& picture = pictures[static_cast<size_t>(index)];
-        const int left = gap + (index % columns) * (cellWidth + gap);
-        // Rows count up from the bottom: the first row of cells is the top one.
-        const int bottom = sheet.height - (index / columns + 1) * (cellHeight + gap);
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                const Rgba pixel = picture.at(x, y);
-                std::uint8_t* out =
-                    &sheet.rgba[(static_cast<size_t>(bottom + y) * static_cast<size_t>(sheet.width) +
-                                 static_cast<size_t>(left + x)) * 4];
-                // Blended over the ground as a person sees the picture.
-                for (int channel = 0; channel < 3; ++channel)
-                    out[channel] = static_cast<std::uint8_t>((pixel[channel] * pixel[3] + ground * (255 - pixel[3])) / 255);
-            }
-    }
-    return sheet;
-}
-
 std::string savePicture(const std::string& name, const standin::Picture& picture) {
     std::string path = std::string(ORLAVEX_BINARY_DIR) + "/test-pictures/" + name + ".png";
     EXPECT_TRUE(standin::writePng(path, picture)) << path;

@@ -2,6 +2,7 @@
 // pictures written under the build folder for a person to look at.
 #pragma once
 
+#include "PictureCanvas.h"
 #include "SimTest.h"
 
 #include <array>
@@ -19,18 +20,12 @@ protected:
     void TearDown() override;
 };
 
-using Rgba = std::array<std::uint8_t, 4>;
-
 // Passes when every channel of the pixel at (x, y) (y up) is within `tolerance` of `expected`.
 ::testing::AssertionResult pixelNear(const standin::Picture& picture, int x, int y, const Rgba& expected,
                                      int tolerance = 2);
 // Whether the pixel differs from `colour` in any channel by more than `tolerance`.
 bool differs(const Rgba& pixel, const Rgba& colour, int tolerance = 8);
 
-// A rectangle of pixels, left and bottom inside, right and top outside (y up).
-struct PixelBox {
-    int left, bottom, right, top;
-};
 // Pixels of the box with any ink (alpha above 0).
 int inkCount(const standin::Picture& picture, const PixelBox& box);
 // Pixels of the box within `tolerance` of `colour` in every channel.
@@ -44,10 +39,6 @@ PixelBox inkBounds(const standin::Picture& picture, const PixelBox& within);
 // Whether two pictures hold the same pixels in the box (every channel within `tolerance`).
 ::testing::AssertionResult sameInBox(const standin::Picture& actual, const standin::Picture& expected,
                                      const PixelBox& box, int tolerance = 0);
-
-// The pictures side by side, `columns` to a row, the first at the top left, on an opaque dark grey
-// ground so that transparent pictures read as such; all cells take the size of the largest.
-standin::Picture contactSheet(const std::vector<standin::Picture>& pictures, int columns);
 
 // Writes the picture as <build folder>/test-pictures/<name>.png and returns that path.
 std::string savePicture(const std::string& name, const standin::Picture& picture);

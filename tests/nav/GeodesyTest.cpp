@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@ using namespace Corvane::Geometry;
 using Corvane::Navigation::destinationPoint;
 using Corvane::Navigation::intermediatePoint;
 using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::findRadialIntersection;
 using Corvane::Navigation::radialIntersection;
 
 namespace {
@@ -180,19 +182,36 @@ TEST(GeodesyTest, RadialIntersections) {
     EXPECT_LT(courseErrorDegrees(p1.courseTo(meet), 45), 1e-6);
     EXPECT_LT(courseErrorDegrees(p2.courseTo(meet), 315), 0.01);
 
-    EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(90), p2, courseFromDegrees(270)); }),
-              "infinity of intersections");
-    EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(45), p2, courseFromDegrees(135)); }),
-              "intersection ambiguous");
-    EXPECT_EQ(
-        messageOf([&] { radialIntersection(p1, courseFromDegrees(30), at(0, 10), courseFromDegrees(330)); }),
-        "projection error too large");
-    // Lines that meet only behind both origins give no point.
-    EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(225), p2, courseFromDegrees(135)); }),
-              "intersection ambiguous");
-    // Parallel lines do not meet.
-    EXPECT_EQ(messageOf([&] { radialIntersection(p1, courseFromDegrees(0), p2, courseFromDegrees(0)); }),
-              "intersection ambiguous");
+    // Where there is no intersection, radialIntersection throws why and findRadialIntersection, for
+    // callers to whom no intersection is an ordinary answer, gives none.
+    struct Case {
+        const char* name;
+        LatLonPair second;
+        double firstCourseDegrees, secondCourseDegrees;
+        const char* message; // none: they meet
+    };
+    const Case cases[] = {
+        {"meeting", p2, 45, 315, nullptr},
+        {"along one line", p2, 90, 270, "infinity of intersections"},
+        {"diverging", p2, 45, 135, "intersection ambiguous"},
+        {"far apart", at(0, 10), 30, 330, "projection error too large"},
+        {"behind both origins", p2, 225, 135, "intersection ambiguous"},
+        {"parallel", p2, 0, 0, "intersection ambiguous"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double course1 = courseFromDegrees(c.firstCourseDegrees), course2 = courseFromDegrees(c.secondCourseDegrees);
+        const std::optional<LatLonPair> found = findRadialIntersection(p1, course1, c.second, course2);
+        if (c.message == nullptr) {
+            ASSERT_TRUE(found.has_value());
+            const LatLonPair thrown = radialIntersection(p1, course1, c.second, course2);
+            EXPECT_EQ(found->lat_.rad(), thrown.lat_.rad());
+            EXPECT_EQ(found->lon_.rad(), thrown.lon_.rad());
+        } else {
+            EXPECT_FALSE(found.has_value());
+            EXPECT_EQ(messageOf([&] { radialIntersection(p1, course1, c.second, course2); }), c.message);
+        }
+    }
 }
 
 TEST(GeodesyTest, IntermediatePoints) {

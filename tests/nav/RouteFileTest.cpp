@@ -4,10 +4,14 @@
 #include "nav/WaypointClassRegistry.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/FileSizeLimit.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -452,13 +456,34 @@ TEST_F(RouteFileTest, WhatCannotBeOpenedIsAnOpenError) {
     }
 }
 
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : boost::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
 TEST_F(RouteFileTest, AFailedSaveReportsAndKeepsTheOldFile) {
     const FlightRoute route = routeOfEveryClass(&ppos_);
-    // The temporary file cannot be made: a folder stands in its place.
     const std::string path = folder_.write("COROUTE", "old content");
-    folder_.write("COROUTE.tmp/blocker", "");
-    EXPECT_THROW(RouteFile::save(route, path), std::runtime_error);
+    {
+        // The disk fills up while the file is written: the message names the file and the reason.
+        testkit::FileSizeLimit full(100);
+        try {
+            RouteFile::save(route, path);
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Could not write " + path + ": File too large");
+        }
+    }
     EXPECT_EQ(readFile(path), "old content");
+    EXPECT_EQ(entriesOf(folder_.path()), std::vector<std::string>{"COROUTE"}) << "no temporary file left";
     EXPECT_THROW(RouteFile::save(route, folder_.path() + "/no-such-folder/COROUTE"), std::runtime_error);
 
     // A stream that cannot take the data is a failure, not a short file.
@@ -470,7 +495,43 @@ TEST_F(RouteFileTest, AFailedSaveReportsAndKeepsTheOldFile) {
     const std::string other = folder_.write("OTHER", "old content");
     RouteFile::save(route, other);
     EXPECT_EQ(readFile(other), textOf(route));
-    EXPECT_FALSE(std::ifstream(other + ".tmp").good());
+    EXPECT_EQ(entriesOf(folder_.path()), (std::vector<std::string>{"COROUTE", "OTHER"}));
+}
+
+// A file whose airport names a runway the airport does not have loads without an active runway, and
+// says so, naming the file.
+TEST_F(RouteFileTest, AnUnknownActiveRunwayIsReportedWithItsFile) {
+    std::string text = textOf(routeOfEveryClass(&ppos_));
+    const std::string active = "<active_runway_id>RW27</active_runway_id>";
+    ASSERT_NE(text.find(active), std::string::npos);
+    text.replace(text.find(active), active.size(), "<active_runway_id>RW99</active_runway_id>");
+    const std::string path = folder_.write("UNKNOWN", text);
+    FlightRoute route(&ppos_, nullptr);
+    testkit::CaptureStreams capture;
+    RouteFile::load(route, path);
+    const Airport* airport = nullptr;
+    for (const Waypoint& waypoint : route.wpt_list_)
+        if (waypoint.id_ == "APT")
+            airport = dynamic_cast<const Airport*>(&waypoint);
+    ASSERT_NE(airport, nullptr);
+    EXPECT_EQ(airport->active_runway_, nullptr);
+    EXPECT_EQ(capture.err(), path + ": airport APT has no runway RW99; loaded without an active runway\n");
+}
+
+// Links planted in the folder, where the temporary file of a save might be made, are not written
+// through: the file outside stays as it was, and the route is saved where it belongs.
+TEST_F(RouteFileTest, ASaveDoesNotWriteThroughALinkPlantedInTheFolder) {
+    const FlightRoute route = routeOfEveryClass(&ppos_);
+    testkit::TempDir elsewhere("outside");
+    const std::string outside = elsewhere.write("precious", "precious content");
+    const std::string path = folder_.path() + "/KT";
+    for (const char* planted : {"KT.tmp", ".KT.tmp", "KT~", ".KT.swp"})
+        boost::filesystem::create_symlink(outside, folder_.path() + "/" + std::string(planted));
+    RouteFile::save(route, path);
+    EXPECT_TRUE(readFile(outside) == "precious content") << "the file outside was written";
+    EXPECT_EQ(readFile(path), textOf(route));
+    EXPECT_FALSE(boost::filesystem::is_symlink(path));
+    EXPECT_EQ(entriesOf(folder_.path()), (std::vector<std::string>{".KT.swp", ".KT.tmp", "KT", "KT.tmp", "KT~"}));
 }
 
 namespace {

@@ -32,13 +32,9 @@ TEST_F(LazyRecords, AnEditAfterIndexingIsSeenOnTheFirstLookUpOnly) {
     found.clear();
     ASSERT_EQ(database->findWaypoints("ABC", found), 1);
     EXPECT_EQ(found[0].country_id_, "ZZ");
-    // A record never read needs the file.
-    try {
-        database->findWaypoints("DEF", found);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Could not read Waypoints.txt");
-    }
+    // A record never read comes from the file the look-ups opened, kept open though it is gone.
+    ASSERT_EQ(database->findWaypoints("DEF", found), 1);
+    EXPECT_EQ(found[1].country_id_, "AA");
 }
 
 TEST_F(LazyRecords, AnIdentOnSeveralLinesComesBackInFileOrder) {

@@ -5,6 +5,7 @@
 #include "navdb/NavDatabase.h"
 
 #include "NavdataFolder.h"
+#include "tests/kit/FileSizeLimit.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -92,6 +93,23 @@ std::uint32_t crcOfFile(const std::string& path) {
     return crc;
 }
 
+// A cache's last line: the CRC-32 of everything before it, as eight hexadecimal digits.
+std::string withChecksum(const std::string& archive) {
+    std::istringstream stream(archive);
+    std::uint32_t crc = 0;
+    Corvane::Database::fileCrc32(stream, crc);
+    char line[32];
+    std::snprintf(line, sizeof line, "crc32 %08x\n", crc);
+    return archive + line;
+}
+
+// The cache without its checksum line.
+std::string withoutChecksum(const std::string& cache) {
+    const std::size_t lastLine = cache.rfind('\n', cache.size() - 2);
+    EXPECT_EQ(cache.compare(lastLine + 1, 6, "crc32 "), 0) << cache;
+    return cache.substr(0, lastLine + 1);
+}
+
 const char* const kCacheNames[] = {"wpcache", "navaidcache", "aptcache", "atscache"};
 const char* const kTextNames[] = {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt"};
 
@@ -144,15 +162,15 @@ protected:
 
 } // namespace
 
-TEST_F(Caches, FirstStartReportsMissingCachesAndWritesAllFour) {
-    EXPECT_EQ(startAndStop(), "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
-                              "Cannot read cache file aptcache\nCannot read cache file atscache\n");
+TEST_F(Caches, FirstStartSaysSoOnceAndWritesAllFour) {
+    EXPECT_EQ(startAndStop(), navdbtest::kFirstStartMessage);
     for (int i = 0; i < 4; ++i) {
         const LibraryCache cache = readWithLibrary(folder_.readCache(kCacheNames[i]));
         EXPECT_EQ(cache.file_path_, folder_.navdata() + kTextNames[i]);
         EXPECT_EQ(cache.file_crc32_, crcOfFile(folder_.navdata() + kTextNames[i]));
     }
-    EXPECT_FALSE(fs::exists(folder_.cache() + "wpcache.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.cache()), fs::directory_iterator()), 5)
+        << "the four caches beside .keep, no temporary file";
     const LibraryCache waypoints = readWithLibrary(folder_.readCache("wpcache"));
     // Keys sorted, equal keys in file order; cells keyed by truncated degrees.
     std::vector<std::pair<std::string, long>> keys;
@@ -194,7 +212,7 @@ TEST_F(Caches, AHandMadeCacheIsReallyUsed) {
     handMade.file_crc32_ = crcOfFile(path);
     handMade.wpt_index_.emplace("BRAVO", std::streampos(18));
     handMade.wpt_latlon_index_.emplace(std::make_pair(46, 7), std::streampos(18));
-    folder_.writeCache("wpcache", writeWithLibrary(handMade));
+    folder_.writeCache("wpcache", withChecksum(writeWithLibrary(handMade)));
     testkit::CaptureStreams quiet;
     NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
     database.buildAllIndexes();
@@ -232,11 +250,34 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
     };
     const Case cases[] = {
         {"truncated", [](const std::string& text) { return text.substr(0, text.size() / 2); },
+         "Invalid cache file wpcache: no checksum at its end\n"},
+        {"empty", [](const std::string&) { return std::string(); }, "Invalid cache file wpcache: no checksum at its end\n"},
+        // Damage that keeps the checksum line: a key changed by one letter, an entry dropped.
+        {"one key letter changed", [](const std::string& text) {
+             std::string changed = text;
+             changed.replace(changed.find("7 CHARLIE"), 9, "7 CHARLIF");
+             return changed;
+         },
+         "Invalid cache file wpcache: its checksum does not match its contents\n"},
+        {"one entry dropped", [](const std::string& text) {
+             LibraryCache cache = readWithLibrary(text);
+             cache.wpt_index_.erase(cache.wpt_index_.find("CHARLIE"));
+             return writeWithLibrary(cache) + text.substr(text.rfind('\n', text.size() - 2) + 1);
+         },
+         "Invalid cache file wpcache: its checksum does not match its contents\n"},
+        // Archives that are whole but not ours to read.
+        {"truncated archive", [](const std::string& text) {
+             const std::string archive = withoutChecksum(text);
+             return withChecksum(archive.substr(0, archive.size() / 2));
+         },
          "Invalid cache file wpcache: input stream error\n"},
-        {"empty", [](const std::string&) { return std::string(); }, "Invalid cache file wpcache: input stream error\n"},
-        {"wrong signature", [](const std::string& text) { return "22 serialization:archivX" + text.substr(24); },
+        {"wrong signature", [](const std::string& text) {
+             return withChecksum("22 serialization:archivX" + withoutChecksum(text).substr(24));
+         },
          "Invalid cache file wpcache: invalid signature\n"},
-        {"future library", [](const std::string& text) { return "22 serialization::archive 99" + text.substr(27); },
+        {"future library", [](const std::string& text) {
+             return withChecksum("22 serialization::archive 99" + withoutChecksum(text).substr(27));
+         },
          "Invalid cache file wpcache: unsupported version\n"},
     };
     for (const Case& c : cases) {
@@ -249,9 +290,13 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
             std::vector<Waypoint> found;
             EXPECT_EQ(database.findWaypoints("ALPHA", found), 2) << c.what << ": every key once";
             EXPECT_EQ(database.findWaypoints("CHARLIE", found), 1) << c.what;
+            EXPECT_EQ(database.findWaypointsInCell(0, 0, found), 1) << c.what;
         }
         EXPECT_EQ(capture.err(), c.message) << c.what;
-        EXPECT_NO_THROW(readWithLibrary(folder_.readCache("wpcache"))) << c.what << ": written anew";
+        EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u) << c.what << ": written anew";
+        std::string errors;
+        EXPECT_TRUE(indexesCameFromCaches(errors)) << c.what << ": the new cache is used";
+        EXPECT_EQ(errors, "") << c.what;
     }
 }
 
@@ -259,18 +304,19 @@ TEST_F(Caches, CachesThatGaveTheIndexAreNotWrittenAgain) {
     startAndStop();
     // A trailing line end that the reader does not mind and a writer would not write.
     for (const char* name : kCacheNames)
-        folder_.writeCache(name, folder_.readCache(name) + "\n");
+        folder_.writeCache(name, withChecksum(withoutChecksum(folder_.readCache(name)) + "\n"));
     EXPECT_EQ(startAndStop(), "");
-    for (const char* name : kCacheNames) {
-        const std::string text = folder_.readCache(name);
-        EXPECT_EQ(text.back(), '\n') << name << " was written again";
-        EXPECT_EQ(text[text.size() - 2], '\n') << name << " was written again";
-    }
+    const auto endsWithTwoLineEnds = [](const std::string& text) {
+        const std::string archive = withoutChecksum(text);
+        return archive.size() > 2 && archive.compare(archive.size() - 2, 2, "\n\n") == 0;
+    };
+    for (const char* name : kCacheNames)
+        EXPECT_TRUE(endsWithTwoLineEnds(folder_.readCache(name))) << name << " was written again";
     // An index built anew is written: the waypoints' after their file changed.
     folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\n");
     startAndStop();
     EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 1u);
-    EXPECT_EQ(folder_.readCache("navaidcache").back(), '\n');
+    EXPECT_TRUE(endsWithTwoLineEnds(folder_.readCache("navaidcache")));
 }
 
 TEST_F(Caches, AStoredPositionOffItsRecordIsFoundOnFirstUseAndTheIndexRebuilt) {
@@ -296,7 +342,7 @@ TEST_F(Caches, AStoredPositionOffItsRecordIsFoundOnFirstUseAndTheIndexRebuilt) {
         damaged.wpt_index_.emplace("BRAVO", std::streampos(c.bravoPosition));
         damaged.wpt_latlon_index_.emplace(c.cell, std::streampos(c.cellPosition));
         startAndStop();
-        folder_.writeCache("wpcache", writeWithLibrary(damaged));
+        folder_.writeCache("wpcache", withChecksum(writeWithLibrary(damaged)));
         testkit::CaptureStreams capture;
         {
             NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
@@ -339,12 +385,36 @@ TEST_F(Caches, ACacheOfAnotherFolderIsNotUsed) {
 }
 
 TEST_F(Caches, AnUnwritableCacheFolderIsReportedAndNothingElseHappens) {
-    EXPECT_EQ(startAndStop(folder_.navdata(), folder_.root() + "/no-such-folder/"),
-              "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
-              "Cannot read cache file aptcache\nCannot read cache file atscache\n"
-              "Cannot write cache file wpcache\nCannot write cache file navaidcache\n"
-              "Cannot write cache file aptcache\nCannot write cache file atscache\n");
+    const std::string folder = folder_.root() + "/no-such-folder/";
+    std::string expected = navdbtest::kFirstStartMessage;
+    for (const char* name : kCacheNames)
+        expected += "Cannot write cache file " + std::string(name) + ": Could not create a temporary file in " +
+                    folder + ": No such file or directory\n";
+    EXPECT_EQ(startAndStop(folder_.navdata(), folder), expected);
     EXPECT_FALSE(fs::exists(folder_.root() + "/no-such-folder"));
+}
+
+// A cache that cannot be written whole says which and why, and leaves the one before it in place.
+TEST_F(Caches, ACacheWriteThatFailsSaysWhyAndKeepsThePreviousCache) {
+    startAndStop();
+    const std::string before = folder_.readCache("wpcache");
+    // A cache larger than the room left on the disk, which still takes the message.
+    std::string waypoints;
+    for (int i = 0; i < 1000; ++i)
+        waypoints += "W" + std::to_string(i) + ",47.5,8.5\n";
+    folder_.write("Waypoints.txt", waypoints);
+    testkit::CaptureStreams capture;
+    auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
+    database->buildAllIndexes();
+    {
+        testkit::FileSizeLimit full(4096);
+        database.reset(); // writes the new index of the waypoints
+    }
+    EXPECT_EQ(capture.err(),
+              "Cannot write cache file wpcache: Could not write " + folder_.cache() + "wpcache: File too large\n");
+    EXPECT_EQ(folder_.readCache("wpcache"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.cache()), fs::directory_iterator()), 5)
+        << "no temporary file left";
 }
 
 TEST_F(Caches, AnIndexWithoutItsFileIsNotCached) {
@@ -375,11 +445,12 @@ TEST(CacheArchive, HasTheLibrarysLayoutBothWays) {
     const LibraryCache read = readWithLibrary(ours);
     EXPECT_EQ(read.wpt_index_.size(), 3u);
     EXPECT_EQ(read.wpt_index_.begin()->first, "A B");
-    EXPECT_EQ(body(writeWithLibrary(read)), body(ours));
+    EXPECT_EQ(body(writeWithLibrary(read)), body(withoutChecksum(ours)));
 
     // Ours reads what the library wrote, including empty multimaps and an empty path.
     LibraryCache empty;
-    Corvane::Database::IndexArchiveReader reader(writeWithLibrary(empty));
+    const std::string written = writeWithLibrary(empty);
+    Corvane::Database::IndexArchiveReader reader(written);
     reader.classInfo(Corvane::Database::ArchiveClass::Container);
     EXPECT_EQ(reader.readString(), "");
     EXPECT_EQ(reader.readUnsigned(), 0u);
@@ -399,7 +470,7 @@ TEST_F(Caches, CachesWrittenByTheLibraryAreUsed) {
     for (const char* name : kCacheNames) {
         const std::string rewritten = writeWithLibrary(readWithLibrary(folder_.readCache(name)));
         ASSERT_NE(rewritten.compare(0, 28, "22 serialization::archive 9 "), 0) << "not the library's own header";
-        folder_.writeCache(name, rewritten);
+        folder_.writeCache(name, withChecksum(rewritten));
     }
     std::string errors;
     EXPECT_TRUE(indexesCameFromCaches(errors, [](NavDatabase& database) {

@@ -17,6 +17,10 @@ inline const char* const kMinimalNavaids = "ABC,ALPHA VOR,113.10,1,1,130,47.5,8.
 inline const char* const kMinimalAirports = "A,LSZH,ZURICH,47.458,8.548,1416,5000,50,12139\n";
 inline const char* const kMinimalAirways = "A,UN1,1\nS,ALPHA,47.5,8.5,BRAVO,47.6,8.6,0,0,7.6\n";
 
+// What a start without any index cache writes: the caches are made then.
+inline const char* const kFirstStartMessage =
+    "No index caches yet: the indexes are built from the navigation data files\n";
+
 class NavdataFolder {
 public:
     NavdataFolder() : dir_("orlavex-navdb") {

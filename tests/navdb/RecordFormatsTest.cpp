@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -129,7 +130,7 @@ TEST_F(RecordFormats, AirportsWithTheirRunways) {
     EXPECT_EQ(airport.country_id_, "");
     EXPECT_DOUBLE_EQ(airport.elevation_ft_.m_rep, 433.0);
     EXPECT_DOUBLE_EQ(airport.transition_alt_ft_.m_rep, 18000.0);
-    EXPECT_DOUBLE_EQ(airport.transition_level_ft_.m_rep, 180.0);
+    EXPECT_DOUBLE_EQ(airport.transition_level_ft_.m_rep, 18000.0) << "flight level 180";
     EXPECT_DOUBLE_EQ(airport.longest_rwy_length_m_.m_rep, 11901.0 * 12.0 * 254.0 / 100.0 / 100.0);
     // The line that is neither "A" nor "R" ends the runway list; the repeated ident keeps its first line.
     ASSERT_EQ(airport.runway_map_.size(), 2u);
@@ -214,8 +215,58 @@ TEST_F(RecordFormats, UnusableLinesAreSkippedWithOneMessageEach) {
     int lines = 0;
     for (char c : errors)
         lines += c == '\n';
-    // One line for each of the five, plus the four missing caches.
-    EXPECT_EQ(lines, 9) << errors;
+    // One line for each of the five, plus the first start's.
+    EXPECT_EQ(lines, 6) << errors;
+}
+
+// A file damaged throughout reports its first few bad lines and then how many there were, however
+// many there are and however often their records are asked for.
+TEST_F(RecordFormats, ADamagedFileReportsAFewLinesAndACount) {
+    constexpr int kBadLines = 2000;
+    std::string waypoints = "GOOD,47.0,8.0\n";
+    std::string airports = "A,GOOD,GOOD AIRPORT,47.0,8.0,1000,5000,50,8000\n";
+    std::string airways;
+    for (int i = 0; i < kBadLines; ++i) {
+        const std::string ident = "B" + std::to_string(i);
+        waypoints += ident + ",95.0,8.0\n";
+        // Airports in one cell, each with a runway whose threshold is out of range.
+        airports += "A," + ident + ",BAD,47.5,8.5,1000,5000,50,8000\n"
+                    "R,09,90,8000,150,0,0,0,95.0,8.5,1000,3.00,50,0,0\n";
+        airways += "A," + ident + ",1\nS,AAA,47.0,8.0,BBB,95.0,8.0,0,0,30.0\n";
+    }
+    folder_.write("Waypoints.txt", waypoints);
+    folder_.write("Airports.txt", airports);
+    folder_.write("ATS.txt", airways);
+    testkit::CaptureStreams capture;
+    {
+        auto database = open();
+        std::vector<Waypoint> found;
+        EXPECT_EQ(database->findWaypoints("GOOD", found), 1);
+        std::vector<Airport> inCell;
+        EXPECT_EQ(database->findAirportsInCell(47, 8, inCell), kBadLines + 1);
+        std::vector<Airway> noAirways;
+        for (int attempt = 0; attempt < 2; ++attempt)
+            for (int i = 0; i < kBadLines; ++i)
+                EXPECT_EQ(database->findAirways("B" + std::to_string(i), noAirways), 0);
+    }
+    const std::string errors = capture.err();
+    const auto linesAbout = [&errors](const std::string& file) {
+        int lines = 0;
+        for (std::size_t start = 0; start < errors.size(); start = errors.find('\n', start) + 1)
+            lines += errors.compare(start, file.size(), file) == 0;
+        return lines;
+    };
+    const std::string waypointsFile = folder_.navdata() + "Waypoints.txt";
+    // Five lines and the count of the index pass.
+    EXPECT_EQ(linesAbout(waypointsFile), 6) << errors;
+    EXPECT_NE(errors.find(waypointsFile + ": 2000 lines skipped in all"), std::string::npos) << errors;
+    // Five lines and, when the database goes, the count of the records read.
+    EXPECT_EQ(linesAbout(folder_.navdata() + "Airports.txt"), 6) << errors;
+    EXPECT_NE(errors.find(folder_.navdata() + "Airports.txt: 2000 lines skipped in all"), std::string::npos)
+        << errors;
+    EXPECT_EQ(linesAbout(folder_.navdata() + "ATS.txt"), 6) << errors;
+    EXPECT_NE(errors.find(folder_.navdata() + "ATS.txt: 4000 lines skipped in all"), std::string::npos) << errors;
+    EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 19) << errors;
 }
 
 TEST_F(RecordFormats, ABadRunwayOrSegmentLineDoesNotThrow) {

@@ -77,6 +77,5 @@ TEST(SampleNavdata, EveryRecordReadsCleanly) {
         EXPECT_GE(db::navaidsWithinRadius(database, LatLonPair::fromDegrees(47.45, -122.31), 50.0, aroundSeattle), 8);
     }
     EXPECT_EQ(capture.out(), "") << "no distance warnings";
-    EXPECT_EQ(capture.err(), "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
-                             "Cannot read cache file aptcache\nCannot read cache file atscache\n");
+    EXPECT_EQ(capture.err(), navdbtest::kFirstStartMessage);
 }

@@ -45,6 +45,5 @@ TEST(WorldGenerator, IsDeterministicAndReadsCleanly) {
         EXPECT_EQ(found, summary.airways);
     }
     EXPECT_EQ(capture.out(), "") << "no distance warnings";
-    EXPECT_EQ(capture.err(), "Cannot read cache file wpcache\nCannot read cache file navaidcache\n"
-                             "Cannot read cache file aptcache\nCannot read cache file atscache\n");
+    EXPECT_EQ(capture.err(), navdbtest::kFirstStartMessage);
 }

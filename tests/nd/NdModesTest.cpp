@@ -3,6 +3,8 @@
 // waypoint layer's range limit, the vertical deviation scale; and a contact sheet of every mode.
 #include "NdGaugeFixture.h"
 
+#include "tests/kit/ContactSheet.h"
+
 #include "nav/FlightRoute.h"
 #include "nav/Navaid.h"
 
@@ -252,7 +254,10 @@ TEST_F(NdModesTest, ContactSheetOfEveryMode) {
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot", 0.5f);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot", -0.5f);
     standin::step(1);
-    std::vector<standin::Picture> pictures;
+    testkit::ContactSheet sheet(4, "The navigation display in every mode, expanded and centred");
+    sheet.addNote("A route north of the aircraft, 15 NM out; every map option on, NAV1 on an ILS half a dot off. "
+                  "First two rows with the IRS in NAV, the last two while it aligns.");
+    const char* const modes[] = {"APP", "VOR", "MAP", "PLAN"};
     for (int state : {IrsNav, IrsAligning})
         for (int selector : {0, 1, 2, 3})
             for (bool centred : {false, true}) {
@@ -260,12 +265,16 @@ TEST_F(NdModesTest, ContactSheetOfEveryMode) {
                 setMode(selector, centred);
                 const std::string name = "mode-" + std::to_string(selector) + (centred ? "-ctr" : "") + "-state-" +
                                          std::to_string(state);
-                pictures.push_back(drawDisplay(name));
-                EXPECT_GT(testkit::inkCount(pictures.back(), {0, 0, 500, 450}), 500) << name;
+                const standin::Picture picture = drawDisplay(name);
+                EXPECT_GT(testkit::inkCount(picture, {0, 0, 500, 450}), 500) << name;
+                sheet.add(picture, std::string(modes[selector]) + (centred ? " centred" : " expanded") +
+                                       (state == IrsNav ? ", IRS in NAV" : ", IRS aligning"));
             }
-    const standin::Picture sheet = testkit::contactSheet(pictures, 4);
-    testkit::savePicture("nd-modes-contact-sheet", sheet);
-    EXPECT_EQ(sheet.width, 4 * 504 + 4);
+    std::vector<testkit::PixelBox> tiles;
+    testkit::savePicture("nd-modes-contact-sheet", sheet.compose(&tiles));
+    ASSERT_EQ(tiles.size(), 16u);
+    EXPECT_EQ(tiles.front().right - tiles.front().left, 500);
+    EXPECT_EQ(tiles.front().top - tiles.front().bottom, 450);
 }
 
 } // namespace

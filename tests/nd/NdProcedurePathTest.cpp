@@ -7,6 +7,8 @@
 #include "NdGaugeFixture.h"
 #include "RoutePathProbes.h"
 
+#include "tests/kit/ContactSheet.h"
+
 #include "nav/Airport.h"
 #include "nav/Approach.h"
 #include "nav/ArcLeg.h"
@@ -16,6 +18,7 @@
 #include "nd/RoutePathGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -127,41 +130,93 @@ protected:
     // its first computation, so the turns about it settle on the third frame.
     void computeAsFlown(FlightRoute& route) {
         present_ = Waypoint(route.waypointAt(0));
-        AircraftState state;
-        state.ppos_ = &present_;
-        state.magnetic_model_ = &fms_->magnetic_variation_;
-        state.ground_speed_kt_ = state.true_airspeed_kt_ = 220;
-        for (std::uint32_t active : {0u, 1u, 1u}) {
-            route.setActiveWaypointIndex(active);
-            route.updateLegs(state);
-        }
+        for (std::uint32_t active : {0u, 1u, 1u})
+            computeFrame(route, active);
     }
-    // The route layer alone, at `rangeNm` across 360 pixels about `centre`, as the PLN mode draws it.
+    // One more frame with the aircraft where it was.
+    void computeFrame(FlightRoute& route, std::uint32_t active) {
+        state_.ppos_ = &present_;
+        state_.magnetic_model_ = &fms_->magnetic_variation_;
+        state_.ground_speed_kt_ = state_.true_airspeed_kt_ = 220;
+        route.setActiveWaypointIndex(active);
+        route.updateLegs(state_);
+    }
+    // The route layer alone, at `rangeNm` across 360 pixels about `centre`, as the PLN mode draws it;
+    // with the idents, as the display writes them beside the fixes' symbols, for a person.
     standin::Picture drawPlan(const std::string& name, const FlightRoute& route, const LatLonPair& centre,
-                              double rangeNm) {
+                              double rangeNm, bool idents = false) {
         return drawLayer(name, [&](LayerGauge& gauge) {
             gauge.projection_.configure(centre, rangeNm, 360);
             SymbolPoints points;
             gauge.drawRoute(true, route, 0, RouteKind::Active, points);
+            if (!idents)
+                return;
+            gauge.useTextState();
+            std::size_t symbol = 0;
+            for (std::uint32_t index = route.fromWaypointIndex(); index < route.size() && symbol < points.size();
+                 ++index) {
+                const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+                if (!hasRouteSymbol(waypoint))
+                    continue;
+                const ScreenPoint at = points[symbol++];
+                gauge.drawText(waypoint.id(), static_cast<int>(at.x) + 15, static_cast<int>(at.y) - 10, false,
+                               NdColours::white);
+            }
         });
     }
     Waypoint present_;
+    AircraftState state_;
 };
+
+// With nothing changed, the legs computed again stay where they are: no leg's end (an intercept's, found
+// from the turn before it) moves from one frame to the next.
+TEST_F(NdProcedurePathTest, EveryLegStaysWhereItIsOnTheNextFrames) {
+    makeGauge();
+    std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
+    ASSERT_GT(plans.size(), 20u);
+    for (auto& plan : plans) {
+        FlightRoute& route = plan.second;
+        computeAsFlown(route);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<std::array<LatLonPair, 3>> before;
+            for (std::uint32_t index = 0; index < route.size(); ++index) {
+                const Waypoint& leg = route.waypointAt(static_cast<int>(index));
+                before.push_back({leg.position(), leg.legStartPoint(),
+                                  LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())});
+            }
+            computeFrame(route, 1);
+            for (std::uint32_t index = 0; index < route.size(); ++index) {
+                const Waypoint& leg = route.waypointAt(static_cast<int>(index));
+                const std::array<LatLonPair, 3> after{leg.position(), leg.legStartPoint(),
+                                                      LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())};
+                for (std::size_t point = 0; point < after.size(); ++point)
+                    EXPECT_LT(after[point].distanceTo(before[index][point]).get(), 0.001)
+                        << plan.first << " frame " << frame << ": " << leg.id() << " ("
+                        << std::array<const char*, 3>{"end", "leg start", "turn entry"}[point] << ")";
+            }
+        }
+    }
+}
 
 TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
     makeGauge();
     standin::setInt("anim/65/switch", 0); // holds drawn for 10 NM
     std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
     ASSERT_GT(plans.size(), 20u);
-    std::vector<standin::Picture> pictures;
+    testkit::ContactSheet sheet(8, "Every procedure of the sample region as the navigation display draws it");
+    sheet.addNote("Magenta: the path of the active route, with its turns, arcs and holds; white stars: its fixes, "
+                  "with their idents; white with a dashed centre line: a runway.");
+    sheet.addNote("Each tile: the airport and the procedure (a departure with its first runway and transition, an "
+                  "arrival into its first approach, an approach with its first transition), north up about its "
+                  "fixes.");
     int joins = 0, arcJoins = 0;
     for (auto& plan : plans) {
         SCOPED_TRACE(plan.first);
         FlightRoute& route = plan.second;
         ASSERT_GT(route.size(), 2u);
         computeAsFlown(route);
-        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm) {
-            return drawPlan(name, route, centre, rangeNm);
+        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm, bool idents = false) {
+            return drawPlan(name, route, centre, rangeNm, idents);
         };
         // Each fly-by turn at 180 pixels a mile: the next leg drawn from where it joins.
         for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
@@ -217,11 +272,25 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
                                          LatLonPair::fromDegrees(north, east).distanceTo(middle).get());
         std::string name = plan.first;
         std::replace(name.begin(), name.end(), ' ', '-');
-        pictures.push_back(draw("procedure-" + name, middle, std::max(10.0, 2.2 * extentNm)));
+        const double rangeNm = std::max(10.0, 2.2 * extentNm);
+        sheet.add(draw("procedure-" + name, middle, rangeNm, true), plan.first, 360 / rangeNm);
     }
     EXPECT_GE(joins, 45);
     EXPECT_GE(arcJoins, 6);
-    testkit::savePicture("nd-procedures-contact-sheet", testkit::contactSheet(pictures, 8));
+
+    // Each tile named above it, and no shape beyond its frame.
+    std::vector<testkit::PixelBox> tiles;
+    const standin::Picture composed = sheet.compose(&tiles);
+    testkit::savePicture("nd-procedures-contact-sheet", composed);
+    ASSERT_EQ(tiles.size(), plans.size());
+    int magentaOutside = testkit::countNear(composed, {0, 0, composed.width, composed.height}, magenta, 40);
+    for (std::size_t index = 0; index < tiles.size(); ++index) {
+        const testkit::PixelBox& tile = tiles[index];
+        magentaOutside -= testkit::countNear(composed, tile, magenta, 40);
+        const testkit::PixelBox nameBand{tile.left, tile.top + 2, tile.right, tile.top + 14};
+        EXPECT_GT(testkit::countNear(composed, nameBand, testkit::textGrey, 60), 10) << plans[index].first;
+    }
+    EXPECT_EQ(magentaOutside, 0);
 }
 
 // Every turn the path draws starts where the piece before it ends and ends where the piece after it

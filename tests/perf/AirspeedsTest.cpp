@@ -39,6 +39,20 @@ TEST(Airspeeds, ContinuousAcrossTheTropopauseAndIsothermalAbove) {
     EXPECT_LT(high, above - 20);
 }
 
+// A calibrated airspeed's true airspeed is the true airspeed of the Mach with that calibrated
+// airspeed, at every height: the conversion goes back the way machToAirspeeds comes.
+TEST(Airspeeds, CalibratedToTrueAirspeedUndoesTheMachConversion) {
+    for (const float altitudeFt : {0.0f, 10000.0f, 25000.0f, 36089.24f, 41000.0f})
+        for (const float mach : {0.3f, 0.55f, 0.78f, 0.86f}) {
+            float calibratedKt = 0;
+            const float trueKt = machToAirspeeds(altitudeFt, mach, &calibratedKt);
+            EXPECT_NEAR(calibratedToTrueAirspeed(altitudeFt, calibratedKt), trueKt, 1e-3f * trueKt)
+                << altitudeFt << " ft, Mach " << mach;
+        }
+    EXPECT_NEAR(calibratedToTrueAirspeed(0, 250), 250, 0.01f) << "at sea level the two agree";
+    EXPECT_NEAR(calibratedToTrueAirspeed(31000, 302), 476, 1) << "Mach 0.81 at FL310";
+}
+
 TEST(SpeedSchedules, EconSpeedsFollowTheCostIndex) {
     struct Case {
         int costIndex;

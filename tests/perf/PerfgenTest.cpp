@@ -101,7 +101,7 @@ TEST(Perfgen, ChecksCatchDamagedTables) {
         {"cruise entries above the maximum altitude",
          [](auto& t) {
              for (int altitude = 25000; altitude <= 43000; altitude += 2000)
-                 t.cruise_table_[{220, altitude}] = t.cruise_table_.at({200, 25000});
+                 t.cruise_table_.set({220, altitude}, t.cruise_table_.at({200, 25000}));
          },
          "above the maximum altitude"},
         {"optimum above maximum", [](auto& t) { t.altitude_limits_[200000].first = 41000; }, "optimum not below"},

@@ -112,7 +112,7 @@ TEST_F(PerformanceTableFileTest, WrittenTablesLoadBackEqual) {
     EXPECT_TRUE(loaded.v1_mcg_table_ == source.v1_mcg_table_);
     EXPECT_TRUE(loaded.reference_speeds_ == source.reference_speeds_);
     EXPECT_TRUE(loaded.climb_table_ == source.climb_table_);
-    EXPECT_TRUE(loaded.cruise_table_ == source.cruise_table_);
+    EXPECT_TRUE(loaded.cruise_table_.entries() == source.cruise_table_.entries());
     EXPECT_TRUE(loaded.altitude_limits_ == source.altitude_limits_);
     // Text after the object is ignored.
     std::ofstream(resource("vref.dat"), std::ios::app) << "trailing text 1 2 3\n";

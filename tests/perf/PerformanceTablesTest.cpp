@@ -217,19 +217,26 @@ TEST_F(PerformanceTablesTest, CodeFilledTablesAndTheirLookUps) {
     }
 }
 
-// Below 16000 ft the cruise data come from a formula: speed and fuel flow stay positive over
-// the whole weight range (the heavy end once reached zero and below).
-TEST_F(PerformanceTablesTest, LowAltitudeCruiseStaysPositiveOverTheWholeWeightRange) {
+// Below 16000 ft the cruise table has no entries: N1 and Mach come from a formula, the speed is the
+// 310-kt schedule and the fuel flow the table's lowest level (25000 ft) for the weight, as between
+// 16000 and 25000 ft. At the same calibrated airspeed the drag, and so the fuel flow, hardly changes
+// with height; a flow that grew to twice the table's was not an engine's.
+TEST_F(PerformanceTablesTest, LowAltitudeCruiseBurnsWhatTheLowestLevelBurns) {
     const CRZDATA reference = tables_.cruiseData(10000, 170000);
     EXPECT_FLOAT_EQ(reference.n1_pct, 74.2f);
     EXPECT_FLOAT_EQ(reference.mach, 0.545f);
     EXPECT_FLOAT_EQ(reference.speed_kt, 310);
-    EXPECT_FLOAT_EQ(reference.fuel_flow_kg_h, 7400);
     float previousFuelFlow = 0;
     for (double w = 100000; w <= 400000; w += 10000) {
         const CRZDATA cruise = tables_.cruiseData(16000, w);
         EXPECT_GT(cruise.speed_kt, 0) << w;
-        EXPECT_GT(cruise.fuel_flow_kg_h, previousFuelFlow) << w;
+        EXPECT_FLOAT_EQ(cruise.fuel_flow_kg_h, tables_.cruiseData(20000, w).fuel_flow_kg_h) << w;
+        EXPECT_FLOAT_EQ(tables_.cruiseData(5000, w).fuel_flow_kg_h, cruise.fuel_flow_kg_h) << w;
+        if (w > 160000 && w < 360000) { // beyond the table's weights, its lightest or heaviest
+            EXPECT_GT(cruise.fuel_flow_kg_h, previousFuelFlow) << w;
+        } else {
+            EXPECT_GE(cruise.fuel_flow_kg_h, previousFuelFlow) << w;
+        }
         previousFuelFlow = cruise.fuel_flow_kg_h;
     }
 }

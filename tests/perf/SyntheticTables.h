@@ -69,8 +69,8 @@ inline VorlundQ8::PerformanceTables syntheticTables(const ClosedForms& f = Close
                                              static_cast<float>(f.climb[2](level, k))};
     for (int w : grids.cruise_weights)
         for (int a : grids.cruise_altitudes)
-            tables.cruise_table_[{w, a}] = {static_cast<float>(f.cruise[0](w, a)), static_cast<float>(f.cruise[1](w, a)),
-                                            static_cast<float>(f.cruise[2](w, a)), static_cast<float>(f.cruise[3](w, a))};
+            tables.cruise_table_.set({w, a}, {static_cast<float>(f.cruise[0](w, a)), static_cast<float>(f.cruise[1](w, a)),
+                                              static_cast<float>(f.cruise[2](w, a)), static_cast<float>(f.cruise[3](w, a))});
     for (int kg : grids.altitude_limit_weights)
         tables.altitude_limits_[kg] = {static_cast<float>(f.altitudeLimit(false, kg)),
                                        static_cast<float>(f.altitudeLimit(true, kg))};

@@ -328,6 +328,74 @@ TEST_F(GraphicsStandinTest, PngFilesHoldThePicture) {
     EXPECT_EQ(bytes[19], 3);  // IHDR width, big-endian
     EXPECT_EQ(bytes[23], 2);  // IHDR height
     EXPECT_FALSE(standin::writePng(path, standin::Picture{})) << "an empty picture is refused";
+
+    // Read back as written, the bottom row still first.
+    picture.rgba[0] = 10;
+    standin::writePng(path, picture);
+    const standin::Picture read = standin::readPng(path);
+    ASSERT_EQ(read.width, 3);
+    ASSERT_EQ(read.height, 2);
+    EXPECT_EQ(read.rgba, picture.rgba);
+    EXPECT_EQ(standin::readPng(testkit::TempDir("standin-png").path() + "/none.png").width, 0);
+}
+
+// The pictures of what is shown: the panel cropped to what was drawn on it with a margin, the screen to
+// the windows open on it; nothing when nothing is shown.
+TEST_F(GraphicsStandinTest, PicturesOfWhatIsShownAreCroppedToIt) {
+    standin::step(1);
+    EXPECT_EQ(standin::readPanelDrawn().width, 0);
+    EXPECT_EQ(standin::readOpenWindows().width, 0);
+
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    hook(xplm_Phase_Gauges, 0, [&](XPLMDrawingPhase, int) {
+        fillRectangle(300, 400, 500, 450, red);
+        return 1;
+    });
+    static bool drawing = true;
+    const auto window = [](int left, int top, int right, int bottom, bool visible, bool draws) {
+        XPLMCreateWindow_t params{};
+        params.structSize = sizeof(params);
+        params.left = left;
+        params.top = top;
+        params.right = right;
+        params.bottom = bottom;
+        params.visible = visible ? 1 : 0;
+        if (draws)
+            params.drawWindowFunc = [](XPLMWindowID id, void*) {
+                if (!drawing)
+                    return;
+                int left = 0, top = 0, right = 0, bottom = 0;
+                XPLMGetWindowGeometry(id, &left, &top, &right, &bottom);
+                fillRectangle(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right),
+                              static_cast<float>(top), {0, 255, 0, 255});
+            };
+        XPLMCreateWindowEx(&params);
+    };
+    window(100, 300, 200, 250, true, true);
+    window(150, 350, 400, 200, true, true);
+    window(0, 768, 1024, 0, true, false); // takes clicks, shows nothing
+    window(600, 700, 700, 600, false, true);
+    standin::step(1);
+
+    const standin::Picture panel = standin::readPanelDrawn(4);
+    EXPECT_EQ(panel.width, 200 + 2 * 4);
+    EXPECT_EQ(panel.height, 50 + 2 * 4);
+    EXPECT_TRUE(testkit::pixelNear(panel, 4, 4, red, 0));
+    EXPECT_TRUE(testkit::pixelNear(panel, 3, 3, {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(testkit::pixelNear(panel, 203, 53, red, 0));
+
+    const standin::Picture screen = standin::readOpenWindows();
+    EXPECT_EQ(screen.width, 300);
+    EXPECT_EQ(screen.height, 150);
+    EXPECT_TRUE(testkit::pixelNear(screen, 0, 50, green, 0));
+    EXPECT_TRUE(testkit::pixelNear(screen, 299, 149, green, 0));
+    EXPECT_TRUE(testkit::pixelNear(screen, 0, 0, {0, 0, 0, 255}, 0)) << "between the windows";
+
+    // A closed pop-up whose window stays visible but draws nothing.
+    drawing = false;
+    standin::step(1);
+    EXPECT_EQ(standin::readOpenWindows().width, 0);
+    drawing = true;
 }
 
 } // namespace

@@ -9,9 +9,13 @@
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/SimTest.h"
 
+#include <arpa/inet.h>
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
 #include <memory>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <thread>
 
 using Corvane::CDU::Align;
@@ -49,6 +53,25 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// An IPv4 address of this machine other than loopback, as a tablet on the network reaches it; empty
+// when the machine has none.
+std::string networkAddress() {
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return std::string();
+    std::string found;
+    for (const ifaddrs* entry = interfaces; entry != nullptr && found.empty(); entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK) ||
+            !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(interfaces);
+    return found;
+}
+
 class BrowserTest : public testkit::SimTest {
 protected:
     void SetUp() override {
@@ -59,8 +82,10 @@ protected:
         boost::filesystem::create_directories(pictures);
     }
 
-    std::unique_ptr<Quillon::server::server> start(CduHandOver cdu, const std::string& port = "0") {
-        return std::make_unique<Quillon::server::server>(cdu, "127.0.0.1", docroot, port);
+    std::unique_ptr<Quillon::server::server> start(CduHandOver cdu, const std::string& port = "0",
+                                                   const std::string& address = "127.0.0.1",
+                                                   const std::string& folder = docroot) {
+        return std::make_unique<Quillon::server::server>(cdu, address, folder, port);
     }
     CduHandOver cdu() { return CduHandOver{&manager_, keys_.get()}; }
 
@@ -77,6 +102,15 @@ protected:
                 return true;
             },
             timeout);
+    }
+    // Whether the keys polled on the main thread bring the scratchpad to `text` within 10 s.
+    bool scratchpadBecomes(const std::string& text) {
+        return BrowserSession::waitFor(
+            [&] {
+                keys_->poll(manager_);
+                return manager_.scratchpad() == text;
+            },
+            std::chrono::seconds(10));
     }
     std::string state(BrowserSession& browser) {
         return browser.script("return document.getElementById('status').dataset.state;");
@@ -107,13 +141,7 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
     // Clicks arrive in order on the main thread's poll, and the page then shows the scratchpad.
     for (const char* key : {"W", "3", "SL"})
         browser.click(std::string("button[data-key=\"") + key + "\"]");
-    ASSERT_TRUE(BrowserSession::waitFor(
-        [&] {
-            keys_->poll(manager_);
-            return manager_.scratchpad() == "W3/";
-        },
-        10s))
-        << manager_.scratchpad();
+    ASSERT_TRUE(scratchpadBecomes("W3/")) << manager_.scratchpad();
     ASSERT_TRUE(showsScreen(browser, 10s)) << browser.script(shownRowsScript);
     browser.script("window.scrollTo(0, 0);");
     EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu.png"));
@@ -134,4 +162,50 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
     EXPECT_EQ(state(browser), "connected");
     browser.click("button[data-key=\"EXEC\"]");
     EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "connected"; }, 5s));
+}
+
+// A tablet on the network loads the page by the machine's address and drives the CDU; a page of
+// another site open in the same browser cannot press a key, however it asks.
+TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
+    const std::string address = networkAddress();
+    if (address.empty())
+        GTEST_SKIP() << "this machine has no network address but loopback";
+    manager_.writeText(0, Align::Centre, "FROM THE NETWORK", Colour::White, TextSize::Large, 0, 0);
+    const auto server = start(cdu(), "0", "0.0.0.0");
+    const std::string cduSite = "http://" + address + ":" + std::to_string(server->port());
+
+    BrowserSession browser(pictures + "/chromedriver-network.log");
+    browser.navigate(cduSite + "/");
+    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    EXPECT_EQ(state(browser), "connected");
+    browser.click("button[data-key=\"K\"]");
+    ASSERT_TRUE(scratchpadBecomes("K")) << manager_.scratchpad();
+
+    // Another site's page, served from another port: every way a page can ask for a key path.
+    testkit::TempDir otherFolder("orlavex-other-site");
+    otherFolder.write("index.html", "<html><body>another site</body></html>");
+    const auto otherSite = start(CduHandOver{}, "0", "127.0.0.1", otherFolder.path());
+    browser.navigate("http://localhost:" + std::to_string(otherSite->port()) + "/");
+    browser.script("const target = '" + cduSite + "';" + R"(
+      const image = new Promise(done => {
+        const probe = new Image();
+        probe.onload = probe.onerror = done;
+        probe.src = target + "/X";
+      });
+      const form = document.createElement("form");
+      form.method = "POST";
+      form.action = target + "/X";
+      form.target = "sink";
+      const sink = document.createElement("iframe");
+      sink.name = "sink";
+      document.body.append(sink, form);
+      form.submit();
+      Promise.allSettled([fetch(target + "/X", {mode: "no-cors"}), fetch(target + "/X"),
+                          fetch(target + "/X", {method: "POST", mode: "no-cors"}), image])
+        .then(() => { window.attempted = true; });
+      return true;)");
+    ASSERT_TRUE(BrowserSession::waitFor([&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
+    std::this_thread::sleep_for(500ms); // the form's request has no completion to wait for
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "K") << "another site pressed a key";
 }

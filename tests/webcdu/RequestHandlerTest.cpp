@@ -258,7 +258,7 @@ TEST(WebReply, StockRepliesAreExactBytes) {
     const std::pair<int, const char*> lines[] = {
         {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {204, "No Content"}, {300, "Multiple Choices"},
         {301, "Moved Permanently"}, {302, "Moved Temporarily"}, {304, "Not Modified"}, {400, "Bad Request"},
-        {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"}, {500, "Internal Server Error"},
+        {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {500, "Internal Server Error"},
         {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"}};
     for (const auto& [code, reason] : lines) {
         const std::string number = std::to_string(code);

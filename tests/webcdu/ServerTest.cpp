@@ -7,6 +7,7 @@
 #include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SimTest.h"
 
+#include <atomic>
 #include <boost/system/system_error.hpp>
 #include <chrono>
 #include <fcntl.h>
@@ -128,7 +129,7 @@ TEST_F(ServerTest, ServesTheScreenDocumentsAndKeys) {
 TEST_F(ServerTest, AHeadSplitOverSeveralSegmentsIsAnsweredOnceComplete) {
     const auto server = start();
     LoopbackClient client(server->port());
-    for (const char* piece : {"GE", "T /cdu.ht", "ml HTTP/1.0\r\nHost: x\r", "\n\r"}) {
+    for (const char* piece : {"GE", "T /cdu.ht", "ml HTTP/1.0\r\nHost: localhost\r", "\n\r"}) {
         ASSERT_TRUE(client.send(piece));
         EXPECT_EQ(client.readAll(100ms), "");
         EXPECT_FALSE(client.closed());
@@ -328,4 +329,109 @@ TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessSt
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(server);
     EXPECT_EQ(httpGet(port, "/cdu.html").status, 200);
+}
+
+// Only the server's own page and clients that are no web page of another site may press keys or read
+// the screen: a cross-site request (a foreign Origin), a page of a rebound name (a foreign Host) and
+// any method but GET are refused before anything is done. The server still answers on the network:
+// by a literal address, by the machine's name, or without a Host at all (HTTP/1.0 clients).
+TEST_F(ServerTest, CrossSiteForeignHostAndOtherMethodsAreRefused) {
+    const auto server = start("0::0");
+    const std::string port = std::to_string(server->port());
+    char name[256] = {0};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    const std::string machine(name);
+    struct Case {
+        std::string head;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET /A HTTP/1.0", 200},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port, 200},
+        {"GET /A HTTP/1.1\r\nHost: 192.168.1.20:" + port, 200},
+        {"GET /A HTTP/1.1\r\nHost: [::1]:" + port, 200},
+        {"GET /A HTTP/1.1\r\nHost: [fd00::2]", 200},
+        {"GET /A HTTP/1.1\r\nHost: localhost:" + port, 200},
+        {"GET /A HTTP/1.1\r\nhost: LocalHost", 200},
+        {"GET /A HTTP/1.1\r\nHost: " + machine + ":" + port, 200},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port, 200},
+        {"GET /A HTTP/1.1\r\nHost: localhost:" + port + "\r\nOrigin: http://LOCALHOST:" + port, 200},
+        // Cross-site: a page of another site, a sandboxed page, another port or scheme of this one.
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\norigin: null", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:1", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: https://127.0.0.1:" + port, 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "/", 403},
+        // An image or a no-cors fetch of another site's page: no Origin, but the browser says who asked.
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: cross-site", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: same-site", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: same-origin", 200},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: none", 200},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://evil.example/cdu", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port + "0/", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port + "/", 200},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port, 200},
+        {"GET /A HTTP/1.1\r\nOrigin: http://127.0.0.1:" + port, 403},
+        // A name rebound to this machine, and names that only look like its own.
+        {"GET /A HTTP/1.1\r\nHost: evil.example:" + port, 403},
+        {"GET /A HTTP/1.1\r\nHost: evil.example:" + port + "\r\nOrigin: http://evil.example:" + port, 403},
+        {"GET /A HTTP/1.1\r\nHost: localhost.evil.example", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1.evil.example", 403},
+        {"GET /A HTTP/1.1\r\nHost: " + machine + ".evil.example", 403},
+        {"GET /A HTTP/1.1\r\nHost: 1.2.3", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:80x", 403},
+        {"GET /A HTTP/1.1\r\nHost: ", 403},
+        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example", 403},
+        // Methods other than GET.
+        {"POST /A HTTP/1.0", 405},
+        {"DELETE /A HTTP/1.0", 405},
+        {"HEAD /A HTTP/1.0", 405},
+        {"PUT /A HTTP/1.1\r\nHost: 127.0.0.1:" + port, 405},
+        {"get /A HTTP/1.0", 405},
+        {"POST /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example", 403},
+    };
+    int accepted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        LoopbackClient client(server->port());
+        ASSERT_TRUE(client.send(c.head + "\r\n\r\n"));
+        const auto reply = parseHttpReply(client.readAll());
+        EXPECT_EQ(reply.status, c.status) << reply.statusLine;
+        if (c.status == 405) {
+            EXPECT_EQ(reply.statusLine, "HTTP/1.0 405 Method Not Allowed");
+            EXPECT_EQ(reply.headers.count("Allow") ? reply.headers.at("Allow") : "", "GET");
+        }
+        accepted += c.status == 200;
+    }
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(accepted), 'A'))
+        << "a refused request pressed a key";
+
+    // The screen and the documents are refused the same way.
+    for (const char* path : {"/cdu.html", "/"}) {
+        LoopbackClient rebound(server->port());
+        rebound.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n");
+        const auto reply = parseHttpReply(rebound.readAll());
+        EXPECT_EQ(reply.status, 403) << path;
+        EXPECT_EQ(reply.body.find("MENU"), std::string::npos);
+        EXPECT_EQ(reply.body.find("page"), std::string::npos);
+    }
+}
+
+// As many clients as the server is made for, all at once: the connections are spread over the I/O
+// threads (a socket moving from the accepting thread to another), none is turned away by the bound
+// on live connections, and every reply is whole.
+TEST_F(ServerTest, SixtyFourClientsAtOnceAreAllAnsweredWhole) {
+    const auto server = start();
+    const std::string screen = manager_.renderHtml();
+    std::atomic<int> whole{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 64; ++c)
+        clients.emplace_back([&] {
+            for (int request = 0; request < 20; ++request)
+                whole += httpGet(server->port(), "/cdu.html").body == screen;
+        });
+    for (auto& client : clients)
+        client.join();
+    EXPECT_EQ(whole.load(), 64 * 20);
 }

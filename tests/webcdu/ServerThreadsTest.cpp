@@ -1,6 +1,7 @@
-// The server's thread against the main thread: browsers read the screen and press keys while the
-// main thread rewrites the page and polls the keys. The server never calls the simulator (the
-// stand-in counts calls from other threads). Also built with the thread sanitizer.
+// The server's threads against the main thread: browsers read the screen and press keys while the
+// main thread rewrites the page and polls the keys, the first presses waiting on the server for room
+// in a full key queue. The server never calls the simulator (the stand-in counts calls from other
+// threads). Also built with the thread sanitizer.
 #include "webcdu/server.h"
 
 #include "cdu/CduKeyDatarefs.h"
@@ -53,6 +54,8 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
 
     std::atomic<int> screens{0}, pressed{0}, refused{0}, failures{0};
     std::atomic<bool> clientsDone{false};
+    while (keys.pushRemoteKey("B")) {
+    }
     {
         Quillon::server::server server(Quillon::server::CduHandOver{&manager, &keys}, "127.0.0.1", docroot, "0");
         std::vector<std::thread> clients;
@@ -78,7 +81,9 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
                 client.join();
             clientsDone = true;
         });
-        // Frames until the clients are done, bounded by count.
+        // The first key presses find the queue full and wait; then frames until the clients are
+        // done, bounded by count.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (int frame = 0; frame < 1000000 && !clientsDone; ++frame) {
             manager.update();
             keys.poll(manager);
@@ -93,6 +98,7 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(screens.load() + pressed.load() + refused.load(), 600);
+    EXPECT_EQ(refused.load(), 0) << "a press waiting for room was refused";
     EXPECT_GT(screens.load(), 0);
     EXPECT_GT(pressed.load(), 0);
     EXPECT_EQ(standin::offThreadCalls(), 0) << standin::lastOffThreadCall();

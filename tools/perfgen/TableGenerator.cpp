@@ -62,7 +62,7 @@ void generateTables(const AircraftModel& model, VorlundQ8::PerformanceTables& ta
             const auto cruise = model.longRangeCruise(tonnes * 1000.0, altitude);
             if (!cruise)
                 break;
-            tables.cruise_table_[{tonnes, altitude}] = *cruise;
+            tables.cruise_table_.set({tonnes, altitude}, *cruise);
         }
     }
 

@@ -21,11 +21,18 @@ std::uint32_t littleEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
+// What is wrong with the image file at `path`.
+std::runtime_error unreadable(const std::string& path, const char* reason) {
+    return std::runtime_error("Cannot read image " + path + ": " + reason);
+}
+
+const char kNoMemory[] = "no memory for its pixels";
+
 // Opens the file and tells its length.
 std::ifstream openImage(const std::string& path, std::uint64_t& length) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
-        throw std::runtime_error("File could not be openend");
+        throw std::runtime_error("Cannot open image " + path);
     length = static_cast<std::uint64_t>(in.tellg());
     in.seekg(0);
     return in;
@@ -36,13 +43,13 @@ bool readBytes(std::ifstream& in, unsigned char* target, std::uint64_t count) {
     return static_cast<std::uint64_t>(in.gcount()) == count;
 }
 
-void allocate(std::vector<unsigned char>& pixels, std::uint64_t size, const char* message) {
+void allocate(std::vector<unsigned char>& pixels, std::uint64_t size, const std::string& path) {
     try {
         pixels.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error(message);
+        throw unreadable(path, kNoMemory);
     } catch (const std::length_error&) {
-        throw std::runtime_error(message);
+        throw unreadable(path, kNoMemory);
     }
 }
 
@@ -63,18 +70,19 @@ void ImageFile::readTga(const std::string& path) {
     unsigned char header[tgaHeaderSize];
     if (!readBytes(in, header, 12) || std::memcmp(header, uncompressedTrueColour, 12) != 0 ||
         !readBytes(in, header + 12, 6))
-        throw std::runtime_error("Images is not a valid TGA file");
+        throw unreadable(path, "not an uncompressed true-colour TGA");
     width_ = static_cast<std::int32_t>(littleEndian(header + 12, 2));
     height_ = static_cast<std::int32_t>(littleEndian(header + 14, 2));
     bits_per_pixel_ = header[16];
     if (width_ == 0 || height_ == 0 || (bits_per_pixel_ != 24 && bits_per_pixel_ != 32))
-        throw std::runtime_error("File is not a vaid TGA file");
+        throw unreadable(path, "a TGA needs at least one pixel of 24 or 32 bits");
     const std::uint64_t size = std::uint64_t(width_) * std::uint64_t(height_) * (bits_per_pixel_ / 8);
+    const char* const cutShort = "the TGA holds fewer pixels than its header gives";
     if (length - tgaHeaderSize < size)
-        throw std::runtime_error("Image size of tga doesn't match");
-    allocate(pixels_, size, "Could not allocate memory for tga data");
+        throw unreadable(path, cutShort);
+    allocate(pixels_, size, path);
     if (!readBytes(in, pixels_.data(), size))
-        throw std::runtime_error("Image size of tga doesn't match");
+        throw unreadable(path, cutShort);
 }
 
 void ImageFile::readBmp(const std::string& path) {
@@ -83,9 +91,9 @@ void ImageFile::readBmp(const std::string& path) {
     unsigned char fileHeader[bmpFileHeaderSize];
     unsigned char info[bmpInfoHeaderSize];
     if (!readBytes(in, fileHeader, sizeof fileHeader))
-        throw std::runtime_error("Bitmap header could not be read");
+        throw unreadable(path, "the BMP file header is cut short");
     if (!readBytes(in, info, sizeof info))
-        throw std::runtime_error("Image info could not be read");
+        throw unreadable(path, "the BMP information header is cut short");
     const std::uint64_t claimedFileSize = littleEndian(fileHeader + 2, 4);
     const std::uint64_t pixelOffset = littleEndian(fileHeader + 10, 4);
     const std::uint64_t infoSize = littleEndian(info, 4);
@@ -95,7 +103,7 @@ void ImageFile::readBmp(const std::string& path) {
     const std::uint32_t compression = littleEndian(info + 16, 4);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M' || bitCount != 24 || compression != 0 || width_ < 1 ||
         height_ < 1 || pixelOffset < bmpFileHeaderSize + bmpInfoHeaderSize)
-        throw std::runtime_error("Image is not a bitmap");
+        throw unreadable(path, "not an uncompressed 24-bit BMP");
     const std::uint64_t rowLength = (std::uint64_t(width_) * 3 + 3) / 4 * 4;
     const std::uint64_t size = rowLength * std::uint64_t(height_);
     // The headers' own sizes must leave room for the pixels; besides, the pixels are where the
@@ -103,15 +111,16 @@ void ImageFile::readBmp(const std::string& path) {
     const std::uint64_t claimedRoom = infoSize + claimedFileSize;
     const bool headersTooSmall = claimedRoom < pixelOffset ||
                                  claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
+    const char* const cutShort = "the BMP holds fewer pixels than its headers give";
     if (headersTooSmall || length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
-        throw std::runtime_error("Image size mismatch");
+        throw unreadable(path, cutShort);
     row_padding_ = static_cast<std::int32_t>(rowLength - std::uint64_t(width_) * 3);
     bytes_per_pixel_ = 3;
     bits_per_pixel_ = 24;
-    allocate(pixels_, size, "Could not allocate memory for bitmap data");
+    allocate(pixels_, size, path);
     in.seekg(static_cast<std::streamoff>(pixelOffset));
     if (!readBytes(in, pixels_.data(), size))
-        throw std::runtime_error("Image size mismatch");
+        throw unreadable(path, cutShort);
 }
 
 void ImageFile::swapRedBlue() {

@@ -18,7 +18,7 @@ ImageFile::Format formatOf(const std::string& path) {
         return ImageFile::Format::Bmp;
     if (name.find(".tga") != std::string::npos)
         return ImageFile::Format::Tga;
-    throw std::runtime_error("The texture file is neither a BMP nor a TGA. Other fileformats are not supported.");
+    throw std::runtime_error("Cannot read image " + path + ": neither a BMP nor a TGA");
 }
 
 } // namespace

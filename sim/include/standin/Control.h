@@ -198,10 +198,19 @@ struct Picture {
 };
 Picture readScreen();
 Picture readPanel();
+// The part of a picture in the box (left and bottom inside, right and top outside, y up), clipped to it.
+Picture crop(const Picture& picture, int left, int bottom, int right, int top);
+// What is shown, for a person: the panel cropped to the pixels drawn on it (all that is not the black
+// it is cleared to), with a margin; the screen cropped to the windows that show something (visible,
+// with pixels drawn inside them). An empty picture when nothing was drawn or no such window is open.
+Picture readPanelDrawn(int marginPixels = 4);
+Picture readOpenWindows();
 // A texture's level 0, whatever its size.
 Picture readTexture(int texture);
 // Writes a picture as an 8-bit RGBA PNG, top row first, creating the folder; false on failure.
 bool writePng(const std::string& path, const Picture& picture);
+// A PNG file as RGBA, rows bottom-up; an empty picture when it cannot be read.
+Picture readPng(const std::string& path);
 
 // Callbacks that left the frame-buffer binding, viewport, matrix mode, matrix stack depths or
 // client-array state changed, or raised an OpenGL error; the stand-in restores its state.
@@ -226,6 +235,7 @@ struct WindowInfo {
     int left, top, right, bottom;
     bool visible;
     bool hasKeyboardFocus;
+    bool draws; // has a draw callback: it shows something when visible
 };
 // Live windows, bottom to top.
 std::vector<WindowInfo> liveWindows();

@@ -102,4 +102,22 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     EXPECT_EQ(row(0), "      KSEA ARRIVAL   1/1");
 }
 
+// ARR> beside an origin makes the origin the destination once: a destination there before is replaced,
+// and pressed again the prompt only shows the arrivals, keeping what was chosen for them.
+TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginReplacesTheDestinationOnce) {
+    plan(1, "KSEA", "KGEG");
+    manager().gotoPage(PageId::DepArrIndex);
+    manager().pressRLSK1();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    EXPECT_EQ(idents(route(1)), "KSEA KSEA");
+    route(1).destination()->selectRunway("16L");
+    manager().gotoPage(PageId::DepArrIndex);
+    cduFrames(1);
+    EXPECT_EQ(row(4), "          KSEA      ARR>");
+    manager().pressRLSK1();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    EXPECT_EQ(idents(route(1)), "KSEA KSEA");
+    EXPECT_EQ(route(1).destination()->activeRunwayIdent(), "16L");
+}
+
 } // namespace

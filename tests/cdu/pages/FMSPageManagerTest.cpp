@@ -222,6 +222,7 @@ TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {
 TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     FMSPageManager& cdu = manager();
     cdu.active_route_ = 3;
+    cdu.displayed_route_ = 3;
     {
         testkit::CaptureStreams streams;
         EXPECT_NO_THROW(cdu.pressHold());
@@ -231,6 +232,7 @@ TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     }
     EXPECT_EQ(cdu.currentMessage(), "INVALID ENTRY");
     // EXEC towards a route that does not exist changes nothing.
+    cdu.displayed_route_ = 1;
     cdu.active_route_ = 1;
     cdu.mod_pending_ = true;
     cdu.route_to_activate_ = 0;

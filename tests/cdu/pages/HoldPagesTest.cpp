@@ -245,6 +245,47 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
 }
 
+// While route 2 waits for EXEC to become active and the active route 1 is shown, the HOLD key and both hold
+// pages work on route 1, as the LEGS page does; ERASE is offered only where it would drop something.
+TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
+    buildRoute(fms_->rte2_, {"KSEA", "SEA", "KGEG"}, 0);
+    // ACTIVATE on route 2's RTE page, then route 1 shown.
+    const auto activateRoute2 = [this] {
+        manager().displayed_route_ = 2;
+        manager().pressRte();
+        manager().pressRLSK6();
+        ASSERT_EQ(manager().route_to_activate_, 2);
+        manager().displayed_route_ = 1;
+    };
+    activateRoute2();
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    cduFrames(1);
+    EXPECT_EQ(rowText(4).substr(0, 5), "PAE  ");
+    manager().pressLLSK2(); // PAE
+    manager().pressLLSK6(); // HOLD AT
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
+    cduFrames(1);
+    EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
+    EXPECT_EQ(rowText(12).substr(0, 6), "<ERASE");
+    manager().pressExec();
+    EXPECT_EQ(manager().active_route_, 1);
+    ASSERT_NE(holdIn(fms_->rte1_, 4), nullptr);
+    EXPECT_EQ(describe(fms_->rte2_), ">KSEA SEA KGEG");
+
+    // Route 2's activation pending again: the HOLD key finds route 1's hold, and L6 shows FPLN HOLD.
+    activateRoute2();
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    cduFrames(1);
+    EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
+    EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
+    manager().pressLLSK6();
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(manager().route_to_activate_, 2);
+}
+
 TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
     manager().gotoPage(PageId::Hold);
     cduFrames(1);

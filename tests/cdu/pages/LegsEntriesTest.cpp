@@ -284,6 +284,23 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA");
 }
 
+// A direct-to on a route that is not active proposes no intercept course (ACTIVATE would forget it), so
+// that R6 keeps its ACTIVATE prompt.
+TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
+    manager().pressLLSK6(); // RTE 2, empty
+    type("SEA");
+    manager().pressLLSK1();
+    EXPECT_EQ(describe(fms_->rte2_), "PPOS >SEA");
+    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 11), std::string(24, '-'));
+    EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
+    manager().pressRLSK6();
+    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_EQ(manager().route_to_activate_, 2);
+}
+
 // The guidance flies to the new fix after EXEC even when the fix is not on the route, and a fix that
 // the route holds further on takes its place with the waypoints before it gone.
 TEST_F(LegsEntriesTest, ADirectToStandsAfterExec) {

@@ -210,7 +210,7 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     rte1(5).restriction_.speed_restriction_kts_ = 210;
     cduFrames(1);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"ACT RTE 1 LEGS       1/2", "WWWCWWWWWWWWWWWWWWWWwwww"},
+        {"ACT RTE 1 LEGS       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
         {" 002" + deg + "   15NM", "Wmmmmmmmmmmm"},
         {"VASHN         250/ 8000 ", "MMMMM"},
         {" 003" + deg + "    14NM", "Wwwwwwwwwwwww"},
@@ -269,7 +269,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     manager().pressRLSK6();
     cduFrames(1);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"ACT RTE 1 DATA       1/2", "WWWCWWWWWWWWWWWWWWWWwwww"},
+        {"ACT RTE 1 DATA       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
         {" ETA   WPT    FUEL  WIND", "Wwwwwwwwwwwwwwwwwwwwwwww"},
         {"0130Z  VASHN   19.5   W>", ""},
         {"", ""},
@@ -451,6 +451,25 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
     manager().pressPrevPage();
     EXPECT_EQ(route.show_index_, 11u);
     planMode(false);
+}
+
+// A page number that loses a digit leaves none of it in the title row.
+TEST_F(LegsPageTest, APageNumberThatLosesADigitLeavesNothing) {
+    manager().displayed_route_ = 1;
+    fms_->rte1_.clear();
+    for (unsigned i = 0; i < 49; ++i)
+        fms_->rte1_.appendWaypoint(
+            Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.01 * i), legLongitude, "", ""));
+    fms_->rte1_.setActiveWaypointIndex(0);
+    manager().pressLegs();
+    for (int page = 0; page < 9; ++page)
+        manager().pressNextPage();
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 0), "    RTE 1 LEGS     10/11");
+    for (int i = 0; i < 10; ++i)
+        fms_->rte1_.deleteWaypoint(1);
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 0), "    RTE 1 LEGS       9/9");
 }
 
 TEST_F(LegsPageTest, SixthLineSwitchesRoutesActivatesAndErases) {

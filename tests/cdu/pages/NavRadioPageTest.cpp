@@ -158,6 +158,13 @@ TEST_F(NavRadioPageTest, AdfFrequenciesAndNdbIdents) {
     placeAircraft(45.1, -122.3);
     enter("NB", true, 3);
     EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/adf2_frequency_hz"), 400);
+    // A frequency of four digits replaced by one of three leaves no digit behind.
+    enter("1740", false, 3);
+    enter("1740", true, 3);
+    EXPECT_EQ(row(6), "1740.0            1740.0");
+    enter("350", false, 3);
+    enter("350", true, 3);
+    EXPECT_EQ(row(6), "350.0              350.0");
 }
 
 TEST_F(NavRadioPageTest, IlsTunedParkedTypedAndItsCourse) {

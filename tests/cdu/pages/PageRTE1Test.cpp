@@ -7,6 +7,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <functional>
+
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
 namespace fs = boost::filesystem;
@@ -81,10 +83,36 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     cdu().arrival_page_.star_all_runways_ = false;
     enter("KGEG", R1);
     EXPECT_TRUE(cdu().arrival_page_.star_all_runways_);
-    EXPECT_EQ(transitionLevel(), 180.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
     EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
     EXPECT_EQ(route(1).flightNumber(), "QX42");
+}
+
+// A field written over a longer one leaves nothing of it; one too long for its line keeps the prompt
+// beside it whole and shows what fits of its beginning.
+TEST_F(PageRTE1Test, LongFieldsLeaveNothingBehind) {
+    activeRoute1();
+    enter("ABCDEFGHIJKLMN", R2);
+    EXPECT_EQ(row(4), "34R       ABCDEFGHIJKLMN");
+    enter("QX42", R2);
+    EXPECT_EQ(row(4), "34R                 QX42");
+    enter("ABCDEFGHIJKLMNOPQRSTUVWX", R2);
+    EXPECT_EQ(row(4), "34R   ABCDEFGHIJKLMNOPQR");
+    enter("", R2);
+    EXPECT_EQ(row(4), "34R           ----------");
+
+    enter("LONGCOMPANYRTE1", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(row(6), "<REQUEST LONGCOMPANYRTE1");
+    enter("KPDXKOLM", R3);
+    ASSERT_EQ(message(), "ROUTE LOADED");
+    clearScratchpad();
+    cduFrames(1);
+    EXPECT_EQ(row(6), "<REQUEST        KPDXKOLM");
+    enter("ABCDEFGHIJKLMNOPQRSTU", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(row(6), "<REQUEST ABCDEFGHIJKLMNO");
 }
 
 // A new origin empties the whole route and starts the flight's performance data and FIX pages again.
@@ -186,6 +214,70 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(cdu().displayed_route_, 1);
 }
 
+// While a modification of the active route is pending, RTE page 1's edits go into it as the LEGS page's
+// do: the page shows them, EXEC applies them and ERASE drops them with the rest.
+TEST_F(PageRTE1Test, EditsOfTheActiveRouteJoinAPendingModification) {
+    const auto deletion = [this] {
+        press(&Corvane::CDU::PageManager::pressLegs);
+        enter("DELETE", L2); // SEA
+        press(Rte);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        const char* line1; // row 2 once edited
+        const char* executed;
+        const char* runway; // of the executed route's origin
+    } cases[] = {
+        {"destination", [this] { enter("KPDX", R1); }, "KSEA                KPDX", ">KSEA KPDX", "34R"},
+        {"origin", [this] { enter("KPDX", L1); }, "KPDX                \x1d\x1d\x1d\x1d", ">KPDX", ""},
+        {"runway", [this] { enter("16L", L2); }, "KSEA                KGEG", ">KSEA KGEG", "16L"},
+        {"company route", [this] { enter("KPDXKOLM", R3); }, "KPDX                KOLM", "", ""},
+        {"arrival at the origin",
+         [this] {
+             press(&Corvane::CDU::PageManager::pressDepArr);
+             press(R1);
+             press(Rte);
+         },
+         "KSEA                KSEA", ">KSEA KSEA", "34R"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool execute : {true, false}) {
+            fms_.reset();
+            build();
+            activeRoute1();
+            deletion();
+            ASSERT_TRUE(cdu().mod_pending_);
+            c.edit();
+            clearScratchpad();
+            cduFrames(1);
+            EXPECT_EQ(row(0).substr(0, 9), "MOD RTE 1");
+            EXPECT_EQ(row(2), c.line1);
+            EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
+            if (!execute) {
+                press(L6); // ERASE
+                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_EQ(row(2), "KSEA                KGEG");
+                EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+                EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "34R");
+                continue;
+            }
+            press(Exec);
+            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_EQ(row(2), c.line1);
+            if (*c.executed) {
+                EXPECT_EQ(describe(route(1)), c.executed);
+            } else {
+                EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
+            }
+            if (*c.runway) {
+                EXPECT_EQ(route(1).origin()->activeRunwayIdent(), c.runway);
+            }
+        }
+    }
+}
+
 // RTE COPY copies the shown route over the other one, unless the other one is the active route,
 // which only EXEC may replace.
 TEST_F(PageRTE1Test, RteCopy) {
@@ -238,7 +330,7 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(route(2).show_index_, 0u);
     EXPECT_EQ(route(2).flightNumber(), "QX42");
     EXPECT_EQ(transitionAltitude(), 18000.0f);
-    EXPECT_EQ(transitionLevel(), 180.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
     clearScratchpad();
     cduFrames(1);
     EXPECT_EQ(row(2), "KSEA                KGEG");
@@ -274,12 +366,15 @@ TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
 // log, and neither changes the company-route name or an existing file.
 TEST_F(PageRTE1Test, FailedSaves) {
     activeRoute1();
-    aircraft_.write("routes/KEPT", "kept");
-    aircraft_.write("routes/KEPT.tmp/blocker", "");
+    // No file can be created where the routes folder should be.
+    fs::remove_all(routesFolder());
+    aircraft_.write("routes", "not a folder");
     enter("KEPT", L4);
     EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
     EXPECT_EQ(cdu().scratchpad(), "KEPT");
-    EXPECT_EQ(readFile(routesFolder() + "KEPT"), "kept");
+    EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
+    fs::remove(aircraft_.pluginPath("routes"));
+    fs::create_directories(routesFolder());
 
     aircraft_.write("routes/BUSY/inside", "");
     standin::clearDebugOutput();

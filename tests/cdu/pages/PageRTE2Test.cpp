@@ -31,8 +31,18 @@ protected:
         const char* entry;
         Key key;
         const char* message;
-        const char* route; // route 1 afterwards
+        const char* route; // route 1 afterwards, and the airway waiting for its end on RTE page 2
     };
+    // Route 1's idents, then ", V2 waits" for an airway RTE page 2 shows waiting with its boxes.
+    std::string routeAndWaitingAirway() {
+        std::string text = describe(route1());
+        for (unsigned line = 1; line <= PageRTE2::pairsPerPage; ++line) {
+            const std::string shown = row(2 * line);
+            if (shown.substr(shown.size() - boxes5.size()) == boxes5)
+                text += ", " + shown.substr(0, shown.find(' ')) + " waits";
+        }
+        return text;
+    }
     // Each case on a new FMS, after KSEA to KGEG and the entries `before`.
     void runEntries(const std::vector<std::pair<const char*, Key>>& before, const std::vector<EntryCase>& cases) {
         for (const EntryCase& c : cases) {
@@ -44,13 +54,13 @@ protected:
                 enter(entry.first, entry.second);
             enter(c.entry, c.key);
             EXPECT_EQ(message(), c.message);
-            EXPECT_EQ(describe(route1()), c.route);
+            EXPECT_EQ(routeAndWaitingAirway(), c.route);
         }
     }
 };
 
 // The whole entry of a route on RTE pages 1 and 2, row by row: a direct waypoint, an airway held open
-// by its placeholder, ended where a second airway crosses it, that one ended at a waypoint along it, a
+// on its own line, ended where a second airway crosses it, that one ended at a waypoint along it, a
 // third airway to a waypoint, then ACTIVATE and EXEC.
 TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     press(Rte);
@@ -132,7 +142,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
 
     press(Exec);
     frames(1);
-    built.front() = {"ACT RTE 1            2/2", "WWWCWWWWW           wwww"};
+    built.front() = {"ACT RTE 1            2/2", "WWWWWWWWW           wwww"};
     built.back() = {"<RTE 2        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
@@ -141,7 +151,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     press(PrevPage);
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
     // The active route's page adds the save, print and copy prompts.
-    header[0] = {"ACT RTE 1            1/2", "WWWCWWWWW           wwww"};
+    header[0] = {"ACT RTE 1            1/2", "WWWWWWWWW           wwww"};
     header[7] = {" ROUTE", "wwwwww"};
     header[8] = {"<SAVE          RTE COPY>", "               wwwwwwwww"};
     header[9] = {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"};
@@ -219,7 +229,7 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
 TEST_F(PageRTE2Test, ViaAndDeleteEntries) {
     runEntries({{"SEA", R1}, {"V2", L2}, {"ELN", R2}},
                {
-                   {"V187", L3, "", ">KSEA SEA KRIEG ELN DISCONTINUITY KGEG"},
+                   {"V187", L3, "", ">KSEA SEA KRIEG ELN KGEG, V187 waits"},
                    {"J5", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},   // not through ELN
                    {"Q99", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},  // no such airway
                    {"V187", L2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},    // not the entry line
@@ -240,16 +250,71 @@ TEST_F(PageRTE2Test, APendingAirwayEndsOnlyAlongItself) {
     runEntries({{"SEA", R1}, {"V2", L2}},
                {
                    {"GEG", R2, "", ">KSEA SEA KRIEG ELN MALAY GEG KGEG"},
-                   {"HQM", R2, "AWY/WPT MISMATCH", ">KSEA SEA KGEG"}, // behind SEA: the placeholder goes
+                   {"HQM", R2, "AWY/WPT MISMATCH", ">KSEA SEA KGEG"}, // behind SEA: the airway goes
                    {"YKM", R2, "AWY/WPT MISMATCH", ">KSEA SEA KGEG"}, // not on V2
-                   {"XXXXX", R2, "NOT IN DATABASE", ">KSEA SEA DISCONTINUITY KGEG"},
-                   {"GEG", R3, "INVALID ENTRY", ">KSEA SEA DISCONTINUITY KGEG"},
-                   {"J70", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"}, // first crosses V2 behind SEA
-                   {"J5", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"},
-                   {"Q99", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"},
-                   {"V23", L3, "AWY/AWY MISMATCH", ">KSEA SEA DISCONTINUITY KGEG"}, // crosses V2 at SEA itself
-                   {"V187", L3, "", ">KSEA SEA KRIEG ELN DISCONTINUITY KGEG"},
+                   {"XXXXX", R2, "NOT IN DATABASE", ">KSEA SEA KGEG, V2 waits"},
+                   {"GEG", R3, "INVALID ENTRY", ">KSEA SEA KGEG, V2 waits"},
+                   {"J70", L3, "AWY/AWY MISMATCH", ">KSEA SEA KGEG, V2 waits"}, // first crosses V2 behind SEA
+                   {"J5", L3, "AWY/AWY MISMATCH", ">KSEA SEA KGEG, V2 waits"},
+                   {"Q99", L3, "AWY/AWY MISMATCH", ">KSEA SEA KGEG, V2 waits"},
+                   {"V23", L3, "AWY/AWY MISMATCH", ">KSEA SEA KGEG, V2 waits"}, // crosses V2 at SEA itself
+                   {"V187", L3, "", ">KSEA SEA KRIEG ELN KGEG, V187 waits"},
                });
+}
+
+// An airway waiting for its end is the page's, shown on its line with THEN and boxes, and never put into
+// a route that guidance, predictions or the display read. DELETE on its line and ERASE take it away, so
+// that the line takes entries again; it ends along itself in the modification of the active route.
+TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
+    originAndDestination();
+    enter("SEA", R1);
+    enter("V2", L2);
+    EXPECT_EQ(row(4), "V2                 " + boxes5);
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KGEG");
+    // Each route has its own: the one waiting on route 1 is not route 2's.
+    press(L6);
+    EXPECT_EQ(row(2), "-----              -----");
+    EXPECT_EQ(rowText(4), "");
+    press(L6);
+    EXPECT_EQ(row(4), "V2                 " + boxes5);
+    enter("DELETE", L2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_EQ(rowText(3), "");
+    EXPECT_EQ(row(4), "-----              -----");
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KGEG");
+    enter("PAE", R2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(describe(route1()), ">KSEA SEA PAE KGEG");
+    enter("DELETE", R2);
+    // A route planned anew no longer goes on along it.
+    enter("V2", L2);
+    press(PrevPage);
+    enter("KSEA", L1);
+    enter("KGEG", R1);
+    press(NextPage);
+    EXPECT_EQ(row(2), "-----              -----");
+    EXPECT_EQ(rowText(4), "");
+    enter("SEA", R1);
+
+    // On the active route: the modification holds no placeholder either, and ERASE takes the airway too.
+    press(R6);
+    press(Exec);
+    enter("V2", L2);
+    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_EQ(row(4), "V2                 " + boxes5);
+    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    press(L6); // ERASE
+    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_EQ(row(4), "-----              -----");
+    enter("V2", L2);
+    EXPECT_EQ(message(), "");
+    enter("KRIEG", R2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(row(4), "V2                 KRIEG");
+    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KRIEG KGEG");
+    press(Exec);
+    EXPECT_EQ(describe(route1()), ">KSEA SEA KRIEG KGEG");
 }
 
 // Without a destination there is no last waypoint to go on from: the entry is refused and, on the active

@@ -27,11 +27,11 @@ protected:
     FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
 };
 
-// The page number takes the last four columns, over the end of the centred title.
+// The title ends before the page number.
 TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
         {},
         {"KPDXKOLM", ""},
         {},
@@ -45,46 +45,50 @@ TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
     EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
 }
 
-// Regular files only, sorted by name (capitals first); sub-folders are no company routes, and names the
-// CDU cannot draw show '?' in place of what it cannot.
+// Every entry of the folder, sorted by name (capitals first), sub-folders too; names the CDU cannot draw
+// show '?' in place of what it cannot. An entry that is no route file is not found.
 TEST_F(PageRouteRequestTest, SixToAPage) {
-    // Seven files: the seventh alone on page 2.
+    // Seven files and a folder: the seventh and eighth entries on page 2.
     routeFiles({"b", "F", "A", "E", "D", "tab\there", "\xc3\xa9t\xc3\xa9"});
     aircraft_.write("routes/OLD/inside", "");
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"   AVAILABLE CO ROUT 1/2", "                    wwww"},
-        {}, {"A", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"b", ""}, {}, {"tab?here", ""},
+        {" AVAILABLE CO ROUTES 1/2", "                    wwww"},
+        {}, {"A", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"OLD", ""}, {}, {"b", ""},
     }));
+    press(L5);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    clearScratchpad();
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"   AVAILABLE CO ROUT 2/2", "                    wwww"},
-        {}, {"??t??", ""},
+        {" AVAILABLE CO ROUTES 2/2", "                    wwww"},
+        {}, {"tab?here", ""}, {}, {"??t??", ""},
     }));
     press(NextPage); // no further
     EXPECT_EQ(cdu().shownPageIndex(), 1);
-    press(L2); // no file on that line
+    press(L3); // no entry on that line
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
     EXPECT_FALSE(cdu().hasMessages());
     press(PrevPage);
     press(PrevPage);
     EXPECT_EQ(cdu().shownPageIndex(), 0);
-    EXPECT_EQ(row(0), "   AVAILABLE CO ROUT 1/2");
+    EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/2");
 
     // Six files make a second, empty page whose keys do nothing; the page shown is kept between visits.
     routeFiles({"1", "2", "3", "4", "5", "6"});
     press(NextPage);
     showRouteRequest();
     EXPECT_EQ(cdu().shownPageIndex(), 1);
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {{"   AVAILABLE CO ROUT 2/2", "                    wwww"}}));
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}}));
     press(L1);
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
     EXPECT_FALSE(cdu().hasMessages());
     // Fewer files than the page shown needs: the last page there is.
     routeFiles({"1"});
     showRouteRequest();
-    EXPECT_EQ(row(0), "   AVAILABLE CO ROUT 1/1");
+    EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/1");
 }
 
 // The file loads into the displayed route, active or not; a file that fails leaves it unchanged; a file
@@ -136,11 +140,22 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
 }
 
+// A save killed before its rename leaves its temporary file, which is no company route: not listed.
+// Other names, hidden or ending in TMP, are.
+TEST_F(PageRouteRequestTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed) {
+    routeFiles({"KT", ".KT.x7k2q9.tmp", "KT.TMP", ".HIDDEN"});
+    showRouteRequest();
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
+        {}, {".HIDDEN", ""}, {}, {"KT", ""}, {}, {"KT.TMP", ""},
+    }));
+}
+
 // A folder that is not there lists nothing; one that cannot be read shows NO FILES, which stays.
 TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
     fs::remove_all(routesFolder());
     showRouteRequest();
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {{"   AVAILABLE CO ROUT 1/1", "                    wwww"}}));
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {{" AVAILABLE CO ROUTES 1/1", "                    wwww"}}));
     EXPECT_FALSE(cdu().hasMessages());
 
     // A link to itself: the folder's status is an error, not a missing folder.
@@ -149,7 +164,7 @@ TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
     showRouteRequest();
     cduFrames(10);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"   AVAILABLE CO ROUT 1/1", "                    wwww"},
+        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
         {},
         {"NO FILES", "YYYYYYYY"},
     }));

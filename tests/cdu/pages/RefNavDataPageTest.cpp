@@ -45,21 +45,26 @@ TEST_F(RefNavDataPageTest, GoldenScreenOfAVor) {
 }
 
 TEST_F(RefNavDataPageTest, EachKindOfEntryShowsItsData) {
+    // One after the other on the page: nothing of an entry's labels stays under the next one.
     const struct {
         const char* ident;
+        const char* label1;
         const char* line1;
         const char* label3;
         const char* line3;
     } cases[] = {
-        {"MQ", "MQ                 338.0", " MAGVAR", "E17"},     // an NDB: no elevation
-        {"CARRO", "CARRO", " MAGVAR", "E17"},                     // a fix: no frequency
-        {"ISNQ", "ISNQ              110.30", " MAGVAR        ELEVATION", "E17               433 FT"},
-        {"KSEA", "KSEA", " MAGVAR        ELEVATION", "E17               433 FT"},
-        {"KSEA16L", "16L", " LENGTH        ELEVATION", "11901FT            433FT"},
+        {"MQ", " IDENT              FREQ", "MQ                 338.0", " MAGVAR", "E17"}, // an NDB: no elevation
+        {"ISNQ", " IDENT              FREQ", "ISNQ              110.30", " MAGVAR        ELEVATION",
+         "E17               433 FT"},
+        {"CARRO", " IDENT", "CARRO", " MAGVAR", "E17"}, // a fix: no frequency
+        {"KSEA16L", " IDENT", "16L", " LENGTH        ELEVATION", "11901FT            433FT"},
+        {"KSEA", " IDENT", "KSEA", " MAGVAR        ELEVATION", "E17               433 FT"},
+        {"MQ", " IDENT              FREQ", "MQ                 338.0", " MAGVAR", "E17"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ident);
         enter(c.ident, false, 1);
+        EXPECT_EQ(row(1), listLine(c.label1, ""));
         EXPECT_EQ(row(2), listLine(c.line1, ""));
         EXPECT_EQ(row(5), listLine(c.label3, ""));
         EXPECT_EQ(row(6), listLine(c.line3, ""));
@@ -68,8 +73,10 @@ TEST_F(RefNavDataPageTest, EachKindOfEntryShowsItsData) {
     enter("ZZZZZ", false, 1);
     EXPECT_EQ(takeMessage(), "NOT IN DATABASE");
     EXPECT_EQ(manager().scratchpad(), "ZZZZZ");
+    EXPECT_EQ(row(1), listLine(" IDENT", ""));
     EXPECT_EQ(row(2), listLine("------", ""));
-    EXPECT_EQ(row(4), std::string(24, ' '));
+    for (unsigned blank : {3u, 4u, 5u, 6u})
+        EXPECT_EQ(row(blank), std::string(24, ' ')) << blank;
 }
 
 TEST_F(RefNavDataPageTest, AnIdentOfSeveralEntriesIsChosenOnSelectDesiredWaypoint) {

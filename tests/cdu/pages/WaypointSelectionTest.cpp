@@ -131,6 +131,29 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
 
+// EXEC pressed while the choice waits executes the modification it was asked for; the choice then goes
+// where the pilot now sees that route, into a new modification, rather than into one that is gone.
+TEST_F(WaypointSelectionTest, AChoiceAfterExecGoesIntoTheRouteShown) {
+    type("DUPLI");
+    manager().pressLLSK3();
+    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    ASSERT_TRUE(manager().mod_pending_);
+    manager().pressExec();
+    EXPECT_FALSE(manager().mod_pending_);
+    cduFrames(1);
+    manager().pressLLSK1();
+    EXPECT_FALSE(manager().hasMessages());
+    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE DUPLI");
+    EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE");
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 3), "MOD");
+    EXPECT_EQ(testkit::cduRowText(manager(), 6).substr(0, 5), "DUPLI");
+    manager().pressExec();
+    EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE DUPLI");
+}
+
 TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
     const struct {
         const char* ident;

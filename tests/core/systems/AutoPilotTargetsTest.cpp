@@ -249,19 +249,44 @@ TEST_F(AutoPilotTest, TakeoffGoAroundOnTheGroundAndInTheAir) {
               TakeoffGoAroundLateralBit | TakeoffGoAroundVerticalBit);
 }
 
-// Engaging FPA at a standstill: without ground speed the angle is 0, not a 90-degree climb.
-TEST_F(AutoPilotTest, FlightPathAngleAtNoGroundSpeedIsLevel) {
-    start();
-    flyAt(3000.0f, 0.5f);
-    standin::setInt("anim/23/button", 0);
+// FPA engaged, or the switch turned to FPA, holds the aircraft's path at any ground speed: a final
+// approach into a strong headwind (80 kt over the ground, 700 ft/min down) keeps descending. At a
+// standstill the angle stops at the steepest the window shows. A switch turned before the engagement
+// is not converted again once engaged.
+TEST_F(AutoPilotTest, FlightPathAngleHoldsThePathAtLowGroundSpeed) {
+    const double feetPerMinutePerKnot = 196.8503937007874 / 1.9438444924406049;
+    const struct {
+        const char* what;
+        float groundSpeedKt, verticalSpeedFpm;
+        bool switchTurned; // engaged in V/S, then the switch turned to FPA
+        float angleHundredths;
+    } cases[] = {
+        {"engaged at 80 kt", 80.0f, -700.0f, false,
+         static_cast<float>(std::atan2(-700.0, 80.0 * feetPerMinutePerKnot) * 18000.0 / M_PI)},
+        {"switched at 80 kt", 80.0f, -700.0f, true,
+         static_cast<float>(std::atan2(-700.0, 80.0 * feetPerMinutePerKnot) * 18000.0 / M_PI)},
+        {"engaged at a standstill", 0.5f, 800.0f, false, 990.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        flyAt(3000.0f, c.groundSpeedKt);
+        standin::setFloat("sim/flightmodel/position/vh_ind_fpm", c.verticalSpeedFpm);
+        standin::setInt("anim/23/button", c.switchTurned ? 1 : 0);
+        standin::setInt("anim/34/switch", 0);
+        simulatorFrames(2);
+        if (c.switchTurned) {
+            press("anim/23/button");
+            simulatorFrames(1); // the dial follows the converted target on the next frame
+        }
+        ASSERT_EQ(standin::getInt(engagedPitch), 9);
+        EXPECT_NEAR(value(mcpVerticalSpeed), c.angleHundredths, c.switchTurned ? 1.0f : 0.1f);
+        if (c.groundSpeedKt > 1.0f) {
+            EXPECT_NEAR(value("sim/cockpit2/autopilot/vvi_dial_fpm"), c.verticalSpeedFpm, 15.0f) << "not levelled";
+        }
+    }
+    flyAt(3000.0f, 200.0f); // 800 ft/min at 200 kt: about 2.26 degrees
     standin::setFloat("sim/flightmodel/position/vh_ind_fpm", 800.0f);
-    standin::setInt("anim/34/switch", 0);
-    simulatorFrames(2);
-    ASSERT_EQ(standin::getInt(engagedPitch), 9);
-    EXPECT_EQ(value(mcpVerticalSpeed), 0.0f);
-    EXPECT_EQ(value("sim/cockpit2/autopilot/vvi_dial_fpm"), 0.0f);
-    EXPECT_EQ(text("Orlavex/mcp/vs/text"), "0.00");
-    flyAt(3000.0f, 200.0f); // the same vertical speed at 200 kt: about 2.26 degrees
     press("anim/24/button");
     EXPECT_NEAR(value(mcpVerticalSpeed), 226.2f, 0.1f);
 }

@@ -2,92 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 
 namespace testkit {
 
 namespace {
 
-const PlotColour background{16, 18, 24, 255};
-const PlotColour frameGrey{70, 74, 84, 255};
-const PlotColour plannedGrey{170, 170, 170, 255};
-const PlotColour withinGreen{40, 220, 90, 255};
-const PlotColour beyondRed{240, 60, 50, 255};
-const PlotColour unmeasuredBlue{80, 150, 255, 255};
-const PlotColour toleranceAmber{240, 170, 30, 255};
-constexpr int sheetMargin = 8;
-constexpr int plotMargin = 30;
+const Rgba background{16, 18, 24, 255};
+const Rgba frameGrey{70, 74, 84, 255};
+const Rgba plannedGrey{170, 170, 170, 255};
+const Rgba withinGreen{40, 220, 90, 255};
+const Rgba beyondRed{240, 60, 50, 255};
+const Rgba unmeasuredBlue{80, 150, 255, 255};
+const Rgba toleranceAmber{240, 170, 30, 255};
+const Rgba labelGround{16, 18, 24, 210};
+constexpr int margin = 16;
+constexpr int mapPadding = 48;
+// The band beyond each edge of the strip's plot where errors off its scale are marked.
+constexpr int excursionBand = 12;
 
-// An RGBA image addressed from its top row down, handed back as a picture with rows bottom-up.
-class Canvas {
-public:
-    Canvas(int width, int height, const PlotColour& fill) : width_(width), height_(height) {
-        rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        for (std::size_t i = 0; i < rgba_.size(); i += 4)
-            std::copy(fill.begin(), fill.end(), rgba_.begin() + static_cast<long>(i));
-    }
-
-    void set(int x, int y, const PlotColour& colour) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return;
-        std::copy(colour.begin(), colour.end(), rgba_.begin() + static_cast<long>(index(x, y)));
-    }
-
-    void square(int x, int y, int halfSide, const PlotColour& colour) {
-        for (int dy = -halfSide; dy <= halfSide; ++dy)
-            for (int dx = -halfSide; dx <= halfSide; ++dx)
-                set(x + dx, y + dy, colour);
-    }
-
-    // Bresenham's line with square pens of `halfWidth`.
-    void line(int x0, int y0, int x1, int y1, const PlotColour& colour, int halfWidth = 0) {
-        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? 1 : -1;
-        int error = dx + dy;
-        for (int guard = 0; guard < 100000; ++guard) {
-            square(x0, y0, halfWidth, colour);
-            if (x0 == x1 && y0 == y1)
-                return;
-            const int doubled = 2 * error;
-            if (doubled >= dy) {
-                error += dy;
-                x0 += stepX;
-            }
-            if (doubled <= dx) {
-                error += dx;
-                y0 += stepY;
-            }
-        }
-    }
-
-    void paste(const standin::Picture& picture, int left, int top) {
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                const std::array<std::uint8_t, 4> pixel = picture.at(x, picture.height - 1 - y);
-                set(left + x, top + y, {pixel[0], pixel[1], pixel[2], 255});
-            }
-    }
-
-    standin::Picture picture() const {
-        standin::Picture result;
-        result.width = width_;
-        result.height = height_;
-        result.rgba.resize(rgba_.size());
-        const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-        for (int y = 0; y < height_; ++y)
-            std::copy_n(rgba_.begin() + static_cast<long>(index(0, y)), rowBytes,
-                        result.rgba.begin() + static_cast<long>(static_cast<std::size_t>(height_ - 1 - y) * rowBytes));
-        return result;
-    }
-
-private:
-    std::size_t index(int x, int y) const {
-        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
-    }
-
-    int width_, height_;
-    std::vector<std::uint8_t> rgba_;
-};
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
 
 // Latitude and longitude onto the map area, north up, one scale for both axes (east-west distances
 // shrunk by the cosine of the middle latitude).
@@ -113,61 +51,158 @@ public:
         middle_longitude_ = (west + east) / 2.0;
     }
     int x(const PlotPoint& point) const {
-        return static_cast<int>(std::lround(centre_x_ + (point.longitudeDegrees - middle_longitude_) * cos_latitude_ * scale_));
+        return static_cast<int>(
+            std::lround(centre_x_ + (point.longitudeDegrees - middle_longitude_) * cos_latitude_ * scale_));
     }
     int y(const PlotPoint& point) const {
         return static_cast<int>(std::lround(centre_y_ - (point.latitudeDegrees - middle_latitude_) * scale_));
     }
+    // A degree of latitude is 60 NM.
+    double pixelsPerNm() const { return scale_ / 60.0; }
 
 private:
     double cos_latitude_ = 1.0, scale_ = 1.0, centre_x_ = 0.0, centre_y_ = 0.0;
     double middle_latitude_ = 0.0, middle_longitude_ = 0.0;
 };
 
+// Boxes of the labels already written (top down), so that the next one finds a free place inside the
+// map.
+class LabelPlaces {
+public:
+    LabelPlaces(int left, int top, int right, int bottom) : bounds_{left, top, right, bottom} {}
+
+    // The first of the places around (x, y) that lies inside and covers no earlier label; the first
+    // place inside when there is none.
+    std::array<int, 2> place(int x, int y, int width, int height) {
+        const std::array<std::array<int, 2>, 4> candidates = {{{x + 8, y - height / 2},
+                                                               {x - 8 - width, y - height / 2},
+                                                               {x - width / 2, y - 8 - height},
+                                                               {x - width / 2, y + 8}}};
+        std::array<int, 2> chosen = inside(candidates[0], width, height);
+        for (const auto& candidate : candidates)
+            if (inside(candidate, width, height) == candidate &&
+                free(candidate[0], candidate[1], width, height)) {
+                chosen = candidate;
+                break;
+            }
+        taken_.push_back({chosen[0], chosen[1], chosen[0] + width, chosen[1] + height});
+        return chosen;
+    }
+
+private:
+    std::array<int, 2> inside(const std::array<int, 2>& at, int width, int height) const {
+        return {std::clamp(at[0], bounds_[0], std::max(bounds_[0], bounds_[2] - width)),
+                std::clamp(at[1], bounds_[1], std::max(bounds_[1], bounds_[3] - height))};
+    }
+    bool free(int left, int top, int width, int height) const {
+        for (const auto& box : taken_)
+            if (left < box[2] + 4 && left + width + 4 > box[0] && top < box[3] + 2 &&
+                top + height + 2 > box[1])
+                return false;
+        return true;
+    }
+    std::array<int, 4> bounds_;
+    std::vector<std::array<int, 4>> taken_;
+};
+
+struct LegendEntry {
+    enum class Swatch { Line, Square, Band } swatch;
+    Rgba colour;
+    std::string text;
+};
+
+// The legend's entries left to right, on as many lines as the width needs; the height it takes.
+int drawLegend(PictureCanvas* canvas, const PictureFont& font, const std::vector<LegendEntry>& entries,
+               int left, int top, int right) {
+    constexpr int swatchWidth = 26, spacing = 22;
+    int x = left, y = top;
+    for (const LegendEntry& entry : entries) {
+        const int width = swatchWidth + 6 + font.width(entry.text);
+        if (x > left && x + width > right) {
+            x = left;
+            y += font.lineHeight() + 6;
+        }
+        if (canvas != nullptr) {
+            const int middle = y + font.lineHeight() / 2;
+            switch (entry.swatch) {
+            case LegendEntry::Swatch::Line:
+                canvas->fill(x, middle - 1, x + swatchWidth, middle + 2, entry.colour);
+                break;
+            case LegendEntry::Swatch::Square:
+                canvas->square(x + swatchWidth / 2, middle, 4, entry.colour);
+                break;
+            case LegendEntry::Swatch::Band:
+                canvas->fill(x, middle - 4, x + swatchWidth, middle - 3, entry.colour);
+                canvas->fill(x, middle + 3, x + swatchWidth, middle + 4, entry.colour);
+                break;
+            }
+            canvas->text(font, entry.text, x + swatchWidth + 6, y, textGrey);
+        }
+        x += width + spacing;
+    }
+    return y + font.lineHeight() - top;
+}
+
+// Minutes between the strip's time marks: at most a dozen of them.
+double minutesBetweenMarks(double spanSeconds) {
+    for (const double minutes : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0})
+        if (spanSeconds / (minutes * 60.0) <= 12.0)
+            return minutes;
+    return 60.0;
+}
+
 } // namespace
 
-void ContactSheet::add(const standin::Picture& picture) {
-    if (picture.width > 0 && picture.height > 0)
-        pictures_.push_back(picture);
+void TrackPlot::addPlannedLeg(const PlotPoint& from, const PlotPoint& to) {
+    planned_.push_back({from, to});
 }
 
-standin::Picture ContactSheet::compose() const {
-    int cellWidth = 1, cellHeight = 1;
-    for (const standin::Picture& picture : pictures_) {
-        cellWidth = std::max(cellWidth, picture.width);
-        cellHeight = std::max(cellHeight, picture.height);
-    }
-    const int count = static_cast<int>(pictures_.size());
-    const int columns = std::max(1, std::min(columns_, count));
-    const int rows = std::max(1, (count + columns - 1) / columns);
-    Canvas sheet(sheetMargin + columns * (cellWidth + sheetMargin), sheetMargin + rows * (cellHeight + sheetMargin),
-                 frameGrey);
-    for (int i = 0; i < count; ++i)
-        sheet.paste(pictures_[static_cast<std::size_t>(i)], sheetMargin + (i % columns) * (cellWidth + sheetMargin),
-                    sheetMargin + (i / columns) * (cellHeight + sheetMargin));
-    return sheet.picture();
+void TrackPlot::addFix(const PlotPoint& fix, const std::string& ident) {
+    fixes_.push_back({fix, ident});
 }
-
-void TrackPlot::addPlannedLeg(const PlotPoint& from, const PlotPoint& to) { planned_.push_back({from, to}); }
-
-void TrackPlot::addFix(const PlotPoint& fix) { fixes_.push_back(fix); }
 
 void TrackPlot::addFlown(const PlotPoint& position, double seconds, double crossTrackNm, bool measured) {
     flown_.push_back({position, seconds, crossTrackNm, measured});
 }
 
-standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight) const {
-    Canvas canvas(width, mapHeight + stripHeight, background);
-    std::vector<PlotPoint> extent = fixes_;
+standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight, Layout* layout) const {
+    const PictureFont titleFont(17), textFont(12), smallFont(11);
+    const std::string tolerance = formatted("%.2f NM", tolerance_nm_);
+    const std::vector<LegendEntry> legend = {
+        {LegendEntry::Swatch::Line, plannedGrey, "planned straight leg"},
+        {LegendEntry::Swatch::Square, plannedGrey, "fix, with its ident"},
+        {LegendEntry::Swatch::Line, withinGreen,
+         "flown within " + tolerance + " of a straight leg once established"},
+        {LegendEntry::Swatch::Line, beyondRed, "flown beyond " + tolerance},
+        {LegendEntry::Swatch::Line, unmeasuredBlue, "flown, not measured (turn, arc, hold, before capture)"},
+        {LegendEntry::Swatch::Band, toleranceAmber, "tolerance, +/- " + tolerance},
+    };
+    const int titleHeight = margin + titleFont.lineHeight() + 2 + textFont.lineHeight() + 8;
+    const int legendHeight = drawLegend(nullptr, textFont, legend, margin, 0, width - margin) + 2 * 10;
+    const int mapTop = titleHeight, mapBottom = mapTop + mapHeight;
+    const int stripTop = mapBottom + legendHeight, height = stripTop + stripHeight;
+    PictureCanvas canvas(width, height, background);
+
+    canvas.text(titleFont, title_, margin, margin, titleWhite);
+    canvas.text(
+        textFont,
+        "The flown track over the planned legs, north up; below, how far off the path it was against time.",
+        margin, margin + titleFont.lineHeight() + 2, textGrey);
+
+    // The map.
+    canvas.line(0, mapTop, width - 1, mapTop, frameGrey);
+    canvas.clipTo(0, mapTop + 1, width, mapBottom);
+    std::vector<PlotPoint> extent;
+    for (const Fix& fix : fixes_)
+        extent.push_back(fix.position);
     for (const auto& leg : planned_)
         extent.insert(extent.end(), leg.begin(), leg.end());
     for (const Sample& sample : flown_)
         extent.push_back(sample.position);
-    const MapProjection map(extent, plotMargin, plotMargin, width - 2 * plotMargin, mapHeight - 2 * plotMargin);
+    const MapProjection map(extent, mapPadding, mapTop + mapPadding, width - 2 * mapPadding,
+                            mapHeight - 2 * mapPadding);
     for (const auto& leg : planned_)
         canvas.line(map.x(leg[0]), map.y(leg[0]), map.x(leg[1]), map.y(leg[1]), plannedGrey, 1);
-    for (const PlotPoint& fix : fixes_)
-        canvas.square(map.x(fix), map.y(fix), 4, plannedGrey);
     const auto colourOf = [this](const Sample& sample) {
         if (!sample.measured)
             return unmeasuredBlue;
@@ -176,26 +211,139 @@ standin::Picture TrackPlot::render(int width, int mapHeight, int stripHeight) co
     for (std::size_t i = 1; i < flown_.size(); ++i)
         canvas.line(map.x(flown_[i - 1].position), map.y(flown_[i - 1].position), map.x(flown_[i].position),
                     map.y(flown_[i].position), colourOf(flown_[i]));
+    LabelPlaces places(margin, mapTop + margin, width - margin - 40, mapBottom - margin);
+    if (!flown_.empty()) {
+        const int x = map.x(flown_.front().position), y = map.y(flown_.front().position);
+        canvas.square(x, y, 3, titleWhite);
+        const auto at = places.place(x, y, textFont.width("start"), textFont.lineHeight());
+        canvas.label(textFont, "start", at[0], at[1], titleWhite, labelGround);
+    }
+    std::vector<std::array<int, 2>> labelled;
+    for (const Fix& fix : fixes_) {
+        const int x = map.x(fix.position), y = map.y(fix.position);
+        canvas.square(x, y, 4, plannedGrey);
+        // A fix flown again (a hold's) is named once.
+        const bool named =
+            std::any_of(labelled.begin(), labelled.end(), [&](const std::array<int, 2>& other) {
+                return std::abs(other[0] - x) <= 3 && std::abs(other[1] - y) <= 3;
+            });
+        if (named || fix.ident.empty())
+            continue;
+        labelled.push_back({x, y});
+        const auto at = places.place(x, y, textFont.width(fix.ident), textFont.lineHeight());
+        canvas.label(textFont, fix.ident, at[0], at[1], titleWhite, labelGround);
+    }
+    drawScaleBar(canvas, textFont, margin, mapBottom - margin, map.pixelsPerNm(), width / 5, titleWhite);
+    drawNorthArrow(canvas, textFont, width - margin - 12, mapTop + margin, titleWhite);
+    canvas.clipToCanvas();
 
-    // The strip: time across, the error up (right of the path up).
-    const int top = mapHeight, left = plotMargin, right = width - plotMargin;
-    canvas.line(0, top, width - 1, top, frameGrey);
-    const int middle = top + stripHeight / 2;
-    const double pixelsPerNm = (stripHeight / 2 - 10) / strip_range_nm_;
+    // The legend.
+    canvas.line(0, mapBottom, width - 1, mapBottom, frameGrey);
+    drawLegend(&canvas, textFont, legend, margin, mapBottom + 10, width - margin);
+
+    // The strip: minutes of flight across, the error up (right of the path up).
+    canvas.line(0, stripTop, width - 1, stripTop, frameGrey);
+    canvas.text(textFont,
+                "Cross-track error in NM, right of the path up, against minutes of flight; beyond +/- " +
+                    formatted("%.2f NM", strip_range_nm_) + " marked at the edge with the largest value",
+                margin, stripTop + 6, textGrey);
+    const int plotLeft = 80, plotRight = width - margin;
+    const int plotTop = stripTop + 6 + textFont.lineHeight() + excursionBand + 4;
+    const int plotBottom = stripTop + stripHeight - smallFont.lineHeight() - 8 - excursionBand;
+    const int middle = (plotTop + plotBottom) / 2;
+    const double pixelsPerNm = (plotBottom - plotTop) / 2.0 / strip_range_nm_;
     const auto errorY = [&](double crossTrackNm) {
-        const double clamped = std::clamp(crossTrackNm, -strip_range_nm_, strip_range_nm_);
-        return static_cast<int>(std::lround(middle - clamped * pixelsPerNm));
+        return static_cast<int>(std::lround(middle - crossTrackNm * pixelsPerNm));
     };
-    canvas.line(left, middle, right, middle, frameGrey);
-    for (const double bound : {-tolerance_nm_, tolerance_nm_})
-        canvas.line(left, errorY(bound), right, errorY(bound), toleranceAmber);
+    canvas.outline(plotLeft, plotTop, plotRight, plotBottom + 1, frameGrey);
+    canvas.line(plotLeft, middle, plotRight - 1, middle, frameGrey);
+    int lastLabelY = -1000;
+    for (const double value : {strip_range_nm_, tolerance_nm_, 0.0, -tolerance_nm_, -strip_range_nm_}) {
+        const int y = errorY(value);
+        if (value != 0.0 && std::fabs(value) <= strip_range_nm_)
+            canvas.line(plotLeft, y, plotRight - 1, y,
+                        std::fabs(value) == tolerance_nm_ ? toleranceAmber : frameGrey);
+        if (y - lastLabelY < smallFont.lineHeight())
+            continue;
+        const std::string text = value == 0.0 ? "0" : formatted("%+.2f", value);
+        canvas.text(smallFont, text, plotLeft - 6 - smallFont.width(text), y - smallFont.lineHeight() / 2,
+                    textGrey);
+        lastLabelY = y;
+    }
+    if (layout != nullptr)
+        *layout = {{0, height - titleHeight, width, height},
+                   {0, height - mapBottom, width, height - mapTop},
+                   {0, height - stripTop, width, height - mapBottom},
+                   {plotLeft, height - plotBottom, plotRight, height - plotTop}};
     if (flown_.empty())
         return canvas.picture();
     const double start = flown_.front().seconds;
     const double span = std::max(flown_.back().seconds - start, 1.0);
-    for (const Sample& sample : flown_)
-        canvas.square(left + static_cast<int>(std::lround((sample.seconds - start) / span * (right - left))),
-                      errorY(sample.crossTrackNm), 0, colourOf(sample));
+    const auto timeX = [&](double seconds) {
+        return plotLeft +
+               static_cast<int>(std::lround((seconds - start) / span * (plotRight - 1 - plotLeft)));
+    };
+    const double markSeconds = minutesBetweenMarks(span) * 60.0;
+    bool first = true;
+    for (double mark = std::ceil(start / markSeconds) * markSeconds; mark <= start + span;
+         mark += markSeconds) {
+        const int x = timeX(mark);
+        canvas.line(x, plotBottom, x, plotBottom + 4, textGrey);
+        // The first mark carries the unit; the text centred on its number.
+        const std::string number = formatted("%.0f", mark / 60.0);
+        canvas.text(smallFont, first ? number + " min" : number, x - smallFont.width(number) / 2,
+                    plotBottom + excursionBand + 4, textGrey);
+        first = false;
+    }
+    // Errors off the scale: a tick in the band beyond the edge for each, and at the largest of each run
+    // a triangle with the value.
+    std::size_t runPeak = 0;
+    bool inRun = false;
+    // Where the last value was written along each edge, above and below; the values are written over
+    // the samples.
+    std::array<int, 2> lastValueX{-1000, -1000};
+    struct Value {
+        std::string text;
+        int x, top;
+        Rgba colour;
+    };
+    std::vector<Value> values;
+    const auto markPeak = [&](const Sample& sample) {
+        const bool above = sample.crossTrackNm > 0;
+        const int x = timeX(sample.seconds);
+        const int edge = above ? plotTop - 1 : plotBottom + 1,
+                  tip = above ? edge - excursionBand : edge + excursionBand;
+        canvas.triangle(x, tip, x - 5, edge, x + 5, edge, colourOf(sample));
+        const std::string value = formatted("%.2f NM", std::fabs(sample.crossTrackNm));
+        int& lastX = lastValueX[above ? 0 : 1];
+        if (x - lastX < smallFont.width(value) + 12)
+            return;
+        values.push_back(
+            {value, x + 8, above ? plotTop + 4 : plotBottom - 4 - smallFont.lineHeight(), colourOf(sample)});
+        lastX = x;
+    };
+    for (std::size_t i = 0; i < flown_.size(); ++i) {
+        const Sample& sample = flown_[i];
+        const int x = timeX(sample.seconds);
+        const bool offScale = std::fabs(sample.crossTrackNm) > strip_range_nm_;
+        const bool sameRun = inRun && (sample.crossTrackNm > 0) == (flown_[runPeak].crossTrackNm > 0);
+        if (inRun && (!offScale || !sameRun))
+            markPeak(flown_[runPeak]);
+        if (!offScale) {
+            inRun = false;
+            canvas.square(x, errorY(sample.crossTrackNm), 1, colourOf(sample));
+            continue;
+        }
+        if (!sameRun || std::fabs(sample.crossTrackNm) > std::fabs(flown_[runPeak].crossTrackNm))
+            runPeak = i;
+        inRun = true;
+        const int edge = sample.crossTrackNm > 0 ? plotTop - 1 : plotBottom + 1;
+        canvas.line(x, edge, x, sample.crossTrackNm > 0 ? edge - 4 : edge + 4, colourOf(sample));
+    }
+    if (inRun)
+        markPeak(flown_[runPeak]);
+    for (const Value& value : values)
+        canvas.label(smallFont, value.text, value.x, value.top, value.colour, labelGround);
     return canvas.picture();
 }
 

@@ -106,6 +106,12 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
     pause(false);
 }
 
+// A full computation of every leg on every frame doubles a flight's cost: only the flights that are
+// about the kept legs ask for it.
+void FlightScenario::compareKeptLegsWithFullComputation() {
+    Corvane::Navigation::KeptLegs::setCheck(&kept_legs_check_);
+}
+
 void FlightScenario::engageAutopilot(const FlightStart& start) {
     // The crew flies with the autopilot from the start, on the MCP: heading and altitude held at what the
     // aircraft is doing, the autothrottle on its speed.
@@ -138,6 +144,7 @@ void FlightScenario::placeInFlight(const FlightStart& start) {
 FlightScenario::~FlightScenario() {
     if (plugin_)
         plugin_->disable();
+    Corvane::Navigation::KeptLegs::setCheck(nullptr);
 }
 
 VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
@@ -317,6 +324,11 @@ std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolera
         if (!problem.str().empty())
             found.push_back(problem.str());
     }
+    for (const std::string& difference : kept_legs_check_.differences)
+        found.push_back("kept differs from computed: " + difference);
+    if (kept_legs_check_.differenceCount > kept_legs_check_.differences.size())
+        found.push_back(std::to_string(kept_legs_check_.differenceCount - kept_legs_check_.differences.size()) +
+                        " more kept results differ from computed");
     std::istringstream log(standin::debugOutput());
     for (std::string line; std::getline(log, line);)
         if (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos)
@@ -337,26 +349,74 @@ standin::Picture FlightScenario::cduPicture() {
     return standin::readTexture(plugin_->cduGauge()->texture());
 }
 
+namespace {
+
+const char* phaseName(VorlundQ8::VnavPhase phase) {
+    switch (phase) {
+    case VorlundQ8::VnavPhase::Takeoff: return "take-off";
+    case VorlundQ8::VnavPhase::Climb:
+    case VorlundQ8::VnavPhase::ClimbAbove10000: return "climb";
+    case VorlundQ8::VnavPhase::Cruise: return "cruise";
+    case VorlundQ8::VnavPhase::CruiseClimb: return "cruise climb";
+    case VorlundQ8::VnavPhase::Descent: return "descent";
+    case VorlundQ8::VnavPhase::Approach: return "approach";
+    }
+    return "unknown";
+}
+
+// "KBFI BFI1 32L HQM" of "KBFI_BFI1_32L_HQM", "In flight changes" of "in-flight-changes".
+std::string flightTitle(std::string name) {
+    std::replace(name.begin(), name.end(), '_', ' ');
+    std::replace(name.begin(), name.end(), '-', ' ');
+    if (!name.empty())
+        name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+    return name;
+}
+
+} // namespace
+
+std::string FlightScenario::momentCaption() const {
+    const runner::AircraftState& aircraft = runner_->aircraft().state();
+    std::ostringstream caption;
+    const long seconds = std::lround(this->seconds());
+    caption << seconds / 60 << " min " << seconds % 60 << " s of flight: FMS phase "
+            << phaseName(fms().performance_.vnav_phase_) << ", " << std::lround(aircraft.altitudeFt)
+            << " ft, " << std::lround(aircraft.indicatedAirspeedKt) << " kt indicated";
+    const int activeRoute = fms().page_manager_.active_route_;
+    if (activeRoute == 1 || activeRoute == 2) {
+        const FlightRoute& route = fms().activeRoute();
+        if (route.activeWaypointIndex() < route.size())
+            caption << ", active leg to " << route.wpt_list_[route.activeWaypointIndex()].id();
+    }
+    return caption.str();
+}
+
 void FlightScenario::takeCockpitPictures() {
+    sheet_.startRow(momentCaption());
     press("legs");
-    sheet_.add(cduPicture());
+    sheet_.add(cduPicture(), "CDU: LEGS page");
     press("prog");
-    sheet_.add(cduPicture());
+    sheet_.add(cduPicture(), "CDU: PROGRESS page");
     press("legs");
     if (plugin_->ndGauge() != nullptr)
-        sheet_.add(standin::readTexture(plugin_->ndGauge()->texture()));
+        sheet_.add(standin::readTexture(plugin_->ndGauge()->texture()), "navigation display: MAP mode");
 }
 
 std::vector<std::string> FlightScenario::writePictures(const std::string& name,
                                                        const FlightTolerances& tolerances) const {
     std::vector<std::string> written;
-    if (!sheet_.empty())
-        written.push_back(savePicture("flights/" + name + "-cockpit", sheet_.compose()));
-    TrackPlot plot(tolerances.crossTrackNm);
+    if (!sheet_.empty()) {
+        ContactSheet sheet = sheet_;
+        sheet.setTitle(flightTitle(name) + ": the cockpit at " + std::to_string(sheet_.rows()) + " moments");
+        sheet.addNote("Each row: the CDU's LEGS and PROGRESS pages and the navigation display in MAP mode, as the "
+                      "gauges drew them; above it, when and where.");
+        written.push_back(savePicture("flights/" + name + "-cockpit", sheet.compose()));
+    }
+    TrackPlot plot(flightTitle(name) + ": the track flown and its cross-track error", tolerances.crossTrackNm);
     for (const FlownLeg& leg : legs_) {
         if (leg.straight)
             plot.addPlannedLeg(leg.start, leg.end);
-        plot.addFix(leg.end);
+        plot.addFix(leg.end, leg.id);
     }
     for (const Sample& sample : samples_)
         plot.addFlown(sample.position, sample.seconds, sample.crossTrackNm, sample.measured);

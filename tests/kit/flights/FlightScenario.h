@@ -2,12 +2,16 @@
 // kinematic flight model, stepped as fast as it goes) around the plugin frame built in-process on the
 // sample aircraft; the CDU driven only through its key datarefs and the autopilot only through its
 // MCP. Every frame is recorded leg by leg, so that a scenario can check
-// what was flown against its tolerances and draw it for a person.
+// what was flown against its tolerances and draw it for a person. A scenario can also compare, on
+// every frame, what the routes keep of their legs with computing every leg in full.
 #pragma once
 
 #include "tests/kit/McpPanel.h"
 #include "tests/kit/SimTest.h"
+#include "tests/kit/ContactSheet.h"
 #include "tests/kit/flights/FlightPictures.h"
+
+#include "nav/KeptLegs.h"
 
 #include "Runner.h"
 
@@ -116,16 +120,23 @@ public:
     const std::vector<FlownLeg>& legs() const { return legs_; }
     const std::set<std::string>& messagesSeen() const { return messages_; }
     // What went wrong: legs out of order, cross-track errors and fixes beyond the tolerances, holds
-    // without their entry and racetrack, errors reported to the simulator's log.
+    // without their entry and racetrack, errors reported to the simulator's log, kept leg geometry
+    // that differs from computing the leg.
     std::vector<std::string> problems(const FlightTolerances& tolerances) const;
     // The CDU messages seen that the scenario does not expect, one problem each.
     std::vector<std::string> unexpectedMessages(const std::set<std::string>& expected) const;
     // The largest cross-track error on straight legs once established.
     double largestCrossTrackNm() const;
+    // From now on, every frame computes every leg in full as well and compares that with what the
+    // routes keep; problems() names what differed.
+    void compareKeptLegsWithFullComputation();
+    // What the routes kept of their legs and compared with a full computation so far.
+    const Corvane::Navigation::KeptLegs::Check& keptLegsCompared() const { return kept_legs_check_; }
 
     // ---- pictures, written under <build>/test-pictures/flights/
     // The CDU's LEGS and PROGRESS pages as the gauge draws them and the navigation display in MAP mode,
-    // added to the contact sheet; the pilot goes back to LEGS.
+    // added to the contact sheet as a row captioned with the time of flight, the phase, the altitude,
+    // the speed and the active leg; the pilot goes back to LEGS.
     void takeCockpitPictures();
     // <name>-cockpit.png (the contact sheet) and <name>-track.png; the paths written.
     std::vector<std::string> writePictures(const std::string& name, const FlightTolerances& tolerances) const;
@@ -135,6 +146,7 @@ private:
     void record();
     void recordLeg(std::uint32_t activeIndex);
     standin::Picture cduPicture();
+    std::string momentCaption() const;
 
     int time_factor_;
     McpPanel mcp_{[this] { frame(); }};
@@ -154,7 +166,8 @@ private:
         bool measured;
     };
     std::vector<Sample> samples_;
-    ContactSheet sheet_{3};
+    ContactSheet sheet_{3, "", {0, 0, 0, 255}}; // the displays' own black
+    Corvane::Navigation::KeptLegs::Check kept_legs_check_;
 };
 
 } // namespace testkit

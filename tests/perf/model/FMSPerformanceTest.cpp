@@ -79,6 +79,18 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_NO_THROW(p.cruiseData(33000, 220000));
 }
 
+// The aircraft's own tables: a 220-t twin cruising low burns about what it burns at its lowest table
+// level, some 4 t an hour per engine, not twice that.
+TEST_F(FMSPerformanceTest, LowCruiseFuelFlowIsAnEnginesAtThatWeight) {
+    start();
+    const FMSPerformance& p = performance();
+    for (const double altitudeFt : {5000.0, 12000.0, 16000.0}) {
+        const float fuelFlow = p.cruiseData(altitudeFt, 220000).fuel_flow_kg_h;
+        EXPECT_GT(fuelFlow, 3000.0f) << altitudeFt;
+        EXPECT_LT(fuelFlow, 6000.0f) << altitudeFt;
+    }
+}
+
 // A start in the cold at altitude is outside the take-off table: the N1 stays, the warning shows.
 TEST_F(FMSPerformanceTest, TakeoffN1OutsideItsTableAtStartKeepsTheN1AndWarns) {
     build();
@@ -126,7 +138,7 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
     EXPECT_THROW(p.predictionsAvailable(), std::runtime_error);
 }
 
-TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
+TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {
     start();
     FMSPerformance& p = performance();
     standin::setInt("Orlavex/fms/crz_alt", 123);
@@ -142,7 +154,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
     frames(1);
     EXPECT_EQ(published("land_alt"), 433);
     EXPECT_EQ(published("trans_alt"), 5000);
-    EXPECT_EQ(published("trans_level"), 6000);
+    EXPECT_EQ(published("trans_level"), 7000) << "the destination's: no transition level, its altitude";
     EXPECT_EQ(publishedInt("crz_alt"), -999) << "cost index not entered";
     EXPECT_EQ(publishedInt("vnav_phase"), -999);
 
@@ -153,7 +165,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowThePhaseAndPredictionsGate) {
     frames(1);
     EXPECT_EQ(published("land_alt"), 1200);
     EXPECT_EQ(published("trans_alt"), 5000) << "the origin's transition altitude in every phase";
-    EXPECT_EQ(published("trans_level"), 7000) << "no transition level: the transition altitude";
+    EXPECT_EQ(published("trans_level"), 7000) << "the destination's in every phase";
     EXPECT_EQ(publishedInt("crz_alt"), 12000);
     EXPECT_EQ(publishedInt("vnav_phase"), 3);
 

@@ -331,6 +331,43 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
 
 namespace {
 
+// The true airspeed (kt) of a calibrated airspeed at an altitude: the Mach whose calibrated airspeed
+// it is, found by halving, then that Mach's true airspeed.
+double trueAirspeedOfCalibrated(double altitudeFt, double calibratedKt) {
+    double low = 0.1, high = 1.0;
+    for (int i = 0; i < 60; ++i) {
+        const double mach = (low + high) / 2;
+        float calibrated = 0;
+        machToAirspeeds(static_cast<float>(altitudeFt), static_cast<float>(mach), &calibrated);
+        (calibrated < calibratedKt ? low : high) = mach;
+    }
+    return machToAirspeeds(static_cast<float>(altitudeFt), static_cast<float>((low + high) / 2));
+}
+
+// A cruise at or below the climb crossover flies the table's cruise CAS: its legs take the time of
+// that speed's true airspeed, some 400 to 480 kt up there, not of 250 kt.
+TEST_F(RoutePredictionsTest, CruiseBelowTheCrossoverIsTimedAtItsTrueAirspeed) {
+    for (const double cruiseFt : {25000.0, 31000.0}) {
+        SCOPED_TRACE(cruiseFt);
+        start();
+        FMSPerformance& p = performance();
+        activateRoute(std::vector<double>(10, 60.0));
+        enterPerfInit(cruiseFt, 80);
+        frames(3);
+        ASSERT_FALSE(p.predictions_invalid_) << message();
+        ASSERT_GE(p.climb_crossover_alt_ft_, cruiseFt);
+        const FlightRoute& rte = route();
+        int cruiseLegs = 0;
+        for (unsigned i = rte.toc_waypoint_after_.index + 2; i < rte.tod_waypoint_before_.index; ++i, ++cruiseLegs) {
+            const double calibratedKt = predicted(i).speed_kts_.m_rep;
+            const double trueKt = trueAirspeedOfCalibrated(cruiseFt, calibratedKt);
+            EXPECT_GT(trueKt, 400.0);
+            EXPECT_NEAR(predicted(i).time_on_leg_.m_rep, 60.0 / trueKt, 1e-5) << i;
+        }
+        EXPECT_GT(cruiseLegs, 2);
+    }
+}
+
 // A cruise at or below 10,000 ft: one climb segment whose top is FL100 and the top of climb at
 // once; the cruise legs are timed at 250 kt.
 TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {

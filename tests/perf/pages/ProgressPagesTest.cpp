@@ -112,6 +112,38 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
 }
 
+// Without PERF INIT (or after a failed pass) there are no predictions: PROGRESS and POS REPORT show
+// the distances and dashes, not the time of the last fix passed for every waypoint and a fuel of -0.0.
+TEST_F(ProgressPagesTest, DashesWhilePredictionsAreUnavailable) {
+    for (const bool failedPass : {false, true}) {
+        SCOPED_TRACE(failedPass ? "a failed pass" : "no PERF INIT");
+        FlightRoute& route = failedPass ? predict() : activateSampleRoute();
+        route.sequenceTo(route.activeWaypointIndex() + 1, 12.03); // a fix passed at 1201Z
+        performance().predictions_invalid_ = failedPass;
+        frames(1);
+        const Waypoint& active = *route.activeWaypoint();
+        const Waypoint& next = *route.nextWaypoint();
+        const Waypoint& destination = *route.destination();
+        ASSERT_GT(active.estimated_.overfly_time_.m_rep, 0) << "the route's times run on from the fix passed";
+        const double toActive = route.distanceToActiveWaypoint().m_rep;
+        const auto dashed = [](const std::string& ident, double distanceNm) {
+            return rightAligned(ident, formatText("%3d  ----Z  --.-", truncated(distanceNm)));
+        };
+        show(PageId::Progress);
+        EXPECT_EQ(row(2), dashed(active.id(), toActive));
+        EXPECT_EQ(row(4), dashed(next.id(), next.leg_cache_data_.distToWptNM.m_rep + toActive));
+        EXPECT_EQ(row(6), dashed(destination.id(), route.distanceToDestination().m_rep));
+        EXPECT_EQ(row(7).find("T/"), std::string::npos) << "no vertical point";
+        EXPECT_EQ(row(8).find('Z'), std::string::npos);
+        show(PageId::PosReport);
+        EXPECT_EQ(row(2).substr(13), "1201Z FL---") << "the time passed is no prediction";
+        EXPECT_EQ(row(4), rightAligned(active.id(), "----Z      "));
+        EXPECT_EQ(row(10), rightAligned("", " --.-"));
+        while (manager().hasMessages())
+            manager().popMessage();
+    }
+}
+
 // The second sub-page in flight: wind components from the magnetic track, the track errors, the
 // temperature and the fuel used and on board.
 TEST_F(ProgressPagesTest, SecondSubPageInFlight) {

@@ -227,6 +227,36 @@ TEST_F(VnavPagesTest, ClimbKeys) {
     EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Climb));
 }
 
+// The crew's TRANS ALT and TRANS LVL stand through the frames and the phases until the route gets a
+// new destination (its transition level) or origin (its transition altitude).
+TEST_F(VnavPagesTest, TransitionEntriesStandUntilANewAirport) {
+    predict();
+    show(PageId::Climb);
+    enter("17000", R3);
+    show(PageId::Descent);
+    enter("120", R3);
+    for (const VnavPhase phase : {VnavPhase::Climb, VnavPhase::ClimbAbove10000, VnavPhase::Cruise}) {
+        performance().vnav_phase_ = phase;
+        frames(3);
+        EXPECT_EQ(published("trans_alt"), 17000.0f) << static_cast<int>(phase);
+        EXPECT_EQ(published("trans_level"), 12000.0f) << static_cast<int>(phase);
+    }
+    // Back on the ground before the route changes, where no phase moves on.
+    performance().vnav_phase_ = VnavPhase::Takeoff;
+    show(PageId::Route);
+    enter("KPDX", R1);
+    manager().pressExec();
+    frames(3);
+    EXPECT_EQ(published("trans_alt"), 17000.0f) << "the same origin";
+    EXPECT_EQ(published("trans_level"), 18000.0f) << "Portland's FL180";
+    show(PageId::Climb);
+    enter("16000", R3);
+    show(PageId::Route);
+    enter("KBFI", L1);
+    frames(3);
+    EXPECT_EQ(published("trans_alt"), 18000.0f) << "Boeing Field's";
+}
+
 TEST_F(VnavPagesTest, CruisePage) {
     show(PageId::Cruise);
     Rows golden = {

@@ -60,6 +60,42 @@ TEST(KinematicAircraft, StraightFlightFollowsAGreatCircle) {
     }
 }
 
+// In a wind the aircraft holds its track with its nose into the wind and goes over the ground at the
+// speed the wind leaves it; a heading it is given drifts it off downwind. The two agree both ways.
+TEST(KinematicAircraft, AWindDriftsItAndChangesItsGroundSpeed) {
+    const runner::Wind fromTheRight{180.0, 40.0}; // on a track of 90
+    AircraftState start = cruising(90.0);
+    start.wind = fromTheRight;
+    KinematicAircraft aircraft(start);
+    const double trueKt = aircraft.trueAirspeedKt();
+    const double crab = std::asin(40.0 / trueKt) * 180.0 / M_PI;
+    EXPECT_NEAR(aircraft.trueHeadingDegrees(), 90.0 + crab, 1e-9) << "nose into the wind";
+    EXPECT_NEAR(aircraft.groundSpeedKt(), std::sqrt(trueKt * trueKt - 1600.0), 1e-9);
+    EXPECT_NEAR(KinematicAircraft::trackForHeading(90.0 + crab, trueKt, fromTheRight), 90.0, 1e-9);
+    EXPECT_NEAR(KinematicAircraft::trackForHeading(90.0, trueKt, fromTheRight),
+                90.0 - std::atan(40.0 / trueKt) * 180.0 / M_PI, 1e-9)
+        << "pointing east, it drifts north";
+    for (const double windFrom : {0.0, 45.0, 200.0, 300.0}) {
+        const runner::Wind wind{windFrom, 60.0};
+        for (const double heading : {10.0, 123.0, 270.0}) {
+            const double track = KinematicAircraft::trackForHeading(heading, trueKt, wind);
+            AircraftState state = cruising(track);
+            state.wind = wind;
+            EXPECT_NEAR(earth::wrap180(KinematicAircraft(state).trueHeadingDegrees() - heading), 0.0, 1e-9)
+                << windFrom << " " << heading;
+        }
+    }
+    // A head wind of 50 kt: half an hour covers 25 NM less.
+    start = cruising(90.0);
+    start.wind = {90.0, 50.0};
+    KinematicAircraft slowed(start);
+    AircraftCommands straight;
+    straight.indicatedAirspeedKt = 250.0;
+    fly(slowed, straight, 1800.0, 0.5);
+    const earth::Point expected = earth::destination({47.0, -122.0}, 90.0, (trueKt - 50.0) * 0.5);
+    EXPECT_LT(earth::distanceNm({slowed.state().latitudeDegrees, slowed.state().longitudeDegrees}, expected), 0.05);
+}
+
 // Turns go the shorter way, at the rate the bank limit allows, and end on the track asked for.
 TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
     const struct {

@@ -134,6 +134,28 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
     }
 }
 
+// In a wind the simulator shows heading and track apart and the wind itself, magnetic; the plugin's
+// IRS finds the same drift angle as the flight model flies, whichever way the wind blows.
+TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading) {
+    for (const char* wind : {"090/40", "300/60", "160/25"}) {
+        SCOPED_TRACE(wind);
+        if (frame_)
+            frame_->disable();
+        start({"--start", "airborne", "--position", "47.3,-121.5", "--altitude", "20000", "--heading", "10",
+               "--speed", "280", "--wind", wind});
+        for (int i = 0; i < 30; ++i)
+            runner_->runFrame();
+        const double heading = standin::getFloat("sim/flightmodel/position/psi");
+        const double track = standin::getFloat("sim/flightmodel/position/hpath");
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"),
+                    earth::wrap360(heading + runner::sampleRegionMagneticVariationDegrees), 1e-3);
+        EXPECT_NEAR(standin::getFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag"),
+                    earth::wrap360(std::stod(wind) + runner::sampleRegionMagneticVariationDegrees), 1e-3);
+        EXPECT_GT(std::fabs(earth::wrap180(track - heading)), 1.0) << "a crosswind";
+        EXPECT_NEAR(frame_->fms()->irs_.drift_angle_, earth::wrap180(track - heading), 0.05);
+    }
+}
+
 // Cold at the gate, then placed in flight as the simulator's map does: airborne where asked, engines
 // running, the fuel it had, the autopilot's dials at what it is doing; the plugin stays loaded and
 // sees it fly on.

@@ -54,6 +54,16 @@ TEST(RunnerOptions, AirborneStartWithCommandsAndFrames) {
     EXPECT_EQ(options.rate, 10.0);
     EXPECT_TRUE(options.fast);
     EXPECT_EQ(options.picturesFolder, "/tmp/pictures");
+    EXPECT_EQ(options.wind.speedKt, 0.0) << "still air unless asked";
+}
+
+// A wind, as the simulator's weather sets it: where it blows from (degrees true) and how strong.
+TEST(RunnerOptions, AWindFromADirectionTrueAtASpeed) {
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--aircraft", "a.acf", "--wind", "270/45.5"}, options, error)) << error;
+    EXPECT_EQ(options.wind.fromTrueDegrees, 270.0);
+    EXPECT_EQ(options.wind.speedKt, 45.5);
 }
 
 TEST(RunnerOptions, RefusesWhatItCannotUse) {
@@ -78,6 +88,10 @@ TEST(RunnerOptions, RefusesWhatItCannotUse) {
         {"--aircraft", "a.acf", "--command", "sim/autopilot/heading"},
         {"--aircraft", "a.acf", "--command", "-1:sim/autopilot/heading"},
         {"--aircraft", "a.acf", "--command", "5:"},
+        {"--aircraft", "a.acf", "--wind", "270"},
+        {"--aircraft", "a.acf", "--wind", "361/20"},
+        {"--aircraft", "a.acf", "--wind", "270/-5"},
+        {"--aircraft", "a.acf", "--wind", "270/250"},
     };
     for (const auto& words : refused) {
         RunnerOptions options;

@@ -73,37 +73,43 @@ protected:
     testkit::TempDir files_;
 };
 
+// Each failure names the file and what is wrong with it.
 TEST_F(ImageTextureTest, FailuresHaveTheirMessagesAndLeaveNoTexture) {
     const Bytes twoByTwo(2 * 2 * 3, 7);
     const Bytes bmpRows(2 * 8, 7); // 2 x 2, rows of 6 bytes padded to 8
+    const char* const notTga = "not an uncompressed true-colour TGA";
+    const char* const tgaPixels = "a TGA needs at least one pixel of 24 or 32 bits";
+    const char* const tgaShort = "the TGA holds fewer pixels than its header gives";
+    const char* const notBmp = "not an uncompressed 24-bit BMP";
+    const char* const bmpShort = "the BMP holds fewer pixels than its headers give";
     struct Case {
         std::string name;
         Bytes content;
-        const char* message;
+        const char* reason; // null: the file does not open
     };
     const Case cases[] = {
-        {"image.png", twoByTwo, "The texture file is neither a BMP nor a TGA. Other fileformats are not supported."},
-        {"missing.tga", {}, "File could not be openend"},
-        {"missing.bmp", {}, "File could not be openend"},
-        {"short.tga", Bytes(10, 0), "Images is not a valid TGA file"},
-        {"rle.tga", tga(2, 2, 24, twoByTwo, 10), "Images is not a valid TGA file"},
-        {"header-cut.tga", truncated(tga(2, 2, 24, twoByTwo), 15), "Images is not a valid TGA file"},
-        {"sixteen-bits.tga", tga(2, 2, 16, Bytes(8, 0)), "File is not a vaid TGA file"},
-        {"no-width.tga", tga(0, 2, 24, twoByTwo), "File is not a vaid TGA file"},
-        {"pixels-cut.tga", truncated(tga(2, 2, 24, twoByTwo), 18 + 11), "Image size of tga doesn't match"},
-        {"huge.tga", tga(65535, 65535, 32, twoByTwo), "Image size of tga doesn't match"},
-        {"short.bmp", Bytes(10, 0), "Bitmap header could not be read"},
-        {"no-info.bmp", truncated(bmp({2, 2}, bmpRows), 30), "Image info could not be read"},
-        {"magic.bmp", bmp({2, 2}, bmpRows, "MB"), "Image is not a bitmap"},
-        {"bits.bmp", bmp({2, 2, 32}, bmpRows), "Image is not a bitmap"},
-        {"no-width.bmp", bmp({0, 2}, bmpRows), "Image is not a bitmap"},
-        {"top-down.bmp", bmp({2, -2}, bmpRows), "Image is not a bitmap"},
-        {"pixels-cut.bmp", truncated(bmp({2, 2}, bmpRows), 54 + 15), "Image size mismatch"},
-        {"claims-more.bmp", bmp({2, 2, 24, 0, 54 + 16 + 100}, bmpRows), "Image size mismatch"},
+        {"image.png", twoByTwo, "neither a BMP nor a TGA"},
+        {"missing.tga", {}, nullptr},
+        {"missing.bmp", {}, nullptr},
+        {"short.tga", Bytes(10, 0), notTga},
+        {"rle.tga", tga(2, 2, 24, twoByTwo, 10), notTga},
+        {"header-cut.tga", truncated(tga(2, 2, 24, twoByTwo), 15), notTga},
+        {"sixteen-bits.tga", tga(2, 2, 16, Bytes(8, 0)), tgaPixels},
+        {"no-width.tga", tga(0, 2, 24, twoByTwo), tgaPixels},
+        {"pixels-cut.tga", truncated(tga(2, 2, 24, twoByTwo), 18 + 11), tgaShort},
+        {"huge.tga", tga(65535, 65535, 32, twoByTwo), tgaShort},
+        {"short.bmp", Bytes(10, 0), "the BMP file header is cut short"},
+        {"no-info.bmp", truncated(bmp({2, 2}, bmpRows), 30), "the BMP information header is cut short"},
+        {"magic.bmp", bmp({2, 2}, bmpRows, "MB"), notBmp},
+        {"bits.bmp", bmp({2, 2, 32}, bmpRows), notBmp},
+        {"no-width.bmp", bmp({0, 2}, bmpRows), notBmp},
+        {"top-down.bmp", bmp({2, -2}, bmpRows), notBmp},
+        {"pixels-cut.bmp", truncated(bmp({2, 2}, bmpRows), 54 + 15), bmpShort},
+        {"claims-more.bmp", bmp({2, 2, 24, 0, 54 + 16 + 100}, bmpRows), bmpShort},
         // The header's own sizes leave less room than the pixels need, whatever the file holds.
-        {"claims-too-little.bmp", bmp({8, 8, 24, 0, 60}, Bytes(8 * 24, 7)), "Image size mismatch"},
-        {"offset-past-end.bmp", bmp({2, 2, 24, 0, -1, 5000}, bmpRows), "Image size mismatch"},
-        {"huge.bmp", bmp({1 << 30, 1 << 30}, bmpRows), "Image size mismatch"},
+        {"claims-too-little.bmp", bmp({8, 8, 24, 0, 60}, Bytes(8 * 24, 7)), bmpShort},
+        {"offset-past-end.bmp", bmp({2, 2, 24, 0, -1, 5000}, bmpRows), bmpShort},
+        {"huge.bmp", bmp({1 << 30, 1 << 30}, bmpRows), bmpShort},
     };
     for (const Case& c : cases) {
         const std::string path = c.content.empty() ? files_.path() + "/" + c.name : write(c.name, c.content);
@@ -111,7 +117,9 @@ TEST_F(ImageTextureTest, FailuresHaveTheirMessagesAndLeaveNoTexture) {
             Sablek::ImageTexture image(path);
             ADD_FAILURE() << c.name << " was read";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.name;
+            EXPECT_EQ(std::string(e.what()),
+                      c.reason ? "Cannot read image " + path + ": " + c.reason : "Cannot open image " + path)
+                << c.name;
         }
         EXPECT_TRUE(standin::liveTextures().empty()) << c.name;
     }

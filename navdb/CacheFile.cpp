@@ -1,0 +1,103 @@
+#include "navdb/CacheFile.h"
+
+#include "navdb/FileCrc32.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Corvane {
+namespace Database {
+
+namespace {
+
+const char kChecksumPrefix[] = "crc32 ";
+constexpr std::size_t kChecksumDigits = 8;
+// "crc32 " + eight hexadecimal digits + line end
+constexpr std::size_t kChecksumLineLength = sizeof kChecksumPrefix - 1 + kChecksumDigits + 1;
+
+std::uint32_t crcOf(std::string_view text) {
+    return crc32Update(0, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::optional<std::uint32_t> hexadecimal(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+} // namespace
+
+CacheFile::Read CacheFile::read(const std::string& path) {
+    bytes_.reset();
+    size_ = 0;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        failure_ = std::strerror(errno);
+        return errno == ENOENT ? Read::Missing : Read::Failed;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        failure_ = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        ::close(descriptor);
+        return Read::Failed;
+    }
+    // One buffer of the file's size, filled by the reads alone.
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    bytes_.reset(new char[size]);
+    while (size_ < size) {
+        const ssize_t got = ::read(descriptor, bytes_.get() + size_, size - size_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure_ = std::strerror(errno);
+            ::close(descriptor);
+            return Read::Failed;
+        }
+        if (got == 0)
+            break; // shorter now than when it was measured: the checksum will tell
+        size_ += static_cast<std::size_t>(got);
+    }
+    ::close(descriptor);
+    return Read::Whole;
+}
+
+std::optional<std::string_view> CacheFile::checkedArchive(std::string& problem) const {
+    const std::string_view text(bytes_.get(), size_);
+    const bool hasLine = text.size() >= kChecksumLineLength && text.back() == '\n' &&
+                         text.compare(text.size() - kChecksumLineLength, sizeof kChecksumPrefix - 1,
+                                      kChecksumPrefix) == 0;
+    const std::optional<std::uint32_t> stored =
+        hasLine ? hexadecimal(text.substr(text.size() - 1 - kChecksumDigits, kChecksumDigits)) : std::nullopt;
+    if (!stored) {
+        problem = "no checksum at its end";
+        return std::nullopt;
+    }
+    const std::string_view archive = text.substr(0, text.size() - kChecksumLineLength);
+    if (crcOf(archive) != *stored) {
+        problem = "its checksum does not match its contents";
+        return std::nullopt;
+    }
+    return archive;
+}
+
+void CacheFile::appendChecksum(std::string& archive) {
+    char line[kChecksumLineLength + 1];
+    std::snprintf(line, sizeof line, "%s%08x\n", kChecksumPrefix, static_cast<unsigned>(crcOf(archive)));
+    archive.append(line, kChecksumLineLength);
+}
+
+} // namespace Database
+} // namespace Corvane

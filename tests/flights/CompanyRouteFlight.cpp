@@ -1,0 +1,53 @@
+#include "CompanyRouteFlight.h"
+
+#include "core/FMS.h"
+#include "SphericalEarth.h"
+
+#include <utility>
+
+namespace flighttest {
+
+namespace {
+namespace earth = runner::earth;
+const earth::Point wings{47.475904, -121.359944};
+const earth::Point ellensburg{47.024700, -120.457200};
+} // namespace
+
+testkit::FlightStart beforeEllensburg() {
+    const earth::Point start = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
+    const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
+    return {start.latitudeDegrees, start.longitudeDegrees, 16000.0,
+            earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), 280.0};
+}
+
+bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
+    scenario.pause(true);
+    scenario.clearMessages();
+    scenario.press("rte");
+    scenario.type("KSEAKGEG");
+    scenario.press("RLSK3");
+    if (!scenario.pressLineShowing("ACTIVATE>")) {
+        problem = "no ACTIVATE>:\n" + scenario.screenText();
+        return false;
+    }
+    scenario.press("exec");
+    if (scenario.fms().activeRoute().co_name_ != "KSEAKGEG") {
+        problem = "the company route was not taken:\n" + scenario.screenText();
+        return false;
+    }
+    if (!scenario.pressLineShowing("PERF INIT>")) {
+        problem = "no PERF INIT>:\n" + scenario.screenText();
+        return false;
+    }
+    for (const auto& [text, key] : {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
+        scenario.type(text);
+        scenario.press(key);
+    }
+    if (!scenario.fms().performance_.predictionsAvailable()) {
+        problem = "no predictions after PERF INIT:\n" + scenario.screenText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace flighttest

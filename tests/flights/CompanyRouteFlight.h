@@ -1,0 +1,19 @@
+// The start of the flights on the Seattle to Spokane company route: the aircraft in flight before ELN,
+// the route loaded, activated and executed on the CDU, and PERF INIT filled.
+#pragma once
+
+#include "tests/kit/flights/FlightScenario.h"
+
+#include <string>
+
+namespace flighttest {
+
+// Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
+testkit::FlightStart beforeEllensburg();
+
+// With the flight model paused: the company route KSEAKGEG on RTE, ACTIVATE and EXEC, then PERF INIT for
+// the predictions (weight, reserves, FL160, cost index). False, with the screen in `problem`, when a
+// prompt was not shown or the route not taken.
+bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem);
+
+} // namespace flighttest

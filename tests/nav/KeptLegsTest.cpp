@@ -1,0 +1,229 @@
+// A flight route keeps each leg's geometry, course and length and its VIA/TO list from frame to frame
+// and computes again only what changed: the result is bit for bit what computing every leg gives, over
+// a flight along a route of every kind of leg with the edits a crew makes between frames.
+#include "nav/FlightRoute.h"
+#include "nav/MagneticVariation.h"
+#include "nav/WaypointClassRegistry.h"
+
+#include "RouteTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace Corvane::Geometry;
+using namespace Corvane::Navigation;
+using routetest::fix;
+
+namespace {
+
+const std::string kShippedModel = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+Navaid dme(const std::string& ident, double latitude, double longitude) {
+    return Navaid(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 113900, false, true, false,
+                  true, 130, 500, false, "", "");
+}
+
+// What differs between a route brought up to date with kept legs and one whose every leg was computed.
+std::string differences(const FlightRoute& kept, const FlightRoute& full) {
+    if (kept.size() != full.size() || kept.activeWaypointIndex() != full.activeWaypointIndex())
+        return "route length or active index";
+    std::string found;
+    for (unsigned i = 0; i < kept.size(); ++i) {
+        const Waypoint& a = kept.wpt_list_[i];
+        const Waypoint& b = full.wpt_list_[i];
+        std::string leg = ComputedLeg(a).differencesFrom(ComputedLeg(b));
+        const auto linkedToPrevious = [i](const FlightRoute& route, const Waypoint& waypoint) {
+            return waypoint.prev_wpt_ == (i > 0 ? &route.wpt_list_[i - 1] : nullptr);
+        };
+        if (a.is_active_leg_ != b.is_active_leg_ || linkedToPrevious(kept, a) != linkedToPrevious(full, b))
+            leg += " links";
+        if (!sameBits(a.estimated_.altitude_ft_.m_rep, b.estimated_.altitude_ft_.m_rep))
+            leg += " estimated altitude";
+        if (!leg.empty())
+            found += " [" + std::to_string(i) + " " + a.id_ + ": " + leg + "]";
+    }
+    if (kept.viaToList() != full.viaToList())
+        found += " [VIA/TO list]";
+    if (!sameBits(kept.topOfClimbWaypoint().lat_lon_.lat_, full.topOfClimbWaypoint().lat_lon_.lat_))
+        found += " [T/C]";
+    return found;
+}
+
+// A route of every kind of leg that keeps or computes its geometry, near 50N 8E: fly-by and overflown
+// fixes, a turn of more than 90 degrees, a required turn direction, a course to a fix, a DME arc, a
+// course to an altitude, a direct-to fix, a hold, a procedure turn and an intercept, then plain fixes.
+class KeptLegsTest : public ::testing::Test {
+protected:
+    KeptLegsTest() : model_(kShippedModel) {
+        state_.ppos_ = &ppos_;
+        state_.magnetic_model_ = &model_;
+        state_.magnetic_variation_ = angleFromDegrees(-1.5);
+        state_.ground_speed_kt_ = 280.0;
+        state_.altitude_ft_ = 3000.0;
+        state_.vertical_speed_fpm_ = 1500.0;
+
+        add(fix("W00", 50.00, 8.00));
+        add(fix("W01", 50.20, 8.30, "J1"));
+        Waypoint overflown = fix("W02", 50.25, 8.70, "J1");
+        overflown.restriction_.overfly_restriction_ = true;
+        add(overflown);
+        add(fix("W03", 50.60, 8.75));
+        add(fix("W04", 50.40, 8.85)); // back south: more than 90 degrees at W03
+        add(fix("W05", 50.40, 9.20));
+        add(CFCourseToFix("CF1", latitudeFromDegrees(50.5), longitudeFromDegrees(9.5), courseFromDegrees(70.0), nullptr,
+                          "", ""));
+        add(fix("W06", 50.75, 9.62));
+        const Navaid station = dme("DME", 50.9, 9.9);
+        AFArcToFix arc("AF1", latitudeFromDegrees(51.05), longitudeFromDegrees(9.75), latitudeFromDegrees(50.75),
+                       longitudeFromDegrees(9.62), station, courseFromDegrees(230.0), 10.0, courseFromDegrees(320.0),
+                       "", "");
+        arc.restriction_.turn_restriction_ = TurnDirection::Right;
+        add(arc);
+        add(fix("W07", 51.20, 9.90));
+        Corvane::Navigation::detail::XAXCourseToAlt<5> climb("CA1", latitudeFromDegrees(51.3), longitudeFromDegrees(10.1),
+                                        courseFromDegrees(60.0), 9000.0, "", "");
+        add(climb);
+        add(DFDirectToFix("DF1", latitudeFromDegrees(51.4), longitudeFromDegrees(10.4), nullptr, "", ""));
+        add(fix("W08", 51.30, 10.80));
+        HMHoldingToManualTermination hold(fix("W09", 51.35, 11.1));
+        hold.setHoldingTrack(90);
+        hold.setLegLengthMinutes(1.0);
+        add(hold);
+        add(fix("W10", 51.30, 11.4));
+        add(PIProcedureTurn("PI1", latitudeFromDegrees(51.3), longitudeFromDegrees(11.4), fix("W10", 51.30, 11.4),
+                            courseFromDegrees(45.0), 10.0, courseFromDegrees(270.0), 5.0, "", ""));
+        add(Corvane::Navigation::detail::XIXCourseToIntercept<5>("CI1", latitudeFromDegrees(51.2), longitudeFromDegrees(11.5),
+                                            courseFromDegrees(120.0), nullptr, "", ""));
+        add(CFCourseToFix("CF2", latitudeFromDegrees(51.0), longitudeFromDegrees(11.9), courseFromDegrees(160.0), nullptr,
+                          "", ""));
+        Waypoint leftTurn = fix("W11", 50.8, 12.0);
+        leftTurn.restriction_.turn_restriction_ = TurnDirection::Left;
+        add(leftTurn);
+        for (int i = 12; i < 30; ++i)
+            add(fix("W" + std::to_string(i), 50.8 - 0.1 * (i - 11), 12.0 + (i % 2 == 0 ? 0.35 : 0.0), "J2"));
+        kept_.setActiveWaypointIndex(1);
+        kept_.setTopOfClimbPoint(3, units::NauticalMiles(4.0));
+        full_ = kept_;
+    }
+
+    template <class Leg> void add(const Leg& leg) {
+        kept_.insertWaypoint(leg, static_cast<int>(kept_.size()), "", false, false);
+    }
+
+    // The per-frame leg update as computing every leg does it: each leg from the active one on, then
+    // the leg data refresh.
+    static void computeEveryLeg(FlightRoute& route, const AircraftState& state) {
+        const std::size_t count = route.size();
+        for (std::size_t i = route.activeWaypointIndex(); i < count; ++i)
+            route.wpt_list_[i].computeLeg(i == route.activeWaypointIndex(), &state,
+                                          i > 0 ? &route.wpt_list_[i - 1] : nullptr,
+                                          i + 1 < count ? &route.wpt_list_[i + 1] : nullptr);
+        route.updateLegData(0);
+    }
+
+    // A frame: the aircraft 1.5 NM further towards the active waypoint, climbing, a little faster; the
+    // next leg made active once it is within 2 NM or after 12 frames.
+    void frame() {
+        const Waypoint& active = kept_.wpt_list_[kept_.activeWaypointIndex()];
+        const double course = ppos_.courseTo(active);
+        ppos_.lat_lon_ = destinationPoint(ppos_.lat_lon_, course, units::NauticalMiles(1.5));
+        state_.true_track_ = Angle<3>(course);
+        state_.altitude_ft_ += 250.0;
+        state_.ground_speed_kt_ += 1.0;
+        kept_.updateLegs(state_);
+        computeEveryLeg(full_, state_);
+        ++frames_on_leg_;
+        const std::uint32_t next = kept_.activeWaypointIndex() + 1;
+        if (next < kept_.size() && (ppos_.distanceTo(active).m_rep < 2.0 || frames_on_leg_ > 12)) {
+            kept_.setActiveWaypointIndex(next);
+            full_.setActiveWaypointIndex(next);
+            frames_on_leg_ = 0;
+        }
+    }
+
+    MagneticVariation model_;
+    Waypoint ppos_ = fix("PPOS", 49.95, 7.95);
+    AircraftState state_;
+    FlightRoute kept_{&ppos_, nullptr};
+    FlightRoute full_{&ppos_, nullptr};
+    int frames_on_leg_ = 0;
+};
+
+} // namespace
+
+TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
+    // Between frames, as the crew and the guidance make them; each applied to both routes.
+    const std::map<int, std::function<void(FlightRoute&)>> edits = {
+        // The hold's inbound course: the leg before it reads the hold's track.
+        {4, [](FlightRoute& route) { route.holdAt(13)->setHoldingTrack(120); }},
+        {6, [](FlightRoute& route) { route.insertWaypoint(fix("NEW1", 50.5, 10.5), 24, "", false, false); }},
+        {14, [](FlightRoute& route) { route.deleteWaypoint(22); }},
+        // Written straight into the legs, with no refresh: the next frame must see them all the same.
+        {20, [](FlightRoute& route) { route.wpt_list_[25].restriction_.overfly_restriction_ = true; }},
+        // The fix before the overflown one: the leg after the overflown fix starts where the turn over it
+        // ends.
+        {26, [](FlightRoute& route) { route.wpt_list_[24].lat_lon_ = LatLonPair::fromDegrees(49.65, 12.1); }},
+        {28, [](FlightRoute& route) { route.wpt_list_[28].lat_lon_ = LatLonPair::fromDegrees(49.45, 12.5); }},
+        {30, [](FlightRoute& route) { route.wpt_list_[27].restriction_.turn_restriction_ = TurnDirection::Right; }},
+        // An airway written into a leg, then the refresh that follows every edit.
+        {34,
+         [](FlightRoute& route) {
+             route.wpt_list_[24].via_id_ = "J9";
+             route.updateLegData(0);
+         }},
+        {38, [](FlightRoute& route) { route.setTopOfClimbPoint(20, units::NauticalMiles(3.0)); }},
+        // A modification copied over the route, as EXEC does.
+        {44, [](FlightRoute& route) { route = FlightRoute(route); }},
+    };
+    int framesCompared = 0;
+    for (int frameNumber = 0; frameNumber < 400 && kept_.activeWaypointIndex() + 1 < kept_.size(); ++frameNumber) {
+        const auto edit = edits.find(frameNumber);
+        if (edit != edits.end()) {
+            edit->second(kept_);
+            edit->second(full_);
+        }
+        // The direct-to once the aircraft is past the hold: to a fix further on.
+        if (kept_.wpt_list_[kept_.activeWaypointIndex()].id_ == "W10" && kept_.wpt_list_[18].id_ == "W11") {
+            kept_.directTo(20);
+            full_.directTo(20);
+        }
+        frame();
+        const std::string found = differences(kept_, full_);
+        ASSERT_EQ(found, "") << "frame " << frameNumber << ", active " << kept_.activeWaypointIndex();
+        ++framesCompared;
+    }
+    EXPECT_EQ(kept_.activeWaypointIndex() + 1, kept_.size()) << "the flight did not reach the end of the route";
+    EXPECT_GT(framesCompared, 100);
+}
+
+TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThanTheirNeighbours) {
+    KeptLegs::Check check;
+    KeptLegs::setCheck(&check);
+    kept_.updateLegs(state_);
+    EXPECT_EQ(check.legs, 0u);
+    EXPECT_EQ(check.viaToLists, 0u);
+    // The first frames settle the leg data the computations read (each reads what the last refresh
+    // gave); then the aircraft moves on.
+    for (int i = 0; i < 5; ++i)
+        kept_.updateLegs(state_);
+    check = KeptLegs::Check();
+    ppos_.lat_lon_ = LatLonPair::fromDegrees(49.97, 7.97);
+    state_.altitude_ft_ += 100.0;
+    state_.ground_speed_kt_ += 20.0;
+    kept_.updateLegs(state_);
+    KeptLegs::setCheck(nullptr);
+    EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
+    // 36 legs from the active index 1 on. Computed: W01 (active) and W02 after it; the arc, the course
+    // to an altitude, the direct-to fix, the hold and the intercept, which compute their own legs; W06,
+    // which turns onto the arc. Every course and length from the leg into the active one on is kept.
+    EXPECT_EQ(check.legs, 28u);
+    EXPECT_EQ(check.viaToLists, 1u);
+    EXPECT_EQ(check.measures, 36u);
+}

@@ -1,0 +1,142 @@
+#include "webcdu/IoWorker.h"
+
+#include "webcdu/ServerLog.h"
+#include "webcdu/SocketDescriptors.h"
+#include "webcdu/connection.h"
+
+#include <algorithm>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/system/system_error.hpp>
+#include <unistd.h>
+
+namespace Quillon::server {
+
+namespace {
+
+void throwOnError(const boost::system::error_code& error, const char* step) {
+    if (error)
+        throw boost::system::system_error(error, step);
+}
+
+} // namespace
+
+IoWorker::IoWorker(RequestHandler& handler, const ServerLimits& limits,
+                   std::atomic<size_t>& serverConnections)
+    : io_(1), work_(boost::asio::make_work_guard(io_)), acceptor_(io_), handler_(handler), limits_(limits),
+      connection_manager_(limits.maxConnections, limits.ioThreads, serverConnections),
+      accept_backoff_timer_(io_), thread_([this] { runLoggingErrors(io_, "server's I/O thread"); }) {}
+
+IoWorker::~IoWorker() {
+    stop();
+    thread_.join();
+}
+
+unsigned short IoWorker::listen(const boost::asio::ip::tcp::endpoint& endpoint,
+                                const std::vector<IoWorker*>& workers) {
+    using boost::asio::ip::tcp;
+    // The thread does not touch the acceptor before the accept is posted to it.
+    boost::system::error_code error;
+    acceptor_.open(endpoint.protocol(), error);
+    throwOnError(error, "open");
+    closeOnExec(acceptor_.native_handle());
+    if (endpoint.protocol() == tcp::v6()) {
+        acceptor_.set_option(boost::asio::ip::v6_only(false), error);
+        throwOnError(error, "set_option");
+    }
+    acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+    throwOnError(error, "set_option");
+    acceptor_.bind(endpoint, error);
+    throwOnError(error, "bind");
+    acceptor_.listen(boost::asio::socket_base::max_listen_connections, error);
+    throwOnError(error, "listen");
+    const unsigned short port = acceptor_.local_endpoint(error).port();
+    workers_ = workers;
+    boost::asio::post(io_, [this] { startAccept(); });
+    return port;
+}
+
+void IoWorker::startAccept() {
+    acceptor_.async_accept(
+        [this](const boost::system::error_code& error, boost::asio::ip::tcp::socket socket) {
+            handleAccept(error, std::move(socket));
+        });
+}
+
+void IoWorker::handleAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket) {
+    if (!acceptor_.is_open())
+        return;
+    if (error) {
+        // Out of descriptors or memory: accepting again at once would only spin.
+        logServerError("accept failed: " + error.message());
+        acceptAfterBackoff();
+        return;
+    }
+    accept_backoff_ = std::chrono::milliseconds(0);
+    startAccept();
+    closeOnExec(socket.native_handle());
+    IoWorker* least = this;
+    if (connection_manager_.liveCount() > 0)
+        for (IoWorker* worker : workers_)
+            if (worker->load() < least->load())
+                least = worker;
+    if (least == this)
+        serve(std::move(socket));
+    else
+        handOver(std::move(socket), *least);
+}
+
+// The descriptor leaves this service for the other one's; a socket that cannot move is closed.
+void IoWorker::handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker) {
+    boost::system::error_code error;
+    const auto protocol = socket.local_endpoint(error).protocol();
+    if (error)
+        return;
+    const int descriptor = socket.release(error);
+    if (error)
+        return;
+    boost::asio::ip::tcp::socket moved(worker.io_);
+    moved.assign(protocol, descriptor, error);
+    if (error) {
+        ::close(descriptor);
+        return;
+    }
+    worker.adopt(std::move(moved));
+}
+
+void IoWorker::adopt(boost::asio::ip::tcp::socket socket) {
+    handed_over_.fetch_add(1, std::memory_order_relaxed);
+    boost::asio::post(io_, [this, socket = std::move(socket)]() mutable {
+        handed_over_.fetch_sub(1, std::memory_order_relaxed);
+        if (!stopped_)
+            serve(std::move(socket));
+    });
+}
+
+void IoWorker::serve(boost::asio::ip::tcp::socket socket) {
+    connection_manager_.start(
+        std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_));
+}
+
+void IoWorker::acceptAfterBackoff() {
+    accept_backoff_ = accept_backoff_.count() == 0 ? limits_.firstAcceptBackoff
+                                                   : std::min(accept_backoff_ * 2, limits_.lastAcceptBackoff);
+    accept_backoff_timer_.expires_after(accept_backoff_);
+    accept_backoff_timer_.async_wait([this](const boost::system::error_code& error) {
+        if (!error && acceptor_.is_open())
+            startAccept();
+    });
+}
+
+void IoWorker::stop() {
+    boost::asio::post(io_, [this] {
+        stopped_ = true;
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        accept_backoff_timer_.cancel(ignored);
+        connection_manager_.stopAll();
+        work_.reset();
+    });
+}
+
+} // namespace Quillon::server

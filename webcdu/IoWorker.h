@@ -1,0 +1,73 @@
+// IoWorker: one of the server's I/O threads, with its own I/O service and its own set of live
+// connections. Everything of a connection (reads, the request's answer, the write, the close) runs on
+// the thread of the worker that holds it, so a connection needs no lock.
+//
+// One worker listens. It serves a connection it accepts itself while it holds no other, so that a
+// lone client costs no hand-over between threads; otherwise it hands the connection to the worker
+// with the fewest, so that many clients are served side by side. (Every worker accepting for itself
+// would wake them all for each connection.)
+#pragma once
+
+#include "webcdu/ConnectionManager.h"
+#include "webcdu/ServerLimits.h"
+
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <thread>
+#include <vector>
+
+namespace Quillon::server {
+
+class RequestHandler;
+
+class IoWorker {
+public:
+    // Starts the thread. `serverConnections`: the live connections of all the server's workers,
+    // which the limits bound.
+    IoWorker(RequestHandler& handler, const ServerLimits& limits, std::atomic<size_t>& serverConnections);
+    // Stops (if not yet asked to) and waits for the thread to end.
+    ~IoWorker();
+    IoWorker(const IoWorker&) = delete;
+    IoWorker& operator=(const IoWorker&) = delete;
+
+    // Binds `endpoint`, listens and starts accepting, handing connections to `workers` (this one
+    // among them) as they come. A failing step throws a boost::system::system_error naming it:
+    // "open", "set_option", "bind" or "listen". Returns the port bound.
+    unsigned short listen(const boost::asio::ip::tcp::endpoint& endpoint,
+                          const std::vector<IoWorker*>& workers);
+
+    // Any thread: stops accepting, closes every connection and lets the thread end once nothing is
+    // left in flight.
+    void stop();
+
+private:
+    // Live connections and those handed over but not yet started; any thread.
+    size_t load() const {
+        return connection_manager_.liveCount() + handed_over_.load(std::memory_order_relaxed);
+    }
+    // Any thread: `socket`, of this worker's service, becomes a connection on this worker's thread.
+    void adopt(boost::asio::ip::tcp::socket socket);
+    void serve(boost::asio::ip::tcp::socket socket);
+    void handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker);
+    void startAccept();
+    void handleAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+    void acceptAfterBackoff();
+
+    boost::asio::io_context io_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    RequestHandler& handler_;
+    const ServerLimits& limits_;
+    ConnectionManager connection_manager_;
+    std::atomic<size_t> handed_over_{0};
+    std::vector<IoWorker*> workers_;
+    boost::asio::steady_timer accept_backoff_timer_;
+    std::chrono::milliseconds accept_backoff_{0};
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
+} // namespace Quillon::server
