@@ -2,6 +2,7 @@
 
 #include "nav/Airport.h"
 #include "nav/CFCourseToFix.h"
+#include "nav/MagneticVariation.h"
 #include "nav/Navaid.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace Corvane {
@@ -109,16 +111,22 @@ void KeptLegs::setCheck(Check* check) {
     activeCheck = check;
 }
 
-KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next)
+KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
+                         const Waypoint* next)
     : track(leg.leg_cache_data_.trkToWpt), distance(leg.leg_cache_data_.distToWptNM.m_rep),
       turn(leg.leg_cache_data_.trkAngleDiff), latitude(leg.lat_lon_.lat_), longitude(leg.lat_lon_.lon_),
       turn_centre_latitude(leg.turn_centre_.lat_), turn_centre_longitude(leg.turn_centre_.lon_) {
     const bool previousOverflown = previous != nullptr && previous->restriction_.overfly_restriction_;
+    const std::optional<Waypoint::InterceptCourse> intercept =
+        next != nullptr ? next->interceptCourse() : std::nullopt;
     flags = (leg.restriction_.overfly_restriction_ ? 1u : 0u) | (leg.active_track_set_ ? 2u : 0u) |
-            (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u);
-    if (previousOverflown) {
-        previous_turn_entry_latitude = previous->turnEntryLatitude();
-        previous_turn_entry_longitude = previous->turnEntryLongitude();
+            (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
+            (intercept ? 32u : 0u);
+    if (previous != nullptr) {
+        previous_turn_entry_latitude = previous->turn_entry_point_.lat_;
+        previous_turn_entry_longitude = previous->turn_entry_point_.lon_;
+        previous_latitude = previous->lat_lon_.lat_;
+        previous_longitude = previous->lat_lon_.lon_;
     }
     if (next != nullptr) {
         next_latitude = next->lat_lon_.lat_;
@@ -126,10 +134,16 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Wa
         next_track = next->leg_cache_data_.trkToWpt;
         next_distance = next->leg_cache_data_.distToWptNM.m_rep;
     }
+    if (intercept) {
+        next_intercept_course = intercept->courseRadians;
+        next_intercept_turn = intercept->turnRadians;
+        next_intercept_length = intercept->lengthFromPreviousFixNm;
+        variation = state.magnetic_model_ != nullptr ? state.magnetic_model_->variationAt(leg) : 0.0;
+    }
 }
 
 bool KeptLegs::Inputs::operator==(const Inputs& other) const {
-    static_assert(sizeof(Inputs) == 14 * sizeof(double), "no padding, so that the bytes are the values");
+    static_assert(sizeof(Inputs) == 20 * sizeof(double), "no padding, so that the bytes are the values");
     return std::memcmp(this, &other, sizeof(Inputs)) == 0;
 }
 
@@ -145,7 +159,7 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
         compute(leg, active, state, previous, next);
         return;
     }
-    const Inputs inputs(leg, previous, next);
+    const Inputs inputs(leg, state, previous, next);
     if (kept.type != nullptr && *kept.type == typeid(leg) && kept.inputs == inputs) {
         // The full computation, for a check, on a copy of the leg as it is now.
         std::unique_ptr<Waypoint> computed(activeCheck != nullptr ? leg.clone() : nullptr);

@@ -87,7 +87,7 @@ private:
     // compared bit for bit, as it holds nothing but doubles and one word of flags.
     struct Inputs {
         Inputs() = default;
-        Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next);
+        Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous, const Waypoint* next);
         bool operator==(const Inputs& other) const;
 
         double track = 0.0;
@@ -99,13 +99,21 @@ private:
         double turn_centre_latitude = 0.0;
         double turn_centre_longitude = 0.0;
         std::uint64_t flags = 0;
-        // After an overflown previous waypoint the inbound track restarts where the aircraft rejoined it.
+        // The turn is planned from the track on which the path arrives: from where the turn at the
+        // previous waypoint rejoined the leg, or from that waypoint.
         double previous_turn_entry_latitude = 0.0;
         double previous_turn_entry_longitude = 0.0;
+        double previous_latitude = 0.0;
+        double previous_longitude = 0.0;
         double next_latitude = 0.0;
         double next_longitude = 0.0;
         double next_track = 0.0;
         double next_distance = 0.0;
+        // Onto an intercept leg the turn ends on its course, made true here.
+        double next_intercept_course = 0.0;
+        double next_intercept_turn = 0.0;
+        double next_intercept_length = 0.0;
+        double variation = 0.0;
     };
 
     struct Leg {

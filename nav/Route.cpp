@@ -152,13 +152,13 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         const LatLonPair legFrom = directStart.value_or(previous.position());
         const LegMeasure measured = kept != nullptr ? kept->measure(e, legFrom, leg.position())
                                                     : LegMeasure::between(legFrom, leg.position());
-        // A leg that starts where it ends (a procedure turn at the fix just reached) keeps the track it
-        // is entered on: between two equal points the course would be north, and the turn after it
-        // would be planned from there.
-        const bool startsWhereItEnds = measured.distance.m_rep <= kSamePositionNm;
+        // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
+        // point a few hundredths of a mile off the threshold) keeps the track it is entered on: its own
+        // course would point anywhere, and the turns before and after it would be planned from that.
         if (!leg.hasOwnInboundTrack())
-            data.trkToWpt = startsWhereItEnds ? previous.leg_cache_data_.trkToWpt
-                                              : Geometry::Angle<3>(measured.course.rad());
+            data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
+                                ? previous.leg_cache_data_.trkToWpt
+                                : Geometry::Angle<3>(measured.course.rad());
         data.distToWptNM = legIsManual || (previousIsManual && !directStart)
                                ? units::NauticalMiles(0.0)
                                : measured.distance;

@@ -125,62 +125,111 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
     is_active_leg_ = active;
     aircraft_state_ = state;
     prev_wpt_ = previous;
-    computeTurnCentre(active, state, previous, next);
-    computeLegStartAndTurnEntry(next);
+    computeTurn(active, state, previous, next);
     if (active && state != nullptr && state->ppos_ != nullptr)
         computeActiveLegTrack(*state, next);
 }
 
+void Waypoint::computeTurn(bool active, const AircraftState* state, const Waypoint* previous,
+                           const Waypoint* next) {
+    const InboundPath inbound = inboundPath(state, previous, next);
+    computeTurnCentre(active, state, previous, next, inbound);
+    computeLegStartAndTurnEntry(next, inbound);
+}
+
+// The path into this waypoint is drawn and flown from where the turn at the previous one rejoined the
+// leg (or from the previous waypoint, before that turn is known), and the path out along the next leg
+// from here: the turn here begins and ends on them. So it is planned from the track on which that path
+// arrives onto the course on which the next leg leaves, in the leg after the turn before. The recorded
+// tracks can differ from those: a track is an initial course, off the arriving one on a long leg by
+// the convergence of the meridians; an intercept leg records its magnetic course.
+Waypoint::InboundPath Waypoint::inboundPath(const AircraftState* state, const Waypoint* previous,
+                                            const Waypoint* next) const {
+    InboundPath inbound{leg_cache_data_.trkToWpt, leg_cache_data_.trkAngleDiff,
+                        leg_cache_data_.distToWptNM.m_rep,
+                        next != nullptr ? next->leg_cache_data_.trkToWpt.rad() : 0.0};
+    if (previous != nullptr && !hasOwnInboundTrack()) {
+        LatLonPair from = previous->turn_entry_point_;
+        if (std::fabs(from.latitude().degrees()) < 0.001 || std::fabs(from.longitude().degrees()) < 0.001)
+            from = previous->lat_lon_;
+        inbound.legLengthNm = from.distanceTo(lat_lon_).m_rep;
+        if (inbound.legLengthNm > kShortestLegWithDirectionNm)
+            inbound.track = Angle<5>(courseTo(from) + kPi);
+    }
+    // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
+    // none is made; a turn the next leg requires the long way round keeps that way.
+    const double recordedTurn = leg_cache_data_.trkAngleDiff;
+    if (next == nullptr || next->asArc() != nullptr || hasNoPosition(*next) || recordedTurn == 0.0 ||
+        !(distanceTo(*next).m_rep > kShortestLegWithDirectionNm))
+        return inbound;
+    // An intercept leg ends where its course meets the leg after it, which it finds from where this turn
+    // ends: it leaves on that course (true here), else its end and this turn would chase each other.
+    const auto intercept = next->interceptCourse();
+    const double courseOut =
+        intercept ? courseDifference(Angle<5>(intercept->courseRadians), variationAt(state, *this)).rad()
+                  : courseTo(*next).rad();
+    double turn = Angle<5>(inbound.track).signedDifference(courseOut);
+    if (recordedTurn > kPi && turn < 0.0)
+        turn += kTwoPi;
+    else if (recordedTurn < -kPi && turn > 0.0)
+        turn -= kTwoPi;
+    inbound.turnAngle = turn;
+    inbound.courseOut = courseOut;
+    return inbound;
+}
+
 void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
-                                 const Waypoint* next) {
-    const double trackToHere = leg_cache_data_.trkToWpt;
-    const double legLengthNm = leg_cache_data_.distToWptNM.m_rep;
+                                 const Waypoint* next, const InboundPath& inbound) {
+    const double trackToHere = inbound.track;
+    const double legLengthNm = inbound.legLengthNm;
     const ArcLeg* nextArc = next != nullptr ? next->asArc() : nullptr;
     double radius = 0.0;
     double anticipation = 0.0;
     // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
     // fix, so the next leg starts there, on its published course.
     const double nextLegNm = next != nullptr ? distanceTo(*next).m_rep : 0.0;
-    if (next == nullptr || nextLegNm <= 0.2 || isProcedureTurn()) {
+    if (next == nullptr || nextLegNm <= kShortestLegWithDirectionNm || isProcedureTurn()) {
         turn_centre_ = lat_lon_;
     } else {
-        radius = turnRadiusNm(active, nextLegNm, state != nullptr ? state->ground_speed_kt_ : 0.0);
-        const double turnAngle = leg_cache_data_.trkAngleDiff;
+        const auto nextIntercept = next->interceptCourse();
+        radius = turnRadiusNm(active, nextIntercept ? nextIntercept->lengthFromPreviousFixNm : nextLegNm,
+                              state != nullptr ? state->ground_speed_kt_ : 0.0);
+        const double turnAngle = inbound.turnAngle;
         if (restriction_.overfly_restriction_) {
             if (std::fabs(degrees(turnAngle)) > 5.0)
                 turn_centre_ =
                     destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
             else
                 radius = 0.0;
-        } else if (nextArc != nullptr && legLengthNm > 1.0 && previous != nullptr &&
+        } else if (nextArc != nullptr && leg_cache_data_.distToWptNM.m_rep > 1.0 && previous != nullptr &&
                    !previous->restriction_.overfly_restriction_) {
             double arcStart =
                 courseDifference(next->inboundCourse(0.0), variationAt(state, nextArc->centre()));
-            double x = leg_cache_data_.trkToWpt.signedDifference(arcStart);
+            double x = Angle<5>(trackToHere).signedDifference(arcStart);
             x = std::max(-kHalfPi, std::min(kHalfPi, x));
             leg_cache_data_.trkAngleDiff = Angle<0>(x);
             const FlyByTurn turn = flyByTurn(x, radius, legLengthNm);
             radius = turn.radiusNm;
             anticipation = turn.anticipationNm;
             turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
+        } else if (previous != nullptr && !hasOwnInboundTrack() && !(legLengthNm > kShortestLegWithDirectionNm)) {
+            // After a leg too short to have a direction there is nowhere for a turn to begin: the path
+            // turns at this fix.
+            radius = 0.0;
+            turn_centre_ = lat_lon_;
         } else if (std::fabs(degrees(turnAngle)) > 5.0 && nextArc == nullptr) {
-            double track = trackToHere;
-            double x = turnAngle;
-            if (previous != nullptr && previous->restriction_.overfly_restriction_) {
-                // After an overfly the inbound track restarts where the aircraft rejoined it.
-                LatLonPair rejoin(previous->turnEntryLatitude(), previous->turnEntryLongitude());
-                track = rejoin.courseTo(lat_lon_);
-                x = Angle<5>(track).signedDifference(next->leg_cache_data_.trkToWpt);
-            }
-            if (std::fabs(x) <= kHalfPi) {
-                const FlyByTurn turn = flyByTurn(x, radius, legLengthNm);
+            if (std::fabs(turnAngle) <= kHalfPi) {
+                const FlyByTurn turn = flyByTurn(turnAngle, radius, legLengthNm);
                 radius = turn.radiusNm;
                 anticipation = turn.anticipationNm;
-                turn_centre_ = bisectorCentre(lat_lon_, track, x, radius);
+                turn_centre_ = bisectorCentre(lat_lon_, trackToHere, turnAngle, radius);
             } else {
-                anticipation = std::min(legLengthNm, radius);
-                turn_centre_ = destinationPoint(lat_lon_, track + radians(x > 0.0 ? 135.0 : -135.0),
-                                                radius * kSquareRootOfTwo);
+                // A turn the leg before is too short for starts where that leg starts: the tighter one.
+                radius = std::min(radius, std::max(0.0, legLengthNm));
+                anticipation = radius;
+                turn_centre_ =
+                    destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 135.0 : -135.0),
+                                     radius * kSquareRootOfTwo);
             }
         } else {
             radius = 0.0;
@@ -190,8 +239,9 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
     turn_anticipation_nm_ = anticipation;
 }
 
-void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next) {
-    const double x = leg_cache_data_.trkAngleDiff;
+void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound) {
+    const double x =
+        next != nullptr && next->asArc() != nullptr ? leg_cache_data_.trkAngleDiff.rad() : inbound.turnAngle;
     if (next == nullptr || hasNoPosition(*next) || isProcedureTurn()) {
         leg_start_point_ = turn_entry_point_ = lat_lon_;
     } else if (restriction_.overfly_restriction_) {
@@ -206,43 +256,45 @@ void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next) {
         // to the arc's end.
         leg_start_point_ =
             turn_anticipation_nm_.m_rep > 0.0
-                ? destinationPoint(lat_lon_, leg_cache_data_.trkToWpt + x, turn_anticipation_nm_.m_rep)
+                ? destinationPoint(lat_lon_, inbound.track + x, turn_anticipation_nm_.m_rep)
                 : lat_lon_;
         turn_entry_point_ = leg_start_point_;
     } else if (std::fabs(x) <= kHalfPi) {
-        const double nextLegNm = next->leg_cache_data_.distToWptNM.m_rep;
+        // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
+        // termination, which still runs out on its course.
+        const double nextLegNm = distanceTo(*next).m_rep;
         leg_start_point_ =
             nextLegNm > 1.0 / (1 << 23)
                 ? intermediatePoint(lat_lon_, next->lat_lon_, turn_anticipation_nm_.m_rep / nextLegNm)
                 : lat_lon_;
         turn_entry_point_ = leg_start_point_;
     } else {
-        computeWideTurnExit(*next);
+        computeWideTurnExit(*next, inbound);
     }
 }
 
-void Waypoint::computeWideTurnExit(const Waypoint& next) {
-    const double x = leg_cache_data_.trkAngleDiff;
+void Waypoint::computeWideTurnExit(const Waypoint& next, const InboundPath& inbound) {
+    const double x = inbound.turnAngle;
     const double xDegrees = degrees(x);
     const double radius = turn_radius_nm_.m_rep;
     const bool right = x > 0.0;
-    LatLonPair turnBegins = destinationPoint(lat_lon_, leg_cache_data_.trkToWpt + kPi, radius);
+    LatLonPair turnBegins = destinationPoint(lat_lon_, inbound.track + kPi, radius);
     double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
     double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
     double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
     LatLonPair turnEnds =
         destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
     leg_start_point_ = turnEnds;
-    double nextTrack = next.leg_cache_data_.trkToWpt;
-    double interceptHeading = degrees(nextTrack) + (right ? 40.0 : -40.0);
+    double interceptHeading = degrees(inbound.courseOut) + (right ? 40.0 : -40.0);
     double direct = turnEnds.courseTo(next.lat_lon_).degrees();
     double heading = floorMod(interceptHeading, 360.0);
     if ((right && heading < direct) || (!right && heading > direct)) {
         turn_entry_point_ = turnEnds;
     } else {
-        // The next leg lies behind its end point, so its line is taken on the reverse track.
-        turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, nextTrack + kPi)
-                                .value_or(leg_start_point_);
+        // The next leg lies behind its end point: its line is the great circle back from there.
+        turn_entry_point_ =
+            findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, next.lat_lon_.courseTo(lat_lon_))
+                .value_or(leg_start_point_);
     }
 }
 

@@ -93,6 +93,10 @@ public:
         }
     };
 
+    // A leg no longer than this has no direction of its own: no turn is planned onto it, and it keeps
+    // the track it is entered on.
+    static constexpr double kShortestLegWithDirectionNm = 0.2;
+
     Waypoint();
     Waypoint(const std::string& ident, Geometry::Angle<1> latitude, Geometry::Angle<2> longitude,
              const std::string& name, const std::string& country);
@@ -137,10 +141,13 @@ public:
     // A course to a fix (CF): the magnetic course the guidance flies into the fix; none otherwise.
     virtual std::optional<Geometry::Angle<5>> courseToFix() const;
     // An intercept leg (CI, VI): the course it flies, taken as its track, and its turn onto the leg it
-    // intercepts (radians, positive right); none for any other leg.
+    // intercepts (radians, positive right); none for any other leg. Its end is found from where the turn
+    // onto it ends, so that turn is sized by the length it would have from the fix before it instead:
+    // sized by its own result, the turn and the end would move each other on every frame.
     struct InterceptCourse {
         double courseRadians;
         double turnRadians;
+        double lengthFromPreviousFixNm;
     };
     virtual std::optional<InterceptCourse> interceptCourse() const;
     // How an intercept leg before this one finds its end: where its course meets this leg's arrival
@@ -215,8 +222,21 @@ public:
 protected:
     // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
     static double variationAt(const AircraftState* state, const Waypoint& where);
+    // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
+    // turn entry), for a leg that has just moved its end.
+    void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next);
 
 private:
+    // The path by which the leg arrives here: its track at this waypoint, the turn from it onto the next
+    // leg (radians, positive right), the length of the leg left after the turn before, and the true course
+    // on which the next leg leaves.
+    struct InboundPath {
+        double track;
+        double turnAngle;
+        double legLengthNm;
+        double courseOut;
+    };
+    InboundPath inboundPath(const AircraftState* state, const Waypoint* previous, const Waypoint* next) const;
     // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
     // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
     // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
@@ -224,9 +244,9 @@ private:
     // the geometry of a leg that is not active while all that these read stays the same
     // (KeptLegs::Inputs): whatever they come to read must be compared there too.
     void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
-                           const Waypoint* next);
-    void computeLegStartAndTurnEntry(const Waypoint* next);
-    void computeWideTurnExit(const Waypoint& next);
+                           const Waypoint* next, const InboundPath& inbound);
+    void computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound);
+    void computeWideTurnExit(const Waypoint& next, const InboundPath& inbound);
     void computeActiveLegTrack(const AircraftState& state, const Waypoint* next);
 
     friend class boost::serialization::access;

@@ -32,7 +32,7 @@ template <int N> XIXCourseToIntercept<N>* XIXCourseToIntercept<N>::clone() const
 }
 
 template <int N> std::optional<Waypoint::InterceptCourse> XIXCourseToIntercept<N>::interceptCourse() const {
-    return InterceptCourse{crs_.rad(), intercept_angle_};
+    return InterceptCourse{crs_.rad(), intercept_angle_, length_from_previous_fix_nm_};
 }
 
 template <int N>
@@ -45,14 +45,18 @@ void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state
     switch (next->interceptedAs()) {
     case Interception::DmeArc:
         interceptArc(from, *next->asArc(), state);
+        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
         break;
     case Interception::HalfwayToFix:
         lat_lon_ = intermediatePoint(from.position(), next->position(), 0.5);
+        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
         break;
     case Interception::ArrivalCourse:
         interceptLeg(from, *next, state);
         break;
     }
+    // The turn at the end just found, not at last frame's: the end moves with the turn before it.
+    computeTurn(active, state, previous, next);
 }
 
 template <int N>
@@ -116,14 +120,21 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
                 next.distanceTo(crossing).m_rep > kInterceptRangeNm)
                 throw std::runtime_error("INTC shoot fault");
             lat_lon_ = crossing;
+            try {
+                length_from_previous_fix_nm_ = from.distanceTo(crossingFrom(from.position())).m_rep;
+            } catch (const std::runtime_error&) {
+                length_from_previous_fix_nm_ = from.distanceTo(crossing).m_rep;
+            }
         } catch (const std::runtime_error&) {
             lat_lon_ = crossingFrom(from.position());
+            length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
         }
         intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
         intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {
         intercept_failure_.failed("%s\n", error.what());
         lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
+        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
     }
 }
 

@@ -30,6 +30,8 @@ public:
 
     Geometry::Angle<N> crs_;       // magnetic
     double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
+    // From the fix before this leg to where its course from there ends it; not archived.
+    double length_from_previous_fix_nm_ = 0.0;
     FailureReport intercept_failure_; // not archived
 
 private:

@@ -11,8 +11,6 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double degreesPerRadian = 180.0 / pi;
-constexpr double wideTurnDegreesFrom = 90.0;
-constexpr double wideTurnMargin = 40.0, wideTurnGrowth = 1.4;
 constexpr double noTurnDegreesFrom = 270.0;
 constexpr int sixteenthsPerDegree = 16;
 constexpr double fullTurnDegrees = 360.0;
@@ -28,37 +26,20 @@ std::optional<double> turnStartFraction(float legNm, float anticipationNm) {
     return static_cast<double>(remaining / legNm);
 }
 
-double overflyTurnDegrees(double courseOutRadians, double nextTrackRadians) {
-    double course = std::fmod(courseOutRadians, 2 * pi);
-    if (course < 0)
-        course += 2 * pi;
-    double difference = course - nextTrackRadians;
-    if (difference < -pi)
-        difference += 2 * pi;
-    else if (difference > pi)
-        difference -= 2 * pi;
-    return -difference * degreesPerRadian;
-}
-
-double wideTurnDegrees(double turnDegrees) {
-    const bool right = turnDegrees > 0;
-    const double shifted = right ? turnDegrees + wideTurnMargin : turnDegrees - wideTurnMargin;
-    const double grown = turnDegrees + wideTurnGrowth * (right ? turnDegrees - wideTurnDegreesFrom
-                                                               : turnDegrees + wideTurnDegreesFrom);
-    return std::fabs(shifted) < std::fabs(grown) ? shifted : grown;
-}
-
-std::optional<SixteenthsArc> turnArc(double trackDegrees, double turnDegrees, double radiusPixels) {
-    if (!(radiusPixels > FLT_EPSILON) || !(std::fabs(turnDegrees) < noTurnDegreesFrom) || !std::isfinite(trackDegrees))
+std::optional<SixteenthsArc> turnArcBetween(double beginsDegrees, double endsDegrees, bool right) {
+    if (!std::isfinite(beginsDegrees) || !std::isfinite(endsDegrees))
         return std::nullopt;
-    // The aircraft starts the turn abeam the centre: left of it in a right turn, right of it in a left one.
-    const double startDegrees = turnDegrees > 0 ? 180.0 - trackDegrees : fullTurnDegrees - trackDegrees;
-    return SixteenthsArc{static_cast<int>(startDegrees * sixteenthsPerDegree),
-                         static_cast<int>(-sixteenthsPerDegree * turnDegrees)};
+    const double around =
+        std::fmod(right ? beginsDegrees - endsDegrees : endsDegrees - beginsDegrees, fullTurnDegrees);
+    const double sweep = around < 0 ? around + fullTurnDegrees : around;
+    if (!(sweep < noTurnDegreesFrom))
+        return std::nullopt;
+    return SixteenthsArc{static_cast<int>(beginsDegrees * sixteenthsPerDegree),
+                         static_cast<int>((right ? -sweep : sweep) * sixteenthsPerDegree)};
 }
 
-std::optional<SixteenthsArc> arcLegArc(double startRadialDegrees, double endRadialDegrees, TurnDirection direction,
-                                       double anticipationNm, double radiusNm) {
+std::optional<SixteenthsArc> arcLegArc(double startRadialDegrees, double endRadialDegrees,
+                                       TurnDirection direction, double anticipationNm, double radiusNm) {
     if (!(radiusNm > 0) || !std::isfinite(startRadialDegrees) || !std::isfinite(endRadialDegrees))
         return std::nullopt;
     double sweep;

@@ -1,6 +1,5 @@
-// The numbers behind the flight-plan path on the display: where a turn starts, the angle a turn arc
-// sweeps after an overfly or in a wide turn, the screen angles of turn arcs and arc legs, and the
-// size of a holding pattern. Angles are degrees unless a name says radians.
+// The numbers behind the flight-plan path on the display: where a turn starts, the screen angles of
+// turn arcs and arc legs, and the size of a holding pattern. Angles are degrees unless a name says radians.
 #pragma once
 
 #include "nav/WaypointCodes.h"
@@ -14,14 +13,6 @@ namespace VorlundQ8 {
 // as the leg). Single precision, as the turn geometry is kept.
 std::optional<double> turnStartFraction(float legNm, float anticipationNm);
 
-// The turn (positive right) after an overfly waypoint: from the course flown out of it to the next
-// leg's track, wrapped into half a turn either way.
-double overflyTurnDegrees(double courseOutRadians, double nextTrackRadians);
-
-// A turn of more than 90 degrees flown as a wide turn: the arc drawn for a course change of
-// `turnDegrees` (the smaller of the two candidates the rule gives).
-double wideTurnDegrees(double turnDegrees);
-
 // An arc in sixteenths of a degree, counter-clockwise from east on the screen; a negative sweep runs
 // clockwise.
 struct SixteenthsArc {
@@ -29,10 +20,10 @@ struct SixteenthsArc {
     int sweep;
 };
 
-// The turn arc of a waypoint reached on `trackDegrees` (true) turning `turnDegrees` (positive right)
-// on a radius of `radiusPixels`: it starts abeam the centre and sweeps the turn. None for no radius or
-// a turn of 270 degrees or more, which is no turn the aircraft flies.
-std::optional<SixteenthsArc> turnArc(double trackDegrees, double turnDegrees, double radiusPixels);
+// A turn arc from the screen angle at which it begins to the one at which it ends (degrees counter-
+// clockwise from east), turning right (clockwise) or left. None when it would sweep 270 degrees or more,
+// which is no turn the aircraft flies.
+std::optional<SixteenthsArc> turnArcBetween(double beginsDegrees, double endsDegrees, bool right);
 
 // An arc leg from the radial `startRadialDegrees` to `endRadialDegrees` about its centre, turning
 // left or right, shortened at its end by the next turn's anticipation. None for an arc given no turn

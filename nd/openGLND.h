@@ -10,6 +10,7 @@
 // route labels (openGLNDMapLabels.cpp) and the display modes (openGLNDModes.cpp).
 #pragma once
 
+#include "core/systems/TunedStation.h"
 #include "nav/Airport.h"
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
@@ -17,7 +18,6 @@
 #include "nd/NdColours.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/RouteSymbols.h"
-#include "core/systems/TunedStation.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
@@ -78,7 +78,7 @@ public:
     // range spanning 320 pixels centred or 314 expanded.
     void configureMapProjection(bool centred);
 
-    // ---- text: the top of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
+    // ---- text: the baseline of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
     void drawText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
                   float alpha);
     void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour);
@@ -193,11 +193,11 @@ private:
                           RouteKind kind, SymbolPoints& points);
     void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind, bool centred);
     void drawActiveRunways(const Corvane::Navigation::FlightRoute& route, RouteKind kind, bool centred);
-    // How a turn arc is drawn: as computed, or after an overfly and in a wide turn (with or without the
-    // straight piece of the wide turn).
-    enum class TurnRule { AsComputed, Corrected, CorrectedWithWideTurnLine };
-    void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint, const Corvane::Navigation::Waypoint* previous,
-                     const Corvane::Navigation::Waypoint* next, float aircraftY, TurnRule rule);
+    // The turn at a waypoint, from where it begins on the path in to where the leg after it starts.
+    void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint,
+                     const Corvane::Navigation::Waypoint& previous,
+                     const Corvane::Navigation::LatLonPair& begins,
+                     const Corvane::Navigation::LatLonPair& nextPosition, float aircraftY);
     void drawArcLeg(const Corvane::Navigation::Waypoint& waypoint, float aircraftY);
     void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix, float aircraftY);
     // The nearby layers' shared walk: at most 100 symbols, stations, airports, then waypoints (below

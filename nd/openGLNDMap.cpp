@@ -203,7 +203,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), layout.mapFlagY, true, NdColours::yellow);
         return;
     }
-    // The deviation in feet beside the scale: outside the clip box, which would hide it below the scale.
+    // The deviation in feet beside the scale: outside the clip box, which would cut off its foot below
+    // the scale.
     const double error = performance.vertical_track_error_ft_;
     if (descending && std::fabs(error) > smallestDeviationShownFt)
         drawText(fieldText("%3d", static_cast<double>(static_cast<int>(std::fabs(error) / 10) * 10)), 458,

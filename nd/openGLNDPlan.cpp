@@ -23,6 +23,7 @@ namespace {
 constexpr int planPixelsPerRange = 360;
 constexpr int planClipX = 50, planClipY = 55, planClipWidth = 400, planClipHeight = 315;
 constexpr float outerRingPixels = 180.0f, innerRingPixels = 90.0f;
+constexpr int southLetterY = 1, outerRingBottomLabelY = 19;
 
 // The waypoint the LEGS page shows; the shown index may stand one past the end, which shows the last.
 const Waypoint* shownWaypoint(const FlightRoute& route) {
@@ -77,14 +78,15 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
 
     useTextState();
     drawText("N", 239, 425, true, NdColours::green);
-    drawCenteredText("S", static_cast<int>(ndCentreX), -1, true, NdColours::green);
+    // S stands whole on the bottom edge, the outer ring's distance above it in the ring's gap.
+    drawCenteredText("S", static_cast<int>(ndCentreX), southLetterY, true, NdColours::green);
     drawText("W", 20, 195, true, NdColours::green);
     drawText("E", 470, 195, true, NdColours::green);
     const double range = efis_->rangeNm();
     const std::string quarter = quarterRangeText(range), half = fieldText("%d", range / 2);
     drawCenteredText(quarter, static_cast<int>(ndCentreX), 103, false, NdColours::white);
     drawCenteredText(quarter, static_cast<int>(ndCentreX), 283, false, NdColours::white);
-    drawCenteredText(half, static_cast<int>(ndCentreX), 13, false, NdColours::white);
+    drawCenteredText(half, static_cast<int>(ndCentreX), outerRingBottomLabelY, false, NdColours::white);
     drawCenteredText(half, static_cast<int>(ndCentreX), 373, false, NdColours::white);
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);

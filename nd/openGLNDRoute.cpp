@@ -16,6 +16,7 @@
 
 #include <GL/glew.h>
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -31,7 +32,8 @@ namespace {
 
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr double radiansPerDegree = 1.0 / degreesPerRadian;
-constexpr double halfPi = 3.14159265358979323846 / 2;
+// A turn arc is drawn only where it meets the path into it and the path out of it.
+constexpr double turnJoinToleranceNm = 0.05;
 // A first waypoint whose turn ended farther away than this is drawn from the waypoint itself.
 constexpr double farthestLegStartNm = 10.0;
 constexpr double radialLinePixels = 1000.0;
@@ -60,6 +62,22 @@ bool turnsByItsLeg(const Waypoint& waypoint) {
 
 LatLonPair turnEntryOf(const Waypoint& waypoint) {
     return LatLonPair(waypoint.turnEntryLatitude(), waypoint.turnEntryLongitude());
+}
+
+// Where the path into a waypoint starts: where the turn at the previous one rejoined the leg, or the
+// previous waypoint itself before that turn has been computed.
+LatLonPair pathStartAfter(const Waypoint& previous) {
+    const LatLonPair rejoin = turnEntryOf(previous);
+    return isSet(rejoin) ? rejoin : previous.position();
+}
+
+// Where the turn at a waypoint begins: its anticipation before it on the path in.
+LatLonPair turnStartOf(const Waypoint& waypoint, const Waypoint& previous) {
+    const LatLonPair from = pathStartAfter(previous);
+    const std::optional<double> share =
+        turnStartFraction(static_cast<float>(from.distanceTo(waypoint.position()).get()),
+                          static_cast<float>(waypoint.turnAnticipationDistance().get()));
+    return share ? Corvane::Navigation::intermediatePoint(from, waypoint.position(), *share) : from;
 }
 
 void setPathStyle(RouteKind kind) {
@@ -169,14 +187,17 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
         try {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
             const Waypoint* previous = index > 0 ? &route.waypointAt(static_cast<int>(index) - 1) : nullptr;
-            const Waypoint* next = index + 1 < count ? &route.waypointAt(static_cast<int>(index) + 1) : nullptr;
+            const Waypoint* next =
+                index + 1 < count ? &route.waypointAt(static_cast<int>(index) + 1) : nullptr;
+            const LatLonPair nextPosition = next != nullptr ? next->position() : waypoint.position();
             if (index == from) {
                 const LatLonPair legStart = waypoint.legStartPoint();
                 path = legStart.distanceTo(waypoint.position()).get() <= farthestLegStartNm
                            ? projection_.projectPosition(legStart)
                            : projection_.projectWaypoint(waypoint);
                 if (index >= 2 && next != nullptr)
-                    drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::Corrected);
+                    drawTurnArc(waypoint, *previous, turnStartOf(waypoint, *previous), nextPosition,
+                                aircraftY);
                 continue;
             }
             MapPoint to;
@@ -185,19 +206,18 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
                 to = projection_.projectWaypoint(waypoint);
             } else if (waypoint.restriction_.overfly_restriction_ && !turnsByItsLeg(waypoint)) {
                 to = projection_.projectWaypoint(waypoint);
-                drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::AsComputed);
+                drawTurnArc(waypoint, *previous, waypoint.position(), nextPosition, aircraftY);
                 if (!endsPath(previous))
                     line(path, to);
                 if (next != nullptr)
                     to = projection_.projectPosition(turnEntryOf(waypoint));
             } else if (waypoint.turnAnticipationDistance().get() > 0 || turnsByItsLeg(waypoint)) {
-                const LatLonPair exit = turnEntryOf(*previous);
-                const float legNm = static_cast<float>(exit.distanceTo(waypoint.position()).get());
-                const std::optional<double> share =
-                    turnStartFraction(legNm, static_cast<float>(waypoint.turnAnticipationDistance().get()));
-                to = projection_.projectPosition(
-                    share ? Corvane::Navigation::intermediatePoint(exit, waypoint.position(), *share) : exit);
-                drawTurnArc(waypoint, previous, next, aircraftY, TurnRule::CorrectedWithWideTurnLine);
+                to = projection_.projectPosition(turnStartOf(waypoint, *previous));
+                drawTurnArc(waypoint, *previous, turnStartOf(waypoint, *previous), nextPosition, aircraftY);
+                // A turn of more than 90 degrees ends heading for the next leg, which it joins further on.
+                const LatLonPair turnEnd = waypoint.legStartPoint(), join = turnEntryOf(waypoint);
+                if (next != nullptr && turnEnd != join)
+                    line(projection_.projectPosition(turnEnd), projection_.projectPosition(join));
                 if (waypoint.asArc() != nullptr) {
                     drawArcLeg(waypoint, aircraftY);
                 } else if (const auto* turn = dynamic_cast<const Corvane::Navigation::PIProcedureTurn*>(&waypoint)) {
@@ -234,39 +254,46 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
     });
 }
 
+// The turn is drawn on its circle from where it begins to where the leg after it starts, the way the
+// aircraft turns: the side of its path in on which the centre lies. A turn that would not meet both
+// (its points from a computation that did not join them) is not drawn, rather than drawn loose.
 template <class GaugeBase>
-void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint* previous, const Waypoint* next,
-                                      float aircraftY, TurnRule rule) {
-    const double computedTurn = waypoint.leg_cache_data_.trkAngleDiff.rad();
-    double turnDegrees = computedTurn * degreesPerRadian;
-    double trackDegrees = waypoint.leg_cache_data_.trkToWpt.degrees();
-    if (rule != TurnRule::AsComputed) {
-        if (previous != nullptr && previous->restriction_.overfly_restriction_) {
-            const double courseOut = turnEntryOf(*previous).courseTo(waypoint.position()).rad();
-            trackDegrees = courseOut * degreesPerRadian;
-            // The last waypoint of a route has no next leg: its turn is taken from its own track.
-            const double nextTrack = (next != nullptr ? next : &waypoint)->leg_cache_data_.trkToWpt.rad();
-            turnDegrees = overflyTurnDegrees(courseOut, nextTrack);
-        }
-        if (std::fabs(computedTurn) > halfPi) {
-            turnDegrees = wideTurnDegrees(turnDegrees);
-            if (rule == TurnRule::CorrectedWithWideTurnLine) {
-                const MapPoint start = projection_.projectPosition(waypoint.legStartPoint());
-                const MapPoint join = projection_.projectPosition(turnEntryOf(waypoint));
-                drawLine(static_cast<float>(start.x + ndCentreX), static_cast<float>(start.y + aircraftY),
-                         static_cast<float>(join.x + ndCentreX), static_cast<float>(join.y + aircraftY));
-            }
-        }
-    }
-    const double radius = waypoint.turnRadius().get() * projection_.scale_;
-    const std::optional<SixteenthsArc> arc = turnArc(trackDegrees, turnDegrees, radius);
+void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint& previous,
+                                      const LatLonPair& begins, const LatLonPair& nextPosition,
+                                      float aircraftY) {
+    const double radiusNm = waypoint.turnRadius().get();
+    const double radius = radiusNm * projection_.scale_;
+    if (!(radius > FLT_EPSILON))
+        return;
+    const LatLonPair centre(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude());
+    const LatLonPair ends = waypoint.legStartPoint();
+    if (!(std::fabs(centre.distanceTo(begins).get() - radiusNm) <= turnJoinToleranceNm) ||
+        !(std::fabs(centre.distanceTo(ends).get() - radiusNm) <= turnJoinToleranceNm))
+        return;
+    const MapPoint centrePoint = projection_.projectPosition(centre);
+    const double centreX = std::trunc(centrePoint.x + ndCentreX),
+                 centreY = std::trunc(centrePoint.y + aircraftY);
+    auto screenAngle = [&](const LatLonPair& position) {
+        const MapPoint point = projection_.projectPosition(position);
+        return std::atan2(point.y + aircraftY - centreY, point.x + ndCentreX - centreX) * degreesPerRadian;
+    };
+    // The centre lies right of the way into the turn for a right turn, and right of the way out of it:
+    // the way in unless that is too short to have a direction, else the way out.
+    auto centreOnTheRight = [&](const LatLonPair& from, const LatLonPair& to, const LatLonPair& onCircle) {
+        const MapPoint a = projection_.projectPosition(from), b = projection_.projectPosition(to),
+                       point = projection_.projectPosition(onCircle);
+        return (b.x - a.x) * (centrePoint.y - point.y) - (b.y - a.y) * (centrePoint.x - point.x) < 0;
+    };
+    const LatLonPair pathIn = pathStartAfter(previous), join = turnEntryOf(waypoint);
+    const bool right = pathIn.distanceTo(waypoint.position()).get() > Waypoint::kShortestLegWithDirectionNm
+                           ? centreOnTheRight(pathIn, waypoint.position(), begins)
+                       : ends != join ? centreOnTheRight(ends, join, ends)
+                                      : centreOnTheRight(ends, nextPosition, ends);
+    const std::optional<SixteenthsArc> arc = turnArcBetween(screenAngle(begins), screenAngle(ends), right);
     if (!arc)
         return;
-    const MapPoint centre =
-        projection_.projectPosition(LatLonPair(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude()));
     const float box = static_cast<float>(2 * radius);
-    drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box, box,
-                      arc->start, arc->sweep);
+    drawArcSixteenths(static_cast<int>(centreX), static_cast<int>(centreY), box, box, arc->start, arc->sweep);
 }
 
 // An arc given no turn direction has no angles to draw: it is left out and the path goes on. Its
@@ -319,8 +346,8 @@ template void openGLND<Sablek::OverlayGauge>::drawRouteSymbols(const FlightRoute
                                                                 SymbolPoints&);
 template void openGLND<Sablek::OverlayGauge>::drawRoutePath(const FlightRoute&, float, RouteKind, bool);
 template void openGLND<Sablek::OverlayGauge>::drawActiveRunways(const FlightRoute&, RouteKind, bool);
-template void openGLND<Sablek::OverlayGauge>::drawTurnArc(const Waypoint&, const Waypoint*, const Waypoint*, float,
-                                                           TurnRule);
+template void openGLND<Sablek::OverlayGauge>::drawTurnArc(const Waypoint&, const Waypoint&, const LatLonPair&,
+                                                          const LatLonPair&, float);
 template void openGLND<Sablek::OverlayGauge>::drawArcLeg(const Waypoint&, float);
 template void openGLND<Sablek::OverlayGauge>::drawHoldingPattern(const Waypoint&, const MapPoint&, float);
 } // namespace VorlundQ8

@@ -34,7 +34,8 @@ constexpr float runwayHalfWidthPixels = 3.0f;
 
 // ---- text
 
-// The font cache puts the baseline at y; the display's coordinates give the top of the text.
+// The display's coordinates give the baseline of the text, as the font cache draws it: a text placed
+// with its top at y would hang out of the bottom row and below the boxes drawn round the readouts.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawText(const std::string& text, int x, int y, bool large, float red, float green,
                                    float blue, float alpha) {
@@ -42,7 +43,7 @@ void openGLND<GaugeBase>::drawText(const std::string& text, int x, int y, bool l
     if (font == nullptr)
         return;
     const float colour[4] = {red, green, blue, alpha};
-    fonts_->drawString(font, colour, static_cast<float>(x), static_cast<float>(y) - font->ascent_, text);
+    fonts_->drawString(font, colour, static_cast<float>(x), static_cast<float>(y), text);
 }
 
 template <class GaugeBase>

@@ -2,8 +2,9 @@
 // the VIA/TO list) is, on every frame of whole flights, what computing every leg in full gives: the
 // flight kit computes each kept leg again on a copy and compares bit for bit. The Seattle to Spokane
 // company route flown with a modification pending for a while (its copy kept and compared too), erased,
-// a direct-to, and on through the arrival's hold, the approach and the missed approach; and the two
-// Seattle approaches flown round a DME arc and along a radius-to-fix leg.
+// a direct-to, and on through the arrival's hold, the approach and the missed approach; the two
+// Seattle approaches flown round a DME arc and along a radius-to-fix leg; and the VOR/DME 12 at KEAT,
+// whose missed approach starts a few hundredths of a mile from the threshold.
 #include "CompanyRouteFlight.h"
 #include "ProcedurePilot.h"
 #include "SampleRegionFlights.h"
@@ -86,10 +87,11 @@ TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAn
     expectKeptEqualToComputed(scenario, 5000u);
 }
 
-void flyApproach(const testkit::TempAircraft& aircraft, const std::string& approach, const std::string& transition) {
+void flyApproach(const testkit::TempAircraft& aircraft, const std::string& destination, const std::string& approach,
+                 const std::string& transition) {
     const std::vector<ProcedureFlight>& flights = flighttest::sampleRegionFlights();
     const auto flight = std::find_if(flights.begin(), flights.end(), [&](const ProcedureFlight& candidate) {
-        return candidate.destination == "KSEA" && candidate.star.empty() && candidate.approach == approach &&
+        return candidate.destination == destination && candidate.star.empty() && candidate.approach == approach &&
                candidate.approachTransition == transition;
     });
     ASSERT_NE(flight, flights.end()) << "no flight of the approach " << approach << " from " << transition;
@@ -102,11 +104,15 @@ void flyApproach(const testkit::TempAircraft& aircraft, const std::string& appro
 }
 
 TEST_F(KeptLegsFlight, ApproachRoundADmeArc) {
-    flyApproach(aircraft_, "I34R", "KRIEG");
+    flyApproach(aircraft_, "KSEA", "I34R", "KRIEG");
 }
 
 TEST_F(KeptLegsFlight, ApproachAlongARadiusToFix) {
-    flyApproach(aircraft_, "R16R", "PWT");
+    flyApproach(aircraft_, "KSEA", "R16R", "PWT");
+}
+
+TEST_F(KeptLegsFlight, ApproachWithAMissedApproachPointBesideTheThreshold) {
+    flyApproach(aircraft_, "KEAT", "D12", "EAT");
 }
 
 } // namespace

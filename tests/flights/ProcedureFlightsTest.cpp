@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -33,9 +35,10 @@ constexpr double longestFlightSeconds = 2.0 * 3600.0;
 const std::set<std::string> expectedMessages = {"RESET MCP ALT", "END OF ROUTE"};
 
 // `withPerfInit`: the crew fills PERF INIT too (reserves 5 t, the departures' level FL150, cost index
-// 80), so that its pictures show predictions.
+// 80), so that its pictures show predictions. `watch` looks at the flight after every frame.
 void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& flight,
-                  const testkit::FlightTolerances& tolerances, bool withPerfInit = false) {
+                  const testkit::FlightTolerances& tolerances, bool withPerfInit = false,
+                  const std::function<void(testkit::FlightScenario&)>& watch = nullptr) {
     SCOPED_TRACE(flight.name);
     testkit::FlightScenario scenario(aircraft, flight.start);
     flighttest::ProcedurePilot pilot(scenario, flight);
@@ -44,9 +47,16 @@ void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& 
     ASSERT_TRUE(pilot.prepare()) << pilot.problem();
     scenario.takeCockpitPictures();
     const std::uint32_t middle = static_cast<std::uint32_t>(flight.legIds.size() / 2);
-    if (!pilot.fly(longestFlightSeconds, [&] { return scenario.fms().activeRoute().activeWaypointIndex() >= middle; }))
+    auto watched = [&](bool pause) {
+        if (watch)
+            watch(scenario);
+        return pause;
+    };
+    if (!pilot.fly(longestFlightSeconds,
+                   [&] { return watched(scenario.fms().activeRoute().activeWaypointIndex() >= middle); }))
         scenario.takeCockpitPictures();
-    EXPECT_TRUE(pilot.fly(longestFlightSeconds)) << "still flying " << scenario.legs().back().id;
+    EXPECT_TRUE(pilot.fly(longestFlightSeconds, [&] { return watched(false); }))
+        << "still flying " << scenario.legs().back().id;
     scenario.stopRecording();
     scenario.takeCockpitPictures();
     for (const testkit::FlownLeg& leg : scenario.legs())
@@ -85,6 +95,39 @@ TEST_F(SampleProcedureFlight, ArrivalIntoAnApproachWithItsTransitionAndMissedApp
     }), testkit::FlightTolerances());
 }
 
+// The VOR/DME 12 at KEAT ends its final at a missed-approach point a few hundredths of a mile from the
+// threshold, off its edge: the missed approach is guided along its published course from that point,
+// not along a line planned from the direction of the hop from there to the threshold.
+TEST_F(SampleProcedureFlight, AMissedApproachFromAPointBesideTheThresholdIsGuidedOnItsPublishedCourse) {
+    const ProcedureFlight& flight = firstFlight([](const ProcedureFlight& candidate) {
+        return candidate.destination == "KEAT" && candidate.approach == "D12" && candidate.star.empty();
+    });
+    int samples = 0;
+    double largestOffNm = 0.0;
+    flyProcedure(aircraft_, flight, testkit::FlightTolerances(), false, [&](testkit::FlightScenario& scenario) {
+        const Corvane::Navigation::FlightRoute& route = scenario.fms().activeRoute();
+        const std::uint32_t active = route.activeWaypointIndex();
+        if (active >= route.size() || static_cast<int>(active) <= route.destinationIndex())
+            return;
+        const Corvane::Navigation::Waypoint& leg = route.wpt_list_[active];
+        const auto coded = leg.codedCourse();
+        if (!leg.endsAtAltitude() || leg.startFix() == nullptr || !coded)
+            return;
+        // The published line: from the leg's fix on its course, true there; the guidance's point abeam
+        // the aircraft on the line it flies.
+        const Corvane::Navigation::LatLonPair fix = leg.startFix()->position();
+        const double trueCourse =
+            coded->radians - scenario.fms().magnetic_variation_.variationAt(*leg.startFix());
+        const Corvane::Navigation::LatLonPair abeam = scenario.fms().lnav_.abeam_point_;
+        const double fromFixNm = fix.distanceTo(abeam).get();
+        if (fromFixNm < 0.5)
+            return;
+        ++samples;
+        largestOffNm = std::max(largestOffNm, std::fabs(std::sin(fix.courseTo(abeam).rad() - trueCourse) * fromFixNm));
+    });
+    EXPECT_GT(samples, 20) << "the climb-out was hardly flown";
+    EXPECT_LT(largestOffNm, 0.1);
+}
 
 class ExhaustiveSampleProcedureFlights : public testkit::LoadedPluginTest,
                                          public ::testing::WithParamInterface<ProcedureFlight> {};

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -299,6 +300,32 @@ TEST(RouteTest, ALegThatStartsWhereItEndsKeepsTheTrackItIsEnteredOn) {
     EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), 0.0, 1e-9);
     EXPECT_NEAR(routetest::degrees(route.waypointAt(2).leg_cache_data_.trkAngleDiff),
                 routetest::degrees(route.waypointAt(3).leg_cache_data_.trkToWpt) - intoX, 1e-9);
+}
+
+// A leg of a few hundredths of a mile (a missed-approach point just off the threshold) has no direction
+// of its own: it keeps the track it is entered on, and the turn after it is planned from that; from
+// 0.2 NM on it has its own.
+TEST(RouteTest, ALegTooShortForADirectionKeepsTheTrackItIsEnteredOn) {
+    const struct {
+        double legNm;
+        bool keeps;
+    } cases[] = {{0.0, true}, {0.07, true}, {0.2, true}, {0.25, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.legNm);
+        Route route;
+        route.appendWaypoint(fix("A", 11.0, 9.0));
+        route.appendWaypoint(fix("X", 10.0, 10.0));
+        // Across the track: south-west of X where the track into X runs south-east.
+        const LatLonPair y = destinationPoint(route.waypointAt(1).position(), courseFromDegrees(232), c.legNm);
+        route.appendWaypoint(createWaypoint(y, "Y"));
+        route.appendWaypoint(fix("C", 10.0, 11.0));
+        route.updateLegData(0);
+        route.updateLegData(0);
+        const double intoX = routetest::degrees(route.waypointAt(1).leg_cache_data_.trkToWpt);
+        const double intoY = routetest::degrees(route.waypointAt(2).leg_cache_data_.trkToWpt);
+        EXPECT_EQ(std::fabs(intoY - intoX) < 1e-9, c.keeps) << intoY;
+        EXPECT_EQ(std::fabs(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff)) < 1e-9, c.keeps);
+    }
 }
 
 TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {

@@ -6,12 +6,14 @@
 #include "nav/Navaid.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
+#include "nav/XMXCourseToManualTermination.h"
 
 #include "RouteTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -179,6 +181,23 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
                 2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180), 1e-6);
 }
 
+// A leg too short to have a direction (a missed-approach point a few hundredths of a mile from the
+// threshold) leaves nowhere for the turn after it to begin: the path turns at the fix; from 0.2 NM on
+// it is the tighter turn that fits.
+TEST(WaypointTest, NoTurnAfterALegTooShortToHaveADirection) {
+    for (const double inboundNm : {0.07, 0.2, 0.25}) {
+        SCOPED_TRACE(inboundNm);
+        Turn turn(60, 10, inboundNm);
+        turn.compute(false, nullptr);
+        const bool turns = inboundNm > Waypoint::kShortestLegWithDirectionNm;
+        EXPECT_EQ(turn.here.turnRadius().m_rep > 0.0, turns);
+        EXPECT_EQ(turn.here.turnAnticipationDistance().m_rep > 0.0, turns);
+        if (!turns) {
+            EXPECT_LT(distanceNm(turn.here.legStartPoint(), turn.here.position()), 1e-9);
+        }
+    }
+}
+
 TEST(WaypointTest, NextWaypointWithoutAPositionKeepsBothPointsHere) {
     for (double latitude : {0.0, 50.0}) {
         Waypoint here = fixAt("HERE", LatLonPair::fromDegrees(50, 8));
@@ -251,8 +270,9 @@ TEST(WaypointTest, FlyByAfterAnOverflyRestartsTheInboundTrackAtTheRejoinPoint) {
     previous.restriction_.overfly_restriction_ = true;
     previous.computeLeg(false, nullptr, &first, &here);
     here.computeLeg(false, nullptr, &previous, &next);
-    double restartedTrack =
-        LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude()).courseTo(here.position());
+    // The track on which the leg arrives here from where the aircraft rejoined it.
+    double restartedTrack = Angle<5>(
+        here.courseTo(LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude())) + kPi);
     double turnAngle = Angle<5>(restartedTrack).signedDifference(next.leg_cache_data_.trkToWpt);
     LatLonPair centre = turnCentre(here);
     EXPECT_NEAR(distanceNm(here.position(), centre), 2.1220659078919377 / std::cos(turnAngle / 2), 1e-6);
@@ -260,6 +280,122 @@ TEST(WaypointTest, FlyByAfterAnOverflyRestartsTheInboundTrackAtTheRejoinPoint) {
     EXPECT_NEAR(here.courseTo(centre), Angle<5>(restartedTrack + side + turnAngle / 2).rad(), 1e-4);
     // Not the centre the stored track and course change would give.
     EXPECT_GT(std::fabs(turnAngle - here.leg_cache_data_.trkAngleDiff), 0.02);
+}
+
+// Distance of `point` from the great circle from `from` through `to`.
+double offLineNm(const LatLonPair& from, const LatLonPair& to, const LatLonPair& point) {
+    const double angular = distanceNm(from, point) / kEarthRadiusNm;
+    return std::fabs(std::asin(std::sin(angular) * std::sin(from.courseTo(point) - from.courseTo(to)))) *
+           kEarthRadiusNm;
+}
+
+// Legs in a row, computed in order as the route's leg update computes them: the last but one is the
+// turn looked at.
+struct Legs {
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    Legs& add(Waypoint* leg) {
+        legs.emplace_back(leg);
+        return *this;
+    }
+    Legs& add(const std::string& ident, const LatLonPair& position) {
+        return add(new Waypoint(fixAt(ident, position)));
+    }
+    Waypoint& turn() { return *legs[legs.size() - 2]; }
+    Waypoint& before() { return *legs[legs.size() - 3]; }
+    Waypoint& after() { return *legs.back(); }
+    void compute() {
+        std::vector<Waypoint*> raw;
+        for (auto& leg : legs)
+            raw.push_back(leg.get());
+        linkLegs(raw);
+        for (std::size_t i = 1; i + 1 < legs.size(); ++i)
+            legs[i]->computeLeg(false, nullptr, legs[i - 1].get(), legs[i + 1].get());
+    }
+};
+
+// Every fly-by turn begins on the path into its waypoint, from where the turn before it left that path,
+// and ends on its circle where the path goes on along the next leg: so a turn drawn or flown from its
+// centre joins both. After a leg too short for the radius it is the tighter turn that fits, also above
+// 90 degrees; after a long leg it turns from the track on which the leg arrives; onto a leg flown until
+// the crew ends it (its leg length 0) it ends on that leg's course.
+TEST(WaypointTest, EveryFlyByTurnStartsOnThePathInAndEndsOnItsCircle) {
+    const LatLonPair here = LatLonPair::fromDegrees(50, 8);
+    auto out = [&](double course, double miles) {
+        return destinationPoint(here, courseFromDegrees(course), miles);
+    };
+    struct Case {
+        std::string name;
+        std::function<void(Legs&)> build;
+    } cases[] = {
+        {"120 right after half a mile",
+         [&](Legs& legs) {
+             legs.add("FIRST", out(200, 20))
+                 .add("PREV", out(180, 0.5))
+                 .add("HERE", here)
+                 .add("NEXT", out(120, 10));
+         }},
+        {"160 left after 0.8 NM",
+         [&](Legs& legs) {
+             legs.add("FIRST", out(140, 20))
+                 .add("PREV", out(180, 0.8))
+                 .add("HERE", here)
+                 .add("NEXT", out(200, 10));
+         }},
+        {"60 right after 200 NM east",
+         [&](Legs& legs) {
+             legs.add("FIRST", out(250, 230))
+                 .add("PREV", out(270, 200))
+                 .add("HERE", here)
+                 .add("NEXT", out(150, 10));
+         }},
+        {"135 left after 180 NM north-east",
+         [&](Legs& legs) {
+             legs.add("FIRST", out(200, 220))
+                 .add("PREV", out(225, 180))
+                 .add("HERE", here)
+                 .add("NEXT", out(270, 10));
+         }},
+        {"90 right, 2.5 NM after a 90 left",
+         [&](Legs& legs) {
+             legs.add("FIRST", out(180, 10))
+                 .add("PREV", out(270, 2.5))
+                 .add("HERE", here)
+                 .add("NEXT", out(180, 10));
+         }},
+        {"onto a course to manual termination",
+         [&](Legs& legs) {
+             legs.add("PREV", out(270, 10)).add("HERE", here);
+             const Waypoint fix = fixAt("HERE", here);
+             legs.add(new XMXCourseToManualTermination<5>("VECTORS", here.lat_, here.lon_, fix,
+                                                          courseFromDegrees(40), "", ""));
+         }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Legs legs;
+        c.build(legs);
+        Waypoint& turn = legs.turn();
+        // A leg to a manual termination ends far out on its course and counts no length.
+        if (legs.after().isManualTermination())
+            legs.after().computeLeg(false, nullptr, &turn, nullptr);
+        legs.compute();
+        if (legs.after().isManualTermination()) {
+            legs.after().leg_cache_data_.distToWptNM = units::NauticalMiles(0.0);
+            turn.computeLeg(false, nullptr, &legs.before(), &legs.after());
+        }
+        const Waypoint& previous = legs.legs.size() > 2 ? legs.before() : turn;
+        const LatLonPair entered = legs.legs.size() > 3 ? turnEntry(previous) : previous.position();
+        const double radius = turn.turnRadius().m_rep, anticipation = turn.turnAnticipationDistance().m_rep;
+        const double pathInNm = distanceNm(entered, turn.position());
+        ASSERT_GT(radius, 0.0);
+        EXPECT_LE(anticipation, pathInNm + 1e-9);
+        const LatLonPair begins =
+            intermediatePoint(entered, turn.position(), (pathInNm - anticipation) / pathInNm);
+        EXPECT_NEAR(distanceNm(turnCentre(turn), begins), radius, 0.005) << "the turn begins on its circle";
+        EXPECT_NEAR(distanceNm(turnCentre(turn), turn.legStartPoint()), radius, 0.005) << "and ends on it";
+        EXPECT_LT(offLineNm(turn.position(), legs.after().position(), turnEntry(turn)), 0.005)
+            << "on the next leg";
+    }
 }
 
 TEST(WaypointTest, FirstActiveFrameLatchesTheDirectTrack) {

@@ -73,7 +73,9 @@ protected:
                     EXPECT_LT(std::fabs(wrapDegrees(magneticDegrees - courseToFix->crs_.degrees())), 3.0) << what;
                 }
             }
-            const bool heldAtFix = typeid(leg) == typeid(HMHoldingToManualTermination) || leg.id() == previous.id();
+            // A climb from the fix just reached (FA) ends where it reaches its altitude.
+            const bool heldAtFix = typeid(leg) == typeid(HMHoldingToManualTermination) ||
+                                   (leg.id() == previous.id() && !leg.endsAtAltitude());
             if (heldAtFix && endsAtItsPosition(previous)) {
                 EXPECT_LT(previous.distanceTo(leg).get(), 0.05) << what << ": the hold is at the fix just reached";
             }
@@ -120,10 +122,12 @@ TEST_F(SampleProcedures, EveryAirportLoadsItsFileWithoutAMessage) {
         for (const Approach& approach : approaches) {
             EXPECT_FALSE(approach.enroute_transitions_.empty()) << approach.name() << " has transitions";
             ASSERT_LT(static_cast<unsigned>(approach.runway_fix_index_), approach.size()) << approach.name();
-            // The runway, or a missed-approach point on the final course short of it.
+            // The runway, or a missed-approach point on the final course short of it, or a few hundredths of
+            // a mile from its threshold.
             const Waypoint& runwayFix = approach.waypointAt(approach.runway_fix_index_);
             const Runway& runway = found.front().runway_map_.at(approach.runway_);
-            if (runwayFix.id() != "RW" + approach.runway_) {
+            if (runwayFix.id() != "RW" + approach.runway_ &&
+                runwayFix.distanceTo(runway).get() > Waypoint::kShortestLegWithDirectionNm) {
                 const double finalCourseDegrees = approach.waypointAt(approach.runway_fix_index_ - 1).courseTo(runway).degrees();
                 EXPECT_LT(runwayFix.distanceTo(runway).get(), 3.0) << approach.name();
                 EXPECT_LT(std::fabs(wrapDegrees(runwayFix.courseTo(runway).degrees() - finalCourseDegrees)), 1.0) << approach.name();

@@ -137,5 +137,36 @@ TEST_F(NdAnnunciationsTest, PositionSourceByUpdatingAndReceivers) {
     expectLegends("source-inertial", {{"INERTIAL", 340, 4, false, colour::green}});
 }
 
+// The bottom row (the receivers' DME legends and distances, the position source) stands whole inside
+// the display: its ink clear of the bottom edge and as tall as capitals of its font.
+TEST_F(NdAnnunciationsTest, TheBottomRowStandsWholeInsideTheDisplay) {
+    FMCRadios& radios = fms_->radios_;
+    radios.nav1_ident_ = "SEA";
+    radios.nav2_ident_ = "OLM";
+    standin::setInt("anim/31/switch", 1);
+    standin::setInt("anim/32/switch", 1);
+    IRSSystem& irs = fms_->irs_;
+    auto expectWhole = [&](const standin::Picture& picture, const std::string& text, int x, bool large) {
+        const int right = x + static_cast<int>(gauge_->textWidth(text, large));
+        const PixelBox ink = testkit::inkBounds(picture, {x - 1, 0, right + 1, 20});
+        EXPECT_GE(ink.bottom, 1) << text << " at " << x << " reaches the bottom edge";
+        EXPECT_GE(ink.top - ink.bottom, large ? 11 : 9) << text << " at " << x << " is cut";
+    };
+    const standin::Picture receivers = drawLayer("bottom-row", [](LayerGauge& gauge) { gauge.drawAnnunciations(); });
+    expectWhole(receivers, "DME", 10, false);
+    expectWhole(receivers, dmeText("dme_dme_distance_nm"), 45, true);
+    expectWhole(receivers, "DME", 415, false);
+    expectWhole(receivers, dmeText("nav2_dme_distance_nm"), 450, true);
+    expectWhole(receivers, "GPS", 365, false);
+    irs.gps_nav_ = false;
+    expectWhole(drawLayer("bottom-row-vor-dme", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }), "VOR-DME",
+                340, false);
+    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 10800);
+    standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 10800);
+    standin::step(1);
+    expectWhole(drawLayer("bottom-row-inertial", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }), "INERTIAL",
+                340, false);
+}
+
 } // namespace
 } // namespace ndtest

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         NdGaugeTest::SetUp();
         makeGauge();
-        standin::setInt("anim/65/switch", 2); // 40 NM
+        standin::setInt("anim/65/switch", 3); // 80 NM
         standin::setFloat("sim/flightmodel/position/magnetic_variation", 0);
         standin::setInt("Orlavex/fms/heading_ref", 0);
         standin::setFloat("Orlavex/fms/mag_trk", 0); // the map north up
@@ -51,25 +51,26 @@ protected:
         const MapPoint map = gauge_->projection_.projectPosition(position);
         return {static_cast<float>(map.x + 250), static_cast<float>(map.y + aircraftY)};
     }
-    // Everything the path may draw: its legs between the waypoints, and about each hold its racetrack.
-    std::vector<ScreenSegment> pathPieces(const FlightRoute& route, float aircraftY) const {
-        std::vector<ScreenSegment> pieces;
-        const double racetrackPixels = 33 * 90.0 / fms_->efis_panel_.rangeNm();
+    // Everything the path may draw: its legs between the waypoints, and about each waypoint its turn
+    // (within 5 NM) or its racetrack.
+    std::vector<ScreenSegment> legsBetweenWaypoints(const FlightRoute& route, float aircraftY) const {
+        std::vector<ScreenSegment> legs;
+        for (std::uint32_t index = 1; index < route.size(); ++index)
+            legs.push_back({screen(route.waypointAt(static_cast<int>(index) - 1).position(), aircraftY),
+                            screen(route.waypointAt(static_cast<int>(index)).position(), aircraftY)});
+        return legs;
+    }
+    std::vector<ScreenDisc> turnsAtWaypoints(const FlightRoute& route, float aircraftY) const {
+        std::vector<ScreenDisc> turns;
+        const double turnPixels = 5 * gauge_->projection_.scale_,
+                     racetrackPixels = 33 * 90.0 / fms_->efis_panel_.rangeNm();
         for (std::uint32_t index = 0; index < route.size(); ++index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-            if (waypoint.flag_ == Corvane::Navigation::WaypointRole::Discontinuity)
-                continue;
-            const ScreenPoint at = screen(waypoint.position(), aircraftY);
-            if (index > 0)
-                pieces.push_back({screen(route.waypointAt(static_cast<int>(index) - 1).position(), aircraftY), at});
-            if (waypoint.isHold())
-                for (int step = 0; step < 16; ++step) {
-                    const double angle = step * 3.141592653589793 / 8;
-                    pieces.push_back({at, {static_cast<float>(at.x + racetrackPixels * std::cos(angle)),
-                                           static_cast<float>(at.y + racetrackPixels * std::sin(angle))}});
-                }
+            if (waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity)
+                turns.push_back({screen(waypoint.position(), aircraftY),
+                                 waypoint.isHold() ? racetrackPixels : turnPixels});
         }
-        return pieces;
+        return turns;
     }
     // The leg after the hold at `hold` on the picture drawn last: lit from the fix on, and no line from
     // the waypoint after it towards latitude 0, longitude 0.
@@ -79,15 +80,18 @@ protected:
         const Waypoint& next = route.waypointAt(static_cast<int>(hold) + 1);
         const ScreenPoint from = screen(fix.position(), aircraftY), to = screen(next.position(), aircraftY);
         // From the fix to where the next turn starts.
-        const double legNm = fix.distanceTo(next).get(), turnStartNm = legNm - next.turnAnticipationDistance().get();
+        const double legNm = fix.distanceTo(next).get(),
+                     turnStartNm = legNm - next.turnAnticipationDistance().get();
         for (double share : {0.25, 0.5, 0.75}) {
             const double along = share * turnStartNm / legNm;
             const float x = static_cast<float>(from.x + along * (to.x - from.x)),
                         y = static_cast<float>(from.y + along * (to.y - from.y));
-            EXPECT_GT(colourNear(picture, x, y, magenta, 2), 0) << where << " leg after the hold at " << share;
+            EXPECT_GT(colourNear(picture, x, y, magenta, 2), 0)
+                << where << " leg after the hold at " << share;
         }
         const RayProbe stray = probeRay(picture, to, screen(LatLonPair::fromDegrees(0, 0), aircraftY),
-                                        pathPieces(route, aircraftY), clip, magenta);
+                                        legsBetweenWaypoints(route, aircraftY),
+                                        turnsAtWaypoints(route, aircraftY), clip, magenta);
         EXPECT_GT(stray.probed, 5) << where;
         EXPECT_EQ(stray.lit, 0) << where << ": a line towards 0N 0E, " << stray.lit << " of " << stray.probed;
     }
@@ -102,7 +106,8 @@ TEST_F(NdCompanyRoutesTest, TheLegAfterAHoldStartsAtItsFixInMapAndPlan) {
             if (!route.waypointAt(static_cast<int>(index)).isHold())
                 continue;
             ++holds;
-            const std::string where = std::string(name) + " hold " + route.waypointAt(static_cast<int>(index)).id();
+            const std::string where =
+                std::string(name) + " hold " + route.waypointAt(static_cast<int>(index)).id();
             standin::setInt("anim/64/switch", 2); // MAP, expanded
             fms_->efis_panel_.ctr_ = false;
             fms_->irs_.gps_position_ = route.waypointAt(static_cast<int>(index)).position();
@@ -110,8 +115,8 @@ TEST_F(NdCompanyRoutesTest, TheLegAfterAHoldStartsAtItsFixInMapAndPlan) {
                                expandedMapClip, "MAP " + where);
             standin::setInt("anim/64/switch", 3); // PLN
             route.setShowIndex(index);
-            expectLegAfterHold(drawDisplay(std::string("company-plan-") + name), route, index, 200.0f, planClip,
-                               "PLN " + where);
+            expectLegAfterHold(drawDisplay(std::string("company-plan-") + name), route, index, 200.0f,
+                               planClip, "PLN " + where);
         }
     }
     EXPECT_GE(holds, 2);

@@ -48,8 +48,8 @@ protected:
     }
 };
 
-// Labels hang from 277 pixels out from the aircraft on the expanded arc (their top at 589 - 218.5).
-PixelBox expandedLabel(double bearing) { return boxAround(250, 93.5, bearing, 268, 9); }
+// Labels stand on 277 pixels out from the aircraft on the expanded arc (their baseline at 589 - 218.5).
+PixelBox expandedLabel(double bearing) { return boxAround(250, 93.5, bearing, 283, 9); }
 
 TEST_F(NdCompassTest, TheExpandedArcShowsTicksFromAlignmentAndLabelsInNav) {
     const struct {
@@ -65,7 +65,7 @@ TEST_F(NdCompassTest, TheExpandedArcShowsTicksFromAlignmentAndLabelsInNav) {
         EXPECT_EQ(testkit::inkCount(picture, boxAround(250, 93.5, 5, 306, 1)) > 0, c.ticks);
         EXPECT_EQ(testkit::inkCount(picture, boxAround(250, 93.5, 5, 299, 1)) > 0, false) << "short tick";
         EXPECT_EQ(testkit::inkCount(picture, {0, 0, 500, 450}) > 0, c.ticks);
-        EXPECT_EQ(testkit::inkCount(picture, {240, 350, 261, 374}) > 20, c.labels) << "0";
+        EXPECT_EQ(testkit::inkCount(picture, {240, 369, 261, 386}) > 20, c.labels) << "0";
     }
 }
 
@@ -96,11 +96,11 @@ TEST_F(NdCompassTest, TheCentredRoseHasTicksAndLabelsButNoCircle) {
     EXPECT_GT(testkit::countNear(picture, {249, 347, 251, 358}, white), 15) << "long tick at north";
     EXPECT_GT(testkit::inkCount(picture, boxAround(250, 200, 5, 157, 1)), 0) << "short tick";
     EXPECT_EQ(testkit::inkCount(picture, boxAround(250, 200, 2.5, 159, 1)), 0) << "no circle between ticks";
-    EXPECT_GT(testkit::inkCount(picture, {240, 310, 261, 334}), 20) << "0";
-    EXPECT_GT(testkit::inkCount(picture, boxAround(250, 200, 90, 122, 8)), 20) << "9";
+    EXPECT_GT(testkit::inkCount(picture, {240, 329, 261, 344}), 20) << "0";
+    EXPECT_GT(testkit::inkCount(picture, boxAround(250, 200, 90, 136, 7)), 20) << "9";
     setIrs(3, 0);
     const standin::Picture aligning = centredScale("compass-rose-aligning");
-    EXPECT_EQ(testkit::inkCount(aligning, {240, 310, 261, 334}), 0);
+    EXPECT_EQ(testkit::inkCount(aligning, {240, 329, 261, 344}), 0);
     EXPECT_GT(testkit::inkCount(aligning, {249, 347, 251, 358}), 15);
 }
 

@@ -208,7 +208,9 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
         EXPECT_GT(colourNear(descent, 461, c.pointerY, magenta, 1), 0) << c.errorFt;
         EXPECT_GT(colourNear(descent, 457, 118.5f, white, 1), 0) << c.errorFt;
         // White text right of the scale's line, whatever the pointer's magenta.
-        auto textAt = [&](int top) { return testkit::countNear(descent, {461, top - 12, 490, top}, white, 40); };
+        auto textAt = [&](int baseline) {
+            return testkit::countNear(descent, {461, baseline, 490, baseline + 12}, white, 40);
+        };
         if (c.text) {
             EXPECT_GT(textAt(c.textY), 0) << c.errorFt;
             EXPECT_EQ(textAt(c.textY == 53 ? 163 : 53), 0) << c.errorFt;
@@ -222,6 +224,28 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
 }
 
 // Every mode, expanded and centred, aligned and not, on one sheet for a person to look at.
+// The track or heading readout stands inside its box, clear of the box's bottom line.
+TEST_F(NdModesTest, TheReadoutStandsInsideItsBox) {
+    standin::setFloat("Orlavex/fms/mag_trk", 288);
+    standin::setFloat("Orlavex/fms/mag_hdg", 288);
+    const struct {
+        int mode;
+        bool centred;
+        int boxBottom; // the box runs 20 pixels up from here, 235 to 270 across
+    } cases[] = {{2, false, 415}, {2, true, 370}, {0, false, 415}, {1, true, 370}};
+    for (const auto& c : cases) {
+        setMode(c.mode, c.centred);
+        const std::string name = "readout-" + std::to_string(c.mode) + "-" + std::to_string(c.centred);
+        const standin::Picture picture = drawDisplay(name);
+        // Between the box and the compass below it, beside the heading pointer.
+        EXPECT_EQ(testkit::inkCount(picture, {236, c.boxBottom - 7, 244, c.boxBottom - 1}) +
+                      testkit::inkCount(picture, {257, c.boxBottom - 7, 269, c.boxBottom - 1}),
+                  0)
+            << name << " below";
+        EXPECT_GT(testkit::countNear(picture, {238, c.boxBottom + 2, 268, c.boxBottom + 19}, white, 60), 20) << name;
+    }
+}
+
 TEST_F(NdModesTest, ContactSheetOfEveryMode) {
     routeNorth(15);
     EfisControlPanel& efis = fms_->efis_panel_;

@@ -75,10 +75,11 @@ TEST_F(NdNearbySymbolsTest, AStationTunedByHandShowsItsCourseBothWaysWithLabels)
         "nearby-course-270", {{"NTH", x + 15, y - 10, false, colour::green},
                               {"270", westX, y, false, colour::green},
                               {"090", eastX, y, false, colour::green}});
+    // The ident above the course line, the course labels standing on it.
     EXPECT_TRUE(testkit::sameInBox(
-        picture, expected, {x + 14, y - 25, x + 60, y - 9}));
-    EXPECT_GT(testkit::countNear(picture, {westX, y - 13, westX + 25, y - 1}, green, 40), 10);
-    EXPECT_GT(testkit::countNear(picture, {eastX - 1, y - 13, eastX + 25, y - 1}, green, 40), 10);
+        picture, expected, {x + 14, y - 11, x + 60, y - 2}));
+    EXPECT_GT(testkit::countNear(picture, {westX, y + 3, westX + 25, y + 13}, green, 40), 10);
+    EXPECT_GT(testkit::countNear(picture, {eastX - 1, y + 3, eastX + 25, y + 13}, green, 40), 10);
 }
 
 TEST_F(NdNearbySymbolsTest, FlagsTuningAndPositionLayerChooseWhatIsDrawn) {

@@ -1,6 +1,7 @@
 // The PLN mode and the flight-plan path through the display's own dispatch: a route with a fly-by
 // turn, an overfly, a discontinuity and a hold, probed on the picture the stand-in reads back.
 #include "NdGaugeFixture.h"
+#include "RoutePathProbes.h"
 
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
@@ -93,15 +94,8 @@ TEST_F(NdPlanTest, TheActivePathTurnsOverfliesStopsAtTheGapAndHolds) {
     // B's turn arc at its middle, about the turn centre the leg computation found.
     const Waypoint& flyBy = route.waypointAt(1);
     ASSERT_GT(flyBy.turnAnticipationDistance().get(), 0);
-    const double radius = flyBy.turnRadius().get() * gauge_->projection_.scale_;
-    const std::optional<SixteenthsArc> arc =
-        turnArc(flyBy.leg_cache_data_.trkToWpt.degrees(), flyBy.leg_cache_data_.trkAngleDiff.degrees(), radius);
-    ASSERT_TRUE(arc);
-    const ScreenPoint centre = screen(LatLonPair(flyBy.turnCentreLatitude(), flyBy.turnCentreLongitude()));
-    const double middle = (arc->start + arc->sweep / 2.0) / 16.0 * pi / 180.0;
-    EXPECT_GT(colourNear(plan, static_cast<float>(std::trunc(centre.x) + radius * std::cos(middle)),
-                         static_cast<float>(std::trunc(centre.y) + radius * std::sin(middle)), magenta),
-              0);
+    const ScreenPoint middle = screen(turnMiddle(flyBy, route.waypointAt(0), route.waypointAt(2)));
+    EXPECT_GT(colourNear(plan, middle.x, middle.y, magenta), 0);
     // The overfly is flown to the fix itself.
     const ScreenPoint overfly = screen(route.waypointAt(2).position());
     const ScreenPoint afterTurn = screen(LatLonPair(flyBy.turnEntryLatitude(), flyBy.turnEntryLongitude()));
@@ -189,13 +183,30 @@ TEST_F(NdPlanTest, RingsAreLabelledByRangeAndCentringChangesNothing) {
     const standin::Picture plain = drawDisplay("plan-rings");
     EXPECT_GT(colourNear(plain, 250 + 180 * std::cos(pi / 4), 200 + 180 * std::sin(pi / 4), white), 0);
     EXPECT_GT(colourNear(plain, 250 - 90, 200, white), 0);
-    EXPECT_EQ(testkit::inkCount(plain, {247, 375, 254, 385}), 0) << "the gap at the top of the outer ring";
+    // The outer ring leaves a gap at the top for its distance, which stands across the ring's line: only
+    // the strokes of the digits cross where the line would run.
+    int lineColumns = 0;
+    for (int x = 241; x < 260; ++x)
+        lineColumns += testkit::inkCount(plain, {x, 379, x + 1, 382}) > 0;
+    EXPECT_LT(lineColumns, 12);
+    EXPECT_GT(testkit::inkCount(plain, {241, 373, 260, 385}), 15) << "the distance";
     fms_->efis_panel_.ctr_ = true;
     const standin::Picture centred = drawDisplay("plan-rings-ctr");
     EXPECT_TRUE(testkit::sameInBox(plain, centred, {0, 0, 500, 450}));
     const std::vector<TextAt> labels = {{"N", 239, 425, true, VorlundQ8::NdColours::green}};
     const standin::Picture expected = expectedTexts("plan-north", labels);
-    EXPECT_TRUE(testkit::sameInBox(plain, expected, {235, 408, 256, 426}));
+    EXPECT_TRUE(testkit::sameInBox(plain, expected, {235, 423, 251, 440})); // beside the north arrow
+}
+
+// The letter S stands whole at the bottom edge, clear of the outer ring's distance above it.
+TEST_F(NdPlanTest, TheLetterSStandsWholeAtTheBottom) {
+    buildActiveRoute();
+    const standin::Picture plan = drawDisplay("plan-south");
+    EXPECT_EQ(testkit::inkCount(plan, {240, 0, 261, 1}), 0) << "S reaches the bottom edge";
+    const testkit::PixelBox letter = testkit::inkBounds(plan, {240, 0, 261, 18});
+    EXPECT_GE(letter.top - letter.bottom, 13) << "S is cut";
+    EXPECT_EQ(testkit::inkCount(plan, {240, letter.top, 261, letter.top + 1}), 0) << "S touches the distance";
+    EXPECT_EQ(testkit::strongestPixel(plan, letter), green);
 }
 
 } // namespace

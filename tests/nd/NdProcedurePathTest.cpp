@@ -5,6 +5,7 @@
 // tighter turn that fits) and where the next leg is an arc; an arc leg is drawn on its true radials
 // up to where its own end turn starts. A contact sheet of the whole plans is written for a person.
 #include "NdGaugeFixture.h"
+#include "RoutePathProbes.h"
 
 #include "tests/kit/ContactSheet.h"
 
@@ -17,6 +18,7 @@
 #include "nd/RoutePathGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -61,20 +63,6 @@ std::pair<double, LatLonPair> onArc(const Corvane::Navigation::ArcLeg& arc, cons
     const double radial = centre.courseTo(near).rad() + clockwise * alongNm / radiusNm;
     return {std::fabs(centre.distanceTo(near).get() - radiusNm),
             Corvane::Navigation::destinationPoint(centre, radial, arc.radius())};
-}
-
-// Where the display's turn arc of the waypoint ends on the picture drawn last.
-ScreenPoint turnArcEnd(const LayerGauge& gauge, const Waypoint& waypoint) {
-    const double radius = waypoint.turnRadius().get() * gauge.projection_.scale_;
-    const std::optional<SixteenthsArc> arc =
-        turnArc(waypoint.leg_cache_data_.trkToWpt.degrees(), waypoint.leg_cache_data_.trkAngleDiff.degrees(), radius);
-    if (!arc)
-        return {-1000, -1000};
-    const MapPoint centre = gauge.projection_.projectPosition(
-        LatLonPair(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude()));
-    const double end = (arc->start + arc->sweep) / 16.0 * 3.141592653589793 / 180.0;
-    return {static_cast<float>(std::trunc(centre.x + 250) + radius * std::cos(end)),
-            static_cast<float>(std::trunc(centre.y + 200) + radius * std::sin(end))};
 }
 
 class NdProcedurePathTest : public NdGaugeTest {
@@ -137,8 +125,78 @@ protected:
         }
         return plans;
     }
+    // The legs as computed while the first leg is flown, at 220 kt. They are computed on every frame,
+    // each turn from the tracks of the frame before; a course-to-distance leg has no position before
+    // its first computation, so the turns about it settle on the third frame.
+    void computeAsFlown(FlightRoute& route) {
+        present_ = Waypoint(route.waypointAt(0));
+        for (std::uint32_t active : {0u, 1u, 1u})
+            computeFrame(route, active);
+    }
+    // One more frame with the aircraft where it was.
+    void computeFrame(FlightRoute& route, std::uint32_t active) {
+        state_.ppos_ = &present_;
+        state_.magnetic_model_ = &fms_->magnetic_variation_;
+        state_.ground_speed_kt_ = state_.true_airspeed_kt_ = 220;
+        route.setActiveWaypointIndex(active);
+        route.updateLegs(state_);
+    }
+    // The route layer alone, at `rangeNm` across 360 pixels about `centre`, as the PLN mode draws it;
+    // with the idents, as the display writes them beside the fixes' symbols, for a person.
+    standin::Picture drawPlan(const std::string& name, const FlightRoute& route, const LatLonPair& centre,
+                              double rangeNm, bool idents = false) {
+        return drawLayer(name, [&](LayerGauge& gauge) {
+            gauge.projection_.configure(centre, rangeNm, 360);
+            SymbolPoints points;
+            gauge.drawRoute(true, route, 0, RouteKind::Active, points);
+            if (!idents)
+                return;
+            gauge.useTextState();
+            std::size_t symbol = 0;
+            for (std::uint32_t index = route.fromWaypointIndex(); index < route.size() && symbol < points.size();
+                 ++index) {
+                const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+                if (!hasRouteSymbol(waypoint))
+                    continue;
+                const ScreenPoint at = points[symbol++];
+                gauge.drawText(waypoint.id(), static_cast<int>(at.x) + 15, static_cast<int>(at.y) - 10, false,
+                               NdColours::white);
+            }
+        });
+    }
     Waypoint present_;
+    AircraftState state_;
 };
+
+// With nothing changed, the legs computed again stay where they are: no leg's end (an intercept's, found
+// from the turn before it) moves from one frame to the next.
+TEST_F(NdProcedurePathTest, EveryLegStaysWhereItIsOnTheNextFrames) {
+    makeGauge();
+    std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
+    ASSERT_GT(plans.size(), 20u);
+    for (auto& plan : plans) {
+        FlightRoute& route = plan.second;
+        computeAsFlown(route);
+        for (int frame = 0; frame < 3; ++frame) {
+            std::vector<std::array<LatLonPair, 3>> before;
+            for (std::uint32_t index = 0; index < route.size(); ++index) {
+                const Waypoint& leg = route.waypointAt(static_cast<int>(index));
+                before.push_back({leg.position(), leg.legStartPoint(),
+                                  LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())});
+            }
+            computeFrame(route, 1);
+            for (std::uint32_t index = 0; index < route.size(); ++index) {
+                const Waypoint& leg = route.waypointAt(static_cast<int>(index));
+                const std::array<LatLonPair, 3> after{leg.position(), leg.legStartPoint(),
+                                                      LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())};
+                for (std::size_t point = 0; point < after.size(); ++point)
+                    EXPECT_LT(after[point].distanceTo(before[index][point]).get(), 0.001)
+                        << plan.first << " frame " << frame << ": " << leg.id() << " ("
+                        << std::array<const char*, 3>{"end", "leg start", "turn entry"}[point] << ")";
+            }
+        }
+    }
+}
 
 TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
     makeGauge();
@@ -156,40 +214,11 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
         SCOPED_TRACE(plan.first);
         FlightRoute& route = plan.second;
         ASSERT_GT(route.size(), 2u);
-        // The legs as computed while the first leg is flown, at 220 kt. They are computed on every frame,
-        // each turn from the tracks of the frame before; a course-to-distance leg has no position before
-        // its first computation, so the turns about it settle on the third frame.
-        present_ = Waypoint(route.waypointAt(0));
-        AircraftState state;
-        state.ppos_ = &present_;
-        state.magnetic_model_ = &fms_->magnetic_variation_;
-        state.ground_speed_kt_ = state.true_airspeed_kt_ = 220;
-        for (std::uint32_t active : {0u, 1u, 1u}) {
-            route.setActiveWaypointIndex(active);
-            route.updateLegs(state);
-        }
-        // With the idents, as the display writes them beside the fixes' symbols, for a person.
+        computeAsFlown(route);
         auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm, bool idents = false) {
-            return drawLayer(name, [&](LayerGauge& gauge) {
-                gauge.projection_.configure(centre, rangeNm, 360);
-                SymbolPoints points;
-                gauge.drawRoute(true, route, 0, RouteKind::Active, points);
-                if (!idents)
-                    return;
-                gauge.useTextState();
-                std::size_t symbol = 0;
-                for (std::uint32_t index = route.fromWaypointIndex(); index < route.size() && symbol < points.size();
-                     ++index) {
-                    const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-                    if (!hasRouteSymbol(waypoint))
-                        continue;
-                    const ScreenPoint at = points[symbol++];
-                    gauge.drawText(waypoint.id(), static_cast<int>(at.x) + 15, static_cast<int>(at.y) - 10, false,
-                                   NdColours::white);
-                }
-            });
+            return drawPlan(name, route, centre, rangeNm, idents);
         };
-        // Each fly-by turn at 180 pixels a mile: its arc ends where the next leg starts, both drawn.
+        // Each fly-by turn at 180 pixels a mile: the next leg drawn from where it joins.
         for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
             const Waypoint& previous = route.waypointAt(static_cast<int>(index) - 1);
@@ -199,11 +228,7 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
             ++joins;
             const std::string at = waypoint.id() + " after " + previous.id();
             const LatLonPair join(waypoint.turnEntryLatitude(), waypoint.turnEntryLongitude());
-            const standin::Picture close = draw("procedure-join", join, 2);
-            const ScreenPoint arcEnd = turnArcEnd(*gauge_, waypoint);
-            EXPECT_LE(std::hypot(arcEnd.x - 250, arcEnd.y - 200), 3.0) << at;
-            EXPECT_GT(colourNear(close, 250, 200, magenta, 2), 0) << at;
-            EXPECT_GT(colourNear(close, arcEnd.x, arcEnd.y, magenta, 2), 0) << at;
+            EXPECT_GT(colourNear(draw("procedure-join", join, 2), 250, 200, magenta, 2), 0) << at;
         }
         // Each arc leg drawn on up to where the leg before hands over and where its own end turn starts,
         // a tenth of a mile on from the first and back from the second. It leaves its start fix on the
@@ -250,7 +275,7 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
         const double rangeNm = std::max(10.0, 2.2 * extentNm);
         sheet.add(draw("procedure-" + name, middle, rangeNm, true), plan.first, 360 / rangeNm);
     }
-    EXPECT_GE(joins, 50);
+    EXPECT_GE(joins, 45);
     EXPECT_GE(arcJoins, 6);
 
     // Each tile named above it, and no shape beyond its frame.
@@ -266,6 +291,77 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
         EXPECT_GT(testkit::countNear(composed, nameBand, testkit::textGrey, 60), 10) << plans[index].first;
     }
     EXPECT_EQ(magentaOutside, 0);
+}
+
+// Every turn the path draws starts where the piece before it ends and ends where the piece after it
+// starts, within 0.05 NM, and is drawn: also after a leg too short for the turn's radius, in turns of
+// more than 90 degrees, after an overfly and onto a leg flown until the crew ends it. No line runs from
+// the waypoint after a hold towards latitude 0, longitude 0.
+TEST_F(NdProcedurePathTest, EveryTurnIsDrawnJoiningThePiecesBeforeAndAfterIt) {
+    makeGauge();
+    standin::setInt("anim/65/switch", 0); // holds drawn for 10 NM
+    std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
+    int turns = 0, wideTurns = 0, afterHolds = 0;
+    for (auto& plan : plans) {
+        FlightRoute& route = plan.second;
+        computeAsFlown(route);
+        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm) {
+            return drawPlan(name, route, centre, rangeNm);
+        };
+        for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            const Waypoint& previous = route.waypointAt(static_cast<int>(index) - 1);
+            const std::string at = plan.first + ": " + waypoint.id() + " after " + previous.id();
+            if (previous.isHold()) {
+                ++afterHolds;
+                const double extentNm = 2.2 * previous.distanceTo(waypoint).get() + 10;
+                standin::setInt("anim/65/switch", 3); // holds drawn for 80 NM
+                const standin::Picture whole = draw("procedure-after-hold", previous.position(), extentNm);
+                standin::setInt("anim/65/switch", 0);
+                auto screen = [&](const LatLonPair& position) {
+                    const MapPoint map = gauge_->projection_.projectPosition(position);
+                    return ScreenPoint{static_cast<float>(map.x + 250), static_cast<float>(map.y + 200)};
+                };
+                std::vector<ScreenSegment> legs;
+                std::vector<ScreenDisc> turns;
+                for (std::uint32_t i = 0; i < route.size(); ++i) {
+                    const Waypoint& along = route.waypointAt(static_cast<int>(i));
+                    if (i > 0)
+                        legs.push_back({screen(route.waypointAt(static_cast<int>(i) - 1).position()),
+                                        screen(along.position())});
+                    // Its turn within 5 NM, a racetrack (at 80 NM, 1.125 pixels a unit) within 33 units.
+                    turns.push_back({screen(along.position()),
+                                     along.isHold() ? 33 * 1.125 : 5 * gauge_->projection_.scale_});
+                }
+                const RayProbe stray =
+                    probeRay(whole, screen(waypoint.position()), screen(LatLonPair::fromDegrees(0, 0)), legs,
+                             turns, {0, 0, 500, 450}, magenta);
+                EXPECT_GT(stray.probed, 5) << at;
+                EXPECT_EQ(stray.lit, 0)
+                    << at << ": a line towards 0N 0E, " << stray.lit << " of " << stray.probed;
+            }
+            const bool overfly = waypoint.restriction_.overfly_restriction_;
+            if (!hasRouteSymbol(waypoint) || waypoint.asArc() != nullptr || waypoint.isHold() ||
+                waypoint.asRunway() != nullptr || !(waypoint.turnRadius().get() > 0) ||
+                !(overfly || waypoint.turnAnticipationDistance().get() > 0) ||
+                std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) >= 270) // not flown as a turn
+                continue;
+            ++turns;
+            wideTurns += std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) > 90;
+            const LatLonPair centre(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude());
+            const double radiusNm = waypoint.turnRadius().get();
+            EXPECT_NEAR(centre.distanceTo(turnBegins(waypoint, previous)).get(), radiusNm, 0.05)
+                << at << " begins";
+            EXPECT_NEAR(centre.distanceTo(waypoint.legStartPoint()).get(), radiusNm, 0.05) << at << " ends";
+            const standin::Picture close =
+                draw("procedure-turn",
+                     turnMiddle(waypoint, previous, route.waypointAt(static_cast<int>(index) + 1)), 2);
+            EXPECT_GT(colourNear(close, 250, 200, magenta, 2), 0) << at << " drawn";
+        }
+    }
+    EXPECT_GE(turns, 80);
+    EXPECT_GE(wideTurns, 5);
+    EXPECT_GE(afterHolds, 5);
 }
 
 } // namespace

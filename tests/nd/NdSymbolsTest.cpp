@@ -15,8 +15,8 @@ bool inkNear(const standin::Picture& picture, float x, float y) {
     return testkit::inkCount(picture, {px - 1, py - 1, px + 2, py + 2}) > 0;
 }
 
-// The display's coordinates give the top of a text: capitals reach y within a pixel or two.
-TEST_F(NdGaugeTest, TextHangsFromItsYAndCentredTextIsCentred) {
+// The display's coordinates give the baseline of a text: capitals stand on y within a pixel.
+TEST_F(NdGaugeTest, TextStandsOnItsYAndCentredTextIsCentred) {
     makeGauge();
     const standin::Picture picture = drawLayer("text", [](LayerGauge& gauge) {
         gauge.useTextState();
@@ -27,8 +27,8 @@ TEST_F(NdGaugeTest, TextHangsFromItsYAndCentredTextIsCentred) {
     });
     const PixelBox large = testkit::inkBounds(picture, {90, 250, 190, 330});
     const PixelBox small = testkit::inkBounds(picture, {190, 250, 290, 330});
-    EXPECT_NEAR(large.top, 300, 2);
-    EXPECT_NEAR(small.top, 300, 2);
+    EXPECT_NEAR(large.bottom, 300, 1);
+    EXPECT_NEAR(small.bottom, 300, 1);
     EXPECT_GE(large.left, 100);
     EXPECT_LE(large.left, 103);
     EXPECT_GT(large.top - large.bottom, small.top - small.bottom + 2);
@@ -41,10 +41,12 @@ TEST_F(NdGaugeTest, TextHangsFromItsYAndCentredTextIsCentred) {
     const float width = gauge_->textWidth("WIDE CENTRED TEXT", true);
     EXPECT_NEAR(centred.right - centred.left, width, 4);
 
-    // Turned a quarter clockwise about (300, 120): the text runs down from (290, 105), left of x 300.
+    // Turned a quarter clockwise about (300, 120): the text runs down from (290, 105), its capitals
+    // standing right of x 290.
     const PixelBox turned = testkit::inkBounds(picture, {250, 0, 350, 140});
     EXPECT_GT(turned.top - turned.bottom, turned.right - turned.left);
-    EXPECT_LE(turned.right, 292);
+    EXPECT_NEAR(turned.left, 290, 1);
+    EXPECT_LE(turned.right, 303);
     EXPECT_NEAR(turned.top, 105, 2);
     EXPECT_EQ(testkit::strongestPixel(picture, turned), cyan);
 }

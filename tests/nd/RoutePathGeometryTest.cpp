@@ -1,5 +1,5 @@
-// The numbers behind the drawn flight-plan path, as tables: where a turn starts, the turn after an
-// overfly, the wide-turn rule, the screen angles of turn arcs and arc legs, and the holding scale.
+// The numbers behind the drawn flight-plan path, as tables: where a turn starts, the screen angles of
+// turn arcs and arc legs, and the holding scale.
 #include "nd/RoutePathGeometry.h"
 
 #include <gtest/gtest.h>
@@ -32,44 +32,28 @@ TEST(RoutePathGeometryTest, TheTurnStartsItsAnticipationBeforeTheWaypoint) {
     }
 }
 
-TEST(RoutePathGeometryTest, AfterAnOverflyTheTurnRunsFromTheCourseOutToTheNextTrack) {
+TEST(RoutePathGeometryTest, TurnArcsSweepFromWhereTheyBeginToWhereTheyEndTheWayTheyTurn) {
     const struct {
-        double courseOut, nextTrack, turn;
-    } cases[] = {
-        {90, 180, 90}, {180, 90, -90}, {350, 10, 20}, {10, 350, -20}, {-10, 10, 20}, {370, 20, 10}, {45, 45, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(overflyTurnDegrees(c.courseOut * radians, c.nextTrack * radians), c.turn, 1e-9) << c.courseOut;
-}
-
-TEST(RoutePathGeometryTest, AWideTurnDrawsTheSmallerOfItsTwoCandidates) {
-    const struct {
-        double turn, drawn;
-    } cases[] = {{100, 114}, {120, 160}, {150, 190}, {-100, -114}, {-120, -160}, {-150, -190}, {91, 92.4}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(wideTurnDegrees(c.turn), c.drawn, 1e-9) << c.turn;
-}
-
-TEST(RoutePathGeometryTest, TurnArcsStartAbeamTheCentreAndSweepTheTurn) {
-    const struct {
-        double track, turn, radius;
-        bool drawn;
+        double begins, ends;
+        bool right, drawn;
         int start, sweep;
     } cases[] = {
-        {0, 90, 10, true, 180 * 16, -90 * 16},    // right turn from north: centre east, clockwise
-        {90, -45, 10, true, 270 * 16, 45 * 16},   // left turn from east: centre north, counter-clockwise
-        {45, 30, 10, true, 135 * 16, -30 * 16},
-        {300, -0.5, 10, true, 60 * 16, 8},
-        {0, 269.9, 10, true, 180 * 16, -4318},
-        {0, 270, 10, false, 0, 0}, {0, -300, 10, false, 0, 0}, {0, 90, 0, false, 0, 0}, {0, 90, 1e-8, false, 0, 0},
+        {180, 90, true, true, 180 * 16, -90 * 16},  // right turn from north: centre east, clockwise
+        {270, 315, false, true, 270 * 16, 45 * 16}, // left turn from east: centre north, counter-clockwise
+        {-90, 200, true, true, -90 * 16, -70 * 16}, // through east, clockwise
+        {10, 250, false, true, 10 * 16, 240 * 16},  // the long way round, counter-clockwise
+        {0, 269, false, true, 0, 269 * 16},
+        {90, 90, true, true, 90 * 16, 0},
+        {180, 269.9, true, false, 0, 0}, // 270.1 degrees clockwise: no turn flown
+        {10, 350, false, false, 0, 0},
     };
     for (const auto& c : cases) {
-        const std::optional<SixteenthsArc> arc = turnArc(c.track, c.turn, c.radius);
-        ASSERT_EQ(arc.has_value(), c.drawn) << c.track << " " << c.turn;
+        const std::optional<SixteenthsArc> arc = turnArcBetween(c.begins, c.ends, c.right);
+        ASSERT_EQ(arc.has_value(), c.drawn) << c.begins << " " << c.ends;
         if (!arc)
             continue;
-        EXPECT_EQ(arc->start, c.start) << c.track << " " << c.turn;
-        EXPECT_EQ(arc->sweep, c.sweep) << c.track << " " << c.turn;
+        EXPECT_EQ(arc->start, c.start) << c.begins << " " << c.ends;
+        EXPECT_NEAR(arc->sweep, c.sweep, 1) << c.begins << " " << c.ends;
     }
 }
 

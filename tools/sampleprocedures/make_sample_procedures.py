@@ -729,6 +729,23 @@ def kGEG(p):
 def kEAT(p):
     small_airport(p, "EAT1", "IRONS1", "IRONS", [("12", "ILS", "I12", "KEGLE")], "EAT")
 
+    # VOR/DME 12: a final course 27 degrees off the runway to a missed-approach point a few hundredths
+    # of a mile from the threshold, off its left edge (the hop from it to the threshold runs 217
+    # magnetic), then the climb along the runway from that point, high enough to be flown from the
+    # level arrivals of the sample flights.
+    runway = p.runway("12")
+    final = (runway["true"] + 27.0) % 360.0
+    p.place("EATMP", "RW12", (runway["true"] - 86.0) % 360.0, 0.07)
+    p.place("EATVF", "EATMP", (final + 180.0) % 360.0, 5.0)
+    p.place("EATV1", "EATMP", (final + 180.0) % 360.0, 14.0)
+    final_magnetic = round(p.magnetic_course("EATV1", "EATMP"))
+    climb = round((runway["true"] - VARIATION_EAST["KEAT"]) % 360)
+    p.block("APPTR,D12,12,EAT").IF("EAT", "EAT").TF("EATV1", "EAT").HF("EATV1", final_magnetic, RIGHT, 5.0)
+    p.block("FINAL,D12,12,D").IF("EATV1", "EAT", restriction(AT_OR_ABOVE, p.elevation + 3000)) \
+        .CF("EATVF", final_magnetic, "EAT", r=restriction(AT_OR_ABOVE, p.elevation + 1900)) \
+        .CF("EATMP", final_magnetic, "EAT", r=restriction(AT, p.elevation + 500), runway_fix=True) \
+        .FA("EATMP", climb, p.elevation + 6000).DF("EAT", "EAT").HM("EAT", climb, LEFT)
+
 
 def kHQM(p):
     small_airport(p, "HQM1", "OYSTR1", "OYSTR", [("24", "VOR", "D24", "HQMFA")], "HQM")

@@ -304,7 +304,7 @@ TEST_F(ArrivalsPageTest, EveryStarAndApproachOfTheRegionIsChosenAndExecutedThrou
         }
     }
     // Each STAR and approach, with each of its transitions where it has any.
-    EXPECT_EQ(choices, 42);
+    EXPECT_EQ(choices, 43);
 }
 
 } // namespace
