@@ -21,12 +21,9 @@ if [ "${1:-}" = "--build-only" ]; then exit 0; fi
 cd "$BUILD_DIR"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Tests labelled graphics_exit (the CDU gauge and everything that starts the runner's graphics) end
-# with the OpenGL driver's threads and dynamic TLS still loaded, and the leak checker crashes on them
-# at the process's exit ("Tracer caught signal 11", clang 14): they run with everything but the leak
-# check; every other test keeps it.
+# A process that loaded the OpenGL driver skips the leak check at its exit (the stand-in says why);
+# every other test keeps it.
 # The accept back-off test takes away every free descriptor, and the sanitizers' own memory probes
 # need a pipe: there they report a false finding. It runs in the ordinary build. The exhaustive
 # flights run by hand, as in the ordinary build.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" -L graphics_exit -LE exhaustive
-ctest --output-on-failure -j "$(nproc)" -LE "exhaustive|graphics_exit" -E "^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning\$"
+ctest --output-on-failure -j "$(nproc)" -LE exhaustive -E "^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning\$"
