@@ -102,14 +102,14 @@ void FMS::completeFlightAfterLanding() {
 }
 
 void FMS::runGuidance(float elapsedSeconds) {
-    if (page_manager_.active_route_ == 0 || !xplane_fms_programmed_ || lnav_failed_) {
+    if (!page_manager_.hasActiveRoute() || !xplane_fms_programmed_ || lnav_failed_) {
         // A later activation programs the simulator's entries again before guidance resumes.
         xplane_fms_programmed_ = false;
         releaseSimulatorGps();
         return;
     }
     try {
-        lnav_.route_ = &routeByNumber(page_manager_.active_route_);
+        lnav_.route_ = &activeRoute();
         override_gps_.set(1);
         override_fms_advance_.set(1);
         gps_fromto_.set(1);
@@ -135,6 +135,8 @@ void FMS::releaseSimulatorGps() {
     override_gps_.set(0);
     override_fms_advance_.set(0);
 }
+
+void FMS::reprogramSimulatorFms() { xplane_fms_programmed_ = false; }
 
 void FMS::restartGuidance() {
     if (!lnav_failed_)
@@ -162,7 +164,7 @@ void FMS::updateLamps() {
 }
 
 void FMS::runFourSecondTick(float elapsedSeconds) {
-    if (page_manager_.active_route_ == 0)
+    if (!page_manager_.hasActiveRoute())
         return;
     detail::tick_accumulator += elapsedSeconds;
     if (detail::tick_accumulator < tickSeconds)
@@ -192,7 +194,7 @@ void FMS::programSimulatorFms() {
 }
 
 void FMS::pauseAtTopOfDescent() {
-    FlightRoute& route = routeByNumber(page_manager_.active_route_);
+    FlightRoute& route = activeRoute();
     if (route.tod_waypoint_before_.index != 0 && route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm &&
         !pause_at_td_off_) {
         sim_speed_.set(0);

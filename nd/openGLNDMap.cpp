@@ -227,14 +227,13 @@ void openGLND<GaugeBase>::drawMapRoutes(bool centred, float rotation, SymbolPoin
                                         SymbolPoints& modification) {
     const FMSPageManager& pages = fms_->page_manager_;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
-    if (pages.active_route_ == 1 || pages.active_route_ == 2) {
-        const FlightRoute& route = fms_->activeRoute();
+    if (const FlightRoute* activeRoute = pages.activeRouteOrNull()) {
+        const FlightRoute& route = *activeRoute;
         drawRoute(centred, route, rotation, RouteKind::Active, active);
         drawPseudoWaypoints(route, aircraftY);
     }
-    if (pages.displayed_route_ != pages.active_route_)
-        drawRoute(centred, pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_, rotation, RouteKind::Inactive,
-                  displayed);
+    if (!pages.displaysActiveRoute())
+        drawRoute(centred, *pages.displayedRoute(), rotation, RouteKind::Inactive, displayed);
     if (pages.mod_pending_)
         drawRoute(centred, *pages.mod_route_, rotation, RouteKind::Modification, modification);
 }

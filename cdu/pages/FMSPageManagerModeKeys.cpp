@@ -39,7 +39,7 @@ void FMSPageManager::pressVnav() {
 
 void FMSPageManager::pressHold() {
     runKey("HOLD", [&] {
-        if (active_route_ == 0)
+        if (!hasActiveRoute())
             return;
         if (shownRoute()->holdCountAhead() == 0) {
             gotoPage(PageId::FplnHold);
@@ -52,7 +52,7 @@ void FMSPageManager::pressHold() {
 
 void FMSPageManager::pressProg() {
     runKey("PROG", [&] {
-        if (active_route_ != 0)
+        if (hasActiveRoute())
             gotoPage(PageId::Progress);
     });
 }

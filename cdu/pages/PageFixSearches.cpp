@@ -80,7 +80,7 @@ bool PageFix::isSearchableLeg(const FlightRoute& route, int leg) {
 }
 
 void PageFix::storeCrossing(int slot, const char* ident, int leg, double fraction) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     crossings_[page_][slot] = Corvane::Navigation::createWaypoint(pointOnLeg(*route, leg, fraction), ident);
     crossing_legs_[page_][slot] = leg;
     crossing_fractions_[page_][slot] = static_cast<float>(fraction);
@@ -89,7 +89,7 @@ void PageFix::storeCrossing(int slot, const char* ident, int leg, double fractio
 void PageFix::findRadialCrossing(double radialDegrees, int slot) {
     clearSlot(page_, slot);
     radials_[page_][slot] = static_cast<int>(radialDegrees);
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     // Bearings are compared as signed differences from the radial, so that a route crossing north
@@ -104,7 +104,7 @@ void PageFix::findRadialCrossing(double radialDegrees, int slot) {
 void PageFix::findDistanceCrossing(double distanceNm, int slot) {
     clearSlot(page_, slot);
     distances_[page_][slot] = static_cast<float>(distanceNm);
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = fixes_[page_];
@@ -118,7 +118,7 @@ void PageFix::findDistanceCrossing(double distanceNm, int slot) {
 void PageFix::findAbeamPoint() {
     clearSlot(page_, kAbeamSlot);
     abeam_[page_] = false;
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = fixes_[page_];
@@ -153,7 +153,7 @@ void PageFix::findAbeamPoint() {
 }
 
 void PageFix::findAltitudeCrossing(double altitudeFt) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto altitudeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.altitude_ft_.get(); };
@@ -172,7 +172,7 @@ void PageFix::findAltitudeCrossing(double altitudeFt) {
 }
 
 void PageFix::findEtaCrossing(double hours) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto timeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.overfly_time_.get(); };

@@ -107,7 +107,7 @@ bool PageLegs::isPlanMode() const {
 }
 
 bool PageLegs::displayedRouteIsActive() const {
-    return manager_->displayed_route_ == manager_->active_route_;
+    return manager_->displaysActiveRoute();
 }
 
 bool PageLegs::showsInterceptCourse() const {
@@ -115,7 +115,7 @@ bool PageLegs::showsInterceptCourse() const {
 }
 
 bool PageLegs::displayedRouteIsToActivate() const {
-    return manager_->displayed_route_ == manager_->route_to_activate_;
+    return manager_->displaysRouteToActivate();
 }
 
 Waypoint* PageLegs::pendingCopiedWaypoint() {
@@ -158,7 +158,7 @@ void PageLegs::pressLLSK6() {
         return;
     }
     if (!(manager_->mod_pending_ && displayedRouteIsToActivate() && manager_->eraseModification()))
-        manager_->displayed_route_ = manager_->displayed_route_ == 1 ? 2 : 1;
+        manager_->showOtherRoute();
     manager_->gotoPage(PageId::Legs);
 }
 

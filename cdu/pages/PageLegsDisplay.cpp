@@ -77,7 +77,7 @@ void PageLegs::enter() {
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
     const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
-    const std::string route = manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2";
+    const std::string route = routeSlotName(manager_->displayed_route_);
     // The page count can lose a digit.
     manager_->clearRow(0);
     manager_->writeText(0, Align::Left, status + route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
@@ -195,7 +195,7 @@ void PageLegs::writeSixthLine() {
     else if (manager_->mod_pending_ && displayedRouteIsToActivate())
         left = "<ERASE     ";
     else
-        left = manager_->displayed_route_ == 1 ? "<RTE 2 LEGS" : "<RTE 1 LEGS";
+        left = std::string("<") + routeSlotName(otherRouteSlot(manager_->displayed_route_)) + " LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
     if (showsInterceptCourse()) {

@@ -165,10 +165,10 @@ float IRSSystem::actualNavigationPerformance() const {
 
 float IRSSystem::defaultRnp() const {
     using Role = Corvane::Navigation::WaypointRole;
-    const int activeRoute = fms_->page_manager_.active_route_;
-    if (activeRoute == 0)
+    const Corvane::Navigation::FlightRoute* route = fms_->page_manager_.activeRouteOrNull();
+    if (route == nullptr)
         return noRouteRnp;
-    const Corvane::Navigation::Waypoint* active = fms_->activeRoute().activeWaypoint();
+    const Corvane::Navigation::Waypoint* active = route->activeWaypoint();
     if (!active)
         return noRouteRnp;
     switch (active->flag_) {

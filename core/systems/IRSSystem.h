@@ -61,8 +61,7 @@ public:
     float radioAnp() const;
     float inertialAnp() const;
     float actualNavigationPerformance() const;
-    // The RNP of the active leg, NM. Throws std::runtime_error "No active route" for an impossible
-    // active route number.
+    // The RNP of the active leg, NM.
     float defaultRnp() const;
     // Near a pole or the magnetic poles, where headings are referred to true north.
     bool inPolarRegion() const;

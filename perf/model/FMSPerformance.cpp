@@ -125,11 +125,7 @@ void FMSPerformance::update(float) {
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
-FlightRoute* FMSPerformance::activeRoute() const {
-    if (fms_->page_manager_.active_route_ == 0)
-        return nullptr;
-    return &fms_->activeRoute();
-}
+FlightRoute* FMSPerformance::activeRoute() const { return fms_->page_manager_.activeRouteOrNull(); }
 
 bool FMSPerformance::predictionsAvailable() const {
     const FlightRoute* route = activeRoute();

@@ -101,7 +101,7 @@ public:
     // The autopilot's MCP altitude window (feet).
     double mcpAltitude() const;
 
-    // The active route, or null while none is active; "No active route" for any number but 0 to 2.
+    // The active route, or null while none is active (the page manager's answer).
     Corvane::Navigation::FlightRoute* activeRoute() const;
     // The limits restrictedClimbSpeed applies.
     SpeedLimits speedLimits() const;

@@ -259,7 +259,7 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     fms.rte1_.appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
     fms.rte1_.setActiveWaypointIndex(1);
-    fms.page_manager_.active_route_ = 1;
+    fms.page_manager_.active_route_ = RouteSlot::Route1;
     const struct {
         Role role;
         int approachKind;
@@ -273,9 +273,9 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
         fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
         EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
-    fms.page_manager_.active_route_ = 3;
+    fms.page_manager_.active_route_ = static_cast<RouteSlot>(3);
     EXPECT_THROW(irs().defaultRnp(), std::runtime_error);
-    fms.page_manager_.active_route_ = 0;
+    fms.page_manager_.active_route_ = RouteSlot::None;
 
     fms_->startRunning();
     irs().gps_nav_ = false;

@@ -71,11 +71,11 @@ TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithout
         {&FMSPageManager::pressNextPage, PageId::DepArrIndex, 1},
     };
     for (const auto& c : cases) {
-        manager().displayed_route_ = 1;
+        manager().displayed_route_ = RouteSlot::Route1;
         manager().gotoPage(PageId::DepArrIndex);
         (manager().*c.key)();
         EXPECT_EQ(manager().currentPageId(), static_cast<int>(c.shown)) << static_cast<int>(c.shown);
-        EXPECT_EQ(manager().displayed_route_, c.displayedRoute);
+        EXPECT_EQ(static_cast<int>(manager().displayed_route_), c.displayedRoute);
     }
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
     EXPECT_EQ(idents(route(2)), "CYVR");
@@ -92,7 +92,7 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK3();
     EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
-    EXPECT_EQ(manager().displayed_route_, 2);
+    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
     EXPECT_FALSE(manager().mod_pending_);
     ASSERT_NE(route(2).destination(), nullptr);
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");

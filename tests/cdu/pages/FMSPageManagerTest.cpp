@@ -186,8 +186,8 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     EXPECT_FALSE(cdu.hasMessages());
 
     fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
-    cdu.active_route_ = 1;
-    cdu.route_to_activate_ = 1;
+    cdu.active_route_ = RouteSlot::Route1;
+    cdu.route_to_activate_ = RouteSlot::Route1;
     cdu.pressProg();
     EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Progress));
     cdu.pressHold();
@@ -221,8 +221,8 @@ TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {
 
 TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     FMSPageManager& cdu = manager();
-    cdu.active_route_ = 3;
-    cdu.displayed_route_ = 3;
+    cdu.active_route_ = static_cast<RouteSlot>(3);
+    cdu.displayed_route_ = static_cast<RouteSlot>(3);
     {
         testkit::CaptureStreams streams;
         EXPECT_NO_THROW(cdu.pressHold());
@@ -232,13 +232,13 @@ TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     }
     EXPECT_EQ(cdu.currentMessage(), "INVALID ENTRY");
     // EXEC towards a route that does not exist changes nothing.
-    cdu.displayed_route_ = 1;
-    cdu.active_route_ = 1;
+    cdu.displayed_route_ = RouteSlot::Route1;
+    cdu.active_route_ = RouteSlot::Route1;
     cdu.mod_pending_ = true;
-    cdu.route_to_activate_ = 0;
+    cdu.route_to_activate_ = RouteSlot::None;
     testkit::CaptureStreams quiet;
     EXPECT_NO_THROW(cdu.pressExec());
-    EXPECT_EQ(cdu.active_route_, 1);
+    EXPECT_EQ(cdu.active_route_, RouteSlot::Route1);
     EXPECT_TRUE(cdu.mod_pending_);
 }
 
@@ -268,11 +268,11 @@ protected:
         FMSPageManager& cdu = manager();
         switch (step.event) {
         case Event::Activate:
-            cdu.displayed_route_ = step.route;
-            cdu.startModification(step.route);
+            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
+            cdu.startModification(static_cast<RouteSlot>(step.route));
             break;
         case Event::Display:
-            cdu.displayed_route_ = step.route;
+            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
             break;
         case Event::Edit:
             cdu.routeToEdit()->appendWaypoint(fix(step.ident, 48.5));
@@ -347,8 +347,8 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
             apply(step);
             const FMSPageManager& cdu = manager();
             SCOPED_TRACE("step " + std::to_string(i));
-            EXPECT_EQ(cdu.active_route_, step.active);
-            EXPECT_EQ(cdu.route_to_activate_, step.toActivate);
+            EXPECT_EQ(static_cast<int>(cdu.active_route_), step.active);
+            EXPECT_EQ(static_cast<int>(cdu.route_to_activate_), step.toActivate);
             EXPECT_EQ(cdu.mod_pending_, step.pending);
             if (!cdu.mod_pending_) {
                 EXPECT_EQ(cdu.route_to_activate_, cdu.active_route_);
@@ -368,7 +368,7 @@ TEST_F(RouteEventsTest, ExecWithNoLegFlownKeepsTheActiveWaypointThatComesAgainLa
     fill(fms_->rte1_, {"AAA", "BBB", "CCC", "DDD"}, 47.5);
     fms_->rte1_.appendWaypoint(fix("BBB", 47.7));
     fms_->rte1_.setActiveWaypointIndex(1);
-    cdu.startModification(1);
+    cdu.startModification(RouteSlot::Route1);
     cdu.pressExec();
     cdu.beginModification()->deleteWaypoint(2);
     cdu.pressExec();
@@ -380,8 +380,8 @@ TEST_F(RouteEventsTest, TheCopyOfARouteWaitingForActivationFollowsItsEditsAfterE
     fill(fms_->rte1_, {"AAA", "BBB"}, 47.5);
     fill(fms_->rte2_, {"DDD", "EEE"}, 47.6);
     fms_->xplane_fms_programmed_ = 1;
-    cdu.displayed_route_ = 2;
-    cdu.startModification(2);
+    cdu.displayed_route_ = RouteSlot::Route2;
+    cdu.startModification(RouteSlot::Route2);
     cdu.routeToEdit()->appendWaypoint(fix("XXX", 48.5));
     cdu.pressRLSK3(); // a key without a prompt on the MENU page
     EXPECT_EQ(describe(fms_->mod_route_), ">DDD EEE XXX");

@@ -251,11 +251,11 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     buildRoute(fms_->rte2_, {"KSEA", "SEA", "KGEG"}, 0);
     // ACTIVATE on route 2's RTE page, then route 1 shown.
     const auto activateRoute2 = [this] {
-        manager().displayed_route_ = 2;
+        manager().displayed_route_ = RouteSlot::Route2;
         manager().pressRte();
         manager().pressRLSK6();
-        ASSERT_EQ(manager().route_to_activate_, 2);
-        manager().displayed_route_ = 1;
+        ASSERT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+        manager().displayed_route_ = RouteSlot::Route1;
     };
     activateRoute2();
     manager().pressHold();
@@ -270,7 +270,7 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
     EXPECT_EQ(rowText(12).substr(0, 6), "<ERASE");
     manager().pressExec();
-    EXPECT_EQ(manager().active_route_, 1);
+    EXPECT_EQ(manager().active_route_, RouteSlot::Route1);
     ASSERT_NE(holdIn(fms_->rte1_, 4), nullptr);
     EXPECT_EQ(describe(fms_->rte2_), ">KSEA SEA KGEG");
 
@@ -283,7 +283,7 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
     manager().pressLLSK6();
     EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
-    EXPECT_EQ(manager().route_to_activate_, 2);
+    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
 }
 
 TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
@@ -299,8 +299,8 @@ TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplay
         manager().clearScratchpad();
     }
     // No active route: there is no modification to begin, and the displayed route takes the hold.
-    manager().active_route_ = 0;
-    manager().route_to_activate_ = 0;
+    manager().active_route_ = RouteSlot::None;
+    manager().route_to_activate_ = RouteSlot::None;
     manager().gotoPage(PageId::FplnHold);
     manager().pressRLSK6();
     EXPECT_FALSE(manager().hasMessages());

@@ -298,7 +298,7 @@ TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressRLSK6();
     EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, 2);
+    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
 }
 
 // The guidance flies to the new fix after EXEC even when the fix is not on the route, and a fix that

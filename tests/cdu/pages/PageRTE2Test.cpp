@@ -146,7 +146,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     built.back() = {"<RTE 2        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
-    EXPECT_EQ(cdu().active_route_, 1);
+    EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
 
     press(PrevPage);
     EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
@@ -324,8 +324,8 @@ TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
     enter("KSEA", L1);
     route1().appendWaypoint(Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
                                                           Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
-    cdu().active_route_ = 1;
-    cdu().route_to_activate_ = 1;
+    cdu().active_route_ = RouteSlot::Route1;
+    cdu().route_to_activate_ = RouteSlot::Route1;
     press(NextPage);
     for (Key key : {L2, R2}) {
         for (const char* entry : {"V2", "GEG", "N47E008"}) {
@@ -362,7 +362,7 @@ TEST_F(PageRTE2Test, EditsOfTheActiveRouteWaitForExec) {
     originAndDestination();
     press(R6);
     press(Exec);
-    ASSERT_EQ(cdu().active_route_, 1);
+    ASSERT_EQ(cdu().active_route_, RouteSlot::Route1);
     enter("SEA", R1);
     EXPECT_TRUE(cdu().mod_pending_);
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");

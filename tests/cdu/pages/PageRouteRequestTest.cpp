@@ -24,7 +24,7 @@ protected:
         press(L3);
         ASSERT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
     }
-    FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
+    FlightRoute& route(int number) { return *cdu().routeInSlot(static_cast<RouteSlot>(number)); }
 };
 
 // The title ends before the page number.
