@@ -147,13 +147,13 @@ void FMS::restartGuidance() {
 
 void FMS::updateLamps() {
     const int page = page_manager_.currentPageId();
-    const int phase = static_cast<int>(performance_.vnav_phase_);
+    const VnavPhase phase = performance_.vnav_phase_;
     const bool climbPage = page == static_cast<int>(PageId::Climb);
     const bool cruisePage = page == static_cast<int>(PageId::Cruise);
     const bool descentPage = page == static_cast<int>(PageId::Descent);
     const bool multiPage = page == static_cast<int>(PageId::Legs) || page == static_cast<int>(PageId::RouteLater);
-    const bool otherPhaseOrLaterPage = (climbPage && phase > 2) || (cruisePage && phase != 3 && phase != 4) ||
-                                       (descentPage && phase != 5 && phase != 6) ||
+    const bool otherPhaseOrLaterPage = (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
+                                       (descentPage && !isDescentPhase(phase)) ||
                                        (multiPage && page_manager_.shownPageIndex() != 0);
     exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);

@@ -281,7 +281,7 @@ private:
 // The page INIT REF shows: POS INIT until the IRS is aligned (state 4), then TAKEOFF REF before
 // the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
 PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase);
-// The page VNAV shows: CLB in phases 0-2, CRZ in 3 and 4, DES otherwise.
+// The page VNAV shows: CLB in the climb phases, CRZ in the cruise phases, DES otherwise.
 PageId vnavPageFor(VnavPhase phase);
 
 } // namespace VorlundQ8

@@ -16,13 +16,13 @@ PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase) 
         return PageId::PosInit;
     if (!predictionsAvailable)
         return PageId::PerfInit;
-    return phase < VnavPhase::Climb ? PageId::Takeoff : PageId::Approach;
+    return phase == VnavPhase::Takeoff ? PageId::Takeoff : PageId::Approach;
 }
 
 PageId vnavPageFor(VnavPhase phase) {
-    if (phase <= VnavPhase::ClimbAbove10000)
+    if (isClimbPhase(phase))
         return PageId::Climb;
-    if (phase <= VnavPhase::CruiseClimb)
+    if (isCruisePhase(phase))
         return PageId::Cruise;
     return PageId::Descent;
 }

@@ -183,10 +183,9 @@ void AutoPilot::syncSimulatorTargets() {
     }
 
     FMSPerformance& performance = fms_->performance_;
-    const int phase = vnavPhase();
     const bool vnav = vnavPitchMode(pitchEngaged());
-    if (vnav && phase >= 0 && phase <= 6) {
-        const bool climbing = phase <= 4;
+    if (vnav) {
+        const bool climbing = !isDescentPhase(vnavPhase());
         const float mcpAltitude = mcp_altitude_.get();
         const float target = static_cast<float>(climbing ? performance.climbTargetAltitude()
                                                          : performance.descentTargetAltitude());
@@ -273,15 +272,15 @@ void AutoPilot::pressAltitudeKnob() {
     performance.altitudeIntervention(mcpAltitude);
     if (pitchEngaged() != PitchMode::VnavAltitude)
         return;
-    const int phase = vnavPhase();
+    const VnavPhase phase = vnavPhase();
     const double altitude = indicated_altitude_.get();
-    if (phase >= 0 && phase <= 4) {
+    if (!isDescentPhase(phase)) {
         if (altitude < performance.climbTargetAltitude() + 100.0 && mcpAltitude + 100.0 > altitude) {
             setPitchEngaged(PitchMode::VnavSpeed);
             setAutothrottle(AutothrottleMode::ThrustReference);
             toggle(LevelChangeBit);
         }
-    } else if (phase == 5) {
+    } else if (phase == VnavPhase::Descent) {
         if (altitude > performance.descentTargetAltitude() - 100.0 && mcpAltitude - 100.0 < altitude) {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();

@@ -11,6 +11,7 @@
 #include "perf/PerformanceTables.h"
 #include "perf/SpeedSchedules.h"
 #include "perf/ThrustLimitModes.h"
+#include "perf/VnavPhase.h"
 #include "util/DataRef.h"
 
 #include <string>
@@ -25,16 +26,6 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class FMS;
-
-enum class VnavPhase : int {
-    Takeoff = 0,
-    Climb = 1,
-    ClimbAbove10000 = 2,
-    Cruise = 3,
-    CruiseClimb = 4, // shown by the pages, never entered
-    Descent = 5,
-    Approach = 6,
-};
 
 // The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
 // the performance object: the pages, the autopilot and the predictions ask it for both.
