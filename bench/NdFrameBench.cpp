@@ -74,7 +74,7 @@ void NavigationDisplayFrameInMapMode(benchmark::State& state) {
     auto gauge = std::make_unique<VorlundQ8::openGLND<Sablek::OverlayGauge>>(fms.get(), fonts.get());
     VorlundQ8::EfisControlPanel& efis = fms->efis_panel_;
     efis.sta_ = efis.wpt_ = efis.arpt_ = efis.data_ = true;
-    fms->irs_.state_ = VorlundQ8::IrsNav;
+    fms->irs_.state_ = VorlundQ8::IrsState::Nav;
     const LatLonPair centre = LatLonPair::fromDegrees(world.densestLatitude, world.densestLongitude);
     buildRoute(*fms, centre);
     LatLonPair position = Corvane::Navigation::destinationPoint(centre, 225.0 * pi / 180.0, 20.0);

@@ -87,19 +87,19 @@ template <class GaugeBase> float openGLND<GaugeBase>::trackAngle() const {
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int, bool approach) {
     const IRSSystem& irs = fms_->irs_;
     const FMCRadios& radios = fms_->radios_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const bool tuned = nav1Tuned(approach);
     const float up = static_cast<float>(headingUpAngle());
     useLineState();
     setColour(NdColours::white);
     const float aircraft[] = {250, 93.5f, 239, 60.5f, 261, 60.5f};
     drawLoop(aircraft);
-    drawHeadingBox(415, state < IrsAligning);
+    drawHeadingBox(415, state == IrsState::Off);
     {
         ScopedRotation headingFrame(ndCentreX, ndExpandedAircraftY, up);
         drawCompassArcExpanded();
         drawCompassLabelsExpanded();
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, ndExpandedAircraftY, courseAngle());
@@ -131,13 +131,13 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
         }
     }
     useLineState();
-    if (state < IrsNav) {
+    if (state != IrsState::Nav) {
         setColour(NdColours::yellow);
         const float mapFlagBox[] = {230, 295, 275, 295, 275, 320, 230, 320};
         drawLoop(mapFlagBox);
     }
     drawWeatherArcs();
-    if (approach && state == IrsNav)
+    if (approach && state == IrsState::Nav)
         drawGlideSlope(false, tuned);
     drawWindArrow();
 
@@ -159,7 +159,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int, bool approach) {
     const IRSSystem& irs = fms_->irs_;
     const FMCRadios& radios = fms_->radios_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const bool tuned = nav1Tuned(approach);
     const float up = static_cast<float>(headingUpAngle());
     useLineState();
@@ -171,13 +171,13 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
     drawWindArrow();
     useLineState();
     setColour(NdColours::white);
-    drawHeadingBox(370, state < IrsAligning);
-    if (approach && state == IrsNav)
+    drawHeadingBox(370, state == IrsState::Off);
+    if (approach && state == IrsState::Nav)
         drawGlideSlope(true, tuned);
     {
         ScopedRotation headingFrame(ndCentreX, ndCentredAircraftY, up);
         drawCompassRoseCentered();
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, ndCentredAircraftY, courseAngle());
@@ -213,7 +213,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
         setColour(NdColours::white);
         drawCompassLabelsCentered();
     }
-    if (state != IrsNav) {
+    if (state != IrsState::Nav) {
         useLineState();
         setColour(NdColours::yellow);
         const float mapFlagBox[] = {230, 225, 275, 225, 275, 250, 230, 250};
@@ -246,7 +246,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawGlideSlope(bool centred
 
 // In NAV: TO or FROM of a tuned VOR and the legends; otherwise the yellow MAP flag.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorFlags(bool approach, bool tuned, int mapFlagY) {
-    if (fms_->irs_.state() != IrsNav) {
+    if (fms_->irs_.state() != IrsState::Nav) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), mapFlagY, true, NdColours::yellow);
         return;
     }

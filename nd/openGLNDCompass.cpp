@@ -65,7 +65,7 @@ template <class GaugeBase> double openGLND<GaugeBase>::trackUpAngle() const {
 
 // The arc is drawn about its own centre (312, 312), shifted onto the aircraft point.
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassArcExpanded() {
-    if (fms_->irs_.state() <= 1)
+    if (fms_->irs_.state() == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -81,7 +81,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsExpanded()
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassRoseCentered() {
-    if (fms_->irs_.state() <= 1)
+    if (fms_->irs_.state() == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -96,7 +96,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsCentered()
 // Tens of degrees every 30 degrees, only with the IRS in NAV.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawCompassLabels(float centreX, float centreY, float labelY) {
-    if (fms_->irs_.state() != IrsNav)
+    if (fms_->irs_.state() != IrsState::Nav)
         return;
     useTextState();
     char label[4];

@@ -33,8 +33,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawSpeedBox() {
         drawText("TAS", 80, 427, false, NdColours::white);
         drawText(fieldText("%3d", trueAirspeed), 116, 427, true, NdColours::white);
     }
-    const int state = irs.state();
-    if (state >= 2 && state <= IrsPositionEntered) {
+    const IrsState state = irs.state();
+    if (isAligning(state)) {
         drawText("TIME TO ALIGN", 10, 407, true, NdColours::white);
         drawText(alignmentTimeText(irs.alignmentTimeRemaining()), 10, 387, true, NdColours::white);
     }

@@ -89,7 +89,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     const MapLayout& layout = centred ? centredLayout : expandedLayout;
     const IRSSystem& irs = fms_->irs_;
     const FMSPerformance& performance = fms_->performance_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const bool magnetic = irs.heading_ref_.get() == Magnetic;
     const float variation = irs.magnetic_variation_.get();
     const float up = static_cast<float>(trackUpAngle());
@@ -108,12 +108,12 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         const float gridBox[] = {335, 440, 335, 400, 385, 400, 385, 440};
         drawLoop(gridBox);
     }
-    if (state < IrsAligning) {
+    if (state == IrsState::Off) {
         setColour(NdColours::yellow);
         drawLoop(layout.unalignedBox);
         setColour(NdColours::white);
     }
-    if (state == IrsNav) {
+    if (state == IrsState::Nav) {
         drawVertices(GL_LINES, layout.trackLine, layout.trackLineVertices);
         drawTrendVector(centred);
         drawAltitudeRangeArc(centred);
@@ -133,7 +133,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
             drawCompassLabelsExpanded();
             drawCompassArcExpanded();
         }
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             {
                 std::optional<ScopedRotation> trueNorth;
                 if (magnetic)
@@ -150,7 +150,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
                 drawHeadingBugExpanded();
             }
         }
-        if (centred && state != IrsNav) {
+        if (centred && state != IrsState::Nav) {
             // The flag box stands upright whatever the scale's turn.
             ScopedRotation upright(ndCentreX, layout.aircraftY, -up);
             useLineState();
@@ -172,7 +172,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         drawCompassLabelsCentered();
     } else {
         useLineState();
-        if (state < IrsNav) {
+        if (state != IrsState::Nav) {
             setColour(NdColours::yellow);
             drawLoop(layout.mapFlagBox);
         }
@@ -199,7 +199,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     drawDirectionReadout(layout.trackReadoutY, up, "TRK");
     drawActiveWaypointBox();
 
-    if (state != IrsNav) {
+    if (state != IrsState::Nav) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), layout.mapFlagY, true, NdColours::yellow);
         return;
     }
@@ -291,15 +291,15 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawRangeLabel(const std::s
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const char* name) {
     const IRSSystem& irs = fms_->irs_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const int x = static_cast<int>(ndCentreX);
-    if (state == IrsNav)
+    if (state == IrsState::Nav)
         drawCenteredText(fieldText("%03d", upDegrees), x, y, true, NdColours::white);
-    else if (state >= IrsAligning)
+    else if (state != IrsState::Off)
         drawCenteredText("---", x, y, true, NdColours::white);
     else
         drawCenteredText(name, x, y, true, NdColours::yellow);
-    if (state < 2)
+    if (state == IrsState::Off)
         return;
     drawText(name, 197, y, false, NdColours::green);
     const int reference = irs.heading_ref_.get();

@@ -278,9 +278,9 @@ private:
     FrameStepGuard update_guard_;
 };
 
-// The page INIT REF shows: POS INIT until the IRS is aligned (state 4), then TAKEOFF REF before
+// The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before
 // the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
-PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase);
+PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase);
 // The page VNAV shows: CLB in the climb phases, CRZ in the cruise phases, DES otherwise.
 PageId vnavPageFor(VnavPhase phase);
 

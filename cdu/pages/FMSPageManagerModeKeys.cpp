@@ -7,12 +7,8 @@
 
 namespace VorlundQ8 {
 
-namespace {
-constexpr int irsAligned = 4;
-}
-
-PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase) {
-    if (irsState < irsAligned)
+PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase) {
+    if (irsState == IrsState::Off || irsState == IrsState::Aligning)
         return PageId::PosInit;
     if (!predictionsAvailable)
         return PageId::PerfInit;

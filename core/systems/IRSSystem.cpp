@@ -84,8 +84,8 @@ void IRSSystem::init() {
     inertial_position_ = Corvane::Navigation::destinationPoint(
         inertial_position_, drift_bearing_ * kRadiansPerDegree, units::NauticalMiles(drift_rate_));
     irs_switch_.last_value_ = irs_switch_.get();
-    state_ = IrsOff;
-    status_.set(IrsOff);
+    state_ = IrsState::Off;
+    status_.set(static_cast<int>(IrsState::Off));
     heading_ref_.set(0);
     heading_ref_.last_value_ = heading_ref_.get();
     true_hdg_.set(0.0f);
@@ -95,8 +95,8 @@ void IRSSystem::init() {
 }
 
 void IRSSystem::startRunning() {
-    state_ = IrsNav;
-    status_.set(IrsNav);
+    state_ = IrsState::Nav;
+    status_.set(static_cast<int>(IrsState::Nav));
     irs_switch_.last_value_ = irs_switch_.get();
     fms_->setWarnFlag(WarnIrsFault, false);
 }
@@ -108,8 +108,8 @@ void IRSSystem::setInertialPosition(const Corvane::Navigation::Waypoint& positio
         Corvane::Navigation::createWaypoint(simulatorPosition(), "GPS");
     entry_error_course_ = static_cast<float>(truePosition.courseTo(position).degrees());
     entry_error_distance_ = static_cast<float>(truePosition.distanceTo(position).get());
-    if (state_ == IrsAligning)
-        state_ = IrsPositionEntered;
+    if (state_ == IrsState::Aligning)
+        state_ = IrsState::PositionEntered;
 }
 
 Corvane::Geometry::Angle<3> IRSSystem::trueTrack() const {
@@ -196,7 +196,7 @@ bool IRSSystem::inPolarRegion() const {
 }
 
 void IRSSystem::selectPositionUpdate(int source) {
-    if (gps_nav_ || state_ != IrsNav)
+    if (gps_nav_ || state_ != IrsState::Nav)
         return;
     switch (static_cast<PositionSource>(source)) {
     case PositionSource::Inertial:

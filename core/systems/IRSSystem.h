@@ -21,13 +21,7 @@ namespace VorlundQ8 {
 class FMS;
 class FMCRadios;
 
-// Alignment states; 1 and 2 are never entered.
-enum IrsState : int {
-    IrsOff = 0,
-    IrsAligning = 3, // no position entered yet
-    IrsPositionEntered = 4,
-    IrsNav = 5,
-};
+using Corvane::IrsState;
 
 // Sources of the POS REF page's position update.
 enum class PositionSource : int { Inertial = 1, Gps = 2, Radio = 3 };
@@ -40,7 +34,7 @@ public:
     // Corvane::IRS
     const Corvane::Navigation::LatLonPair* position() const override { return position_; }
     void setInertialPosition(const Corvane::Navigation::Waypoint& position) override;
-    int state() const override { return state_; }
+    IrsState state() const override { return state_; }
     Corvane::Geometry::Angle<3> trueTrack() const override;
     double groundSpeed() const override; // knots
 
@@ -70,7 +64,7 @@ public:
 
     FMCRadios* radios_;
     FMS* fms_;
-    int state_ = IrsOff;
+    IrsState state_ = IrsState::Off;
     Sablek::DataRef<double> latitude_;
     Sablek::DataRef<double> longitude_;
     Sablek::DataRef<float> hpath_;

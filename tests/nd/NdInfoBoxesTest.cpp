@@ -51,7 +51,7 @@ TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     setGroundSpeed(0.5f);
     standin::setFloat("sim/flightmodel/position/true_airspeed", 0);
     IRSSystem& irs = fms_->irs_;
-    irs.state_ = IrsAligning;
+    irs.state_ = IrsState::Aligning;
     irs.align_timer_ = irs.alignmentTime() - 725.5;
     ASSERT_EQ(irs.alignmentTimeRemaining(), 725);
     expectTexts("speeds-aligning", &LayerGauge::drawSpeedBox, topLeft,

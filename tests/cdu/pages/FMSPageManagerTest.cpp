@@ -141,7 +141,7 @@ TEST(ModeKeyPages, InitRefFollowsTheIrsThePredictionsAndThePhase) {
         {4, true, VnavPhase::Approach, PageId::Approach},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(initRefPageFor(c.irsState, c.predictions, c.phase), c.page)
+        EXPECT_EQ(initRefPageFor(static_cast<IrsState>(c.irsState), c.predictions, c.phase), c.page)
             << c.irsState << " " << c.predictions << " " << static_cast<int>(c.phase);
 }
 
@@ -160,10 +160,10 @@ TEST_F(FMSPageManagerTest, ModeKeysShowTheirPages) {
         EXPECT_EQ(cdu.currentPageId(), static_cast<int>(k.page));
     }
     // INIT REF before and after alignment; without an active route there are no predictions.
-    fms_->irs_.state_ = 3;
+    fms_->irs_.state_ = IrsState::Aligning;
     cdu.pressInitRef();
     EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PosInit));
-    fms_->irs_.state_ = 5;
+    fms_->irs_.state_ = IrsState::Nav;
     cdu.pressInitRef();
     EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PerfInit));
     const PageId vnavPages[] = {PageId::Climb,  PageId::Climb,   PageId::Climb,  PageId::Cruise,

@@ -15,7 +15,7 @@ class PosRefPageTest : public cdutest::PositionPagesTest {
 protected:
     void SetUp() override {
         PositionPagesTest::SetUp();
-        irs().state_ = IrsNav;
+        irs().state_ = IrsState::Nav;
         irs().align_timer_ = 0.0;
         frames(1);
     }
