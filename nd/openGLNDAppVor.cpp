@@ -19,7 +19,6 @@ namespace VorlundQ8 {
 
 namespace {
 
-enum HeadingReference : int { Magnetic = 0 };
 enum FromTo : int { NoFlag = 0, To = 1, From = 2 };
 constexpr size_t nav1TypeIndex = 0;
 constexpr int standAloneDmeType = FMCRadios::kStandAloneDmeType;
@@ -76,12 +75,15 @@ template <class GaugeBase> bool openGLND<GaugeBase>::nav1Tuned(bool approach) co
 template <class GaugeBase> float openGLND<GaugeBase>::courseAngle() const {
     const IRSSystem& irs = fms_->irs_;
     const float course = fms_->radios_.nav1_obs_.get();
-    return irs.heading_ref_.get() == Magnetic ? -course : irs.magnetic_variation_.get() - course;
+    return irs.headingReference() == HeadingReference::Magnetic ? -course
+                                                                : irs.magnetic_variation_.get() - course;
 }
 
 template <class GaugeBase> float openGLND<GaugeBase>::trackAngle() const {
     const IRSSystem& irs = fms_->irs_;
-    return static_cast<float>(irs.heading_ref_.get() == Magnetic ? irs.mag_trk_.get() : irs.trueTrack().degrees());
+    return static_cast<float>(irs.headingReference() == HeadingReference::Magnetic
+                                  ? irs.mag_trk_.get()
+                                  : irs.trueTrack().degrees());
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int, bool approach) {
@@ -144,7 +146,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
     useTextState();
     drawNavRadioBox(approach);
     {
-        const double headingMinusTrack = irs.heading_ref_.get() == Magnetic
+        const double headingMinusTrack = irs.headingReference() == HeadingReference::Magnetic
                                              ? irs.mag_hdg_.get() - irs.mag_trk_.get()
                                              : irs.true_hdg_.get() - irs.trueTrack().degrees();
         ScopedRotation rangeFrame(ndCentreX, ndExpandedAircraftY, static_cast<float>(headingMinusTrack));

@@ -23,8 +23,6 @@ using Corvane::Navigation::FlightRoute;
 
 namespace {
 
-enum HeadingReference : int { Magnetic = 0, True = 1 };
-
 // What differs between the two forms of the mode.
 struct MapLayout {
     float aircraftY;
@@ -90,7 +88,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     const IRSSystem& irs = fms_->irs_;
     const FMSPerformance& performance = fms_->performance_;
     const IrsState state = irs.state();
-    const bool magnetic = irs.heading_ref_.get() == Magnetic;
+    const bool magnetic = irs.headingReference() == HeadingReference::Magnetic;
     const float variation = irs.magnetic_variation_.get();
     const float up = static_cast<float>(trackUpAngle());
     // The map layers turn with the scale; with a magnetic scale they are drawn in one more turn by
@@ -302,9 +300,8 @@ void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const ch
     if (state == IrsState::Off)
         return;
     drawText(name, 197, y, false, NdColours::green);
-    const int reference = irs.heading_ref_.get();
-    if (reference == Magnetic || reference == True)
-        drawText(reference == Magnetic ? "MAG" : "TRU", 275, y, false, NdColours::green);
+    if (const std::optional<HeadingReference> reference = irs.headingReference())
+        drawText(*reference == HeadingReference::Magnetic ? "MAG" : "TRU", 275, y, false, NdColours::green);
 }
 
 template void openGLND<Sablek::OverlayGauge>::drawMapExpanded(int, int);

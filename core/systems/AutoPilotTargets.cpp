@@ -165,19 +165,20 @@ void AutoPilot::syncSimulatorTargets() {
         }
     }
     if (heading_ref_.changed()) {
-        const int reference = heading_ref_.get();
-        if (reference == 0 || reference == 1) {
-            mcp_heading_.set(static_cast<float>(wrap360(mcp_heading_.get() + (reference == 0 ? variation : -variation))));
-            heading_ref_.last_value_ = reference;
+        const int value = heading_ref_.get();
+        if (const std::optional<HeadingReference> reference = headingReferenceFrom(value)) {
+            const double toNew = *reference == HeadingReference::Magnetic ? variation : -variation;
+            mcp_heading_.set(static_cast<float>(wrap360(mcp_heading_.get() + toNew)));
+            heading_ref_.last_value_ = value;
         }
     }
     const RollMode roll = rollEngaged();
-    const int reference = heading_ref_.get();
-    if ((roll == RollMode::HeadingSelect || roll == RollMode::TrackSelect) && (reference == 0 || reference == 1)) {
+    const std::optional<HeadingReference> reference = headingReferenceFrom(heading_ref_.get());
+    if ((roll == RollMode::HeadingSelect || roll == RollMode::TrackSelect) && reference) {
         double dial = mcp_heading_.get();
         if (hdg_window_label_.get() == 2)
             dial -= drift;
-        if (reference == 1)
+        if (*reference == HeadingReference::True)
             dial += variation;
         heading_dial_.set(static_cast<float>(wrap360(dial)));
     }

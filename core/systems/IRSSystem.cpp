@@ -86,7 +86,7 @@ void IRSSystem::init() {
     irs_switch_.last_value_ = irs_switch_.get();
     state_ = IrsState::Off;
     status_.set(static_cast<int>(IrsState::Off));
-    heading_ref_.set(0);
+    heading_ref_.set(static_cast<int>(HeadingReference::Magnetic));
     heading_ref_.last_value_ = heading_ref_.get();
     true_hdg_.set(0.0f);
     true_trk_.set(0.0f);

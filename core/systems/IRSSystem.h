@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/SysBase.h"
+#include "core/systems/HeadingReference.h"
 #include "core/systems/InertialErrors.h"
 #include "nav/IRS.h"
 #include "nav/LatLonPair.h"
@@ -59,6 +60,10 @@ public:
     float defaultRnp() const;
     // Near a pole or the magnetic poles, where headings are referred to true north.
     bool inPolarRegion() const;
+    // The reference "Orlavex/fms/heading_ref" names; none for a value that names neither.
+    std::optional<HeadingReference> headingReference() const {
+        return headingReferenceFrom(heading_ref_.get());
+    }
     // 1 inertial, 2 GPS, 3 radio (PositionSource); only in NAV with GPS updating off.
     void selectPositionUpdate(int source);
 

@@ -151,9 +151,10 @@ void IRSSystem::publishGridValues() {
 void IRSSystem::updateHeadingReference() {
     const int switchPosition = hdg_ref_switch_.get();
     if (switchPosition == 0)
-        heading_ref_.set(inPolarRegion() ? 1 : 0);
+        heading_ref_.set(
+            static_cast<int>(inPolarRegion() ? HeadingReference::True : HeadingReference::Magnetic));
     else if (switchPosition == 1)
-        heading_ref_.set(1);
+        heading_ref_.set(static_cast<int>(HeadingReference::True));
 }
 
 // Without a position the IRS asks for one once, in the update that passes the alignment time; a
