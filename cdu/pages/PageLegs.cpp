@@ -141,7 +141,7 @@ void PageLegs::pressLLSK5() {
 }
 
 void PageLegs::pressLeftLine(int line) {
-    if (route_data_mode_ == 1)
+    if (route_data_mode_ == RouteDataMode::RouteData)
         return;
     const std::string entry = manager_->scratchpad();
     if (entry.empty())
@@ -153,8 +153,8 @@ void PageLegs::pressLeftLine(int line) {
 }
 
 void PageLegs::pressLLSK6() {
-    if (route_data_mode_ == 1) {
-        route_data_mode_ = 0;
+    if (route_data_mode_ == RouteDataMode::RouteData) {
+        route_data_mode_ = RouteDataMode::Legs;
         return;
     }
     if (!(manager_->mod_pending_ && displayedRouteIsToActivate() && manager_->eraseModification()))
@@ -189,12 +189,12 @@ void PageLegs::pressRLSK6() {
         manager_->setScratchpad("");
         intercept_course_ = *course;
         intercept_course_entered_ = true;
-    } else if (route_data_mode_ == 1) {
+    } else if (route_data_mode_ == RouteDataMode::RouteData) {
         manager_->gotoPage(PageId::WindForecast);
     } else if (isPlanMode()) {
         shownRoute()->stepShowIndex();
     } else if (displayedRouteIsToActivate()) {
-        route_data_mode_ = 1;
+        route_data_mode_ = RouteDataMode::RouteData;
     } else {
         manager_->startModification(manager_->displayed_route_);
     }
@@ -220,7 +220,7 @@ void PageLegs::pressPrevPage() {
 
 // Written into the shown route as it is: constraints need no modification.
 void PageLegs::enterConstraint(int line) {
-    if (route_data_mode_ == 1) {
+    if (route_data_mode_ == RouteDataMode::RouteData) {
         manager_->gotoPage(PageId::WindForecast);
         return;
     }

@@ -67,7 +67,7 @@ std::string turnText(bool left) {
 } // namespace
 
 void PageLegs::enter() {
-    route_data_mode_ = 0;
+    route_data_mode_ = RouteDataMode::Legs;
     page_index_ = 0;
     FMSPageBase::writeTitle("    RTE 1 LEGS", Align::Left, Colour::Cyan, TextSize::Large);
     writeLabel(6, Align::Left, separator, false, Colour::White, TextSize::Small);
@@ -78,10 +78,10 @@ void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
     const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
     const std::string route = routeSlotName(manager_->displayed_route_);
+    const char* view = route_data_mode_ == RouteDataMode::RouteData ? " DATA" : " LEGS";
     // The page count can lose a digit.
     manager_->clearRow(0);
-    manager_->writeText(0, Align::Left, status + route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
-                        TextSize::Large, 0, 0);
+    manager_->writeText(0, Align::Left, status + route + view, colour, TextSize::Large, 0, 0);
 }
 
 void PageLegs::update(bool) {
@@ -106,7 +106,7 @@ void PageLegs::update(bool) {
         if (shown < linesPerPage * page_index_ || shown >= linesPerPage * (page_index_ + 1))
             continue;
         const unsigned line = static_cast<unsigned>(shown % linesPerPage + 1);
-        if (route_data_mode_ == 1)
+        if (route_data_mode_ == RouteDataMode::RouteData)
             writeRouteData(route.waypointAt(index), line);
         else
             writeLeg(route, index, line, references);
@@ -190,7 +190,7 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
 
 void PageLegs::writeSixthLine() {
     std::string left;
-    if (route_data_mode_ == 1)
+    if (route_data_mode_ == RouteDataMode::RouteData)
         left = "<LEGS      ";
     else if (manager_->mod_pending_ && displayedRouteIsToActivate())
         left = "<ERASE     ";
@@ -213,7 +213,7 @@ void PageLegs::writeSixthLine() {
         prompt = "      STEP>";
     } else if (!displayedRouteIsToActivate()) {
         prompt = " ACTIVATE>";
-    } else if (route_data_mode_ == 1) {
+    } else if (route_data_mode_ == RouteDataMode::RouteData) {
         label = "--WIND DATA";
         prompt = "  REQUEST>";
     }
