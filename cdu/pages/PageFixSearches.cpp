@@ -122,7 +122,7 @@ void PageFix::findAbeamPoint() {
     if (route == nullptr)
         return;
     const Waypoint& fix = fixes_[page_];
-    int nearest = -1;
+    std::optional<int> nearest;
     double nearestNm = 40000.0;
     for (int index = static_cast<int>(route->activeWaypointIndex()); index < static_cast<int>(route->size());
          ++index) {
@@ -135,17 +135,18 @@ void PageFix::findAbeamPoint() {
             nearest = index;
         }
     }
-    if (nearest < 0 || !isSearchableLeg(*route, nearest + 1))
+    if (!nearest || !isSearchableLeg(*route, *nearest + 1))
         return;
+    const int leg = *nearest + 1;
     double best = 10000.0;
     for (int step = 0; step < kStepsPerLeg; ++step) {
         const double fraction = static_cast<double>(step) / kStepsPerLeg;
-        const LatLonPair point = pointOnLeg(*route, nearest + 1, fraction);
+        const LatLonPair point = pointOnLeg(*route, leg, fraction);
         const double distance = fix.distanceTo(point).get();
         if (!(distance < best))
             break;
         best = distance;
-        storeCrossing(kAbeamSlot, "F14", nearest + 1, fraction);
+        storeCrossing(kAbeamSlot, "F14", leg, fraction);
         radials_[page_][kAbeamSlot] = static_cast<int>(fix.courseTo(point).degrees());
         distances_[page_][kAbeamSlot] = static_cast<float>(best);
         abeam_[page_] = true;

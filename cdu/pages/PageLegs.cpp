@@ -111,7 +111,7 @@ bool PageLegs::displayedRouteIsActive() const {
 }
 
 bool PageLegs::showsInterceptCourse() const {
-    return intercept_course_ >= 0 && displayedRouteIsActive();
+    return intercept_course_.has_value() && displayedRouteIsActive();
 }
 
 bool PageLegs::displayedRouteIsToActivate() const {
@@ -275,14 +275,14 @@ void PageLegs::deleteWaypoint(int line) {
 }
 
 void PageLegs::forgetInterceptCourse() {
-    intercept_course_ = -1;
+    intercept_course_.reset();
     intercept_course_entered_ = false;
 }
 
 void PageLegs::applyInterceptCourse(FlightRoute& route) {
-    if (intercept_course_ < 0)
+    if (!intercept_course_)
         return;
-    const int course = intercept_course_;
+    const int course = *intercept_course_;
     const bool entered = intercept_course_entered_;
     forgetInterceptCourse();
     Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;

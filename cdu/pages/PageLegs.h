@@ -85,7 +85,7 @@ public:
     std::unique_ptr<Corvane::Navigation::Waypoint> copied_waypoint_;
     Corvane::Navigation::FlightRoute* edited_route_ = nullptr;
     int copied_index_ = 0;
-    int intercept_course_ = -1;
+    std::optional<int> intercept_course_; // whole degrees
     bool intercept_course_entered_ = false;
     std::map<std::string, int> pilot_waypoint_counters_;
     // The SELECT DESIRED WPT page's choice for a first-line entry (owned; the request's output slot),

@@ -200,7 +200,7 @@ void PageLegs::writeSixthLine() {
 
     if (showsInterceptCourse()) {
         char course[24];
-        std::snprintf(course, sizeof course, "      %03d", intercept_course_);
+        std::snprintf(course, sizeof course, "      %03d", *intercept_course_);
         writeLabel(6, Align::Right, "INTC CRS TO", false, Colour::White, TextSize::Small);
         writeLine(6, Align::Right, course + degreeMark, Colour::White,
                   intercept_course_entered_ ? TextSize::Large : TextSize::Small);

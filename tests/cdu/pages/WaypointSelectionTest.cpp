@@ -5,6 +5,7 @@
 #include "nav/RouteFile.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace VorlundQ8;
@@ -126,7 +127,7 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
