@@ -58,7 +58,7 @@ void FMS::updateYawDamper() {
 
 // The message waits while the MENU page is up, so that it is seen once the crew leaves it.
 void FMS::postNavDataMessage() {
-    if (nav_data_out_of_date_ && page_manager_.currentPageId() != static_cast<int>(PageId::Menu)) {
+    if (nav_data_out_of_date_ && page_manager_.currentPageId() != PageId::Menu) {
         page_manager_.postMessage("NAV DATA OUT OF DATE");
         nav_data_out_of_date_ = false;
     }
@@ -146,12 +146,12 @@ void FMS::restartGuidance() {
 }
 
 void FMS::updateLamps() {
-    const int page = page_manager_.currentPageId();
+    const PageId page = page_manager_.currentPageId();
     const VnavPhase phase = performance_.vnav_phase_;
-    const bool climbPage = page == static_cast<int>(PageId::Climb);
-    const bool cruisePage = page == static_cast<int>(PageId::Cruise);
-    const bool descentPage = page == static_cast<int>(PageId::Descent);
-    const bool multiPage = page == static_cast<int>(PageId::Legs) || page == static_cast<int>(PageId::RouteLater);
+    const bool climbPage = page == PageId::Climb;
+    const bool cruisePage = page == PageId::Cruise;
+    const bool descentPage = page == PageId::Descent;
+    const bool multiPage = page == PageId::Legs || page == PageId::RouteLater;
     const bool otherPhaseOrLaterPage = (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
                                        (descentPage && !isDescentPhase(phase)) ||
                                        (multiPage && page_manager_.shownPageIndex() != 0);

@@ -54,12 +54,12 @@ FMSPageBase* FMSPageManager::pageById(int pageId) const {
     return pageId >= 0 && pageId < pageCount ? pages_[static_cast<size_t>(pageId)] : nullptr;
 }
 
-int FMSPageManager::currentPageId() const {
+PageId FMSPageManager::currentPageId() const {
     const PageBase* current = currentPage();
     for (int id = 0; id < pageCount; ++id)
         if (pages_[static_cast<size_t>(id)] == current)
-            return id;
-    return pageCount;
+            return static_cast<PageId>(id);
+    return PageId::None;
 }
 
 // Only pages of the table are ever made current.

@@ -102,8 +102,8 @@ public:
     // The page that sent a SELECT DESIRED WPT request, shown again without the blank (MCDU MENU
     // when there is none).
     void showPageAgain(FMSPageBase* page);
-    // 0-28; 29 when the current page is none of the 29.
-    int currentPageId() const;
+    // PageId::None when the current page is none of the 29.
+    PageId currentPageId() const;
     // Which of its pages the current page shows (0 the first).
     int shownPageIndex() const;
     // The page of an id 0-28; null otherwise.

@@ -49,7 +49,7 @@ protected:
 TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeepsThePage) {
     FMSPageManager& cdu = manager();
     EXPECT_TRUE(cdu.isPowered());
-    EXPECT_EQ(cdu.currentPageId(), 11);
+    EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11);
     const struct {
         float main, busRight;
         int pageBefore;
@@ -69,7 +69,7 @@ TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeep
         setPower(c.main, c.busRight);
         cduFrames(1);
         EXPECT_EQ(cdu.isPowered(), c.powered) << c.main << " " << c.busRight;
-        EXPECT_EQ(cdu.currentPageId(), c.pageAfter) << c.main << " " << c.busRight;
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), c.pageAfter) << c.main << " " << c.busRight;
         if (!c.powered) {
             EXPECT_TRUE(testkit::screenMatches(cdu, {})) << c.main << " " << c.busRight;
         }
@@ -81,7 +81,7 @@ TEST_F(FMSPageManagerTest, ACduBuiltWithoutPowerStartsBlankOnTheMenuPage) {
     setPower(0.0f, 0.0f);
     build();
     EXPECT_FALSE(manager().isPowered());
-    EXPECT_EQ(manager().currentPageId(), 11);
+    EXPECT_EQ(static_cast<int>(manager().currentPageId()), 11);
     EXPECT_FALSE(manager().isBlanking());
     EXPECT_TRUE(testkit::screenMatches(manager(), {}));
     setPower(1.0f, 1.0f);
@@ -105,7 +105,7 @@ TEST_F(FMSPageManagerTest, PageChangesAndNextOrPrevPageBlankTheFourFramesAfterTh
         }
         EXPECT_EQ(blanking, (std::vector<bool>{true, true, true, true, false}));
         // IDENT has no further pages: it stays, and NEXT and PREV do not clear it.
-        EXPECT_EQ(cdu.currentPageId(), 1);
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 1);
         EXPECT_TRUE(testkit::screenMatches(cdu, shown));
     }
 }
@@ -114,7 +114,7 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
     FMSPageManager& cdu = manager();
     for (int id = 0; id < FMSPageManager::pageCount; ++id) {
         cdu.gotoPage(id);
-        EXPECT_EQ(cdu.currentPageId(), id);
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), id);
         EXPECT_EQ(cdu.currentPage(), cdu.pageById(id));
     }
     cdu.gotoPage(PageId::FixInfo);
@@ -122,7 +122,7 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
     for (int id : {-1, 29, 1000}) {
         cdu.gotoPage(PageId::Ident);
         cdu.gotoPage(id);
-        EXPECT_EQ(cdu.currentPageId(), 11) << id;
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11) << id;
         EXPECT_EQ(testkit::cduRowText(cdu, 0), "        MCDU MENU       ") << id;
     }
     EXPECT_EQ(cdu.pageById(29), nullptr);
@@ -157,21 +157,21 @@ TEST_F(FMSPageManagerTest, ModeKeysShowTheirPages) {
     for (const auto& k : keys) {
         cdu.gotoPage(PageId::Ident);
         (cdu.*k.key)();
-        EXPECT_EQ(cdu.currentPageId(), static_cast<int>(k.page));
+        EXPECT_EQ(cdu.currentPageId(), k.page);
     }
     // INIT REF before and after alignment; without an active route there are no predictions.
     fms_->irs_.state_ = IrsState::Aligning;
     cdu.pressInitRef();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PosInit));
+    EXPECT_EQ(cdu.currentPageId(), PageId::PosInit);
     fms_->irs_.state_ = IrsState::Nav;
     cdu.pressInitRef();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(cdu.currentPageId(), PageId::PerfInit);
     const PageId vnavPages[] = {PageId::Climb,  PageId::Climb,   PageId::Climb,  PageId::Cruise,
                                 PageId::Cruise, PageId::Descent, PageId::Descent};
     for (int phase = 0; phase <= 6; ++phase) {
         fms_->performance_.vnav_phase_ = static_cast<VnavPhase>(phase);
         cdu.pressVnav();
-        EXPECT_EQ(cdu.currentPageId(), static_cast<int>(vnavPages[phase])) << phase;
+        EXPECT_EQ(cdu.currentPageId(), vnavPages[phase]) << phase;
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     settle();
     cdu.pressHold();
     cdu.pressProg();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Ident));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Ident);
     EXPECT_FALSE(cdu.isBlanking());
     EXPECT_FALSE(cdu.hasMessages());
 
@@ -189,17 +189,17 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     cdu.active_route_ = RouteSlot::Route1;
     cdu.route_to_activate_ = RouteSlot::Route1;
     cdu.pressProg();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Progress));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Progress);
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::FplnHold);
     // A hold in the pending modification counts, not one in the active route alone.
     cdu.beginModification()->insertWaypoint(Corvane::Navigation::HMHoldingToManualTermination(fix("CCC", 47.9)),
                                             3, "", false, false);
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Hold);
     cdu.eraseModification();
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::FplnHold);
 }
 
 TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {

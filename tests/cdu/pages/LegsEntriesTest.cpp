@@ -114,7 +114,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         if (c.printed) {
             EXPECT_EQ(printed, c.printed);
         }
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+        EXPECT_EQ(manager().currentPageId(), PageId::Legs);
         EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt) << "only the first line flies direct";
         while (manager().hasMessages())
             manager().pressClear();

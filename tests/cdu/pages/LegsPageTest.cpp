@@ -291,11 +291,11 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     EXPECT_EQ(manager().scratchpad(), "");
     // R1 to R5 and R6 show the wind forecast; L6 returns to the legs.
     manager().pressRLSK2();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::WindForecast));
+    EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
     manager().pressLegs();
     manager().pressRLSK6();
     manager().pressRLSK6();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::WindForecast));
+    EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
     manager().pressLegs();
     manager().pressRLSK6();
     manager().pressLLSK6();

@@ -167,7 +167,7 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(message(), "PAPER JAM");
     clearScratchpad();
     press(R6);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
     press(Rte);
     press(L6); // ERASE
     EXPECT_FALSE(cdu().mod_pending_);
@@ -183,7 +183,7 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     press(L5);
     EXPECT_FALSE(cdu().hasMessages());
     press(NextPage); // without an origin
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
 
     // ACTIVATE of route 2 while route 1 is active: MOD on every RTE page; ERASE only while route 2 is shown.
     press(L6);
@@ -198,7 +198,7 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     press(NextPage);
     EXPECT_EQ(row(0), "MOD RTE 2            2/2");
     press(R6);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
     cdu().displayed_route_ = RouteSlot::Route1;
     press(Rte);
     EXPECT_EQ(row(0), "MOD RTE 1            1/2");

@@ -178,7 +178,7 @@ TEST_F(PosInitPageTest, KeysLeadToTheirPagesAndTheGateIsNotInTheDatabase) {
     for (const auto& c : cases) {
         show(PageId::PosInit);
         press(c.key);
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(c.shown));
+        EXPECT_EQ(manager().currentPageId(), c.shown);
         if (c.posRefPage >= 0) {
             EXPECT_EQ(manager().shownPageIndex(), c.posRefPage);
         }
@@ -221,7 +221,7 @@ TEST_F(PosInitPageTest, AlignmentDrivenFromThePage) {
     frames(1, 0.5f);
     manager().pressInitRef();
     cduFrames(5);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosInit));
+    EXPECT_EQ(manager().currentPageId(), PageId::PosInit);
     EXPECT_EQ(row(10), "       " + positionPrompt);
 
     frames(121, 0.5f);
@@ -241,7 +241,7 @@ TEST_F(PosInitPageTest, AlignmentDrivenFromThePage) {
     EXPECT_EQ(irs().state(), IrsState::Nav);
     EXPECT_EQ(row(10), std::string(24, ' '));
     manager().pressInitRef();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(manager().currentPageId(), PageId::PerfInit);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 
 class PreflightTest : public perfpagestest::PerfPagesTest {
 protected:
-    int page() { return manager().currentPageId(); }
+    int page() { return static_cast<int>(manager().currentPageId()); }
     static int id(PageId page) { return static_cast<int>(page); }
 };
 

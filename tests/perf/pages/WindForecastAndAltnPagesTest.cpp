@@ -62,10 +62,10 @@ TEST_F(WindForecastAndAltnPagesTest, WindForecastShowsTheSimulatorsLayers) {
     };
     EXPECT_TRUE(screenIs(golden));
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Descent));
+    EXPECT_EQ(manager().currentPageId(), PageId::Descent);
     show(PageId::WindForecast);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
 }
 
 TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFuel) {
