@@ -195,10 +195,10 @@ bool IRSSystem::inPolarRegion() const {
            (longitude > 120.0 && longitude < 160.0 && latitude < -60.0);
 }
 
-void IRSSystem::selectPositionUpdate(int source) {
+void IRSSystem::selectPositionUpdate(PositionSource source) {
     if (gps_nav_ || state_ != IrsState::Nav)
         return;
-    switch (static_cast<PositionSource>(source)) {
+    switch (source) {
     case PositionSource::Inertial:
         position_ = &inertial_position_;
         break;

@@ -64,8 +64,8 @@ public:
     std::optional<HeadingReference> headingReference() const {
         return headingReferenceFrom(heading_ref_.get());
     }
-    // 1 inertial, 2 GPS, 3 radio (PositionSource); only in NAV with GPS updating off.
-    void selectPositionUpdate(int source);
+    // Only in NAV with GPS updating off.
+    void selectPositionUpdate(PositionSource source);
 
     FMCRadios* radios_;
     FMS* fms_;

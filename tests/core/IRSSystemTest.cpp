@@ -233,7 +233,7 @@ TEST_F(IRSSystemTest, TheInertialPositionCarriesTheEntryErrorAndDriftsWithTime) 
                         static_cast<float>(irs().align_timer_ * 0.5 / 3600));
     }
     // A GPS position update starts the drift again.
-    irs().selectPositionUpdate(static_cast<int>(PositionSource::Gps));
+    irs().selectPositionUpdate(PositionSource::Gps);
     EXPECT_EQ(irs().position(), &irs().gps_position_);
     frames(1, 1.0f);
     EXPECT_LT(std::fabs(errorNm() - 1.0), 0.01);
@@ -246,7 +246,7 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
     EXPECT_EQ(irs().position(), &irs().gps_position_);
     EXPECT_LT(errorNm(), 1e-9);
     EXPECT_FLOAT_EQ(irs().actualNavigationPerformance(), 0.01f);
-    irs().selectPositionUpdate(static_cast<int>(PositionSource::Inertial));
+    irs().selectPositionUpdate(PositionSource::Inertial);
     EXPECT_EQ(irs().position(), &irs().gps_position_);
 }
 
