@@ -101,7 +101,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
     showAircraft(position, track);
-    fms->page_manager_.startModification(1);
+    fms->page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
     fms->page_manager_.pressExec();
     fms->page_manager_.beginModification();
     const std::uint32_t startIndex = fms->rte1_.activeWaypointIndex();

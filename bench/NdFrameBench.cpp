@@ -52,8 +52,8 @@ void buildRoute(VorlundQ8::FMS& fms, const LatLonPair& centre) {
     legState.ground_speed_kt_ = legState.true_airspeed_kt_ = groundSpeedKt;
     route.updateLegs(legState);
     route.setActiveWaypointIndex(10);
-    fms.page_manager_.active_route_ = 1;
-    fms.page_manager_.displayed_route_ = 1;
+    fms.page_manager_.active_route_ = VorlundQ8::RouteSlot::Route1;
+    fms.page_manager_.displayed_route_ = VorlundQ8::RouteSlot::Route1;
 }
 
 void NavigationDisplayFrameInMapMode(benchmark::State& state) {
@@ -75,7 +75,7 @@ void NavigationDisplayFrameInMapMode(benchmark::State& state) {
     auto gauge = std::make_unique<VorlundQ8::openGLND<Sablek::OverlayGauge>>(fms.get(), fonts.get());
     VorlundQ8::EfisControlPanel& efis = fms->efis_panel_;
     efis.sta_ = efis.wpt_ = efis.arpt_ = efis.data_ = true;
-    fms->irs_.state_ = VorlundQ8::IrsNav;
+    fms->irs_.state_ = VorlundQ8::IrsState::Nav;
     const LatLonPair centre = LatLonPair::fromDegrees(world.densestLatitude, world.densestLongitude);
     buildRoute(*fms, centre);
     LatLonPair position = Corvane::Navigation::destinationPoint(centre, 225.0 * pi / 180.0, 20.0);

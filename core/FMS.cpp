@@ -4,7 +4,6 @@
 #include "util/AircraftPath.h"
 #include "util/Log.h"
 
-#include <stdexcept>
 
 namespace VorlundQ8 {
 
@@ -27,7 +26,7 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       mod_route_(&ppos_, &magnetic_variation_), radios_(this, carried.radio_cycle_seconds),
       irs_(&radios_, this, carried.irs_off_with_power_frames), lnav_(&irs_, &rte1_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_, &lnav_,
-                    &rte1_, &rte2_, &mod_route_),
+                    &rte1_, &rte2_, &mod_route_, this),
       autopilot_(this, carried.knob_repeat_count), exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
       message_lamp_("lamps/206", ReadWrite, true), lamp207_("lamps/207", ReadWrite, true),
       warn_flags_("Orlavex/fms/warn_flags", ReadWrite, true),
@@ -68,15 +67,7 @@ void FMS::startRunning() {
     yaw_damper_on_.set(0);
 }
 
-FlightRoute& FMS::routeByNumber(int number) {
-    if (number == 1)
-        return rte1_;
-    if (number == 2)
-        return rte2_;
-    throw std::runtime_error("No active route");
-}
-
-FlightRoute& FMS::activeRoute() { return routeByNumber(page_manager_.active_route_); }
+FlightRoute& FMS::activeRoute() { return *page_manager_.activeRoute(); }
 
 void FMS::setWarnFlag(WarnFlag flag, bool on) {
     const int flags = warn_flags_.get();

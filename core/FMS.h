@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cdu/CduKeyDatarefs.h"
+#include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "core/CarriedOverState.h"
 #include "core/SysBase.h"
@@ -33,7 +34,7 @@ enum WarnFlag : int {
     WarnNavigationPerformance = 0x80,
 };
 
-class FMS : public SysBase {
+class FMS : public SysBase, public GuidanceOutlet {
 public:
     // Builds the members in declaration order, then indexes the navigation database. A member that
     // cannot be built leaves as its exception; the plugin frame shows it. The FMS and its systems keep
@@ -49,12 +50,12 @@ public:
     void update(float elapsedSeconds) override;
     void startRunning() override;
 
-    // RTE 1 or RTE 2 by the page manager's active route number; "No active route" otherwise.
+    // RTE 1 or RTE 2 by the page manager's active route slot; "No active route" otherwise.
     Corvane::Navigation::FlightRoute& activeRoute();
 
-    // A route executed (an activation, a direct-to, any EXEC) after a guidance error such as END OF
-    // ROUTE: the guidance starts again once the next tick has programmed the simulator's entries.
-    void restartGuidance();
+    // GuidanceOutlet
+    void reprogramSimulatorFms() override;
+    void restartGuidance() override;
 
     // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
     void setWarnFlag(WarnFlag flag, bool on);
@@ -118,7 +119,6 @@ private:
     void runFourSecondTick(float elapsedSeconds);
     void programSimulatorFms();
     void pauseAtTopOfDescent();
-    Corvane::Navigation::FlightRoute& routeByNumber(int number);
 
     float& tick_seconds_;
 };

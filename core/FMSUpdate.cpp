@@ -54,7 +54,7 @@ void FMS::updateYawDamper() {
 
 // The message waits while the MENU page is up, so that it is seen once the crew leaves it.
 void FMS::postNavDataMessage() {
-    if (nav_data_out_of_date_ && page_manager_.currentPageId() != static_cast<int>(PageId::Menu)) {
+    if (nav_data_out_of_date_ && page_manager_.currentPageId() != PageId::Menu) {
         page_manager_.postMessage("NAV DATA OUT OF DATE");
         nav_data_out_of_date_ = false;
     }
@@ -98,14 +98,14 @@ void FMS::completeFlightAfterLanding() {
 }
 
 void FMS::runGuidance(float elapsedSeconds) {
-    if (page_manager_.active_route_ == 0 || !xplane_fms_programmed_ || lnav_failed_) {
+    if (!page_manager_.hasActiveRoute() || !xplane_fms_programmed_ || lnav_failed_) {
         // A later activation programs the simulator's entries again before guidance resumes.
         xplane_fms_programmed_ = false;
         releaseSimulatorGps();
         return;
     }
     try {
-        lnav_.route_ = &routeByNumber(page_manager_.active_route_);
+        lnav_.route_ = &activeRoute();
         override_gps_.set(1);
         override_fms_advance_.set(1);
         gps_fromto_.set(1);
@@ -132,6 +132,8 @@ void FMS::releaseSimulatorGps() {
     override_fms_advance_.set(0);
 }
 
+void FMS::reprogramSimulatorFms() { xplane_fms_programmed_ = false; }
+
 void FMS::restartGuidance() {
     if (!lnav_failed_)
         return;
@@ -140,14 +142,14 @@ void FMS::restartGuidance() {
 }
 
 void FMS::updateLamps() {
-    const int page = page_manager_.currentPageId();
-    const int phase = static_cast<int>(performance_.vnav_phase_);
-    const bool climbPage = page == static_cast<int>(PageId::Climb);
-    const bool cruisePage = page == static_cast<int>(PageId::Cruise);
-    const bool descentPage = page == static_cast<int>(PageId::Descent);
-    const bool multiPage = page == static_cast<int>(PageId::Legs) || page == static_cast<int>(PageId::RouteLater);
-    const bool otherPhaseOrLaterPage = (climbPage && phase > 2) || (cruisePage && phase != 3 && phase != 4) ||
-                                       (descentPage && phase != 5 && phase != 6) ||
+    const PageId page = page_manager_.currentPageId();
+    const VnavPhase phase = performance_.vnav_phase_;
+    const bool climbPage = page == PageId::Climb;
+    const bool cruisePage = page == PageId::Cruise;
+    const bool descentPage = page == PageId::Descent;
+    const bool multiPage = page == PageId::Legs || page == PageId::RouteLater;
+    const bool otherPhaseOrLaterPage = (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
+                                       (descentPage && !isDescentPhase(phase)) ||
                                        (multiPage && page_manager_.shownPageIndex() != 0);
     exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
@@ -158,7 +160,7 @@ void FMS::updateLamps() {
 }
 
 void FMS::runFourSecondTick(float elapsedSeconds) {
-    if (page_manager_.active_route_ == 0)
+    if (!page_manager_.hasActiveRoute())
         return;
     tick_seconds_ += elapsedSeconds;
     if (tick_seconds_ < tickSeconds)
@@ -188,7 +190,7 @@ void FMS::programSimulatorFms() {
 }
 
 void FMS::pauseAtTopOfDescent() {
-    FlightRoute& route = routeByNumber(page_manager_.active_route_);
+    FlightRoute& route = activeRoute();
     if (route.tod_waypoint_before_.index != 0 && route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm &&
         !pause_at_td_off_) {
         sim_speed_.set(0);

@@ -19,7 +19,6 @@ namespace VorlundQ8 {
 
 namespace {
 
-enum HeadingReference : int { Magnetic = 0 };
 enum FromTo : int { NoFlag = 0, To = 1, From = 2 };
 constexpr size_t nav1TypeIndex = 0;
 constexpr int standAloneDmeType = FMCRadios::kStandAloneDmeType;
@@ -76,30 +75,33 @@ template <class GaugeBase> bool openGLND<GaugeBase>::nav1Tuned(bool approach) co
 template <class GaugeBase> float openGLND<GaugeBase>::courseAngle() const {
     const IRSSystem& irs = fms_->irs_;
     const float course = fms_->radios_.nav1_obs_.get();
-    return irs.heading_ref_.get() == Magnetic ? -course : irs.magnetic_variation_.get() - course;
+    return irs.headingReference() == HeadingReference::Magnetic ? -course
+                                                                : irs.magnetic_variation_.get() - course;
 }
 
 template <class GaugeBase> float openGLND<GaugeBase>::trackAngle() const {
     const IRSSystem& irs = fms_->irs_;
-    return static_cast<float>(irs.heading_ref_.get() == Magnetic ? irs.mag_trk_.get() : irs.trueTrack().degrees());
+    return static_cast<float>(irs.headingReference() == HeadingReference::Magnetic
+                                  ? irs.mag_trk_.get()
+                                  : irs.trueTrack().degrees());
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int, bool approach) {
     const IRSSystem& irs = fms_->irs_;
     const FMCRadios& radios = fms_->radios_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const bool tuned = nav1Tuned(approach);
     const float up = static_cast<float>(headingUpAngle());
     useLineState();
     setColour(NdColours::white);
     const float aircraft[] = {250, 93.5f, 239, 60.5f, 261, 60.5f};
     drawLoop(aircraft);
-    drawHeadingBox(415, state < IrsAligning);
+    drawHeadingBox(415, state == IrsState::Off);
     {
         ScopedRotation headingFrame(ndCentreX, ndExpandedAircraftY, up);
         drawCompassArcExpanded();
         drawCompassLabelsExpanded();
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, ndExpandedAircraftY, courseAngle());
@@ -131,20 +133,20 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
         }
     }
     useLineState();
-    if (state < IrsNav) {
+    if (state != IrsState::Nav) {
         setColour(NdColours::yellow);
         const float mapFlagBox[] = {230, 295, 275, 295, 275, 320, 230, 320};
         drawLoop(mapFlagBox);
     }
     drawWeatherArcs();
-    if (approach && state == IrsNav)
+    if (approach && state == IrsState::Nav)
         drawGlideSlope(false, tuned);
     drawWindArrow();
 
     useTextState();
     drawNavRadioBox(approach);
     {
-        const double headingMinusTrack = irs.heading_ref_.get() == Magnetic
+        const double headingMinusTrack = irs.headingReference() == HeadingReference::Magnetic
                                              ? irs.mag_hdg_.get() - irs.mag_trk_.get()
                                              : irs.true_hdg_.get() - irs.trueTrack().degrees();
         ScopedRotation rangeFrame(ndCentreX, ndExpandedAircraftY, static_cast<float>(headingMinusTrack));
@@ -159,7 +161,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int, bool approach) {
     const IRSSystem& irs = fms_->irs_;
     const FMCRadios& radios = fms_->radios_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const bool tuned = nav1Tuned(approach);
     const float up = static_cast<float>(headingUpAngle());
     useLineState();
@@ -171,13 +173,13 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
     drawWindArrow();
     useLineState();
     setColour(NdColours::white);
-    drawHeadingBox(370, state < IrsAligning);
-    if (approach && state == IrsNav)
+    drawHeadingBox(370, state == IrsState::Off);
+    if (approach && state == IrsState::Nav)
         drawGlideSlope(true, tuned);
     {
         ScopedRotation headingFrame(ndCentreX, ndCentredAircraftY, up);
         drawCompassRoseCentered();
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, ndCentredAircraftY, courseAngle());
@@ -213,7 +215,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
         setColour(NdColours::white);
         drawCompassLabelsCentered();
     }
-    if (state != IrsNav) {
+    if (state != IrsState::Nav) {
         useLineState();
         setColour(NdColours::yellow);
         const float mapFlagBox[] = {230, 225, 275, 225, 275, 250, 230, 250};
@@ -246,7 +248,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawGlideSlope(bool centred
 
 // In NAV: TO or FROM of a tuned VOR and the legends; otherwise the yellow MAP flag.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorFlags(bool approach, bool tuned, int mapFlagY) {
-    if (fms_->irs_.state() != IrsNav) {
+    if (fms_->irs_.state() != IrsState::Nav) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), mapFlagY, true, NdColours::yellow);
         return;
     }

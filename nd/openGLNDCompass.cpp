@@ -15,8 +15,6 @@ namespace VorlundQ8 {
 
 namespace {
 
-enum HeadingReference : int { Magnetic = 0, True = 1 };
-
 constexpr float expandedArcRadius = 312.0f;
 constexpr float expandedArcShiftX = ndCentreX - expandedArcRadius;         // -62
 constexpr float expandedArcShiftY = ndExpandedAircraftY - expandedArcRadius; // -218.5
@@ -41,31 +39,25 @@ void drawOutline(const Outline& outline) {
 
 template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
     const IRSSystem& irs = fms_->irs_;
-    switch (irs.heading_ref_.get()) {
-    case Magnetic:
-        return normalisedDegrees(irs.mag_hdg_.get());
-    case True:
-        return normalisedDegrees(irs.true_hdg_.get());
-    default:
+    const std::optional<HeadingReference> reference = irs.headingReference();
+    if (!reference)
         return 0.0;
-    }
+    return normalisedDegrees(*reference == HeadingReference::Magnetic ? irs.mag_hdg_.get()
+                                                                      : irs.true_hdg_.get());
 }
 
 template <class GaugeBase> double openGLND<GaugeBase>::trackUpAngle() const {
     const IRSSystem& irs = fms_->irs_;
-    switch (irs.heading_ref_.get()) {
-    case Magnetic:
-        return normalisedDegrees(irs.mag_trk_.get());
-    case True:
-        return normalisedDegrees(irs.trueTrack().degrees());
-    default:
+    const std::optional<HeadingReference> reference = irs.headingReference();
+    if (!reference)
         return 0.0;
-    }
+    return normalisedDegrees(*reference == HeadingReference::Magnetic ? irs.mag_trk_.get()
+                                                                      : irs.trueTrack().degrees());
 }
 
 // The arc is drawn about its own centre (312, 312), shifted onto the aircraft point.
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassArcExpanded() {
-    if (fms_->irs_.state() <= 1)
+    if (fms_->irs_.state() == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -81,7 +73,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsExpanded()
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassRoseCentered() {
-    if (fms_->irs_.state() <= 1)
+    if (fms_->irs_.state() == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -96,7 +88,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsCentered()
 // Tens of degrees every 30 degrees, only with the IRS in NAV.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawCompassLabels(float centreX, float centreY, float labelY) {
-    if (fms_->irs_.state() != IrsNav)
+    if (fms_->irs_.state() != IrsState::Nav)
         return;
     useTextState();
     char label[4];
@@ -156,7 +148,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawBearingPointer(bool cen
     const float centreY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     useLineState();
     ScopedRotation pointerFrame(ndCentreX, centreY, bearing);
-    const float variation = irs.heading_ref_.get() != Magnetic ? irs.magnetic_variation_.get() : 0.0f;
+    const float variation =
+        irs.headingReference() != HeadingReference::Magnetic ? irs.magnetic_variation_.get() : 0.0f;
     ScopedRotation trueFrame(ndCentreX, centreY, variation);
     setColour(vor ? NdColours::green : NdColours::cyan);
     drawOutline(right ? doublePointerHead(centred) : singlePointerHead(centred));

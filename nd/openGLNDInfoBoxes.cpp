@@ -33,8 +33,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawSpeedBox() {
         drawText("TAS", 80, 427, false, NdColours::white);
         drawText(fieldText("%3d", trueAirspeed), 116, 427, true, NdColours::white);
     }
-    const int state = irs.state();
-    if (state >= 2 && state <= IrsPositionEntered) {
+    const IrsState state = irs.state();
+    if (isAligning(state)) {
         drawText("TIME TO ALIGN", 10, 407, true, NdColours::white);
         drawText(alignmentTimeText(irs.alignmentTimeRemaining()), 10, 387, true, NdColours::white);
     }
@@ -88,8 +88,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawNavRadioBox(bool approa
 template <class GaugeBase> void openGLND<GaugeBase>::drawActiveWaypointBox() {
     const FMSPageManager& pages = fms_->page_manager_;
     useTextState();
-    const Corvane::Navigation::Waypoint* active =
-        pages.active_route_ == 1 || pages.active_route_ == 2 ? fms_->activeRoute().activeWaypoint() : nullptr;
+    const Corvane::Navigation::FlightRoute* route = pages.activeRouteOrNull();
+    const Corvane::Navigation::Waypoint* active = route != nullptr ? route->activeWaypoint() : nullptr;
     if (active == nullptr) {
         drawText("----- Z", 400, 427, true, NdColours::white);
         drawText("---- NM", 400, 407, true, NdColours::white);

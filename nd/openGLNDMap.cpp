@@ -23,8 +23,6 @@ using Corvane::Navigation::FlightRoute;
 
 namespace {
 
-enum HeadingReference : int { Magnetic = 0, True = 1 };
-
 // What differs between the two forms of the mode.
 struct MapLayout {
     float aircraftY;
@@ -89,8 +87,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     const MapLayout& layout = centred ? centredLayout : expandedLayout;
     const IRSSystem& irs = fms_->irs_;
     const FMSPerformance& performance = fms_->performance_;
-    const int state = irs.state();
-    const bool magnetic = irs.heading_ref_.get() == Magnetic;
+    const IrsState state = irs.state();
+    const bool magnetic = irs.headingReference() == HeadingReference::Magnetic;
     const float variation = irs.magnetic_variation_.get();
     const float up = static_cast<float>(trackUpAngle());
     // The map layers turn with the scale; with a magnetic scale they are drawn in one more turn by
@@ -108,12 +106,12 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         const float gridBox[] = {335, 440, 335, 400, 385, 400, 385, 440};
         drawLoop(gridBox);
     }
-    if (state < IrsAligning) {
+    if (state == IrsState::Off) {
         setColour(NdColours::yellow);
         drawLoop(layout.unalignedBox);
         setColour(NdColours::white);
     }
-    if (state == IrsNav) {
+    if (state == IrsState::Nav) {
         drawVertices(GL_LINES, layout.trackLine, layout.trackLineVertices);
         drawTrendVector(centred);
         drawAltitudeRangeArc(centred);
@@ -133,7 +131,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
             drawCompassLabelsExpanded();
             drawCompassArcExpanded();
         }
-        if (state == IrsNav) {
+        if (state == IrsState::Nav) {
             {
                 std::optional<ScopedRotation> trueNorth;
                 if (magnetic)
@@ -150,7 +148,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
                 drawHeadingBugExpanded();
             }
         }
-        if (centred && state != IrsNav) {
+        if (centred && state != IrsState::Nav) {
             // The flag box stands upright whatever the scale's turn.
             ScopedRotation upright(ndCentreX, layout.aircraftY, -up);
             useLineState();
@@ -172,7 +170,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         drawCompassLabelsCentered();
     } else {
         useLineState();
-        if (state < IrsNav) {
+        if (state != IrsState::Nav) {
             setColour(NdColours::yellow);
             drawLoop(layout.mapFlagBox);
         }
@@ -199,7 +197,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     drawDirectionReadout(layout.trackReadoutY, up, "TRK");
     drawActiveWaypointBox();
 
-    if (state != IrsNav) {
+    if (state != IrsState::Nav) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), layout.mapFlagY, true, NdColours::yellow);
         return;
     }
@@ -228,14 +226,13 @@ void openGLND<GaugeBase>::drawMapRoutes(bool centred, float rotation, SymbolPoin
                                         SymbolPoints& modification) {
     const FMSPageManager& pages = fms_->page_manager_;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
-    if (pages.active_route_ == 1 || pages.active_route_ == 2) {
-        const FlightRoute& route = fms_->activeRoute();
+    if (const FlightRoute* activeRoute = pages.activeRouteOrNull()) {
+        const FlightRoute& route = *activeRoute;
         drawRoute(centred, route, rotation, RouteKind::Active, active);
         drawPseudoWaypoints(route, aircraftY);
     }
-    if (pages.displayed_route_ != pages.active_route_)
-        drawRoute(centred, pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_, rotation, RouteKind::Inactive,
-                  displayed);
+    if (!pages.displaysActiveRoute())
+        drawRoute(centred, *pages.displayedRoute(), rotation, RouteKind::Inactive, displayed);
     if (pages.mod_pending_)
         drawRoute(centred, *pages.mod_route_, rotation, RouteKind::Modification, modification);
 }
@@ -293,20 +290,19 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawRangeLabel(const std::s
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const char* name) {
     const IRSSystem& irs = fms_->irs_;
-    const int state = irs.state();
+    const IrsState state = irs.state();
     const int x = static_cast<int>(ndCentreX);
-    if (state == IrsNav)
+    if (state == IrsState::Nav)
         drawCenteredText(fieldText("%03d", upDegrees), x, y, true, NdColours::white);
-    else if (state >= IrsAligning)
+    else if (state != IrsState::Off)
         drawCenteredText("---", x, y, true, NdColours::white);
     else
         drawCenteredText(name, x, y, true, NdColours::yellow);
-    if (state < 2)
+    if (state == IrsState::Off)
         return;
     drawText(name, 197, y, false, NdColours::green);
-    const int reference = irs.heading_ref_.get();
-    if (reference == Magnetic || reference == True)
-        drawText(reference == Magnetic ? "MAG" : "TRU", 275, y, false, NdColours::green);
+    if (const std::optional<HeadingReference> reference = irs.headingReference())
+        drawText(*reference == HeadingReference::Magnetic ? "MAG" : "TRU", 275, y, false, NdColours::green);
 }
 
 template void openGLND<Sablek::OverlayGauge>::drawMapExpanded(int, int);

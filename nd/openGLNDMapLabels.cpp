@@ -77,16 +77,14 @@ template <class GaugeBase>
 void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
                                           const SymbolPoints& modification, float rotation) {
     const FMSPageManager& pages = fms_->page_manager_;
-    const bool hasActive = pages.active_route_ == 1 || pages.active_route_ == 2;
     useTextState();
-    if (hasActive) {
-        FlightRoute& route = fms_->activeRoute();
+    if (pages.hasActiveRoute()) {
+        FlightRoute& route = *pages.activeRoute();
         drawRouteLabelsOf(route, active, rotation, true, efis_->data_);
         drawVerticalPointLabels(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
     }
-    if (pages.displayed_route_ != pages.active_route_)
-        drawRouteLabelsOf(pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_, displayed, rotation, false,
-                          efis_->data_);
+    if (!pages.displaysActiveRoute())
+        drawRouteLabelsOf(*pages.displayedRoute(), displayed, rotation, false, efis_->data_);
     if (pages.mod_pending_)
         drawRouteLabelsOf(*pages.mod_route_, modification, rotation, false, efis_->data_);
 }

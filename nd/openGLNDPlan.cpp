@@ -36,9 +36,9 @@ const Waypoint* shownWaypoint(const FlightRoute& route) {
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     const FMSPageManager& pages = fms_->page_manager_;
-    const bool hasActive = pages.active_route_ == 1 || pages.active_route_ == 2;
-    const bool showsActive = pages.displayed_route_ == pages.active_route_;
-    const FlightRoute& displayedRoute = pages.displayed_route_ == 1 ? *pages.rte1_ : *pages.rte2_;
+    const bool hasActive = pages.hasActiveRoute();
+    const bool showsActive = pages.displaysActiveRoute();
+    const FlightRoute& displayedRoute = *pages.displayedRoute();
     SymbolPoints active, displayed, modification;
 
     this->setGraphicsState(0, 0, 0, 1, 1, 0, 0);

@@ -83,13 +83,13 @@ double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimit
     return speed;
 }
 
-bool climbSpeedIsMach(int vnavPhase, float indicatedAltitudeFt, float climbMach, double climbSpeedKt) {
-    return vnavPhase >= 2 && vnavPhase <= 4 && machGoverns(indicatedAltitudeFt, climbMach, climbSpeedKt);
+bool climbSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float climbMach, double climbSpeedKt) {
+    return (phase == VnavPhase::ClimbAbove10000 || isCruisePhase(phase)) &&
+           machGoverns(indicatedAltitudeFt, climbMach, climbSpeedKt);
 }
 
-bool descentSpeedIsMach(int vnavPhase, float indicatedAltitudeFt, float descentMach, double descentSpeedKt) {
-    return (vnavPhase == 5 || vnavPhase == 6) &&
-           machGoverns(indicatedAltitudeFt, descentMach, descentSpeedKt);
+bool descentSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float descentMach, double descentSpeedKt) {
+    return isDescentPhase(phase) && machGoverns(indicatedAltitudeFt, descentMach, descentSpeedKt);
 }
 
 } // namespace VorlundQ8

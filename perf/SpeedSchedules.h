@@ -3,6 +3,8 @@
 // and whether a Mach or a calibrated airspeed governs.
 #pragma once
 
+#include "perf/VnavPhase.h"
+
 namespace VorlundQ8 {
 
 // Calibrated airspeeds in knots. A cost index of -1 (none) follows the first band.
@@ -29,7 +31,7 @@ double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimit
 
 // True in VNAV phases 2 to 4 (climb) or 5 and 6 (descent) when the econ Mach gives a lower
 // calibrated airspeed than the econ speed at the indicated altitude.
-bool climbSpeedIsMach(int vnavPhase, float indicatedAltitudeFt, float climbMach, double climbSpeedKt);
-bool descentSpeedIsMach(int vnavPhase, float indicatedAltitudeFt, float descentMach, double descentSpeedKt);
+bool climbSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float climbMach, double climbSpeedKt);
+bool descentSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float descentMach, double descentSpeedKt);
 
 } // namespace VorlundQ8

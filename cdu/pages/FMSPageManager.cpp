@@ -24,7 +24,7 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                Corvane::Navigation::MagneticVariation* magneticVariation,
                                Corvane::Navigation::LnavSequencer* lnav,
                                Corvane::Navigation::FlightRoute* rte1, Corvane::Navigation::FlightRoute* rte2,
-                               Corvane::Navigation::FlightRoute* modRoute)
+                               Corvane::Navigation::FlightRoute* modRoute, GuidanceOutlet* guidance)
     : power_main_("powerM", DataRefCore::ReadOnly, true),
       power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), nav_database_(navDatabase), irs_(irs),
       performance_(performance), radios_(radios), efis_panel_(efisPanel),
@@ -35,7 +35,8 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
              &legs_page_,  &menu_page_,         &nav_rad_page_,       &perf_init_page_,    &fpln_hold_page_,
              &hold_page_,  &thrust_limit_page_, &takeoff_page_,       &approach_page_,     &altn_page_,
              &fix_page_,   &nav_data_page_,     &route_request_page_, &clb_page_,          &crz_page_,
-             &des_page_,   &prog_page_,         &pos_report_page_,    &wind_forecast_page_} {
+             &des_page_,   &prog_page_,         &pos_report_page_,    &wind_forecast_page_},
+      guidance_(guidance) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
@@ -53,12 +54,12 @@ FMSPageBase* FMSPageManager::pageById(int pageId) const {
     return pageId >= 0 && pageId < pageCount ? pages_[static_cast<size_t>(pageId)] : nullptr;
 }
 
-int FMSPageManager::currentPageId() const {
+PageId FMSPageManager::currentPageId() const {
     const PageBase* current = currentPage();
     for (int id = 0; id < pageCount; ++id)
         if (pages_[static_cast<size_t>(id)] == current)
-            return id;
-    return pageCount;
+            return static_cast<PageId>(id);
+    return PageId::None;
 }
 
 // Only pages of the table are ever made current.

@@ -1,7 +1,9 @@
 // FMSPageManager: the controller of this aircraft's CDU. On top of the screen model it holds the
 // CDU's power, the 29 pages (known by their PageId), page changes with a short blank of the
-// screen, the mode keys, the route numbers (displayed, active, to activate) with the modification
-// copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request.
+// screen, the mode keys, the route slots (displayed, active, to activate) with the modification
+// copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request. It is the one place
+// that answers which route is active, shown and edited: the FMS, the guidance, the systems, the
+// performance model, the display and the pages ask it.
 //
 // Every key operation catches what its page raises: the error is logged and "INVALID ENTRY"
 // posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
@@ -17,6 +19,7 @@
 
 #include "cdu/PageManager.h"
 #include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/PageArrival.h"
 #include "cdu/pages/PageDepArr.h"
 #include "cdu/pages/PageDeparture.h"
@@ -36,6 +39,7 @@
 #include "cdu/pages/PageRTE2.h"
 #include "cdu/pages/PageRouteRequest.h"
 #include "cdu/pages/PageWptSel.h"
+#include "cdu/pages/RouteSlot.h"
 #include "core/systems/IRSSystem.h"
 #include "perf/pages/PageAltn.h"
 #include "perf/pages/PageApproach.h"
@@ -87,7 +91,8 @@ public:
                    FMCRadios* radios, EfisControlPanel* efisPanel,
                    Corvane::Navigation::MagneticVariation* magneticVariation,
                    Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
-                   Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute);
+                   Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute,
+                   GuidanceOutlet* guidance);
     ~FMSPageManager() override;
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
@@ -97,8 +102,8 @@ public:
     // The page that sent a SELECT DESIRED WPT request, shown again without the blank (MCDU MENU
     // when there is none).
     void showPageAgain(FMSPageBase* page);
-    // 0-28; 29 when the current page is none of the 29.
-    int currentPageId() const;
+    // PageId::None when the current page is none of the 29.
+    PageId currentPageId() const;
     // Which of its pages the current page shows (0 the first).
     int shownPageIndex() const;
     // The page of an id 0-28; null otherwise.
@@ -143,25 +148,35 @@ public:
     // CLR held down: one write, which takes the screen lock itself.
     void clearScratchpad();
 
-    // Route numbers and the modification. "No active route" (std::runtime_error) wherever the
-    // number needed is not 1 or 2.
-    Corvane::Navigation::FlightRoute* routeByNumber(int routeNumber) const;
+    // Route slots and the modification. "No active route" (std::runtime_error) wherever the slot
+    // needed is none.
+    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) const;
     Corvane::Navigation::FlightRoute* activeRoute() const;
+    // The active route, or null while none is active.
+    Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
+    bool hasActiveRoute() const { return active_route_ != RouteSlot::None; }
+    // The stored route the displayed slot names, never the modification copy.
+    Corvane::Navigation::FlightRoute* displayedRoute() const { return routeInSlot(displayed_route_); }
+    bool displaysActiveRoute() const { return displayed_route_ == active_route_; }
+    // The displayed route is active, or is the one EXEC would make active.
+    bool displaysRouteToActivate() const { return displayed_route_ == route_to_activate_; }
+    // The RTE toggle: RTE 1 shows RTE 2 and RTE 2 shows RTE 1.
+    void showOtherRoute() { displayed_route_ = otherRouteSlot(displayed_route_); }
     Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
-    // ACTIVATE of route n: the copy of route n becomes the pending modification, route n the route
-    // that EXEC makes active; the simulator's FMS entries are written again for it.
-    void startModification(int routeNumber);
+    // ACTIVATE of a route: its copy becomes the pending modification, the route the one that EXEC
+    // makes active; the simulator's FMS entries are written again for it.
+    void startModification(RouteSlot slot);
     // The first edit of the active route: the copy of the active route becomes the pending
     // modification (and the route to activate the active route, should another be pending).
     Corvane::Navigation::FlightRoute* beginModification();
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
     // A modification is pending that ERASE would drop.
-    bool erasableModification() const { return mod_pending_ && displayed_route_ == route_to_activate_; }
-    // The route the pages show for route n: the modification copy while the active route's own
-    // modification is pending, else route n itself. RTE page 1, DEP/ARR INDEX and ROUTE REQUEST edit
-    // this route, so that their edits of the active route join a pending modification.
-    Corvane::Navigation::FlightRoute* shownRoute(int routeNumber) const;
+    bool erasableModification() const { return mod_pending_ && displaysRouteToActivate(); }
+    // The route the pages show for a slot: the modification copy while the active route's own
+    // modification is pending, else the slot's route itself. RTE page 1, DEP/ARR INDEX and ROUTE
+    // REQUEST edit this route, so that their edits of the active route join a pending modification.
+    Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const;
     // The same for the displayed route, and the one an edit changes (beginning the modification when
     // the displayed route is the active one).
     Corvane::Navigation::FlightRoute* shownRoute() const { return shownRoute(displayed_route_); }
@@ -185,9 +200,9 @@ public:
     Corvane::Navigation::LnavSequencer* lnav_;
     Corvane::Navigation::FlightRoute* rte1_;
     Corvane::Navigation::FlightRoute* rte2_;
-    int displayed_route_ = 1;
-    int active_route_ = 0;
-    int route_to_activate_ = 0;
+    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
+    RouteSlot active_route_ = RouteSlot::None;
+    RouteSlot route_to_activate_ = RouteSlot::None;
     Corvane::Navigation::FlightRoute* mod_route_;
 
     // The pages, in the order they are built.
@@ -257,15 +272,16 @@ private:
 
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
+    GuidanceOutlet* guidance_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
     Sablek::FrameStepGuard update_guard_;
 };
 
-// The page INIT REF shows: POS INIT until the IRS is aligned (state 4), then TAKEOFF REF before
+// The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before
 // the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
-PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase);
-// The page VNAV shows: CLB in phases 0-2, CRZ in 3 and 4, DES otherwise.
+PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase);
+// The page VNAV shows: CLB in the climb phases, CRZ in the cruise phases, DES otherwise.
 PageId vnavPageFor(VnavPhase phase);
 
 } // namespace VorlundQ8

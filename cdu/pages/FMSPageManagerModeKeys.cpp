@@ -7,22 +7,18 @@
 
 namespace VorlundQ8 {
 
-namespace {
-constexpr int irsAligned = 4;
-}
-
-PageId initRefPageFor(int irsState, bool predictionsAvailable, VnavPhase phase) {
-    if (irsState < irsAligned)
+PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase) {
+    if (irsState == IrsState::Off || irsState == IrsState::Aligning)
         return PageId::PosInit;
     if (!predictionsAvailable)
         return PageId::PerfInit;
-    return phase < VnavPhase::Climb ? PageId::Takeoff : PageId::Approach;
+    return phase == VnavPhase::Takeoff ? PageId::Takeoff : PageId::Approach;
 }
 
 PageId vnavPageFor(VnavPhase phase) {
-    if (phase <= VnavPhase::ClimbAbove10000)
+    if (isClimbPhase(phase))
         return PageId::Climb;
-    if (phase <= VnavPhase::CruiseClimb)
+    if (isCruisePhase(phase))
         return PageId::Cruise;
     return PageId::Descent;
 }
@@ -39,7 +35,7 @@ void FMSPageManager::pressVnav() {
 
 void FMSPageManager::pressHold() {
     runKey("HOLD", [&] {
-        if (active_route_ == 0)
+        if (!hasActiveRoute())
             return;
         if (shownRoute()->holdCountAhead() == 0) {
             gotoPage(PageId::FplnHold);
@@ -52,7 +48,7 @@ void FMSPageManager::pressHold() {
 
 void FMSPageManager::pressProg() {
     runKey("PROG", [&] {
-        if (active_route_ != 0)
+        if (hasActiveRoute())
             gotoPage(PageId::Progress);
     });
 }

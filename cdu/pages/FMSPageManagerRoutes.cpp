@@ -1,7 +1,6 @@
-// The route numbers, the modification copy, EXEC and ERASE.
+// The route slots, the modification copy, EXEC and ERASE.
 #include "cdu/pages/FMSPageManager.h"
 
-#include "core/FMS.h"
 #include "nav/FlightRoute.h"
 
 #include <stdexcept>
@@ -34,24 +33,30 @@ void carrySequencing(const FlightRoute& active, FlightRoute& modification, int s
 
 } // namespace
 
-FlightRoute* FMSPageManager::routeByNumber(int routeNumber) const {
-    if (routeNumber == 1)
+FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) const {
+    switch (slot) {
+    case RouteSlot::Route1:
         return rte1_;
-    if (routeNumber == 2)
+    case RouteSlot::Route2:
         return rte2_;
+    case RouteSlot::None:
+        break;
+    }
     throw std::runtime_error("No active route");
 }
 
-FlightRoute* FMSPageManager::activeRoute() const { return routeByNumber(active_route_); }
+FlightRoute* FMSPageManager::activeRoute() const { return routeInSlot(active_route_); }
+
+FlightRoute* FMSPageManager::activeRouteOrNull() const { return hasActiveRoute() ? activeRoute() : nullptr; }
 
 FlightRoute* FMSPageManager::modOrActiveRoute() const { return mod_pending_ ? mod_route_ : activeRoute(); }
 
-void FMSPageManager::startModification(int routeNumber) {
-    const FlightRoute* route = routeByNumber(routeNumber);
-    route_to_activate_ = routeNumber;
+void FMSPageManager::startModification(RouteSlot slot) {
+    const FlightRoute* route = routeInSlot(slot);
+    route_to_activate_ = slot;
     *mod_route_ = *route;
-    if (performance_ != nullptr && performance_->fms_ != nullptr)
-        performance_->fms_->xplane_fms_programmed_ = false;
+    if (guidance_ != nullptr)
+        guidance_->reprogramSimulatorFms();
     mod_pending_ = true;
     rememberModificationStart();
     forgetInterceptCourses();
@@ -89,15 +94,15 @@ bool FMSPageManager::eraseModification() {
     return true;
 }
 
-FlightRoute* FMSPageManager::shownRoute(int routeNumber) const {
-    if (mod_pending_ && routeNumber == active_route_ && route_to_activate_ == active_route_)
+FlightRoute* FMSPageManager::shownRoute(RouteSlot slot) const {
+    if (mod_pending_ && slot == active_route_ && route_to_activate_ == active_route_)
         return mod_route_;
-    return routeByNumber(routeNumber);
+    return routeInSlot(slot);
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
-    if (displayed_route_ != active_route_)
-        return routeByNumber(displayed_route_);
+    if (!displaysActiveRoute())
+        return displayedRoute();
     if (!mod_pending_ || route_to_activate_ != active_route_)
         beginModification();
     return mod_route_;
@@ -109,14 +114,13 @@ FlightRoute* FMSPageManager::routeForChoice(FlightRoute* requested) {
     if (requested == nullptr)
         return nullptr;
     const bool executedModification = requested == mod_route_ && !mod_pending_;
-    const bool nowActive = requested != mod_route_ && displayed_route_ == active_route_ &&
-                           requested == routeByNumber(active_route_);
+    const bool nowActive = requested != mod_route_ && displaysActiveRoute() && requested == activeRoute();
     return executedModification || nowActive ? routeToEdit() : requested;
 }
 
 void FMSPageManager::keepActivationInStep() {
     if (mod_pending_ && route_to_activate_ != active_route_)
-        *mod_route_ = *routeByNumber(route_to_activate_);
+        *mod_route_ = *routeInSlot(route_to_activate_);
 }
 
 void FMSPageManager::pressExec() {
@@ -124,7 +128,7 @@ void FMSPageManager::pressExec() {
         if (!mod_pending_)
             return;
         keepActivationInStep();
-        FlightRoute* target = routeByNumber(route_to_activate_);
+        FlightRoute* target = routeInSlot(route_to_activate_);
         if (currentPage() == &legs_page_)
             legs_page_.applyInterceptCourse(*mod_route_);
         if (route_to_activate_ == active_route_)
@@ -133,8 +137,8 @@ void FMSPageManager::pressExec() {
         *target = *mod_route_;
         mod_pending_ = false;
         forgetInterceptCourses();
-        if (performance_ != nullptr && performance_->fms_ != nullptr)
-            performance_->fms_->restartGuidance();
+        if (guidance_ != nullptr)
+            guidance_->restartGuidance();
     });
 }
 

@@ -35,20 +35,20 @@ void PageDepArr::enter() {
 void PageDepArr::update(bool) {
     // The labels differ in length: their rows are blanked first so that no end of the longer one
     // stays. Without an active route they read as on entry.
-    const bool secondActive = manager_->active_route_ == 2;
+    const bool secondActive = manager_->active_route_ == RouteSlot::Route2;
     manager_->clearRow(1);
     manager_->clearRow(5);
     writeLabel(1, Align::Centre, secondActive ? "RTE 1" : "RTE 1 (ACT)", false, Colour::White,
                TextSize::Small);
     writeLabel(3, Align::Centre, secondActive ? "-------RTE 2 (ACT) -----" : "---------RTE 2 ---------",
                false, Colour::White, TextSize::Small);
-    writeRouteLines(1);
-    writeRouteLines(2);
+    writeRouteLines(RouteSlot::Route1);
+    writeRouteLines(RouteSlot::Route2);
 }
 
-void PageDepArr::writeRouteLines(int routeNumber) {
-    const FlightRoute* route = manager_->shownRoute(routeNumber);
-    const unsigned originLine = static_cast<unsigned>(2 * routeNumber - 1);
+void PageDepArr::writeRouteLines(RouteSlot slot) {
+    const FlightRoute* route = manager_->shownRoute(slot);
+    const unsigned originLine = 2 * static_cast<unsigned>(routeSlotIndex(slot)) + 1;
     // A route cleared or replaced since the last frame leaves no prompt behind.
     manager_->clearRow(2 * originLine);
     manager_->clearRow(2 * (originLine + 1));
@@ -63,22 +63,22 @@ void PageDepArr::writeRouteLines(int routeNumber) {
     }
 }
 
-void PageDepArr::showDepartures(int routeNumber) {
-    if (manager_->shownRoute(routeNumber)->origin() == nullptr)
+void PageDepArr::showDepartures(RouteSlot slot) {
+    if (manager_->shownRoute(slot)->origin() == nullptr)
         return;
-    manager_->displayed_route_ = routeNumber;
+    manager_->displayed_route_ = slot;
     manager_->gotoPage(PageId::Departures);
 }
 
 // In place, also on the active route: nothing is left to EXEC, unless the active route's modification is
 // pending, which takes the edit. A destination there before is replaced, as on RTE page 1; once the
 // origin is the destination the prompt only shows its arrivals again.
-void PageDepArr::arriveAtOrigin(int routeNumber) {
-    FlightRoute* route = manager_->shownRoute(routeNumber);
+void PageDepArr::arriveAtOrigin(RouteSlot slot) {
+    FlightRoute* route = manager_->shownRoute(slot);
     const Airport* origin = route->origin();
     if (origin == nullptr)
         return;
-    manager_->displayed_route_ = routeNumber;
+    manager_->displayed_route_ = slot;
     const Airport* destination = route->destination();
     if (destination == nullptr || destination->id() != origin->id()) {
         const Airport arrival(*origin);
@@ -96,30 +96,30 @@ void PageDepArr::arriveAtOrigin(int routeNumber) {
     manager_->gotoPage(PageId::Arrivals);
 }
 
-void PageDepArr::showArrivals(int routeNumber) {
-    if (manager_->shownRoute(routeNumber)->destination() == nullptr)
+void PageDepArr::showArrivals(RouteSlot slot) {
+    if (manager_->shownRoute(slot)->destination() == nullptr)
         return;
-    manager_->displayed_route_ = routeNumber;
+    manager_->displayed_route_ = slot;
     manager_->gotoPage(PageId::Arrivals);
 }
 
 void PageDepArr::pressLLSK1() {
-    showDepartures(1);
+    showDepartures(RouteSlot::Route1);
 }
 void PageDepArr::pressLLSK3() {
-    showDepartures(2);
+    showDepartures(RouteSlot::Route2);
 }
 void PageDepArr::pressRLSK1() {
-    arriveAtOrigin(1);
+    arriveAtOrigin(RouteSlot::Route1);
 }
 void PageDepArr::pressRLSK2() {
-    showArrivals(1);
+    showArrivals(RouteSlot::Route1);
 }
 void PageDepArr::pressRLSK3() {
-    arriveAtOrigin(2);
+    arriveAtOrigin(RouteSlot::Route2);
 }
 void PageDepArr::pressRLSK4() {
-    showArrivals(2);
+    showArrivals(RouteSlot::Route2);
 }
 
 } // namespace VorlundQ8

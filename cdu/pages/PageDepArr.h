@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/RouteSlot.h"
 
 namespace VorlundQ8 {
 
@@ -21,12 +22,12 @@ public:
     void pressRLSK4() override;
 
 private:
-    void showDepartures(int routeNumber);
+    void showDepartures(RouteSlot slot);
     // Arrival back at the origin: a copy of the origin becomes the destination, in place.
-    void arriveAtOrigin(int routeNumber);
-    void showArrivals(int routeNumber);
+    void arriveAtOrigin(RouteSlot slot);
+    void showArrivals(RouteSlot slot);
     // Lines 2n - 1 (origin) and 2n (destination) of route n, blank when it has neither.
-    void writeRouteLines(int routeNumber);
+    void writeRouteLines(RouteSlot slot);
 };
 
 } // namespace VorlundQ8

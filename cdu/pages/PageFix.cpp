@@ -160,18 +160,13 @@ bool PageFix::hasFix() const {
     return fixes_[page_].position() != LatLonPair();
 }
 
-FlightRoute* PageFix::activeRoute() const {
-    const int number = manager_->active_route_;
-    return number == 1 || number == 2 ? manager_->routeByNumber(number) : nullptr;
-}
-
 LatLonPair PageFix::pointOnLeg(const FlightRoute& route, int leg, double fraction) {
     return Corvane::Navigation::intermediatePoint(route.waypointAt(leg - 1).position(),
                                                   route.waypointAt(leg).position(), fraction);
 }
 
 LatLonPair PageFix::crossingPoint(int leg, double fraction, double value) const {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !(value > 0.0) || leg <= 0 || leg >= static_cast<int>(route->size()))
         return LatLonPair();
     return pointOnLeg(*route, leg, std::clamp(fraction, 0.0, 1.0));
@@ -287,7 +282,7 @@ void PageFix::writeAbeamLine() {
 
 void PageFix::writeSlotRight(int slot) {
     const unsigned line = static_cast<unsigned>(slot + 2);
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     const int leg = crossing_legs_[page_][slot];
     const double fraction = crossing_fractions_[page_][slot];
     // A crossing on a leg the route no longer has (it was shortened or replaced) shows nothing.
@@ -316,7 +311,7 @@ void PageFix::writePredictionLine() {
     }
     const int leg = time ? eta_legs_[page_] : altitude_legs_[page_];
     const double fraction = time ? eta_fractions_[page_] : altitude_fractions_[page_];
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     // No distance for a crossing the search placed before the route's first leg or that the route
     // no longer has.
     const bool onRoute = route != nullptr && leg > 0 && leg < static_cast<int>(route->size());

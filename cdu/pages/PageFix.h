@@ -92,8 +92,6 @@ public:
     std::array<double, kFixPages> etas_h_;
 
 private:
-    // The active route, or null.
-    Corvane::Navigation::FlightRoute* activeRoute() const;
     void clearSlot(int fixPage, int slot);
     void clearFixPage(int fixPage);
     void clearAltitudeCrossing(int fixPage);

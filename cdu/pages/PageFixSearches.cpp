@@ -80,7 +80,7 @@ bool PageFix::isSearchableLeg(const FlightRoute& route, int leg) {
 }
 
 void PageFix::storeCrossing(int slot, const char* ident, int leg, double fraction) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     crossings_[page_][slot] = Corvane::Navigation::createWaypoint(pointOnLeg(*route, leg, fraction), ident);
     crossing_legs_[page_][slot] = leg;
     crossing_fractions_[page_][slot] = static_cast<float>(fraction);
@@ -89,7 +89,7 @@ void PageFix::storeCrossing(int slot, const char* ident, int leg, double fractio
 void PageFix::findRadialCrossing(double radialDegrees, int slot) {
     clearSlot(page_, slot);
     radials_[page_][slot] = static_cast<int>(radialDegrees);
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     // Bearings are compared as signed differences from the radial, so that a route crossing north
@@ -104,7 +104,7 @@ void PageFix::findRadialCrossing(double radialDegrees, int slot) {
 void PageFix::findDistanceCrossing(double distanceNm, int slot) {
     clearSlot(page_, slot);
     distances_[page_][slot] = static_cast<float>(distanceNm);
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = fixes_[page_];
@@ -118,11 +118,11 @@ void PageFix::findDistanceCrossing(double distanceNm, int slot) {
 void PageFix::findAbeamPoint() {
     clearSlot(page_, kAbeamSlot);
     abeam_[page_] = false;
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = fixes_[page_];
-    int nearest = -1;
+    std::optional<int> nearest;
     double nearestNm = 40000.0;
     for (int index = static_cast<int>(route->activeWaypointIndex()); index < static_cast<int>(route->size());
          ++index) {
@@ -135,17 +135,18 @@ void PageFix::findAbeamPoint() {
             nearest = index;
         }
     }
-    if (nearest < 0 || !isSearchableLeg(*route, nearest + 1))
+    if (!nearest || !isSearchableLeg(*route, *nearest + 1))
         return;
+    const int leg = *nearest + 1;
     double best = 10000.0;
     for (int step = 0; step < kStepsPerLeg; ++step) {
         const double fraction = static_cast<double>(step) / kStepsPerLeg;
-        const LatLonPair point = pointOnLeg(*route, nearest + 1, fraction);
+        const LatLonPair point = pointOnLeg(*route, leg, fraction);
         const double distance = fix.distanceTo(point).get();
         if (!(distance < best))
             break;
         best = distance;
-        storeCrossing(kAbeamSlot, "F14", nearest + 1, fraction);
+        storeCrossing(kAbeamSlot, "F14", leg, fraction);
         radials_[page_][kAbeamSlot] = static_cast<int>(fix.courseTo(point).degrees());
         distances_[page_][kAbeamSlot] = static_cast<float>(best);
         abeam_[page_] = true;
@@ -153,7 +154,7 @@ void PageFix::findAbeamPoint() {
 }
 
 void PageFix::findAltitudeCrossing(double altitudeFt) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto altitudeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.altitude_ft_.get(); };
@@ -172,7 +173,7 @@ void PageFix::findAltitudeCrossing(double altitudeFt) {
 }
 
 void PageFix::findEtaCrossing(double hours) {
-    const FlightRoute* route = activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto timeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.overfly_time_.get(); };

@@ -33,6 +33,7 @@ enum class PageId : int {
     Progress = 26,
     PosReport = 27,
     WindForecast = 28,
+    None = 29, // the current page is none of the 29
 };
 
 } // namespace VorlundQ8

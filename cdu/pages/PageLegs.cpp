@@ -107,15 +107,15 @@ bool PageLegs::isPlanMode() const {
 }
 
 bool PageLegs::displayedRouteIsActive() const {
-    return manager_->displayed_route_ == manager_->active_route_;
+    return manager_->displaysActiveRoute();
 }
 
 bool PageLegs::showsInterceptCourse() const {
-    return intercept_course_ >= 0 && displayedRouteIsActive();
+    return intercept_course_.has_value() && displayedRouteIsActive();
 }
 
 bool PageLegs::displayedRouteIsToActivate() const {
-    return manager_->displayed_route_ == manager_->route_to_activate_;
+    return manager_->displaysRouteToActivate();
 }
 
 Waypoint* PageLegs::pendingCopiedWaypoint() {
@@ -141,7 +141,7 @@ void PageLegs::pressLLSK5() {
 }
 
 void PageLegs::pressLeftLine(int line) {
-    if (route_data_mode_ == 1)
+    if (route_data_mode_ == RouteDataMode::RouteData)
         return;
     const std::string entry = manager_->scratchpad();
     if (entry.empty())
@@ -153,12 +153,12 @@ void PageLegs::pressLeftLine(int line) {
 }
 
 void PageLegs::pressLLSK6() {
-    if (route_data_mode_ == 1) {
-        route_data_mode_ = 0;
+    if (route_data_mode_ == RouteDataMode::RouteData) {
+        route_data_mode_ = RouteDataMode::Legs;
         return;
     }
     if (!(manager_->mod_pending_ && displayedRouteIsToActivate() && manager_->eraseModification()))
-        manager_->displayed_route_ = manager_->displayed_route_ == 1 ? 2 : 1;
+        manager_->showOtherRoute();
     manager_->gotoPage(PageId::Legs);
 }
 
@@ -189,12 +189,12 @@ void PageLegs::pressRLSK6() {
         manager_->setScratchpad("");
         intercept_course_ = *course;
         intercept_course_entered_ = true;
-    } else if (route_data_mode_ == 1) {
+    } else if (route_data_mode_ == RouteDataMode::RouteData) {
         manager_->gotoPage(PageId::WindForecast);
     } else if (isPlanMode()) {
         shownRoute()->stepShowIndex();
     } else if (displayedRouteIsToActivate()) {
-        route_data_mode_ = 1;
+        route_data_mode_ = RouteDataMode::RouteData;
     } else {
         manager_->startModification(manager_->displayed_route_);
     }
@@ -220,7 +220,7 @@ void PageLegs::pressPrevPage() {
 
 // Written into the shown route as it is: constraints need no modification.
 void PageLegs::enterConstraint(int line) {
-    if (route_data_mode_ == 1) {
+    if (route_data_mode_ == RouteDataMode::RouteData) {
         manager_->gotoPage(PageId::WindForecast);
         return;
     }
@@ -275,14 +275,14 @@ void PageLegs::deleteWaypoint(int line) {
 }
 
 void PageLegs::forgetInterceptCourse() {
-    intercept_course_ = -1;
+    intercept_course_.reset();
     intercept_course_entered_ = false;
 }
 
 void PageLegs::applyInterceptCourse(FlightRoute& route) {
-    if (intercept_course_ < 0)
+    if (!intercept_course_)
         return;
-    const int course = intercept_course_;
+    const int course = *intercept_course_;
     const bool entered = intercept_course_entered_;
     forgetInterceptCourse();
     Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;

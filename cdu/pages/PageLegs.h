@@ -26,6 +26,9 @@ class Waypoint;
 
 namespace VorlundQ8 {
 
+// What RTE LEGS shows: the legs, or the route data (RTE DATA) that R6 and L6 switch to.
+enum class RouteDataMode : int { Legs = 0, RouteData = 1 };
+
 class FMSPerformance;
 struct VerticalReferences;
 
@@ -76,13 +79,13 @@ public:
     FMSPerformance* performance_;
     int page_count_ = 1;
     int page_index_ = 0;
-    int route_data_mode_ = 0;
+    RouteDataMode route_data_mode_ = RouteDataMode::Legs;
     // The waypoint waiting to be placed by the next line entry: a line's copy, or a built waypoint
     // whose insertion failed. It is given up once the scratchpad no longer shows its ident.
     std::unique_ptr<Corvane::Navigation::Waypoint> copied_waypoint_;
     Corvane::Navigation::FlightRoute* edited_route_ = nullptr;
     int copied_index_ = 0;
-    int intercept_course_ = -1;
+    std::optional<int> intercept_course_; // whole degrees
     bool intercept_course_entered_ = false;
     std::map<std::string, int> pilot_waypoint_counters_;
     // The SELECT DESIRED WPT page's choice for a first-line entry (owned; the request's output slot),

@@ -67,7 +67,7 @@ std::string turnText(bool left) {
 } // namespace
 
 void PageLegs::enter() {
-    route_data_mode_ = 0;
+    route_data_mode_ = RouteDataMode::Legs;
     page_index_ = 0;
     FMSPageBase::writeTitle("    RTE 1 LEGS", Align::Left, Colour::Cyan, TextSize::Large);
     writeLabel(6, Align::Left, separator, false, Colour::White, TextSize::Small);
@@ -77,11 +77,11 @@ void PageLegs::enter() {
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
     const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
-    const std::string route = manager_->displayed_route_ == 1 ? "RTE 1" : "RTE 2";
+    const std::string route = routeSlotName(manager_->displayed_route_);
+    const char* view = route_data_mode_ == RouteDataMode::RouteData ? " DATA" : " LEGS";
     // The page count can lose a digit.
     manager_->clearRow(0);
-    manager_->writeText(0, Align::Left, status + route + (route_data_mode_ == 1 ? " DATA" : " LEGS"), colour,
-                        TextSize::Large, 0, 0);
+    manager_->writeText(0, Align::Left, status + route + view, colour, TextSize::Large, 0, 0);
 }
 
 void PageLegs::update(bool) {
@@ -106,7 +106,7 @@ void PageLegs::update(bool) {
         if (shown < linesPerPage * page_index_ || shown >= linesPerPage * (page_index_ + 1))
             continue;
         const unsigned line = static_cast<unsigned>(shown % linesPerPage + 1);
-        if (route_data_mode_ == 1)
+        if (route_data_mode_ == RouteDataMode::RouteData)
             writeRouteData(route.waypointAt(index), line);
         else
             writeLeg(route, index, line, references);
@@ -190,17 +190,17 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
 
 void PageLegs::writeSixthLine() {
     std::string left;
-    if (route_data_mode_ == 1)
+    if (route_data_mode_ == RouteDataMode::RouteData)
         left = "<LEGS      ";
     else if (manager_->mod_pending_ && displayedRouteIsToActivate())
         left = "<ERASE     ";
     else
-        left = manager_->displayed_route_ == 1 ? "<RTE 2 LEGS" : "<RTE 1 LEGS";
+        left = std::string("<") + routeSlotName(otherRouteSlot(manager_->displayed_route_)) + " LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
     if (showsInterceptCourse()) {
         char course[24];
-        std::snprintf(course, sizeof course, "      %03d", intercept_course_);
+        std::snprintf(course, sizeof course, "      %03d", *intercept_course_);
         writeLabel(6, Align::Right, "INTC CRS TO", false, Colour::White, TextSize::Small);
         writeLine(6, Align::Right, course + degreeMark, Colour::White,
                   intercept_course_entered_ ? TextSize::Large : TextSize::Small);
@@ -213,7 +213,7 @@ void PageLegs::writeSixthLine() {
         prompt = "      STEP>";
     } else if (!displayedRouteIsToActivate()) {
         prompt = " ACTIVATE>";
-    } else if (route_data_mode_ == 1) {
+    } else if (route_data_mode_ == RouteDataMode::RouteData) {
         label = "--WIND DATA";
         prompt = "  REQUEST>";
     }

@@ -77,9 +77,9 @@ void PagePosInit::update(bool) {
     const IRSSystem& irs = *manager_->irs_;
     writeWhite(*this, 1, Align::Right, irs.position()->text(), TextSize::Large);
     writeWhite(*this, 4, Align::Right, irs.gps_position_.text(), TextSize::Large);
-    if (irs.state() == IrsAligning)
+    if (irs.state() == IrsState::Aligning)
         writeWhite(*this, 5, Align::Right, positionPrompt, TextSize::Large);
-    else if (irs.state() == IrsPositionEntered)
+    else if (irs.state() == IrsState::PositionEntered)
         writeWhite(*this, 5, Align::Right, selected_position_.positionText(), TextSize::Large);
     else
         manager_->clearRow(10);
@@ -125,7 +125,7 @@ void PagePosInit::pressRLSK4() {
 
 void PagePosInit::pressRLSK5() {
     IRSSystem& irs = *manager_->irs_;
-    if (irs.state() != IrsAligning)
+    if (irs.state() != IrsState::Aligning)
         return;
     if (selected_position_.position() != LatLonPair()) {
         irs.setInertialPosition(selected_position_);

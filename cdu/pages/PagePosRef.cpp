@@ -170,16 +170,16 @@ void PagePosRef::pressRLSK1() {
         update_armed_ = true;
 }
 
-void PagePosRef::selectPositionUpdate(int source) {
+void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return;
     manager_->irs_->selectPositionUpdate(source);
     update_armed_ = false;
 }
 
-void PagePosRef::pressRLSK2() { selectPositionUpdate(static_cast<int>(PositionSource::Inertial)); }
-void PagePosRef::pressRLSK3() { selectPositionUpdate(static_cast<int>(PositionSource::Gps)); }
-void PagePosRef::pressRLSK4() { selectPositionUpdate(static_cast<int>(PositionSource::Radio)); }
+void PagePosRef::pressRLSK2() { selectPositionUpdate(PositionSource::Inertial); }
+void PagePosRef::pressRLSK3() { selectPositionUpdate(PositionSource::Gps); }
+void PagePosRef::pressRLSK4() { selectPositionUpdate(PositionSource::Radio); }
 
 void PagePosRef::pressRLSK5() {
     if (sub_page_ == 1)

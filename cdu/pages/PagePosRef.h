@@ -14,6 +14,8 @@ class LatLonPair;
 
 namespace VorlundQ8 {
 
+enum class PositionSource : int;
+
 class PagePosRef : public FMSPageBase {
 public:
     explicit PagePosRef(FMSPageManager* manager);
@@ -41,7 +43,7 @@ private:
     void updateGpsNavPage();
     // A position, or its bearing and distance from the present position.
     std::string positionText(const Corvane::Navigation::LatLonPair& position) const;
-    void selectPositionUpdate(int source);
+    void selectPositionUpdate(PositionSource source);
 };
 
 // "123°/5.2NM", the degree as the CDU font's glyph 28: true course in whole degrees and distance.

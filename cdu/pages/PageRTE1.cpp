@@ -200,13 +200,13 @@ void PageRTE1::loadCompanyRoute() {
 void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
-    const int other = manager_->displayed_route_ == 1 ? 2 : 1;
+    const RouteSlot other = otherRouteSlot(manager_->displayed_route_);
     if (other == manager_->active_route_) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
     // The stored route, not a modification waiting for EXEC.
-    *manager_->routeByNumber(other) = *manager_->routeByNumber(manager_->displayed_route_);
+    *manager_->routeInSlot(other) = *manager_->displayedRoute();
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;

@@ -119,7 +119,7 @@ void PageRTE2::update(bool) {
 }
 
 std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
-    std::vector<Airway>& pending = pending_airways_[manager_->displayed_route_ == 2 ? 1 : 0];
+    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayed_route_)];
     if (pending.empty())
         return pending;
     const int destination = route.destinationIndex();
@@ -131,9 +131,9 @@ std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
     return pending;
 }
 
-void PageRTE2::forgetPendingAirway(int routeNumber) {
-    if (routeNumber == 1 || routeNumber == 2)
-        pending_airways_[static_cast<std::size_t>(routeNumber - 1)].clear();
+void PageRTE2::forgetPendingAirway(RouteSlot slot) {
+    if (slot != RouteSlot::None)
+        pending_airways_[routeSlotIndex(slot)].clear();
 }
 
 FlightRoute& PageRTE2::routeToEdit() {
@@ -191,7 +191,7 @@ void PageRTE2::enterVia(int line) {
 
 // The first airway named so that contains the route's last waypoint waits for its end.
 void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
-    std::vector<Airway>& pending = pending_airways_[manager_->displayed_route_ == 2 ? 1 : 0];
+    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayed_route_)];
     pending.clear();
     manager_->nav_database_->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);

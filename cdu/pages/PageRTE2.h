@@ -11,6 +11,7 @@
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
+#include "cdu/pages/RouteSlot.h"
 #include "nav/Airway.h"
 
 #include <array>
@@ -57,8 +58,8 @@ public:
     void pressActivate();
     // 0 for RTE page 2; the next update keeps it within the pages there are.
     void setPageIndex(int index) { page_index_ = index; }
-    // ERASE dropped route n's modification, and the airway waiting on it with it.
-    void forgetPendingAirway(int routeNumber);
+    // ERASE dropped a route's modification, and the airway waiting on it with it.
+    void forgetPendingAirway(RouteSlot slot);
 
 private:
     // A VIA or TO entry on line n: the scratchpad, the route it edits, that route's VIA/TO list, its

@@ -23,7 +23,7 @@ void ProcedurePage::chooseRoute(bool forEdit) {
 }
 
 bool ProcedurePage::showsActiveRoute() const {
-    return manager_->displayed_route_ == manager_->active_route_ && !manager_->mod_pending_;
+    return manager_->displaysActiveRoute() && !manager_->mod_pending_;
 }
 
 void ProcedurePage::countPages(size_t entries, int perPage) {

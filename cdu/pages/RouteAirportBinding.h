@@ -1,7 +1,9 @@
 // RouteAirportBinding: what a procedure page's own state (the transitions and choices it keeps
-// between keys) belongs to: a route number and that route's airport. Choices made for one route or
+// between keys) belongs to: a route slot and that route's airport. Choices made for one route or
 // airport must never be applied to another.
 #pragma once
+
+#include "cdu/pages/RouteSlot.h"
 
 #include <string>
 
@@ -9,18 +11,18 @@ namespace VorlundQ8 {
 
 class RouteAirportBinding {
 public:
-    // True when the route number or the airport ident differs from the ones bound so far; they are
+    // True when the route slot or the airport ident differs from the ones bound so far; they are
     // bound from now on.
-    bool rebind(int routeNumber, const std::string& airportIdent) {
-        if (routeNumber == route_number_ && airportIdent == airport_ident_)
+    bool rebind(RouteSlot slot, const std::string& airportIdent) {
+        if (slot == route_slot_ && airportIdent == airport_ident_)
             return false;
-        route_number_ = routeNumber;
+        route_slot_ = slot;
         airport_ident_ = airportIdent;
         return true;
     }
 
 private:
-    int route_number_ = 0;
+    RouteSlot route_slot_ = RouteSlot::None;
     std::string airport_ident_;
 };
 

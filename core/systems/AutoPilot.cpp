@@ -228,7 +228,7 @@ double AutoPilot::driftAngleDegrees() const { return fms_->irs_.drift_angle_; }
 
 double AutoPilot::magneticVariationDegrees() const { return fms_->irs_.magnetic_variation_.get(); }
 
-int AutoPilot::vnavPhase() const { return static_cast<int>(fms_->performance_.vnav_phase_); }
+VnavPhase AutoPilot::vnavPhase() const { return fms_->performance_.vnav_phase_; }
 
 bool AutoPilot::vnavAvailable() const {
     const FMSPerformance& performance = fms_->performance_;

@@ -8,6 +8,7 @@
 
 #include "core/SysBase.h"
 #include "core/systems/AutopilotModes.h"
+#include "perf/VnavPhase.h"
 #include "simapi/Utilities.h"
 #include "util/DataRef.h"
 
@@ -209,7 +210,7 @@ private:
     double magneticVariationDegrees() const;
     bool vnavAvailable() const;
     bool routeHasActiveWaypoint() const;
-    int vnavPhase() const;
+    VnavPhase vnavPhase() const;
     void stepKnob(std::size_t command);
     void stepSpeed(double direction);
     void selectMcpSpeed();

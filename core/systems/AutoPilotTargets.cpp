@@ -165,28 +165,28 @@ void AutoPilot::syncSimulatorTargets() {
         }
     }
     if (heading_ref_.changed()) {
-        const int reference = heading_ref_.get();
-        if (reference == 0 || reference == 1) {
-            mcp_heading_.set(static_cast<float>(wrap360(mcp_heading_.get() + (reference == 0 ? variation : -variation))));
-            heading_ref_.last_value_ = reference;
+        const int value = heading_ref_.get();
+        if (const std::optional<HeadingReference> reference = headingReferenceFrom(value)) {
+            const double toNew = *reference == HeadingReference::Magnetic ? variation : -variation;
+            mcp_heading_.set(static_cast<float>(wrap360(mcp_heading_.get() + toNew)));
+            heading_ref_.last_value_ = value;
         }
     }
     const RollMode roll = rollEngaged();
-    const int reference = heading_ref_.get();
-    if ((roll == RollMode::HeadingSelect || roll == RollMode::TrackSelect) && (reference == 0 || reference == 1)) {
+    const std::optional<HeadingReference> reference = headingReferenceFrom(heading_ref_.get());
+    if ((roll == RollMode::HeadingSelect || roll == RollMode::TrackSelect) && reference) {
         double dial = mcp_heading_.get();
         if (hdg_window_label_.get() == 2)
             dial -= drift;
-        if (reference == 1)
+        if (*reference == HeadingReference::True)
             dial += variation;
         heading_dial_.set(static_cast<float>(wrap360(dial)));
     }
 
     FMSPerformance& performance = fms_->performance_;
-    const int phase = vnavPhase();
     const bool vnav = vnavPitchMode(pitchEngaged());
-    if (vnav && phase >= 0 && phase <= 6) {
-        const bool climbing = phase <= 4;
+    if (vnav) {
+        const bool climbing = !isDescentPhase(vnavPhase());
         const float mcpAltitude = mcp_altitude_.get();
         const float target = static_cast<float>(climbing ? performance.climbTargetAltitude()
                                                          : performance.descentTargetAltitude());
@@ -273,15 +273,15 @@ void AutoPilot::pressAltitudeKnob() {
     performance.altitudeIntervention(mcpAltitude);
     if (pitchEngaged() != PitchMode::VnavAltitude)
         return;
-    const int phase = vnavPhase();
+    const VnavPhase phase = vnavPhase();
     const double altitude = indicated_altitude_.get();
-    if (phase >= 0 && phase <= 4) {
+    if (!isDescentPhase(phase)) {
         if (altitude < performance.climbTargetAltitude() + 100.0 && mcpAltitude + 100.0 > altitude) {
             setPitchEngaged(PitchMode::VnavSpeed);
             setAutothrottle(AutothrottleMode::ThrustReference);
             toggle(LevelChangeBit);
         }
-    } else if (phase == 5) {
+    } else if (phase == VnavPhase::Descent) {
         if (altitude > performance.descentTargetAltitude() - 100.0 && mcpAltitude - 100.0 < altitude) {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();

@@ -145,7 +145,7 @@ void AutoPilot::pollTakeoffGoAround() {
             if (status() == AutopilotStatus::Land3)
                 ap_status_.set(static_cast<int>(AutopilotStatus::Engaged));
             FMSPerformance& performance = fms_->performance_;
-            if (performance.vnav_phase_ == VnavPhase::Descent || performance.vnav_phase_ == VnavPhase::Approach) {
+            if (isDescentPhase(performance.vnav_phase_)) {
                 performance.vnav_phase_ = VnavPhase::Climb;
                 performance.setThrustLimitMode(goAroundThrustLimit);
             }
@@ -260,10 +260,10 @@ void AutoPilot::engageVnav() {
         switchOn(bit);
     };
     switch (vnavPhase()) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
+    case VnavPhase::Takeoff:
+    case VnavPhase::Climb:
+    case VnavPhase::ClimbAbove10000:
+    case VnavPhase::CruiseClimb:
         if (dial > altitude + 100.0) {
             setAutothrottle(AutothrottleMode::ThrustReference);
             engage(PitchMode::VnavSpeed, LevelChangeBit);
@@ -272,18 +272,18 @@ void AutoPilot::engageVnav() {
             engage(PitchMode::VnavAltitude, AltitudeHoldBit);
         }
         break;
-    case 3:
+    case VnavPhase::Cruise:
         setAutothrottleSpeed();
         engage(PitchMode::VnavPath, AltitudeHoldBit);
         break;
-    case 5:
+    case VnavPhase::Descent:
         setAutothrottleSpeed();
         if (dial < altitude - 100.0)
             engage(PitchMode::VnavPath, VerticalSpeedBit);
         else
             engage(PitchMode::VnavAltitude, AltitudeHoldBit);
         break;
-    default:
+    case VnavPhase::Approach:
         break; // on the approach VNAV stays armed
     }
 }
@@ -305,16 +305,16 @@ void AutoPilot::checkVnavAvailable() {
 // descent path.
 void AutoPilot::levelOffInVnav() {
     FMSPerformance& performance = fms_->performance_;
-    const int phase = vnavPhase();
+    const VnavPhase phase = vnavPhase();
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
         const bool belowConstraint = mcpAltitude < performance.climbTargetAltitude() &&
-                                     mcpAltitude < performance.cruise_altitude_ft_ && (phase == 1 || phase == 2);
+                                     mcpAltitude < performance.cruise_altitude_ft_ && isClimbAfterTakeoff(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
     const double heldAltitude = ap_current_altitude_.get();
-    if (pitchEngaged() == PitchMode::VnavPath && phase == 5 && functionOn(AltitudeHoldBit)) {
+    if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent && functionOn(AltitudeHoldBit)) {
         const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
         const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
         const double destinationElevation = destination != nullptr ? destination->elevation_ft_.get() : 0.0;
@@ -329,13 +329,13 @@ void AutoPilot::levelOffInVnav() {
                 toggle(VerticalSpeedBit);
         }
     }
-    if (pitchEngaged() == PitchMode::VnavPath && (phase == 1 || phase == 2) &&
+    if (pitchEngaged() == PitchMode::VnavPath && isClimbAfterTakeoff(phase) &&
         heldAltitude + 100.0 < performance.climbTargetAltitude() && mcpAltitude > heldAltitude + 100.0) {
         setPitchEngaged(PitchMode::VnavSpeed);
         setAutothrottle(AutothrottleMode::ThrustReference);
         toggle(LevelChangeBit);
     }
-    if (pitchEngaged() == PitchMode::VnavPath && phase == 5) {
+    if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent) {
         switchOn(VerticalSpeedBit);
         vs_dial_.set(static_cast<float>(performance.required_vs_fpm_));
         setAutothrottleSpeed();

@@ -80,9 +80,9 @@ void IRSSystem::init() {
     inertial_position_ = Corvane::Navigation::destinationPoint(
         inertial_position_, drift_bearing_ * kRadiansPerDegree, units::NauticalMiles(drift_rate_));
     irs_switch_.last_value_ = irs_switch_.get();
-    state_ = IrsOff;
-    status_.set(IrsOff);
-    heading_ref_.set(0);
+    state_ = IrsState::Off;
+    status_.set(static_cast<int>(IrsState::Off));
+    heading_ref_.set(static_cast<int>(HeadingReference::Magnetic));
     heading_ref_.last_value_ = heading_ref_.get();
     true_hdg_.set(0.0f);
     true_trk_.set(0.0f);
@@ -91,8 +91,8 @@ void IRSSystem::init() {
 }
 
 void IRSSystem::startRunning() {
-    state_ = IrsNav;
-    status_.set(IrsNav);
+    state_ = IrsState::Nav;
+    status_.set(static_cast<int>(IrsState::Nav));
     irs_switch_.last_value_ = irs_switch_.get();
     fms_->setWarnFlag(WarnIrsFault, false);
 }
@@ -104,8 +104,8 @@ void IRSSystem::setInertialPosition(const Corvane::Navigation::Waypoint& positio
         Corvane::Navigation::createWaypoint(simulatorPosition(), "GPS");
     entry_error_course_ = static_cast<float>(truePosition.courseTo(position).degrees());
     entry_error_distance_ = static_cast<float>(truePosition.distanceTo(position).get());
-    if (state_ == IrsAligning)
-        state_ = IrsPositionEntered;
+    if (state_ == IrsState::Aligning)
+        state_ = IrsState::PositionEntered;
 }
 
 Corvane::Geometry::Angle<3> IRSSystem::trueTrack() const {
@@ -161,10 +161,10 @@ float IRSSystem::actualNavigationPerformance() const {
 
 float IRSSystem::defaultRnp() const {
     using Role = Corvane::Navigation::WaypointRole;
-    const int activeRoute = fms_->page_manager_.active_route_;
-    if (activeRoute == 0)
+    const Corvane::Navigation::FlightRoute* route = fms_->page_manager_.activeRouteOrNull();
+    if (route == nullptr)
         return noRouteRnp;
-    const Corvane::Navigation::Waypoint* active = fms_->activeRoute().activeWaypoint();
+    const Corvane::Navigation::Waypoint* active = route->activeWaypoint();
     if (!active)
         return noRouteRnp;
     switch (active->flag_) {
@@ -191,10 +191,10 @@ bool IRSSystem::inPolarRegion() const {
            (longitude > 120.0 && longitude < 160.0 && latitude < -60.0);
 }
 
-void IRSSystem::selectPositionUpdate(int source) {
-    if (gps_nav_ || state_ != IrsNav)
+void IRSSystem::selectPositionUpdate(PositionSource source) {
+    if (gps_nav_ || state_ != IrsState::Nav)
         return;
-    switch (static_cast<PositionSource>(source)) {
+    switch (source) {
     case PositionSource::Inertial:
         position_ = &inertial_position_;
         break;

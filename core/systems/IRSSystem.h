@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/SysBase.h"
+#include "core/systems/HeadingReference.h"
 #include "core/systems/InertialErrors.h"
 #include "nav/IRS.h"
 #include "nav/LatLonPair.h"
@@ -21,13 +22,7 @@ namespace VorlundQ8 {
 class FMS;
 class FMCRadios;
 
-// Alignment states; 1 and 2 are never entered.
-enum IrsState : int {
-    IrsOff = 0,
-    IrsAligning = 3, // no position entered yet
-    IrsPositionEntered = 4,
-    IrsNav = 5,
-};
+using Corvane::IrsState;
 
 // Sources of the POS REF page's position update.
 enum class PositionSource : int { Inertial = 1, Gps = 2, Radio = 3 };
@@ -42,7 +37,7 @@ public:
     // Corvane::IRS
     const Corvane::Navigation::LatLonPair* position() const override { return position_; }
     void setInertialPosition(const Corvane::Navigation::Waypoint& position) override;
-    int state() const override { return state_; }
+    IrsState state() const override { return state_; }
     Corvane::Geometry::Angle<3> trueTrack() const override;
     double groundSpeed() const override; // knots
 
@@ -63,17 +58,20 @@ public:
     float radioAnp() const;
     float inertialAnp() const;
     float actualNavigationPerformance() const;
-    // The RNP of the active leg, NM. Throws std::runtime_error "No active route" for an impossible
-    // active route number.
+    // The RNP of the active leg, NM.
     float defaultRnp() const;
     // Near a pole or the magnetic poles, where headings are referred to true north.
     bool inPolarRegion() const;
-    // 1 inertial, 2 GPS, 3 radio (PositionSource); only in NAV with GPS updating off.
-    void selectPositionUpdate(int source);
+    // The reference "Orlavex/fms/heading_ref" names; none for a value that names neither.
+    std::optional<HeadingReference> headingReference() const {
+        return headingReferenceFrom(heading_ref_.get());
+    }
+    // Only in NAV with GPS updating off.
+    void selectPositionUpdate(PositionSource source);
 
     FMCRadios* radios_;
     FMS* fms_;
-    int state_ = IrsOff;
+    IrsState state_ = IrsState::Off;
     Sablek::DataRef<double> latitude_;
     Sablek::DataRef<double> longitude_;
     Sablek::DataRef<float> hpath_;

@@ -31,20 +31,20 @@ float lampValue(bool lit) {
 } // namespace
 
 void IRSSystem::update(float elapsedSeconds) {
-    status_.set(state_);
+    status_.set(static_cast<int>(state_));
     handleSwitch();
     updateLamps();
     gps_position_ = simulatorPosition();
     selectSource();
     const float requiredPerformance = rnp_ > -0.1f ? rnp_ : defaultRnp();
     fms_->setWarnFlag(WarnNavigationPerformance, requiredPerformance < actualNavigationPerformance());
-    fms_->setWarnFlag(WarnIrsAligning, state_ == IrsAligning || state_ == IrsPositionEntered);
+    fms_->setWarnFlag(WarnIrsAligning, isAligning(state_));
     updateRadioPosition();
-    if (state_ == IrsNav)
+    if (state_ == IrsState::Nav)
         navigate();
     updateHeadingReference();
     const double timerBefore = align_timer_;
-    if (state_ > 2)
+    if (state_ != IrsState::Off)
         align_timer_ += sim_speed_.get() * static_cast<double>(elapsedSeconds);
     finishAlignment(timerBefore);
     restartAlignmentOnMotion();
@@ -55,12 +55,12 @@ void IRSSystem::update(float elapsedSeconds) {
 void IRSSystem::handleSwitch() {
     if (!irs_switch_.changed())
         return;
-    if (state_ <= IrsOff) {
-        state_ = IrsAligning;
+    if (state_ == IrsState::Off) {
+        state_ = IrsState::Aligning;
         fms_->setWarnFlag(WarnIrsFault, false);
     } else if (on_ground_.get() != 0) {
         align_timer_ = 0.0;
-        state_ = IrsOff;
+        state_ = IrsState::Off;
         true_hdg_.set(0.0f);
         true_trk_.set(0.0f);
         mag_hdg_.set(0.0f);
@@ -71,7 +71,7 @@ void IRSSystem::handleSwitch() {
 
 // Every lamp is written lit or dark on every update, so a lamp goes out once its reason has gone.
 void IRSSystem::updateLamps() {
-    const bool on = state_ > IrsOff;
+    const bool on = state_ != IrsState::Off;
     bool offWithPower = false;
     if (!on && (main_power_.get() > 0.0f || battery_on_.get() > 0)) {
         ++off_with_power_frames_;
@@ -151,9 +151,10 @@ void IRSSystem::publishGridValues() {
 void IRSSystem::updateHeadingReference() {
     const int switchPosition = hdg_ref_switch_.get();
     if (switchPosition == 0)
-        heading_ref_.set(inPolarRegion() ? 1 : 0);
+        heading_ref_.set(
+            static_cast<int>(inPolarRegion() ? HeadingReference::True : HeadingReference::Magnetic));
     else if (switchPosition == 1)
-        heading_ref_.set(1);
+        heading_ref_.set(static_cast<int>(HeadingReference::True));
 }
 
 // Without a position the IRS asks for one once, in the update that passes the alignment time; a
@@ -162,23 +163,23 @@ void IRSSystem::finishAlignment(double timerBefore) {
     const double alignment = alignmentTime();
     if (!(alignment < align_timer_))
         return;
-    if (state_ == IrsAligning) {
+    if (state_ == IrsState::Aligning) {
         const bool justPassed = align_timer_ < alignment + promptWindowSeconds || timerBefore <= alignment;
         auto& pages = fms_->page_manager_;
         if (justPassed && pages.currentMessage() != enterInertialPosition)
             pages.postMessage(enterInertialPosition);
-    } else if (state_ == IrsPositionEntered) {
-        state_ = IrsNav;
+    } else if (state_ == IrsState::PositionEntered) {
+        state_ = IrsState::Nav;
         fms_->setWarnFlag(WarnIrsFault, false);
     }
 }
 
 void IRSSystem::restartAlignmentOnMotion() {
-    if (state_ != IrsAligning && state_ != IrsPositionEntered)
+    if (!isAligning(state_))
         return;
     if (ground_speed_.get() > motionAboveMetresPerSecond || n2_.at(0) > runningAbovePercentN2 ||
         n2_.at(1) > runningAbovePercentN2) {
-        state_ = IrsAligning;
+        state_ = IrsState::Aligning;
         align_timer_ = 0.0;
         fms_->setWarnFlag(WarnIrsFault, true);
     }

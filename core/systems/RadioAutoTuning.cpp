@@ -54,9 +54,8 @@ int procedureNavaidFrequency(const Waypoint& leg) {
 void RadioAutoTuning::run() {
     if (radios_.nav1_mode_ == TuningMode::Manual && radios_.nav2_mode_ == TuningMode::Manual)
         return;
-    const int activeRoute = fms_.page_manager_.active_route_;
-    if (activeRoute != 0) {
-        FlightRoute& route = activeRoute == 1 ? fms_.rte1_ : fms_.rte2_;
+    if (FlightRoute* activeRoute = fms_.page_manager_.activeRouteOrNull()) {
+        FlightRoute& route = *activeRoute;
         tuneDestinationIls(route);
         if (route.activeWaypointIndex() < route.size() && !tuneProcedureNavaid(route))
             tuneRouteNavaid(route);

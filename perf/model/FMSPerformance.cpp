@@ -125,11 +125,7 @@ void FMSPerformance::update(float) {
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
-FlightRoute* FMSPerformance::activeRoute() const {
-    if (fms_->page_manager_.active_route_ == 0)
-        return nullptr;
-    return &fms_->activeRoute();
-}
+FlightRoute* FMSPerformance::activeRoute() const { return fms_->page_manager_.activeRouteOrNull(); }
 
 bool FMSPerformance::predictionsAvailable() const {
     const FlightRoute* route = activeRoute();
@@ -151,7 +147,7 @@ void FMSPerformance::publishRouteAltitudes() {
         land_alt_.set(noneAltitude);
         return;
     }
-    const bool climbing = static_cast<int>(vnav_phase_) <= static_cast<int>(VnavPhase::ClimbAbove10000);
+    const bool climbing = isClimbPhase(vnav_phase_);
     const Corvane::Navigation::Airport& field = climbing ? *origin : *destination;
     land_alt_.set(static_cast<float>(field.elevation_ft_.m_rep));
     if (origin->id() != transition_origin_ident_) {
@@ -257,12 +253,12 @@ float FMSPerformance::cruiseMach() const {
 }
 
 bool FMSPerformance::climbSpeedIsMach() const {
-    return VorlundQ8::climbSpeedIsMach(static_cast<int>(vnav_phase_), pilot_altitude_.get(), econ_climb_mach_,
+    return VorlundQ8::climbSpeedIsMach(vnav_phase_, pilot_altitude_.get(), econ_climb_mach_,
                                        econ_climb_speed_kt_);
 }
 
 bool FMSPerformance::descentSpeedIsMach() const {
-    return VorlundQ8::descentSpeedIsMach(static_cast<int>(vnav_phase_), pilot_altitude_.get(), econ_descent_mach_,
+    return VorlundQ8::descentSpeedIsMach(vnav_phase_, pilot_altitude_.get(), econ_descent_mach_,
                                          econ_descent_speed_kt_);
 }
 

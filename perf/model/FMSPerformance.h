@@ -10,6 +10,7 @@
 #include "perf/PerformanceTables.h"
 #include "perf/SpeedSchedules.h"
 #include "perf/ThrustLimitModes.h"
+#include "perf/VnavPhase.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
@@ -25,16 +26,6 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class FMS;
-
-enum class VnavPhase : int {
-    Takeoff = 0,
-    Climb = 1,
-    ClimbAbove10000 = 2,
-    Cruise = 3,
-    CruiseClimb = 4, // shown by the pages, never entered
-    Descent = 5,
-    Approach = 6,
-};
 
 // The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
 // the performance object: the pages, the autopilot and the predictions ask it for both.
@@ -101,7 +92,7 @@ public:
     // The autopilot's MCP altitude window (feet).
     double mcpAltitude() const;
 
-    // The active route, or null while none is active; "No active route" for any number but 0 to 2.
+    // The active route, or null while none is active (the page manager's answer).
     Corvane::Navigation::FlightRoute* activeRoute() const;
     // The limits restrictedClimbSpeed applies.
     SpeedLimits speedLimits() const;

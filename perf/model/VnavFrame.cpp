@@ -46,8 +46,7 @@ void VnavFrame::stepPhases() {
         p.thrust_limit_mode_.set(p.thrust_limit_mode_arm_.get());
     if (p.vnav_phase_ == VnavPhase::Climb && indicatedAltitude > 10000.0f)
         p.vnav_phase_ = VnavPhase::ClimbAbove10000;
-    if ((p.vnav_phase_ == VnavPhase::Climb || p.vnav_phase_ == VnavPhase::ClimbAbove10000) &&
-        indicatedAltitude + 100.0 >= p.cruise_altitude_ft_) {
+    if (isClimbAfterTakeoff(p.vnav_phase_) && indicatedAltitude + 100.0 >= p.cruise_altitude_ft_) {
         p.vnav_phase_ = VnavPhase::Cruise;
         p.thrust_limit_mode_.set(ThrustLimitModes::Cruise);
     }

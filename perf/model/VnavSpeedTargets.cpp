@@ -53,7 +53,7 @@ double climbTargetSpeed(const FMSPerformance& p) {
         const double indicatedAltitude = p.pilot_altitude_.get();
         if (indicatedAltitude < p.speed_transition_alt_ft_ + 100)
             speed = p.flapLimitedClimbSpeed(indicatedAltitude);
-        else if (p.vnav_phase_ == VnavPhase::Cruise || p.vnav_phase_ == VnavPhase::CruiseClimb)
+        else if (isCruisePhase(p.vnav_phase_))
             speed = p.cruiseSpeed() > 0 ? p.cruiseSpeed() : econClimbSpeedNow(p);
         else
             speed = econClimbSpeedNow(p);

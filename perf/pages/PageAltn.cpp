@@ -161,7 +161,7 @@ void PageAltn::pressRLSK5() {
 
 // Without an active route there is nothing to divert.
 void PageAltn::pressRLSK6() {
-    if (!selectionValid() || manager_->active_route_ == 0)
+    if (!selectionValid() || !manager_->hasActiveRoute())
         return;
     const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selected_line_ - 1)];
     manager_->beginModification();

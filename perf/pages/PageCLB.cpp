@@ -28,7 +28,7 @@ void PageCLB::enter() {
 
 std::string PageCLB::title() const {
     const FMSPerformance& performance = *performance_;
-    if (performance.vnav_phase_ > VnavPhase::ClimbAbove10000)
+    if (!isClimbPhase(performance.vnav_phase_))
         return "CLB";
     std::string mode = "ECON ";
     if (performance.speed_intervention_) {

@@ -35,7 +35,7 @@ void PageCRZ::enter() {
 std::string PageCRZ::title() const {
     const FMSPerformance& performance = *performance_;
     const VnavPhase phase = performance.vnav_phase_;
-    if (phase != VnavPhase::Cruise && phase != VnavPhase::CruiseClimb)
+    if (!isCruisePhase(phase))
         return "CRZ";
     std::string mode = performance.saved_cost_index_ > 0 ? "LRC " : "ECON ";
     if (performance.speed_intervention_)

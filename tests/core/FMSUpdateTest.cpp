@@ -22,7 +22,7 @@ protected:
         fms.rte1_.appendWaypoint(fix("MID", 47.5 + lengthDegrees / 2, -122.3));
         fms.rte1_.appendWaypoint(fix("NORTH", 47.5 + lengthDegrees, -122.3));
         fms.rte1_.setActiveWaypointIndex(1);
-        fms.page_manager_.active_route_ = 1;
+        fms.page_manager_.active_route_ = RouteSlot::Route1;
     }
     // Frames until the four-second tick has programmed the simulator's FMS.
     void runUntilProgrammed() {
@@ -160,7 +160,7 @@ TEST_F(FmsUpdateTest, TickRunsOnlyWhileARouteIsActive) {
     frames(16);
     EXPECT_TRUE(fms_->xplane_fms_programmed_);
     // Deactivated, guidance stops and the next activation programs the entries again.
-    fms_->page_manager_.active_route_ = 0;
+    fms_->page_manager_.active_route_ = RouteSlot::None;
     frames(1);
     EXPECT_FALSE(fms_->xplane_fms_programmed_);
 }
@@ -222,7 +222,7 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
             fms_->rte2_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
             fms_->rte2_.appendWaypoint(fix("FAR", 48.5, -122.3));
             fms_->rte2_.setActiveWaypointIndex(1);
-            cdu.startModification(2);
+            cdu.startModification(RouteSlot::Route2);
         } else {
             Corvane::Navigation::FlightRoute* route = cdu.beginModification();
             route->directTo(1);

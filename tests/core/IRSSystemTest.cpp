@@ -64,15 +64,15 @@ TEST_F(IRSSystemTest, AlignmentTakesItsTimeByLatitudeSimulationSpeedAndFastAlign
         standin::setInt("Orlavex/irs/fast_align", c.fastAlignment);
         pressSwitch();
         frames(1, 0.5f);
-        EXPECT_EQ(irs().state(), IrsAligning);
+        EXPECT_EQ(irs().state(), IrsState::Aligning);
         EXPECT_TRUE(warnFlags() & WarnIrsAligning);
         enterPosition();
         frames(c.framesToNav - 2, 0.5f);
-        EXPECT_EQ(irs().state(), IrsPositionEntered);
+        EXPECT_EQ(irs().state(), IrsState::PositionEntered);
         EXPECT_EQ(irs().alignmentTimeRemaining(), 0);
         frames(1, 0.5f);
-        EXPECT_EQ(irs().state(), IrsNav);
-        EXPECT_EQ(standin::getInt("Orlavex/irs/status"), IrsPositionEntered)
+        EXPECT_EQ(irs().state(), IrsState::Nav);
+        EXPECT_EQ(standin::getInt("Orlavex/irs/status"), static_cast<int>(IrsState::PositionEntered))
             << "published at the start of the update";
         frames(1, 0.5f);
         EXPECT_FALSE(warnFlags() & (WarnIrsAligning | WarnIrsFault));
@@ -94,10 +94,10 @@ TEST_F(IRSSystemTest, WithoutAPositionThePromptComesOnceDuringTheSecondAfterTheA
     fms.page_manager_.popMessage();
     frames(20);
     EXPECT_FALSE(fms.page_manager_.hasMessages());
-    EXPECT_EQ(irs().state(), IrsAligning);
+    EXPECT_EQ(irs().state(), IrsState::Aligning);
     enterPosition();
     frames(1);
-    EXPECT_EQ(irs().state(), IrsNav);
+    EXPECT_EQ(irs().state(), IrsState::Nav);
 }
 
 // Four simulated seconds a frame step from 60 s straight to 64 s, over the whole prompt second.
@@ -132,11 +132,11 @@ TEST_F(IRSSystemTest, MotionDuringAlignmentStartsItAgain) {
         frames(1);
         enterPosition();
         frames(400);
-        ASSERT_EQ(irs().state(), IrsPositionEntered);
+        ASSERT_EQ(irs().state(), IrsState::PositionEntered);
         standin::setFloat("sim/flightmodel/position/groundspeed", c.groundSpeed);
         standin::setFloatArray("sim/flightmodel/engine/ENGN_N2_", c.n2);
         frames(1);
-        EXPECT_EQ(irs().state(), IrsAligning);
+        EXPECT_EQ(irs().state(), IrsState::Aligning);
         EXPECT_EQ(irs().align_timer_, 0.0);
         EXPECT_TRUE(warnFlags() & WarnIrsFault);
         standin::setFloat("sim/flightmodel/position/groundspeed", 0.0f);
@@ -153,17 +153,17 @@ TEST_F(IRSSystemTest, TheSwitchTurnsTheIrsOffOnlyOnTheGround) {
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     pressSwitch();
     frames(1);
-    EXPECT_EQ(irs().state(), IrsNav);
+    EXPECT_EQ(irs().state(), IrsState::Nav);
     standin::setInt("sim/flightmodel/failures/onground_any", 1);
     pressSwitch();
     frames(1);
-    EXPECT_EQ(irs().state(), IrsOff);
+    EXPECT_EQ(irs().state(), IrsState::Off);
     for (const char* dataref :
          {"Orlavex/fms/true_hdg", "Orlavex/fms/true_trk", "Orlavex/fms/mag_hdg", "Orlavex/fms/mag_trk"})
         EXPECT_EQ(standin::getFloat(dataref), 0.0f) << dataref;
     pressSwitch();
     frames(1);
-    EXPECT_EQ(irs().state(), IrsAligning);
+    EXPECT_EQ(irs().state(), IrsState::Aligning);
 }
 
 // Each lamp is written lit or dark on every update: a fault lamp goes out once the IRS is on.
@@ -221,7 +221,7 @@ TEST_F(IRSSystemTest, TheInertialPositionCarriesTheEntryErrorAndDriftsWithTime) 
     frames(1, 1.0f);
     enterPosition(90.0, 1.0);
     frames(60, 1.0f);
-    ASSERT_EQ(irs().state(), IrsNav);
+    ASSERT_EQ(irs().state(), IrsState::Nav);
     for (double hours : {1.0, 2.0}) {
         frames(static_cast<int>(hours * 60) - static_cast<int>(irs().align_timer_ / 60), 60.0f);
         const LatLonPair entered = Corvane::Navigation::destinationPoint(
@@ -233,7 +233,7 @@ TEST_F(IRSSystemTest, TheInertialPositionCarriesTheEntryErrorAndDriftsWithTime) 
                         static_cast<float>(irs().align_timer_ * 0.5 / 3600));
     }
     // A GPS position update starts the drift again.
-    irs().selectPositionUpdate(static_cast<int>(PositionSource::Gps));
+    irs().selectPositionUpdate(PositionSource::Gps);
     EXPECT_EQ(irs().position(), &irs().gps_position_);
     frames(1, 1.0f);
     EXPECT_LT(std::fabs(errorNm() - 1.0), 0.01);
@@ -246,7 +246,7 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
     EXPECT_EQ(irs().position(), &irs().gps_position_);
     EXPECT_LT(errorNm(), 1e-9);
     EXPECT_FLOAT_EQ(irs().actualNavigationPerformance(), 0.01f);
-    irs().selectPositionUpdate(static_cast<int>(PositionSource::Inertial));
+    irs().selectPositionUpdate(PositionSource::Inertial);
     EXPECT_EQ(irs().position(), &irs().gps_position_);
 }
 
@@ -259,7 +259,7 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     fms.rte1_.appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
     fms.rte1_.setActiveWaypointIndex(1);
-    fms.page_manager_.active_route_ = 1;
+    fms.page_manager_.active_route_ = RouteSlot::Route1;
     const struct {
         Role role;
         int approachKind;
@@ -273,9 +273,9 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
         fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
         EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
-    fms.page_manager_.active_route_ = 3;
+    fms.page_manager_.active_route_ = static_cast<RouteSlot>(3);
     EXPECT_THROW(irs().defaultRnp(), std::runtime_error);
-    fms.page_manager_.active_route_ = 0;
+    fms.page_manager_.active_route_ = RouteSlot::None;
 
     fms_->startRunning();
     irs().gps_nav_ = false;

@@ -103,10 +103,10 @@ void WholeFlight::preflight() {
     // The IRS switch on, then POS INIT: the reference airport and the gate's position typed as the
     // page's prompt asks, SET INERTIAL POS.
     VorlundQ8::IRSSystem& irs = scenario.fms().irs_;
-    EXPECT_EQ(irs.state(), 0);
+    EXPECT_EQ(irs.state(), VorlundQ8::IrsState::Off);
     standin::setInt("anim/88/button", 1);
     scenario.frame();
-    EXPECT_EQ(irs.state(), 3);
+    EXPECT_EQ(irs.state(), VorlundQ8::IrsState::Aligning);
     scenario.press("RLSK6");
     EXPECT_ROW_SHOWS(scenario, 0, "POS INIT");
     scenario.type("KSEA");
@@ -114,10 +114,10 @@ void WholeFlight::preflight() {
     EXPECT_ROW_SHOWS(scenario, 4, "KSEA");
     scenario.type("N4726.6W12218.0");
     scenario.press("RLSK5");
-    EXPECT_EQ(irs.state(), 4);
+    EXPECT_EQ(irs.state(), VorlundQ8::IrsState::PositionEntered);
     EXPECT_ROW_SHOWS(scenario, 10, "N47");
     EXPECT_ROW_SHOWS(scenario, 10, "W122");
-    EXPECT_TRUE(scenario.flyUntil([&] { return irs.state() == 5; }, 20.0 * 60.0)) << "the IRS did not align";
+    EXPECT_TRUE(scenario.flyUntil([&] { return irs.state() == VorlundQ8::IrsState::Nav; }, 20.0 * 60.0)) << "the IRS did not align";
 
     scenario.pause(true);
     // RTE: origin and destination.
@@ -203,7 +203,7 @@ void WholeFlight::preflight() {
     scenario.press("rte");
     select("ACTIVATE>", 1);
     scenario.press("exec");
-    EXPECT_EQ(scenario.fms().page_manager_.active_route_, 1);
+    EXPECT_EQ(scenario.fms().page_manager_.active_route_, VorlundQ8::RouteSlot::Route1);
     EXPECT_EQ(route().sidId(), "ELN2");
     EXPECT_EQ(route().sidTransitionId(), "YKM");
     EXPECT_EQ(route().starId(), "RAVEN1");

@@ -27,7 +27,7 @@ public:
         return &position_;
     }
     void setInertialPosition(const Corvane::Navigation::Waypoint&) override {}
-    int state() const override { return 5; }
+    Corvane::IrsState state() const override { return Corvane::IrsState::Nav; }
     Corvane::Geometry::Angle<3> trueTrack() const override {
         return Corvane::Geometry::Angle<3>(aircraft_.trueTrackDegrees() * Corvane::Geometry::kRadiansPerDegree);
     }

@@ -29,7 +29,7 @@ protected:
         standin::setInt("Orlavex/fms/heading_ref", 0);
     }
     void setIrs(int state, float magneticHeading) {
-        fms_->irs_.state_ = state;
+        fms_->irs_.state_ = static_cast<IrsState>(state);
         standin::setFloat("Orlavex/fms/mag_hdg", magneticHeading);
     }
     standin::Picture expandedScale(const std::string& name) {
@@ -55,7 +55,7 @@ TEST_F(NdCompassTest, TheExpandedArcShowsTicksFromAlignmentAndLabelsInNav) {
     const struct {
         int state;
         bool ticks, labels;
-    } cases[] = {{5, true, true}, {4, true, false}, {2, true, false}, {1, false, false}, {0, false, false}};
+    } cases[] = {{5, true, true}, {4, true, false}, {3, true, false}, {0, false, false}};
     for (const auto& c : cases) {
         setIrs(c.state, 0);
         const standin::Picture picture = expandedScale("compass-arc-state-" + std::to_string(c.state));

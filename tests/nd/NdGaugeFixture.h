@@ -74,7 +74,7 @@ protected:
         gauge_ = std::make_unique<LayerGauge>(fms_.get(), fonts_.get());
         standin::setInt("sim/cockpit/electrical/avionics_on", 1);
         standin::setFloat("powerM", 1.0f);
-        fms_->irs_.state_ = VorlundQ8::IrsNav;
+        fms_->irs_.state_ = VorlundQ8::IrsState::Nav;
         return *gauge_;
     }
     // One frame with only `layer` drawn; the picture is written as nd-<name>.png.

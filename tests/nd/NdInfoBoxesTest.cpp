@@ -51,7 +51,7 @@ TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     setGroundSpeed(0.5f);
     standin::setFloat("sim/flightmodel/position/true_airspeed", 0);
     IRSSystem& irs = fms_->irs_;
-    irs.state_ = IrsAligning;
+    irs.state_ = IrsState::Aligning;
     irs.align_timer_ = irs.alignmentTime() - 725.5;
     ASSERT_EQ(irs.alignmentTimeRemaining(), 725);
     expectTexts("speeds-aligning", &LayerGauge::drawSpeedBox, topLeft,
@@ -131,7 +131,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     route.appendWaypoint(Corvane::Navigation::Waypoint("FIRST", latitudeFromDegrees(47.3), longitudeFromDegrees(-122.3), "", ""));
     route.appendWaypoint(Corvane::Navigation::Waypoint("NEXT", latitudeFromDegrees(47.6), longitudeFromDegrees(-122.3), "", ""));
     route.setActiveWaypointIndex(1);
-    fms_->page_manager_.active_route_ = 1;
+    fms_->page_manager_.active_route_ = RouteSlot::Route1;
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
     const std::string distance = waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
     ASSERT_EQ(distance, "9.1 NM");

@@ -133,8 +133,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
     active.waypointAt(1).estimated_.overfly_time_ = 10.75;
     active.waypointAt(3).estimated_.overfly_time_ = 0;
-    fms_->page_manager_.active_route_ = 1;
-    fms_->page_manager_.displayed_route_ = 1;
+    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
     fms_->efis_panel_.data_ = true;
     fms_->performance_.cruise_altitude_ft_ = 9000; // no FL100 point below a cruise at 10000 ft or less
     active.toc_waypoint_after_.index = 1;
@@ -168,7 +168,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     FlightRoute& inactive = fms_->rte2_;
     inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
     inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));
-    fms_->page_manager_.displayed_route_ = 2;
+    fms_->page_manager_.displayed_route_ = RouteSlot::Route2;
     FlightRoute& modification = fms_->mod_route_;
     modification = active;
     fms_->page_manager_.mod_pending_ = true;
@@ -189,8 +189,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
 TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
     FlightRoute& active = fms_->rte1_;
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
-    fms_->page_manager_.active_route_ = 1;
-    fms_->page_manager_.displayed_route_ = 1;
+    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
     const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
         ScopedRotation map(250, 93.5f, 40);
         gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);

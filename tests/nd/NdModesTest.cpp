@@ -52,8 +52,8 @@ protected:
         route.appendWaypoint(Corvane::Navigation::createWaypoint(gate, "FROM"));
         route.appendWaypoint(Corvane::Navigation::createWaypoint(from(gate, 0, miles), "NORTH"));
         route.setActiveWaypointIndex(1);
-        fms_->page_manager_.active_route_ = 1;
-        fms_->page_manager_.displayed_route_ = 1;
+        fms_->page_manager_.active_route_ = RouteSlot::Route1;
+        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
     }
 };
 
@@ -258,17 +258,17 @@ TEST_F(NdModesTest, ContactSheetOfEveryMode) {
     sheet.addNote("A route north of the aircraft, 15 NM out; every map option on, NAV1 on an ILS half a dot off. "
                   "First two rows with the IRS in NAV, the last two while it aligns.");
     const char* const modes[] = {"APP", "VOR", "MAP", "PLAN"};
-    for (int state : {IrsNav, IrsAligning})
+    for (IrsState state : {IrsState::Nav, IrsState::Aligning})
         for (int selector : {0, 1, 2, 3})
             for (bool centred : {false, true}) {
                 fms_->irs_.state_ = state;
                 setMode(selector, centred);
                 const std::string name = "mode-" + std::to_string(selector) + (centred ? "-ctr" : "") + "-state-" +
-                                         std::to_string(state);
+                                         std::to_string(static_cast<int>(state));
                 const standin::Picture picture = drawDisplay(name);
                 EXPECT_GT(testkit::inkCount(picture, {0, 0, 500, 450}), 500) << name;
                 sheet.add(picture, std::string(modes[selector]) + (centred ? " centred" : " expanded") +
-                                       (state == IrsNav ? ", IRS in NAV" : ", IRS aligning"));
+                                       (state == IrsState::Nav ? ", IRS in NAV" : ", IRS aligning"));
             }
     std::vector<testkit::PixelBox> tiles;
     testkit::savePicture("nd-modes-contact-sheet", sheet.compose(&tiles));

@@ -124,12 +124,13 @@ TEST(SpeedSchedules, RestrictedAndFlapLimitedClimbSpeeds) {
 
 TEST(SpeedSchedules, MachGovernsOnlyInItsPhasesAndAboveTheCrossover) {
     // 0.78 gives about 255 kt CAS at FL350 and about 360 kt at FL200.
-    for (int phase = 0; phase <= 6; ++phase) {
-        const bool climb = phase >= 2 && phase <= 4, descent = phase >= 5;
-        EXPECT_EQ(climbSpeedIsMach(phase, 35000, 0.78f, 300), climb) << phase;
-        EXPECT_EQ(descentSpeedIsMach(phase, 35000, 0.78f, 300), descent) << phase;
-        EXPECT_FALSE(climbSpeedIsMach(phase, 20000, 0.78f, 300)) << phase;
-        EXPECT_FALSE(descentSpeedIsMach(phase, 20000, 0.78f, 300)) << phase;
+    for (int number = 0; number <= 6; ++number) {
+        const VnavPhase phase = static_cast<VnavPhase>(number);
+        const bool climb = number >= 2 && number <= 4, descent = number >= 5;
+        EXPECT_EQ(climbSpeedIsMach(phase, 35000, 0.78f, 300), climb) << number;
+        EXPECT_EQ(descentSpeedIsMach(phase, 35000, 0.78f, 300), descent) << number;
+        EXPECT_FALSE(climbSpeedIsMach(phase, 20000, 0.78f, 300)) << number;
+        EXPECT_FALSE(descentSpeedIsMach(phase, 20000, 0.78f, 300)) << number;
     }
 }
 

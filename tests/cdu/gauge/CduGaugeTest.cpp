@@ -303,7 +303,7 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         fms_->rte1_.appendWaypoint(Corvane::Navigation::Waypoint("AAA", Corvane::Geometry::latitudeFromDegrees(47.5),
                                                                  Corvane::Geometry::longitudeFromDegrees(-122.3), "",
                                                                  ""));
-        cdu().startModification(1);
+        cdu().startModification(RouteSlot::Route1);
         standin::step(1);
         standin::Picture screen = standin::readScreen();
         if (version == 11550)
@@ -314,7 +314,7 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         // EXEC on the bezel: the bar is dark on the next frame.
         standin::click(367, screenY(313));
         EXPECT_FALSE(cdu().mod_pending_);
-        EXPECT_EQ(cdu().active_route_, 1);
+        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
         standin::step(1);
         EXPECT_TRUE(testkit::differs(standin::readScreen().at(365, screenY(323)), lit, 40));
     }

@@ -13,7 +13,8 @@ namespace cdutest {
 class RecordingPageManager : public VorlundQ8::FMSPageManager {
 public:
     RecordingPageManager()
-        : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) {}
+        : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) {}
 
     void pressLLSK1() override { keys.push_back("L1"); }
     void pressLLSK2() override { keys.push_back("L2"); }

@@ -22,7 +22,7 @@ protected:
     void showArrivals(int routeNumber) {
         manager().gotoPage(PageId::DepArrIndex);
         press(routeNumber == 1 ? &FMSPageManager::pressRLSK2 : &FMSPageManager::pressRLSK4);
-        ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+        ASSERT_EQ(manager().currentPageId(), PageId::Arrivals);
     }
     PageArrival& page() { return manager().arrival_page_; }
     std::vector<std::string> lines(bool right) {
@@ -242,7 +242,7 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     EXPECT_FALSE(page().star_all_runways_);
     EXPECT_EQ(row(12), "                  ROUTE>");
     pressRight(6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(manager().currentPageId(), PageId::Route);
 }
 
 // Every STAR and approach of the region with each of its transitions, chosen on the active route,

@@ -71,11 +71,11 @@ TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithout
         {&FMSPageManager::pressNextPage, PageId::DepArrIndex, 1},
     };
     for (const auto& c : cases) {
-        manager().displayed_route_ = 1;
+        manager().displayed_route_ = RouteSlot::Route1;
         manager().gotoPage(PageId::DepArrIndex);
         (manager().*c.key)();
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(c.shown)) << static_cast<int>(c.shown);
-        EXPECT_EQ(manager().displayed_route_, c.displayedRoute);
+        EXPECT_EQ(manager().currentPageId(), c.shown) << static_cast<int>(c.shown);
+        EXPECT_EQ(static_cast<int>(manager().displayed_route_), c.displayedRoute);
     }
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
     EXPECT_EQ(idents(route(2)), "CYVR");
@@ -91,8 +91,8 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     manager().arrival_page_.star_runways_ = {"34R"};
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK3();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
-    EXPECT_EQ(manager().displayed_route_, 2);
+    EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
+    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
     EXPECT_FALSE(manager().mod_pending_);
     ASSERT_NE(route(2).destination(), nullptr);
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");
@@ -108,14 +108,14 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginReplacesTheDestinationOnce) {
     plan(1, "KSEA", "KGEG");
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK1();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
     EXPECT_EQ(idents(route(1)), "KSEA KSEA");
     route(1).destination()->selectRunway("16L");
     manager().gotoPage(PageId::DepArrIndex);
     cduFrames(1);
     EXPECT_EQ(row(4), "          KSEA      ARR>");
     manager().pressRLSK1();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Arrivals));
+    EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
     EXPECT_EQ(idents(route(1)), "KSEA KSEA");
     EXPECT_EQ(route(1).destination()->activeRunwayIdent(), "16L");
 }

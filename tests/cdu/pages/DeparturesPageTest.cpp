@@ -23,7 +23,7 @@ protected:
     void showDepartures(int routeNumber) {
         manager().gotoPage(PageId::DepArrIndex);
         press(routeNumber == 1 ? &FMSPageManager::pressLLSK1 : &FMSPageManager::pressLLSK3);
-        ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Departures));
+        ASSERT_EQ(manager().currentPageId(), PageId::Departures);
     }
     PageDeparture& page() { return manager().departure_page_; }
 };
@@ -61,7 +61,7 @@ TEST_F(DeparturesPageTest, GoldenScreenOfAnOriginWithSixRunwaysAndTwoSids) {
     press(&FMSPageManager::pressPrevPage);
     EXPECT_TRUE(testkit::screenMatches(manager(), first));
     pressRight(6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(manager().currentPageId(), PageId::Route);
 }
 
 // n / 5 + 1 pages, not the ceiling: five runways give a second, empty page.
@@ -175,7 +175,7 @@ TEST_F(DeparturesPageTest, RunwaySidAndTransitionOnAnInactiveRouteEditItInPlace)
     pressLeft(1);
     EXPECT_EQ(takeMessage(), "NO ACTIVE RUNWAY");
     pressLeft(6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::DepArrIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::DepArrIndex);
 }
 
 TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) {

@@ -49,7 +49,7 @@ protected:
 TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeepsThePage) {
     FMSPageManager& cdu = manager();
     EXPECT_TRUE(cdu.isPowered());
-    EXPECT_EQ(cdu.currentPageId(), 11);
+    EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11);
     const struct {
         float main, busRight;
         int pageBefore;
@@ -69,7 +69,7 @@ TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeep
         setPower(c.main, c.busRight);
         cduFrames(1);
         EXPECT_EQ(cdu.isPowered(), c.powered) << c.main << " " << c.busRight;
-        EXPECT_EQ(cdu.currentPageId(), c.pageAfter) << c.main << " " << c.busRight;
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), c.pageAfter) << c.main << " " << c.busRight;
         if (!c.powered) {
             EXPECT_TRUE(testkit::screenMatches(cdu, {})) << c.main << " " << c.busRight;
         }
@@ -81,7 +81,7 @@ TEST_F(FMSPageManagerTest, ACduBuiltWithoutPowerStartsBlankOnTheMenuPage) {
     setPower(0.0f, 0.0f);
     build();
     EXPECT_FALSE(manager().isPowered());
-    EXPECT_EQ(manager().currentPageId(), 11);
+    EXPECT_EQ(static_cast<int>(manager().currentPageId()), 11);
     EXPECT_FALSE(manager().isBlanking());
     EXPECT_TRUE(testkit::screenMatches(manager(), {}));
     setPower(1.0f, 1.0f);
@@ -105,7 +105,7 @@ TEST_F(FMSPageManagerTest, PageChangesAndNextOrPrevPageBlankTheFourFramesAfterTh
         }
         EXPECT_EQ(blanking, (std::vector<bool>{true, true, true, true, false}));
         // IDENT has no further pages: it stays, and NEXT and PREV do not clear it.
-        EXPECT_EQ(cdu.currentPageId(), 1);
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 1);
         EXPECT_TRUE(testkit::screenMatches(cdu, shown));
     }
 }
@@ -114,7 +114,7 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
     FMSPageManager& cdu = manager();
     for (int id = 0; id < FMSPageManager::pageCount; ++id) {
         cdu.gotoPage(id);
-        EXPECT_EQ(cdu.currentPageId(), id);
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), id);
         EXPECT_EQ(cdu.currentPage(), cdu.pageById(id));
     }
     cdu.gotoPage(PageId::FixInfo);
@@ -122,7 +122,7 @@ TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
     for (int id : {-1, 29, 1000}) {
         cdu.gotoPage(PageId::Ident);
         cdu.gotoPage(id);
-        EXPECT_EQ(cdu.currentPageId(), 11) << id;
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11) << id;
         EXPECT_EQ(testkit::cduRowText(cdu, 0), "        MCDU MENU       ") << id;
     }
     EXPECT_EQ(cdu.pageById(29), nullptr);
@@ -141,7 +141,7 @@ TEST(ModeKeyPages, InitRefFollowsTheIrsThePredictionsAndThePhase) {
         {4, true, VnavPhase::Approach, PageId::Approach},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(initRefPageFor(c.irsState, c.predictions, c.phase), c.page)
+        EXPECT_EQ(initRefPageFor(static_cast<IrsState>(c.irsState), c.predictions, c.phase), c.page)
             << c.irsState << " " << c.predictions << " " << static_cast<int>(c.phase);
 }
 
@@ -157,21 +157,21 @@ TEST_F(FMSPageManagerTest, ModeKeysShowTheirPages) {
     for (const auto& k : keys) {
         cdu.gotoPage(PageId::Ident);
         (cdu.*k.key)();
-        EXPECT_EQ(cdu.currentPageId(), static_cast<int>(k.page));
+        EXPECT_EQ(cdu.currentPageId(), k.page);
     }
     // INIT REF before and after alignment; without an active route there are no predictions.
-    fms_->irs_.state_ = 3;
+    fms_->irs_.state_ = IrsState::Aligning;
     cdu.pressInitRef();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PosInit));
-    fms_->irs_.state_ = 5;
+    EXPECT_EQ(cdu.currentPageId(), PageId::PosInit);
+    fms_->irs_.state_ = IrsState::Nav;
     cdu.pressInitRef();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(cdu.currentPageId(), PageId::PerfInit);
     const PageId vnavPages[] = {PageId::Climb,  PageId::Climb,   PageId::Climb,  PageId::Cruise,
                                 PageId::Cruise, PageId::Descent, PageId::Descent};
     for (int phase = 0; phase <= 6; ++phase) {
         fms_->performance_.vnav_phase_ = static_cast<VnavPhase>(phase);
         cdu.pressVnav();
-        EXPECT_EQ(cdu.currentPageId(), static_cast<int>(vnavPages[phase])) << phase;
+        EXPECT_EQ(cdu.currentPageId(), vnavPages[phase]) << phase;
     }
 }
 
@@ -181,25 +181,25 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     settle();
     cdu.pressHold();
     cdu.pressProg();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Ident));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Ident);
     EXPECT_FALSE(cdu.isBlanking());
     EXPECT_FALSE(cdu.hasMessages());
 
     fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
-    cdu.active_route_ = 1;
-    cdu.route_to_activate_ = 1;
+    cdu.active_route_ = RouteSlot::Route1;
+    cdu.route_to_activate_ = RouteSlot::Route1;
     cdu.pressProg();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Progress));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Progress);
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::FplnHold);
     // A hold in the pending modification counts, not one in the active route alone.
     cdu.beginModification()->insertWaypoint(Corvane::Navigation::HMHoldingToManualTermination(fix("CCC", 47.9)),
                                             3, "", false, false);
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::Hold);
     cdu.eraseModification();
     cdu.pressHold();
-    EXPECT_EQ(cdu.currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(cdu.currentPageId(), PageId::FplnHold);
 }
 
 TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {
@@ -221,8 +221,8 @@ TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {
 
 TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     FMSPageManager& cdu = manager();
-    cdu.active_route_ = 3;
-    cdu.displayed_route_ = 3;
+    cdu.active_route_ = static_cast<RouteSlot>(3);
+    cdu.displayed_route_ = static_cast<RouteSlot>(3);
     {
         testkit::CaptureStreams streams;
         EXPECT_NO_THROW(cdu.pressHold());
@@ -232,13 +232,13 @@ TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     }
     EXPECT_EQ(cdu.currentMessage(), "INVALID ENTRY");
     // EXEC towards a route that does not exist changes nothing.
-    cdu.displayed_route_ = 1;
-    cdu.active_route_ = 1;
+    cdu.displayed_route_ = RouteSlot::Route1;
+    cdu.active_route_ = RouteSlot::Route1;
     cdu.mod_pending_ = true;
-    cdu.route_to_activate_ = 0;
+    cdu.route_to_activate_ = RouteSlot::None;
     testkit::CaptureStreams quiet;
     EXPECT_NO_THROW(cdu.pressExec());
-    EXPECT_EQ(cdu.active_route_, 1);
+    EXPECT_EQ(cdu.active_route_, RouteSlot::Route1);
     EXPECT_TRUE(cdu.mod_pending_);
 }
 
@@ -268,11 +268,11 @@ protected:
         FMSPageManager& cdu = manager();
         switch (step.event) {
         case Event::Activate:
-            cdu.displayed_route_ = step.route;
-            cdu.startModification(step.route);
+            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
+            cdu.startModification(static_cast<RouteSlot>(step.route));
             break;
         case Event::Display:
-            cdu.displayed_route_ = step.route;
+            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
             break;
         case Event::Edit:
             cdu.routeToEdit()->appendWaypoint(fix(step.ident, 48.5));
@@ -347,8 +347,8 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
             apply(step);
             const FMSPageManager& cdu = manager();
             SCOPED_TRACE("step " + std::to_string(i));
-            EXPECT_EQ(cdu.active_route_, step.active);
-            EXPECT_EQ(cdu.route_to_activate_, step.toActivate);
+            EXPECT_EQ(static_cast<int>(cdu.active_route_), step.active);
+            EXPECT_EQ(static_cast<int>(cdu.route_to_activate_), step.toActivate);
             EXPECT_EQ(cdu.mod_pending_, step.pending);
             if (!cdu.mod_pending_) {
                 EXPECT_EQ(cdu.route_to_activate_, cdu.active_route_);
@@ -368,7 +368,7 @@ TEST_F(RouteEventsTest, ExecWithNoLegFlownKeepsTheActiveWaypointThatComesAgainLa
     fill(fms_->rte1_, {"AAA", "BBB", "CCC", "DDD"}, 47.5);
     fms_->rte1_.appendWaypoint(fix("BBB", 47.7));
     fms_->rte1_.setActiveWaypointIndex(1);
-    cdu.startModification(1);
+    cdu.startModification(RouteSlot::Route1);
     cdu.pressExec();
     cdu.beginModification()->deleteWaypoint(2);
     cdu.pressExec();
@@ -380,8 +380,8 @@ TEST_F(RouteEventsTest, TheCopyOfARouteWaitingForActivationFollowsItsEditsAfterE
     fill(fms_->rte1_, {"AAA", "BBB"}, 47.5);
     fill(fms_->rte2_, {"DDD", "EEE"}, 47.6);
     fms_->xplane_fms_programmed_ = 1;
-    cdu.displayed_route_ = 2;
-    cdu.startModification(2);
+    cdu.displayed_route_ = RouteSlot::Route2;
+    cdu.startModification(RouteSlot::Route2);
     cdu.routeToEdit()->appendWaypoint(fix("XXX", 48.5));
     cdu.pressRLSK3(); // a key without a prompt on the MENU page
     EXPECT_EQ(describe(fms_->mod_route_), ">DDD EEE XXX");

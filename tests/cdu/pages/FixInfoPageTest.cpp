@@ -150,7 +150,7 @@ TEST_F(FixInfoPageTest, FixEntryFromTheDatabaseOrThroughTheSelectPage) {
     // ELN is a VOR and a waypoint: the pilot chooses on SELECT DESIRED WPT, which hands its
     // choice back through the request.
     enter(&FMSPageManager::pressLLSK1, "ELN");
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     ASSERT_EQ(manager().select_candidates_.size(), 2u);
     EXPECT_EQ(manager().select_return_page_, &page());
     EXPECT_EQ(manager().select_insert_index_, 0);

@@ -38,7 +38,7 @@ protected:
 
 TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     manager().pressHold();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     cduFrames(1);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text, "ACT RTE 1 HOLD       1/2");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style, "WWWWWWWWWWWWWWWWWWWWwwww");
@@ -50,7 +50,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     // Nothing copied: HOLD AT does nothing.
     manager().pressLLSK6();
     EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
 
     // PAE copied from its line, then HOLD AT: the hold follows PAE, inbound on the track into PAE
     // (magnetic, as hold courses are), 1.5-minute legs, right turns, 265 kt.
@@ -71,7 +71,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     // Whole magnetic degrees there and back, each truncated: within two degrees of the true track.
     const double trackDifference = hold->true_target_track_ - mod().waypointAt(3).leg_cache_data_.trkToWpt.degrees();
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().fpln_hold_page_.copied_waypoint_, nullptr);
     cduFrames(1);
@@ -97,11 +97,11 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     manager().pressLLSK6(); // ERASE
     EXPECT_FALSE(manager().mod_pending_);
     manager().pressHold();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     manager().pressLLSK2();
     manager().pressLLSK6();
     manager().pressHold(); // the hold in the modification counts
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     manager().gotoPage(PageId::FplnHold);
     cduFrames(1);
     EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
@@ -147,7 +147,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     fms_->performance_.trans_alt_ref_.set(18000.0f);
     fms_->performance_.trans_level_ref_.set(18000.0f);
     manager().pressHold();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    ASSERT_EQ(manager().currentPageId(), PageId::Hold);
     cduFrames(1);
     EXPECT_EQ(rowText(0), "ACT RTE 1 HOLD       1/2");
     EXPECT_EQ(rowText(2), "PAE           250/12000A");
@@ -242,7 +242,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     }
     // L6: the other hold page.
     manager().pressLLSK6();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
 }
 
 // While route 2 waits for EXEC to become active and the active route 1 is shown, the HOLD key and both hold
@@ -251,39 +251,39 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     buildRoute(fms_->rte2_, {"KSEA", "SEA", "KGEG"}, 0);
     // ACTIVATE on route 2's RTE page, then route 1 shown.
     const auto activateRoute2 = [this] {
-        manager().displayed_route_ = 2;
+        manager().displayed_route_ = RouteSlot::Route2;
         manager().pressRte();
         manager().pressRLSK6();
-        ASSERT_EQ(manager().route_to_activate_, 2);
-        manager().displayed_route_ = 1;
+        ASSERT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+        manager().displayed_route_ = RouteSlot::Route1;
     };
     activateRoute2();
     manager().pressHold();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
+    ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     cduFrames(1);
     EXPECT_EQ(rowText(4).substr(0, 5), "PAE  ");
     manager().pressLLSK2(); // PAE
     manager().pressLLSK6(); // HOLD AT
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
     cduFrames(1);
     EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
     EXPECT_EQ(rowText(12).substr(0, 6), "<ERASE");
     manager().pressExec();
-    EXPECT_EQ(manager().active_route_, 1);
+    EXPECT_EQ(manager().active_route_, RouteSlot::Route1);
     ASSERT_NE(holdIn(fms_->rte1_, 4), nullptr);
     EXPECT_EQ(describe(fms_->rte2_), ">KSEA SEA KGEG");
 
     // Route 2's activation pending again: the HOLD key finds route 1's hold, and L6 shows FPLN HOLD.
     activateRoute2();
     manager().pressHold();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    ASSERT_EQ(manager().currentPageId(), PageId::Hold);
     cduFrames(1);
     EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
     EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
     manager().pressLLSK6();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FplnHold));
-    EXPECT_EQ(manager().route_to_activate_, 2);
+    EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
+    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
 }
 
 TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
@@ -299,14 +299,14 @@ TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplay
         manager().clearScratchpad();
     }
     // No active route: there is no modification to begin, and the displayed route takes the hold.
-    manager().active_route_ = 0;
-    manager().route_to_activate_ = 0;
+    manager().active_route_ = RouteSlot::None;
+    manager().route_to_activate_ = RouteSlot::None;
     manager().gotoPage(PageId::FplnHold);
     manager().pressRLSK6();
     EXPECT_FALSE(manager().hasMessages());
     EXPECT_FALSE(manager().mod_pending_);
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     type("2");
     manager().pressLLSK4();
     EXPECT_EQ(holdIn(fms_->rte1_, 3)->hold_leg_length_min_, 2.0);
@@ -319,7 +319,7 @@ TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
     standin::setFloat("sim/flightmodel/position/magpsi", 123.7f);
     manager().pressHold();
     manager().pressRLSK6();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Hold));
+    EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(describe(mod()), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
     HMHoldingToManualTermination* hold = holdIn(mod(), 3);
     ASSERT_NE(hold, nullptr);

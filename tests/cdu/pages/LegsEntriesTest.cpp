@@ -4,6 +4,7 @@
 #include "RouteFixture.h"
 
 #include <functional>
+#include <optional>
 
 using namespace VorlundQ8;
 using namespace Corvane::Geometry;
@@ -113,8 +114,8 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         if (c.printed) {
             EXPECT_EQ(printed, c.printed);
         }
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
-        EXPECT_EQ(manager().legs_page_.intercept_course_, -1) << "only the first line flies direct";
+        EXPECT_EQ(manager().currentPageId(), PageId::Legs);
+        EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt) << "only the first line flies direct";
         while (manager().hasMessages())
             manager().pressClear();
         manager().clearScratchpad();
@@ -247,7 +248,7 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     const LatLonPair pae = position("PAE");
     EXPECT_NEAR(intercept.distanceTo(pae).m_rep, now.distanceTo(pae).m_rep / 2.0, 1e-6);
     EXPECT_NEAR(courseDegrees(pae, intercept.position()), 215.0, 0.01);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 2 LEGS    RTE DATA>");
 }
@@ -263,10 +264,10 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     // ERASE forgets the course; so does EXEC on another page, where it is not applied.
     type("SUMMA");
     manager().pressLLSK1();
-    EXPECT_GE(manager().legs_page_.intercept_course_, 0);
+    EXPECT_TRUE(manager().legs_page_.intercept_course_.has_value());
     manager().pressLLSK6();
     EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     type("SUMMA");
     manager().pressLLSK1();
     type("90");
@@ -274,7 +275,7 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressRte();
     manager().pressExec();
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA LOFAL");
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     // The next modification starts without one.
     manager().pressLegs();
     manager().pressDelete();
@@ -292,13 +293,13 @@ TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
     manager().pressLLSK1();
     EXPECT_EQ(describe(fms_->rte2_), "PPOS >SEA");
     EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 11), std::string(24, '-'));
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressRLSK6();
     EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, 2);
+    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
 }
 
 // The guidance flies to the new fix after EXEC even when the fix is not on the route, and a fix that

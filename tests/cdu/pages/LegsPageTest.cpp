@@ -291,11 +291,11 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     EXPECT_EQ(manager().scratchpad(), "");
     // R1 to R5 and R6 show the wind forecast; L6 returns to the legs.
     manager().pressRLSK2();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::WindForecast));
+    EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
     manager().pressLegs();
     manager().pressRLSK6();
     manager().pressRLSK6();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::WindForecast));
+    EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
     manager().pressLegs();
     manager().pressRLSK6();
     manager().pressLLSK6();
@@ -407,7 +407,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         unsigned size, active;
         int pages;
     } counts[] = {{11, 1, 3}, {6, 1, 2}, {5, 1, 2}, {4, 1, 1}, {2, 0, 1}, {0, 0, 1}, {12, 6, 2}};
-    manager().displayed_route_ = 1;
+    manager().displayed_route_ = RouteSlot::Route1;
     for (const auto& c : counts) {
         fms_->rte1_.clear();
         for (unsigned i = 0; i < c.size; ++i)
@@ -455,7 +455,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
 
 // A page number that loses a digit leaves none of it in the title row.
 TEST_F(LegsPageTest, APageNumberThatLosesADigitLeavesNothing) {
-    manager().displayed_route_ = 1;
+    manager().displayed_route_ = RouteSlot::Route1;
     fms_->rte1_.clear();
     for (unsigned i = 0; i < 49; ++i)
         fms_->rte1_.appendWaypoint(
@@ -486,18 +486,18 @@ TEST_F(LegsPageTest, SixthLineSwitchesRoutesActivatesAndErases) {
     manager().pressRLSK6(); // ACTIVATE RTE 2
     cduFrames(1);
     EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, 2);
+    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text.substr(0, 14), "MOD RTE 2 LEGS");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style.substr(0, 14), "CCCCCCCCCCCCCC");
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<ERASE         RTE DATA>");
     manager().pressLLSK6(); // ERASE: the activation is dropped, RTE 2 stays shown
     cduFrames(1);
     EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().displayed_route_, 2);
+    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressLLSK6();
     cduFrames(1);
-    EXPECT_EQ(manager().displayed_route_, 1);
+    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 14), "ACT RTE 1 LEGS");
 }
 

@@ -108,7 +108,7 @@ TEST_F(MenuIdentIndexPagesTest, LineKeysShowTheirPagesAndKeysWithoutAPromptDoNot
         for (unsigned row = 0; row < 16; ++row)
             before.push_back(testkit::cduStyledRow(cdu, row));
         (cdu.*c.key)();
-        EXPECT_EQ(cdu.currentPageId(), static_cast<int>(c.shown)) << static_cast<int>(c.page);
+        EXPECT_EQ(cdu.currentPageId(), c.shown) << static_cast<int>(c.page);
         if (c.shown == c.page) {
             EXPECT_FALSE(cdu.isBlanking());
             EXPECT_TRUE(testkit::screenMatches(cdu, before));
@@ -126,7 +126,7 @@ TEST_F(MenuIdentIndexPagesTest, KeyDatarefsWalkFromTheMenuThroughIdentToTheIndex
     for (const auto& step : walk) {
         standin::setInt(std::string("Orlavex/CDU/") + step.key, 1);
         frames(1);
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(step.shown)) << step.key;
+        EXPECT_EQ(manager().currentPageId(), step.shown) << step.key;
         EXPECT_EQ(standin::getInt(std::string("Orlavex/CDU/") + step.key), 0) << step.key;
     }
 }

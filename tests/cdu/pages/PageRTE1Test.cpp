@@ -17,7 +17,7 @@ namespace {
 
 class PageRTE1Test : public cdutest::RoutePagesTest {
 protected:
-    FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
+    FlightRoute& route(int number) { return *cdu().routeInSlot(static_cast<RouteSlot>(number)); }
     float transitionAltitude() { return fms_->performance_.trans_alt_ref_.get(); }
     float transitionLevel() { return fms_->performance_.trans_level_ref_.get(); }
     // KSEA (runway 34R) to KGEG through SEA, as route 1, activated and executed.
@@ -167,23 +167,23 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(message(), "PAPER JAM");
     clearScratchpad();
     press(R6);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
     press(Rte);
     press(L6); // ERASE
     EXPECT_FALSE(cdu().mod_pending_);
-    EXPECT_EQ(cdu().route_to_activate_, 0);
+    EXPECT_EQ(cdu().route_to_activate_, RouteSlot::None);
     EXPECT_EQ(row(0), "    RTE 1            1/2");
     EXPECT_EQ(row(8), std::string(24, ' '));
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2
-    EXPECT_EQ(cdu().displayed_route_, 2);
+    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
     EXPECT_EQ(row(0), "    RTE 2            1/2");
     EXPECT_EQ(row(2), "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d");
     EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
     press(L5);
     EXPECT_FALSE(cdu().hasMessages());
     press(NextPage); // without an origin
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
 
     // ACTIVATE of route 2 while route 1 is active: MOD on every RTE page; ERASE only while route 2 is shown.
     press(L6);
@@ -193,25 +193,25 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     enter("KPDX", L1);
     enter("KOLM", R1);
     press(R6);
-    EXPECT_EQ(cdu().route_to_activate_, 2);
+    EXPECT_EQ(cdu().route_to_activate_, RouteSlot::Route2);
     EXPECT_EQ(row(0), "MOD RTE 2            1/2");
     press(NextPage);
     EXPECT_EQ(row(0), "MOD RTE 2            2/2");
     press(R6);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::PerfInit));
-    cdu().displayed_route_ = 1;
+    EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
+    cdu().displayed_route_ = RouteSlot::Route1;
     press(Rte);
     EXPECT_EQ(row(0), "MOD RTE 1            1/2");
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2 shown, its activation kept
-    EXPECT_EQ(cdu().displayed_route_, 2);
+    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
     EXPECT_TRUE(cdu().mod_pending_);
     press(L6); // ERASE
     EXPECT_FALSE(cdu().mod_pending_);
-    EXPECT_EQ(cdu().active_route_, 1);
-    EXPECT_EQ(cdu().displayed_route_, 2);
+    EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
     press(L6);
-    EXPECT_EQ(cdu().displayed_route_, 1);
+    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route1);
 }
 
 // While a modification of the active route is pending, RTE page 1's edits go into it as the LEGS page's

@@ -23,7 +23,7 @@ protected:
         enter("KSEA", L1);
         enter("KGEG", R1);
         press(NextPage);
-        ASSERT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteLater));
+        ASSERT_EQ(cdu().currentPageId(), PageId::RouteLater);
     }
     FlightRoute& route1() { return fms_->rte1_; }
 
@@ -146,10 +146,10 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     built.back() = {"<RTE 2        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
-    EXPECT_EQ(cdu().active_route_, 1);
+    EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
 
     press(PrevPage);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
     // The active route's page adds the save, print and copy prompts.
     header[0] = {"ACT RTE 1            1/2", "WWWWWWWWW           wwww"};
     header[7] = {" ROUTE", "wwwwww"};
@@ -209,7 +209,7 @@ TEST_F(PageRTE2Test, ToEntriesInsertBeforeTheDestinationOrAreRefused) {
 TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     originAndDestination();
     enter("ELN", R1);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(cdu().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(cdu().scratchpad(), "");
     EXPECT_EQ(cdu().select_candidates_.size(), 2u);
     for (const auto& candidate : cdu().select_candidates_)
@@ -220,7 +220,7 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     EXPECT_EQ(cdu().select_output_, nullptr);
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
     press(L1);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteLater));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteLater);
     EXPECT_EQ(describe(route1()), ">KSEA ELN KGEG");
     EXPECT_EQ(row(2), "DIRECT               ELN");
 }
@@ -324,8 +324,8 @@ TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
     enter("KSEA", L1);
     route1().appendWaypoint(Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
                                                           Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
-    cdu().active_route_ = 1;
-    cdu().route_to_activate_ = 1;
+    cdu().active_route_ = RouteSlot::Route1;
+    cdu().route_to_activate_ = RouteSlot::Route1;
     press(NextPage);
     for (Key key : {L2, R2}) {
         for (const char* entry : {"V2", "GEG", "N47E008"}) {
@@ -362,7 +362,7 @@ TEST_F(PageRTE2Test, EditsOfTheActiveRouteWaitForExec) {
     originAndDestination();
     press(R6);
     press(Exec);
-    ASSERT_EQ(cdu().active_route_, 1);
+    ASSERT_EQ(cdu().active_route_, RouteSlot::Route1);
     enter("SEA", R1);
     EXPECT_TRUE(cdu().mod_pending_);
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
@@ -415,7 +415,7 @@ TEST_F(PageRTE2Test, PagesOfFivePairs) {
     EXPECT_EQ(row(0), "    RTE 1            2/2");
     EXPECT_EQ(row(10), "-----              -----");
     press(PrevPage);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
 }
 
 } // namespace

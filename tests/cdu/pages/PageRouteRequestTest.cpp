@@ -22,9 +22,9 @@ protected:
     void showRouteRequest() {
         press(Rte);
         press(L3);
-        ASSERT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+        ASSERT_EQ(cdu().currentPageId(), PageId::RouteRequest);
     }
-    FlightRoute& route(int number) { return *cdu().routeByNumber(number); }
+    FlightRoute& route(int number) { return *cdu().routeInSlot(static_cast<RouteSlot>(number)); }
 };
 
 // The title ends before the page number.
@@ -39,7 +39,7 @@ TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
     }));
     press(L2);
     EXPECT_EQ(message(), "ROUTE LOADED");
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
     EXPECT_EQ(route(1).companyRouteName(), "KSEAKGEG");
     EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
     EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
@@ -58,7 +58,7 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     }));
     press(L5);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
     clearScratchpad();
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
@@ -69,7 +69,7 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     press(NextPage); // no further
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     press(L3); // no entry on that line
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
     EXPECT_FALSE(cdu().hasMessages());
     press(PrevPage);
     press(PrevPage);
@@ -83,7 +83,7 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}}));
     press(L1);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
     EXPECT_FALSE(cdu().hasMessages());
     // Fewer files than the page shown needs: the last page there is.
     routeFiles({"1"});
@@ -111,7 +111,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     type("KEEP");
     press(L2);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
     clearScratchpad();
 
     standin::clearDebugOutput();
@@ -121,7 +121,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     press(&Corvane::CDU::PageManager::pressClear);
     EXPECT_EQ(message(), "SEE LOGFILE");
     EXPECT_EQ(cdu().scratchpad(), "");
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::Route));
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
     EXPECT_NE(standin::debugOutput().find("Route file is damaged"), std::string::npos);
     EXPECT_EQ(route(2).size(), 0u);
 
@@ -169,7 +169,7 @@ TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
         {"NO FILES", "YYYYYYYY"},
     }));
     press(L1);
-    EXPECT_EQ(cdu().currentPageId(), static_cast<int>(PageId::RouteRequest));
+    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
     }
     // ACTIVATE and EXEC of route n.
     void activate(int number) {
-        manager().startModification(number);
+        manager().startModification(static_cast<VorlundQ8::RouteSlot>(number));
         manager().pressExec();
     }
     // One key, then the frame that shows its effect.

@@ -53,7 +53,7 @@ std::vector<CduStyledRow> posInitScreen(const std::string& airportLine, const st
 TEST_F(PosInitPageTest, GoldenScreensWhileAligningWithAnAirportAndInNav) {
     pressIrsSwitch();
     frames(1);
-    ASSERT_EQ(irs().state(), IrsAligning);
+    ASSERT_EQ(irs().state(), IrsState::Aligning);
     show(PageId::PosInit);
     EXPECT_TRUE(testkit::screenMatches(manager(), posInitScreen(boxes, "       " + positionPrompt)));
 
@@ -64,9 +64,9 @@ TEST_F(PosInitPageTest, GoldenScreensWhileAligningWithAnAirportAndInNav) {
     // The entered position stands on line 5 until NAV; in NAV line 5 is blank under its label.
     pressRight(2);
     pressRight(5);
-    EXPECT_EQ(irs().state(), IrsPositionEntered);
+    EXPECT_EQ(irs().state(), IrsState::PositionEntered);
     EXPECT_EQ(row(10), "       " + parked);
-    irs().state_ = IrsNav;
+    irs().state_ = IrsState::Nav;
     cduFrames(1);
     EXPECT_TRUE(testkit::screenMatches(manager(), posInitScreen("KSEA   " + parked, "")));
 }
@@ -98,19 +98,19 @@ TEST_F(PosInitPageTest, TypedPositionsSetTheInertialPositionOrAreRefused) {
     show(PageId::PosInit);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        irs().state_ = IrsAligning;
+        irs().state_ = IrsState::Aligning;
         forgetSelectedPosition();
         manager().setScratchpad("");
         enter(c.entry, true, 5);
         if (c.valid) {
-            EXPECT_EQ(irs().state(), IrsPositionEntered);
+            EXPECT_EQ(irs().state(), IrsState::PositionEntered);
             EXPECT_EQ(manager().scratchpad(), "");
             EXPECT_FALSE(manager().hasMessages());
             EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), c.latitude, 1e-6);
             EXPECT_NEAR(irs().inertial_position_.lon_.degrees(), c.longitude, 1e-6);
             EXPECT_EQ(page().selected_position_.id(), c.entry);
         } else {
-            EXPECT_EQ(irs().state(), IrsAligning);
+            EXPECT_EQ(irs().state(), IrsState::Aligning);
             EXPECT_EQ(takeMessage(), "INVALID ENTRY");
             EXPECT_EQ(manager().scratchpad(), c.entry);
         }
@@ -118,7 +118,7 @@ TEST_F(PosInitPageTest, TypedPositionsSetTheInertialPositionOrAreRefused) {
 }
 
 TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhateverItHolds) {
-    irs().state_ = IrsAligning;
+    irs().state_ = IrsState::Aligning;
     show(PageId::PosInit);
     pressRight(2); // no reference airport yet: nothing
     EXPECT_EQ(manager().scratchpad(), "");
@@ -143,10 +143,10 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     manager().clearScratchpad();
     type("S3330.0E15100.0");
     pressRight(5);
-    EXPECT_EQ(irs().state(), IrsPositionEntered);
+    EXPECT_EQ(irs().state(), IrsState::PositionEntered);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), 47.449, 1e-6);
-    irs().state_ = IrsAligning;
+    irs().state_ = IrsState::Aligning;
     type("S3330.0E15100.0");
     pressRight(5);
     EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), 47.449, 1e-6);
@@ -154,7 +154,7 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
 
 TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentDoesNothing) {
     show(PageId::PosInit);
-    for (int state : {IrsOff, IrsPositionEntered, IrsNav}) {
+    for (IrsState state : {IrsState::Off, IrsState::PositionEntered, IrsState::Nav}) {
         irs().state_ = state;
         manager().setScratchpad("");
         enter("N4730.5W12218.3", true, 5);
@@ -178,7 +178,7 @@ TEST_F(PosInitPageTest, KeysLeadToTheirPagesAndTheGateIsNotInTheDatabase) {
     for (const auto& c : cases) {
         show(PageId::PosInit);
         press(c.key);
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(c.shown));
+        EXPECT_EQ(manager().currentPageId(), c.shown);
         if (c.posRefPage >= 0) {
             EXPECT_EQ(manager().shownPageIndex(), c.posRefPage);
         }
@@ -221,12 +221,12 @@ TEST_F(PosInitPageTest, AlignmentDrivenFromThePage) {
     frames(1, 0.5f);
     manager().pressInitRef();
     cduFrames(5);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosInit));
+    EXPECT_EQ(manager().currentPageId(), PageId::PosInit);
     EXPECT_EQ(row(10), "       " + positionPrompt);
 
     frames(121, 0.5f);
     EXPECT_EQ(manager().currentMessage(), "ENTER INERTIAL POSITION");
-    EXPECT_EQ(irs().state(), IrsAligning);
+    EXPECT_EQ(irs().state(), IrsState::Aligning);
     manager().pressClear();
     EXPECT_FALSE(manager().hasMessages()) << manager().currentMessage();
     frames(4, 0.5f);
@@ -234,14 +234,14 @@ TEST_F(PosInitPageTest, AlignmentDrivenFromThePage) {
 
     pressRight(4);
     pressRight(5);
-    EXPECT_EQ(irs().state(), IrsPositionEntered);
+    EXPECT_EQ(irs().state(), IrsState::PositionEntered);
     EXPECT_EQ(row(10), "       " + parked);
     frames(1, 0.5f);
     cduFrames(1);
-    EXPECT_EQ(irs().state(), IrsNav);
+    EXPECT_EQ(irs().state(), IrsState::Nav);
     EXPECT_EQ(row(10), std::string(24, ' '));
     manager().pressInitRef();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PerfInit));
+    EXPECT_EQ(manager().currentPageId(), PageId::PerfInit);
 }
 
 } // namespace

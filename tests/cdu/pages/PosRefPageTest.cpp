@@ -15,7 +15,7 @@ class PosRefPageTest : public cdutest::PositionPagesTest {
 protected:
     void SetUp() override {
         PositionPagesTest::SetUp();
-        irs().state_ = IrsNav;
+        irs().state_ = IrsState::Nav;
         irs().align_timer_ = 0.0;
         frames(1);
     }
@@ -222,7 +222,7 @@ TEST_F(PosRefPageTest, NextAndPrevPageCycleThroughTheThreePositionPages) {
     for (const auto& step : walk) {
         press(step.key);
         cduFrames(5);
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(step.page)) << step.number;
+        EXPECT_EQ(manager().currentPageId(), step.page) << step.number;
         EXPECT_EQ(row(0).substr(21), step.number);
     }
     // POS REF comes back on the page it showed last; L6 leads to the index.
@@ -231,7 +231,7 @@ TEST_F(PosRefPageTest, NextAndPrevPageCycleThroughTheThreePositionPages) {
     manager().gotoPage(PageId::PosRef);
     EXPECT_EQ(manager().shownPageIndex(), 1);
     pressLeft(6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::InitRefIndex);
 }
 
 } // namespace

@@ -81,13 +81,13 @@ TEST_F(RefNavDataPageTest, EachKindOfEntryShowsItsData) {
 
 TEST_F(RefNavDataPageTest, AnIdentOfSeveralEntriesIsChosenOnSelectDesiredWaypoint) {
     enter("ELN", false, 1);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().select_candidates_.size(), 2u);
     EXPECT_EQ(manager().select_target_route_, nullptr);
     cduFrames(5);
     pressLeft(1); // the nearer: the Ellensburg VOR
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::RefNavData));
+    EXPECT_EQ(manager().currentPageId(), PageId::RefNavData);
     EXPECT_EQ(row(2), listLine("ELN", "117.90"));
     cduFrames(3);
     EXPECT_EQ(row(2), listLine("ELN", "117.90"));
@@ -131,7 +131,7 @@ TEST_F(RefNavDataPageTest, InhibitListsKeepTwoNavaidsEach) {
 TEST_F(RefNavDataPageTest, InhibitOfAnIdentOfSeveralEntriesTakesTheChoiceOnReturn) {
     enter("SEA", false, 1);
     enter("ELN", false, 5);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     cduFrames(5);
     pressLeft(2); // the fix far away: not a navaid
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
@@ -159,7 +159,7 @@ TEST_F(RefNavDataPageTest, VorDmeNavOffShowsAllAndEntriesMadeMeanwhileAppearWhen
     EXPECT_EQ(inhibitLine(5), listLine("SEA ", "----"));
     EXPECT_EQ(testkit::cduStyledRow(manager(), 12).style, std::string(16, 'W') + "wwwwwGGW");
     pressLeft(6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::InitRefIndex);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ protected:
     }
     // ACTIVATE and EXEC.
     void activate(int routeNumber) {
-        manager().startModification(routeNumber);
+        manager().startModification(static_cast<VorlundQ8::RouteSlot>(routeNumber));
         manager().pressExec();
     }
     // The aircraft there, its position taken by the IRS and the present-position waypoint.

@@ -5,6 +5,7 @@
 #include "nav/RouteFile.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace VorlundQ8;
@@ -50,7 +51,7 @@ protected:
 TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMomentAndOneChosen) {
     type("DUPLI");
     manager().pressLLSK2();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().select_insert_index_, 2);
     EXPECT_EQ(manager().select_target_route_, &fms_->mod_route_);
@@ -82,7 +83,7 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN DUPLI PAE");
     EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(4), 1e-9);
     // The LEGS page is back at once, without the blank of a page change, and the request is done.
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     EXPECT_FALSE(manager().isBlanking());
     EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(0, 5), "DUPLI");
     EXPECT_EQ(manager().select_insert_index_, -1);
@@ -95,11 +96,11 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(describe(fms_->mod_route_), "SEA PPOS >DUPLI DUPLI PAE");
     EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
     EXPECT_EQ(manager().legs_page_.intercept_course_, 180); // due south, true
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
     manager().pressLLSK1();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_FALSE(manager().hasMessages());
 }
 
@@ -115,18 +116,18 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(describe(fms_->rte1_).substr(0, 38), "KSEA >34R RW34R (INTC) WINGS ELN YKM R");
     type("ELN");
     manager().pressLLSK1();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    ASSERT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     cduFrames(1);
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     EXPECT_EQ(manager().legs_page_.intercept_course_, 125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = fms_->rte1_;
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, -1);
+    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
@@ -136,14 +137,14 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
 TEST_F(WaypointSelectionTest, AChoiceAfterExecGoesIntoTheRouteShown) {
     type("DUPLI");
     manager().pressLLSK3();
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    ASSERT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     ASSERT_TRUE(manager().mod_pending_);
     manager().pressExec();
     EXPECT_FALSE(manager().mod_pending_);
     cduFrames(1);
     manager().pressLLSK1();
     EXPECT_FALSE(manager().hasMessages());
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     EXPECT_TRUE(manager().mod_pending_);
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE DUPLI");
     EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE");
@@ -182,10 +183,10 @@ TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
         // Two candidates: the lines below take no key.
         for (auto key : {&FMSPageManager::pressLLSK3, &FMSPageManager::pressLLSK6}) {
             (manager().*key)();
-            EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+            EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
         }
         manager().pressLLSK1();
-        EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+        EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     }
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN TW ELN PAE");
     EXPECT_NE(fms_->mod_route_.waypointAt(2).asNavaid(), nullptr);
@@ -198,7 +199,7 @@ TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOut
     cduFrames(1);
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::SelectDesiredWaypoint));
+    EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().select_candidates_.size(), 9u);
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
 
@@ -214,7 +215,7 @@ TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOut
     ASSERT_NE(chosen, nullptr);
     EXPECT_NEAR(chosen->latitude().degrees(), latitudeOf(2), 1e-9);
     EXPECT_EQ(manager().select_output_, nullptr);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::FixInfo));
+    EXPECT_EQ(manager().currentPageId(), PageId::FixInfo);
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
 }
 

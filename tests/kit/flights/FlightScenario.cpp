@@ -237,8 +237,8 @@ void FlightScenario::record() {
     const std::string message = fms.page_manager_.currentMessage();
     if (!message.empty())
         messages_.insert(message);
-    const int activeRoute = fms.page_manager_.active_route_;
-    if (activeRoute != 1 && activeRoute != 2)
+    const VorlundQ8::RouteSlot activeRoute = fms.page_manager_.active_route_;
+    if (activeRoute == VorlundQ8::RouteSlot::None)
         return;
     const FlightRoute& route = fms.activeRoute();
     const std::uint32_t index = route.activeWaypointIndex();
@@ -390,8 +390,7 @@ std::string FlightScenario::momentCaption() const {
     caption << seconds / 60 << " min " << seconds % 60 << " s of flight: FMS phase "
             << phaseName(fms().performance_.vnav_phase_) << ", " << std::lround(aircraft.altitudeFt)
             << " ft, " << std::lround(aircraft.indicatedAirspeedKt) << " kt indicated";
-    const int activeRoute = fms().page_manager_.active_route_;
-    if (activeRoute == 1 || activeRoute == 2) {
+    if (fms().page_manager_.hasActiveRoute()) {
         const FlightRoute& route = fms().activeRoute();
         if (route.activeWaypointIndex() < route.size())
             caption << ", active leg to " << route.wpt_list_[route.activeWaypointIndex()].id();

@@ -11,6 +11,7 @@
 #include "tests/kit/ContactSheet.h"
 #include "tests/kit/flights/FlightPictures.h"
 
+#include "cdu/pages/RouteSlot.h"
 #include "nav/KeptLegs.h"
 
 #include "Runner.h"
@@ -158,7 +159,7 @@ private:
     std::set<std::string> messages_;
     bool route_changed_ = true;
     bool recording_ = true;
-    int active_route_ = 0;
+    VorlundQ8::RouteSlot active_route_ = VorlundQ8::RouteSlot::None;
     std::uint32_t active_index_ = 0;
     struct Sample {
         PlotPoint position;

@@ -42,9 +42,9 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbLevelsOffAtTheLastAtOrBelowBeforeTheTop
     // A top of climb from a longer route of the last pass reads no further than this route.
     topOfClimbAfter(40);
     EXPECT_EQ(p.climbTargetAltitude(), 7000);
-    fms_->page_manager_.active_route_ = 0;
+    fms_->page_manager_.active_route_ = RouteSlot::None;
     EXPECT_EQ(p.climbTargetAltitude(), 35000);
-    fms_->page_manager_.active_route_ = 5;
+    fms_->page_manager_.active_route_ = static_cast<RouteSlot>(5);
     EXPECT_THROW(p.climbTargetAltitude(), std::runtime_error);
 }
 
@@ -56,7 +56,7 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
     constrain(2, 11000, AltitudeRestriction::AtOrBelow);
     constrain(4, 5000, AltitudeRestriction::AtOrBelow);
     EXPECT_EQ(p.descentTargetAltitude(), 0);
-    fms_->page_manager_.active_route_ = 0;
+    fms_->page_manager_.active_route_ = RouteSlot::None;
     EXPECT_EQ(p.descentTargetAltitude(), 0);
 }
 

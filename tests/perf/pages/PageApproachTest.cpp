@@ -137,10 +137,10 @@ TEST_F(PageApproachTest, FlapAndSpeedProposedAndSelected) {
     EXPECT_EQ(published("vref"), 91.0f);
 
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::InitRefIndex);
     show(PageId::Approach);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::ThrustLimit));
+    EXPECT_EQ(manager().currentPageId(), PageId::ThrustLimit);
 }
 
 } // namespace

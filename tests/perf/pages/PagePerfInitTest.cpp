@@ -142,10 +142,10 @@ TEST_F(PagePerfInitTest, RequestTakesTheSimulatorsWeightUnlessALoadIsInProgress)
 
 TEST_F(PagePerfInitTest, PromptsShowTheIndexAndThrustLimitPages) {
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::InitRefIndex);
     show(PageId::PerfInit);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::ThrustLimit));
+    EXPECT_EQ(manager().currentPageId(), PageId::ThrustLimit);
 }
 
 } // namespace

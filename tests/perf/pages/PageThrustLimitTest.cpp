@@ -188,10 +188,10 @@ TEST_F(PageThrustLimitTest, AirLayoutAfterLiftOff) {
     EXPECT_EQ(published("assumed_temperature_degc"), -999.0f);
 
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::InitRefIndex));
+    EXPECT_EQ(manager().currentPageId(), PageId::InitRefIndex);
     show(PageId::ThrustLimit);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Takeoff));
+    EXPECT_EQ(manager().currentPageId(), PageId::Takeoff);
 }
 
 } // namespace

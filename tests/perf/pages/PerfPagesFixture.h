@@ -47,7 +47,7 @@ protected:
     // The company route KSEA - KGEG as RTE 1, activated and executed, flying its first leg.
     Corvane::Navigation::FlightRoute& activateSampleRoute() {
         Corvane::Navigation::RouteFile::load(fms_->rte1_, aircraft_.pluginPath("routes/KSEAKGEG"));
-        manager().startModification(1);
+        manager().startModification(VorlundQ8::RouteSlot::Route1);
         manager().pressExec();
         return fms_->rte1_;
     }

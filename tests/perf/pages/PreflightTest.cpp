@@ -12,7 +12,7 @@ namespace {
 
 class PreflightTest : public perfpagestest::PerfPagesTest {
 protected:
-    int page() { return manager().currentPageId(); }
+    int page() { return static_cast<int>(manager().currentPageId()); }
     static int id(PageId page) { return static_cast<int>(page); }
 };
 
@@ -41,7 +41,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     EXPECT_EQ(route.origin()->activeRunwayIdent(), "34R");
     press(R6); // ACTIVATE
     press(Pilot::Exec);
-    ASSERT_EQ(manager().active_route_, 1);
+    ASSERT_EQ(manager().active_route_, RouteSlot::Route1);
     press(R6); // PERF INIT>
     ASSERT_EQ(page(), id(PageId::PerfInit));
 

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ProgressPagesTest, NothingWithoutAnActiveRoute) {
     press(&Corvane::CDU::PageManager::pressProg);
-    EXPECT_NE(manager().currentPageId(), static_cast<int>(PageId::Progress));
+    EXPECT_NE(manager().currentPageId(), PageId::Progress);
     show(PageId::Progress);
     EXPECT_TRUE(screenIs({}));
     show(PageId::PosReport);
@@ -67,7 +67,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     const FlightRoute& route = predict();
     standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", 250);
     press(&Corvane::CDU::PageManager::pressProg);
-    ASSERT_EQ(manager().currentPageId(), static_cast<int>(PageId::Progress));
+    ASSERT_EQ(manager().currentPageId(), PageId::Progress);
 
     const Waypoint& active = *route.activeWaypoint();
     const Waypoint& next = *route.nextWaypoint();
@@ -211,11 +211,11 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     show(PageId::Progress);
     EXPECT_EQ(row(0).substr(20), " 1/2");
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosReport));
+    EXPECT_EQ(manager().currentPageId(), PageId::PosReport);
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Progress));
+    EXPECT_EQ(manager().currentPageId(), PageId::Progress);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::PosRef));
+    EXPECT_EQ(manager().currentPageId(), PageId::PosRef);
 }
 
 TEST_F(ProgressPagesTest, PosReport) {

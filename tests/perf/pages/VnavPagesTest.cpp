@@ -214,17 +214,17 @@ TEST_F(VnavPagesTest, ClimbKeys) {
     EXPECT_EQ(performance().cruise_altitude_ft_, 33000);
 
     press(NextPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Cruise));
+    EXPECT_EQ(manager().currentPageId(), PageId::Cruise);
     press(NextPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Descent));
+    EXPECT_EQ(manager().currentPageId(), PageId::Descent);
     press(NextPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Climb));
+    EXPECT_EQ(manager().currentPageId(), PageId::Climb);
     press(PrevPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Descent));
+    EXPECT_EQ(manager().currentPageId(), PageId::Descent);
     press(PrevPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Cruise));
+    EXPECT_EQ(manager().currentPageId(), PageId::Cruise);
     press(PrevPage);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Climb));
+    EXPECT_EQ(manager().currentPageId(), PageId::Climb);
 }
 
 // The crew's TRANS ALT and TRANS LVL stand through the frames and the phases until the route gets a
@@ -430,7 +430,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
 
     press(R5);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::WindForecast));
+    EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
 }
 
 } // namespace

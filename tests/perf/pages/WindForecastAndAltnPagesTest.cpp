@@ -62,10 +62,10 @@ TEST_F(WindForecastAndAltnPagesTest, WindForecastShowsTheSimulatorsLayers) {
     };
     EXPECT_TRUE(screenIs(golden));
     press(L6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Descent));
+    EXPECT_EQ(manager().currentPageId(), PageId::Descent);
     show(PageId::WindForecast);
     press(R6);
-    EXPECT_EQ(manager().currentPageId(), static_cast<int>(PageId::Legs));
+    EXPECT_EQ(manager().currentPageId(), PageId::Legs);
 }
 
 TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFuel) {
@@ -190,7 +190,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
     enter("", L2);
     manager().pressExec();
-    manager().active_route_ = 0;
+    manager().active_route_ = RouteSlot::None;
     manager().mod_pending_ = false;
     press(R6);
     EXPECT_EQ(takeMessage(), "");

@@ -49,7 +49,7 @@ void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const st
             fms.rte1_.setActiveWaypointIndex(i);
             break;
         }
-    fms.page_manager_.startModification(1);
+    fms.page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
     fms.page_manager_.pressExec();
 }
 

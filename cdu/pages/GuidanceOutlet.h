@@ -1,0 +1,19 @@
+// GuidanceOutlet: what the page manager tells the owner of the guidance when a route is activated
+// or executed. The FMS implements it; the page manager calls it on the main thread only.
+#pragma once
+
+namespace VorlundQ8 {
+
+class GuidanceOutlet {
+public:
+    // ACTIVATE of a route: the simulator's FMS entries are written again for it.
+    virtual void reprogramSimulatorFms() = 0;
+    // A route executed (an activation, a direct-to, any EXEC) after a guidance error such as END OF
+    // ROUTE: the guidance starts again once the next tick has programmed the simulator's entries.
+    virtual void restartGuidance() = 0;
+
+protected:
+    ~GuidanceOutlet() = default;
+};
+
+} // namespace VorlundQ8
