@@ -82,6 +82,13 @@ void FMS::setWarnFlag(WarnFlag flag, bool on) {
     warn_flags_.set(on ? (flags | flag) : (flags & ~flag));
 }
 
+void FMS::postMessage(const std::string& text) { page_manager_.postMessage(text); }
+
+void FMS::postMessageOnce(const std::string& text) {
+    if (page_manager_.currentMessage() != text)
+        page_manager_.postMessage(text);
+}
+
 // A cycle file that is missing or names an impossible day must not stop the start-up: the data is
 // then taken as out of date, which is what the crew should be told.
 void FMS::checkNavDataCurrency() {

@@ -21,6 +21,8 @@
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
 
+#include <string>
+
 namespace VorlundQ8 {
 
 // Bits of "Orlavex/fms/warn_flags"; each has one owner, who changes it by read-modify-write.
@@ -56,6 +58,10 @@ public:
 
     // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
     void setWarnFlag(WarnFlag flag, bool on);
+    // The systems' CDU messages, so that none of them reaches into the page manager.
+    void postMessage(const std::string& text);
+    // Posts unless the text is already the newest message.
+    void postMessageOnce(const std::string& text);
 
     FMSPerformance performance_;
     Corvane::Navigation::MagneticVariation magnetic_variation_;

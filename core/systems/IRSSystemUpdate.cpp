@@ -164,9 +164,8 @@ void IRSSystem::finishAlignment(double timerBefore) {
         return;
     if (state_ == IrsAligning) {
         const bool justPassed = align_timer_ < alignment + promptWindowSeconds || timerBefore <= alignment;
-        auto& pages = fms_->page_manager_;
-        if (justPassed && pages.currentMessage() != enterInertialPosition)
-            pages.postMessage(enterInertialPosition);
+        if (justPassed)
+            fms_->postMessageOnce(enterInertialPosition);
     } else if (state_ == IrsPositionEntered) {
         state_ = IrsNav;
         fms_->setWarnFlag(WarnIrsFault, false);

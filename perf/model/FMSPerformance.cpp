@@ -185,11 +185,7 @@ void FMSPerformance::runPredictions() {
     }
 }
 
-void FMSPerformance::postMessageOnce(const std::string& text) const {
-    FMSPageManager& pages = fms_->page_manager_;
-    if (pages.currentMessage() != text)
-        pages.postMessage(text);
-}
+void FMSPerformance::postMessageOnce(const std::string& text) const { fms_->postMessageOnce(text); }
 
 void FMSPerformance::setThrustLimitMode(int mode) { ThrustLimitModes::setThrustLimitMode(mode, *this); }
 
