@@ -306,6 +306,6 @@ void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
         cruise_altitude_ft_ = mcpAltitudeFt;
 }
 
-double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcp_altitude_.get(); }
+double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcpAltitude(); }
 
 } // namespace VorlundQ8
