@@ -78,6 +78,12 @@ public:
     FMSPageManager page_manager_;
     AutoPilot autopilot_;
     bool nav_data_out_of_date_ = false;
+    Sablek::DataRef<float> sim_magnetic_variation_;
+    bool pause_at_td_off_ = true;
+    int xplane_fms_programmed_ = 0;
+    bool lnav_failed_ = false;
+
+private:
     Sablek::DataRef<float> exec_lamp_;
     Sablek::DataRef<float> display_lamp_;
     Sablek::DataRef<float> message_lamp_;
@@ -91,9 +97,7 @@ public:
     Sablek::DataRef<float> magpsi_;
     Sablek::DataRef<float> h_ind_;
     Sablek::DataRef<float> vh_ind_fpm_;
-    Sablek::DataRef<float> sim_magnetic_variation_;
     Sablek::DataRef<int> sim_speed_;
-    bool pause_at_td_off_ = true;
     Sablek::DataRef<float> gps_hdef_dot_;
     Sablek::DataRef<float> gps_course_degtm_;
     Sablek::DataRef<float> gps_dme_dist_m_;
@@ -101,13 +105,10 @@ public:
     Sablek::DataRef<int> gps_fromto_;
     Sablek::DataRef<int> override_fms_advance_;
     Sablek::DataRef<int> yaw_damper_on_;
-    int xplane_fms_programmed_ = 0;
-    bool lnav_failed_ = false;
     // The state of the last update. A member, not a local, because the waypoints keep a pointer to
     // the state they were last computed with.
     Corvane::Navigation::AircraftState aircraft_state_;
 
-private:
     FrameStepGuard step_guard_;
 
     void checkNavDataCurrency();
