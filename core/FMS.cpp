@@ -19,24 +19,28 @@ constexpr auto ReadWrite = DataRefCore::ReadWrite;
 FMS::FMS(int simulatorVersion, CarriedOverState& carried)
     : performance_(this, simulatorVersion),
       magnetic_variation_(aircraftRelativePath("/plugins/Orlavex/Resources/WMM2005.cof")),
-      nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"), aircraftRelativePath("/plugins/Orlavex/cache/"),
-                    &magnetic_variation_),
+      nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"),
+                    aircraftRelativePath("/plugins/Orlavex/cache/"), &magnetic_variation_),
       ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", ""),
       rte1_(&ppos_, &magnetic_variation_), rte2_(&ppos_, &magnetic_variation_),
       mod_route_(&ppos_, &magnetic_variation_), radios_(this, carried.radio_cycle_seconds),
       irs_(&radios_, this, carried.irs_off_with_power_frames), lnav_(&irs_, &rte1_),
-      page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_, &lnav_,
-                    &rte1_, &rte2_, &mod_route_, this),
-      autopilot_(this, carried.knob_repeat_count), exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
+      page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_,
+                    &lnav_, &rte1_, &rte2_, &mod_route_, this),
+      autopilot_(this, carried.knob_repeat_count),
+      sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
+      exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
       message_lamp_("lamps/206", ReadWrite, true), lamp207_("lamps/207", ReadWrite, true),
       warn_flags_("Orlavex/fms/warn_flags", ReadWrite, true),
       current_month_("sim/cockpit2/clock_timer/current_month", ReadOnly),
-      current_day_("sim/cockpit2/clock_timer/current_day", ReadOnly), zulu_time_("sim/time/zulu_time_sec", ReadOnly),
+      current_day_("sim/cockpit2/clock_timer/current_day", ReadOnly),
+      zulu_time_("sim/time/zulu_time_sec", ReadOnly),
       ground_speed_("sim/flightmodel/position/groundspeed", ReadOnly),
-      hpath_("sim/flightmodel/position/hpath", ReadOnly), magpsi_("sim/flightmodel/position/magpsi", ReadOnly),
-      h_ind_("sim/flightmodel/misc/h_ind", ReadOnly), vh_ind_fpm_("sim/flightmodel/position/vh_ind_fpm", ReadOnly),
-      sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
-      sim_speed_("sim/time/sim_speed", ReadWrite), gps_hdef_dot_("sim/cockpit/radios/gps_hdef_dot", ReadWrite),
+      hpath_("sim/flightmodel/position/hpath", ReadOnly),
+      magpsi_("sim/flightmodel/position/magpsi", ReadOnly), h_ind_("sim/flightmodel/misc/h_ind", ReadOnly),
+      vh_ind_fpm_("sim/flightmodel/position/vh_ind_fpm", ReadOnly),
+      sim_speed_("sim/time/sim_speed", ReadWrite),
+      gps_hdef_dot_("sim/cockpit/radios/gps_hdef_dot", ReadWrite),
       gps_course_degtm_("sim/cockpit/radios/gps_course_degtm", ReadWrite),
       gps_dme_dist_m_("sim/cockpit/radios/gps_dme_dist_m", ReadWrite),
       override_gps_("sim/operation/override/override_gps", ReadWrite),
@@ -72,6 +76,13 @@ FlightRoute& FMS::activeRoute() { return *page_manager_.activeRoute(); }
 void FMS::setWarnFlag(WarnFlag flag, bool on) {
     const int flags = warn_flags_.get();
     warn_flags_.set(on ? (flags | flag) : (flags & ~flag));
+}
+
+void FMS::postMessage(const std::string& text) { page_manager_.postMessage(text); }
+
+void FMS::postMessageOnce(const std::string& text) {
+    if (page_manager_.currentMessage() != text)
+        page_manager_.postMessage(text);
 }
 
 // A cycle file that is missing or names an impossible day must not stop the start-up: the data is

@@ -23,6 +23,8 @@
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
+#include <string>
+
 namespace VorlundQ8 {
 
 // Bits of "Orlavex/fms/warn_flags"; each has one owner, who changes it by read-modify-write.
@@ -59,6 +61,10 @@ public:
 
     // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
     void setWarnFlag(WarnFlag flag, bool on);
+    // The systems' CDU messages, so that none of them reaches into the page manager.
+    void postMessage(const std::string& text);
+    // Posts unless the text is already the newest message.
+    void postMessageOnce(const std::string& text);
 
     FMSPerformance performance_;
     Corvane::Navigation::MagneticVariation magnetic_variation_;
@@ -75,6 +81,12 @@ public:
     FMSPageManager page_manager_;
     AutoPilot autopilot_;
     bool nav_data_out_of_date_ = false;
+    Sablek::DataRef<float> sim_magnetic_variation_;
+    bool pause_at_td_off_ = true;
+    int xplane_fms_programmed_ = 0;
+    bool lnav_failed_ = false;
+
+private:
     Sablek::DataRef<float> exec_lamp_;
     Sablek::DataRef<float> display_lamp_;
     Sablek::DataRef<float> message_lamp_;
@@ -88,9 +100,7 @@ public:
     Sablek::DataRef<float> magpsi_;
     Sablek::DataRef<float> h_ind_;
     Sablek::DataRef<float> vh_ind_fpm_;
-    Sablek::DataRef<float> sim_magnetic_variation_;
     Sablek::DataRef<int> sim_speed_;
-    bool pause_at_td_off_ = true;
     Sablek::DataRef<float> gps_hdef_dot_;
     Sablek::DataRef<float> gps_course_degtm_;
     Sablek::DataRef<float> gps_dme_dist_m_;
@@ -98,13 +108,10 @@ public:
     Sablek::DataRef<int> gps_fromto_;
     Sablek::DataRef<int> override_fms_advance_;
     Sablek::DataRef<int> yaw_damper_on_;
-    int xplane_fms_programmed_ = 0;
-    bool lnav_failed_ = false;
     // The state of the last update. A member, not a local, because the waypoints keep a pointer to
     // the state they were last computed with.
     Corvane::Navigation::AircraftState aircraft_state_;
 
-private:
     Sablek::FrameStepGuard step_guard_;
 
     void checkNavDataCurrency();

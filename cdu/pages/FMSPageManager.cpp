@@ -25,10 +25,10 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                Corvane::Navigation::LnavSequencer* lnav,
                                Corvane::Navigation::FlightRoute* rte1, Corvane::Navigation::FlightRoute* rte2,
                                Corvane::Navigation::FlightRoute* modRoute, GuidanceOutlet* guidance)
-    : power_main_("powerM", DataRefCore::ReadOnly, true),
-      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), nav_database_(navDatabase), irs_(irs),
-      performance_(performance), radios_(radios), efis_panel_(efisPanel),
-      magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2), mod_route_(modRoute),
+    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios),
+      efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2),
+      mod_route_(modRoute), power_main_("powerM", DataRefCore::ReadOnly, true),
+      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
       // By page id, 0 to 28.
       pages_{&index_page_, &ident_page_,        &pos_init_page_,      &pos_ref_page_,      &rte1_page_,
              &rte2_page_,  &dep_arr_page_,      &departure_page_,     &arrival_page_,      &wpt_sel_page_,

@@ -189,8 +189,6 @@ public:
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 
-    Sablek::DataRef<float> power_main_;
-    Sablek::DataRef<float> power_bus_right_;
     Corvane::Database::NavDatabase* nav_database_;
     IRSSystem* irs_;
     FMSPerformance* performance_;
@@ -243,7 +241,6 @@ public:
     Corvane::Navigation::Waypoint** select_output_ = nullptr;
     bool mod_pending_ = false;
     boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
-    int blank_counter_ = 0;
     std::vector<Corvane::Navigation::Airport> altn_airports_;
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
@@ -255,6 +252,10 @@ protected:
     void updateScreen() override;
 
 private:
+    Sablek::DataRef<float> power_main_;
+    Sablek::DataRef<float> power_bus_right_;
+    int blank_counter_ = 0;
+
     FMSPageBase* currentFmsPage() const;
     void storePowerValues();
     void followPower();

@@ -224,7 +224,7 @@ double AutoPilot::groundSpeedKt() const { return fms_->irs_.groundSpeed(); }
 
 double AutoPilot::trueAirspeedKt() const { return fms_->irs_.true_airspeed_.get() * knotsPerMetrePerSecond; }
 
-double AutoPilot::driftAngleDegrees() const { return fms_->irs_.drift_angle_; }
+double AutoPilot::driftAngleDegrees() const { return fms_->irs_.driftAngle(); }
 
 double AutoPilot::magneticVariationDegrees() const { return fms_->irs_.magnetic_variation_.get(); }
 

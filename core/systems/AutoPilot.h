@@ -73,7 +73,14 @@ public:
     PitchMode pitchEngaged() const { return static_cast<PitchMode>(pitch_mode_engaged_.get()); }
     AutothrottleMode autothrottleMode() const { return static_cast<AutothrottleMode>(at_mode_.get()); }
     AutopilotStatus status() const { return static_cast<AutopilotStatus>(ap_status_.get()); }
+    // The MCP altitude window, feet.
+    double mcpAltitude() const { return mcp_altitude_.get(); }
+    // The A/T arm switch was on at the last update.
+    bool isAutothrottleArmed() const { return autothrottle_armed_; }
+    // The servos were engaged at the last update: their loss is then a disconnect to warn of.
+    bool autopilotWasEngaged() const { return autopilot_was_engaged_; }
 
+private:
     FMS* fms_;
     Sablek::DataRef<int> ap_disengage_switch_;
     Sablek::DataRef<int> heading_ref_;
@@ -83,8 +90,12 @@ public:
     Sablek::DataRef<float> heading_dial_;
     Sablek::DataRef<float> roll_hold_;
     Sablek::DataRef<float> pitch_hold_;
+
+public:
+    // The MCP heading window; the ND draws its marker from it.
     Sablek::DataRef<float> mcp_heading_;
-    // The MCP altitude window, feet; the performance object reads it too.
+
+private:
     Sablek::DataRef<float> mcp_altitude_;
     Sablek::DataRef<float> mcp_speed_;
     Sablek::DataRef<int> hdg_trk_switch_;
@@ -167,7 +178,6 @@ public:
     int update_count_ = 0;
     bool autopilot_was_engaged_ = false;
 
-private:
     void setRollArmed(RollMode mode) { roll_mode_armed_.set(static_cast<int>(mode)); }
     void setRollEngaged(RollMode mode) { roll_mode_engaged_.set(static_cast<int>(mode)); }
     void setPitchArmed(PitchMode mode) { pitch_mode_armed_.set(static_cast<int>(mode)); }

@@ -148,7 +148,7 @@ void AutoPilot::pressLnav() {
     if (fms_->performance_.activeRoute() != nullptr)
         setRollArmed(RollMode::Lnav);
     else
-        fms_->page_manager_.postMessage("NO ACTIVE ROUTE");
+        fms_->postMessage("NO ACTIVE ROUTE");
 }
 
 void AutoPilot::pressVnav() {
@@ -157,7 +157,7 @@ void AutoPilot::pressVnav() {
     if (vnavAvailable())
         setPitchArmed(PitchMode::VnavSpeed);
     else
-        fms_->page_manager_.postMessage("PERF/VNAV UNAVAILABLE");
+        fms_->postMessage("PERF/VNAV UNAVAILABLE");
 }
 
 void AutoPilot::pressApDisconnect() {

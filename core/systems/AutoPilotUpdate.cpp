@@ -292,11 +292,11 @@ void AutoPilot::checkVnavAvailable() {
     if (vnavAvailable())
         return;
     if (pitchEngaged() == PitchMode::VnavSpeed) {
-        fms_->page_manager_.postMessage("PERF/VNAV UNAVAILABLE");
+        fms_->postMessage("PERF/VNAV UNAVAILABLE");
         setPitchEngaged(PitchMode::LevelChangeSpeed);
         setAutothrottle(AutothrottleMode::Thrust);
     } else if (pitchEngaged() == PitchMode::VnavPath || pitchEngaged() == PitchMode::VnavAltitude) {
-        fms_->page_manager_.postMessage("PERF/VNAV UNAVAILABLE");
+        fms_->postMessage("PERF/VNAV UNAVAILABLE");
         setPitchEngaged(functionOn(AltitudeHoldBit) ? PitchMode::AltitudeHold : PitchMode::VerticalSpeed);
     }
 }

@@ -36,14 +36,10 @@ std::string cleanIdent(const std::string& text) {
 } // namespace
 
 FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
-    : fms_(fms), nav1_frequency_("sim/cockpit2/radios/actuators/nav1_frequency_hz", ReadWrite),
+    : nav1_frequency_("sim/cockpit2/radios/actuators/nav1_frequency_hz", ReadWrite),
       nav2_frequency_("sim/cockpit2/radios/actuators/nav2_frequency_hz", ReadWrite),
       adf1_frequency_("sim/cockpit2/radios/actuators/adf1_frequency_hz", ReadWrite),
       adf2_frequency_("sim/cockpit2/radios/actuators/adf2_frequency_hz", ReadWrite),
-      nav1_nav_id_("sim/cockpit2/radios/indicators/nav1_nav_id", ReadOnly),
-      nav2_nav_id_("sim/cockpit2/radios/indicators/nav2_nav_id", ReadOnly),
-      adf1_nav_id_("sim/cockpit2/radios/indicators/adf1_nav_id", ReadOnly),
-      adf2_nav_id_("sim/cockpit2/radios/indicators/adf2_nav_id", ReadOnly),
       nav1_bearing_("sim/cockpit2/radios/indicators/nav1_bearing_deg_mag", ReadOnly),
       nav2_bearing_("sim/cockpit2/radios/indicators/nav2_bearing_deg_mag", ReadOnly),
       adf1_bearing_("sim/cockpit2/radios/indicators/adf1_bearing_deg_mag", ReadOnly),
@@ -54,16 +50,19 @@ FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
       nav1_vdef_dots_("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot", ReadOnly),
       nav_type_("sim/cockpit/radios/nav_type", ReadOnly),
       nav1_fromto_("sim/cockpit/radios/nav1_fromto", ReadOnly),
-      nav2_fromto_("sim/cockpit/radios/nav2_fromto", ReadOnly),
       nav1_has_dme_("sim/cockpit/radios/nav1_has_dme", ReadOnly),
       nav2_has_dme_("sim/cockpit/radios/nav2_has_dme", ReadOnly),
       nav1_dme_distance_("sim/cockpit2/radios/indicators/nav1_dme_distance_nm", ReadOnly),
       nav2_dme_distance_("sim/cockpit2/radios/indicators/nav2_dme_distance_nm", ReadOnly),
+      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly), fms_(fms),
+      nav1_nav_id_("sim/cockpit2/radios/indicators/nav1_nav_id", ReadOnly),
+      nav2_nav_id_("sim/cockpit2/radios/indicators/nav2_nav_id", ReadOnly),
+      adf1_nav_id_("sim/cockpit2/radios/indicators/adf1_nav_id", ReadOnly),
+      adf2_nav_id_("sim/cockpit2/radios/indicators/adf2_nav_id", ReadOnly),
+      nav2_fromto_("sim/cockpit/radios/nav2_fromto", ReadOnly),
       ils1_id_("Orlavex/radios/ils1_id", ReadWrite, true),
       ils1_freq_("Orlavex/radios/ils1_freq", ReadWrite, true),
-      dme_frequency_("sim/cockpit2/radios/actuators/dme_frequency_hz", ReadWrite),
-      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly),
-      cycle_seconds_(cycleSeconds) {}
+      dme_frequency_("sim/cockpit2/radios/actuators/dme_frequency_hz", ReadWrite), cycle_seconds_(cycleSeconds) {}
 
 bool FMCRadios::nav1ReceivesVor() const {
     const int type = nav_type_.at(nav1TypeIndex);

@@ -66,6 +66,8 @@ public:
     void removeInhibitedNavaid(bool vorOnly, int n);
     const Corvane::Navigation::Navaid* firstInhibitedNavaid(bool vorOnly) const;
     const Corvane::Navigation::Navaid* secondInhibitedNavaid(bool vorOnly) const;
+    // The whole list, for the automatic tuning's choice of stations.
+    const InhibitList& inhibitedNavaids(bool vorOnly) const { return inhibitList(vorOnly); }
 
     // Identify the station the receiver receives, fill its record and return its ident.
     std::string identifyNav1Station();
@@ -74,15 +76,11 @@ public:
     std::string readAdf1Ident() const;
     std::string readAdf2Ident() const;
 
-    FMS* fms_;
+    // Read by the NAV RADIO page, the automatic tuning, the autopilot and the ND.
     Sablek::DataRef<int> nav1_frequency_;
     Sablek::DataRef<int> nav2_frequency_;
     Sablek::DataRef<int> adf1_frequency_;
     Sablek::DataRef<int> adf2_frequency_;
-    Sablek::DataRef<std::string> nav1_nav_id_;
-    Sablek::DataRef<std::string> nav2_nav_id_;
-    Sablek::DataRef<std::string> adf1_nav_id_;
-    Sablek::DataRef<std::string> adf2_nav_id_;
     Sablek::DataRef<float> nav1_bearing_;
     Sablek::DataRef<float> nav2_bearing_;
     Sablek::DataRef<float> adf1_bearing_;
@@ -93,33 +91,39 @@ public:
     Sablek::DataRef<float> nav1_vdef_dots_;
     Sablek::DataRef<std::vector<int>> nav_type_;
     Sablek::DataRef<int> nav1_fromto_;
-    Sablek::DataRef<int> nav2_fromto_;
     Sablek::DataRef<int> nav1_has_dme_;
     Sablek::DataRef<int> nav2_has_dme_;
     Sablek::DataRef<float> nav1_dme_distance_;
     Sablek::DataRef<float> nav2_dme_distance_;
-    Sablek::DataRef<std::string> ils1_id_;
-    Sablek::DataRef<int> ils1_freq_;
-    Sablek::DataRef<int> dme_frequency_;
     Sablek::DataRef<float> dme_dme_distance_;
     TuningMode nav1_mode_ = TuningMode::Auto;
     TuningMode nav2_mode_ = TuningMode::Auto;
     std::vector<Corvane::Navigation::Navaid> autotune_pair_;
     std::string nav1_ident_;
-    std::string ils_ident_;
     std::string nav2_ident_;
-    std::string adf1_ident_;
     std::string adf2_ident_;
     TunedStation nav1_station_;
     TunedStation nav2_station_;
     bool nav1_course_manual_ = false;
     bool nav2_course_manual_ = false;
-    InhibitList vor_only_inhibit_;
-    InhibitList navaid_inhibit_;
     int ils_frequency_ = -1; // kHz
     int ils_course_ = -1;    // degrees
 
 private:
+    FMS* fms_;
+    Sablek::DataRef<std::string> nav1_nav_id_;
+    Sablek::DataRef<std::string> nav2_nav_id_;
+    Sablek::DataRef<std::string> adf1_nav_id_;
+    Sablek::DataRef<std::string> adf2_nav_id_;
+    Sablek::DataRef<int> nav2_fromto_;
+    Sablek::DataRef<std::string> ils1_id_;
+    Sablek::DataRef<int> ils1_freq_;
+    Sablek::DataRef<int> dme_frequency_;
+    std::string ils_ident_;
+    std::string adf1_ident_;
+    InhibitList vor_only_inhibit_;
+    InhibitList navaid_inhibit_;
+
     // One receiver's members, so that NAV1 and NAV2 share one identification.
     struct Receiver {
         Sablek::DataRef<int>& frequency;

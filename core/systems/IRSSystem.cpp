@@ -38,27 +38,27 @@ constexpr int precisionApproachKind = 2;
 } // namespace
 
 IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::uint32_t errorSeed)
-    : radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
-      longitude_("sim/flightmodel/position/longitude", ReadOnly),
-      hpath_("sim/flightmodel/position/hpath", ReadOnly),
-      magpsi_("sim/flightmodel/position/magpsi", ReadOnly), psi_("sim/flightmodel/position/psi", ReadOnly),
-      magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
-      ground_speed_("sim/flightmodel/position/groundspeed", ReadOnly),
+    : magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
       true_airspeed_("sim/flightmodel/position/true_airspeed", ReadOnly),
       yaw_rate_("sim/flightmodel/position/R", ReadOnly),
       wind_speed_("sim/cockpit2/gauges/indicators/wind_speed_kts", ReadOnly),
       wind_heading_("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", ReadOnly),
+      heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
+      grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
+      mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true), mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true),
+      radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
+      longitude_("sim/flightmodel/position/longitude", ReadOnly),
+      hpath_("sim/flightmodel/position/hpath", ReadOnly),
+      magpsi_("sim/flightmodel/position/magpsi", ReadOnly), psi_("sim/flightmodel/position/psi", ReadOnly),
+      ground_speed_("sim/flightmodel/position/groundspeed", ReadOnly),
       on_ground_("sim/flightmodel/failures/onground_any", ReadOnly),
       irs_switch_("anim/88/button", ReadWrite, true), on_lamp_("lamps/30", ReadWrite, true),
       fault_lamp_("lamps/31", ReadWrite, true), unpowered_lamp_("lamps/29", ReadWrite, true),
       status_("Orlavex/irs/status", ReadWrite, true), fast_align_("Orlavex/irs/fast_align", ReadWrite, true),
       main_power_("powerM", ReadOnly, true), battery_on_("sim/cockpit/electrical/battery_on", ReadOnly),
       n2_("sim/flightmodel/engine/ENGN_N2_", ReadOnly), sim_speed_("sim/time/sim_speed", ReadOnly),
-      hdg_ref_switch_("anim/49/button", ReadOnly, true),
-      heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
-      grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
-      true_trk_("Orlavex/fms/true_trk", ReadWrite, true), mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true),
-      mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true), off_with_power_frames_(offWithPowerFrames) {
+      hdg_ref_switch_("anim/49/button", ReadOnly, true), true_trk_("Orlavex/fms/true_trk", ReadWrite, true),
+      off_with_power_frames_(offWithPowerFrames) {
     drawErrors(errorSeed);
     fast_align_.set(0);
 }

@@ -68,7 +68,33 @@ public:
     }
     // Only in NAV with GPS updating off.
     void selectPositionUpdate(PositionSource source);
+    float driftAngle() const { return drift_angle_; } // degrees
 
+    // Read by the pages, the FMS's frame and the ND.
+    Sablek::DataRef<float> magnetic_variation_;
+    Sablek::DataRef<float> true_airspeed_; // m/s
+    Sablek::DataRef<float> yaw_rate_;      // degrees per second
+    Sablek::DataRef<float> wind_speed_;    // kt
+    Sablek::DataRef<float> wind_heading_;  // degrees magnetic, where the wind comes from
+    Corvane::Navigation::LatLonPair inertial_position_;
+    Corvane::Navigation::LatLonPair radio_position_;
+    Corvane::Navigation::LatLonPair gps_position_; // the simulator's own position, copied every update
+    const Corvane::Navigation::LatLonPair* position_ = &gps_position_;
+    double align_timer_ = 0.0;          // simulation seconds since the alignment started
+    float drift_bearing_ = 0.0f;        // degrees true
+    float drift_rate_ = 0.0f;           // NM per hour
+    float radio_error_distance_ = 0.0f; // NM at the worst update quality
+    bool gps_nav_ = true;
+    bool vor_dme_nav_ = true;
+    Sablek::DataRef<int> heading_ref_;
+    Sablek::PublishedDataRef grid_hdg_;
+    Sablek::PublishedDataRef grid_trk_;
+    Sablek::DataRef<float> true_hdg_;
+    Sablek::DataRef<float> mag_hdg_;
+    Sablek::DataRef<float> mag_trk_;
+    float rnp_ = -1.0f; // NM entered on POS REF; -1 none
+
+private:
     FMCRadios* radios_;
     FMS* fms_;
     IrsState state_ = IrsState::Off;
@@ -77,12 +103,7 @@ public:
     Sablek::DataRef<float> hpath_;
     Sablek::DataRef<float> magpsi_;
     Sablek::DataRef<float> psi_;
-    Sablek::DataRef<float> magnetic_variation_;
-    Sablek::DataRef<float> ground_speed_;  // m/s
-    Sablek::DataRef<float> true_airspeed_; // m/s
-    Sablek::DataRef<float> yaw_rate_;      // degrees per second
-    Sablek::DataRef<float> wind_speed_;    // kt
-    Sablek::DataRef<float> wind_heading_;  // degrees magnetic, where the wind comes from
+    Sablek::DataRef<float> ground_speed_; // m/s
     Sablek::DataRef<int> on_ground_;
     Sablek::DataRef<int> irs_switch_;
     Sablek::DataRef<float> on_lamp_;
@@ -93,32 +114,14 @@ public:
     Sablek::DataRef<float> main_power_;
     Sablek::DataRef<int> battery_on_;
     Sablek::DataRef<std::vector<float>> n2_;
-    Corvane::Navigation::LatLonPair inertial_position_;
-    Corvane::Navigation::LatLonPair radio_position_;
-    Corvane::Navigation::LatLonPair gps_position_; // the simulator's own position, copied every update
-    const Corvane::Navigation::LatLonPair* position_ = &gps_position_;
-    double align_timer_ = 0.0; // simulation seconds since the alignment started
     Sablek::DataRef<int> sim_speed_;
-    float drift_bearing_ = 0.0f;        // degrees true
-    float drift_rate_ = 0.0f;           // NM per hour
     float entry_error_course_ = 0.0f;   // degrees true, from the true to the entered position
     float entry_error_distance_ = 0.0f; // NM
     float radio_error_bearing_ = 0.0f;  // degrees true
-    float radio_error_distance_ = 0.0f; // NM at the worst update quality
-    bool gps_nav_ = true;
-    bool vor_dme_nav_ = true;
     Sablek::DataRef<int> hdg_ref_switch_;
-    Sablek::DataRef<int> heading_ref_;
-    Sablek::PublishedDataRef grid_hdg_;
-    Sablek::PublishedDataRef grid_trk_;
-    Sablek::DataRef<float> true_hdg_;
     Sablek::DataRef<float> true_trk_;
-    Sablek::DataRef<float> mag_hdg_;
-    Sablek::DataRef<float> mag_trk_;
     float drift_angle_ = 0.0f; // degrees
-    float rnp_ = -1.0f;        // NM entered on POS REF; -1 none
 
-private:
     Corvane::Navigation::LatLonPair simulatorPosition() const;
     // (8 - quality) / 7: how much of the worst radio error remains at the present update quality.
     float radioErrorFactor() const;

@@ -165,9 +165,8 @@ void IRSSystem::finishAlignment(double timerBefore) {
         return;
     if (state_ == IrsState::Aligning) {
         const bool justPassed = align_timer_ < alignment + promptWindowSeconds || timerBefore <= alignment;
-        auto& pages = fms_->page_manager_;
-        if (justPassed && pages.currentMessage() != enterInertialPosition)
-            pages.postMessage(enterInertialPosition);
+        if (justPassed)
+            fms_->postMessageOnce(enterInertialPosition);
     } else if (state_ == IrsState::PositionEntered) {
         state_ = IrsState::Nav;
         fms_->setWarnFlag(WarnIrsFault, false);

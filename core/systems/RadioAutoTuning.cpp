@@ -137,17 +137,17 @@ NavaidList RadioAutoTuning::pairCandidates() const {
     Corvane::Database::navaidsWithinRadius(fms_.nav_database_, here, navaidSearchRadiusNm, candidates);
     if (irs.vor_dme_nav_) {
         candidates.erase(removeNdbAndLocalizers(candidates), candidates.end());
-        candidates.erase(
-            std::remove_if(candidates.begin(), candidates.end(), NavaidInhibited(radios_.navaid_inhibit_)),
-            candidates.end());
-        candidates.erase(
-            std::remove_if(candidates.begin(), candidates.end(), NavaidInhibited(radios_.vor_only_inhibit_)),
-            candidates.end());
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        NavaidInhibited(radios_.inhibitedNavaids(false))),
+                         candidates.end());
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        NavaidInhibited(radios_.inhibitedNavaids(true))),
+                         candidates.end());
     } else {
         candidates.erase(removeNonDmeAndLocalizers(candidates), candidates.end());
-        candidates.erase(
-            std::remove_if(candidates.begin(), candidates.end(), NavaidInhibited(radios_.navaid_inhibit_)),
-            candidates.end());
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        NavaidInhibited(radios_.inhibitedNavaids(false))),
+                         candidates.end());
     }
     std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(here));
     dmeStationsFirst(candidates);

@@ -35,8 +35,6 @@ FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
       vertical_speed_("sim/cockpit2/gauges/indicators/vvi_fpm_pilot"),
       radio_altitude_("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot"),
       on_ground_("sim/flightmodel/failures/onground_any"), flap_angle_("sim/flightmodel2/wing/flap1_deg"),
-      stab_limit_up_("Orlavex/fms/stab_limit_up", ReadWrite, true),
-      stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
       fuel_weight_("sim/flightmodel/weight/m_fuel_total"), total_weight_("sim/flightmodel/weight/m_total"),
       v1_("Orlavex/fms/v1", ReadWrite, true), vr_("Orlavex/fms/vr", ReadWrite, true),
       v2_("Orlavex/fms/v2", ReadWrite, true), vmin_("Orlavex/fms/vmin", ReadWrite, true),
@@ -45,13 +43,15 @@ FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
       vf5_("Orlavex/fms/vf5", ReadWrite, true), vf15_("Orlavex/fms/vf15", ReadWrite, true),
       vf20_("Orlavex/fms/vf20", ReadWrite, true), vf25_("Orlavex/fms/vf25", ReadWrite, true),
       vf30_("Orlavex/fms/vf30", ReadWrite, true), vref_("Orlavex/fms/vref", ReadWrite, true),
-      land_alt_("Orlavex/fms/land_alt", ReadWrite, true), trans_alt_("Orlavex/fms/trans_alt", ReadWrite, true),
+      trans_alt_("Orlavex/fms/trans_alt", ReadWrite, true),
       trans_level_("Orlavex/fms/trans_level", ReadWrite, true),
       accel_height_("Orlavex/fms/accel_height", ReadWrite, true),
       thrust_red_height_("Orlavex/fms/thrust_red_height", ReadWrite, true),
-      crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true), published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
       landing_flap_("Orlavex/fms/landing_flap", ReadWrite, true), zulu_time_("sim/time/zulu_time_sec"),
-      sim_version_(simulatorVersion) {
+      sim_version_(simulatorVersion), stab_limit_up_("Orlavex/fms/stab_limit_up", ReadWrite, true),
+      stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
+      land_alt_("Orlavex/fms/land_alt", ReadWrite, true), crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true),
+      published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true) {
     loadTables();
 }
 
@@ -181,11 +181,7 @@ void FMSPerformance::runPredictions() {
     }
 }
 
-void FMSPerformance::postMessageOnce(const std::string& text) const {
-    FMSPageManager& pages = fms_->page_manager_;
-    if (pages.currentMessage() != text)
-        pages.postMessage(text);
-}
+void FMSPerformance::postMessageOnce(const std::string& text) const { fms_->postMessageOnce(text); }
 
 void FMSPerformance::setThrustLimitMode(int mode) { ThrustLimitModes::setThrustLimitMode(mode, *this); }
 
@@ -306,6 +302,6 @@ void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
         cruise_altitude_ft_ = mcpAltitudeFt;
 }
 
-double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcp_altitude_.get(); }
+double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcpAltitude(); }
 
 } // namespace VorlundQ8

@@ -110,8 +110,6 @@ public:
     Sablek::DataRef<float> radio_altitude_;
     Sablek::DataRef<int> on_ground_;
     Sablek::DataRef<std::vector<float>> flap_angle_;
-    Sablek::DataRef<float> stab_limit_up_;
-    Sablek::DataRef<float> stab_limit_down_;
     Sablek::DataRef<float> fuel_weight_;
     Sablek::DataRef<float> total_weight_;
     Sablek::DataRef<float> v1_;
@@ -134,13 +132,10 @@ public:
     double cruise_altitude_ft_ = -1;
     int cost_index_ = -1;
 
-    Sablek::DataRef<float> land_alt_;
     Sablek::DataRef<float> trans_alt_;
     Sablek::DataRef<float> trans_level_;
     Sablek::DataRef<float> accel_height_;
     Sablek::DataRef<float> thrust_red_height_;
-    Sablek::DataRef<int> crz_alt_;
-    Sablek::DataRef<int> published_vnav_phase_;
     // The same handles under the names the FMS side uses.
     Sablek::DataRef<float>& trans_alt_ref_ = trans_alt_;
     Sablek::DataRef<float>& trans_level_ref_ = trans_level_;
@@ -192,6 +187,11 @@ public:
     int sim_version_;
 
 private:
+    Sablek::DataRef<float> stab_limit_up_;
+    Sablek::DataRef<float> stab_limit_down_;
+    Sablek::DataRef<float> land_alt_;
+    Sablek::DataRef<int> crz_alt_;
+    Sablek::DataRef<int> published_vnav_phase_;
     Sablek::FrameStepGuard step_guard_;
     // The airports whose transition altitude and level were last published: another one publishes
     // its own, while the same ones leave the crew's entries standing.

@@ -335,7 +335,7 @@ TEST_F(IRSSystemTest, DriftAngleStaysFiniteInAWindStrongerThanTheGroundSpeed) {
         standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", c.windFrom);
         standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", c.windKt);
         frames(1);
-        EXPECT_NEAR(irs().drift_angle_, c.driftAngle, 0.01) << c.groundSpeedMetresPerSecond;
+        EXPECT_NEAR(irs().driftAngle(), c.driftAngle, 0.01) << c.groundSpeedMetresPerSecond;
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(IRSSystemTest, DriftAngleTakesWindAndHeadingInOneReference) {
     for (const auto& c : cases) {
         standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", c.windFromTrue + variation);
         frames(1);
-        EXPECT_NEAR(irs().drift_angle_, c.driftAngle, 0.01) << c.what;
+        EXPECT_NEAR(irs().driftAngle(), c.driftAngle, 0.01) << c.what;
     }
 }
 

@@ -80,7 +80,7 @@ protected:
         simulatorFrames(1);
         press("anim/13/button");
         ASSERT_EQ(standin::getInt(flightDirectorMode), 2);
-        ASSERT_TRUE(autopilot().autothrottle_armed_);
+        ASSERT_TRUE(autopilot().isAutothrottleArmed());
     }
     // The simulator's autopilot engages a function by itself (a capture), dropping others.
     static void simulatorEngages(int function, int dropped) {

@@ -104,8 +104,10 @@ TEST_F(AutoPilotTest, WindowsShowTheTargetsInTheirFormats) {
         {"ALT", 90.0f, 180.0f, 700.0f, 0.0f, 1, 0, 1, "090", "180", "", "00000", 1, 0},
     };
     for (const auto& c : cases) {
+        // A frame for the switch first: its change converts the old target, not the one set below.
         standin::setInt("anim/23/button", c.verticalSpeedSwitch);
-        autopilot().vs_fpa_switch_.last_value_ = c.verticalSpeedSwitch; // no conversion wanted here
+        standin::setInt(engagedPitch, c.pitchMode);
+        simulatorFrames(1);
         standin::setInt("sim/cockpit/autopilot/airspeed_is_mach", c.speedIsMach);
         standin::setInt(engagedPitch, c.pitchMode);
         standin::setFloat(mcpHeading, c.heading);

@@ -20,10 +20,10 @@ TEST_F(AutoPilotTest, FlightDirectorIsHeldOffForTheFirstEightUpdates) {
         press("anim/13/button");
         EXPECT_EQ(standin::getInt(flightDirectorMode), 0) << "update " << update;
     }
-    EXPECT_FALSE(autopilot().autopilot_was_engaged_);
+    EXPECT_FALSE(autopilot().autopilotWasEngaged());
     press("anim/13/button");
     EXPECT_EQ(standin::getInt(flightDirectorMode), 2);
-    EXPECT_TRUE(autopilot().autopilot_was_engaged_);
+    EXPECT_TRUE(autopilot().autopilotWasEngaged());
     EXPECT_EQ(standin::getInt("Orlavex/ap/ap_mode"), 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(AutoPilotTest, FliesTheIlsApproachToTheRollout) {
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/vvi_dial_fpm"), 0.0f) << "the flare levels off";
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/sync_hold_pitch_deg"), -1.0f);
     EXPECT_EQ(standin::getInt("anim/33/switch"), 1) << "A/T disarmed";
-    EXPECT_FALSE(autopilot().autothrottle_armed_);
+    EXPECT_FALSE(autopilot().isAutothrottleArmed());
     simulatorFrames(2);
     EXPECT_EQ(functions() & (PitchSyncBit | AutothrottleBit), PitchSyncBit);
     EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), -1);

@@ -151,7 +151,7 @@ TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading)
         EXPECT_NEAR(standin::getFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag"),
                     earth::wrap360(std::stod(wind) + runner::sampleRegionMagneticVariationDegrees), 1e-3);
         EXPECT_GT(std::fabs(earth::wrap180(track - heading)), 1.0) << "a crosswind";
-        EXPECT_NEAR(frame_->fms()->irs_.drift_angle_, earth::wrap180(track - heading), 0.05);
+        EXPECT_NEAR(frame_->fms()->irs_.driftAngle(), earth::wrap180(track - heading), 0.05);
     }
 }
 
