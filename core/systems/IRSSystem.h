@@ -71,6 +71,7 @@ public:
     float driftAngle() const { return drift_angle_; } // degrees
 
     // Read by the pages, the FMS's frame and the ND.
+    IrsState state_ = IrsState::Off;
     Sablek::DataRef<float> magnetic_variation_;
     Sablek::DataRef<float> true_airspeed_; // m/s
     Sablek::DataRef<float> yaw_rate_;      // degrees per second
@@ -97,7 +98,6 @@ public:
 private:
     FMCRadios* radios_;
     FMS* fms_;
-    IrsState state_ = IrsState::Off;
     Sablek::DataRef<double> latitude_;
     Sablek::DataRef<double> longitude_;
     Sablek::DataRef<float> hpath_;
