@@ -23,6 +23,15 @@ protected:
         standin::setInt("anim/32/switch", 0);
         standin::step(1);
     }
+    // Both pointers on VOR, the receivers on SEA and OLM.
+    FMCRadios& pointToBothVors() {
+        FMCRadios& radios = fms_->radios_;
+        radios.nav1_ident_ = "SEA";
+        radios.nav2_ident_ = "OLM";
+        standin::setInt("anim/31/switch", 1);
+        standin::setInt("anim/32/switch", 1);
+        return radios;
+    }
     void expectLegends(const std::string& name, const std::vector<TextAt>& texts) {
         const standin::Picture drawn = drawLayer(name, [](LayerGauge& gauge) { gauge.drawAnnunciations(); });
         EXPECT_TRUE(testkit::sameInBox(drawn, expectedTexts(name, texts), wholeTexture)) << name;
@@ -72,11 +81,7 @@ TEST_F(NdAnnunciationsTest, MapOptionsWeatherTrafficAndExcessDataByModeAndToggle
 }
 
 TEST_F(NdAnnunciationsTest, ReceiverBlocksByPointerSelector) {
-    FMCRadios& radios = fms_->radios_;
-    radios.nav1_ident_ = "SEA";
-    radios.nav2_ident_ = "OLM";
-    standin::setInt("anim/31/switch", 1);
-    standin::setInt("anim/32/switch", 1);
+    FMCRadios& radios = pointToBothVors();
     expectLegends("receivers-vor", {{"VOR L", 10, 40, true, colour::green},
                                     {"SEA", 10, 22, true, colour::green},
                                     {"DME", 10, 4, false, colour::green},
@@ -140,11 +145,7 @@ TEST_F(NdAnnunciationsTest, PositionSourceByUpdatingAndReceivers) {
 // The bottom row (the receivers' DME legends and distances, the position source) stands whole inside
 // the display: its ink clear of the bottom edge and as tall as capitals of its font.
 TEST_F(NdAnnunciationsTest, TheBottomRowStandsWholeInsideTheDisplay) {
-    FMCRadios& radios = fms_->radios_;
-    radios.nav1_ident_ = "SEA";
-    radios.nav2_ident_ = "OLM";
-    standin::setInt("anim/31/switch", 1);
-    standin::setInt("anim/32/switch", 1);
+    pointToBothVors();
     IRSSystem& irs = fms_->irs_;
     auto expectWhole = [&](const standin::Picture& picture, const std::string& text, int x, bool large) {
         const int right = x + static_cast<int>(gauge_->textWidth(text, large));

@@ -40,6 +40,18 @@ constexpr int framesUntilPageDrawn = 8;
 // gauges' pictures are checked on their own.
 constexpr int framesPerDrawInFlight = 10;
 
+// Every frame is drawn while it lives; the rate before it comes back after.
+class EveryFrameDrawn {
+public:
+    EveryFrameDrawn() : before_(standin::framesPerDraw()) { standin::setFramesPerDraw(1); }
+    ~EveryFrameDrawn() { standin::setFramesPerDraw(before_); }
+    EveryFrameDrawn(const EveryFrameDrawn&) = delete;
+    EveryFrameDrawn& operator=(const EveryFrameDrawn&) = delete;
+
+private:
+    int before_;
+};
+
 PlotPoint plotPoint(const LatLonPair& position) {
     return {position.latitude().degrees(), position.longitude().degrees()};
 }
@@ -155,11 +167,9 @@ VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
 
 void FlightScenario::press(const std::string& keyName) {
     // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
-    const int framesPerDraw = standin::framesPerDraw();
-    standin::setFramesPerDraw(1);
+    const EveryFrameDrawn drawn;
     standin::setInt("Orlavex/CDU/" + keyName, 1);
     frame();
-    standin::setFramesPerDraw(framesPerDraw);
 }
 
 void FlightScenario::type(const std::string& text) {
@@ -399,7 +409,7 @@ std::string FlightScenario::momentCaption() const {
 }
 
 void FlightScenario::takeCockpitPictures() {
-    standin::setFramesPerDraw(1);
+    const EveryFrameDrawn drawn;
     sheet_.startRow(momentCaption());
     press("legs");
     sheet_.add(cduPicture(), "CDU: LEGS page");
@@ -408,7 +418,6 @@ void FlightScenario::takeCockpitPictures() {
     press("legs");
     if (plugin_->ndGauge() != nullptr)
         sheet_.add(standin::readTexture(plugin_->ndGauge()->texture()), "navigation display: MAP mode");
-    standin::setFramesPerDraw(framesPerDrawInFlight);
 }
 
 std::vector<std::string> FlightScenario::writePictures(const std::string& name,
