@@ -109,15 +109,15 @@ template <class GaugeBase> void openGLND<GaugeBase>::draw(int left, int top, int
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawMode(int left, int top) {
-    const bool centred = efis_->ctr_;
-    switch (efis_->displayMode()) {
-    case static_cast<int>(NdMode::Approach):
+    const bool centred = inputs_.efis.centred;
+    switch (inputs_.efis.mode) {
+    case NdMode::Approach:
         centred ? drawAppVorCentered(left, top, true) : drawAppVorExpanded(left, top, true);
         break;
-    case static_cast<int>(NdMode::Vor):
+    case NdMode::Vor:
         centred ? drawAppVorCentered(left, top, false) : drawAppVorExpanded(left, top, false);
         break;
-    case static_cast<int>(NdMode::Map):
+    case NdMode::Map:
         centred ? drawMapCentered(left, top) : drawMapExpanded(left, top);
         break;
     default:

@@ -2,7 +2,8 @@
 // bearings and annunciations into a 500 x 450 texture (origin bottom left, y up, rotations in degrees
 // counter-clockwise) that the overlay gauge shows on the 3D panel and in a pop-up. Apart from its
 // three lists of nearby navaids, waypoints and airports, which it copies from the database and
-// refreshes as the aircraft moves, it reads everything it shows from the FMS at draw time.
+// refreshes as the aircraft moves, it reads what it shows from the FMS once as each frame begins
+// (NdInputs) and draws every layer of the frame from that reading.
 //
 // The members are spread over one source file per concern: the frame (openGLND.cpp), text and
 // symbols (openGLNDSymbols.cpp), the compass cards (openGLNDCompass.cpp), the information boxes
@@ -15,6 +16,7 @@
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 #include "nd/MapProjection.h"
+#include "nd/NdInputs.h"
 #include "nd/NdColours.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/RouteSymbols.h"
@@ -170,6 +172,7 @@ protected:
         guard_.run("navigation display", [&] {
             if (!isPowered())
                 return;
+            inputs_ = NdInputs::read(*fms_);
             this->setGraphicsState(0, 1, 0, 0, 1, 0, 0);
             NdDrawState state;
             picture();
@@ -224,9 +227,6 @@ private:
     void drawWeatherArcs();
     void drawRangeLabel(const std::string& text, int y);
     void drawDirectionReadout(int y, double upDegrees, const char* name);
-    bool nav1Tuned(bool approach) const;
-    float courseAngle() const;
-    float trackAngle() const;
     void drawGlideSlope(bool centred, bool tuned);
     void drawAppVorFlags(bool approach, bool tuned, int mapFlagY);
     // Where a bearing-pointer receiver's legend goes.
@@ -240,10 +240,11 @@ private:
     void drawReceiver(int pointerSwitch, const ReceiverPlace& place, const std::string& vorStation,
                       const std::string& dmeDistance, const std::string& adfStation);
     void drawPositionSource();
-    bool windShown() const;
     const Sablek::Font* fontOf(bool large) const { return large ? font_large_ : font_small_; }
 
     Sablek::FrameStepGuard guard_;
+    // What this frame draws, read as it begins.
+    NdInputs inputs_;
 };
 
 extern template class openGLND<Sablek::OverlayGauge>;

@@ -13,23 +13,23 @@ constexpr int transponderTaOnly = 2;
 } // namespace
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawAnnunciations() {
-    const int mode = efis_->displayMode();
-    const bool map = mode == static_cast<int>(NdMode::Map);
+    const NdMode mode = inputs_.efis.mode;
+    const bool map = mode == NdMode::Map;
     const bool expandedAppOrVor =
-        !efis_->ctr_ && (mode == static_cast<int>(NdMode::Approach) || mode == static_cast<int>(NdMode::Vor));
+        !inputs_.efis.centred && (mode == NdMode::Approach || mode == NdMode::Vor);
     useTextState();
-    if (efis_->sta_ && map)
+    if (inputs_.efis.stations && map)
         drawText("STA", 10, 135, false, NdColours::cyan);
-    if (efis_->wpt_ && map)
+    if (inputs_.efis.waypoints && map)
         drawText("WPT", 10, 120, false, NdColours::cyan);
-    if (efis_->arpt_ && map)
+    if (inputs_.efis.airports && map)
         drawText("ARPT", 10, 105, false, NdColours::cyan);
-    if (efis_->wxr_ && (map || expandedAppOrVor)) {
+    if (inputs_.efis.weather && (map || expandedAppOrVor)) {
         drawText("WX+T", 10, 90, false, NdColours::cyan);
         drawText("+0", 10, 75, false, NdColours::cyan);
     }
-    if (efis_->tfc_ && (map || expandedAppOrVor)) {
-        if (efis_->transponder_mode_.get() == transponderTaOnly)
+    if (inputs_.efis.traffic && (map || expandedAppOrVor)) {
+        if (inputs_.efis.transponderMode == transponderTaOnly)
             drawText("TA ONLY", 10, 60, false, NdColours::brightCyan);
         else
             drawText("TCAS OFF", 10, 60, false, NdColours::amber);
@@ -44,26 +44,26 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAnnunciations() {
 // The left block follows NAV1 (its DME distance from the DME receiver, which the radios keep on
 // NAV1) or ADF 1, the right block NAV2 or ADF 2.
 template <class GaugeBase> void openGLND<GaugeBase>::drawLeftReceiver() {
-    const FMCRadios& radios = fms_->radios_;
-    std::string vorStation = radios.nav1Ident();
-    if (vorStation.empty() && radios.nav1ReceivesIls())
+    const NdRadios& radios = inputs_.radios;
+    std::string vorStation = radios.nav1Ident;
+    if (vorStation.empty() && radios.nav1ReceivesIls)
         vorStation = "HOLD";
-    else if (vorStation.empty() && radios.nav1VorFrequency() >= 0)
-        vorStation = navFrequencyText(radios.nav1VorFrequency());
-    const bool dmeShown = radios.nav1_has_dme_.get() != 0 || radios.nav1ReceivesIls();
-    drawReceiver(efis_->left_pointer_switch_.get(), {"VOR L", "ADF L", 10, 45}, vorStation,
-                 dmeShown ? dmeDistanceText(radios.dme_dme_distance_.get()) : "----",
-                 radios.adf1Ident().empty() ? adfFrequencyText(radios.adf1_frequency_.get()) : radios.adf1Ident());
+    else if (vorStation.empty() && radios.nav1VorFrequency >= 0)
+        vorStation = navFrequencyText(radios.nav1VorFrequency);
+    const bool dmeShown = radios.nav1HasDme != 0 || radios.nav1ReceivesIls;
+    drawReceiver(inputs_.efis.leftPointerSwitch, {"VOR L", "ADF L", 10, 45}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.dmeDmeDistance) : "----",
+                 radios.adf1Ident.empty() ? adfFrequencyText(radios.adf1Frequency) : radios.adf1Ident);
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawRightReceiver() {
-    const FMCRadios& radios = fms_->radios_;
+    const NdRadios& radios = inputs_.radios;
     const std::string vorStation =
-        radios.nav2Ident().empty() ? navFrequencyText(radios.nav2_frequency_.get()) : radios.nav2Ident();
-    const bool dmeShown = radios.nav2_has_dme_.get() != 0;
-    drawReceiver(efis_->right_pointer_switch_.get(), {"VOR R", "ADF R", 415, 450}, vorStation,
-                 dmeShown ? dmeDistanceText(radios.nav2_dme_distance_.get()) : "----",
-                 radios.adf2Ident().empty() ? adfFrequencyText(radios.adf2_frequency_.get()) : radios.adf2Ident());
+        radios.nav2Ident.empty() ? navFrequencyText(radios.nav2Frequency) : radios.nav2Ident;
+    const bool dmeShown = radios.nav2HasDme != 0;
+    drawReceiver(inputs_.efis.rightPointerSwitch, {"VOR R", "ADF R", 415, 450}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.nav2DmeDistance) : "----",
+                 radios.adf2Ident.empty() ? adfFrequencyText(radios.adf2Frequency) : radios.adf2Ident);
 }
 
 // A VOR block in green: name, station, "DME" and distance; an ADF block in cyan: name and station.
@@ -87,11 +87,11 @@ void openGLND<GaugeBase>::drawReceiver(int pointerSwitch, const ReceiverPlace& p
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawPositionSource() {
-    const IRSSystem& irs = fms_->irs_;
-    if (irs.gps_nav_)
+    const NdIrs& irs = inputs_.irs;
+    if (irs.gpsNavigation)
         drawText("GPS", 365, 4, false, NdColours::green);
-    else if (irs.isRadioUpdating())
-        drawText(irs.vor_dme_nav_ ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
+    else if (irs.radioUpdating)
+        drawText(irs.vorDmeNavigation ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
     else
         drawText("INERTIAL", 340, 4, false, NdColours::green);
 }

@@ -20,7 +20,6 @@ namespace VorlundQ8 {
 namespace {
 
 enum FromTo : int { NoFlag = 0, To = 1, From = 2 };
-constexpr size_t nav1TypeIndex = 0;
 constexpr int standAloneDmeType = FMCRadios::kStandAloneDmeType;
 // From this many dots the bar or diamond is drawn as an outline: the deviation is off the scale.
 constexpr double fullScaleDots = 1.49;
@@ -58,40 +57,34 @@ void drawHeadingBox(float bottom, bool unaligned) {
     setColour(NdColours::white);
 }
 
-} // namespace
-
 // APP: an ILS frequency with the localizer received; VOR: a VOR frequency with a station that is no
 // stand-alone DME.
-template <class GaugeBase> bool openGLND<GaugeBase>::nav1Tuned(bool approach) const {
-    const FMCRadios& radios = fms_->radios_;
-    const int frequencyKhz = radios.nav1_frequency_.get() * 10;
-    const int type = radios.nav_type_.at(nav1TypeIndex);
+bool nav1Tuned(const NdRadios& radios, bool approach) {
+    const int frequencyKhz = radios.nav1Frequency * 10;
+    const int type = radios.nav1Type;
     if (approach)
         return isValidIlsFrequency(frequencyKhz) && type > 0;
     return isValidVorFrequency(frequencyKhz) && type > 0 && type != standAloneDmeType;
 }
 
 // The course pointer's turn inside the heading-up frame: the course relative to the heading.
-template <class GaugeBase> float openGLND<GaugeBase>::courseAngle() const {
-    const IRSSystem& irs = fms_->irs_;
-    const float course = fms_->radios_.nav1_obs_.get();
-    return irs.headingReference() == HeadingReference::Magnetic ? -course
-                                                                : irs.magnetic_variation_.get() - course;
+float courseAngle(const NdIrs& irs, const NdRadios& radios) {
+    const float course = radios.nav1Obs;
+    return irs.headingReference == HeadingReference::Magnetic ? -course : irs.magneticVariation - course;
 }
 
-template <class GaugeBase> float openGLND<GaugeBase>::trackAngle() const {
-    const IRSSystem& irs = fms_->irs_;
-    return static_cast<float>(irs.headingReference() == HeadingReference::Magnetic
-                                  ? irs.mag_trk_.get()
-                                  : irs.trueTrack().degrees());
+float trackAngle(const NdIrs& irs) {
+    return static_cast<float>(irs.headingReference == HeadingReference::Magnetic ? irs.magneticTrack : irs.trueTrackDegrees);
 }
+
+} // namespace
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int, bool approach) {
-    const IRSSystem& irs = fms_->irs_;
-    const FMCRadios& radios = fms_->radios_;
-    const IrsState state = irs.state();
-    const bool tuned = nav1Tuned(approach);
-    const float up = static_cast<float>(headingUpAngle());
+    const NdIrs& irs = inputs_.irs;
+    const NdRadios& radios = inputs_.radios;
+    const IrsState state = irs.state;
+    const bool tuned = nav1Tuned(inputs_.radios, approach);
+    const float up = static_cast<float>(inputs_.irs.headingUpDegrees());
     useLineState();
     setColour(NdColours::white);
     const float aircraft[] = {250, 93.5f, 239, 60.5f, 261, 60.5f};
@@ -104,13 +97,13 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
         if (state == IrsState::Nav) {
             useLineState();
             {
-                ScopedRotation courseFrame(ndCentreX, ndExpandedAircraftY, courseAngle());
+                ScopedRotation courseFrame(ndCentreX, ndExpandedAircraftY, courseAngle(inputs_.irs, inputs_.radios));
                 setColour(NdColours::magenta);
                 const float courseLine[] = {250, 390, 250, 165, 250, 33, 250, -204};
                 drawSegments(courseLine);
                 if (tuned) {
                     const float bar[] = {246, 52, 246, 135, 254, 135, 254, 52};
-                    const float dots = radios.nav1_hdef_dots_.get();
+                    const float dots = radios.nav1HorizontalDots;
                     drawDeviationShape(bar, expandedDotPixels * dots, 0.0f, dots);
                 }
                 setColour(NdColours::white);
@@ -123,7 +116,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
             }
             drawBearingPointersExpanded();
             {
-                ScopedRotation trackFrame(ndCentreX, ndExpandedAircraftY, -trackAngle());
+                ScopedRotation trackFrame(ndCentreX, ndExpandedAircraftY, -trackAngle(inputs_.irs));
                 setColour(NdColours::white);
                 const float trackLine[] = {250, 118.5f, 250,    408, 245,      172.125f, 255,     172.125f,
                                            245, 250.75f, 255, 250.75f, 245, 329.375f, 255, 329.375f};
@@ -146,11 +139,11 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
     useTextState();
     drawNavRadioBox(approach);
     {
-        const double headingMinusTrack = irs.headingReference() == HeadingReference::Magnetic
-                                             ? irs.mag_hdg_.get() - irs.mag_trk_.get()
-                                             : irs.true_hdg_.get() - irs.trueTrack().degrees();
+        const double headingMinusTrack = irs.headingReference == HeadingReference::Magnetic
+                                             ? irs.magneticHeading - irs.magneticTrack
+                                             : irs.trueHeading - irs.trueTrackDegrees;
         ScopedRotation rangeFrame(ndCentreX, ndExpandedAircraftY, static_cast<float>(headingMinusTrack));
-        drawRangeLabel(fieldText("%d", efis_->rangeNm() / 2), 252);
+        drawRangeLabel(fieldText("%d", inputs_.efis.rangeNm / 2), 252);
     }
     drawSpeedBox();
     drawWindText();
@@ -159,11 +152,11 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorExpanded(int, int
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int, bool approach) {
-    const IRSSystem& irs = fms_->irs_;
-    const FMCRadios& radios = fms_->radios_;
-    const IrsState state = irs.state();
-    const bool tuned = nav1Tuned(approach);
-    const float up = static_cast<float>(headingUpAngle());
+    const NdIrs& irs = inputs_.irs;
+    const NdRadios& radios = inputs_.radios;
+    const IrsState state = irs.state;
+    const bool tuned = nav1Tuned(inputs_.radios, approach);
+    const float up = static_cast<float>(inputs_.irs.headingUpDegrees());
     useLineState();
     setColour(NdColours::white);
     const float leftHalf[] = {245, 220, 245, 180, 235, 180, 245, 180, 245, 200, 225, 200};
@@ -182,14 +175,14 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
         if (state == IrsState::Nav) {
             useLineState();
             {
-                ScopedRotation courseFrame(ndCentreX, ndCentredAircraftY, courseAngle());
+                ScopedRotation courseFrame(ndCentreX, ndCentredAircraftY, courseAngle(inputs_.irs, inputs_.radios));
                 setColour(NdColours::white);
                 const float arrow[] = {247, 260, 247, 270, 240, 270, 240, 275, 247, 275, 247, 340, 250,
                                        345, 253, 340, 253, 275, 260, 275, 260, 270, 253, 270, 253, 260};
                 const float tail[] = {247, 140, 247, 65, 250, 60, 253, 65, 253, 140};
                 drawLoop(arrow);
                 drawLoop(tail);
-                const int fromTo = radios.nav1_fromto_.get();
+                const int fromTo = radios.nav1FromTo;
                 if (!approach && fromTo != NoFlag) {
                     ScopedRotation flagFrame(ndCentreX, ndCentredAircraftY, fromTo == From ? 180.0f : 0.0f);
                     const float toFrom[] = {239, 241, 250, 253, 261, 241};
@@ -198,7 +191,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
                 if (tuned) {
                     setColour(NdColours::magenta);
                     const float bar[] = {246, 258, 254, 258, 254, 142, 246, 142};
-                    const float dots = radios.nav1_hdef_dots_.get();
+                    const float dots = radios.nav1HorizontalDots;
                     drawDeviationShape(bar, centredDotPixels * dots, 0.0f, dots);
                     setColour(NdColours::white);
                 }
@@ -207,7 +200,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorCentered(int, int
             }
             drawBearingPointersCentered();
             drawHeadingBugCentered();
-            ScopedRotation trackFrame(ndCentreX, ndCentredAircraftY, -trackAngle());
+            ScopedRotation trackFrame(ndCentreX, ndCentredAircraftY, -trackAngle(inputs_.irs));
             setColour(NdColours::white);
             const float trackLine[] = {250, 260, 250, 360, 250, 140, 250, 40, 245, 280, 255, 280, 245, 120, 255, 120};
             drawSegments(trackLine);
@@ -238,7 +231,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawGlideSlope(bool centred
     if (tuned) {
         setColour(NdColours::magenta);
         const float diamond[] = {463, centreY, 470, centreY + 10, 477, centreY, 470, centreY - 10};
-        const float dots = fms_->radios_.nav1_vdef_dots_.get();
+        const float dots = inputs_.radios.nav1VerticalDots;
         drawDeviationShape(diamond, 0.0f, -glideSlopeDotPixels * dots, dots);
         setColour(NdColours::white);
     }
@@ -248,11 +241,11 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawGlideSlope(bool centred
 
 // In NAV: TO or FROM of a tuned VOR and the legends; otherwise the yellow MAP flag.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorFlags(bool approach, bool tuned, int mapFlagY) {
-    if (fms_->irs_.state() != IrsState::Nav) {
+    if (inputs_.irs.state != IrsState::Nav) {
         drawCenteredText("MAP", static_cast<int>(ndCentreX), mapFlagY, true, NdColours::yellow);
         return;
     }
-    const int fromTo = fms_->radios_.nav1_fromto_.get();
+    const int fromTo = inputs_.radios.nav1FromTo;
     if (!approach && tuned && (fromTo == From || fromTo == To))
         drawText(fromTo == From ? "FROM" : "TO", 378, 66, true, NdColours::white);
     drawAnnunciations();
@@ -261,9 +254,6 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAppVorFlags(bool approa
 template void openGLND<Sablek::OverlayGauge>::drawAppVorExpanded(int, int, bool);
 template void openGLND<Sablek::OverlayGauge>::drawAppVorCentered(int, int, bool);
 
-template bool openGLND<Sablek::OverlayGauge>::nav1Tuned(bool) const;
-template float openGLND<Sablek::OverlayGauge>::courseAngle() const;
-template float openGLND<Sablek::OverlayGauge>::trackAngle() const;
 template void openGLND<Sablek::OverlayGauge>::drawGlideSlope(bool, bool);
 template void openGLND<Sablek::OverlayGauge>::drawAppVorFlags(bool, bool, int);
 } // namespace VorlundQ8

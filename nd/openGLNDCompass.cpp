@@ -22,9 +22,6 @@ constexpr float expandedLabelY = 589.0f;
 constexpr float centredLabelY = 330.0f;
 constexpr float headingMarkerTopExpanded = 406.0f;
 constexpr float headingMarkerTopCentred = 360.0f;
-// The ADF elements of "sim/cockpit/radios/nav_type".
-constexpr size_t adf1TypeIndex = 2;
-constexpr size_t adf2TypeIndex = 3;
 // The pointer without a station lies across the display, head to the left, on a magnetic heading-up scale.
 constexpr float noStationPointerDegrees = 90.0f;
 
@@ -37,27 +34,18 @@ void drawOutline(const Outline& outline) {
 
 } // namespace
 
+// Asked between frames too: read from the IRS as it is now.
 template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
-    const IRSSystem& irs = fms_->irs_;
-    const std::optional<HeadingReference> reference = irs.headingReference();
-    if (!reference)
-        return 0.0;
-    return normalisedDegrees(*reference == HeadingReference::Magnetic ? irs.mag_hdg_.get()
-                                                                      : irs.true_hdg_.get());
+    return NdIrs::read(fms_->irs_).headingUpDegrees();
 }
 
 template <class GaugeBase> double openGLND<GaugeBase>::trackUpAngle() const {
-    const IRSSystem& irs = fms_->irs_;
-    const std::optional<HeadingReference> reference = irs.headingReference();
-    if (!reference)
-        return 0.0;
-    return normalisedDegrees(*reference == HeadingReference::Magnetic ? irs.mag_trk_.get()
-                                                                      : irs.trueTrack().degrees());
+    return NdIrs::read(fms_->irs_).trackUpDegrees();
 }
 
 // The arc is drawn about its own centre (312, 312), shifted onto the aircraft point.
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassArcExpanded() {
-    if (fms_->irs_.state() == IrsState::Off)
+    if (inputs_.irs.state == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -73,7 +61,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsExpanded()
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassRoseCentered() {
-    if (fms_->irs_.state() == IrsState::Off)
+    if (inputs_.irs.state == IrsState::Off)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -88,7 +76,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsCentered()
 // Tens of degrees every 30 degrees, only with the IRS in NAV.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawCompassLabels(float centreX, float centreY, float labelY) {
-    if (fms_->irs_.state() != IrsState::Nav)
+    if (inputs_.irs.state != IrsState::Nav)
         return;
     useTextState();
     char label[4];
@@ -111,9 +99,9 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBugCentered() {
 template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBug(bool centred) {
     const float centreY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     useLineState();
-    ScopedRotation markerFrame(ndCentreX, centreY, -fms_->autopilot_.mcp_heading_.get());
+    ScopedRotation markerFrame(ndCentreX, centreY, -inputs_.guidance.mcpHeading);
     setColour(NdColours::magenta);
-    drawOutline(headingMarker(centred, fms_->autopilot_.isTrackSelected()));
+    drawOutline(headingMarker(centred, inputs_.guidance.trackSelected));
     ScopedStipple dashed;
     drawLine(ndCentreX, centred ? headingMarkerTopCentred : headingMarkerTopExpanded, ndCentreX, centreY);
 }
@@ -131,25 +119,24 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawBearingPointersCentered
 // The left selector drives the single pointer from NAV1 or ADF 1, the right one the double pointer
 // from NAV2 or ADF 2.
 template <class GaugeBase> void openGLND<GaugeBase>::drawBearingPointer(bool centred, bool right) {
-    const FMCRadios& radios = fms_->radios_;
-    const IRSSystem& irs = fms_->irs_;
-    const int selector = right ? efis_->right_pointer_switch_.get() : efis_->left_pointer_switch_.get();
+    const NdRadios& radios = inputs_.radios;
+    const NdIrs& irs = inputs_.irs;
+    const int selector = right ? inputs_.efis.rightPointerSwitch : inputs_.efis.leftPointerSwitch;
     const auto source = static_cast<PointerSource>(EfisControlPanel::pointerSource(selector));
     if (source == PointerSource::Off)
         return;
     const bool vor = source == PointerSource::Vor;
     float bearing;
-    if (vor && (right ? radios.nav2ReceivesVor() : radios.nav1ReceivesVor()))
-        bearing = -(right ? radios.nav2_bearing_ : radios.nav1_bearing_).get();
-    else if (vor || radios.nav_type_.at(right ? adf2TypeIndex : adf1TypeIndex) <= 0)
-        bearing = noStationPointerDegrees - irs.mag_hdg_.get();
+    if (vor && (right ? radios.nav2ReceivesVor : radios.nav1ReceivesVor))
+        bearing = -(right ? radios.nav2Bearing : radios.nav1Bearing);
+    else if (vor || (right ? radios.adf2Type : radios.adf1Type) <= 0)
+        bearing = noStationPointerDegrees - irs.magneticHeading;
     else
-        bearing = -(right ? radios.adf2_bearing_ : radios.adf1_bearing_).get();
+        bearing = -(right ? radios.adf2Bearing : radios.adf1Bearing);
     const float centreY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     useLineState();
     ScopedRotation pointerFrame(ndCentreX, centreY, bearing);
-    const float variation =
-        irs.headingReference() != HeadingReference::Magnetic ? irs.magnetic_variation_.get() : 0.0f;
+    const float variation = irs.headingReference != HeadingReference::Magnetic ? irs.magneticVariation : 0.0f;
     ScopedRotation trueFrame(ndCentreX, centreY, variation);
     setColour(vor ? NdColours::green : NdColours::cyan);
     drawOutline(right ? doublePointerHead(centred) : singlePointerHead(centred));

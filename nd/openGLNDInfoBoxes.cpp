@@ -21,46 +21,44 @@ constexpr double slowestGroundSpeedForWindKt = 40;
 
 constexpr float windArrowX = 30.0f, windArrowY = 385.0f;
 
+bool windShown(const NdIrs& irs) {
+    return irs.windSpeedKt > lightestWindShownKt && irs.groundSpeedKt > slowestGroundSpeedForWindKt;
+}
+
 } // namespace
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawSpeedBox() {
-    const IRSSystem& irs = fms_->irs_;
+    const NdIrs& irs = inputs_.irs;
     useTextState();
     drawText("GS", 10, 427, false, NdColours::white);
-    drawText(fieldText("%3d", irs.groundSpeed()), 40, 427, true, NdColours::white);
-    const double trueAirspeed = irs.true_airspeed_.get() * knotsPerMetrePerSecond;
+    drawText(fieldText("%3d", irs.groundSpeedKt), 40, 427, true, NdColours::white);
+    const double trueAirspeed = irs.trueAirspeedMetresPerSecond * knotsPerMetrePerSecond;
     if (trueAirspeed > slowestTrueAirspeedShownKt) {
         drawText("TAS", 80, 427, false, NdColours::white);
         drawText(fieldText("%3d", trueAirspeed), 116, 427, true, NdColours::white);
     }
-    const IrsState state = irs.state();
-    if (isAligning(state)) {
+    if (isAligning(irs.state)) {
         drawText("TIME TO ALIGN", 10, 407, true, NdColours::white);
-        drawText(alignmentTimeText(irs.alignmentTimeRemaining()), 10, 387, true, NdColours::white);
+        drawText(alignmentTimeText(irs.alignmentSecondsRemaining), 10, 387, true, NdColours::white);
     }
 }
 
-template <class GaugeBase> bool openGLND<GaugeBase>::windShown() const {
-    const IRSSystem& irs = fms_->irs_;
-    return irs.wind_speed_.get() > lightestWindShownKt && irs.groundSpeed() > slowestGroundSpeedForWindKt;
-}
-
 template <class GaugeBase> void openGLND<GaugeBase>::drawWindText() {
-    if (!windShown())
+    if (!windShown(inputs_.irs))
         return;
-    const IRSSystem& irs = fms_->irs_;
+    const NdIrs& irs = inputs_.irs;
     useTextState();
-    drawText(windText(irs.wind_heading_.get(), irs.wind_speed_.get()), 10, 407, true, NdColours::white);
+    drawText(windText(irs.windHeading, irs.windSpeedKt), 10, 407, true, NdColours::white);
 }
 
 // An arrow pointing where the wind blows, relative to the heading.
 template <class GaugeBase> void openGLND<GaugeBase>::drawWindArrow() {
-    if (!windShown())
+    if (!windShown(inputs_.irs))
         return;
-    const IRSSystem& irs = fms_->irs_;
+    const NdIrs& irs = inputs_.irs;
     useLineState();
     setColour(NdColours::white);
-    const double relative = normalisedDegrees(irs.wind_heading_.get() - irs.mag_hdg_.get());
+    const double relative = normalisedDegrees(irs.windHeading - irs.magneticHeading);
     ScopedTranslation arrowFrame(windArrowX, windArrowY);
     glRotatef(-static_cast<float>(relative), 0.0f, 0.0f, 1.0f);
     const float arrow[] = {0, 10, 0, -10, -4, -6, 0, -10, 4, -6};
@@ -68,28 +66,27 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawWindArrow() {
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawNavRadioBox(bool approach) {
-    const FMCRadios& radios = fms_->radios_;
+    const NdRadios& radios = inputs_.radios;
     useTextState();
     drawText(approach ? "ILS L" : "VOR L", 340, 427, true, NdColours::green);
-    std::string station = approach ? radios.ilsIdent() : radios.nav1Ident();
-    const int frequency = approach ? radios.nav1IlsFrequency() : radios.nav1VorFrequency();
+    std::string station = approach ? radios.ilsIdent : radios.nav1Ident;
+    const int frequency = approach ? radios.nav1IlsFrequency : radios.nav1VorFrequency;
     if (station.empty() && frequency >= 0)
         station = navFrequencyText(frequency);
     drawText(station, 400, 427, true, NdColours::white);
     drawText("CRS", 400, 407, false, NdColours::white);
-    if (radios.nav1_mode_ == TuningMode::Manual || (approach && radios.nav1ReceivesIls()))
-        drawText(fieldText("%03d", radios.nav1_obs_.get()), 450, 407, true, NdColours::white);
+    if (radios.nav1Mode == TuningMode::Manual || (approach && radios.nav1ReceivesIls))
+        drawText(fieldText("%03d", radios.nav1Obs), 450, 407, true, NdColours::white);
     drawText("DME", 400, 387, false, NdColours::white);
-    const bool distanceShown = radios.nav1_has_dme_.get() != 0 && (!approach || radios.nav1ReceivesIls());
-    drawText(distanceShown ? dmeDistanceText(radios.nav1_dme_distance_.get()) : "----", 450, 387, true,
+    const bool distanceShown = radios.nav1HasDme != 0 && (!approach || radios.nav1ReceivesIls);
+    drawText(distanceShown ? dmeDistanceText(radios.nav1DmeDistance) : "----", 450, 387, true,
              NdColours::green);
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawActiveWaypointBox() {
-    const FMSPageManager& pages = fms_->page_manager_;
     useTextState();
-    const Corvane::Navigation::FlightRoute* route = pages.activeRouteOrNull();
-    const Corvane::Navigation::Waypoint* active = route != nullptr ? route->activeWaypoint() : nullptr;
+    const Corvane::Navigation::Waypoint* active =
+        inputs_.routes.active != nullptr ? inputs_.routes.active->activeWaypoint() : nullptr;
     if (active == nullptr) {
         drawText("----- Z", 400, 427, true, NdColours::white);
         drawText("---- NM", 400, 407, true, NdColours::white);
@@ -97,7 +94,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawActiveWaypointBox() {
     }
     drawText(active->id(), 400, 427, true, NdColours::magenta);
     drawText(waypointBoxTimeText(active->estimated_.overfly_time_.get()), 400, 407, true, NdColours::white);
-    const double distance = fms_->irs_.position()->distanceTo(active->position()).get();
+    const double distance = inputs_.irs.position.distanceTo(active->position()).get();
     drawText(waypointDistanceText(distance), 400, 387, true, NdColours::white);
 }
 
@@ -106,6 +103,5 @@ template void openGLND<Sablek::OverlayGauge>::drawWindText();
 template void openGLND<Sablek::OverlayGauge>::drawWindArrow();
 template void openGLND<Sablek::OverlayGauge>::drawNavRadioBox(bool);
 template void openGLND<Sablek::OverlayGauge>::drawActiveWaypointBox();
-template bool openGLND<Sablek::OverlayGauge>::windShown() const;
 
 } // namespace VorlundQ8

@@ -85,17 +85,16 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapCentered(int, int) {
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     const MapLayout& layout = centred ? centredLayout : expandedLayout;
-    const IRSSystem& irs = fms_->irs_;
-    const FMSPerformance& performance = fms_->performance_;
-    const IrsState state = irs.state();
-    const bool magnetic = irs.headingReference() == HeadingReference::Magnetic;
-    const float variation = irs.magnetic_variation_.get();
-    const float up = static_cast<float>(trackUpAngle());
+    const NdIrs& irs = inputs_.irs;
+    const IrsState state = irs.state;
+    const bool magnetic = irs.headingReference == HeadingReference::Magnetic;
+    const float variation = irs.magneticVariation;
+    const float up = static_cast<float>(inputs_.irs.trackUpDegrees());
     // The map layers turn with the scale; with a magnetic scale they are drawn in one more turn by
     // minus the variation, the projection being true north up.
     const float mapRotation = magnetic ? up - variation : up;
-    const bool polar = !centred && irs.inPolarRegion();
-    const bool descending = !centred && performance.vnav_phase_ == VnavPhase::Descent;
+    const bool polar = !centred && irs.polar;
+    const bool descending = !centred && inputs_.guidance.vnavPhase == VnavPhase::Descent;
     SymbolPoints active, displayed, modification;
 
     useLineState();
@@ -157,7 +156,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
         }
         if (centred) {
             useLineState();
-            if (efis_->wxr_) {
+            if (inputs_.efis.weather) {
                 setColour(NdColours::white);
                 drawCircle(ndCentreX, ndCentredAircraftY, weatherCircleRadius, automaticSegments);
             }
@@ -182,11 +181,11 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     useTextState();
     if (polar) {
         drawCenteredText("GRID", 359, 423, false, NdColours::white);
-        drawCenteredText(fieldText("%03d", irs.grid_trk_.value_), 359, 406, true, NdColours::white);
+        drawCenteredText(fieldText("%03d", irs.gridTrack), 359, 406, true, NdColours::white);
     }
     drawSpeedBox();
     drawWindText();
-    const double range = efis_->rangeNm();
+    const double range = inputs_.efis.rangeNm;
     if (centred) {
         const std::string quarter = quarterRangeText(range);
         drawRangeLabel(quarter, 282);
@@ -203,7 +202,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
     }
     // The deviation in feet beside the scale: outside the clip box, which would cut off its foot below
     // the scale.
-    const double error = performance.vertical_track_error_ft_;
+    const double error = inputs_.guidance.verticalTrackErrorFt;
     if (descending && std::fabs(error) > smallestDeviationShownFt)
         drawText(fieldText("%3d", static_cast<double>(static_cast<int>(std::fabs(error) / 10) * 10)), 458,
                  error > 0 ? 53 : 163, false, NdColours::white);
@@ -224,22 +223,21 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapMode(bool centred) {
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawMapRoutes(bool centred, float rotation, SymbolPoints& active, SymbolPoints& displayed,
                                         SymbolPoints& modification) {
-    const FMSPageManager& pages = fms_->page_manager_;
+    const NdRoutes& routes = inputs_.routes;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
-    if (const FlightRoute* activeRoute = pages.activeRouteOrNull()) {
-        const FlightRoute& route = *activeRoute;
-        drawRoute(centred, route, rotation, RouteKind::Active, active);
-        drawPseudoWaypoints(route, aircraftY);
+    if (routes.active != nullptr) {
+        drawRoute(centred, *routes.active, rotation, RouteKind::Active, active);
+        drawPseudoWaypoints(*routes.active, aircraftY);
     }
-    if (!pages.displaysActiveRoute())
-        drawRoute(centred, *pages.displayedRoute(), rotation, RouteKind::Inactive, displayed);
-    if (pages.mod_pending_)
-        drawRoute(centred, *pages.mod_route_, rotation, RouteKind::Modification, modification);
+    if (routes.inactive() != nullptr)
+        drawRoute(centred, *routes.inactive(), rotation, RouteKind::Inactive, displayed);
+    if (routes.modification != nullptr)
+        drawRoute(centred, *routes.modification, rotation, RouteKind::Modification, modification);
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
     useLineState();
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, fms_->performance_.cruise_altitude_ft_)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         drawPseudoWaypointCircle(static_cast<int>(map.x + ndCentreX), static_cast<int>(map.y + aircraftY));
     }
@@ -252,7 +250,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawVerticalDeviationScale(
     const float scale[] = {450, 158.5f, 458, 158.5f, 458, 118.5f, 450, 118.5f, 458, 118.5f, 458, 78.5f, 450, 78.5f};
     drawStrip(scale);
     const double share =
-        std::clamp(fms_->performance_.vertical_track_error_ft_ / -fullScaleDeviationFt, -1.0, 1.0);
+        std::clamp(inputs_.guidance.verticalTrackErrorFt / -fullScaleDeviationFt, -1.0, 1.0);
     const float y = static_cast<float>(deviationCentreY + deviationScalePixels * share);
     setColour(NdColours::magenta);
     const float pointer[] = {460, y, 468, y + 8, 476, y, 468, y - 8};
@@ -263,8 +261,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawVerticalDeviationScale(
 // The heading on the track-up scale: the triangle turned from the top by the drift.
 template <class GaugeBase> void openGLND<GaugeBase>::drawMapHeadingPointer(bool centred) {
     const MapLayout& layout = centred ? centredLayout : expandedLayout;
-    const IRSSystem& irs = fms_->irs_;
-    const double drift = normalisedDegrees(irs.mag_trk_.get()) - normalisedDegrees(irs.mag_hdg_.get());
+    const NdIrs& irs = inputs_.irs;
+    const double drift = normalisedDegrees(irs.magneticTrack) - normalisedDegrees(irs.magneticHeading);
     useLineState();
     setColour(NdColours::white);
     ScopedRotation pointerFrame(ndCentreX, layout.aircraftY, static_cast<float>(drift));
@@ -272,7 +270,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapHeadingPointer(bool 
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawWeatherArcs() {
-    if (!efis_->wxr_)
+    if (!inputs_.efis.weather)
         return;
     useLineState();
     setColour(NdColours::white);
@@ -289,8 +287,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawRangeLabel(const std::s
 // then the green name and the reference.
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const char* name) {
-    const IRSSystem& irs = fms_->irs_;
-    const IrsState state = irs.state();
+    const NdIrs& irs = inputs_.irs;
+    const IrsState state = irs.state;
     const int x = static_cast<int>(ndCentreX);
     if (state == IrsState::Nav)
         drawCenteredText(fieldText("%03d", upDegrees), x, y, true, NdColours::white);
@@ -301,8 +299,9 @@ void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const ch
     if (state == IrsState::Off)
         return;
     drawText(name, 197, y, false, NdColours::green);
-    if (const std::optional<HeadingReference> reference = irs.headingReference())
-        drawText(*reference == HeadingReference::Magnetic ? "MAG" : "TRU", 275, y, false, NdColours::green);
+    if (irs.headingReference)
+        drawText(*irs.headingReference == HeadingReference::Magnetic ? "MAG" : "TRU", 275, y, false,
+                 NdColours::green);
 }
 
 template void openGLND<Sablek::OverlayGauge>::drawMapExpanded(int, int);

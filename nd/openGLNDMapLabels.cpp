@@ -34,9 +34,9 @@ double trendSeconds(double rangeNm) { return rangeNm > 20 ? 90 : rangeNm > 10 ? 
 } // namespace
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centred) {
-    const double yawRate = fms_->irs_.yaw_rate_.get();
-    const double groundSpeed = fms_->irs_.groundSpeed();
-    const double range = efis_->rangeNm();
+    const double yawRate = inputs_.irs.yawRateDegreesPerSecond;
+    const double groundSpeed = inputs_.irs.groundSpeedKt;
+    const double range = inputs_.efis.rangeNm;
     const double turnRadiusNm = (360.0 / std::fabs(yawRate)) / secondsPerHour * groundSpeed / twoPi;
     const double pixelsPerRange = centred ? trendPixelsPerRangeCentred : trendPixelsPerRangeExpanded;
     const float radius = static_cast<float>(pixelsPerRange * turnRadiusNm / range);
@@ -56,16 +56,15 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
 // The projection is set for this frame first: the arc must not take the scale a previous frame or
 // another mode left.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool centred) {
-    const FMSPerformance& performance = fms_->performance_;
-    const double altitudeToGo = performance.mcpAltitude() - performance.pilot_altitude_.get();
-    const double verticalSpeed = performance.vertical_speed_.get();
+    const double altitudeToGo = inputs_.guidance.altitudeToGoFt;
+    const double verticalSpeed = inputs_.guidance.verticalSpeedFpm;
     if (!(std::fabs(altitudeToGo) > smallestAltitudeGapFt && std::fabs(verticalSpeed) > slowestVerticalSpeedFpm))
         return;
     const double minutes = altitudeToGo / verticalSpeed;
     if (!(minutes > 0))
         return;
     configureMapProjection(centred);
-    const double distanceNm = fms_->irs_.groundSpeed() * minutes / minutesPerHour;
+    const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
     useLineState();
     setColour(NdColours::green);
@@ -76,17 +75,16 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
                                           const SymbolPoints& modification, float rotation) {
-    const FMSPageManager& pages = fms_->page_manager_;
+    const NdRoutes& routes = inputs_.routes;
     useTextState();
-    if (pages.hasActiveRoute()) {
-        FlightRoute& route = *pages.activeRoute();
-        drawRouteLabelsOf(route, active, rotation, true, efis_->data_);
-        drawVerticalPointLabels(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
+    if (routes.active != nullptr) {
+        drawRouteLabelsOf(*routes.active, active, rotation, true, inputs_.efis.data);
+        drawVerticalPointLabels(*routes.active, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
     }
-    if (!pages.displaysActiveRoute())
-        drawRouteLabelsOf(*pages.displayedRoute(), displayed, rotation, false, efis_->data_);
-    if (pages.mod_pending_)
-        drawRouteLabelsOf(*pages.mod_route_, modification, rotation, false, efis_->data_);
+    if (routes.inactive() != nullptr)
+        drawRouteLabelsOf(*routes.inactive(), displayed, rotation, false, inputs_.efis.data);
+    if (routes.modification != nullptr)
+        drawRouteLabelsOf(*routes.modification, modification, rotation, false, inputs_.efis.data);
 }
 
 // The k-th waypoint with a symbol from the from-waypoint on takes the k-th symbol point; DATA adds the
@@ -116,7 +114,7 @@ void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const Symb
 
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, fms_->performance_.cruise_altitude_ft_)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         drawRotatedText(mark.name, static_cast<int>(map.x + ndCentreX), static_cast<int>(map.y + aircraftY),
                         rotation, labelDx, identDy, false, NdColours::green);

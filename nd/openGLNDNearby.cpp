@@ -52,9 +52,9 @@ template <class GaugeBase> template <class Visit> void openGLND<GaugeBase>::forE
             visit(symbol, kind);
         }
     };
-    walk(efis_->sta_, nearby_navaids_, NearbyKind::Station);
-    walk(efis_->arpt_, nearby_airports_, NearbyKind::Airport);
-    walk(efis_->wpt_ && efis_->rangeNm() < widestWaypointRangeNm, nearby_waypoints_, NearbyKind::Waypoint);
+    walk(inputs_.efis.stations, nearby_navaids_, NearbyKind::Station);
+    walk(inputs_.efis.airports, nearby_airports_, NearbyKind::Airport);
+    walk(inputs_.efis.waypoints && inputs_.efis.rangeNm < widestWaypointRangeNm, nearby_waypoints_, NearbyKind::Waypoint);
 }
 
 template <class GaugeBase> PixelPoint openGLND<GaugeBase>::mapPixel(const LatLonPair& position, bool centred) const {
@@ -64,10 +64,10 @@ template <class GaugeBase> PixelPoint openGLND<GaugeBase>::mapPixel(const LatLon
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbols(bool centred, float rotation) {
-    const double range = efis_->rangeNm();
-    const std::size_t count = (efis_->sta_ ? nearby_navaids_.size() : 0) +
-                              (efis_->arpt_ ? nearby_airports_.size() : 0) +
-                              (efis_->wpt_ && range < widestWaypointRangeNm ? nearby_waypoints_.size() : 0);
+    const double range = inputs_.efis.rangeNm;
+    const std::size_t count = (inputs_.efis.stations ? nearby_navaids_.size() : 0) +
+                              (inputs_.efis.airports ? nearby_airports_.size() : 0) +
+                              (inputs_.efis.waypoints && range < widestWaypointRangeNm ? nearby_waypoints_.size() : 0);
     excess_data_ = count > mostNearbySymbols;
     useLineState();
     setColour(NdColours::cyan);
@@ -88,17 +88,17 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbols(bool centred
         }
     });
 
-    const IRSSystem& irs = fms_->irs_;
-    const FMCRadios& radios = fms_->radios_;
-    const TunedStation stations[] = {radios.nav1Station(), radios.nav2Station()};
+    const NdIrs& irs = inputs_.irs;
+    const NdRadios& radios = inputs_.radios;
+    const TunedStation stations[] = {radios.nav1Station, radios.nav2Station};
     setColour(NdColours::white);
-    if (efis_->pos_) {
-        const PixelPoint gps = mapPixel(irs.gps_position_, centred);
-        const PixelPoint inertial = mapPixel(irs.inertial_position_, centred);
+    if (inputs_.efis.positions) {
+        const PixelPoint gps = mapPixel(irs.gpsPosition, centred);
+        const PixelPoint inertial = mapPixel(irs.inertialPosition, centred);
         drawGpsPositionSymbol(gps.x, gps.y, rotation);
         drawInertialPositionSymbol(inertial.x, inertial.y, rotation);
         setColour(NdColours::green);
-        const PixelPoint radio = mapPixel(irs.radio_position_, centred);
+        const PixelPoint radio = mapPixel(irs.radioPosition, centred);
         for (const TunedStation& station : stations) {
             if (!isValid(station))
                 continue;
@@ -128,16 +128,16 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbols(bool centred
 template <class GaugeBase>
 std::optional<typename openGLND<GaugeBase>::CourseLine> openGLND<GaugeBase>::selectedCourseLine(int receiver,
                                                                                                bool centred) const {
-    const FMCRadios& radios = fms_->radios_;
+    const NdRadios& radios = inputs_.radios;
     const bool second = receiver == 1;
-    const TuningMode mode = second ? radios.nav2_mode_ : radios.nav1_mode_;
-    const bool courseEntered = second ? radios.nav2_course_manual_ : radios.nav1_course_manual_;
+    const TuningMode mode = second ? radios.nav2Mode : radios.nav1Mode;
+    const bool courseEntered = second ? radios.nav2CourseEntered : radios.nav1CourseEntered;
     if (mode != TuningMode::Manual || !courseEntered)
         return std::nullopt;
-    const LatLonPair station = positionOf(second ? radios.nav2Station() : radios.nav1Station());
-    const float obs = (second ? radios.nav2_obs_ : radios.nav1_obs_).get();
-    const double course = normalisedDegrees(obs - fms_->irs_.magnetic_variation_.get());
-    const units::NauticalMiles length(2 * efis_->rangeNm());
+    const LatLonPair station = positionOf(second ? radios.nav2Station : radios.nav1Station);
+    const float obs = (second ? radios.nav2Obs : radios.nav1Obs);
+    const double course = normalisedDegrees(obs - inputs_.irs.magneticVariation);
+    const units::NauticalMiles length(2 * inputs_.efis.rangeNm);
     const double reverse = std::fmod(course + 180.0, 360.0);
     return CourseLine{
         mapPixel(Corvane::Navigation::destinationPoint(station, course * radiansPerDegree, length), centred),
@@ -151,10 +151,10 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMapSymbolLabels(bool ce
         drawRotatedText(symbol.id(), at.x, at.y, rotation, labelDx, labelDy, false, NdColours::cyan);
     });
 
-    const FMCRadios& radios = fms_->radios_;
-    const TunedStation stations[] = {radios.nav1Station(), radios.nav2Station()};
-    if (efis_->pos_) {
-        const LatLonPair radioPosition = fms_->irs_.radio_position_;
+    const NdRadios& radios = inputs_.radios;
+    const TunedStation stations[] = {radios.nav1Station, radios.nav2Station};
+    if (inputs_.efis.positions) {
+        const LatLonPair radioPosition = inputs_.irs.radioPosition;
         const PixelPoint radio = mapPixel(radioPosition, centred);
         for (const TunedStation& station : stations) {
             if (!isValid(station))

@@ -35,10 +35,7 @@ const Waypoint* shownWaypoint(const FlightRoute& route) {
 } // namespace
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
-    const FMSPageManager& pages = fms_->page_manager_;
-    const bool hasActive = pages.hasActiveRoute();
-    const bool showsActive = pages.displaysActiveRoute();
-    const FlightRoute& displayedRoute = *pages.displayedRoute();
+    const NdRoutes& routes = inputs_.routes;
     SymbolPoints active, displayed, modification;
 
     this->setGraphicsState(0, 0, 0, 1, 1, 0, 0);
@@ -52,28 +49,27 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 276, 168, automaticSegments);
 
     // Without a waypoint to show the map stays where it was.
-    const Waypoint* centre = shownWaypoint(displayedRoute);
-    if (showsActive && pages.mod_pending_ && shownWaypoint(*pages.mod_route_) != nullptr)
-        centre = shownWaypoint(*pages.mod_route_);
+    const Waypoint* centre = shownWaypoint(*routes.shown);
+    if (routes.shownIsActive && routes.modification != nullptr && shownWaypoint(*routes.modification) != nullptr)
+        centre = shownWaypoint(*routes.modification);
     if (centre != nullptr)
-        projection_.configure(centre->position(), efis_->rangeNm(), planPixelsPerRange);
+        projection_.configure(centre->position(), inputs_.efis.rangeNm, planPixelsPerRange);
 
     {
         ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
-        if (hasActive) {
-            const FlightRoute& route = fms_->activeRoute();
-            drawRoute(true, route, 0.0f, RouteKind::Active, active);
-            drawPseudoWaypoints(route, ndCentredAircraftY);
+        if (routes.active != nullptr) {
+            drawRoute(true, *routes.active, 0.0f, RouteKind::Active, active);
+            drawPseudoWaypoints(*routes.active, ndCentredAircraftY);
         }
-        if (!showsActive)
-            drawRoute(true, displayedRoute, 0.0f, RouteKind::Inactive, displayed);
-        if (pages.mod_pending_)
-            drawRoute(true, *pages.mod_route_, 0.0f, RouteKind::Modification, modification);
+        if (routes.inactive() != nullptr)
+            drawRoute(true, *routes.inactive(), 0.0f, RouteKind::Inactive, displayed);
+        if (routes.modification != nullptr)
+            drawRoute(true, *routes.modification, 0.0f, RouteKind::Modification, modification);
         useLineState();
         setColour(NdColours::white);
-        const MapPoint aircraft = projection_.projectPosition(*fms_->irs_.position());
+        const MapPoint aircraft = projection_.projectPosition(inputs_.irs.position);
         drawAirplaneSymbol(static_cast<int>(aircraft.x + ndCentreX), static_cast<int>(aircraft.y + ndCentredAircraftY),
-                           -static_cast<float>(normalisedDegrees(fms_->irs_.true_hdg_.get())));
+                           -static_cast<float>(normalisedDegrees(inputs_.irs.trueHeading)));
     }
 
     useTextState();
@@ -82,7 +78,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     drawCenteredText("S", static_cast<int>(ndCentreX), southLetterY, true, NdColours::green);
     drawText("W", 20, 195, true, NdColours::green);
     drawText("E", 470, 195, true, NdColours::green);
-    const double range = efis_->rangeNm();
+    const double range = inputs_.efis.rangeNm;
     const std::string quarter = quarterRangeText(range), half = fieldText("%d", range / 2);
     drawCenteredText(quarter, static_cast<int>(ndCentreX), 103, false, NdColours::white);
     drawCenteredText(quarter, static_cast<int>(ndCentreX), 283, false, NdColours::white);
@@ -90,15 +86,14 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     drawCenteredText(half, static_cast<int>(ndCentreX), 373, false, NdColours::white);
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
-    if (hasActive) {
-        const FlightRoute& route = fms_->activeRoute();
-        drawRouteLabelsOf(route, active, 0.0f, true, false);
-        drawVerticalPointLabels(route, ndCentredAircraftY, 0.0f);
+    if (routes.active != nullptr) {
+        drawRouteLabelsOf(*routes.active, active, 0.0f, true, false);
+        drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
     }
-    if (pages.mod_pending_)
-        drawRouteLabelsOf(*pages.mod_route_, modification, 0.0f, false, false);
-    if (!showsActive)
-        drawRouteLabelsOf(displayedRoute, displayed, 0.0f, false, false);
+    if (routes.modification != nullptr)
+        drawRouteLabelsOf(*routes.modification, modification, 0.0f, false, false);
+    if (routes.inactive() != nullptr)
+        drawRouteLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
 }
 
 template void openGLND<Sablek::OverlayGauge>::drawPlan(int, int);

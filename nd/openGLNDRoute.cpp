@@ -116,8 +116,8 @@ void openGLND<GaugeBase>::drawRoute(bool centred, const FlightRoute& route, floa
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircraftY, float rotation) {
-    const PageFix& fixPage = fms_->page_manager_.fix_page_;
-    const float variation = fms_->irs_.magnetic_variation_.get();
+    const PageFix& fixPage = *inputs_.fixPage;
+    const float variation = inputs_.irs.magneticVariation;
     auto screen = [&](const LatLonPair& position) {
         const MapPoint map = projection_.projectPosition(position);
         return ScreenPoint{static_cast<float>(map.x + ndCentreX), static_cast<float>(map.y + aircraftY)};
@@ -319,9 +319,9 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawArcLeg(const Waypoint& 
 template <class GaugeBase>
 void openGLND<GaugeBase>::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& fix, float aircraftY) {
     const Corvane::Navigation::HMHoldingToManualTermination& hold = *waypoint.asHold();
-    const float scale = holdingPatternScale(efis_->rangeNm());
+    const float scale = holdingPatternScale(inputs_.efis.rangeNm);
     ScopedTranslation at(static_cast<float>(fix.x + ndCentreX), static_cast<float>(fix.y + aircraftY));
-    glRotatef(fms_->irs_.magnetic_variation_.get() - static_cast<float>(hold.holding_out_track_), 0.0f, 0.0f, 1.0f);
+    glRotatef(inputs_.irs.magneticVariation - static_cast<float>(hold.holding_out_track_), 0.0f, 0.0f, 1.0f);
     glScalef(hold.is_left_holding_ ? scale : -scale, scale, 1.0f);
     drawArcSixteenths(holdTurnCentreX, 0, holdBox, holdBox, 0, -halfTurnSixteenths);
     drawLine(holdStraightX, 0.0f, holdStraightX, static_cast<float>(holdStraightLength));

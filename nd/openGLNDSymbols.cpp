@@ -160,7 +160,7 @@ void openGLND<GaugeBase>::drawRunway(const Corvane::Navigation::Runway& runway, 
         const float extension = extendedCentreLineNm * scale;
         const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
         ScopedTranslation threshold(ndCentreX + static_cast<float>(x), static_cast<float>(y) + aircraftY);
-        glRotatef(fms_->irs_.magnetic_variation_.get() - static_cast<float>(runway.hdg_), 0.0f, 0.0f, 1.0f);
+        glRotatef(inputs_.irs.magneticVariation - static_cast<float>(runway.hdg_), 0.0f, 0.0f, 1.0f);
         const float edges[] = {-runwayHalfWidthPixels, 0, -runwayHalfWidthPixels, length,
                                runwayHalfWidthPixels,  0, runwayHalfWidthPixels,  length};
         drawSegments(edges);
