@@ -5,8 +5,6 @@
 #include "core/systems/NavaidFilters.h"
 #include "nd/NdDrawScopes.h"
 #include "navdb/PositionLookups.h"
-#include "util/AircraftPath.h"
-#include "util/graphics/FontCache.h"
 
 namespace VorlundQ8 {
 
@@ -15,10 +13,6 @@ using Sablek::DataRefCore;
 
 namespace {
 
-constexpr const char* fontFile = "/plugins/Orlavex/Resources/ArialNarrowBold.ttf";
-constexpr int largeFontPixels = 17;
-constexpr int smallFontPixels = 14;
-constexpr int loadFontFlag = 1;
 constexpr double initialRangeNm = 100;
 // Airports whose longest runway is shorter are not drawn.
 constexpr double shortestAirportRunwayMetres = 2000;
@@ -36,26 +30,15 @@ bool nearbyListStale(double rangeNm, double listRangeNm, const LatLonPair& listO
 template <class GaugeBase>
 openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
     : GaugeBase(450, 450, 500, 450, 505, 2048, 500, 450, 0, 0, -1, false, true, true, true, false, 1.0f, false),
-      fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm), fonts_(fonts),
+      fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm),
       power_("powerM", DataRefCore::ReadOnly, true),
-      avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly),
+      avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
       nearby_waypoints_origin_(fms->irs_.gps_position_), nearby_airports_origin_(fms->irs_.gps_position_),
       nearby_navaids_origin_(fms->irs_.gps_position_) {
-    const std::string font = Sablek::aircraftRelativePath(fontFile);
-    font_large_ = fonts_->loadFont(font, 0, nullptr, largeFontPixels, loadFontFlag);
-    try {
-        font_small_ = fonts_->loadFont(font, 0, nullptr, smallFontPixels, loadFontFlag);
-    } catch (...) {
-        fonts_->releaseFont(font_large_);
-        throw;
-    }
     this->setPopupVisible(false);
 }
 
-template <class GaugeBase> openGLND<GaugeBase>::~openGLND() {
-    fonts_->releaseFont(font_large_);
-    fonts_->releaseFont(font_small_);
-}
+template <class GaugeBase> openGLND<GaugeBase>::~openGLND() = default;
 
 template <class GaugeBase> bool openGLND<GaugeBase>::update() {
     guard_.run("navigation display lists", [&] { refreshNearbyLists(); });
@@ -99,10 +82,6 @@ template <class GaugeBase> void openGLND<GaugeBase>::refreshNearbyLists() {
 template <class GaugeBase> bool openGLND<GaugeBase>::isPowered() const {
     return power_.get() >= 1.0f && avionics_on_.get() >= 1;
 }
-
-template <class GaugeBase> void openGLND<GaugeBase>::useLineState() { this->setGraphicsState(0, 0, 0, 0, 1, 0, 0); }
-
-template <class GaugeBase> void openGLND<GaugeBase>::useTextState() { this->setGraphicsState(0, 1, 0, 1, 1, 0, 0); }
 
 template <class GaugeBase> void openGLND<GaugeBase>::draw(int left, int top, int, int) {
     drawPowered([&] { drawMode(left, top); });

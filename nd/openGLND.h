@@ -5,10 +5,12 @@
 // refreshes as the aircraft moves, it reads what it shows from the FMS once as each frame begins
 // (NdInputs) and draws every layer of the frame from that reading.
 //
-// The members are spread over one source file per concern: the frame (openGLND.cpp), text and
-// symbols (openGLNDSymbols.cpp), the compass cards (openGLNDCompass.cpp), the information boxes
-// (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and range arcs and the
-// route labels (openGLNDMapLabels.cpp) and the display modes (openGLNDModes.cpp).
+// Texts and symbols are drawn on the canvas (NdCanvas), which holds the fonts. The members are spread
+// over one source file per concern: the frame (openGLND.cpp), the compass cards (openGLNDCompass.cpp),
+// the information boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend
+// and range arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp), the
+// nearby symbols (openGLNDNearby.cpp) and the modes (openGLNDAppVor.cpp, openGLNDMap.cpp,
+// openGLNDPlan.cpp).
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -16,9 +18,11 @@
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 #include "nd/MapProjection.h"
-#include "nd/NdInputs.h"
+#include "nd/NdCanvas.h"
 #include "nd/NdColours.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdGeometry.h"
+#include "nd/NdInputs.h"
 #include "nd/RouteSymbols.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -30,7 +34,6 @@
 
 namespace Sablek {
 class FontCache;
-struct Font;
 } // namespace Sablek
 
 namespace Corvane::Navigation {
@@ -42,11 +45,6 @@ namespace VorlundQ8 {
 
 class FMS;
 class EfisControlPanel;
-
-// Where the aircraft sits on the texture.
-constexpr float ndCentreX = 250.0f;
-constexpr float ndExpandedAircraftY = 93.5f;
-constexpr float ndCentredAircraftY = 200.0f;
 
 template <class GaugeBase> class openGLND : public GaugeBase {
 public:
@@ -66,9 +64,9 @@ public:
 
     // "powerM" and the avionics switch both on.
     bool isPowered() const;
-    // The graphics states of the layers: lines without texture, text with one texture unit.
-    void useLineState();
-    void useTextState();
+    // The canvas's graphics states.
+    void useLineState() { canvas_.useLineState(); }
+    void useTextState() { canvas_.useTextState(); }
 
     // ---- display modes
     void drawAppVorExpanded(int left, int top, bool approach);
@@ -80,35 +78,37 @@ public:
     // range spanning 320 pixels centred or 314 expanded.
     void configureMapProjection(bool centred);
 
-    // ---- text: the baseline of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
-    void drawText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
-                  float alpha);
-    void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour);
-    void drawCenteredText(const std::string& text, int x, int y, bool large, float red, float green, float blue,
-                          float alpha);
-    void drawCenteredText(const std::string& text, int x, int y, bool large, const NdColour& colour);
-    // The text at (x + dx, y + dy) in a frame turned by minus the rotation about (x, y): a label turning
-    // with the map stays upright.
+    // ---- text and symbols: the canvas's (NdCanvas)
+    void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
+        canvas_.drawText(text, x, y, large, colour);
+    }
+    void drawCenteredText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
+        canvas_.drawCenteredText(text, x, y, large, colour);
+    }
     void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
-                         float red, float green, float blue, float alpha);
-    void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
-                         const NdColour& colour);
-    // Width of the text as drawn, in pixels.
-    float textWidth(const std::string& text, bool large) const;
-
-    // ---- symbols, in the caller's colour unless stated, upright on a map turned by the rotation
-    void drawWaypointStar(int x, int y, float rotation);
-    void drawWaypointTriangle(int x, int y, float rotation);
-    void drawInertialPositionSymbol(int x, int y, float rotation);
-    void drawGpsPositionSymbol(int x, int y, float rotation);
-    void drawNavaidSymbol(int x, int y, float rotation, bool hexagon, bool ears, bool circle);
-    // Turned by plus the rotation: the nose points along it.
-    void drawAirplaneSymbol(int x, int y, float rotation);
-    // Green.
-    void drawPseudoWaypointCircle(int x, int y);
-    // White edges and dashed extended centre lines from the projected threshold; then the colour and
-    // dashes of the route kind for what the caller draws next.
-    void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind, bool centred);
+                         const NdColour& colour) {
+        canvas_.drawRotatedText(text, x, y, rotation, dx, dy, large, colour);
+    }
+    float textWidth(const std::string& text, bool large) const { return canvas_.textWidth(text, large); }
+    void drawWaypointStar(int x, int y, float rotation) { canvas_.drawWaypointStar(x, y, rotation); }
+    void drawWaypointTriangle(int x, int y, float rotation) { canvas_.drawWaypointTriangle(x, y, rotation); }
+    void drawInertialPositionSymbol(int x, int y, float rotation) {
+        canvas_.drawInertialPositionSymbol(x, y, rotation);
+    }
+    void drawGpsPositionSymbol(int x, int y, float rotation) {
+        canvas_.drawGpsPositionSymbol(x, y, rotation);
+    }
+    void drawNavaidSymbol(int x, int y, float rotation, bool hexagon, bool ears, bool circle) {
+        canvas_.drawNavaidSymbol(x, y, rotation, hexagon, ears, circle);
+    }
+    void drawAirplaneSymbol(int x, int y, float rotation) { canvas_.drawAirplaneSymbol(x, y, rotation); }
+    void drawPseudoWaypointCircle(int x, int y) { canvas_.drawPseudoWaypointCircle(x, y); }
+    // The runway at the projected threshold on this frame's map and variation.
+    void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind,
+                    bool centred) {
+        canvas_.drawRunway(runway, x, y, kind, centred ? ndCentredAircraftY : ndExpandedAircraftY,
+                           projection_.scale_, inputs_.irs.magneticVariation);
+    }
 
     // ---- compass: the direction at the top of the scale (degrees) and the scale turned by it
     double headingUpAngle() const;
@@ -139,8 +139,8 @@ public:
     // ---- map layers
     // One flight plan: the FIX INFO overlays, the waypoint symbols (their screen points into `points`),
     // the path with its turns, arc legs, procedure turns, holds and runways, and the active runways.
-    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation, RouteKind kind,
-                   SymbolPoints& points);
+    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
+                   RouteKind kind, SymbolPoints& points);
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
     void drawMapSymbols(bool centred, float rotation);
@@ -149,11 +149,9 @@ public:
     FMS* fms_;
     EfisControlPanel* efis_;
     MapProjection projection_;
-    Sablek::FontCache* fonts_;
-    Sablek::Font* font_large_ = nullptr;
-    Sablek::Font* font_small_ = nullptr;
     Sablek::DataRef<float> power_;
     Sablek::DataRef<int> avionics_on_;
+    NdCanvas canvas_;
     std::vector<Corvane::Navigation::Waypoint> nearby_waypoints_;
     double nearby_waypoints_range_ = 0;
     Corvane::Navigation::LatLonPair nearby_waypoints_origin_;
@@ -189,12 +187,14 @@ private:
     // altitude and time below each but the from-waypoint's.
     void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
                            float rotation, bool active, bool data);
-    void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation);
+    void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY,
+                                 float rotation);
     // The route layer's parts.
     void drawFixOverlays(float aircraftY, float rotation);
     void drawRouteSymbols(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation,
                           RouteKind kind, SymbolPoints& points);
-    void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind, bool centred);
+    void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind,
+                       bool centred);
     void drawActiveRunways(const Corvane::Navigation::FlightRoute& route, RouteKind kind, bool centred);
     // The turn at a waypoint, from where it begins on the path in to where the leg after it starts.
     void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint,
@@ -202,7 +202,8 @@ private:
                      const Corvane::Navigation::LatLonPair& begins,
                      const Corvane::Navigation::LatLonPair& nextPosition, float aircraftY);
     void drawArcLeg(const Corvane::Navigation::Waypoint& waypoint, float aircraftY);
-    void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix, float aircraftY);
+    void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix,
+                            float aircraftY);
     // The nearby layers' shared walk: at most 100 symbols, stations, airports, then waypoints (below
     // 80 NM), each list while its layer is on.
     enum class NearbyKind { Station, Airport, Waypoint };
@@ -240,7 +241,6 @@ private:
     void drawReceiver(int pointerSwitch, const ReceiverPlace& place, const std::string& vorStation,
                       const std::string& dmeDistance, const std::string& adfStation);
     void drawPositionSource();
-    const Sablek::Font* fontOf(bool large) const { return large ? font_large_ : font_small_; }
 
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.
