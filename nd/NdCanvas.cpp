@@ -63,6 +63,10 @@ void NdCanvas::useTextState() {
     XPLMSetGraphicsState(0, 1, 0, 1, 1, 0, 0);
 }
 
+void NdCanvas::useAlphaTestedLineState() {
+    XPLMSetGraphicsState(0, 0, 0, 1, 1, 0, 0);
+}
+
 // ---- text
 
 // The display's coordinates give the baseline of the text, as the font cache draws it: a text placed

@@ -31,6 +31,8 @@ public:
     // The graphics states of the layers: lines without texture, text with one texture unit.
     void useLineState();
     void useTextState();
+    // Lines with alpha testing, as the plan draws.
+    void useAlphaTestedLineState();
 
     // ---- text: the baseline of the text at y; "large" is the 17-pixel font, otherwise the 14-pixel one
     void drawText(const std::string& text, int x, int y, bool large, float red, float green, float blue,

@@ -1,4 +1,6 @@
-// NdGeometry: where the pictures of the navigation display sit on its 500 x 450 texture.
+// NdGeometry: where the pictures of the navigation display sit on its 500 x 450 texture, and what
+// differs between the expanded form of the APP, VOR and MAP modes (aircraft near the bottom under a
+// compass arc) and their centred form (aircraft in the middle of a full rose).
 #pragma once
 
 namespace VorlundQ8 {
@@ -7,5 +9,69 @@ namespace VorlundQ8 {
 constexpr float ndCentreX = 250.0f;
 constexpr float ndExpandedAircraftY = 93.5f;
 constexpr float ndCentredAircraftY = 200.0f;
+
+// A clip box in texture pixels.
+struct NdClipBox {
+    int x, y, width, height;
+};
+
+struct NdGeometry {
+    bool centred;
+    float aircraftY;
+    // The map's pixels for the EFIS range.
+    int pixelsPerRange;
+    NdClipBox mapClip;
+    // The heading or track readout: the bottom of its box and its text's baseline.
+    float readoutBoxBottom;
+    int readoutY;
+    // The yellow MAP flag without the IRS in NAV: its box and its text's baseline.
+    float mapFlagBox[8];
+    int mapFlagY;
+    // The rose's labels go over the needles and the map; the arc's under them.
+    bool compassLabelsOnTop;
+    // The range labels: a quarter of the range at two places on the rose, half of it on the arc.
+    bool quarterRangeLabels;
+    int rangeLabelYs[2];
+    int rangeLabelCount;
+    // The weather radar's range arcs ahead (expanded) or its circle (centred).
+    bool weatherArcs;
+
+    static const NdGeometry& expanded();
+    static const NdGeometry& centredForm();
+};
+
+inline const NdGeometry& NdGeometry::expanded() {
+    static const NdGeometry geometry{false,
+                                     ndExpandedAircraftY,
+                                     314,
+                                     {0, 55, 500, 350},
+                                     415,
+                                     420,
+                                     {230, 295, 275, 295, 275, 320, 230, 320},
+                                     300,
+                                     false,
+                                     false,
+                                     {252, 0},
+                                     1,
+                                     true};
+    return geometry;
+}
+
+inline const NdGeometry& NdGeometry::centredForm() {
+    static const NdGeometry geometry{true,
+                                     ndCentredAircraftY,
+                                     320,
+                                     {50, 40, 400, 320},
+                                     370,
+                                     375,
+                                     {230, 225, 275, 225, 275, 250, 230, 250},
+                                     230,
+                                     true,
+                                     true,
+                                     {282, 105},
+                                     2,
+                                     false};
+    return geometry;
+}
 
 } // namespace VorlundQ8

@@ -19,6 +19,8 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
+using Corvane::IrsState;
+
 class FMS;
 class IRSSystem;
 class FMCRadios;
@@ -26,7 +28,7 @@ class PageFix;
 
 // The IRS as the display shows it, each value in the type the IRS gives it.
 struct NdIrs {
-    Corvane::IrsState state = Corvane::IrsState::Off;
+    IrsState state = IrsState::Off;
     // None when the dataref names neither reference.
     std::optional<HeadingReference> headingReference;
     float magneticHeading = 0, trueHeading = 0, magneticTrack = 0;
@@ -76,8 +78,8 @@ struct NdEfis {
     NdMode mode = NdMode::Approach;
     bool centred = false;
     double rangeNm = 0;
-    bool stations = false, waypoints = false, airports = false, weather = false, data = false, positions = false,
-         traffic = false;
+    bool stations = false, waypoints = false, airports = false, weather = false, data = false,
+         positions = false, traffic = false;
     int leftPointerSwitch = 0, rightPointerSwitch = 0;
     int transponderMode = 0;
 

@@ -5,12 +5,13 @@
 // refreshes as the aircraft moves, it reads what it shows from the FMS once as each frame begins
 // (NdInputs) and draws every layer of the frame from that reading.
 //
-// Texts and symbols are drawn on the canvas (NdCanvas), which holds the fonts. The members are spread
-// over one source file per concern: the frame (openGLND.cpp), the compass cards (openGLNDCompass.cpp),
-// the information boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend
-// and range arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp), the
-// nearby symbols (openGLNDNearby.cpp) and the modes (openGLNDAppVor.cpp, openGLNDMap.cpp,
-// openGLNDPlan.cpp).
+// Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
+// pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
+// the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers, which this
+// class implements over one source file per layer: the compass cards (openGLNDCompass.cpp), the
+// readouts and boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and
+// range arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the
+// nearby symbols (openGLNDNearby.cpp); the frame is openGLND.cpp.
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -18,11 +19,15 @@
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 #include "nd/MapProjection.h"
+#include "nd/NdAppVorMode.h"
 #include "nd/NdCanvas.h"
 #include "nd/NdColours.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
+#include "nd/NdLayers.h"
+#include "nd/NdMapMode.h"
+#include "nd/NdPlanMode.h"
 #include "nd/RouteSymbols.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -46,7 +51,7 @@ namespace VorlundQ8 {
 class FMS;
 class EfisControlPanel;
 
-template <class GaugeBase> class openGLND : public GaugeBase {
+template <class GaugeBase> class openGLND : public GaugeBase, private NdLayers {
 public:
     // A dataref that cannot be set up, or a font that cannot be read, leaves as its exception. The
     // pop-up starts hidden.
@@ -68,15 +73,19 @@ public:
     void useLineState() { canvas_.useLineState(); }
     void useTextState() { canvas_.useTextState(); }
 
-    // ---- display modes
-    void drawAppVorExpanded(int left, int top, bool approach);
-    void drawAppVorCentered(int left, int top, bool approach);
-    void drawMapExpanded(int left, int top);
-    void drawMapCentered(int left, int top);
-    void drawPlan(int left, int top);
+    // ---- display modes: the mode pictures over the layers below
+    void drawAppVorExpanded(int, int, bool approach) {
+        NdAppVorMode(canvas_, inputs_, *this).draw(NdGeometry::expanded(), approach);
+    }
+    void drawAppVorCentered(int, int, bool approach) {
+        NdAppVorMode(canvas_, inputs_, *this).draw(NdGeometry::centredForm(), approach);
+    }
+    void drawMapExpanded(int, int) { NdMapMode(canvas_, inputs_, *this).draw(NdGeometry::expanded()); }
+    void drawMapCentered(int, int) { NdMapMode(canvas_, inputs_, *this).draw(NdGeometry::centredForm()); }
+    void drawPlan(int, int) { NdPlanMode(canvas_, inputs_, *this, projection_).draw(); }
     // The projection of the MAP modes for this frame: about the IRS's selected position, the EFIS
     // range spanning 320 pixels centred or 314 expanded.
-    void configureMapProjection(bool centred);
+    void configureMapProjection(bool centred) override;
 
     // ---- text and symbols: the canvas's (NdCanvas)
     void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
@@ -123,28 +132,33 @@ public:
     void drawHeadingBugCentered();
     void drawBearingPointersExpanded();
     void drawBearingPointersCentered();
+    // The same for the form of the geometry.
+    void drawCompassScale(const NdGeometry& geometry) override;
+    void drawCompassLabels(const NdGeometry& geometry) override;
+    void drawBearingPointers(const NdGeometry& geometry) override;
+    void drawHeadingBug(const NdGeometry& geometry) override;
 
     // ---- information boxes and annunciations
-    void drawSpeedBox();
-    void drawWindText();
-    void drawWindArrow();
-    void drawNavRadioBox(bool approach);
-    void drawActiveWaypointBox();
-    void drawAnnunciations();
-    void drawTrendVector(bool centred);
-    void drawAltitudeRangeArc(bool centred);
+    void drawSpeedBox() override;
+    void drawWindText() override;
+    void drawWindArrow() override;
+    void drawNavRadioBox(bool approach) override;
+    void drawActiveWaypointBox() override;
+    void drawAnnunciations() override;
+    void drawTrendVector(bool centred) override;
+    void drawAltitudeRangeArc(bool centred) override;
     void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
-                         const SymbolPoints& modification, float rotation);
+                         const SymbolPoints& modification, float rotation) override;
 
     // ---- map layers
     // One flight plan: the FIX INFO overlays, the waypoint symbols (their screen points into `points`),
     // the path with its turns, arc legs, procedure turns, holds and runways, and the active runways.
     void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
-                   RouteKind kind, SymbolPoints& points);
+                   RouteKind kind, SymbolPoints& points) override;
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
-    void drawMapSymbols(bool centred, float rotation);
-    void drawMapSymbolLabels(bool centred, float rotation);
+    void drawMapSymbols(bool centred, float rotation) override;
+    void drawMapSymbolLabels(bool centred, float rotation) override;
 
     FMS* fms_;
     EfisControlPanel* efis_;
@@ -180,15 +194,15 @@ protected:
 private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
-    void drawCompassLabels(float centreX, float centreY, float labelY);
-    void drawHeadingBug(bool centred);
+    void drawCompassLabelsAbout(float centreX, float centreY, float labelY);
+    void drawHeadingBugOf(bool centred);
     void drawBearingPointer(bool centred, bool right);
     // The idents (the active waypoint's magenta on the active route) and, with `data`, the predicted
     // altitude and time below each but the from-waypoint's.
     void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
-                           float rotation, bool active, bool data);
+                           float rotation, bool active, bool data) override;
     void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY,
-                                 float rotation);
+                                 float rotation) override;
     // The route layer's parts.
     void drawFixOverlays(float aircraftY, float rotation);
     void drawRouteSymbols(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation,
@@ -217,19 +231,11 @@ private:
         float obsDegrees;
     };
     std::optional<CourseLine> selectedCourseLine(int receiver, bool centred) const;
-    // The picture parts of the modes.
-    void drawMapMode(bool centred);
-    void drawMapRoutes(bool centred, float rotation, SymbolPoints& active, SymbolPoints& displayed,
-                       SymbolPoints& modification);
     // Circles at the active route's T/C, FL100, S/C and T/D ahead.
-    void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY);
-    void drawVerticalDeviationScale();
-    void drawMapHeadingPointer(bool centred);
-    void drawWeatherArcs();
-    void drawRangeLabel(const std::string& text, int y);
-    void drawDirectionReadout(int y, double upDegrees, const char* name);
-    void drawGlideSlope(bool centred, bool tuned);
-    void drawAppVorFlags(bool approach, bool tuned, int mapFlagY);
+    void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY) override;
+    void drawWeatherArcs() override;
+    void drawRangeLabel(const std::string& text, int y) override;
+    void drawDirectionReadout(int y, double upDegrees, const char* name) override;
     // Where a bearing-pointer receiver's legend goes.
     struct ReceiverPlace {
         const char* vorName;

@@ -16,7 +16,7 @@ namespace VorlundQ8 {
 namespace {
 
 constexpr float expandedArcRadius = 312.0f;
-constexpr float expandedArcShiftX = ndCentreX - expandedArcRadius;         // -62
+constexpr float expandedArcShiftX = ndCentreX - expandedArcRadius;           // -62
 constexpr float expandedArcShiftY = ndExpandedAircraftY - expandedArcRadius; // -218.5
 constexpr float expandedLabelY = 589.0f;
 constexpr float centredLabelY = 330.0f;
@@ -57,7 +57,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassArcExpanded() {
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsExpanded() {
     ScopedTranslation arcFrame(expandedArcShiftX, expandedArcShiftY);
-    drawCompassLabels(expandedArcRadius, expandedArcRadius, expandedLabelY);
+    drawCompassLabelsAbout(expandedArcRadius, expandedArcRadius, expandedLabelY);
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassRoseCentered() {
@@ -70,12 +70,12 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawCompassRoseCentered() {
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabelsCentered() {
-    drawCompassLabels(ndCentreX, ndCentredAircraftY, centredLabelY);
+    drawCompassLabelsAbout(ndCentreX, ndCentredAircraftY, centredLabelY);
 }
 
 // Tens of degrees every 30 degrees, only with the IRS in NAV.
 template <class GaugeBase>
-void openGLND<GaugeBase>::drawCompassLabels(float centreX, float centreY, float labelY) {
+void openGLND<GaugeBase>::drawCompassLabelsAbout(float centreX, float centreY, float labelY) {
     if (inputs_.irs.state != IrsState::Nav)
         return;
     useTextState();
@@ -88,15 +88,38 @@ void openGLND<GaugeBase>::drawCompassLabels(float centreX, float centreY, float 
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBugExpanded() {
-    drawHeadingBug(false);
+    drawHeadingBugOf(false);
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBugCentered() {
-    drawHeadingBug(true);
+    drawHeadingBugOf(true);
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawCompassScale(const NdGeometry& geometry) {
+    if (geometry.centred)
+        drawCompassRoseCentered();
+    else
+        drawCompassArcExpanded();
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawCompassLabels(const NdGeometry& geometry) {
+    if (geometry.centred)
+        drawCompassLabelsCentered();
+    else
+        drawCompassLabelsExpanded();
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawBearingPointers(const NdGeometry& geometry) {
+    drawBearingPointer(geometry.centred, false);
+    drawBearingPointer(geometry.centred, true);
+}
+
+template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBug(const NdGeometry& geometry) {
+    drawHeadingBugOf(geometry.centred);
 }
 
 // The marker at the MCP heading or track, and a dashed line from it to the aircraft.
-template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBug(bool centred) {
+template <class GaugeBase> void openGLND<GaugeBase>::drawHeadingBugOf(bool centred) {
     const float centreY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     useLineState();
     ScopedRotation markerFrame(ndCentreX, centreY, -inputs_.guidance.mcpHeading);
@@ -153,8 +176,12 @@ template void openGLND<Sablek::OverlayGauge>::drawHeadingBugExpanded();
 template void openGLND<Sablek::OverlayGauge>::drawHeadingBugCentered();
 template void openGLND<Sablek::OverlayGauge>::drawBearingPointersExpanded();
 template void openGLND<Sablek::OverlayGauge>::drawBearingPointersCentered();
-template void openGLND<Sablek::OverlayGauge>::drawCompassLabels(float, float, float);
-template void openGLND<Sablek::OverlayGauge>::drawHeadingBug(bool);
+template void openGLND<Sablek::OverlayGauge>::drawCompassLabelsAbout(float, float, float);
+template void openGLND<Sablek::OverlayGauge>::drawHeadingBugOf(bool);
+template void openGLND<Sablek::OverlayGauge>::drawCompassScale(const NdGeometry&);
+template void openGLND<Sablek::OverlayGauge>::drawCompassLabels(const NdGeometry&);
+template void openGLND<Sablek::OverlayGauge>::drawBearingPointers(const NdGeometry&);
+template void openGLND<Sablek::OverlayGauge>::drawHeadingBug(const NdGeometry&);
 template void openGLND<Sablek::OverlayGauge>::drawBearingPointer(bool, bool);
 
 } // namespace VorlundQ8

@@ -1,5 +1,6 @@
 // The readouts around the compass: ground and true airspeed with the alignment countdown, the wind,
-// the VOR/ILS receiver box of the APP and VOR modes and the active-waypoint box of the MAP modes.
+// the VOR/ILS receiver box of the APP and VOR modes, the active-waypoint box of the MAP modes, the
+// heading or track readout, the range labels and the weather arcs.
 #include "nd/openGLND.h"
 
 #include "core/FMS.h"
@@ -20,6 +21,8 @@ constexpr double lightestWindShownKt = 2;
 constexpr double slowestGroundSpeedForWindKt = 40;
 
 constexpr float windArrowX = 30.0f, windArrowY = 385.0f;
+constexpr float weatherArcRadii[] = {78.625f, 157.25f, 235.875f};
+constexpr float weatherArcStart = 10.0f, weatherArcSweep = 160.0f;
 
 bool windShown(const NdIrs& irs) {
     return irs.windSpeedKt > lightestWindShownKt && irs.groundSpeedKt > slowestGroundSpeedForWindKt;
@@ -98,10 +101,49 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawActiveWaypointBox() {
     drawText(waypointDistanceText(distance), 400, 387, true, NdColours::white);
 }
 
+template <class GaugeBase> void openGLND<GaugeBase>::drawWeatherArcs() {
+    if (!inputs_.efis.weather)
+        return;
+    useLineState();
+    setColour(NdColours::white);
+    for (float radius : weatherArcRadii)
+        drawArc(ndCentreX, ndExpandedAircraftY, radius, weatherArcStart, weatherArcSweep, automaticSegments);
+}
+
+// Small white text ending at x 240, beside the range ticks.
+template <class GaugeBase> void openGLND<GaugeBase>::drawRangeLabel(const std::string& text, int y) {
+    drawText(text, static_cast<int>(240.0f - textWidth(text, false)), y, false, NdColours::white);
+}
+
+// The heading or track at the top: digits in NAV, dashes while aligning, the yellow name before;
+// then the green name and the reference.
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawDirectionReadout(int y, double upDegrees, const char* name) {
+    const NdIrs& irs = inputs_.irs;
+    const IrsState state = irs.state;
+    const int x = static_cast<int>(ndCentreX);
+    if (state == IrsState::Nav)
+        drawCenteredText(fieldText("%03d", upDegrees), x, y, true, NdColours::white);
+    else if (state != IrsState::Off)
+        drawCenteredText("---", x, y, true, NdColours::white);
+    else
+        drawCenteredText(name, x, y, true, NdColours::yellow);
+    if (state == IrsState::Off)
+        return;
+    drawText(name, 197, y, false, NdColours::green);
+    if (irs.headingReference)
+        drawText(*irs.headingReference == HeadingReference::Magnetic ? "MAG" : "TRU", 275, y, false,
+                 NdColours::green);
+}
+
 template void openGLND<Sablek::OverlayGauge>::drawSpeedBox();
 template void openGLND<Sablek::OverlayGauge>::drawWindText();
 template void openGLND<Sablek::OverlayGauge>::drawWindArrow();
 template void openGLND<Sablek::OverlayGauge>::drawNavRadioBox(bool);
 template void openGLND<Sablek::OverlayGauge>::drawActiveWaypointBox();
+
+template void openGLND<Sablek::OverlayGauge>::drawWeatherArcs();
+template void openGLND<Sablek::OverlayGauge>::drawRangeLabel(const std::string&, int);
+template void openGLND<Sablek::OverlayGauge>::drawDirectionReadout(int, double, const char*);
 
 } // namespace VorlundQ8

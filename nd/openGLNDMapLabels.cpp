@@ -29,7 +29,9 @@ constexpr float altitudeArcStartDegrees = 67.5f, altitudeArcSweepDegrees = 45.0f
 constexpr int labelDx = 15, identDy = -10, altitudeDy = -24, timeDy = -38;
 
 // Look-ahead of the trend arc: longer on the wider ranges.
-double trendSeconds(double rangeNm) { return rangeNm > 20 ? 90 : rangeNm > 10 ? 60 : 30; }
+double trendSeconds(double rangeNm) {
+    return rangeNm > 20 ? 90 : rangeNm > 10 ? 60 : 30;
+}
 
 } // namespace
 
@@ -41,7 +43,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
     const double pixelsPerRange = centred ? trendPixelsPerRangeCentred : trendPixelsPerRangeExpanded;
     const float radius = static_cast<float>(pixelsPerRange * turnRadiusNm / range);
     // No yaw gives an infinite radius, which the bounds below leave out.
-    if (groundSpeed < slowestTrendGroundSpeedKt || !(radius > smallestTrendRadius && radius < largestTrendRadius))
+    if (groundSpeed < slowestTrendGroundSpeedKt ||
+        !(radius > smallestTrendRadius && radius < largestTrendRadius))
         return;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     const float sweep = static_cast<float>(-yawRate * trendSeconds(range));
@@ -58,7 +61,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
 template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool centred) {
     const double altitudeToGo = inputs_.guidance.altitudeToGoFt;
     const double verticalSpeed = inputs_.guidance.verticalSpeedFpm;
-    if (!(std::fabs(altitudeToGo) > smallestAltitudeGapFt && std::fabs(verticalSpeed) > slowestVerticalSpeedFpm))
+    if (!(std::fabs(altitudeToGo) > smallestAltitudeGapFt &&
+          std::fabs(verticalSpeed) > slowestVerticalSpeedFpm))
         return;
     const double minutes = altitudeToGo / verticalSpeed;
     if (!(minutes > 0))
@@ -73,8 +77,9 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
 }
 
 template <class GaugeBase>
-void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
-                                          const SymbolPoints& modification, float rotation) {
+void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& active,
+                                          const SymbolPoints& displayed, const SymbolPoints& modification,
+                                          float rotation) {
     const NdRoutes& routes = inputs_.routes;
     useTextState();
     if (routes.active != nullptr) {
@@ -90,8 +95,8 @@ void openGLND<GaugeBase>::drawRouteLabels(bool centred, const SymbolPoints& acti
 // The k-th waypoint with a symbol from the from-waypoint on takes the k-th symbol point; DATA adds the
 // predicted altitude and time below every ident but the from-waypoint's.
 template <class GaugeBase>
-void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
-                                            bool active, bool data) {
+void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const SymbolPoints& points,
+                                            float rotation, bool active, bool data) {
     const std::uint32_t from = route.fromWaypointIndex();
     size_t labelled = 0;
     for (size_t index = from; index < route.size() && labelled < points.size(); ++index) {
@@ -107,8 +112,8 @@ void openGLND<GaugeBase>::drawRouteLabelsOf(const FlightRoute& route, const Symb
             continue;
         drawRotatedText(fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), x, y, rotation, labelDx,
                         altitudeDy, false, NdColours::white);
-        drawRotatedText(dataLineTimeText(waypoint.estimated_.overfly_time_.get()), x, y, rotation, labelDx, timeDy,
-                        false, NdColours::white);
+        drawRotatedText(dataLineTimeText(waypoint.estimated_.overfly_time_.get()), x, y, rotation, labelDx,
+                        timeDy, false, NdColours::white);
     }
 }
 
@@ -121,12 +126,22 @@ void openGLND<GaugeBase>::drawVerticalPointLabels(const FlightRoute& route, floa
     }
 }
 
+template <class GaugeBase>
+void openGLND<GaugeBase>::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
+    useLineState();
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+        const MapPoint map = projection_.projectWaypoint(mark.waypoint);
+        drawPseudoWaypointCircle(static_cast<int>(map.x + ndCentreX), static_cast<int>(map.y + aircraftY));
+    }
+}
+
 template void openGLND<Sablek::OverlayGauge>::drawTrendVector(bool);
+template void openGLND<Sablek::OverlayGauge>::drawPseudoWaypoints(const FlightRoute&, float);
 template void openGLND<Sablek::OverlayGauge>::drawAltitudeRangeArc(bool);
 template void openGLND<Sablek::OverlayGauge>::drawRouteLabels(bool, const SymbolPoints&, const SymbolPoints&,
-                                                               const SymbolPoints&, float);
-template void openGLND<Sablek::OverlayGauge>::drawRouteLabelsOf(const FlightRoute&, const SymbolPoints&, float,
-                                                                 bool, bool);
+                                                              const SymbolPoints&, float);
+template void openGLND<Sablek::OverlayGauge>::drawRouteLabelsOf(const FlightRoute&, const SymbolPoints&,
+                                                                float, bool, bool);
 template void openGLND<Sablek::OverlayGauge>::drawVerticalPointLabels(const FlightRoute&, float, float);
 
 } // namespace VorlundQ8

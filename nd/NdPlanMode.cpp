@@ -1,17 +1,18 @@
-// The PLN mode: the flight plan north up about the waypoint the LEGS page shows, with two range rings,
-// the north arrow and the compass letters, the routes, the vertical-path points, the own aircraft and
-// the waypoint labels.
-#include "nd/openGLND.h"
+#include "nd/NdPlanMode.h"
 
-#include "core/FMS.h"
 #include "nav/FlightRoute.h"
 #include "nd/CompassGeometry.h"
 #include "nd/DrawPrimitives.h"
+#include "nd/MapProjection.h"
+#include "nd/NdCanvas.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdGeometry.h"
+#include "nd/NdInputs.h"
+#include "nd/NdLayers.h"
 #include "nd/NdShapes.h"
 #include "nd/NdTextFormats.h"
 
-#include <GL/glew.h>
+#include <algorithm>
 
 namespace VorlundQ8 {
 
@@ -34,11 +35,11 @@ const Waypoint* shownWaypoint(const FlightRoute& route) {
 
 } // namespace
 
-template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
+void NdPlanMode::draw() {
     const NdRoutes& routes = inputs_.routes;
     SymbolPoints active, displayed, modification;
 
-    this->setGraphicsState(0, 0, 0, 1, 1, 0, 0);
+    canvas_.useAlphaTestedLineState();
     setColour(NdColours::green);
     const float northArrow[] = {258, 425, 258, 440, 252, 435, 258, 440, 264, 435};
     drawStrip(northArrow);
@@ -48,9 +49,9 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 96, 168, automaticSegments);
     drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 276, 168, automaticSegments);
 
-    // Without a waypoint to show the map stays where it was.
     const Waypoint* centre = shownWaypoint(*routes.shown);
-    if (routes.shownIsActive && routes.modification != nullptr && shownWaypoint(*routes.modification) != nullptr)
+    if (routes.shownIsActive && routes.modification != nullptr &&
+        shownWaypoint(*routes.modification) != nullptr)
         centre = shownWaypoint(*routes.modification);
     if (centre != nullptr)
         projection_.configure(centre->position(), inputs_.efis.rangeNm, planPixelsPerRange);
@@ -58,44 +59,44 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawPlan(int, int) {
     {
         ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
         if (routes.active != nullptr) {
-            drawRoute(true, *routes.active, 0.0f, RouteKind::Active, active);
-            drawPseudoWaypoints(*routes.active, ndCentredAircraftY);
+            layers_.drawRoute(true, *routes.active, 0.0f, RouteKind::Active, active);
+            layers_.drawPseudoWaypoints(*routes.active, ndCentredAircraftY);
         }
         if (routes.inactive() != nullptr)
-            drawRoute(true, *routes.inactive(), 0.0f, RouteKind::Inactive, displayed);
+            layers_.drawRoute(true, *routes.inactive(), 0.0f, RouteKind::Inactive, displayed);
         if (routes.modification != nullptr)
-            drawRoute(true, *routes.modification, 0.0f, RouteKind::Modification, modification);
-        useLineState();
+            layers_.drawRoute(true, *routes.modification, 0.0f, RouteKind::Modification, modification);
+        canvas_.useLineState();
         setColour(NdColours::white);
         const MapPoint aircraft = projection_.projectPosition(inputs_.irs.position);
-        drawAirplaneSymbol(static_cast<int>(aircraft.x + ndCentreX), static_cast<int>(aircraft.y + ndCentredAircraftY),
-                           -static_cast<float>(normalisedDegrees(inputs_.irs.trueHeading)));
+        canvas_.drawAirplaneSymbol(static_cast<int>(aircraft.x + ndCentreX),
+                                   static_cast<int>(aircraft.y + ndCentredAircraftY),
+                                   -static_cast<float>(normalisedDegrees(inputs_.irs.trueHeading)));
     }
 
-    useTextState();
-    drawText("N", 239, 425, true, NdColours::green);
+    canvas_.useTextState();
+    canvas_.drawText("N", 239, 425, true, NdColours::green);
     // S stands whole on the bottom edge, the outer ring's distance above it in the ring's gap.
-    drawCenteredText("S", static_cast<int>(ndCentreX), southLetterY, true, NdColours::green);
-    drawText("W", 20, 195, true, NdColours::green);
-    drawText("E", 470, 195, true, NdColours::green);
+    canvas_.drawCenteredText("S", static_cast<int>(ndCentreX), southLetterY, true, NdColours::green);
+    canvas_.drawText("W", 20, 195, true, NdColours::green);
+    canvas_.drawText("E", 470, 195, true, NdColours::green);
     const double range = inputs_.efis.rangeNm;
     const std::string quarter = quarterRangeText(range), half = fieldText("%d", range / 2);
-    drawCenteredText(quarter, static_cast<int>(ndCentreX), 103, false, NdColours::white);
-    drawCenteredText(quarter, static_cast<int>(ndCentreX), 283, false, NdColours::white);
-    drawCenteredText(half, static_cast<int>(ndCentreX), outerRingBottomLabelY, false, NdColours::white);
-    drawCenteredText(half, static_cast<int>(ndCentreX), 373, false, NdColours::white);
+    canvas_.drawCenteredText(quarter, static_cast<int>(ndCentreX), 103, false, NdColours::white);
+    canvas_.drawCenteredText(quarter, static_cast<int>(ndCentreX), 283, false, NdColours::white);
+    canvas_.drawCenteredText(half, static_cast<int>(ndCentreX), outerRingBottomLabelY, false,
+                             NdColours::white);
+    canvas_.drawCenteredText(half, static_cast<int>(ndCentreX), 373, false, NdColours::white);
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
     if (routes.active != nullptr) {
-        drawRouteLabelsOf(*routes.active, active, 0.0f, true, false);
-        drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
+        layers_.drawRouteLabelsOf(*routes.active, active, 0.0f, true, false);
+        layers_.drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
     }
     if (routes.modification != nullptr)
-        drawRouteLabelsOf(*routes.modification, modification, 0.0f, false, false);
+        layers_.drawRouteLabelsOf(*routes.modification, modification, 0.0f, false, false);
     if (routes.inactive() != nullptr)
-        drawRouteLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
+        layers_.drawRouteLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
 }
-
-template void openGLND<Sablek::OverlayGauge>::drawPlan(int, int);
 
 } // namespace VorlundQ8

@@ -1,0 +1,59 @@
+// NdLayers: the layers of the navigation display that the mode pictures (NdAppVorMode, NdMapMode,
+// NdPlanMode) draw over: the compass, the readouts and boxes, the routes and the nearby symbols, each
+// drawn from the frame's reading of the FMS for the expanded or centred form.
+#pragma once
+
+#include "nd/NdGeometry.h"
+#include "nd/RouteSymbols.h"
+
+#include <string>
+
+namespace Corvane::Navigation {
+class FlightRoute;
+} // namespace Corvane::Navigation
+
+namespace VorlundQ8 {
+
+class NdLayers {
+public:
+    // ---- compass, turned by the caller's heading- or track-up frame
+    virtual void drawCompassScale(const NdGeometry& geometry) = 0;
+    virtual void drawCompassLabels(const NdGeometry& geometry) = 0;
+    virtual void drawBearingPointers(const NdGeometry& geometry) = 0;
+    virtual void drawHeadingBug(const NdGeometry& geometry) = 0;
+
+    // ---- readouts, boxes and legends
+    virtual void drawSpeedBox() = 0;
+    virtual void drawWindText() = 0;
+    virtual void drawWindArrow() = 0;
+    virtual void drawNavRadioBox(bool approach) = 0;
+    virtual void drawActiveWaypointBox() = 0;
+    virtual void drawAnnunciations() = 0;
+    // Small white text ending at x 240, beside the range ticks.
+    virtual void drawRangeLabel(const std::string& text, int y) = 0;
+    // The heading or track at the top, with its name and reference.
+    virtual void drawDirectionReadout(int y, double upDegrees, const char* name) = 0;
+    // The weather radar's arcs ahead of the expanded aircraft while WXR is on.
+    virtual void drawWeatherArcs() = 0;
+
+    // ---- map: the projection, arcs, routes, labels and nearby symbols
+    virtual void configureMapProjection(bool centred) = 0;
+    virtual void drawTrendVector(bool centred) = 0;
+    virtual void drawAltitudeRangeArc(bool centred) = 0;
+    virtual void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
+                           RouteKind kind, SymbolPoints& points) = 0;
+    virtual void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY) = 0;
+    virtual void drawMapSymbols(bool centred, float rotation) = 0;
+    virtual void drawMapSymbolLabels(bool centred, float rotation) = 0;
+    virtual void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
+                                 const SymbolPoints& modification, float rotation) = 0;
+    virtual void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
+                                   float rotation, bool active, bool data) = 0;
+    virtual void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY,
+                                         float rotation) = 0;
+
+protected:
+    ~NdLayers() = default;
+};
+
+} // namespace VorlundQ8
