@@ -4,6 +4,7 @@
 #include "core/systems/RadioFrequencies.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdCanvas.h"
+#include "nd/NdCompassLayer.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
@@ -117,29 +118,29 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
     drawHeadingBox(geometry.readoutBoxBottom, state == IrsState::Off);
     {
         ScopedRotation headingFrame(ndCentreX, geometry.aircraftY, up);
-        layers_.drawCompassScale(geometry);
+        layers_.compass().drawScale(geometry);
         if (!geometry.compassLabelsOnTop)
-            layers_.drawCompassLabels(geometry);
+            layers_.compass().drawLabels(geometry);
         if (state == IrsState::Nav) {
             canvas_.useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, geometry.aircraftY, courseAngle(irs, inputs_.radios));
                 drawCourse(geometry, approach, tuned);
             }
-            layers_.drawBearingPointers(geometry);
+            layers_.compass().drawBearingPointers(geometry);
             // The expanded marker's dashed line lies over the track line, the rose's under it.
             if (geometry.centred)
-                layers_.drawHeadingBug(geometry);
+                layers_.compass().drawHeadingBug(geometry);
             {
                 ScopedRotation trackFrame(ndCentreX, geometry.aircraftY, -trackAngle(irs));
                 drawTrackLine(geometry);
             }
             if (!geometry.centred)
-                layers_.drawHeadingBug(geometry);
+                layers_.compass().drawHeadingBug(geometry);
         }
         if (geometry.compassLabelsOnTop) {
             setColour(NdColours::white);
-            layers_.drawCompassLabels(geometry);
+            layers_.compass().drawLabels(geometry);
         }
     }
     canvas_.useLineState();

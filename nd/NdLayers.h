@@ -14,13 +14,11 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
+class NdCompassLayer;
+
 class NdLayers {
 public:
-    // ---- compass, turned by the caller's heading- or track-up frame
-    virtual void drawCompassScale(const NdGeometry& geometry) = 0;
-    virtual void drawCompassLabels(const NdGeometry& geometry) = 0;
-    virtual void drawBearingPointers(const NdGeometry& geometry) = 0;
-    virtual void drawHeadingBug(const NdGeometry& geometry) = 0;
+    virtual NdCompassLayer& compass() = 0;
 
     // ---- readouts, boxes and legends
     virtual void drawSpeedBox() = 0;

@@ -3,6 +3,7 @@
 #include "nd/CompassGeometry.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdCanvas.h"
+#include "nd/NdCompassLayer.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
@@ -99,8 +100,8 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         ScopedClipBox clip(clipBox.x, clipBox.y, clipBox.width, clipBox.height);
         ScopedRotation scaleFrame(ndCentreX, geometry.aircraftY, up);
         if (!geometry.compassLabelsOnTop)
-            layers_.drawCompassLabels(geometry);
-        layers_.drawCompassScale(geometry);
+            layers_.compass().drawLabels(geometry);
+        layers_.compass().drawScale(geometry);
         if (state == IrsState::Nav) {
             {
                 std::optional<ScopedRotation> trueNorth;
@@ -120,8 +121,8 @@ void NdMapMode::draw(const NdGeometry& geometry) {
                                       RouteKind::Modification, modification);
                 layers_.drawMapSymbols(centred, mapRotation);
             }
-            layers_.drawBearingPointers(geometry);
-            layers_.drawHeadingBug(geometry);
+            layers_.compass().drawBearingPointers(geometry);
+            layers_.compass().drawHeadingBug(geometry);
         }
     }
     canvas_.useLineState();
@@ -135,7 +136,7 @@ void NdMapMode::draw(const NdGeometry& geometry) {
     if (geometry.compassLabelsOnTop) {
         // Outside the clip box, which would cut them off above the rose.
         ScopedRotation scaleFrame(ndCentreX, geometry.aircraftY, up);
-        layers_.drawCompassLabels(geometry);
+        layers_.compass().drawLabels(geometry);
     }
 
     canvas_.useTextState();

@@ -3,8 +3,8 @@
 #include "core/FMS.h"
 #include "core/systems/EfisControlPanel.h"
 #include "core/systems/NavaidFilters.h"
-#include "nd/NdDrawScopes.h"
 #include "navdb/PositionLookups.h"
+#include "nd/NdDrawScopes.h"
 
 namespace VorlundQ8 {
 
@@ -23,18 +23,20 @@ constexpr double refreshShareOfRange = 0.1;
 
 } // namespace
 
-bool nearbyListStale(double rangeNm, double listRangeNm, const LatLonPair& listOrigin, const LatLonPair& position) {
+bool nearbyListStale(double rangeNm, double listRangeNm, const LatLonPair& listOrigin,
+                     const LatLonPair& position) {
     return rangeNm != listRangeNm || rangeNm * refreshShareOfRange < listOrigin.distanceTo(position).get();
 }
 
 template <class GaugeBase>
 openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
-    : GaugeBase(450, 450, 500, 450, 505, 2048, 500, 450, 0, 0, -1, false, true, true, true, false, 1.0f, false),
+    : GaugeBase(450, 450, 500, 450, 505, 2048, 500, 450, 0, 0, -1, false, true, true, true, false, 1.0f,
+                false),
       fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm),
       power_("powerM", DataRefCore::ReadOnly, true),
       avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
-      nearby_waypoints_origin_(fms->irs_.gps_position_), nearby_airports_origin_(fms->irs_.gps_position_),
-      nearby_navaids_origin_(fms->irs_.gps_position_) {
+      compass_(canvas_, inputs_), nearby_waypoints_origin_(fms->irs_.gps_position_),
+      nearby_airports_origin_(fms->irs_.gps_position_), nearby_navaids_origin_(fms->irs_.gps_position_) {
     this->setPopupVisible(false);
 }
 
@@ -103,6 +105,11 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMode(int left, int top)
         drawPlan(left, top);
         break;
     }
+}
+
+// Read from the IRS as it is now.
+template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
+    return NdIrs::read(fms_->irs_).headingUpDegrees();
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::configureMapProjection(bool centred) {

@@ -7,11 +7,11 @@
 //
 // Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
-// the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers, which this
-// class implements over one source file per layer: the compass cards (openGLNDCompass.cpp), the
-// readouts and boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and
-// range arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the
-// nearby symbols (openGLNDNearby.cpp); the frame is openGLND.cpp.
+// the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
+// (NdCompassLayer) and the layers this class still draws itself, one source file each: the readouts
+// and boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and range
+// arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the nearby
+// symbols (openGLNDNearby.cpp); the frame is openGLND.cpp.
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -22,6 +22,7 @@
 #include "nd/NdAppVorMode.h"
 #include "nd/NdCanvas.h"
 #include "nd/NdColours.h"
+#include "nd/NdCompassLayer.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
@@ -119,24 +120,14 @@ public:
                            projection_.scale_, inputs_.irs.magneticVariation);
     }
 
-    // ---- compass: the direction at the top of the scale (degrees) and the scale turned by it
+    // ---- compass (NdCompassLayer): the heading at the top of the scale (degrees), asked between
+    // frames too, and the heading marker and the bearing pointers of each form
     double headingUpAngle() const;
-    double trackUpAngle() const;
-    // Arc and ticks about the aircraft of the expanded modes, labels every 30 degrees.
-    void drawCompassArcExpanded();
-    void drawCompassLabelsExpanded();
-    // Ticks and labels of the full rose of the centred modes.
-    void drawCompassRoseCentered();
-    void drawCompassLabelsCentered();
-    void drawHeadingBugExpanded();
-    void drawHeadingBugCentered();
-    void drawBearingPointersExpanded();
-    void drawBearingPointersCentered();
-    // The same for the form of the geometry.
-    void drawCompassScale(const NdGeometry& geometry) override;
-    void drawCompassLabels(const NdGeometry& geometry) override;
-    void drawBearingPointers(const NdGeometry& geometry) override;
-    void drawHeadingBug(const NdGeometry& geometry) override;
+    void drawHeadingBugExpanded() { compass_.drawHeadingBug(NdGeometry::expanded()); }
+    void drawHeadingBugCentered() { compass_.drawHeadingBug(NdGeometry::centredForm()); }
+    void drawBearingPointersExpanded() { compass_.drawBearingPointers(NdGeometry::expanded()); }
+    void drawBearingPointersCentered() { compass_.drawBearingPointers(NdGeometry::centredForm()); }
+    NdCompassLayer& compass() override { return compass_; }
 
     // ---- information boxes and annunciations
     void drawSpeedBox() override;
@@ -166,6 +157,7 @@ public:
     Sablek::DataRef<float> power_;
     Sablek::DataRef<int> avionics_on_;
     NdCanvas canvas_;
+    NdCompassLayer compass_;
     std::vector<Corvane::Navigation::Waypoint> nearby_waypoints_;
     double nearby_waypoints_range_ = 0;
     Corvane::Navigation::LatLonPair nearby_waypoints_origin_;
@@ -194,9 +186,6 @@ protected:
 private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
-    void drawCompassLabelsAbout(float centreX, float centreY, float labelY);
-    void drawHeadingBugOf(bool centred);
-    void drawBearingPointer(bool centred, bool right);
     // The idents (the active waypoint's magenta on the active route) and, with `data`, the predicted
     // altitude and time below each but the from-waypoint's.
     void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,

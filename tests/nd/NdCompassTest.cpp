@@ -35,15 +35,15 @@ protected:
     standin::Picture expandedScale(const std::string& name) {
         return drawLayer(name, [](LayerGauge& gauge) {
             ScopedRotation up(ndCentreX, ndExpandedAircraftY, static_cast<float>(gauge.headingUpAngle()));
-            gauge.drawCompassLabelsExpanded();
-            gauge.drawCompassArcExpanded();
+            gauge.compass_.drawLabels(NdGeometry::expanded());
+            gauge.compass_.drawScale(NdGeometry::expanded());
         });
     }
     standin::Picture centredScale(const std::string& name) {
         return drawLayer(name, [](LayerGauge& gauge) {
             ScopedRotation up(ndCentreX, ndCentredAircraftY, static_cast<float>(gauge.headingUpAngle()));
-            gauge.drawCompassRoseCentered();
-            gauge.drawCompassLabelsCentered();
+            gauge.compass_.drawScale(NdGeometry::centredForm());
+            gauge.compass_.drawLabels(NdGeometry::centredForm());
         });
     }
 };
