@@ -8,6 +8,7 @@
 #include "nd/NdDrawScopes.h"
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
+#include "nd/NdReadoutsLayer.h"
 #include "nd/NdShapes.h"
 #include "nd/NdTextFormats.h"
 
@@ -149,24 +150,24 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
         drawLoop(geometry.mapFlagBox);
     }
     if (geometry.weatherArcs)
-        layers_.drawWeatherArcs();
+        layers_.readouts().drawWeatherArcs();
     if (approach && state == IrsState::Nav)
         drawGlideSlope(geometry, tuned);
-    layers_.drawWindArrow();
+    layers_.readouts().drawWindArrow();
 
     canvas_.useTextState();
-    layers_.drawNavRadioBox(approach);
+    layers_.readouts().drawNavRadioBox(approach);
     if (!geometry.quarterRangeLabels) {
         // The arc's half range stands on the track line.
         const double headingMinusTrack = irs.headingReference == HeadingReference::Magnetic
                                              ? irs.magneticHeading - irs.magneticTrack
                                              : irs.trueHeading - irs.trueTrackDegrees;
         ScopedRotation rangeFrame(ndCentreX, geometry.aircraftY, static_cast<float>(headingMinusTrack));
-        layers_.drawRangeLabel(fieldText("%d", inputs_.efis.rangeNm / 2), geometry.rangeLabelYs[0]);
+        layers_.readouts().drawRangeLabel(fieldText("%d", inputs_.efis.rangeNm / 2), geometry.rangeLabelYs[0]);
     }
-    layers_.drawSpeedBox();
-    layers_.drawWindText();
-    layers_.drawDirectionReadout(geometry.readoutY, up, "HDG");
+    layers_.readouts().drawSpeedBox();
+    layers_.readouts().drawWindText();
+    layers_.readouts().drawDirectionReadout(geometry.readoutY, up, "HDG");
     drawFlags(geometry, approach, tuned);
 }
 

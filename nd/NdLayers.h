@@ -15,24 +15,15 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class NdCompassLayer;
+class NdReadoutsLayer;
 
 class NdLayers {
 public:
     virtual NdCompassLayer& compass() = 0;
 
-    // ---- readouts, boxes and legends
-    virtual void drawSpeedBox() = 0;
-    virtual void drawWindText() = 0;
-    virtual void drawWindArrow() = 0;
-    virtual void drawNavRadioBox(bool approach) = 0;
-    virtual void drawActiveWaypointBox() = 0;
+    virtual NdReadoutsLayer& readouts() = 0;
+    // The legends, with EXCESS DATA when the nearby symbols of this frame were too many.
     virtual void drawAnnunciations() = 0;
-    // Small white text ending at x 240, beside the range ticks.
-    virtual void drawRangeLabel(const std::string& text, int y) = 0;
-    // The heading or track at the top, with its name and reference.
-    virtual void drawDirectionReadout(int y, double upDegrees, const char* name) = 0;
-    // The weather radar's arcs ahead of the expanded aircraft while WXR is on.
-    virtual void drawWeatherArcs() = 0;
 
     // ---- map: the projection, arcs, routes, labels and nearby symbols
     virtual void configureMapProjection(bool centred) = 0;

@@ -7,6 +7,7 @@
 #include "nd/NdDrawScopes.h"
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
+#include "nd/NdReadoutsLayer.h"
 #include "nd/NdShapes.h"
 #include "nd/NdTextFormats.h"
 
@@ -131,7 +132,7 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         drawLoop(geometry.mapFlagBox);
     }
     drawWeather(geometry, up);
-    layers_.drawWindArrow();
+    layers_.readouts().drawWindArrow();
     drawHeadingPointer(geometry);
     if (geometry.compassLabelsOnTop) {
         // Outside the clip box, which would cut them off above the rose.
@@ -144,11 +145,11 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         canvas_.drawCenteredText("GRID", 359, 423, false, NdColours::white);
         canvas_.drawCenteredText(fieldText("%03d", irs.gridTrack), 359, 406, true, NdColours::white);
     }
-    layers_.drawSpeedBox();
-    layers_.drawWindText();
+    layers_.readouts().drawSpeedBox();
+    layers_.readouts().drawWindText();
     drawRangeLabels(geometry);
-    layers_.drawDirectionReadout(geometry.readoutY, up, "TRK");
-    layers_.drawActiveWaypointBox();
+    layers_.readouts().drawDirectionReadout(geometry.readoutY, up, "TRK");
+    layers_.readouts().drawActiveWaypointBox();
 
     if (state != IrsState::Nav) {
         canvas_.drawCenteredText("MAP", static_cast<int>(ndCentreX), geometry.mapFlagY, true,
@@ -201,7 +202,7 @@ void NdMapMode::drawHeadingPointer(const NdGeometry& geometry) {
 // While WXR is on: the range arcs ahead of the expanded aircraft, a circle about the centred one.
 void NdMapMode::drawWeather(const NdGeometry& geometry, float upDegrees) {
     if (geometry.weatherArcs) {
-        layers_.drawWeatherArcs();
+        layers_.readouts().drawWeatherArcs();
         return;
     }
     if (!inputs_.efis.weather)
@@ -218,7 +219,7 @@ void NdMapMode::drawRangeLabels(const NdGeometry& geometry) {
     const std::string label =
         geometry.quarterRangeLabels ? quarterRangeText(range) : fieldText("%d", range * 0.5);
     for (int place = 0; place < geometry.rangeLabelCount; ++place)
-        layers_.drawRangeLabel(label, geometry.rangeLabelYs[place]);
+        layers_.readouts().drawRangeLabel(label, geometry.rangeLabelYs[place]);
 }
 
 } // namespace VorlundQ8

@@ -8,10 +8,10 @@
 // Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
 // the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
-// (NdCompassLayer) and the layers this class still draws itself, one source file each: the readouts
-// and boxes (openGLNDInfoBoxes.cpp), the legends (openGLNDAnnunciations.cpp), the trend and range
-// arcs and the route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the nearby
-// symbols (openGLNDNearby.cpp); the frame is openGLND.cpp.
+// (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer) and
+// the layers this class still draws itself, one source file each: the trend and range arcs and the
+// route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the nearby symbols
+// (openGLNDNearby.cpp); the frame is openGLND.cpp.
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -20,6 +20,7 @@
 #include "nav/Waypoint.h"
 #include "nd/MapProjection.h"
 #include "nd/NdAppVorMode.h"
+#include "nd/NdAnnunciationsLayer.h"
 #include "nd/NdCanvas.h"
 #include "nd/NdColours.h"
 #include "nd/NdCompassLayer.h"
@@ -29,6 +30,7 @@
 #include "nd/NdLayers.h"
 #include "nd/NdMapMode.h"
 #include "nd/NdPlanMode.h"
+#include "nd/NdReadoutsLayer.h"
 #include "nd/RouteSymbols.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -129,13 +131,16 @@ public:
     void drawBearingPointersCentered() { compass_.drawBearingPointers(NdGeometry::centredForm()); }
     NdCompassLayer& compass() override { return compass_; }
 
-    // ---- information boxes and annunciations
-    void drawSpeedBox() override;
-    void drawWindText() override;
-    void drawWindArrow() override;
-    void drawNavRadioBox(bool approach) override;
-    void drawActiveWaypointBox() override;
-    void drawAnnunciations() override;
+    // ---- readouts and boxes (NdReadoutsLayer) and legends (NdAnnunciationsLayer)
+    void drawSpeedBox() { readouts_.drawSpeedBox(); }
+    void drawWindText() { readouts_.drawWindText(); }
+    void drawWindArrow() { readouts_.drawWindArrow(); }
+    void drawNavRadioBox(bool approach) { readouts_.drawNavRadioBox(approach); }
+    void drawActiveWaypointBox() { readouts_.drawActiveWaypointBox(); }
+    void drawAnnunciations() override { annunciations_.draw(excess_data_); }
+    NdReadoutsLayer& readouts() override { return readouts_; }
+
+    // ---- map arcs and labels
     void drawTrendVector(bool centred) override;
     void drawAltitudeRangeArc(bool centred) override;
     void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
@@ -158,6 +163,8 @@ public:
     Sablek::DataRef<int> avionics_on_;
     NdCanvas canvas_;
     NdCompassLayer compass_;
+    NdReadoutsLayer readouts_;
+    NdAnnunciationsLayer annunciations_;
     std::vector<Corvane::Navigation::Waypoint> nearby_waypoints_;
     double nearby_waypoints_range_ = 0;
     Corvane::Navigation::LatLonPair nearby_waypoints_origin_;
@@ -222,20 +229,6 @@ private:
     std::optional<CourseLine> selectedCourseLine(int receiver, bool centred) const;
     // Circles at the active route's T/C, FL100, S/C and T/D ahead.
     void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY) override;
-    void drawWeatherArcs() override;
-    void drawRangeLabel(const std::string& text, int y) override;
-    void drawDirectionReadout(int y, double upDegrees, const char* name) override;
-    // Where a bearing-pointer receiver's legend goes.
-    struct ReceiverPlace {
-        const char* vorName;
-        const char* adfName;
-        int x, distanceX;
-    };
-    void drawLeftReceiver();
-    void drawRightReceiver();
-    void drawReceiver(int pointerSwitch, const ReceiverPlace& place, const std::string& vorStation,
-                      const std::string& dmeDistance, const std::string& adfStation);
-    void drawPositionSource();
 
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.

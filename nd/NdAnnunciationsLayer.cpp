@@ -1,0 +1,98 @@
+#include "nd/NdAnnunciationsLayer.h"
+
+#include "core/systems/EfisControlPanel.h"
+#include "nd/NdCanvas.h"
+#include "nd/NdInputs.h"
+#include "nd/NdTextFormats.h"
+
+namespace VorlundQ8 {
+
+namespace {
+// What "sim/cockpit/radios/transponder_mode" reads while the transponder reports traffic advisories only.
+constexpr int transponderTaOnly = 2;
+} // namespace
+
+void NdAnnunciationsLayer::draw(bool excessData) {
+    const NdMode mode = inputs_.efis.mode;
+    const bool map = mode == NdMode::Map;
+    const bool expandedAppOrVor = !inputs_.efis.centred && (mode == NdMode::Approach || mode == NdMode::Vor);
+    canvas_.useTextState();
+    if (inputs_.efis.stations && map)
+        canvas_.drawText("STA", 10, 135, false, NdColours::cyan);
+    if (inputs_.efis.waypoints && map)
+        canvas_.drawText("WPT", 10, 120, false, NdColours::cyan);
+    if (inputs_.efis.airports && map)
+        canvas_.drawText("ARPT", 10, 105, false, NdColours::cyan);
+    if (inputs_.efis.weather && (map || expandedAppOrVor)) {
+        canvas_.drawText("WX+T", 10, 90, false, NdColours::cyan);
+        canvas_.drawText("+0", 10, 75, false, NdColours::cyan);
+    }
+    if (inputs_.efis.traffic && (map || expandedAppOrVor)) {
+        if (inputs_.efis.transponderMode == transponderTaOnly)
+            canvas_.drawText("TA ONLY", 10, 60, false, NdColours::brightCyan);
+        else
+            canvas_.drawText("TCAS OFF", 10, 60, false, NdColours::amber);
+    }
+    if (excessData)
+        canvas_.drawText("EXCESS DATA", 10, 150, true, NdColours::amber);
+    drawLeftReceiver();
+    drawRightReceiver();
+    drawPositionSource();
+}
+
+// The left block follows NAV1 (its DME distance from the DME receiver, which the radios keep on
+// NAV1) or ADF 1, the right block NAV2 or ADF 2.
+void NdAnnunciationsLayer::drawLeftReceiver() {
+    const NdRadios& radios = inputs_.radios;
+    std::string vorStation = radios.nav1Ident;
+    if (vorStation.empty() && radios.nav1ReceivesIls)
+        vorStation = "HOLD";
+    else if (vorStation.empty() && radios.nav1VorFrequency >= 0)
+        vorStation = navFrequencyText(radios.nav1VorFrequency);
+    const bool dmeShown = radios.nav1HasDme != 0 || radios.nav1ReceivesIls;
+    drawReceiver(inputs_.efis.leftPointerSwitch, {"VOR L", "ADF L", 10, 45}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.dmeDmeDistance) : "----",
+                 radios.adf1Ident.empty() ? adfFrequencyText(radios.adf1Frequency) : radios.adf1Ident);
+}
+
+void NdAnnunciationsLayer::drawRightReceiver() {
+    const NdRadios& radios = inputs_.radios;
+    const std::string vorStation =
+        radios.nav2Ident.empty() ? navFrequencyText(radios.nav2Frequency) : radios.nav2Ident;
+    const bool dmeShown = radios.nav2HasDme != 0;
+    drawReceiver(inputs_.efis.rightPointerSwitch, {"VOR R", "ADF R", 415, 450}, vorStation,
+                 dmeShown ? dmeDistanceText(radios.nav2DmeDistance) : "----",
+                 radios.adf2Ident.empty() ? adfFrequencyText(radios.adf2Frequency) : radios.adf2Ident);
+}
+
+// A VOR block in green: name, station, "DME" and distance; an ADF block in cyan: name and station.
+void NdAnnunciationsLayer::drawReceiver(int pointerSwitch, const ReceiverPlace& place,
+                                        const std::string& vorStation, const std::string& dmeDistance,
+                                        const std::string& adfStation) {
+    switch (static_cast<PointerSource>(EfisControlPanel::pointerSource(pointerSwitch))) {
+    case PointerSource::Vor:
+        canvas_.drawText(place.vorName, place.x, 40, true, NdColours::green);
+        canvas_.drawText(vorStation, place.x, 22, true, NdColours::green);
+        canvas_.drawText("DME", place.x, 4, false, NdColours::green);
+        canvas_.drawText(dmeDistance, place.distanceX, 4, true, NdColours::green);
+        break;
+    case PointerSource::Adf:
+        canvas_.drawText(place.adfName, place.x, 40, true, NdColours::cyan);
+        canvas_.drawText(adfStation, place.x, 22, true, NdColours::cyan);
+        break;
+    case PointerSource::Off:
+        break;
+    }
+}
+
+void NdAnnunciationsLayer::drawPositionSource() {
+    const NdIrs& irs = inputs_.irs;
+    if (irs.gpsNavigation)
+        canvas_.drawText("GPS", 365, 4, false, NdColours::green);
+    else if (irs.radioUpdating)
+        canvas_.drawText(irs.vorDmeNavigation ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
+    else
+        canvas_.drawText("INERTIAL", 340, 4, false, NdColours::green);
+}
+
+} // namespace VorlundQ8
