@@ -8,6 +8,7 @@
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
 #include "nd/NdReadoutsLayer.h"
+#include "nd/NdRouteLayer.h"
 #include "nd/NdShapes.h"
 #include "nd/NdTextFormats.h"
 
@@ -109,17 +110,18 @@ void NdMapMode::draw(const NdGeometry& geometry) {
                 if (magnetic)
                     trueNorth.emplace(ndCentreX, geometry.aircraftY, -variation);
                 layers_.configureMapProjection(centred);
+                NdRouteLayer& route = layers_.route();
+                const float aircraftY = geometry.aircraftY;
                 if (inputs_.routes.active != nullptr) {
-                    layers_.drawRoute(centred, *inputs_.routes.active, mapRotation, RouteKind::Active,
-                                      active);
-                    layers_.drawPseudoWaypoints(*inputs_.routes.active, geometry.aircraftY);
+                    route.draw(*inputs_.routes.active, aircraftY, mapRotation, RouteKind::Active, active);
+                    route.drawPseudoWaypoints(*inputs_.routes.active, aircraftY);
                 }
                 if (inputs_.routes.inactive() != nullptr)
-                    layers_.drawRoute(centred, *inputs_.routes.inactive(), mapRotation, RouteKind::Inactive,
-                                      displayed);
+                    route.draw(*inputs_.routes.inactive(), aircraftY, mapRotation, RouteKind::Inactive,
+                               displayed);
                 if (inputs_.routes.modification != nullptr)
-                    layers_.drawRoute(centred, *inputs_.routes.modification, mapRotation,
-                                      RouteKind::Modification, modification);
+                    route.draw(*inputs_.routes.modification, aircraftY, mapRotation, RouteKind::Modification,
+                               modification);
                 layers_.drawMapSymbols(centred, mapRotation);
             }
             layers_.compass().drawBearingPointers(geometry);
@@ -169,7 +171,7 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         if (magnetic)
             trueNorth.emplace(ndCentreX, geometry.aircraftY, -variation);
         layers_.drawMapSymbolLabels(centred, mapRotation);
-        layers_.drawRouteLabels(centred, active, displayed, modification, mapRotation);
+        layers_.route().drawLabels(geometry.aircraftY, active, displayed, modification, mapRotation);
     }
     layers_.drawAnnunciations();
 }

@@ -9,6 +9,7 @@
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
+#include "nd/NdRouteLayer.h"
 #include "nd/NdShapes.h"
 #include "nd/NdTextFormats.h"
 
@@ -59,13 +60,15 @@ void NdPlanMode::draw() {
     {
         ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
         if (routes.active != nullptr) {
-            layers_.drawRoute(true, *routes.active, 0.0f, RouteKind::Active, active);
-            layers_.drawPseudoWaypoints(*routes.active, ndCentredAircraftY);
+            layers_.route().draw(*routes.active, ndCentredAircraftY, 0.0f, RouteKind::Active, active);
+            layers_.route().drawPseudoWaypoints(*routes.active, ndCentredAircraftY);
         }
         if (routes.inactive() != nullptr)
-            layers_.drawRoute(true, *routes.inactive(), 0.0f, RouteKind::Inactive, displayed);
+            layers_.route().draw(*routes.inactive(), ndCentredAircraftY, 0.0f, RouteKind::Inactive,
+                                 displayed);
         if (routes.modification != nullptr)
-            layers_.drawRoute(true, *routes.modification, 0.0f, RouteKind::Modification, modification);
+            layers_.route().draw(*routes.modification, ndCentredAircraftY, 0.0f, RouteKind::Modification,
+                                 modification);
         canvas_.useLineState();
         setColour(NdColours::white);
         const MapPoint aircraft = projection_.projectPosition(inputs_.irs.position);
@@ -90,13 +93,13 @@ void NdPlanMode::draw() {
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
     if (routes.active != nullptr) {
-        layers_.drawRouteLabelsOf(*routes.active, active, 0.0f, true, false);
-        layers_.drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
+        layers_.route().drawLabelsOf(*routes.active, active, 0.0f, true, false);
+        layers_.route().drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
     }
     if (routes.modification != nullptr)
-        layers_.drawRouteLabelsOf(*routes.modification, modification, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.modification, modification, 0.0f, false, false);
     if (routes.inactive() != nullptr)
-        layers_.drawRouteLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
 }
 
 } // namespace VorlundQ8

@@ -36,7 +36,8 @@ openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
       power_("powerM", DataRefCore::ReadOnly, true),
       avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
       compass_(canvas_, inputs_), readouts_(canvas_, inputs_),
-      annunciations_(canvas_, inputs_), nearby_waypoints_origin_(fms->irs_.gps_position_),
+      annunciations_(canvas_, inputs_),
+      route_(canvas_, inputs_, projection_, fms->magnetic_variation_, guard_), nearby_waypoints_origin_(fms->irs_.gps_position_),
       nearby_airports_origin_(fms->irs_.gps_position_), nearby_navaids_origin_(fms->irs_.gps_position_) {
     this->setPopupVisible(false);
 }

@@ -8,10 +8,10 @@
 // Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
 // the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
-// (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer) and
-// the layers this class still draws itself, one source file each: the trend and range arcs and the
-// route labels (openGLNDMapLabels.cpp), the routes (openGLNDRoute.cpp) and the nearby symbols
-// (openGLNDNearby.cpp); the frame is openGLND.cpp.
+// (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer), the
+// routes with their labels (NdRouteLayer), and the layers this class still draws itself: the trend and
+// altitude range arcs (openGLNDMapArcs.cpp) and the nearby symbols (openGLNDNearby.cpp); the frame is
+// openGLND.cpp.
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -31,6 +31,7 @@
 #include "nd/NdMapMode.h"
 #include "nd/NdPlanMode.h"
 #include "nd/NdReadoutsLayer.h"
+#include "nd/NdRouteLayer.h"
 #include "nd/RouteSymbols.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -140,17 +141,23 @@ public:
     void drawAnnunciations() override { annunciations_.draw(excess_data_); }
     NdReadoutsLayer& readouts() override { return readouts_; }
 
-    // ---- map arcs and labels
+    // ---- map arcs
     void drawTrendVector(bool centred) override;
     void drawAltitudeRangeArc(bool centred) override;
-    void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
-                         const SymbolPoints& modification, float rotation) override;
 
-    // ---- map layers
-    // One flight plan: the FIX INFO overlays, the waypoint symbols (their screen points into `points`),
-    // the path with its turns, arc legs, procedure turns, holds and runways, and the active runways.
-    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
-                   RouteKind kind, SymbolPoints& points) override;
+    // ---- routes (NdRouteLayer) about the aircraft of the form
+    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation, RouteKind kind,
+                   SymbolPoints& points) {
+        route_.draw(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation, kind, points);
+    }
+    void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
+                         const SymbolPoints& modification, float rotation) {
+        route_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, active, displayed, modification,
+                          rotation);
+    }
+    NdRouteLayer& route() override { return route_; }
+
+    // ---- nearby symbols
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
     void drawMapSymbols(bool centred, float rotation) override;
@@ -165,6 +172,7 @@ public:
     NdCompassLayer compass_;
     NdReadoutsLayer readouts_;
     NdAnnunciationsLayer annunciations_;
+    NdRouteLayer route_;
     std::vector<Corvane::Navigation::Waypoint> nearby_waypoints_;
     double nearby_waypoints_range_ = 0;
     Corvane::Navigation::LatLonPair nearby_waypoints_origin_;
@@ -193,27 +201,6 @@ protected:
 private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
-    // The idents (the active waypoint's magenta on the active route) and, with `data`, the predicted
-    // altitude and time below each but the from-waypoint's.
-    void drawRouteLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
-                           float rotation, bool active, bool data) override;
-    void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY,
-                                 float rotation) override;
-    // The route layer's parts.
-    void drawFixOverlays(float aircraftY, float rotation);
-    void drawRouteSymbols(const Corvane::Navigation::FlightRoute& route, float aircraftY, float rotation,
-                          RouteKind kind, SymbolPoints& points);
-    void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind,
-                       bool centred);
-    void drawActiveRunways(const Corvane::Navigation::FlightRoute& route, RouteKind kind, bool centred);
-    // The turn at a waypoint, from where it begins on the path in to where the leg after it starts.
-    void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint,
-                     const Corvane::Navigation::Waypoint& previous,
-                     const Corvane::Navigation::LatLonPair& begins,
-                     const Corvane::Navigation::LatLonPair& nextPosition, float aircraftY);
-    void drawArcLeg(const Corvane::Navigation::Waypoint& waypoint, float aircraftY);
-    void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix,
-                            float aircraftY);
     // The nearby layers' shared walk: at most 100 symbols, stations, airports, then waypoints (below
     // 80 NM), each list while its layer is on.
     enum class NearbyKind { Station, Airport, Waypoint };
@@ -227,8 +214,6 @@ private:
         float obsDegrees;
     };
     std::optional<CourseLine> selectedCourseLine(int receiver, bool centred) const;
-    // Circles at the active route's T/C, FL100, S/C and T/D ahead.
-    void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY) override;
 
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.

@@ -1,18 +1,23 @@
-// The flight-plan path on the map: the FIX INFO overlays, the waypoint symbols, the path walked from
-// the from-waypoint with its turn arcs, arc legs, procedure turns, holds and runways, and the active
-// runways of the origin and destination. It draws into the frame and clip box its caller set.
-#include "nd/openGLND.h"
+#include "nd/NdRouteLayer.h"
 
 #include "core/FMS.h"
 #include "nav/Airport.h"
 #include "nav/ArcLeg.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
+#include "nav/MagneticVariation.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
 #include "nd/DrawPrimitives.h"
+#include "nd/MapProjection.h"
+#include "nd/NdCanvas.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdGeometry.h"
+#include "nd/NdInputs.h"
+#include "nd/NdTextFormats.h"
 #include "nd/RoutePathGeometry.h"
+#include "nd/VerticalPoints.h"
+#include "util/FrameStepGuard.h"
 
 #include <GL/glew.h>
 
@@ -46,14 +51,18 @@ constexpr int firstTrueRadialSlot = PageFix::kAbeamSlot;
 constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
 constexpr float holdStraightX = 15.0f;
 constexpr int halfTurnSixteenths = 180 * 16;
+constexpr int labelDx = 15, identDy = -10, altitudeDy = -24, timeDy = -38;
 
 const LatLonPair noPosition{};
 
-bool isSet(const LatLonPair& position) { return position != noPosition; }
+bool isSet(const LatLonPair& position) {
+    return position != noPosition;
+}
 
 // Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.
 bool endsPath(const Waypoint* waypoint) {
-    return waypoint != nullptr && (waypoint->flag_ == WaypointRole::Discontinuity || waypoint->isManualTermination());
+    return waypoint != nullptr &&
+           (waypoint->flag_ == WaypointRole::Discontinuity || waypoint->isManualTermination());
 }
 
 bool turnsByItsLeg(const Waypoint& waypoint) {
@@ -98,24 +107,22 @@ void setPathStyle(RouteKind kind) {
 
 } // namespace
 
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawRoute(bool centred, const FlightRoute& route, float rotation, RouteKind kind,
-                                    SymbolPoints& points) {
+void NdRouteLayer::draw(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
+                        SymbolPoints& points) {
     points.clear();
-    const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
-    useLineState();
+    canvas_.useLineState();
     drawFixOverlays(aircraftY, rotation);
     if (route.size() == 0)
         return;
     drawRouteSymbols(route, aircraftY, rotation, kind, points);
     setPathStyle(kind);
-    drawRoutePath(route, aircraftY, kind, centred);
-    drawActiveRunways(route, kind, centred);
+    drawRoutePath(route, aircraftY, kind);
+    drawActiveRunways(route, aircraftY, kind);
     if (kind != RouteKind::Active)
         setStipple(false);
 }
 
-template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircraftY, float rotation) {
+void NdRouteLayer::drawFixOverlays(float aircraftY, float rotation) {
     const PageFix& fixPage = *inputs_.fixPage;
     const float variation = inputs_.irs.magneticVariation;
     auto screen = [&](const LatLonPair& position) {
@@ -128,7 +135,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircr
         if (!isSet(fix.position()))
             continue;
         const ScreenPoint at = screen(fix.position());
-        drawNavaidSymbol(static_cast<int>(at.x), static_cast<int>(at.y), rotation, true, true, true);
+        canvas_.drawNavaidSymbol(static_cast<int>(at.x), static_cast<int>(at.y), rotation, true, true, true);
         for (int slot = 0; slot < PageFix::kSlots; ++slot) {
             const int radial = fixPage.radials_[page][slot];
             const float distance = fixPage.distances_[page][slot];
@@ -136,7 +143,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircr
                 const double trueRadial = slot < firstTrueRadialSlot ? radial - variation : radial;
                 const double angle = trueRadial * radiansPerDegree;
                 ScopedStipple dashed;
-                drawLine(at.x, at.y, at.x + static_cast<float>(static_cast<int>(std::sin(angle) * radialLinePixels)),
+                drawLine(at.x, at.y,
+                         at.x + static_cast<float>(static_cast<int>(std::sin(angle) * radialLinePixels)),
                          at.y + static_cast<float>(static_cast<int>(std::cos(angle) * radialLinePixels)));
             } else if (distance > 0) {
                 ScopedStipple dashed;
@@ -144,8 +152,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircr
             }
         }
     }
-    for (const LatLonPair& crossing : {fixPage.etaCrossing1(), fixPage.etaCrossing2(), fixPage.altitudeCrossing1(),
-                                       fixPage.altitudeCrossing2()}) {
+    for (const LatLonPair& crossing : {fixPage.etaCrossing1(), fixPage.etaCrossing2(),
+                                       fixPage.altitudeCrossing1(), fixPage.altitudeCrossing2()}) {
         if (!isSet(crossing))
             continue;
         const ScreenPoint at = screen(crossing);
@@ -154,9 +162,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawFixOverlays(float aircr
     }
 }
 
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawRouteSymbols(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
-                                           SymbolPoints& points) {
+void NdRouteLayer::drawRouteSymbols(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
+                                    SymbolPoints& points) {
     for (std::uint32_t index = route.fromWaypointIndex(); index < route.size(); ++index) {
         const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
         if (!hasRouteSymbol(waypoint))
@@ -165,7 +172,7 @@ void openGLND<GaugeBase>::drawRouteSymbols(const FlightRoute& route, float aircr
         setColour(active ? NdColours::magenta : NdColours::white);
         const MapPoint map = projection_.projectWaypoint(waypoint);
         const int x = static_cast<int>(map.x + ndCentreX), y = static_cast<int>(map.y + aircraftY);
-        drawWaypointStar(x, y, rotation);
+        canvas_.drawWaypointStar(x, y, rotation);
         points.push_back({static_cast<float>(x), static_cast<float>(y)});
     }
 }
@@ -173,8 +180,7 @@ void openGLND<GaugeBase>::drawRouteSymbols(const FlightRoute& route, float aircr
 // P is where the path has got to: each waypoint draws from P to where its turn starts (or to itself),
 // its turn, and hands on the point where the path after the turn joins the next leg. A leg that fails
 // is skipped, the walk goes on, and its error is reported once.
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraftY, RouteKind kind, bool centred) {
+void NdRouteLayer::drawRoutePath(const FlightRoute& route, float aircraftY, RouteKind kind) {
     auto screenX = [](const MapPoint& point) { return static_cast<float>(point.x + ndCentreX); };
     auto screenY = [&](const MapPoint& point) { return static_cast<float>(point.y + aircraftY); };
     auto line = [&](const MapPoint& from, const MapPoint& to) {
@@ -220,7 +226,8 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
                     line(projection_.projectPosition(turnEnd), projection_.projectPosition(join));
                 if (waypoint.asArc() != nullptr) {
                     drawArcLeg(waypoint, aircraftY);
-                } else if (const auto* turn = dynamic_cast<const Corvane::Navigation::PIProcedureTurn*>(&waypoint)) {
+                } else if (const auto* turn =
+                               dynamic_cast<const Corvane::Navigation::PIProcedureTurn*>(&waypoint)) {
                     const MapPoint outboundEnd = projection_.projectPosition(turn->outbound_end_);
                     if (!endsPath(previous))
                         line(path, to);
@@ -229,7 +236,7 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
                 } else if (waypoint.isHold()) {
                     drawHoldingPattern(waypoint, to, aircraftY);
                 } else if (const auto* runway = waypoint.asRunway()) {
-                    drawRunway(*runway, to.x, to.y, kind, centred);
+                    drawRunway(*runway, to, aircraftY, kind);
                 } else if (!endsPath(previous)) {
                     line(path, to);
                 }
@@ -257,10 +264,8 @@ void openGLND<GaugeBase>::drawRoutePath(const FlightRoute& route, float aircraft
 // The turn is drawn on its circle from where it begins to where the leg after it starts, the way the
 // aircraft turns: the side of its path in on which the centre lies. A turn that would not meet both
 // (its points from a computation that did not join them) is not drawn, rather than drawn loose.
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint& previous,
-                                      const LatLonPair& begins, const LatLonPair& nextPosition,
-                                      float aircraftY) {
+void NdRouteLayer::drawTurnArc(const Waypoint& waypoint, const Waypoint& previous, const LatLonPair& begins,
+                               const LatLonPair& nextPosition, float aircraftY) {
     const double radiusNm = waypoint.turnRadius().get();
     const double radius = radiusNm * projection_.scale_;
     if (!(radius > FLT_EPSILON))
@@ -299,11 +304,11 @@ void openGLND<GaugeBase>::drawTurnArc(const Waypoint& waypoint, const Waypoint& 
 // An arc given no turn direction has no angles to draw: it is left out and the path goes on. Its
 // radials are magnetic, as the guidance flies them; the map is true, so they turn by the variation at
 // the arc's centre, else the arc would be drawn beside the fixes it joins.
-template <class GaugeBase> void openGLND<GaugeBase>::drawArcLeg(const Waypoint& waypoint, float aircraftY) {
+void NdRouteLayer::drawArcLeg(const Waypoint& waypoint, float aircraftY) {
     const Corvane::Navigation::ArcLeg& arcLeg = *waypoint.asArc();
     const double radiusNm = arcLeg.radius().get();
     const Waypoint arcCentre = arcLeg.centre();
-    const double variationDegrees = fms_->magnetic_variation_.variationAt(arcCentre) * degreesPerRadian;
+    const double variationDegrees = variation_.variationAt(arcCentre) * degreesPerRadian;
     const std::optional<SixteenthsArc> arc = arcLegArc(
         arcLeg.startAngle().degrees() - variationDegrees, arcLeg.endAngle().degrees() - variationDegrees,
         arcLeg.direction(), waypoint.turnAnticipationDistance().get(), radiusNm);
@@ -311,13 +316,12 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawArcLeg(const Waypoint& 
         return;
     const MapPoint centre = projection_.projectWaypoint(arcCentre);
     const float box = static_cast<float>(2 * radiusNm * projection_.scale_);
-    drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box, box,
-                      arc->start, arc->sweep);
+    drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box,
+                      box, arc->start, arc->sweep);
 }
 
 // Left turns put the pattern on the right of the outbound track (+x), right turns mirror it.
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& fix, float aircraftY) {
+void NdRouteLayer::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& fix, float aircraftY) {
     const Corvane::Navigation::HMHoldingToManualTermination& hold = *waypoint.asHold();
     const float scale = holdingPatternScale(inputs_.efis.rangeNm);
     ScopedTranslation at(static_cast<float>(fix.x + ndCentreX), static_cast<float>(fix.y + aircraftY));
@@ -325,29 +329,80 @@ void openGLND<GaugeBase>::drawHoldingPattern(const Waypoint& waypoint, const Map
     glScalef(hold.is_left_holding_ ? scale : -scale, scale, 1.0f);
     drawArcSixteenths(holdTurnCentreX, 0, holdBox, holdBox, 0, -halfTurnSixteenths);
     drawLine(holdStraightX, 0.0f, holdStraightX, static_cast<float>(holdStraightLength));
-    drawArcSixteenths(holdTurnCentreX, holdStraightLength, holdBox, holdBox, halfTurnSixteenths, -halfTurnSixteenths);
+    drawArcSixteenths(holdTurnCentreX, holdStraightLength, holdBox, holdBox, halfTurnSixteenths,
+                      -halfTurnSixteenths);
     drawLine(0.0f, static_cast<float>(holdStraightLength), 0.0f, 0.0f);
 }
 
-template <class GaugeBase>
-void openGLND<GaugeBase>::drawActiveRunways(const FlightRoute& route, RouteKind kind, bool centred) {
+void NdRouteLayer::drawActiveRunways(const FlightRoute& route, float aircraftY, RouteKind kind) {
     for (const Corvane::Navigation::Airport* airport : {route.destination(), route.origin()}) {
         if (airport == nullptr || airport->active_runway_ == nullptr)
             continue;
         const MapPoint threshold = projection_.projectWaypoint(*airport->active_runway_);
-        drawRunway(*airport->active_runway_, threshold.x, threshold.y, kind, centred);
+        drawRunway(*airport->active_runway_, threshold, aircraftY, kind);
     }
 }
 
-template void openGLND<Sablek::OverlayGauge>::drawRoute(bool, const FlightRoute&, float, RouteKind, SymbolPoints&);
+void NdRouteLayer::drawRunway(const Corvane::Navigation::Runway& runway, const MapPoint& threshold,
+                              float aircraftY, RouteKind kind) {
+    canvas_.drawRunway(runway, threshold.x, threshold.y, kind, aircraftY, projection_.scale_,
+                       inputs_.irs.magneticVariation);
+}
 
-template void openGLND<Sablek::OverlayGauge>::drawFixOverlays(float, float);
-template void openGLND<Sablek::OverlayGauge>::drawRouteSymbols(const FlightRoute&, float, float, RouteKind,
-                                                                SymbolPoints&);
-template void openGLND<Sablek::OverlayGauge>::drawRoutePath(const FlightRoute&, float, RouteKind, bool);
-template void openGLND<Sablek::OverlayGauge>::drawActiveRunways(const FlightRoute&, RouteKind, bool);
-template void openGLND<Sablek::OverlayGauge>::drawTurnArc(const Waypoint&, const Waypoint&, const LatLonPair&,
-                                                          const LatLonPair&, float);
-template void openGLND<Sablek::OverlayGauge>::drawArcLeg(const Waypoint&, float);
-template void openGLND<Sablek::OverlayGauge>::drawHoldingPattern(const Waypoint&, const MapPoint&, float);
+void NdRouteLayer::drawLabels(float aircraftY, const SymbolPoints& active, const SymbolPoints& displayed,
+                              const SymbolPoints& modification, float rotation) {
+    const NdRoutes& routes = inputs_.routes;
+    canvas_.useTextState();
+    if (routes.active != nullptr) {
+        drawLabelsOf(*routes.active, active, rotation, true, inputs_.efis.data);
+        drawVerticalPointLabels(*routes.active, aircraftY, rotation);
+    }
+    if (routes.inactive() != nullptr)
+        drawLabelsOf(*routes.inactive(), displayed, rotation, false, inputs_.efis.data);
+    if (routes.modification != nullptr)
+        drawLabelsOf(*routes.modification, modification, rotation, false, inputs_.efis.data);
+}
+
+// The k-th waypoint with a symbol from the from-waypoint on takes the k-th symbol point; DATA adds the
+// predicted altitude and time below every ident but the from-waypoint's.
+void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
+                                bool active, bool data) {
+    const std::uint32_t from = route.fromWaypointIndex();
+    size_t labelled = 0;
+    for (size_t index = from; index < route.size() && labelled < points.size(); ++index) {
+        const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+        if (!hasRouteSymbol(waypoint))
+            continue;
+        const ScreenPoint point = points[labelled++];
+        const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+        const bool isActive = active && index == route.activeWaypointIndex();
+        canvas_.drawRotatedText(waypoint.id(), x, y, rotation, labelDx, identDy, false,
+                                isActive ? NdColours::magenta : NdColours::white);
+        if (!data || index <= from)
+            continue;
+        canvas_.drawRotatedText(fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), x, y, rotation,
+                                labelDx, altitudeDy, false, NdColours::white);
+        canvas_.drawRotatedText(dataLineTimeText(waypoint.estimated_.overfly_time_.get()), x, y, rotation,
+                                labelDx, timeDy, false, NdColours::white);
+    }
+}
+
+void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+        const MapPoint map = projection_.projectWaypoint(mark.waypoint);
+        canvas_.drawRotatedText(mark.name, static_cast<int>(map.x + ndCentreX),
+                                static_cast<int>(map.y + aircraftY), rotation, labelDx, identDy, false,
+                                NdColours::green);
+    }
+}
+
+void NdRouteLayer::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
+    canvas_.useLineState();
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+        const MapPoint map = projection_.projectWaypoint(mark.waypoint);
+        canvas_.drawPseudoWaypointCircle(static_cast<int>(map.x + ndCentreX),
+                                         static_cast<int>(map.y + aircraftY));
+    }
+}
+
 } // namespace VorlundQ8
