@@ -9,9 +9,10 @@
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
 // the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
 // (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer), the
-// routes with their labels (NdRouteLayer), and the layers this class still draws itself: the trend and
-// altitude range arcs (openGLNDMapArcs.cpp) and the nearby symbols (openGLNDNearby.cpp); the frame is
-// openGLND.cpp.
+// routes with their labels (NdRouteLayer) and the nearby symbols (NdNearbyLayer, over this class's
+// lists). This class keeps the frame (openGLND.cpp): the power rule, the reading of the FMS, the
+// nearby lists, the map projection, and the trend and altitude range arcs that set it
+// (openGLNDMapArcs.cpp).
 #pragma once
 
 #include "core/systems/TunedStation.h"
@@ -29,6 +30,7 @@
 #include "nd/NdInputs.h"
 #include "nd/NdLayers.h"
 #include "nd/NdMapMode.h"
+#include "nd/NdNearbyLayer.h"
 #include "nd/NdPlanMode.h"
 #include "nd/NdReadoutsLayer.h"
 #include "nd/NdRouteLayer.h"
@@ -160,8 +162,13 @@ public:
     // ---- nearby symbols
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
-    void drawMapSymbols(bool centred, float rotation) override;
-    void drawMapSymbolLabels(bool centred, float rotation) override;
+    void drawMapSymbols(bool centred, float rotation) override {
+        excess_data_ = nearby_.excessData();
+        nearby_.drawSymbols(centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
+    }
+    void drawMapSymbolLabels(bool centred, float rotation) override {
+        nearby_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
+    }
 
     FMS* fms_;
     EfisControlPanel* efis_;
@@ -183,6 +190,7 @@ public:
     double nearby_navaids_range_ = 0;
     Corvane::Navigation::LatLonPair nearby_navaids_origin_;
     bool excess_data_ = false;
+    NdNearbyLayer nearby_;
 
 protected:
     // The frame of every picture: nothing without power; else the graphics state and line width of the
@@ -201,19 +209,6 @@ protected:
 private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
-    // The nearby layers' shared walk: at most 100 symbols, stations, airports, then waypoints (below
-    // 80 NM), each list while its layer is on.
-    enum class NearbyKind { Station, Airport, Waypoint };
-    template <class Visit> void forEachNearbySymbol(Visit&& visit);
-    // A position's pixel on the map of this frame, truncated.
-    PixelPoint mapPixel(const Corvane::Navigation::LatLonPair& position, bool centred) const;
-    // The selected course through a receiver's station (0 NAV1, 1 NAV2) when it is tuned by hand with
-    // a course entered: its two ends, two ranges out either way, and the course (OBS, magnetic).
-    struct CourseLine {
-        PixelPoint ahead, behind;
-        float obsDegrees;
-    };
-    std::optional<CourseLine> selectedCourseLine(int receiver, bool centred) const;
 
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.
