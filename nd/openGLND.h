@@ -15,7 +15,6 @@
 // (openGLNDMapArcs.cpp).
 #pragma once
 
-#include "core/systems/TunedStation.h"
 #include "nav/Airport.h"
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
@@ -39,7 +38,6 @@
 #include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
