@@ -188,7 +188,7 @@ LatLonPair PageFix::altitudeCrossing2() const {
 double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
     const Waypoint& fix = fixes_[page_];
     const double variation =
-        manager_->magnetic_variation_ != nullptr ? manager_->magnetic_variation_->variationAt(fix) : 0.0;
+        manager_->magneticVariation() != nullptr ? manager_->magneticVariation()->variationAt(fix) : 0.0;
     return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
 }
 

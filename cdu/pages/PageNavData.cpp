@@ -142,7 +142,7 @@ void PageNavData::writeNavaid() {
 // Positive west. Where the model gives no variation the page shows dashes, never a number made of
 // an undefined value.
 void PageNavData::writeMagneticVariation() {
-    const double degrees = manager_->magnetic_variation_->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
+    const double degrees = manager_->magneticVariation()->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
     const std::string text =
         std::isfinite(degrees) ? format("%c%d", degrees > 0.0 ? 'W' : 'E', static_cast<int>(std::fabs(degrees)))
                                : std::string("---");

@@ -409,7 +409,7 @@ TEST_F(PageRTE2Test, PagesOfFivePairs) {
     press(PrevPage);
     enter("DELETE", R5);
     EXPECT_EQ(describe(route1()), ">KSEA SEA PAE BLI OLM KGEG");
-    cdu().rte2_page_.setPageIndex(2);
+    cdu().page<PageRTE2>(PageId::RouteLater).setPageIndex(2);
     cduFrames(1);
     EXPECT_EQ(cdu().shownPageIndex(), 0);
     EXPECT_EQ(row(0), "    RTE 1            2/2");

@@ -19,7 +19,7 @@ protected:
         irs().align_timer_ = 0.0;
         frames(1);
     }
-    PagePosRef& page() { return manager().pos_ref_page_; }
+    PagePosRef& page() { return manager().page<PagePosRef>(PageId::PosRef); }
     void showSubPage(int subPage) {
         page().sub_page_ = subPage;
         show(PageId::PosRef);

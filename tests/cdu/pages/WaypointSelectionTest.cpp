@@ -55,7 +55,7 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().select_insert_index_, 2);
     EXPECT_EQ(manager().select_target_route_, &fms_->mod_route_);
-    EXPECT_EQ(manager().select_return_page_, &manager().legs_page_);
+    EXPECT_EQ(manager().select_return_page_, &manager().page<PageLegs>(PageId::Legs));
     EXPECT_EQ(manager().select_candidates_.size(), 9u);
     cduFrames(5);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
@@ -95,7 +95,7 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     manager().pressLLSK1();
     EXPECT_EQ(describe(fms_->mod_route_), "SEA PPOS >DUPLI DUPLI PAE");
     EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, 180); // due south, true
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 180); // due south, true
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
@@ -121,13 +121,13 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, 125); // from the present position, true, truncated
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = fms_->rte1_;
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
