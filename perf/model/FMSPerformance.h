@@ -55,6 +55,9 @@ public:
     // Swaps the cost index with the one kept while long-range cruise is selected.
     void toggleLongRangeCruise();
     void setLandingFlap(int flap, float vrefKt);
+    // The VREF of the landing flap chosen on APPROACH REF; -1 before one is chosen.
+    float landingVrefKt() const { return landing_vref_kt_; }
+    int simulatorVersion() const { return sim_version_; }
     // The stabilizer's green band around the take-off trim.
     void setStabTrimLimits(float trim);
     // The pilot's speed restriction: the speed applies below the altitude; -1 / -1 for none.
@@ -134,7 +137,6 @@ public:
     float runway_headwind_kt_ = 0; // negative for a tailwind
     float v1_mcg_limit_kt_ = 0;
 
-    float landing_vref_kt_ = -1;
     double speed_restriction_alt_ft_ = 0; // the speed applies below the altitude
     double speed_restriction_kt_ = 0;
     double speed_transition_alt_ft_ = 0;
@@ -166,13 +168,13 @@ public:
     float selected_mach_ = 0;
     int selected_speed_kt_ = 0;
 
-    int sim_version_;
-
 private:
     // The per-frame work and the predictions pass are this object's own, split out for their size.
     friend class VnavFrame;
     friend class RoutePredictions;
 
+    int sim_version_;
+    float landing_vref_kt_ = -1;
     Sablek::DataRef<float> copilot_baro_;
     Sablek::DataRef<float> radio_altitude_;
     Sablek::DataRef<std::vector<float>> flap_angle_;
