@@ -83,6 +83,15 @@ class FMCRadios;
 class FMSPerformance;
 enum class VnavPhase : int;
 
+// A SELECT DESIRED WPT request: the page to show again, and where the chosen candidate goes: inserted
+// into the target route at the index, or a copy of it into *output.
+struct WaypointSelectionRequest {
+    FMSPageBase* returnPage = nullptr;
+    Corvane::Navigation::FlightRoute* targetRoute = nullptr;
+    int insertIndex = -1; // -1: no request pending
+    Corvane::Navigation::Waypoint** output = nullptr;
+};
+
 class FMSPageManager : public Corvane::CDU::PageManager {
 public:
     static constexpr int pageCount = 29;
@@ -195,6 +204,19 @@ public:
     // route, which the choice then edits through a new modification.
     Corvane::Navigation::FlightRoute* routeForChoice(Corvane::Navigation::FlightRoute* requested);
 
+    // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and
+    // shows the page; the request stays pending until a candidate is chosen.
+    boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() { return select_candidates_; }
+    const boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() const {
+        return select_candidates_;
+    }
+    void requestWaypointSelection(const WaypointSelectionRequest& request) { selection_ = request; }
+    const WaypointSelectionRequest& selectionRequest() const { return selection_; }
+    // The choice of candidate `line` (from 1) goes where the request says, then the requesting page
+    // shows again. Nothing without a request or beyond the candidates; a choice that cannot be
+    // inserted posts "INVALID ENTRY" and leaves the request pending.
+    void chooseSelectionCandidate(int line);
+
     // What the pages read of the systems the FMS owns.
     const EfisControlPanel& efisPanel() const { return *efis_panel_; }
     const Corvane::Navigation::LnavSequencer& lnav() const { return *lnav_; }
@@ -213,13 +235,7 @@ public:
     RouteSlot route_to_activate_ = RouteSlot::None;
     Corvane::Navigation::FlightRoute* mod_route_;
 
-    // The SELECT DESIRED WPT request; pending while select_insert_index_ is not -1.
-    FMSPageBase* select_return_page_ = nullptr;
-    int select_insert_index_ = -1;
-    Corvane::Navigation::FlightRoute* select_target_route_ = nullptr;
-    Corvane::Navigation::Waypoint** select_output_ = nullptr;
     bool mod_pending_ = false;
-    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     std::vector<Corvane::Navigation::Airport> altn_airports_;
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
@@ -292,6 +308,8 @@ private:
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
     GuidanceOutlet* guidance_;
+    WaypointSelectionRequest selection_;
+    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
     Sablek::FrameStepGuard update_guard_;

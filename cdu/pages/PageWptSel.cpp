@@ -50,7 +50,7 @@ void PageWptSel::enter() {
 }
 
 void PageWptSel::update(bool) {
-    boost::ptr_vector<Waypoint>& candidates = manager_->select_candidates_;
+    boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
     const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
     if (presentPosition != nullptr)
         candidates.sort([&](const Waypoint& a, const Waypoint& b) {
@@ -95,30 +95,7 @@ void PageWptSel::pressLLSK6() {
 }
 
 void PageWptSel::select(int line) {
-    FMSPageManager& request = *manager_;
-    if (request.select_insert_index_ < 0 || line < 1 ||
-        static_cast<unsigned>(line) > request.select_candidates_.size())
-        return;
-    const Waypoint& chosen = request.select_candidates_[static_cast<std::size_t>(line - 1)];
-    try {
-        request.select_target_route_ = request.routeForChoice(request.select_target_route_);
-        if (request.select_target_route_ != nullptr)
-            request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false,
-                                                         false);
-        if (request.select_output_ != nullptr)
-            *request.select_output_ = chosen.clone();
-    } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logWarn << "SELECT DESIRED WPT: " << error.what() << Sablek::logEnd;
-        request.postMessage("INVALID ENTRY");
-        return;
-    }
-    FMSPageBase* returnPage = request.select_return_page_;
-    request.select_candidates_.clear();
-    request.select_insert_index_ = -1;
-    request.select_target_route_ = nullptr;
-    request.select_output_ = nullptr;
-    request.select_return_page_ = nullptr;
-    request.showPageAgain(returnPage);
+    manager_->chooseSelectionCandidate(line);
 }
 
 } // namespace VorlundQ8
