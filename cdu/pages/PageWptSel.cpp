@@ -1,13 +1,10 @@
 #include "cdu/pages/PageWptSel.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "nav/Navaid.h"
-#include "util/Log.h"
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace VorlundQ8 {
