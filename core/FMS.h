@@ -84,9 +84,12 @@ public:
     Sablek::DataRef<float> sim_magnetic_variation_;
     bool pause_at_td_off_ = true;
     int xplane_fms_programmed_ = 0;
-    bool lnav_failed_ = false;
+
+    // The guidance failed and stays off until it is restarted.
+    bool lnavFailed() const { return lnav_failed_; }
 
 private:
+    bool lnav_failed_ = false;
     Sablek::DataRef<float> exec_lamp_;
     Sablek::DataRef<float> display_lamp_;
     Sablek::DataRef<float> message_lamp_;

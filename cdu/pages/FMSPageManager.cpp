@@ -25,9 +25,9 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                Corvane::Navigation::LnavSequencer* lnav,
                                Corvane::Navigation::FlightRoute* rte1, Corvane::Navigation::FlightRoute* rte2,
                                Corvane::Navigation::FlightRoute* modRoute, GuidanceOutlet* guidance)
-    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios),
+    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), mod_route_(modRoute),
       efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2),
-      mod_route_(modRoute), power_main_("powerM", DataRefCore::ReadOnly, true),
+      power_main_("powerM", DataRefCore::ReadOnly, true),
       power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
       // By page id, 0 to 28.
       pages_{&index_page_, &ident_page_,        &pos_init_page_,      &pos_ref_page_,      &rte1_page_,

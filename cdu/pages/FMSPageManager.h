@@ -60,6 +60,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ class EfisControlPanel;
 class FMCRadios;
 class FMSPerformance;
 enum class VnavPhase : int;
+
+// A SELECT DESIRED WPT request: the page to show again, and where the chosen candidate goes: inserted
+// into the target route at the index, or a copy of it into *output.
+struct WaypointSelectionRequest {
+    FMSPageBase* returnPage = nullptr;
+    Corvane::Navigation::FlightRoute* targetRoute = nullptr;
+    int insertIndex = -1; // -1: no request pending
+    Corvane::Navigation::Waypoint** output = nullptr;
+};
 
 class FMSPageManager : public Corvane::CDU::PageManager {
 public:
@@ -108,6 +118,14 @@ public:
     int shownPageIndex() const;
     // The page of an id 0-28; null otherwise.
     FMSPageBase* pageById(int pageId) const;
+    // The page of an id as its own type: std::bad_cast when the page is of another type,
+    // std::out_of_range for PageId::None.
+    template <class Page> Page& page(PageId pageId) const {
+        FMSPageBase* found = pageById(static_cast<int>(pageId));
+        if (found == nullptr)
+            throw std::out_of_range("no page of that id");
+        return dynamic_cast<Page&>(*found);
+    }
     // During the four frames after a page change the gauge shows nothing.
     bool isBlanking() const { return blank_counter_ > 0; }
     // Both power inputs read now are at least 1.
@@ -186,6 +204,25 @@ public:
     // route, which the choice then edits through a new modification.
     Corvane::Navigation::FlightRoute* routeForChoice(Corvane::Navigation::FlightRoute* requested);
 
+    // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and
+    // shows the page; the request stays pending until a candidate is chosen.
+    boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() { return select_candidates_; }
+    const boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() const {
+        return select_candidates_;
+    }
+    void requestWaypointSelection(const WaypointSelectionRequest& request) { selection_ = request; }
+    const WaypointSelectionRequest& selectionRequest() const { return selection_; }
+    // The choice of candidate `line` (from 1) goes where the request says, then the requesting page
+    // shows again. Nothing without a request or beyond the candidates; a choice that cannot be
+    // inserted posts "INVALID ENTRY" and leaves the request pending.
+    void chooseSelectionCandidate(int line);
+
+    // What the pages read of the systems the FMS owns.
+    const EfisControlPanel& efisPanel() const { return *efis_panel_; }
+    const Corvane::Navigation::LnavSequencer& lnav() const { return *lnav_; }
+    // Null where the magnetic model was not given.
+    const Corvane::Navigation::MagneticVariation* magneticVariation() const { return magnetic_variation_; }
+
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 
@@ -193,15 +230,30 @@ public:
     IRSSystem* irs_;
     FMSPerformance* performance_;
     FMCRadios* radios_;
+    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
+    RouteSlot active_route_ = RouteSlot::None;
+    RouteSlot route_to_activate_ = RouteSlot::None;
+    Corvane::Navigation::FlightRoute* mod_route_;
+
+    bool mod_pending_ = false;
+    std::vector<Corvane::Navigation::Airport> altn_airports_;
+    std::vector<std::string> altn_idents_;
+    std::vector<std::string> altn_pilot_idents_;
+    // The display draws the fix the FIX INFO page shows.
+    PageFix fix_page_{this};
+
+protected:
+    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
+    // then the current page's update(false), powered or not. A page that fails is logged once, not
+    // every frame.
+    void updateScreen() override;
+
+private:
     EfisControlPanel* efis_panel_;
     Corvane::Navigation::MagneticVariation* magnetic_variation_;
     Corvane::Navigation::LnavSequencer* lnav_;
     Corvane::Navigation::FlightRoute* rte1_;
     Corvane::Navigation::FlightRoute* rte2_;
-    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
-    RouteSlot active_route_ = RouteSlot::None;
-    RouteSlot route_to_activate_ = RouteSlot::None;
-    Corvane::Navigation::FlightRoute* mod_route_;
 
     // The pages, in the order they are built.
     PageMenu menu_page_{this};
@@ -218,7 +270,6 @@ public:
     PageNavRad nav_rad_page_{this};
     PageWptSel wpt_sel_page_{this};
     PageNavData nav_data_page_{this};
-    PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
     PagePerfInit perf_init_page_{this};
     PageThrustLimit thrust_limit_page_{this};
@@ -234,24 +285,7 @@ public:
     PageHold hold_page_{this};
     PageFplnHold fpln_hold_page_{this};
 
-    // The SELECT DESIRED WPT request; pending while select_insert_index_ is not -1.
-    FMSPageBase* select_return_page_ = nullptr;
-    int select_insert_index_ = -1;
-    Corvane::Navigation::FlightRoute* select_target_route_ = nullptr;
-    Corvane::Navigation::Waypoint** select_output_ = nullptr;
-    bool mod_pending_ = false;
-    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
-    std::vector<Corvane::Navigation::Airport> altn_airports_;
-    std::vector<std::string> altn_idents_;
-    std::vector<std::string> altn_pilot_idents_;
 
-protected:
-    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
-    // then the current page's update(false), powered or not. A page that fails is logged once, not
-    // every frame.
-    void updateScreen() override;
-
-private:
     Sablek::DataRef<float> power_main_;
     Sablek::DataRef<float> power_bus_right_;
     int blank_counter_ = 0;
@@ -274,6 +308,8 @@ private:
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
     GuidanceOutlet* guidance_;
+    WaypointSelectionRequest selection_;
+    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
     Sablek::FrameStepGuard update_guard_;

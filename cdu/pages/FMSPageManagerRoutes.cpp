@@ -2,6 +2,7 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "nav/FlightRoute.h"
+#include "util/Log.h"
 
 #include <stdexcept>
 
@@ -140,6 +141,27 @@ void FMSPageManager::pressExec() {
         if (guidance_ != nullptr)
             guidance_->restartGuidance();
     });
+}
+
+void FMSPageManager::chooseSelectionCandidate(int line) {
+    if (selection_.insertIndex < 0 || line < 1 || static_cast<unsigned>(line) > select_candidates_.size())
+        return;
+    const Corvane::Navigation::Waypoint& chosen = select_candidates_[static_cast<std::size_t>(line - 1)];
+    try {
+        selection_.targetRoute = routeForChoice(selection_.targetRoute);
+        if (selection_.targetRoute != nullptr)
+            selection_.targetRoute->insertWaypoint(chosen, selection_.insertIndex, "", false, false);
+        if (selection_.output != nullptr)
+            *selection_.output = chosen.clone();
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logWarn << "SELECT DESIRED WPT: " << error.what() << Sablek::logEnd;
+        postMessage("INVALID ENTRY");
+        return;
+    }
+    FMSPageBase* returnPage = selection_.returnPage;
+    select_candidates_.clear();
+    selection_ = WaypointSelectionRequest{};
+    showPageAgain(returnPage);
 }
 
 } // namespace VorlundQ8

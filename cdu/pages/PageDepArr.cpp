@@ -91,7 +91,7 @@ void PageDepArr::arriveAtOrigin(RouteSlot slot) {
         });
         if (!arrived)
             return;
-        manager_->arrival_page_.resetSelection();
+        manager_->page<PageArrival>(PageId::Arrivals).resetSelection();
     }
     manager_->gotoPage(PageId::Arrivals);
 }

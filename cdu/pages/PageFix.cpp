@@ -188,7 +188,7 @@ LatLonPair PageFix::altitudeCrossing2() const {
 double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
     const Waypoint& fix = fixes_[page_];
     const double variation =
-        manager_->magnetic_variation_ != nullptr ? manager_->magnetic_variation_->variationAt(fix) : 0.0;
+        manager_->magneticVariation() != nullptr ? manager_->magneticVariation()->variationAt(fix) : 0.0;
     return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
 }
 
@@ -335,22 +335,19 @@ void PageFix::enterFix() {
     clearFixPage(page_);
     delete pending_fix_;
     pending_fix_ = nullptr;
-    manager_->select_candidates_.clear();
+    manager_->selectionCandidates().clear();
     const std::string ident = manager_->scratchpad();
-    manager_->nav_database_->findAll(ident, manager_->select_candidates_);
-    if (manager_->select_candidates_.empty()) {
+    manager_->nav_database_->findAll(ident, manager_->selectionCandidates());
+    if (manager_->selectionCandidates().empty()) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
     manager_->setScratchpad("");
-    if (manager_->select_candidates_.size() == 1) {
-        fixes_[page_] = manager_->select_candidates_.front();
+    if (manager_->selectionCandidates().size() == 1) {
+        fixes_[page_] = manager_->selectionCandidates().front();
         return;
     }
-    manager_->select_return_page_ = this;
-    manager_->select_insert_index_ = 0;
-    manager_->select_target_route_ = nullptr;
-    manager_->select_output_ = &pending_fix_;
+    manager_->requestWaypointSelection({this, nullptr, 0, &pending_fix_});
     manager_->gotoPage(PageId::SelectDesiredWaypoint);
 }
 

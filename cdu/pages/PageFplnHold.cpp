@@ -72,7 +72,7 @@ void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse
     hold->setHoldingTrack(inboundCourse);
     hold->setLegLengthMinutes(defaultLegMinutes);
     hold->setLeftTurns(false);
-    manager_->hold_page_.showHoldAt(index);
+    manager_->page<PageHold>(PageId::Hold).showHoldAt(index);
     manager_->gotoPage(PageId::Hold);
     manager_->setScratchpad("");
 }
@@ -95,7 +95,7 @@ void PageFplnHold::holdAtCopiedWaypoint() {
         route.insertWaypoint(holdAt(*copied), index, copied->viaId(), false, false);
         // The hold is flown on the course the route arrives on, magnetic as hold courses are.
         const double inboundDegrees = route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
-                                      manager_->magnetic_variation_->variationAt(*copied) * kDegreesPerRadian;
+                                      manager_->magneticVariation()->variationAt(*copied) * kDegreesPerRadian;
         completeHold(route, index,
                      static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));
     } catch (const std::exception&) {

@@ -121,7 +121,7 @@ void PageHold::update(bool) {
         return;
     }
     FlightRoute& shown = route();
-    if (manager_->mod_pending_ && &shown == manager_->mod_route_)
+    if (manager_->mod_pending_ && &shown == manager_->modOrActiveRoute())
         followPresentPosition(shown, *hold);
     // The holds ahead change as the aircraft flies past them.
     manager_->clearRow(0);

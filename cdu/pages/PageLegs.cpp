@@ -103,7 +103,7 @@ int PageLegs::lineIndex(const FlightRoute& route, int line) const {
 }
 
 bool PageLegs::isPlanMode() const {
-    return manager_->efis_panel_->displayMode() == planDisplayMode;
+    return manager_->efisPanel().displayMode() == planDisplayMode;
 }
 
 bool PageLegs::displayedRouteIsActive() const {

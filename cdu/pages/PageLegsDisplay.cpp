@@ -120,7 +120,7 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     const double legCourse =
         Corvane::Geometry::floorMod(waypoint.leg_cache_data_.trkToWpt.degrees() + courseOffset, 360.0);
     if (index == static_cast<int>(route.activeWaypointIndex()))
-        return courseText(legCourse) + degreeMark + "  " + distanceText(manager_->lnav_->distance_to_go_) +
+        return courseText(legCourse) + degreeMark + "  " + distanceText(manager_->lnav().distance_to_go_) +
                "NM";
     if (waypoint.flag_ == WaypointRole::Discontinuity)
         return "THEN";

@@ -87,7 +87,7 @@ void PageLegs::enterWaypoint(int line) {
         placeHeldWaypoint(lineIndex);
         return;
     }
-    manager_->select_candidates_.clear();
+    manager_->selectionCandidates().clear();
     const std::string text = manager_->scratchpad();
     const std::vector<std::string> tokens = splitAtSlashes(text);
     if (tokens.size() == 2) {
@@ -211,7 +211,7 @@ bool PageLegs::enterPosition(const std::string& text, int lineIndex) {
 }
 
 void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
-    boost::ptr_vector<Waypoint>& candidates = manager_->select_candidates_;
+    boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
     manager_->nav_database_->findAll(ident, candidates);
     FlightRoute& route = *edited_route_;
     const int insertIndex = static_cast<int>(route.activeWaypointIndex()) + lineIndex - 1;
@@ -219,17 +219,12 @@ void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
         manager_->postMessage("NOT IN DATABASE");
     } else if (candidates.size() > 1) {
         manager_->setScratchpad("");
-        manager_->select_return_page_ = this;
         if (lineIndex == 1) {
             // The choice comes back here to be flown direct: inserted before the active waypoint
             // alone, it would leave the old legs ahead and the aircraft flying from the last fix.
-            manager_->select_target_route_ = nullptr;
-            manager_->select_output_ = &selected_direct_to_;
-            manager_->select_insert_index_ = 0;
+            manager_->requestWaypointSelection({this, nullptr, 0, &selected_direct_to_});
         } else {
-            manager_->select_target_route_ = &route;
-            manager_->select_output_ = nullptr;
-            manager_->select_insert_index_ = insertIndex;
+            manager_->requestWaypointSelection({this, &route, insertIndex, nullptr});
         }
         manager_->gotoPage(PageId::SelectDesiredWaypoint);
     } else if (lineIndex == 1) {

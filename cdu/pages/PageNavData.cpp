@@ -142,7 +142,7 @@ void PageNavData::writeNavaid() {
 // Positive west. Where the model gives no variation the page shows dashes, never a number made of
 // an undefined value.
 void PageNavData::writeMagneticVariation() {
-    const double degrees = manager_->magnetic_variation_->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
+    const double degrees = manager_->magneticVariation()->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
     const std::string text =
         std::isfinite(degrees) ? format("%c%d", degrees > 0.0 ? 'W' : 'E', static_cast<int>(std::fabs(degrees)))
                                : std::string("---");
@@ -172,10 +172,7 @@ void PageNavData::inhibit(const Waypoint& entry, bool vorOnly) {
 
 void PageNavData::selectAmongCandidates(Waypoint** slot) {
     manager_->setScratchpad("");
-    manager_->select_return_page_ = this;
-    manager_->select_insert_index_ = 0;
-    manager_->select_target_route_ = nullptr;
-    manager_->select_output_ = slot;
+    manager_->requestWaypointSelection({this, nullptr, 0, slot});
     manager_->gotoPage(PageId::SelectDesiredWaypoint);
 }
 
@@ -188,7 +185,7 @@ void PageNavData::pressLLSK1() {
     for (unsigned row = 1; row <= 6; ++row)
         manager_->clearRow(row);
     writeLabel(1, Align::Left, "IDENT", true, Colour::White, TextSize::Small);
-    auto& candidates = manager_->select_candidates_;
+    auto& candidates = manager_->selectionCandidates();
     candidates.clear();
     manager_->nav_database_->findAll(manager_->scratchpad(), candidates);
     if (candidates.empty()) {
@@ -212,7 +209,7 @@ void PageNavData::enterInhibit(bool vorOnly, int entry) {
     navaid_inhibit_choice_ = nullptr;
     delete vor_inhibit_choice_;
     vor_inhibit_choice_ = nullptr;
-    auto& candidates = manager_->select_candidates_;
+    auto& candidates = manager_->selectionCandidates();
     candidates.clear();
     manager_->nav_database_->findAll(manager_->scratchpad(), candidates);
     if (candidates.size() > 1) {

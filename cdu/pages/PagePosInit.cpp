@@ -167,12 +167,12 @@ bool PagePosInit::readTypedPosition(const std::string& text) {
 void PagePosInit::pressRLSK6() { gotoRtePage(); }
 
 void PagePosInit::pressNextPage() {
-    manager_->pos_ref_page_.sub_page_ = 0;
+    manager_->page<PagePosRef>(PageId::PosRef).sub_page_ = 0;
     gotoPosRefPage();
 }
 
 void PagePosInit::pressPrevPage() {
-    manager_->pos_ref_page_.sub_page_ = 1;
+    manager_->page<PagePosRef>(PageId::PosRef).sub_page_ = 1;
     gotoPosRefPage();
 }
 

@@ -138,7 +138,7 @@ void PageRTE1::enterDestination() {
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
-            manager_->arrival_page_.resetSelection();
+            manager_->page<PageArrival>(PageId::Arrivals).resetSelection();
         } catch (const std::exception&) {
             manager_->postMessage("INTERNAL ERROR");
         }
@@ -236,7 +236,7 @@ void PageRTE1::pressActivate() {
 void PageRTE1::pressNextPage() {
     if (shownRoute().origin() == nullptr)
         return;
-    manager_->rte2_page_.setPageIndex(0);
+    manager_->page<PageRTE2>(PageId::RouteLater).setPageIndex(0);
     manager_->gotoPage(PageId::RouteLater);
 }
 

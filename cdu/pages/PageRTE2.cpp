@@ -249,8 +249,8 @@ void PageRTE2::enterTo(int line) {
     const bool airwayWaits = !pendingAirways(route).empty();
     if (!airwayWaits && toPosition(route, entry.text))
         return;
-    manager_->select_candidates_.clear();
-    if (manager_->nav_database_->findAll(entry.text, manager_->select_candidates_) == 0) {
+    manager_->selectionCandidates().clear();
+    if (manager_->nav_database_->findAll(entry.text, manager_->selectionCandidates()) == 0) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
@@ -298,14 +298,11 @@ bool PageRTE2::toPosition(FlightRoute& route, const std::string& entry) {
 // One waypoint of that ident goes before the destination; several go through SELECT DESIRED WPT.
 void PageRTE2::toWaypoint(FlightRoute& route) {
     manager_->setScratchpad("");
-    if (manager_->select_candidates_.size() == 1) {
-        insertBeforeDestination(route, manager_->select_candidates_.front(), "");
+    if (manager_->selectionCandidates().size() == 1) {
+        insertBeforeDestination(route, manager_->selectionCandidates().front(), "");
         return;
     }
-    manager_->select_return_page_ = this;
-    manager_->select_target_route_ = &route;
-    manager_->select_output_ = nullptr;
-    manager_->select_insert_index_ = route.destinationIndex();
+    manager_->requestWaypointSelection({this, &route, route.destinationIndex(), nullptr});
     manager_->gotoPage(PageId::SelectDesiredWaypoint);
 }
 
@@ -316,7 +313,7 @@ void PageRTE2::toAlongAirway(FlightRoute& route) {
     for (const Airway& airway : pending) {
         if (!airway.contains(route.waypointAt(route.destinationIndex() - 1)))
             continue;
-        for (const Waypoint& candidate : manager_->select_candidates_) {
+        for (const Waypoint& candidate : manager_->selectionCandidates()) {
             const int lastIndex = route.destinationIndex() - 1;
             if (!airway.contains(candidate) || !airway.isBefore(route.waypointAt(lastIndex), candidate))
                 continue;

@@ -1,13 +1,10 @@
 #include "cdu/pages/PageWptSel.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "nav/Navaid.h"
-#include "util/Log.h"
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace VorlundQ8 {
@@ -50,7 +47,7 @@ void PageWptSel::enter() {
 }
 
 void PageWptSel::update(bool) {
-    boost::ptr_vector<Waypoint>& candidates = manager_->select_candidates_;
+    boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
     const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
     if (presentPosition != nullptr)
         candidates.sort([&](const Waypoint& a, const Waypoint& b) {
@@ -95,30 +92,7 @@ void PageWptSel::pressLLSK6() {
 }
 
 void PageWptSel::select(int line) {
-    FMSPageManager& request = *manager_;
-    if (request.select_insert_index_ < 0 || line < 1 ||
-        static_cast<unsigned>(line) > request.select_candidates_.size())
-        return;
-    const Waypoint& chosen = request.select_candidates_[static_cast<std::size_t>(line - 1)];
-    try {
-        request.select_target_route_ = request.routeForChoice(request.select_target_route_);
-        if (request.select_target_route_ != nullptr)
-            request.select_target_route_->insertWaypoint(chosen, request.select_insert_index_, "", false,
-                                                         false);
-        if (request.select_output_ != nullptr)
-            *request.select_output_ = chosen.clone();
-    } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logWarn << "SELECT DESIRED WPT: " << error.what() << Sablek::logEnd;
-        request.postMessage("INVALID ENTRY");
-        return;
-    }
-    FMSPageBase* returnPage = request.select_return_page_;
-    request.select_candidates_.clear();
-    request.select_insert_index_ = -1;
-    request.select_target_route_ = nullptr;
-    request.select_output_ = nullptr;
-    request.select_return_page_ = nullptr;
-    request.showPageAgain(returnPage);
+    manager_->chooseSelectionCandidate(line);
 }
 
 } // namespace VorlundQ8

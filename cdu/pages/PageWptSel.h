@@ -22,8 +22,7 @@ public:
     void pressLLSK5() override;
     void pressLLSK6() override;
 
-    // Nothing without a request or beyond the candidates. A selection that cannot be inserted posts
-    // "INVALID ENTRY" and keeps the request and the page.
+    // The crew's choice of the candidate on a line (see FMSPageManager::chooseSelectionCandidate).
     void select(int line);
 };
 

@@ -43,9 +43,9 @@ IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::
       yaw_rate_("sim/flightmodel/position/R", ReadOnly),
       wind_speed_("sim/cockpit2/gauges/indicators/wind_speed_kts", ReadOnly),
       wind_heading_("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", ReadOnly),
-      heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
       grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
       mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true), mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true),
+      heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
       radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
       longitude_("sim/flightmodel/position/longitude", ReadOnly),
       hpath_("sim/flightmodel/position/hpath", ReadOnly),
@@ -63,14 +63,6 @@ IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::
     fast_align_.set(0);
 }
 
-void IRSSystem::drawErrors(std::uint32_t seed) {
-    const InertialErrors errors = InertialErrors::draw(seed);
-    drift_bearing_ = errors.drift_bearing_deg;
-    drift_rate_ = errors.drift_rate_nm_per_hour;
-    radio_error_bearing_ = errors.radio_error_bearing_deg;
-    radio_error_distance_ = errors.radio_error_distance_nm;
-}
-
 LatLonPair IRSSystem::simulatorPosition() const {
     return LatLonPair::fromDegrees(latitude_.get(), longitude_.get());
 }
@@ -78,7 +70,7 @@ LatLonPair IRSSystem::simulatorPosition() const {
 void IRSSystem::init() {
     gps_position_ = radio_position_ = inertial_position_ = simulatorPosition();
     inertial_position_ = Corvane::Navigation::destinationPoint(
-        inertial_position_, drift_bearing_ * kRadiansPerDegree, units::NauticalMiles(drift_rate_));
+        inertial_position_, errors_.drift_bearing_deg * kRadiansPerDegree, units::NauticalMiles(errors_.drift_rate_nm_per_hour));
     irs_switch_.last_value_ = irs_switch_.get();
     state_ = IrsState::Off;
     status_.set(static_cast<int>(IrsState::Off));
@@ -203,7 +195,7 @@ void IRSSystem::selectPositionUpdate(PositionSource source) {
         align_timer_ = alignmentTime() + 1.0; // the drift starts again
         break;
     case PositionSource::Radio:
-        drift_bearing_ = radio_error_bearing_;
+        errors_.drift_bearing_deg = errors_.radio_error_bearing_deg;
         position_ = &radio_position_;
         align_timer_ = alignmentTime() + 1.0;
         break;

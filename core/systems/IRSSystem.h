@@ -47,7 +47,9 @@ public:
     void startRunning() override;
 
     // Draws the drift and the radio position error again from the seed.
-    void drawErrors(std::uint32_t seed);
+    void drawErrors(std::uint32_t seed) { setErrors(InertialErrors::draw(seed)); }
+    const InertialErrors& errors() const { return errors_; }
+    void setErrors(const InertialErrors& errors) { errors_ = errors; }
 
     double magneticVariation() const; // radians, the simulator's sign
     float alignmentTime() const;      // seconds
@@ -80,15 +82,9 @@ public:
     Corvane::Navigation::LatLonPair inertial_position_;
     Corvane::Navigation::LatLonPair radio_position_;
     Corvane::Navigation::LatLonPair gps_position_; // the simulator's own position, copied every update
-    const Corvane::Navigation::LatLonPair* position_ = &gps_position_;
     double align_timer_ = 0.0;          // simulation seconds since the alignment started
-    float drift_bearing_ = 0.0f;        // degrees true
-    float drift_rate_ = 0.0f;           // NM per hour
-    float radio_error_distance_ = 0.0f; // NM at the worst update quality
     bool gps_nav_ = true;
     bool vor_dme_nav_ = true;
-    Sablek::DataRef<int> heading_ref_;
-    Sablek::PublishedDataRef grid_hdg_;
     Sablek::PublishedDataRef grid_trk_;
     Sablek::DataRef<float> true_hdg_;
     Sablek::DataRef<float> mag_hdg_;
@@ -96,6 +92,10 @@ public:
     float rnp_ = -1.0f; // NM entered on POS REF; -1 none
 
 private:
+    const Corvane::Navigation::LatLonPair* position_ = &gps_position_;
+    Sablek::DataRef<int> heading_ref_;
+    Sablek::PublishedDataRef grid_hdg_;
+    InertialErrors errors_;
     FMCRadios* radios_;
     FMS* fms_;
     Sablek::DataRef<double> latitude_;
@@ -117,7 +117,6 @@ private:
     Sablek::DataRef<int> sim_speed_;
     float entry_error_course_ = 0.0f;   // degrees true, from the true to the entered position
     float entry_error_distance_ = 0.0f; // NM
-    float radio_error_bearing_ = 0.0f;  // degrees true
     Sablek::DataRef<int> hdg_ref_switch_;
     Sablek::DataRef<float> true_trk_;
     float drift_angle_ = 0.0f; // degrees

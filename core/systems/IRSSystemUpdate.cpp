@@ -97,16 +97,16 @@ void IRSSystem::selectSource() {
 void IRSSystem::updateRadioPosition() {
     if (!isRadioUpdating())
         return;
-    const float distance = radioErrorFactor() * radio_error_distance_;
-    radio_position_ = destinationPoint(gps_position_, radio_error_bearing_ * kRadiansPerDegree,
+    const float distance = radioErrorFactor() * errors_.radio_error_distance_nm;
+    radio_position_ = destinationPoint(gps_position_, errors_.radio_error_bearing_deg * kRadiansPerDegree,
                                        units::NauticalMiles(distance));
 }
 
 void IRSSystem::navigate() {
     const auto entered = destinationPoint(gps_position_, entry_error_course_ * kRadiansPerDegree,
                                           units::NauticalMiles(entry_error_distance_));
-    inertial_position_ = destinationPoint(entered, drift_bearing_ * kRadiansPerDegree,
-                                          units::NauticalMiles(drift_rate_ * align_timer_ / secondsPerHour));
+    inertial_position_ = destinationPoint(entered, errors_.drift_bearing_deg * kRadiansPerDegree,
+                                          units::NauticalMiles(errors_.drift_rate_nm_per_hour * align_timer_ / secondsPerHour));
     const float groundSpeedMetresPerSecond = ground_speed_.get();
     publishHeadingsAndTracks(groundSpeedMetresPerSecond);
     if (groundSpeedMetresPerSecond < stationaryBelowMetresPerSecond) {

@@ -55,6 +55,9 @@ public:
     // Swaps the cost index with the one kept while long-range cruise is selected.
     void toggleLongRangeCruise();
     void setLandingFlap(int flap, float vrefKt);
+    // The VREF of the landing flap chosen on APPROACH REF; -1 before one is chosen.
+    float landingVrefKt() const { return landing_vref_kt_; }
+    int simulatorVersion() const { return sim_version_; }
     // The stabilizer's green band around the take-off trim.
     void setStabTrimLimits(float trim);
     // The pilot's speed restriction: the speed applies below the altitude; -1 / -1 for none.
@@ -104,28 +107,14 @@ public:
     FMS* fms_;
 
     Sablek::DataRef<float> oat_;
-    Sablek::DataRef<float> copilot_baro_;
     Sablek::DataRef<float> pilot_altitude_;
     Sablek::DataRef<float> vertical_speed_;
-    Sablek::DataRef<float> radio_altitude_;
     Sablek::DataRef<int> on_ground_;
-    Sablek::DataRef<std::vector<float>> flap_angle_;
     Sablek::DataRef<float> fuel_weight_;
     Sablek::DataRef<float> total_weight_;
     Sablek::DataRef<float> v1_;
     Sablek::DataRef<float> vr_;
     Sablek::DataRef<float> v2_;
-    Sablek::DataRef<float> vmin_;
-    Sablek::DataRef<float> vminmaneuver_;
-    Sablek::DataRef<float> vmo_;
-    Sablek::DataRef<float> va_;
-    Sablek::DataRef<float> vf1_;
-    Sablek::DataRef<float> vf5_;
-    Sablek::DataRef<float> vf15_;
-    Sablek::DataRef<float> vf20_;
-    Sablek::DataRef<float> vf25_;
-    Sablek::DataRef<float> vf30_;
-    Sablek::DataRef<float> vref_;
 
     double reserves_kg_ = -1;
     double prediction_fuel_kg_ = -1; // fuel on board at take-off
@@ -148,9 +137,6 @@ public:
     float runway_headwind_kt_ = 0; // negative for a tailwind
     float v1_mcg_limit_kt_ = 0;
 
-    Sablek::DataRef<int> landing_flap_;
-
-    float landing_vref_kt_ = -1;
     double speed_restriction_alt_ft_ = 0; // the speed applies below the altitude
     double speed_restriction_kt_ = 0;
     double speed_transition_alt_ft_ = 0;
@@ -159,8 +145,6 @@ public:
     double step_eta_h_ = -1;       // time of day
     double climb_crossover_alt_ft_ = -1;
     double descent_crossover_alt_ft_ = -1;
-
-    Sablek::DataRef<float> zulu_time_;
 
     double econ_climb_speed_kt_ = 0;
     float econ_climb_mach_ = 0;
@@ -184,9 +168,29 @@ public:
     float selected_mach_ = 0;
     int selected_speed_kt_ = 0;
 
-    int sim_version_;
-
 private:
+    // The per-frame work and the predictions pass are this object's own, split out for their size.
+    friend class VnavFrame;
+    friend class RoutePredictions;
+
+    int sim_version_;
+    float landing_vref_kt_ = -1;
+    Sablek::DataRef<float> copilot_baro_;
+    Sablek::DataRef<float> radio_altitude_;
+    Sablek::DataRef<std::vector<float>> flap_angle_;
+    Sablek::DataRef<float> vmin_;
+    Sablek::DataRef<float> vminmaneuver_;
+    Sablek::DataRef<float> vmo_;
+    Sablek::DataRef<float> va_;
+    Sablek::DataRef<float> vf1_;
+    Sablek::DataRef<float> vf5_;
+    Sablek::DataRef<float> vf15_;
+    Sablek::DataRef<float> vf20_;
+    Sablek::DataRef<float> vf25_;
+    Sablek::DataRef<float> vf30_;
+    Sablek::DataRef<float> vref_;
+    Sablek::DataRef<int> landing_flap_;
+    Sablek::DataRef<float> zulu_time_;
     Sablek::DataRef<float> stab_limit_up_;
     Sablek::DataRef<float> stab_limit_down_;
     Sablek::DataRef<float> land_alt_;

@@ -134,7 +134,7 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
     writeLabel(1, Align::Right, "X/WIND", false, White, Small);
     writeWind();
 
-    const double crossTrackNm = manager_->lnav_->cross_track_error_;
+    const double crossTrackNm = manager_->lnav().cross_track_error_;
     writeLabel(2, Align::Left, "XTK ERROR", true, White, Small);
     writeLine(2, Align::Left, crossTrackNm > 0 ? "R" : "L", White, Large);
     writeLine(2, Align::Left, formatText("%3.1f", std::fabs(crossTrackNm)), White, Large, 1);

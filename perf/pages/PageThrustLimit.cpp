@@ -198,7 +198,7 @@ void PageThrustLimit::runGuarded(const std::function<void()>& work) {
 void PageThrustLimit::selectTakeoffRating(int mode, int armedMode) {
     performance_->setThrustLimitMode(mode);
     performance_->thrust_limit_mode_arm_.set(armedMode);
-    manager_->takeoff_page_.computeTakeoffSpeeds();
+    manager_->page<PageTakeoff>(PageId::Takeoff).computeTakeoffSpeeds();
 }
 
 void PageThrustLimit::selectAssumedTemperature() {

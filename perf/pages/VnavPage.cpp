@@ -26,7 +26,7 @@ constexpr int fastestRestrictionKt = 350;
 VnavPage::VnavPage(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
 
 void VnavPage::enterCruiseAltitude() {
-    manager_->perf_init_page_.pressRLSK1();
+    manager_->page<PagePerfInit>(PageId::PerfInit).pressRLSK1();
 }
 
 void VnavPage::selectSpeed(int speedKt) {

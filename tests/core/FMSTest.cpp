@@ -48,7 +48,7 @@ TEST_F(FmsLifeTest, AFreshFmsHasNoWarningsNoPauseArmedAndGuidanceAllowed) {
     FMS& fms = build();
     EXPECT_EQ(standin::getInt("Orlavex/fms/warn_flags"), 0);
     EXPECT_TRUE(fms.pause_at_td_off_);
-    EXPECT_FALSE(fms.lnav_failed_);
+    EXPECT_FALSE(fms.lnavFailed());
     EXPECT_FALSE(fms.xplane_fms_programmed_);
     try {
         fms.activeRoute();

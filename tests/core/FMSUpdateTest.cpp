@@ -37,11 +37,11 @@ protected:
         activateNorthboundRoute(0.1);
         placeAircraft(47.51, -122.3, 0.0, 250.0);
         runUntilProgrammed();
-        for (double latitude = 47.51; latitude < 47.62 && !fms_->lnav_failed_; latitude += 0.002) {
+        for (double latitude = 47.51; latitude < 47.62 && !fms_->lnavFailed(); latitude += 0.002) {
             placeAircraft(latitude, -122.3, 0.0, 250.0);
             frames(1);
         }
-        ASSERT_TRUE(fms_->lnav_failed_);
+        ASSERT_TRUE(fms_->lnavFailed());
     }
     void placeAircraft(double latitude, double longitude, double trueTrack, double groundSpeedKt) {
         testkit::ScriptedAircraft aircraft(latitude, longitude, trueTrack, groundSpeedKt);
@@ -229,7 +229,7 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
         }
         cdu.pressExec();
         frames(17);
-        EXPECT_FALSE(fms_->lnav_failed_);
+        EXPECT_FALSE(fms_->lnavFailed());
         EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
         EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), fms_->lnav_.distance_to_go_, 1e-3);
         EXPECT_GT(fms_->lnav_.distance_to_go_, 5.0) << "flying to a fix ahead";

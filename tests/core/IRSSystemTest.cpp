@@ -213,8 +213,10 @@ TEST_F(IRSSystemTest, TheSameSeedDrawsTheSameErrorsInTheirRanges) {
 // drift of the drawn rate along the drawn bearing, growing for as long as the timer runs.
 TEST_F(IRSSystemTest, TheInertialPositionCarriesTheEntryErrorAndDriftsWithTime) {
     buildAt(47.5);
-    irs().drift_bearing_ = 60.0f;
-    irs().drift_rate_ = 0.4f;
+    InertialErrors errors = irs().errors();
+    errors.drift_bearing_deg = 60.0f;
+    errors.drift_rate_nm_per_hour = 0.4f;
+    irs().setErrors(errors);
     irs().gps_nav_ = false;
     standin::setInt("Orlavex/irs/fast_align", 1);
     pressSwitch();
@@ -305,16 +307,16 @@ TEST_F(IRSSystemTest, PolarRegionsReferTrueNorthAndGiveGridHeadingAndTrack) {
     fms_->startRunning();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.latitude) + " " + std::to_string(c.longitude));
-        const float gridBefore = irs().grid_hdg_.value_;
+        const float gridBefore = standin::getFloat("Orlavex/fms/grid_hdg");
         placeAircraft(c.latitude, c.longitude);
         standin::setFloat("sim/flightmodel/position/psi", c.trueHeading);
         standin::setInt("anim/49/button", c.headingSwitch);
         frames(1);
         EXPECT_EQ(standin::getInt("Orlavex/fms/heading_ref"), c.headingReference);
-        EXPECT_FLOAT_EQ(irs().grid_hdg_.value_, c.grid < 0 ? gridBefore : c.grid);
+        EXPECT_FLOAT_EQ(standin::getFloat("Orlavex/fms/grid_hdg"), c.grid < 0 ? gridBefore : c.grid);
         EXPECT_FLOAT_EQ(irs().grid_trk_.value_, c.grid < 0 ? gridBefore : c.grid)
             << "standing: track is heading";
-        EXPECT_FLOAT_EQ(standin::getFloat("Orlavex/fms/grid_hdg"), irs().grid_hdg_.value_);
+        EXPECT_FLOAT_EQ(standin::getFloat("Orlavex/fms/grid_trk"), irs().grid_trk_.value_);
     }
 }
 

@@ -176,7 +176,7 @@ void ProcedurePilot::exitHold() {
 
 bool ProcedurePilot::finished() const {
     VorlundQ8::FMS& fms = scenario_.fms();
-    if (fms.lnav_failed_)
+    if (fms.lnavFailed())
         return true;
     const FlightRoute& route = fms.activeRoute();
     const std::uint32_t index = route.activeWaypointIndex();

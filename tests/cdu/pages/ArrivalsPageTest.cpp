@@ -24,7 +24,7 @@ protected:
         press(routeNumber == 1 ? &FMSPageManager::pressRLSK2 : &FMSPageManager::pressRLSK4);
         ASSERT_EQ(manager().currentPageId(), PageId::Arrivals);
     }
-    PageArrival& page() { return manager().arrival_page_; }
+    PageArrival& page() { return manager().page<PageArrival>(PageId::Arrivals); }
     std::vector<std::string> lines(bool right) {
         std::vector<std::string> texts;
         for (unsigned line = 1; line <= 5; ++line) {

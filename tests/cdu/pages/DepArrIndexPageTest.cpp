@@ -87,8 +87,8 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     activate(2);
     route(2).origin()->selectRunway("16L");
     // Choices of an earlier arrival are forgotten.
-    manager().arrival_page_.star_all_runways_ = false;
-    manager().arrival_page_.star_runways_ = {"34R"};
+    manager().page<PageArrival>(PageId::Arrivals).star_all_runways_ = false;
+    manager().page<PageArrival>(PageId::Arrivals).star_runways_ = {"34R"};
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK3();
     EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
@@ -98,7 +98,7 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");
     EXPECT_EQ(route(2).destination()->active_runway_, nullptr);
     EXPECT_EQ(route(2).origin()->activeRunwayIdent(), "16L");
-    EXPECT_TRUE(manager().arrival_page_.star_all_runways_);
+    EXPECT_TRUE(manager().page<PageArrival>(PageId::Arrivals).star_all_runways_);
     EXPECT_EQ(row(0), "      KSEA ARRIVAL   1/1");
 }
 

@@ -25,7 +25,7 @@ protected:
         press(routeNumber == 1 ? &FMSPageManager::pressLLSK1 : &FMSPageManager::pressLLSK3);
         ASSERT_EQ(manager().currentPageId(), PageId::Departures);
     }
-    PageDeparture& page() { return manager().departure_page_; }
+    PageDeparture& page() { return manager().page<PageDeparture>(PageId::Departures); }
 };
 
 TEST_F(DeparturesPageTest, GoldenScreenOfAnOriginWithSixRunwaysAndTwoSids) {

@@ -151,13 +151,13 @@ TEST_F(FixInfoPageTest, FixEntryFromTheDatabaseOrThroughTheSelectPage) {
     // choice back through the request.
     enter(&FMSPageManager::pressLLSK1, "ELN");
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
-    ASSERT_EQ(manager().select_candidates_.size(), 2u);
-    EXPECT_EQ(manager().select_return_page_, &page());
-    EXPECT_EQ(manager().select_insert_index_, 0);
-    EXPECT_EQ(manager().select_target_route_, nullptr);
-    ASSERT_EQ(manager().select_output_, &page().pending_fix_);
-    const Waypoint chosen = manager().select_candidates_[0];
-    *manager().select_output_ = chosen.clone();
+    ASSERT_EQ(manager().selectionCandidates().size(), 2u);
+    EXPECT_EQ(manager().selectionRequest().returnPage, &page());
+    EXPECT_EQ(manager().selectionRequest().insertIndex, 0);
+    EXPECT_EQ(manager().selectionRequest().targetRoute, nullptr);
+    ASSERT_EQ(manager().selectionRequest().output, &page().pending_fix_);
+    const Waypoint chosen = manager().selectionCandidates()[0];
+    *manager().selectionRequest().output = chosen.clone();
     manager().gotoPage(PageId::FixInfo);
     EXPECT_EQ(page().pending_fix_, nullptr);
     EXPECT_TRUE(page().fixes_[0].position() == chosen.position());

@@ -416,7 +416,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         if (c.size > 0)
             fms_->rte1_.setActiveWaypointIndex(c.active);
         manager().pressLegs();
-        EXPECT_EQ(manager().legs_page_.page_count_, c.pages) << c.size << " " << c.active;
+        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).page_count_, c.pages) << c.size << " " << c.active;
         EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(20), " 1/" + std::to_string(c.pages));
     }
 

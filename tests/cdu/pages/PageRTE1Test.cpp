@@ -80,9 +80,9 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     EXPECT_EQ(transitionAltitude(), 18000.0f);
     EXPECT_EQ(transitionLevel(), 6000.0f);
     // A destination replaced: the ARRIVALS page forgets what was chosen for the old one.
-    cdu().arrival_page_.star_all_runways_ = false;
+    cdu().page<PageArrival>(PageId::Arrivals).star_all_runways_ = false;
     enter("KGEG", R1);
-    EXPECT_TRUE(cdu().arrival_page_.star_all_runways_);
+    EXPECT_TRUE(cdu().page<PageArrival>(PageId::Arrivals).star_all_runways_);
     EXPECT_EQ(transitionLevel(), 18000.0f);
     EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");

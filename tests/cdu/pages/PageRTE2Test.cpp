@@ -211,13 +211,13 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     enter("ELN", R1);
     EXPECT_EQ(cdu().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(cdu().scratchpad(), "");
-    EXPECT_EQ(cdu().select_candidates_.size(), 2u);
-    for (const auto& candidate : cdu().select_candidates_)
+    EXPECT_EQ(cdu().selectionCandidates().size(), 2u);
+    for (const auto& candidate : cdu().selectionCandidates())
         EXPECT_EQ(candidate.id_, "ELN");
-    EXPECT_EQ(cdu().select_return_page_, cdu().pageById(static_cast<int>(PageId::RouteLater)));
-    EXPECT_EQ(cdu().select_target_route_, &route1());
-    EXPECT_EQ(cdu().select_insert_index_, 1);
-    EXPECT_EQ(cdu().select_output_, nullptr);
+    EXPECT_EQ(cdu().selectionRequest().returnPage, cdu().pageById(static_cast<int>(PageId::RouteLater)));
+    EXPECT_EQ(cdu().selectionRequest().targetRoute, &route1());
+    EXPECT_EQ(cdu().selectionRequest().insertIndex, 1);
+    EXPECT_EQ(cdu().selectionRequest().output, nullptr);
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
     press(L1);
     EXPECT_EQ(cdu().currentPageId(), PageId::RouteLater);
@@ -409,7 +409,7 @@ TEST_F(PageRTE2Test, PagesOfFivePairs) {
     press(PrevPage);
     enter("DELETE", R5);
     EXPECT_EQ(describe(route1()), ">KSEA SEA PAE BLI OLM KGEG");
-    cdu().rte2_page_.setPageIndex(2);
+    cdu().page<PageRTE2>(PageId::RouteLater).setPageIndex(2);
     cduFrames(1);
     EXPECT_EQ(cdu().shownPageIndex(), 0);
     EXPECT_EQ(row(0), "    RTE 1            2/2");

@@ -24,7 +24,7 @@ protected:
         standin::setInt("sim/cockpit2/clock_timer/zulu_time_hours", 7);
         standin::setInt("sim/cockpit2/clock_timer/zulu_time_minutes", 5);
     }
-    PagePosInit& page() { return manager().pos_init_page_; }
+    PagePosInit& page() { return manager().page<PagePosInit>(PageId::PosInit); }
     static void pressIrsSwitch() { standin::setInt("anim/88/button", 1 - standin::getInt("anim/88/button")); }
     void forgetSelectedPosition() {
         page().selected_position_ =

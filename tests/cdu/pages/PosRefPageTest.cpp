@@ -19,7 +19,7 @@ protected:
         irs().align_timer_ = 0.0;
         frames(1);
     }
-    PagePosRef& page() { return manager().pos_ref_page_; }
+    PagePosRef& page() { return manager().page<PagePosRef>(PageId::PosRef); }
     void showSubPage(int subPage) {
         page().sub_page_ = subPage;
         show(PageId::PosRef);
@@ -85,7 +85,7 @@ TEST_F(PosRefPageTest, BearingAndDistanceFromThePresentPosition) {
     // The inertial position 2.5 NM north of the GPS one and selected, as the IRS's next update does.
     irs().inertial_position_ = Corvane::Navigation::destinationPoint(irs().gps_position_, 0.0,
                                                                      units::NauticalMiles(2.5));
-    irs().position_ = &irs().inertial_position_;
+    irs().selectPositionUpdate(PositionSource::Inertial);
     cduFrames(1);
     EXPECT_EQ(row(2), "180\x1c/2.5NM" + std::string(14, ' '));
     EXPECT_EQ(row(6), here + std::string(7, ' ')) << "the present position to itself";

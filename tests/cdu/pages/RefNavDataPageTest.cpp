@@ -83,8 +83,8 @@ TEST_F(RefNavDataPageTest, AnIdentOfSeveralEntriesIsChosenOnSelectDesiredWaypoin
     enter("ELN", false, 1);
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(manager().select_candidates_.size(), 2u);
-    EXPECT_EQ(manager().select_target_route_, nullptr);
+    EXPECT_EQ(manager().selectionCandidates().size(), 2u);
+    EXPECT_EQ(manager().selectionRequest().targetRoute, nullptr);
     cduFrames(5);
     pressLeft(1); // the nearer: the Ellensburg VOR
     EXPECT_EQ(manager().currentPageId(), PageId::RefNavData);

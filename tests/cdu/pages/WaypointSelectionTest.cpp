@@ -53,10 +53,10 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     manager().pressLLSK2();
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(manager().select_insert_index_, 2);
-    EXPECT_EQ(manager().select_target_route_, &fms_->mod_route_);
-    EXPECT_EQ(manager().select_return_page_, &manager().legs_page_);
-    EXPECT_EQ(manager().select_candidates_.size(), 9u);
+    EXPECT_EQ(manager().selectionRequest().insertIndex, 2);
+    EXPECT_EQ(manager().selectionRequest().targetRoute, &fms_->mod_route_);
+    EXPECT_EQ(manager().selectionRequest().returnPage, &manager().page<PageLegs>(PageId::Legs));
+    EXPECT_EQ(manager().selectionCandidates().size(), 9u);
     cduFrames(5);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
         {"SELECT DESIRED WAYPOINT", ""},
@@ -86,16 +86,16 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     EXPECT_FALSE(manager().isBlanking());
     EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(0, 5), "DUPLI");
-    EXPECT_EQ(manager().select_insert_index_, -1);
-    EXPECT_EQ(manager().select_target_route_, nullptr);
-    EXPECT_TRUE(manager().select_candidates_.empty());
+    EXPECT_EQ(manager().selectionRequest().insertIndex, -1);
+    EXPECT_EQ(manager().selectionRequest().targetRoute, nullptr);
+    EXPECT_TRUE(manager().selectionCandidates().empty());
     // A first-line choice is flown direct, as a single match is: the legs up to the later DUPLI go.
     type("DUPLI");
     manager().pressLLSK1();
     manager().pressLLSK1();
     EXPECT_EQ(describe(fms_->mod_route_), "SEA PPOS >DUPLI DUPLI PAE");
     EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, 180); // due south, true
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 180); // due south, true
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
@@ -121,13 +121,13 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, 125); // from the present position, true, truncated
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = fms_->rte1_;
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().legs_page_.intercept_course_, std::nullopt);
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }
@@ -195,26 +195,25 @@ TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
 TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOutputSlotTakesACopy) {
     type("DUPLI");
     manager().pressLLSK2();
-    manager().select_insert_index_ = 40; // the route has changed since: beyond its end
+    WaypointSelectionRequest changed = manager().selectionRequest();
+    changed.insertIndex = 40; // the route has changed since: beyond its end
+    manager().requestWaypointSelection(changed);
     cduFrames(1);
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
-    EXPECT_EQ(manager().select_candidates_.size(), 9u);
+    EXPECT_EQ(manager().selectionCandidates().size(), 9u);
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
 
     // A page that wants the waypoint itself (FIX INFO, REF NAV DATA) gives a slot and no route.
     std::unique_ptr<Waypoint> chosen;
     Waypoint* slot = nullptr;
-    manager().select_target_route_ = nullptr;
-    manager().select_output_ = &slot;
-    manager().select_insert_index_ = 0;
-    manager().select_return_page_ = &manager().fix_page_;
+    manager().requestWaypointSelection({&manager().fix_page_, nullptr, 0, &slot});
     manager().pressLLSK2();
     chosen.reset(slot);
     ASSERT_NE(chosen, nullptr);
     EXPECT_NEAR(chosen->latitude().degrees(), latitudeOf(2), 1e-9);
-    EXPECT_EQ(manager().select_output_, nullptr);
+    EXPECT_EQ(manager().selectionRequest().output, nullptr);
     EXPECT_EQ(manager().currentPageId(), PageId::FixInfo);
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
 }

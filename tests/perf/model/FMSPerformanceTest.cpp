@@ -42,7 +42,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_EQ(p.cost_index_, -1);
     EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
     EXPECT_EQ(p.econ_climb_speed_kt_, 0);
-    EXPECT_EQ(p.sim_version_, 9700);
+    EXPECT_EQ(p.simulatorVersion(), 9700);
     // The FMS side's names reach the same values.
     EXPECT_EQ(&p.trans_alt_ref_, &p.trans_alt_);
     EXPECT_EQ(&p.trans_level_ref_, &p.trans_level_);
@@ -72,9 +72,9 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_EQ(p.econ_descent_mach_, 0);
     EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
     EXPECT_FALSE(p.predictions_invalid_ || p.des_now_ || p.reset_mcp_alt_posted_ || p.speed_intervention_);
-    EXPECT_EQ(p.landing_vref_kt_, -1);
+    EXPECT_EQ(p.landingVrefKt(), -1);
     // Tables, version and datarefs stay.
-    EXPECT_EQ(p.sim_version_, 9700);
+    EXPECT_EQ(p.simulatorVersion(), 9700);
     EXPECT_EQ(p.descent_profile_.size(), 10u);
     EXPECT_NO_THROW(p.cruiseData(33000, 220000));
 }
@@ -189,7 +189,7 @@ TEST_F(FMSPerformanceTest, SmallOperations) {
     p.setLandingFlap(25, 141.5f);
     EXPECT_EQ(publishedInt("landing_flap"), 25);
     EXPECT_EQ(published("vref"), 141.5f);
-    EXPECT_EQ(p.landing_vref_kt_, 141.5f);
+    EXPECT_EQ(p.landingVrefKt(), 141.5f);
 
     p.setStabTrimLimits(5.5f);
     EXPECT_EQ(published("stab_limit_down"), 4.0f);

@@ -128,7 +128,7 @@ TEST_F(PageApproachTest, FlapAndSpeedProposedAndSelected) {
         EXPECT_EQ(takeMessage(), step.message);
         EXPECT_EQ(publishedInt("landing_flap"), step.flap);
         EXPECT_EQ(published("vref"), step.speedKt);
-        EXPECT_EQ(performance().landing_vref_kt_, step.speedKt);
+        EXPECT_EQ(performance().landingVrefKt(), step.speedKt);
     }
     EXPECT_EQ(row(8).substr(18), " 25/91");
     enter("DELETE", R4);

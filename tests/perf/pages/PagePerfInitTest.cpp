@@ -13,7 +13,7 @@ protected:
         PerfPagesTest::SetUp();
         show(PageId::PerfInit);
     }
-    PagePerfInit& page() { return manager().perf_init_page_; }
+    PagePerfInit& page() { return manager().page<PagePerfInit>(PageId::PerfInit); }
 };
 
 using perfpagestest::boxes;

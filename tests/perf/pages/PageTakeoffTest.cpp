@@ -18,7 +18,7 @@ protected:
         PerfPagesTest::SetUp();
         show(PageId::Takeoff);
     }
-    PageTakeoff& page() { return manager().takeoff_page_; }
+    PageTakeoff& page() { return manager().page<PageTakeoff>(PageId::Takeoff); }
     // The speeds the tables give for a weight at the sample airport's standard day (0 ft, 15 C),
     // calm and level, flaps 15, before the V1(MCG) limit.
     VSPEEDS tableSpeeds(double weightKg) {
@@ -147,7 +147,7 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
 }
 
 TEST_F(PageTakeoffTest, GoldenSecondPage) {
-    manager().takeoff_page_.pressNextPage();
+    manager().page<PageTakeoff>(PageId::Takeoff).pressNextPage();
     cduFrames(1);
     const Rows second = {
         {"       TAKEOFF REF   2/2", "                    wwww"},

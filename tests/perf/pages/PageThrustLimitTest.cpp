@@ -115,7 +115,7 @@ TEST_F(PageThrustLimitTest, TakeoffRatingsArmTheirClimbRatingAndRecomputeTheSpee
         EXPECT_FLOAT_EQ(performance().v1_mcg_limit_kt_, mcg * step.mcgFactor);
         EXPECT_EQ(row(6), promptRow("<-5%", step.selectMark, step.armMark, "CLB 1>"));
     }
-    EXPECT_GT(manager().takeoff_page_.v1_kt_, 0.0f);
+    EXPECT_GT(manager().page<PageTakeoff>(PageId::Takeoff).v1_kt_, 0.0f);
 }
 
 // With no rating selected the ground layout shows the take-off N1 of the moment, without a label;

@@ -51,7 +51,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     enter("280", R1);
     enter("100", R2);
     EXPECT_EQ(takeMessage(), "");
-    EXPECT_EQ(manager().perf_init_page_.gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(manager().page<PagePerfInit>(PageId::PerfInit).gross_weight_kg_, 220000.0f);
     EXPECT_EQ(performance().reserves_kg_, 5000);
     EXPECT_EQ(performance().cruise_altitude_ft_, 28000);
     EXPECT_EQ(performance().cost_index_, 100);
@@ -75,7 +75,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     press(R2);
     press(R3);
     EXPECT_EQ(takeMessage(), "");
-    const PageTakeoff& takeoff = manager().takeoff_page_;
+    const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
     EXPECT_GT(takeoff.v1_kt_, 0);
     EXPECT_EQ(published("v1"), takeoff.v1_kt_);
     EXPECT_EQ(published("vr"), takeoff.vr_kt_);

@@ -148,7 +148,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
         EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() && !selectsALine ? "" : entry);
         EXPECT_EQ(manager().altn_pilot_idents_, step.pilot);
         EXPECT_EQ(manager().altn_idents_, step.inhibited);
-        EXPECT_EQ(manager().altn_page_.selected_line_, step.selected);
+        EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selected_line_, step.selected);
         if (step.key == R5) {
             EXPECT_EQ(row(10).substr(15), step.inhibited.size() == 2
                                               ? step.inhibited[1] + "/" + step.inhibited[0]
@@ -185,7 +185,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     // nothing and reports nothing.
     manager().altn_airports_.resize(2);
     enter("", L3);
-    EXPECT_EQ(manager().altn_page_.selected_line_, 3);
+    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selected_line_, 3);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
     enter("", L2);

@@ -312,7 +312,9 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
     VorlundQ8::IRSSystem& irs = fms.irs_;
     const VorlundQ8::FMCRadios& radios = fms.radios_;
     irs.gps_nav_ = false;
-    irs.radio_error_distance_ = 0.5f; // the worst error, so that all of it shows the quality
+    VorlundQ8::InertialErrors errors = irs.errors();
+    errors.radio_error_distance_nm = 0.5f; // the worst error, so that all of it shows the quality
+    irs.setErrors(errors);
 
     struct Seen {
         double first = -1.0, last = -1.0;
