@@ -53,13 +53,16 @@ void buildLongRoute(FlightRoute& route, const std::string& routeFile) {
         const bool outbound = i <= out;
         const earth::Point a = outbound ? from : turn;
         const earth::Point b = outbound ? turn : back;
-        const double fraction = outbound ? static_cast<double>(i) / out : static_cast<double>(i - out) / (added - out + 1);
+        const double fraction =
+            outbound ? static_cast<double>(i) / out : static_cast<double>(i - out) / (added - out + 1);
         const earth::Point p =
             earth::destination(a, earth::initialTrueCourseDegrees(a, b), earth::distanceNm(a, b) * fraction);
         const std::string number = std::to_string(i);
-        const std::string ident = "BX" + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number;
+        const std::string ident =
+            "BX" + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number;
         route.insertWaypoint(Waypoint(ident, Corvane::Geometry::Angle<1>(earth::radians(p.latitudeDegrees)),
-                                      Corvane::Geometry::Angle<2>(earth::radians(p.longitudeDegrees)), "", ""),
+                                      Corvane::Geometry::Angle<2>(earth::radians(p.longitudeDegrees)), "",
+                                      ""),
                              at + i, "", false, false);
     }
     route.setActiveWaypointIndex(static_cast<std::uint32_t>(at + 1));
@@ -80,8 +83,10 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
     standin::setInt("sim/operation/prefs/startup_running", 1);
-    standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
-    standin::setFloat("sim/flightmodel/position/true_airspeed", static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/groundspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/true_airspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
@@ -118,8 +123,9 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
         track = fms->lnav_.desired_track_.degrees();
         position = earth::destination(position, track, groundSpeedKt * frameSeconds / 3600.0);
         showAircraft(position, track);
-        standin::setFloat("sim/time/total_running_time_sec", standin::getFloat("sim/time/total_running_time_sec") +
-                                                                 static_cast<float>(frameSeconds));
+        standin::setFloat("sim/time/total_running_time_sec",
+                          standin::getFloat("sim/time/total_running_time_sec") +
+                              static_cast<float>(frameSeconds));
         return used;
     };
     for (int i = 0; i < 300; ++i) // past the first four-second tick: guidance runs
@@ -140,7 +146,8 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["mod_pending"] = fms->page_manager_.mod_pending_ ? 1 : 0;
     state.counters["sequenced"] = fms->rte1_.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
-    state.counters["predictions_valid"] = performance.predictionsAvailable() && !performance.predictions_invalid_;
+    state.counters["predictions_valid"] =
+        performance.predictionsAvailable() && !performance.predictions_invalid_;
     fms.reset();
 }
 

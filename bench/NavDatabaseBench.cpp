@@ -73,7 +73,9 @@ public:
     }
     const worldgen::WorldSummary& summary() const { return summary_; }
     const std::vector<std::string>& idents() const { return idents_; }
-    LatLonPair densest() const { return LatLonPair::fromDegrees(summary_.densestLatitude, summary_.densestLongitude); }
+    LatLonPair densest() const {
+        return LatLonPair::fromDegrees(summary_.densestLatitude, summary_.densestLongitude);
+    }
 
 private:
     fs::path root_;
@@ -99,7 +101,9 @@ private:
     std::streambuf* saved_;
 };
 
-void report(benchmark::State& state) { state.counters["peak_MiB"] = peakMemoryMiB(); }
+void report(benchmark::State& state) {
+    state.counters["peak_MiB"] = peakMemoryMiB();
+}
 
 double processCpuSeconds() {
     timespec now{};
@@ -165,8 +169,8 @@ bool openInFreshProcess(double& cpuSeconds, double& wallSecondsUsed) {
     const std::string cache = world().cache();
     char self[] = "/proc/self/exe";
     std::string flag = kOpenOnce;
-    char* arguments[] = {self, flag.data(), const_cast<char*>(navdata.c_str()), const_cast<char*>(cache.c_str()),
-                         nullptr};
+    char* arguments[] = {self, flag.data(), const_cast<char*>(navdata.c_str()),
+                         const_cast<char*>(cache.c_str()), nullptr};
     pid_t child = 0;
     const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -259,8 +263,12 @@ void StartFreshProcess(benchmark::State& state, bool warm) {
     samples.report(state, warm ? "warm" : "cold", 1e3, "ms");
 }
 
-void WarmStartFreshProcess(benchmark::State& state) { StartFreshProcess(state, true); }
-void ColdStartFreshProcess(benchmark::State& state) { StartFreshProcess(state, false); }
+void WarmStartFreshProcess(benchmark::State& state) {
+    StartFreshProcess(state, true);
+}
+void ColdStartFreshProcess(benchmark::State& state) {
+    StartFreshProcess(state, false);
+}
 
 void ColdStart(benchmark::State& state) {
     QuietErrors quiet;
@@ -333,8 +341,7 @@ void FindByIdentWarm(benchmark::State& state) {
     report(state);
 }
 
-template <class T>
-using RadiusLookUp = int (*)(NavDatabase&, const LatLonPair&, double, std::vector<T>&);
+template <class T> using RadiusLookUp = int (*)(NavDatabase&, const LatLonPair&, double, std::vector<T>&);
 
 // Warm: the area's cells were read before the timed look-ups.
 template <class T, RadiusLookUp<T> lookUp> void WithinRadiusWarm(benchmark::State& state) {
@@ -382,17 +389,44 @@ BENCHMARK(CacheWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FindByIdentCold)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 BENCHMARK(FindByIdentWarm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WithinRadiusWarm<Waypoint, db::waypointsWithinRadius>)
-    ->Name("WaypointsWithinRadiusWarm")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond);
+    ->Name("WaypointsWithinRadiusWarm")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinRadiusWarm<Navaid, db::navaidsWithinRadius>)
-    ->Name("NavaidsWithinRadiusWarm")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond);
+    ->Name("NavaidsWithinRadiusWarm")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinRadiusWarm<Airport, db::airportsWithinRadius>)
-    ->Name("AirportsWithinRadiusWarm")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond);
+    ->Name("AirportsWithinRadiusWarm")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinRadiusCold<Waypoint, db::waypointsWithinRadius>)
-    ->Name("WaypointsWithinRadiusCold")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("WaypointsWithinRadiusCold")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(WithinRadiusCold<Navaid, db::navaidsWithinRadius>)
-    ->Name("NavaidsWithinRadiusCold")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("NavaidsWithinRadiusCold")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(WithinRadiusCold<Airport, db::airportsWithinRadius>)
-    ->Name("AirportsWithinRadiusCold")->Arg(50)->Arg(200)->Arg(640)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("AirportsWithinRadiusCold")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kOpenOnce) == 0)

@@ -65,7 +65,8 @@ void NavigationDisplayFrameInMapMode(benchmark::State& state) {
     Sablek::initGlew();
     standin::setInt("sim/cockpit/electrical/avionics_on", 1);
     standin::setFloat("powerM", 1.0f);
-    standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/groundspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
 
     VorlundQ8::CarriedOverState carried;
     auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);
@@ -85,14 +86,16 @@ void NavigationDisplayFrameInMapMode(benchmark::State& state) {
     wall.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         // Fly on, untimed: the IRS's position as its update would have copied it.
-        position = Corvane::Navigation::destinationPoint(position, 45.0 * pi / 180.0, groundSpeedKt * frameSeconds / 3600.0);
+        position = Corvane::Navigation::destinationPoint(position, 45.0 * pi / 180.0,
+                                                         groundSpeedKt * frameSeconds / 3600.0);
         fms->irs_.gps_position_ = position;
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuSeconds();
         Sablek::OverlayGauge::drawPopup(gauge->popupWindow(), gauge.get());
         const double cpuUsed = threadCpuSeconds() - cpuStart;
         glFinish();
-        const double wallUsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wallUsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.SetIterationTime(cpuUsed);
         cpu.push_back(cpuUsed);
         wall.push_back(wallUsed);

@@ -99,6 +99,14 @@ void RunnerPeakMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(RunnerPeakMemory)->ArgNames({"world"})->Arg(0)->Arg(0)->Arg(1)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RunnerPeakMemory)
+    ->ArgNames({"world"})
+    ->Arg(0)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -119,8 +119,8 @@ void BM_CduScreenRequests(benchmark::State& state) {
         latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         failures += reply.status != 200;
     }
-    state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["requests/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     static RunLatencies latencies;
     latencies.report(state, latenciesMs);
     state.counters["failures"] = static_cast<double>(failures);
@@ -132,10 +132,11 @@ BENCHMARK(BM_CduScreenRequests)->Threads(1)->Threads(4)->Threads(8)->Threads(64)
 // refreshing the screen do, and a request's latency counts from when it was due.
 void BM_SixtyFourClients(benchmark::State& state) {
     constexpr size_t clients = 64;
-    const auto interval = state.range(0) == 0
-                              ? ConcurrentClients::Clock::duration::zero()
-                              : std::chrono::duration_cast<ConcurrentClients::Clock::duration>(std::chrono::duration<double>(
-                                    static_cast<double>(clients) / static_cast<double>(state.range(0))));
+    const auto interval =
+        state.range(0) == 0
+            ? ConcurrentClients::Clock::duration::zero()
+            : std::chrono::duration_cast<ConcurrentClients::Clock::duration>(std::chrono::duration<double>(
+                  static_cast<double>(clients) / static_cast<double>(state.range(0))));
     ConcurrentClients load(rig().server->port(), "/cdu.html", clients, interval);
     std::vector<double> latenciesMs;
     size_t failures = 0;
@@ -144,8 +145,8 @@ void BM_SixtyFourClients(benchmark::State& state) {
         latenciesMs.push_back(completed.latencyMs);
         failures += completed.status != 200;
     }
-    state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["requests/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["p50_ms"] = percentile(latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(latenciesMs, 0.99);
     state.counters["failures"] = static_cast<double>(failures);

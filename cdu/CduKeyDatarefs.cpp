@@ -51,7 +51,9 @@ int CduKeyDatarefs::keyIndex(const std::string& keyName) {
     return -1;
 }
 
-const char* CduKeyDatarefs::keyName(size_t index) { return cduKeys().at(index).datarefName; }
+const char* CduKeyDatarefs::keyName(size_t index) {
+    return cduKeys().at(index).datarefName;
+}
 
 bool CduKeyDatarefs::pushRemoteKey(const std::string& keyName) {
     const int key = keyIndex(keyName);
@@ -63,8 +65,8 @@ void CduKeyDatarefs::press(PageManager& manager, size_t key) {
     try {
         pressCduKey(manager, definition);
     } catch (const std::exception& e) {
-        Sablek::LogMessage() << Sablek::logError << "CDU key " << definition.datarefName << " failed: " << e.what()
-                             << Sablek::logEnd;
+        Sablek::LogMessage() << Sablek::logError << "CDU key " << definition.datarefName
+                             << " failed: " << e.what() << Sablek::logEnd;
     } catch (...) {
         Sablek::LogMessage() << Sablek::logError << "CDU key " << definition.datarefName << " failed"
                              << Sablek::logEnd;

@@ -46,8 +46,12 @@ void PageBase::writePageNumber(int page, int count, Colour colour, TextSize size
                         size, 0, 0);
 }
 
-void PageBase::gotoIndexPage() { manager_->gotoPage(indexPageId); }
+void PageBase::gotoIndexPage() {
+    manager_->gotoPage(indexPageId);
+}
 
-void PageBase::gotoThrustLimitPage() { manager_->gotoPage(thrustLimitPageId); }
+void PageBase::gotoThrustLimitPage() {
+    manager_->gotoPage(thrustLimitPageId);
+}
 
 } // namespace Corvane::CDU

@@ -11,8 +11,9 @@ namespace {
 
 // The colours a browser shows, by colour index; amber as on the CDU itself (1, 0.498, 0).
 const char* htmlColour(Colour colour) {
-    static const char* const colours[] = {"black;",  "rgb(100,239,241);", "red;",            "yellow;",
-                                          "green;",  "rgb(255,0,255);",   "rgb(255,127,0);", "white;"};
+    static const char* const colours[] = {
+        "black;",          "rgb(100,239,241);", "red;",  "yellow;", "green;",
+        "rgb(255,0,255);", "rgb(255,127,0);",   "white;"};
     const auto index = static_cast<int32_t>(colour);
     return index >= 0 && index < 8 ? colours[index] : "";
 }
@@ -87,7 +88,9 @@ std::string formatHtml(const PageManager::Screen& screen) {
 
 } // namespace
 
-PageManager::PageManager() { dirty_rows_.set(); }
+PageManager::PageManager() {
+    dirty_rows_.set();
+}
 
 PageManager::~PageManager() = default;
 
@@ -166,18 +169,42 @@ void PageManager::writeScratchpad(const std::string& text, Align align, Colour c
     writeText(scratchpadRow, align, text.substr(0, columnCount), colour, size, 0, attribute);
 }
 
-void PageManager::pressLLSK1() { forwardToPage(&PageBase::pressLLSK1); }
-void PageManager::pressLLSK2() { forwardToPage(&PageBase::pressLLSK2); }
-void PageManager::pressLLSK3() { forwardToPage(&PageBase::pressLLSK3); }
-void PageManager::pressLLSK4() { forwardToPage(&PageBase::pressLLSK4); }
-void PageManager::pressLLSK5() { forwardToPage(&PageBase::pressLLSK5); }
-void PageManager::pressLLSK6() { forwardToPage(&PageBase::pressLLSK6); }
-void PageManager::pressRLSK1() { forwardToPage(&PageBase::pressRLSK1); }
-void PageManager::pressRLSK2() { forwardToPage(&PageBase::pressRLSK2); }
-void PageManager::pressRLSK3() { forwardToPage(&PageBase::pressRLSK3); }
-void PageManager::pressRLSK4() { forwardToPage(&PageBase::pressRLSK4); }
-void PageManager::pressRLSK5() { forwardToPage(&PageBase::pressRLSK5); }
-void PageManager::pressRLSK6() { forwardToPage(&PageBase::pressRLSK6); }
+void PageManager::pressLLSK1() {
+    forwardToPage(&PageBase::pressLLSK1);
+}
+void PageManager::pressLLSK2() {
+    forwardToPage(&PageBase::pressLLSK2);
+}
+void PageManager::pressLLSK3() {
+    forwardToPage(&PageBase::pressLLSK3);
+}
+void PageManager::pressLLSK4() {
+    forwardToPage(&PageBase::pressLLSK4);
+}
+void PageManager::pressLLSK5() {
+    forwardToPage(&PageBase::pressLLSK5);
+}
+void PageManager::pressLLSK6() {
+    forwardToPage(&PageBase::pressLLSK6);
+}
+void PageManager::pressRLSK1() {
+    forwardToPage(&PageBase::pressRLSK1);
+}
+void PageManager::pressRLSK2() {
+    forwardToPage(&PageBase::pressRLSK2);
+}
+void PageManager::pressRLSK3() {
+    forwardToPage(&PageBase::pressRLSK3);
+}
+void PageManager::pressRLSK4() {
+    forwardToPage(&PageBase::pressRLSK4);
+}
+void PageManager::pressRLSK5() {
+    forwardToPage(&PageBase::pressRLSK5);
+}
+void PageManager::pressRLSK6() {
+    forwardToPage(&PageBase::pressRLSK6);
+}
 
 void PageManager::pressNextPage() {}
 void PageManager::pressMenu() {}
@@ -244,7 +271,8 @@ bool PageManager::anyRowDirty() const {
 ScreenCell PageManager::cellAt(unsigned row, unsigned column) const {
     checkRow(row, "cellAt");
     if (column >= columnCount)
-        throw std::out_of_range("PageManager::cellAt: column " + std::to_string(column) + " is outside the screen");
+        throw std::out_of_range("PageManager::cellAt: column " + std::to_string(column) +
+                                " is outside the screen");
     ScreenLock lock(mutex_);
     return screen_[row][column];
 }

@@ -40,8 +40,11 @@ struct ScreenCell {
 };
 
 inline bool operator==(const ScreenCell& a, const ScreenCell& b) {
-    return a.character == b.character && a.colour == b.colour && a.size == b.size && a.attribute == b.attribute;
+    return a.character == b.character && a.colour == b.colour && a.size == b.size &&
+           a.attribute == b.attribute;
 }
-inline bool operator!=(const ScreenCell& a, const ScreenCell& b) { return !(a == b); }
+inline bool operator!=(const ScreenCell& a, const ScreenCell& b) {
+    return !(a == b);
+}
 
 } // namespace Corvane::CDU

@@ -4,12 +4,11 @@
 #include "util/AircraftPath.h"
 #include "util/Log.h"
 
-
 namespace VorlundQ8 {
 
+using Corvane::Navigation::FlightRoute;
 using Sablek::aircraftRelativePath;
 using Sablek::DataRefCore;
-using Corvane::Navigation::FlightRoute;
 
 namespace {
 constexpr auto ReadOnly = DataRefCore::ReadOnly;
@@ -46,12 +45,15 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       override_gps_("sim/operation/override/override_gps", ReadWrite),
       gps_fromto_("sim/cockpit/radios/gps_fromto", ReadWrite),
       override_fms_advance_("sim/operation/override/override_fms_advance", ReadWrite),
-      yaw_damper_on_("sim/cockpit/switches/yaw_damper_on", ReadWrite), tick_seconds_(carried.fms_tick_seconds) {
+      yaw_damper_on_("sim/cockpit/switches/yaw_damper_on", ReadWrite),
+      tick_seconds_(carried.fms_tick_seconds) {
     nav_database_.buildAllIndexes();
     warn_flags_.set(0);
 }
 
-FMS::~FMS() { releaseSimulatorGps(); }
+FMS::~FMS() {
+    releaseSimulatorGps();
+}
 
 void FMS::init() {
     radios_.init();
@@ -71,14 +73,18 @@ void FMS::startRunning() {
     yaw_damper_on_.set(0);
 }
 
-FlightRoute& FMS::activeRoute() { return *page_manager_.activeRoute(); }
+FlightRoute& FMS::activeRoute() {
+    return *page_manager_.activeRoute();
+}
 
 void FMS::setWarnFlag(WarnFlag flag, bool on) {
     const int flags = warn_flags_.get();
     warn_flags_.set(on ? (flags | flag) : (flags & ~flag));
 }
 
-void FMS::postMessage(const std::string& text) { page_manager_.postMessage(text); }
+void FMS::postMessage(const std::string& text) {
+    page_manager_.postMessage(text);
+}
 
 void FMS::postMessageOnce(const std::string& text) {
     if (page_manager_.currentMessage() != text)

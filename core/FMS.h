@@ -5,8 +5,8 @@
 #pragma once
 
 #include "cdu/CduKeyDatarefs.h"
-#include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/GuidanceOutlet.h"
 #include "core/CarriedOverState.h"
 #include "core/SysBase.h"
 #include "core/systems/AutoPilot.h"

@@ -26,8 +26,12 @@ constexpr double maximumDeviationDots = 2.5;
 constexpr double dotsPerNmCrossTrack = -3.0;
 constexpr const char* endOfRoute = "END OF ROUTE";
 
-double radians(double degrees) { return degrees * Corvane::Geometry::kRadiansPerDegree; }
-double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+double radians(double degrees) {
+    return degrees * Corvane::Geometry::kRadiansPerDegree;
+}
+double degrees(double radians) {
+    return radians * Corvane::Geometry::kDegreesPerRadian;
+}
 
 } // namespace
 
@@ -89,7 +93,8 @@ void FMS::updateRouteLegs() {
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.
 void FMS::completeFlightAfterLanding() {
-    if (performance_.vnav_phase_ == VnavPhase::Approach && ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
+    if (performance_.vnav_phase_ == VnavPhase::Approach &&
+        ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
         performance_.reset();
         page_manager_.fix_page_.clear();
         rte1_.clear();
@@ -113,7 +118,8 @@ void FMS::runGuidance(float elapsedSeconds) {
         gps_dme_dist_m_.set(static_cast<float>(lnav_.distance_to_go_));
         gps_hdef_dot_.set(static_cast<float>(std::clamp(dotsPerNmCrossTrack * lnav_.cross_track_error_,
                                                         -maximumDeviationDots, maximumDeviationDots)));
-        const double course = degrees(lnav_.desired_track_.rad()) + degrees(aircraft_state_.magnetic_variation_);
+        const double course =
+            degrees(lnav_.desired_track_.rad()) + degrees(aircraft_state_.magnetic_variation_);
         gps_course_degtm_.set(static_cast<float>(course - 360.0 * std::floor(course / 360.0)));
     } catch (const std::runtime_error&) {
         // Guidance stays off until a route is executed again; the simulator's GPS is its own meanwhile.
@@ -132,7 +138,9 @@ void FMS::releaseSimulatorGps() {
     override_fms_advance_.set(0);
 }
 
-void FMS::reprogramSimulatorFms() { xplane_fms_programmed_ = false; }
+void FMS::reprogramSimulatorFms() {
+    xplane_fms_programmed_ = false;
+}
 
 void FMS::restartGuidance() {
     if (!lnav_failed_)
@@ -148,9 +156,9 @@ void FMS::updateLamps() {
     const bool cruisePage = page == PageId::Cruise;
     const bool descentPage = page == PageId::Descent;
     const bool multiPage = page == PageId::Legs || page == PageId::RouteLater;
-    const bool otherPhaseOrLaterPage = (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
-                                       (descentPage && !isDescentPhase(phase)) ||
-                                       (multiPage && page_manager_.shownPageIndex() != 0);
+    const bool otherPhaseOrLaterPage =
+        (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
+        (descentPage && !isDescentPhase(phase)) || (multiPage && page_manager_.shownPageIndex() != 0);
     exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
     const bool messages = page_manager_.hasMessages();
@@ -180,10 +188,12 @@ void FMS::programSimulatorFms() {
     for (int entry = 0; entry < count; ++entry)
         XPLMClearFMSEntry(entry);
     const Corvane::Navigation::LatLonPair& here = irs_.gps_position_;
-    const Corvane::Navigation::LatLonPair ahead =
-        Corvane::Navigation::destinationPoint(here, irs_.trueTrack().rad(), units::NauticalMiles(simulatorFmsLeadNm));
-    XPLMSetFMSEntryLatLon(0, static_cast<float>(here.lat_.degrees()), static_cast<float>(here.lon_.degrees()), 0);
-    XPLMSetFMSEntryLatLon(1, static_cast<float>(ahead.lat_.degrees()), static_cast<float>(ahead.lon_.degrees()), 0);
+    const Corvane::Navigation::LatLonPair ahead = Corvane::Navigation::destinationPoint(
+        here, irs_.trueTrack().rad(), units::NauticalMiles(simulatorFmsLeadNm));
+    XPLMSetFMSEntryLatLon(0, static_cast<float>(here.lat_.degrees()), static_cast<float>(here.lon_.degrees()),
+                          0);
+    XPLMSetFMSEntryLatLon(1, static_cast<float>(ahead.lat_.degrees()),
+                          static_cast<float>(ahead.lon_.degrees()), 0);
     XPLMSetDisplayedFMSEntry(1);
     XPLMSetDestinationFMSEntry(1);
     xplane_fms_programmed_ = 1;
@@ -191,8 +201,8 @@ void FMS::programSimulatorFms() {
 
 void FMS::pauseAtTopOfDescent() {
     FlightRoute& route = activeRoute();
-    if (route.tod_waypoint_before_.index != 0 && route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm &&
-        !pause_at_td_off_) {
+    if (route.tod_waypoint_before_.index != 0 &&
+        route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm && !pause_at_td_off_) {
         sim_speed_.set(0);
         pause_at_td_off_ = true;
     }

@@ -16,8 +16,8 @@ boost::gregorian::date cycleDay(const Corvane::Database::CycleDate& date) {
 
 } // namespace
 
-bool navDataOutOfDate(const Corvane::Database::CycleDate& validFrom, const Corvane::Database::CycleDate& validTo,
-                      int year, int month, int day) {
+bool navDataOutOfDate(const Corvane::Database::CycleDate& validFrom,
+                      const Corvane::Database::CycleDate& validTo, int year, int month, int day) {
     const boost::gregorian::date first = cycleDay(validFrom);
     const boost::gregorian::date last = cycleDay(validTo);
     const boost::gregorian::date today(static_cast<unsigned short>(year), static_cast<unsigned short>(month),

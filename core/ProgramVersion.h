@@ -15,8 +15,8 @@ constexpr const char* programBuildIdentifier = "standin";
 // "1.0.1-standin"
 inline std::string programVersionText() {
     char text[64];
-    std::snprintf(text, sizeof text, "%d.%d.%d-%s", programVersionMajor, programVersionMinor, programVersionPatch,
-                  programBuildIdentifier);
+    std::snprintf(text, sizeof text, "%d.%d.%d-%s", programVersionMajor, programVersionMinor,
+                  programVersionPatch, programBuildIdentifier);
     return text;
 }
 

@@ -20,9 +20,9 @@ inline const std::string& workFolder() {
     // Never destroyed: the exit handler below still needs it.
     static const std::string* folder = [] {
         const char* variable = std::getenv("TMPDIR");
-        std::string base = variable != nullptr && *variable != '\0' ? variable
+        std::string base = variable != nullptr && *variable != '\0'    ? variable
                            : std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                        : "/tmp";
+                                                                       : "/tmp";
         std::string pattern = base + "/orlavex-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a work folder under " + pattern);
@@ -46,6 +46,8 @@ inline std::string writeFile(const std::string& name, const std::uint8_t* data, 
 }
 
 // A file of the repository, such as "resources/navdata/Airports.txt".
-inline std::string sourceFile(const std::string& relative) { return std::string(ORLAVEX_SOURCE_DIR) + "/" + relative; }
+inline std::string sourceFile(const std::string& relative) {
+    return std::string(ORLAVEX_SOURCE_DIR) + "/" + relative;
+}
 
 } // namespace fuzz

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string docroot = fuzz::workFolder() + "/docroot";
     std::filesystem::create_directories(docroot + "/sub");
     const auto write = [](const std::string& path, const char* text) {
-        fuzz::writeFile(path, reinterpret_cast<const std::uint8_t*>(text), std::char_traits<char>::length(text));
+        fuzz::writeFile(path, reinterpret_cast<const std::uint8_t*>(text),
+                        std::char_traits<char>::length(text));
     };
     write("docroot/index.html", kPage);
     write("docroot/sub/page.css", kPage);

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string navdata = fuzz::workFolder() + "/navdata/";
     std::filesystem::create_directories(navdata);
     for (const char* name : {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt"})
-        std::filesystem::copy_file(fuzz::sourceFile(std::string("resources/navdata/") + name), navdata + name);
+        std::filesystem::copy_file(fuzz::sourceFile(std::string("resources/navdata/") + name),
+                                   navdata + name);
     std::filesystem::current_path(fuzz::workFolder());
     return 0;
 }
@@ -49,10 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string cache(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] & 3) {
-    case 0: loadAndUse<Navigation::Waypoint>("Waypoints.txt", cache); break;
-    case 1: loadAndUse<Navigation::Navaid>("Navaids.txt", cache); break;
-    case 2: loadAndUse<Navigation::Airport>("Airports.txt", cache); break;
-    default: loadAndUse<Navigation::Airway>("ATS.txt", cache); break;
+    case 0:
+        loadAndUse<Navigation::Waypoint>("Waypoints.txt", cache);
+        break;
+    case 1:
+        loadAndUse<Navigation::Navaid>("Navaids.txt", cache);
+        break;
+    case 2:
+        loadAndUse<Navigation::Airport>("Airports.txt", cache);
+        break;
+    default:
+        loadAndUse<Navigation::Airway>("ATS.txt", cache);
+        break;
     }
     return 0;
 }

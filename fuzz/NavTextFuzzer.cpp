@@ -27,10 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string path = fuzz::writeFile("navdata.txt", data + 1, size - 1);
     switch (data[0] & 3) {
-    case 0: readEveryRecord<Navigation::Waypoint>(path); break;
-    case 1: readEveryRecord<Navigation::Navaid>(path); break;
-    case 2: readEveryRecord<Navigation::Airport>(path); break;
-    default: readEveryRecord<Navigation::Airway>(path); break;
+    case 0:
+        readEveryRecord<Navigation::Waypoint>(path);
+        break;
+    case 1:
+        readEveryRecord<Navigation::Navaid>(path);
+        break;
+    case 2:
+        readEveryRecord<Navigation::Airport>(path);
+        break;
+    default:
+        readEveryRecord<Navigation::Airway>(path);
+        break;
     }
     return 0;
 }

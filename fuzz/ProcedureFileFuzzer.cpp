@@ -22,7 +22,8 @@ struct SampleRegion {
     Navigation::MagneticVariation magneticVariation{fuzz::sourceFile("resources/static/WMM2005.cof")};
     Database::NavDatabase database;
     SampleRegion()
-        : database(fuzz::sourceFile("resources/navdata/"), fuzz::workFolder() + "/no-cache/", &magneticVariation) {
+        : database(fuzz::sourceFile("resources/navdata/"), fuzz::workFolder() + "/no-cache/",
+                   &magneticVariation) {
         database.buildAllIndexes();
     }
 };
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         region.database.findAirports("KSEA", airports);
     }
     try {
-        const Database::ProcedureParser parser(airports.front(), &region.database, &region.magneticVariation, path);
+        const Database::ProcedureParser parser(airports.front(), &region.database, &region.magneticVariation,
+                                               path);
         parser.procedures();
     } catch (const std::exception&) {
         // Every failure of a procedure file is an exception that the database reports.

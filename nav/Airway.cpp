@@ -5,7 +5,9 @@ namespace Navigation {
 
 Airway::~Airway() = default;
 
-Airway* Airway::clone() const { return new Airway(*this); }
+Airway* Airway::clone() const {
+    return new Airway(*this);
+}
 
 } // namespace Navigation
 } // namespace Corvane

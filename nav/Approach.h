@@ -11,7 +11,8 @@ namespace Navigation {
 class Approach : public StandardRoute<2> {
 public:
     Approach() = default;
-    Approach(const std::string& name, const std::string& runway, bool allRunways, int kind, int runwayFixIndex);
+    Approach(const std::string& name, const std::string& runway, bool allRunways, int kind,
+             int runwayFixIndex);
     ~Approach() override;
     Approach* clone() const override;
 

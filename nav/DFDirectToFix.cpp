@@ -39,7 +39,8 @@ void DFDirectToFix::computeLeg(bool active, const AircraftState* state, Waypoint
     // Turning towards the fix, the leg starts where the aircraft is: it is flown direct.
     const LatLonPair presentPosition = state->ppos_->position();
     direct_start_ = presentPosition;
-    const double offCourse = std::fabs(presentPosition.courseTo(lat_lon_).signedDifference(state->true_track_));
+    const double offCourse =
+        std::fabs(presentPosition.courseTo(lat_lon_).signedDifference(state->true_track_));
     heading_for_fix_ = offCourse < kHeadingForFixRadians;
 }
 

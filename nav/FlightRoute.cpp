@@ -22,7 +22,9 @@ FlightRoute& FlightRoute::operator=(const FlightRoute& other) = default;
 
 FlightRoute::~FlightRoute() = default;
 
-FlightRoute* FlightRoute::clone() const { return new FlightRoute(*this); }
+FlightRoute* FlightRoute::clone() const {
+    return new FlightRoute(*this);
+}
 
 Waypoint& FlightRoute::waypointAt(int index) {
     if (index >= 0 && static_cast<unsigned>(index) < size())
@@ -52,8 +54,8 @@ void FlightRoute::clear() {
     for (std::string* ident : {&adep_id_, &ades_id_, &sid_id_, &sid_trans_id_, &star_id_, &star_trans_id_,
                                &approach_id_, &approach_trans_id_, &flight_number_, &co_name_})
         ident->clear();
-    for (VerticalPointInfo* point : {&toc_waypoint_after_, &clb100_waypoint_after_, &tod_waypoint_before_,
-                                     &next_step_after_})
+    for (VerticalPointInfo* point :
+         {&toc_waypoint_after_, &clb100_waypoint_after_, &tod_waypoint_before_, &next_step_after_})
         *point = VerticalPointInfo();
     active_waypoint_index_ = 0;
     show_index_ = 0;
@@ -82,14 +84,18 @@ Airport* FlightRoute::origin() {
     return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
-const Airport* FlightRoute::origin() const { return const_cast<FlightRoute*>(this)->origin(); }
+const Airport* FlightRoute::origin() const {
+    return const_cast<FlightRoute*>(this)->origin();
+}
 
 Airport* FlightRoute::destination() {
     const int index = destinationIndex();
     return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
-const Airport* FlightRoute::destination() const { return const_cast<FlightRoute*>(this)->destination(); }
+const Airport* FlightRoute::destination() const {
+    return const_cast<FlightRoute*>(this)->destination();
+}
 
 HMHoldingToManualTermination* FlightRoute::holdAt(int index) {
     return waypointAt(index).asHold();

@@ -55,7 +55,8 @@ public:
     // std::runtime_error "Negative index requested and no PPOS set".
     Waypoint& waypointAt(int index) override;
     using Route::waypointAt;
-    // The refresh after every edit: leg data from the leg before the active one, VIA/TO list, pseudo-waypoints.
+    // The refresh after every edit: leg data from the leg before the active one, VIA/TO list,
+    // pseudo-waypoints.
     void updateLegData(int ignoredIndex) override;
     FlightRoute* clone() const override;
 
@@ -85,7 +86,9 @@ public:
     // Active and shown index; all on the route's own list, never the present-position waypoint.
     std::uint32_t activeWaypointIndex() const { return active_waypoint_index_; }
     std::uint32_t nextWaypointIndex() const { return active_waypoint_index_ + 1; }
-    std::uint32_t fromWaypointIndex() const { return active_waypoint_index_ == 0 ? 0 : active_waypoint_index_ - 1; }
+    std::uint32_t fromWaypointIndex() const {
+        return active_waypoint_index_ == 0 ? 0 : active_waypoint_index_ - 1;
+    }
     // Null when the index is past the end; there is no from-waypoint while the active index is 0.
     Waypoint* activeWaypoint() { return elementOrNull(active_waypoint_index_); }
     Waypoint* fromWaypoint() { return elementOrNull(active_waypoint_index_ - 1); }
@@ -172,13 +175,15 @@ public:
     std::vector<std::string> icao_list_; // VIA, TO, VIA, TO, ...
     std::string flight_number_;
     std::string co_name_;
-    double departure_time_ = 0.0; // hours
-    Waypoint* ppos_ = nullptr;    // not owned, may be null
+    double departure_time_ = 0.0;                     // hours
+    Waypoint* ppos_ = nullptr;                        // not owned, may be null
     MagneticVariation* magnetic_variation_ = nullptr; // not owned
 
 private:
     Waypoint* elementOrNull(std::uint32_t index) { return index < size() ? &wpt_list_[index] : nullptr; }
-    const Waypoint* elementOrNull(std::uint32_t index) const { return index < size() ? &wpt_list_[index] : nullptr; }
+    const Waypoint* elementOrNull(std::uint32_t index) const {
+        return index < size() ? &wpt_list_[index] : nullptr;
+    }
     void deleteRoles(std::initializer_list<WaypointRole> roles);
     // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
     // that is no airport leaves the role to none and `ident` empty.
@@ -195,7 +200,8 @@ private:
     // The leg data refresh, after an edit of the route or on a frame.
     void refreshRouteData(bool edited);
     void placeVerticalPoints();
-    void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex, double distanceFromStart);
+    void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex,
+                             double distanceFromStart);
     void resetVerticalPointIndexes();
 
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.

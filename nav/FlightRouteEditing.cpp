@@ -20,7 +20,8 @@ namespace Navigation {
 namespace {
 
 // The last of the procedure's runway transitions for exactly this runway, or null.
-template <int N> const Transition* runwayTransitionFor(const StandardRoute<N>& procedure, const std::string& runway) {
+template <int N>
+const Transition* runwayTransitionFor(const StandardRoute<N>& procedure, const std::string& runway) {
     const Transition* found = nullptr;
     for (const Transition& transition : procedure.runway_transitions_)
         if (transition.runway_ == runway)
@@ -166,7 +167,8 @@ void FlightRoute::setSidTransition(const Transition& transition) {
     deleteRoles({WaypointRole::SidTransition});
     sid_trans_id_.clear();
     int first = originIndex() + 1;
-    while (first < static_cast<int>(size()) && wpt_list_[static_cast<std::size_t>(first)].flag_ == WaypointRole::Sid)
+    while (first < static_cast<int>(size()) &&
+           wpt_list_[static_cast<std::size_t>(first)].flag_ == WaypointRole::Sid)
         ++first;
     if (transition.size() > 0) {
         const Waypoint& transitionEnd = transition.wpt_list_.back();
@@ -267,7 +269,8 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
         // The destination stands for the runway fix; the missed approach follows it. A missed-approach
         // point short of the threshold is flown before the runway, so that nothing turns back to it.
         const bool runwayFix = i == approach.runway_fix_index_;
-        const bool shortOfRunway = runwayFix && !atRunway && liesShortOfRunway(waypoint, position, activeRunway);
+        const bool shortOfRunway =
+            runwayFix && !atRunway && liesShortOfRunway(waypoint, position, activeRunway);
         if (shortOfRunway) {
             insertWaypoint(waypoint, position, "", false, false);
             ++position;
@@ -275,7 +278,8 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
         if (runwayFix) {
             Waypoint& destinationWaypoint = wpt_list_[static_cast<std::size_t>(position)];
             destinationWaypoint.via_id_ = approach.name();
-            destinationWaypoint.lat_lon_ = activeRunway != nullptr ? activeRunway->position() : waypoint.position();
+            destinationWaypoint.lat_lon_ =
+                activeRunway != nullptr ? activeRunway->position() : waypoint.position();
             ++position;
         }
         if (!atRunway && !shortOfRunway) {
@@ -299,13 +303,15 @@ bool FlightRoute::liesShortOfRunway(const Waypoint& fix, int position, const Run
     if (before.position() == fix.position())
         return false;
     const double arriving = before.courseTo(fix);
-    return std::fabs(Geometry::Angle<5>(arriving).signedDifference(fix.courseTo(*runway))) < Geometry::kHalfPi;
+    return std::fabs(Geometry::Angle<5>(arriving).signedDifference(fix.courseTo(*runway))) <
+           Geometry::kHalfPi;
 }
 
 void FlightRoute::joinApproachTransition() {
     const int destinationAt = destinationIndex();
     int finalStart = 0;
-    while (finalStart < destinationAt && wpt_list_[static_cast<std::size_t>(finalStart)].flag_ != WaypointRole::FinalApproach)
+    while (finalStart < destinationAt &&
+           wpt_list_[static_cast<std::size_t>(finalStart)].flag_ != WaypointRole::FinalApproach)
         ++finalStart;
     int transitionStart = finalStart;
     while (transitionStart > 0 &&
@@ -385,7 +391,8 @@ int FlightRoute::insertAirway(const Airway& airway, const Waypoint& to, int inde
         throw std::runtime_error("Airway is one-way and you are flying the wrong direction");
     const std::string airwayName = airway.name();
     for (int i = entry + 1; i <= exit; ++i)
-        insertWaypoint(airway.wpt_list_[static_cast<std::size_t>(i)], index + (i - entry), airwayName, false, false);
+        insertWaypoint(airway.wpt_list_[static_cast<std::size_t>(i)], index + (i - entry), airwayName, false,
+                       false);
     return exit - entry;
 }
 

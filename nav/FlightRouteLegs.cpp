@@ -69,7 +69,8 @@ void FlightRoute::refreshRouteData(bool edited) {
         for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
             if (wpt_list_[i].asRunway() != nullptr)
                 wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
-    kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_, [this] { buildViaToList(); });
+    kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_,
+                                [this] { buildViaToList(); });
     placeVerticalPoints();
 }
 
@@ -78,7 +79,8 @@ void FlightRoute::placeVerticalPoints() {
     const std::uint64_t count = size();
     const std::uint64_t climb = toc_waypoint_after_.index;
     if (climb != 0 && climb + 1 < count)
-        placePseudoWaypoint(toc_waypoint_, "T/C", toc_waypoint_after_.index + 1, toc_waypoint_after_.distance.m_rep);
+        placePseudoWaypoint(toc_waypoint_, "T/C", toc_waypoint_after_.index + 1,
+                            toc_waypoint_after_.distance.m_rep);
     const std::uint64_t fl100 = clb100_waypoint_after_.index;
     if (fl100 != 0 && fl100 + 1 < count)
         placePseudoWaypoint(fl100_waypoint_, "FL100", clb100_waypoint_after_.index + 1,
@@ -91,7 +93,8 @@ void FlightRoute::placeVerticalPoints() {
     }
     const std::uint64_t step = next_step_after_.index;
     if (step != 0 && step != climb && step + 1 < count)
-        placePseudoWaypoint(step_climb_waypoint_, "S/C", next_step_after_.index + 1, next_step_after_.distance.m_rep);
+        placePseudoWaypoint(step_climb_waypoint_, "S/C", next_step_after_.index + 1,
+                            next_step_after_.distance.m_rep);
 }
 
 void FlightRoute::placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex,
@@ -136,8 +139,8 @@ units::NauticalMiles FlightRoute::distanceToTopOfClimb() const {
     // On the active leg: what is left of the distance after the part of the leg already flown.
     if (std::uint64_t(active_waypoint_index_) == std::uint64_t(after) + 1) {
         const Waypoint* active = activeWaypoint();
-        const units::NauticalMiles legLength = active != nullptr ? active->leg_cache_data_.distToWptNM
-                                                                 : units::NauticalMiles(0.0);
+        const units::NauticalMiles legLength =
+            active != nullptr ? active->leg_cache_data_.distToWptNM : units::NauticalMiles(0.0);
         const units::NauticalMiles left = distance - (legLength - distanceToActiveWaypoint());
         return left.m_rep > 0.0 ? left : units::NauticalMiles(0.0);
     }

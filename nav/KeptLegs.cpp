@@ -71,7 +71,8 @@ void recordComparison(std::uint64_t KeptLegs::Check::*kind, bool same, const std
 ComputedLeg::ComputedLeg(const Waypoint& leg)
     : leg_data(leg.leg_cache_data_), position(leg.lat_lon_), leg_start(leg.leg_start_point_),
       turn_entry(leg.turn_entry_point_), turn_anticipation(leg.turn_anticipation_nm_),
-      turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_), active_track_set(leg.active_track_set_) {}
+      turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_),
+      active_track_set(leg.active_track_set_) {}
 
 void ComputedLeg::restore(Waypoint& leg) const {
     leg.leg_cache_data_ = leg_data;
@@ -152,8 +153,9 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
     if (legs_.size() <= index)
         legs_.resize(index + 1);
     Leg& kept = legs_[index];
-    const bool keepable = mayKeep && (next == nullptr || next->asArc() == nullptr) &&
-                          ((kept.type != nullptr && *kept.type == typeid(leg)) || leavesItsLegToWaypoint(leg));
+    const bool keepable =
+        mayKeep && (next == nullptr || next->asArc() == nullptr) &&
+        ((kept.type != nullptr && *kept.type == typeid(leg)) || leavesItsLegToWaypoint(leg));
     if (!keepable) {
         kept.type = nullptr;
         compute(leg, active, state, previous, next);
@@ -209,7 +211,8 @@ LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const La
 
 void KeptLegs::refreshViaToList(bool edited, std::uint32_t activeIndex, std::size_t size,
                                 std::vector<std::string>& list, const std::function<void()>& build) {
-    const bool current = via_to_built_ && !edited && activeIndex == via_to_active_index_ && size == via_to_size_;
+    const bool current =
+        via_to_built_ && !edited && activeIndex == via_to_active_index_ && size == via_to_size_;
     if (current && activeCheck == nullptr)
         return;
     const std::vector<std::string> kept = current ? list : std::vector<std::string>();

@@ -68,8 +68,8 @@ public:
     // that computation reads of the leg and its neighbours is bit for bit what it read at the leg's last
     // computation: the leg then takes the geometry that computation gave. A computation that throws
     // leaves the leg's geometry as it was, throws on, and is tried again on the next call.
-    void computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous,
-                    Waypoint* next, bool mayKeep);
+    void computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
+                    Waypoint* previous, Waypoint* next, bool mayKeep);
 
     // The course from `from` to `to` and the distance between them for leg `index`, measured again only
     // when either point moved.
@@ -77,8 +77,8 @@ public:
 
     // Builds the VIA/TO list with `build` when the route was edited or, since the last build, sequenced
     // or changed in length.
-    void refreshViaToList(bool edited, std::uint32_t activeIndex, std::size_t size, std::vector<std::string>& list,
-                          const std::function<void()>& build);
+    void refreshViaToList(bool edited, std::uint32_t activeIndex, std::size_t size,
+                          std::vector<std::string>& list, const std::function<void()>& build);
     // A route read from a file has the file's list: the next refresh builds it again.
     void forgetViaToList() { via_to_built_ = false; }
 
@@ -87,7 +87,8 @@ private:
     // compared bit for bit, as it holds nothing but doubles and one word of flags.
     struct Inputs {
         Inputs() = default;
-        Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous, const Waypoint* next);
+        Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
+               const Waypoint* next);
         bool operator==(const Inputs& other) const;
 
         double track = 0.0;

@@ -251,8 +251,9 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
     return heading;
 }
 
-void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
-                           const LatLonPair& presentPosition, const AircraftState& state) {
+void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active,
+                           HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
+                           const AircraftState& state) {
     const LatLonPair waypoint = active.position();
     const LatLonPair legStart = legStartFor(from, active, state);
     const Angle<3> trueTrack = irs_->trueTrack();
@@ -281,7 +282,8 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
     // Along-track distance from the great-circle right triangle, negative while the aircraft is still
     // behind the leg's start, so that a fix ahead is never taken for one reached; rounding must not push
     // acos past 1.
-    const double cosineRatio = std::cos(fromStartNm / kEarthRadiusNm) / std::cos(cross_track_error_ / kEarthRadiusNm);
+    const double cosineRatio =
+        std::cos(fromStartNm / kEarthRadiusNm) / std::cos(cross_track_error_ / kEarthRadiusNm);
     along_track_distance_ = std::acos(std::min(1.0, std::max(-1.0, cosineRatio))) * kEarthRadiusNm;
     if (std::cos(offLeg) < 0.0)
         along_track_distance_ = -along_track_distance_;
@@ -334,7 +336,8 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active, HMHoldi
         sequenceFromLeg(active, nextHold, state);
 }
 
-LatLonPair LnavSequencer::legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const {
+LatLonPair LnavSequencer::legStartFor(const Waypoint& from, const Waypoint& active,
+                                      const AircraftState& state) const {
     if (const auto directStart = active.directStartPoint())
         return *directStart;
     LatLonPair legStart = from.legStartPoint();
@@ -374,7 +377,8 @@ void LnavSequencer::sequenceFromLeg(const Waypoint& active, HMHoldingToManualTer
 void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
     // The reciprocal of the heading against the inbound track.
     const double reciprocal = magpsi_.get() + 180.0;
-    const double k = wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holding_track_);
+    const double k =
+        wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holding_track_);
     HoldEntry entry;
     if (!hold.is_left_holding_) {
         if (k >= 0.0 && k < 110.0)
@@ -401,8 +405,8 @@ void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
     hold.status_ = direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn;
 }
 
-bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees, double windDirectionDegrees,
-                    double& headingDegrees, double& groundSpeedKt) {
+bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees,
+                    double windDirectionDegrees, double& headingDegrees, double& groundSpeedKt) {
     // No airspeed: no triangle to solve.
     if (!(trueAirspeedKt > 0.0))
         return false;

@@ -46,7 +46,8 @@ public:
 private:
     void flyManualTermination(Geometry::Angle<5> desiredTrack, const LatLonPair& presentPosition);
     void flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state);
-    void flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition, const AircraftState& state);
+    void flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
+                 const AircraftState& state);
     // One frame of a hold: what every status reads.
     struct HoldFrame {
         HMHoldingToManualTermination& hold;
@@ -70,15 +71,16 @@ private:
     LatLonPair legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const;
     // Makes the next waypoint active; "END OF ROUTE" when there is none.
     void sequence(const AircraftState& state);
-    void sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold, const AircraftState& state);
+    void sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold,
+                         const AircraftState& state);
     void chooseHoldEntry(HMHoldingToManualTermination& hold) const;
 };
 
 // The wind triangle, in degrees and knots (the wind direction is where it blows from). False when
 // the course cannot be held (crosswind stronger than the airspeed, no airspeed, or no ground speed
 // left); the outputs are then not to be used.
-bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees, double windDirectionDegrees,
-                    double& headingDegrees, double& groundSpeedKt);
+bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees,
+                    double windDirectionDegrees, double& headingDegrees, double& groundSpeedKt);
 
 } // namespace Navigation
 } // namespace Corvane

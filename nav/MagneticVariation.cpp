@@ -435,9 +435,9 @@ double MagneticVariation::variationAtPosition(double latitudeRadians, double lon
     if (cached != cache_.end())
         return cached->second;
     // The whole cell takes the value at its centre, whichever of its points is asked first.
-    double variation = magneticDeclination(cellCentreDegrees(key.first, 90.0), cellCentreDegrees(key.second, 180.0),
-                                           *this) *
-                       Geometry::kPi / 180.0;
+    double variation =
+        magneticDeclination(cellCentreDegrees(key.first, 90.0), cellCentreDegrees(key.second, 180.0), *this) *
+        Geometry::kPi / 180.0;
     cache_.emplace(key, variation);
     return variation;
 }

@@ -8,11 +8,17 @@ Procedure::Procedure(const std::string& name, const std::string& runway, bool al
 
 Procedure::~Procedure() = default;
 
-Procedure* Procedure::clone() const { return new Procedure(*this); }
+Procedure* Procedure::clone() const {
+    return new Procedure(*this);
+}
 
-bool Procedure::allRunways() const { return all_runways_; }
+bool Procedure::allRunways() const {
+    return all_runways_;
+}
 
-bool Procedure::isValidForRunway(const std::string& runway) const { return all_runways_ || runway_ == runway; }
+bool Procedure::isValidForRunway(const std::string& runway) const {
+    return all_runways_ || runway_ == runway;
+}
 
 } // namespace Navigation
 } // namespace Corvane

@@ -36,14 +36,17 @@ Waypoint& Route::waypointAt(int index) {
     return wpt_list_[static_cast<std::size_t>(index)];
 }
 
-Route* Route::clone() const { return new Route(*this); }
+Route* Route::clone() const {
+    return new Route(*this);
+}
 
 void Route::appendWaypoint(const Waypoint& waypoint) {
     wpt_list_.push_back(waypoint.clone());
     updateLegData(0);
 }
 
-void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge, bool cut) {
+void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge,
+                           bool cut) {
     if (position > static_cast<int>(size()))
         throw std::out_of_range("Position in flightplan to insert waypoint is invalid");
     // The waypoint may be an element of this list that the cut removes: nothing of it is read later.
@@ -128,8 +131,9 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
     const std::size_t first = static_cast<std::size_t>(fromIndex);
     const std::size_t count = wpt_list_.size();
     units::Kilograms fuel = wpt_list_[first].estimated_.cummulative_fuel_consumed_;
-    units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0 ? wpt_list_[first].actual_.overfly_time_
-                                                                            : wpt_list_[first].estimated_.overfly_time_;
+    units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0
+                            ? wpt_list_[first].actual_.overfly_time_
+                            : wpt_list_[first].estimated_.overfly_time_;
     // What each leg is, asked once per leg and carried to the next.
     bool previousIsManual = wpt_list_[first].isManualTermination();
     bool legIsArc = first + 1 < count && wpt_list_[first + 1].asArc() != nullptr;
@@ -159,16 +163,16 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
             data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
                                 ? previous.leg_cache_data_.trkToWpt
                                 : Geometry::Angle<3>(measured.course.rad());
-        data.distToWptNM = legIsManual || (previousIsManual && !directStart)
-                               ? units::NauticalMiles(0.0)
-                               : measured.distance;
+        data.distToWptNM =
+            legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
         if (e + 1 == count) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         } else {
             const Waypoint& next = wpt_list_[e + 1];
             // The next leg's track is still the one of the last refresh here.
             if (!leg.keepsOwnTurnAngle() && !nextIsArc) {
-                const double difference = data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
+                const double difference =
+                    data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
                 data.trkAngleDiff = Geometry::Angle<0>(difference);
             }
             // An intercept leg flies its own course and turns by its intercept angle.

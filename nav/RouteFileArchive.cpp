@@ -6,9 +6,9 @@
 #include <boost/archive/impl/xml_iarchive_impl.ipp>
 
 #include <cstdint>
-#include <string>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace boost {
 namespace archive {

@@ -11,10 +11,18 @@ namespace Navigation {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isNameChar(char c) { return isNameStart(c) || isDigit(c) || c == '-' || c == '.'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isNameChar(char c) {
+    return isNameStart(c) || isDigit(c) || c == '-' || c == '.';
+}
 
 // An element still open, with what its children said and were.
 struct OpenElement {
@@ -64,7 +72,9 @@ private:
     char peek(std::size_t ahead) const {
         return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
     }
-    bool at(const char* literal) const { return text_.compare(position_, std::strlen(literal), literal) == 0; }
+    bool at(const char* literal) const {
+        return text_.compare(position_, std::strlen(literal), literal) == 0;
+    }
     void skipSpace() {
         while (position_ < text_.size() && isSpace(text_[position_]))
             ++position_;
@@ -180,12 +190,13 @@ private:
         skipSpace();
         expect('>', "to end a closing tag");
         if (open_.empty() || closed != open_.back().name)
-            fail("</" + closed + "> closes " + (open_.empty() ? std::string("nothing") : "<" + open_.back().name + ">"));
+            fail("</" + closed + "> closes " +
+                 (open_.empty() ? std::string("nothing") : "<" + open_.back().name + ">"));
         OpenElement element = std::move(open_.back());
         open_.pop_back();
         if (element.hasCount && element.declaredItems != element.items)
-            fail("<" + element.name + "> declares " + std::to_string(element.declaredItems) + " items and holds " +
-                 std::to_string(element.items));
+            fail("<" + element.name + "> declares " + std::to_string(element.declaredItems) +
+                 " items and holds " + std::to_string(element.items));
         if (element.name == "count" && !open_.empty())
             declareCount(element, contentEnd);
         return open_.empty();
@@ -211,7 +222,9 @@ private:
 
 } // namespace
 
-void RouteFileCheck::check(const std::string& text) { Scanner(text).run(); }
+void RouteFileCheck::check(const std::string& text) {
+    Scanner(text).run();
+}
 
 } // namespace Navigation
 } // namespace Corvane

@@ -5,7 +5,9 @@ namespace Navigation {
 
 template <int N> StandardRoute<N>::~StandardRoute() = default;
 
-template <int N> StandardRoute<N>* StandardRoute<N>::clone() const { return new StandardRoute(*this); }
+template <int N> StandardRoute<N>* StandardRoute<N>::clone() const {
+    return new StandardRoute(*this);
+}
 
 template <int N> std::vector<std::string> StandardRoute<N>::runwayNames() const {
     if (runway_ != "ALL")
@@ -16,7 +18,9 @@ template <int N> std::vector<std::string> StandardRoute<N>::runwayNames() const 
     return names;
 }
 
-template <int N> bool StandardRoute<N>::allRunways() const { return all_runways_ && runway_transitions_.empty(); }
+template <int N> bool StandardRoute<N>::allRunways() const {
+    return all_runways_ && runway_transitions_.empty();
+}
 
 template <int N> bool StandardRoute<N>::isValidForRunway(const std::string& runway) const {
     if (!all_runways_ && runway_ != runway)

@@ -5,7 +5,9 @@ namespace Navigation {
 
 Transition::~Transition() = default;
 
-Transition* Transition::clone() const { return new Transition(*this); }
+Transition* Transition::clone() const {
+    return new Transition(*this);
+}
 
 } // namespace Navigation
 } // namespace Corvane

@@ -212,7 +212,8 @@ void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const 
             radius = turn.radiusNm;
             anticipation = turn.anticipationNm;
             turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
-        } else if (previous != nullptr && !hasOwnInboundTrack() && !(legLengthNm > kShortestLegWithDirectionNm)) {
+        } else if (previous != nullptr && !hasOwnInboundTrack() &&
+                   !(legLengthNm > kShortestLegWithDirectionNm)) {
             // After a leg too short to have a direction there is nowhere for a turn to begin: the path
             // turns at this fix.
             radius = 0.0;
@@ -254,10 +255,9 @@ void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next, const InboundPa
     } else if (next->asArc() != nullptr) {
         // An arc starts here on its tangent: the turn onto it ends along that tangent, not on the chord
         // to the arc's end.
-        leg_start_point_ =
-            turn_anticipation_nm_.m_rep > 0.0
-                ? destinationPoint(lat_lon_, inbound.track + x, turn_anticipation_nm_.m_rep)
-                : lat_lon_;
+        leg_start_point_ = turn_anticipation_nm_.m_rep > 0.0
+                               ? destinationPoint(lat_lon_, inbound.track + x, turn_anticipation_nm_.m_rep)
+                               : lat_lon_;
         turn_entry_point_ = leg_start_point_;
     } else if (std::fabs(x) <= kHalfPi) {
         // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
@@ -292,9 +292,9 @@ void Waypoint::computeWideTurnExit(const Waypoint& next, const InboundPath& inbo
         turn_entry_point_ = turnEnds;
     } else {
         // The next leg lies behind its end point: its line is the great circle back from there.
-        turn_entry_point_ =
-            findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_, next.lat_lon_.courseTo(lat_lon_))
-                .value_or(leg_start_point_);
+        turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_,
+                                                   next.lat_lon_.courseTo(lat_lon_))
+                                .value_or(leg_start_point_);
     }
 }
 

@@ -42,7 +42,8 @@ void XRXCourseToRadial<N>::computeLeg(bool active, const AircraftState* state, W
 }
 
 template <int N> std::optional<Waypoint::CodedCourse> XRXCourseToRadial<N>::codedCourse() const {
-    return CodedCourse{N == 5 ? CodedCourse::Kind::InboundCourse : CodedCourse::Kind::InboundHeading, hdg_to_hold_.rad()};
+    return CodedCourse{N == 5 ? CodedCourse::Kind::InboundCourse : CodedCourse::Kind::InboundHeading,
+                       hdg_to_hold_.rad()};
 }
 
 template class XRXCourseToRadial<5>;

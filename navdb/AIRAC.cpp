@@ -16,7 +16,9 @@ namespace detail {
 
 namespace {
 
-template <class Entry> bool keyLess(const Entry& a, const Entry& b) { return a.first < b.first; }
+template <class Entry> bool keyLess(const Entry& a, const Entry& b) {
+    return a.first < b.first;
+}
 
 // The first eight bytes of a key as one number that orders as the keys do.
 std::uint64_t keyPrefix(const std::string& key) {
@@ -54,25 +56,30 @@ void sortKeyIndex(KeyIndex& index) {
 
 void sortCellIndex(CellIndex& index) {
     std::sort(index.begin(), index.end(), [](const CellIndex::value_type& a, const CellIndex::value_type& b) {
-        return std::tie(a.first.first, a.first.second, a.second) < std::tie(b.first.first, b.first.second, b.second);
+        return std::tie(a.first.first, a.first.second, a.second) <
+               std::tie(b.first.first, b.first.second, b.second);
     });
 }
 
 // The positions stored for one key, in file order.
-template <class Index, class Key> std::pair<typename Index::const_iterator, typename Index::const_iterator>
-positionsOf(const Index& index, const Key& key) {
+template <class Index, class Key>
+std::pair<typename Index::const_iterator, typename Index::const_iterator> positionsOf(const Index& index,
+                                                                                      const Key& key) {
     return std::equal_range(index.begin(), index.end(), typename Index::value_type(key, 0),
                             keyLess<typename Index::value_type>);
 }
 
 } // namespace
 
-template <class T> AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lines_(filePath) {
+template <class T>
+AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lines_(filePath) {
     if (!Database::fileCrc32(filePath, file_crc32_))
         throw std::runtime_error("No navdata");
 }
 
-template <class T> AIRAC<T>::~AIRAC() { skipped_lines_.reportCount(); }
+template <class T> AIRAC<T>::~AIRAC() {
+    skipped_lines_.reportCount();
+}
 
 template <class T> void AIRAC<T>::sortIndexes() {
     using KeyEntry = typename KeyIndex::value_type;
@@ -87,7 +94,8 @@ template <class T> void AIRAC<T>::sortIndexes() {
 template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32_t position) {
     double latitude = 0.0;
     double longitude = 0.0;
-    const PositionCheck check = readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
+    const PositionCheck check =
+        readPosition(line, Format::kLatitudeField, Format::kLongitudeField, latitude, longitude);
     if (check != PositionCheck::Valid) {
         skipped_lines_.report(position, describe(check));
         return false;
@@ -98,7 +106,8 @@ template <class T> bool AIRAC<T>::indexCell(const NavTextLine& line, std::uint32
 
 template <class T> void AIRAC<T>::buildIndex() {
     // Only the fields an index needs are split off.
-    constexpr std::size_t kIndexFields = std::max({Format::kKeyField, Format::kLatitudeField, Format::kLongitudeField});
+    constexpr std::size_t kIndexFields =
+        std::max({Format::kKeyField, Format::kLatitudeField, Format::kLongitudeField});
     if (!file_.open(file_path_)) {
         if (Format::kIndexOpenError)
             throw std::runtime_error(Format::kIndexOpenError);
@@ -138,7 +147,8 @@ template <class T> void AIRAC<T>::buildIndex() {
             if (!indexCell(line, static_cast<std::uint32_t>(position)))
                 continue;
         }
-        wpt_index_.emplace_back(std::string(line.field(Format::kKeyField)), static_cast<std::uint32_t>(position));
+        wpt_index_.emplace_back(std::string(line.field(Format::kKeyField)),
+                                static_cast<std::uint32_t>(position));
     }
     skipped_lines_.reportCount();
     sortIndexes();
@@ -149,7 +159,7 @@ template <class T> void AIRAC<T>::buildIndex() {
 
 template <class T>
 typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const Place& place,
-                                                    std::vector<T>& records) {
+                                                   std::vector<T>& records) {
     file_.seek(position);
     std::string_view text;
     if (file_.readLine(text) != NavTextFile::Read::Line)
@@ -293,7 +303,9 @@ std::int32_t readCellCoordinate(IndexArchiveReader& archive) {
 }
 
 // Counts come from the file: never reserve more than its remaining text could hold.
-std::size_t reservable(std::uint64_t count) { return static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20)); }
+std::size_t reservable(std::uint64_t count) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20));
+}
 
 } // namespace
 

@@ -73,7 +73,8 @@ private:
     RecordRead loadRecord(std::uint32_t position, const Place& place, std::vector<T>& records);
     // Reads the records at the index entries' positions. False when a position does not lead to the
     // place and the index has been rebuilt for that, so that the caller looks the place up again.
-    template <class Iterator> bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
+    template <class Iterator>
+    bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
     // Once per container: reports the mismatch and rebuilds the index from the file.
     bool rebuildMisplacedIndex(std::uint32_t position);
     // Adds the line's cell; false when its position is not usable.

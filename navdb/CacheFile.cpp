@@ -76,9 +76,9 @@ CacheFile::Read CacheFile::read(const std::string& path) {
 
 std::optional<std::string_view> CacheFile::checkedArchive(std::string& problem) const {
     const std::string_view text(bytes_.get(), size_);
-    const bool hasLine = text.size() >= kChecksumLineLength && text.back() == '\n' &&
-                         text.compare(text.size() - kChecksumLineLength, sizeof kChecksumPrefix - 1,
-                                      kChecksumPrefix) == 0;
+    const bool hasLine =
+        text.size() >= kChecksumLineLength && text.back() == '\n' &&
+        text.compare(text.size() - kChecksumLineLength, sizeof kChecksumPrefix - 1, kChecksumPrefix) == 0;
     const std::optional<std::uint32_t> stored =
         hasLine ? hexadecimal(text.substr(text.size() - 1 - kChecksumDigits, kChecksumDigits)) : std::nullopt;
     if (!stored) {

@@ -27,7 +27,9 @@ IndexArchiveWriter::IndexArchiveWriter(std::string& text) : text_(text) {
     writeUnsigned(kWrittenLibraryVersion);
 }
 
-void IndexArchiveWriter::finish() { text_ += '\n'; }
+void IndexArchiveWriter::finish() {
+    text_ += '\n';
+}
 
 void IndexArchiveWriter::delimit() {
     if (!first_)
@@ -51,9 +53,13 @@ template <class Number> void IndexArchiveWriter::writeNumber(Number value) {
     text_.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-void IndexArchiveWriter::writeUnsigned(std::uint64_t value) { writeNumber(value); }
+void IndexArchiveWriter::writeUnsigned(std::uint64_t value) {
+    writeNumber(value);
+}
 
-void IndexArchiveWriter::writeInteger(std::int64_t value) { writeNumber(value); }
+void IndexArchiveWriter::writeInteger(std::int64_t value) {
+    writeNumber(value);
+}
 
 void IndexArchiveWriter::writeString(const std::string& text) {
     writeUnsigned(text.size());
@@ -61,7 +67,8 @@ void IndexArchiveWriter::writeString(const std::string& text) {
     text_ += text;
 }
 
-IndexArchiveReader::IndexArchiveReader(std::string_view text) : cursor_(text.data()), end_(text.data() + text.size()) {
+IndexArchiveReader::IndexArchiveReader(std::string_view text)
+    : cursor_(text.data()), end_(text.data() + text.size()) {
     if (readStringView() != kSignature)
         throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
     const std::uint64_t version = readUnsigned();

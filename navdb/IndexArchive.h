@@ -69,7 +69,8 @@ private:
     [[noreturn]] static void inputError();
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     void skipSpace() {
-        while (cursor_ != end_ && (*cursor_ == ' ' || *cursor_ == '\n' || *cursor_ == '\t' || *cursor_ == '\r'))
+        while (cursor_ != end_ &&
+               (*cursor_ == ' ' || *cursor_ == '\n' || *cursor_ == '\t' || *cursor_ == '\r'))
             ++cursor_;
     }
     // The digits after the 19 that cannot overflow.

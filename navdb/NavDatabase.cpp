@@ -58,19 +58,14 @@ CycleDate parseCycleDate(const std::string& text) {
 
 NavDatabase::NavDatabase(const std::string& navdataDir, const std::string& cacheDir,
                          Navigation::MagneticVariation* magneticVariation)
-    : navdata_dir_(withSlash(navdataDir)),
-      cache_dir_(withSlash(cacheDir)),
-      cycle_info_stream_(navdata_dir_ + kCycleInfoFile),
-      waypoints_(navdata_dir_ + kWaypointsFile),
-      navaids_(navdata_dir_ + kNavaidsFile),
-      airports_(navdata_dir_ + kAirportsFile),
-      airways_(navdata_dir_ + kAirwaysFile),
-      magnetic_variation_(magneticVariation) {
+    : navdata_dir_(withSlash(navdataDir)), cache_dir_(withSlash(cacheDir)),
+      cycle_info_stream_(navdata_dir_ + kCycleInfoFile), waypoints_(navdata_dir_ + kWaypointsFile),
+      navaids_(navdata_dir_ + kNavaidsFile), airports_(navdata_dir_ + kAirportsFile),
+      airways_(navdata_dir_ + kAirwaysFile), magnetic_variation_(magneticVariation) {
     // Without any cache this is a first start: one line says so, rather than one for each cache.
     const char* const caches[] = {kWaypointsCache, kNavaidsCache, kAirportsCache, kAirwaysCache};
-    if (std::none_of(std::begin(caches), std::end(caches), [this](const char* name) {
-            return ::access((cache_dir_ + name).c_str(), F_OK) == 0;
-        })) {
+    if (std::none_of(std::begin(caches), std::end(caches),
+                     [this](const char* name) { return ::access((cache_dir_ + name).c_str(), F_OK) == 0; })) {
         std::cerr << "No index caches yet: the indexes are built from the navigation data files" << std::endl;
     } else {
         readCache(waypoints_, kWaypointsCache);
@@ -234,8 +229,8 @@ bool NavDatabase::findRunway(const std::string& text, std::vector<Runway>& list)
     return true;
 }
 
-int NavDatabase::findNavaidsOnFrequency(const Navigation::LatLonPair& position, double radiusNm, int frequency,
-                                        std::vector<Navaid>& list) {
+int NavDatabase::findNavaidsOnFrequency(const Navigation::LatLonPair& position, double radiusNm,
+                                        int frequency, std::vector<Navaid>& list) {
     std::vector<Navaid> nearby;
     navaidsWithinRadius(*this, position, radiusNm, nearby);
     int count = 0;

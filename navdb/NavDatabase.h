@@ -2,15 +2,15 @@
 // cycle, and the look-ups by ident, cell and airway.
 #pragma once
 
-#include "navdb/AIRAC.h"
-#include "navdb/CycleDate.h"
 #include "nav/Airport.h"
-#include "nav/Approach.h"
 #include "nav/Airway.h"
+#include "nav/Approach.h"
 #include "nav/LatLonPair.h"
 #include "nav/Navaid.h"
 #include "nav/Runway.h"
 #include "nav/Waypoint.h"
+#include "navdb/AIRAC.h"
+#include "navdb/CycleDate.h"
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
@@ -74,7 +74,8 @@ public:
 
     bool airwaysIntersect(const Navigation::Airway& a, const Navigation::Airway& b) const;
     // The first fix of a, in a's order, that b also has. Throws std::runtime_error "No intersection found".
-    Navigation::Waypoint findAirwayIntersection(const Navigation::Airway& a, const Navigation::Airway& b) const;
+    Navigation::Waypoint findAirwayIntersection(const Navigation::Airway& a,
+                                                const Navigation::Airway& b) const;
 
     std::string getCycle() const { return cycle_; }
     CycleDate getValidFrom() const { return valid_from_; }

@@ -40,7 +40,8 @@ template <class T> int appendOfKind(const ProcedureMap* procedures, std::vector<
     return count;
 }
 
-template <class T> int appendForRunway(const std::vector<T>& all, const std::string& runwayIdent, std::vector<T>& list) {
+template <class T>
+int appendForRunway(const std::vector<T>& all, const std::string& runwayIdent, std::vector<T>& list) {
     int count = 0;
     for (const T& procedure : all) {
         if (procedure.isValidForRunway(runwayIdent)) {

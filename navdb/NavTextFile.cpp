@@ -18,7 +18,9 @@ constexpr std::size_t kRecordReadSize = 4096;
 
 NavTextFile::NavTextFile() : buffer_(new char[kBufferSize]), readAhead_(kBufferSize) {}
 
-NavTextFile::NavTextFile(const std::string& path) : NavTextFile() { open(path); }
+NavTextFile::NavTextFile(const std::string& path) : NavTextFile() {
+    open(path);
+}
 
 bool NavTextFile::open(const std::string& path) {
     if (descriptor_ < 0)

@@ -9,8 +9,12 @@ namespace Database {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Leading white space and a '+' sign are dropped; what remains starts with '-' or the number itself.
 std::string_view skipToNumber(std::string_view text) {
@@ -53,7 +57,9 @@ std::string_view NavTextLine::field(std::size_t n) const {
     return fields_[n - 1];
 }
 
-std::string NavTextLine::trimmed(std::size_t n) const { return std::string(trimWhiteSpace(field(n))); }
+std::string NavTextLine::trimmed(std::size_t n) const {
+    return std::string(trimWhiteSpace(field(n)));
+}
 
 std::optional<double> NavTextLine::parseNumber(std::string_view text) {
     text = skipToNumber(text);

@@ -96,9 +96,9 @@ LegPointer arcToFix(const LegSource& source) {
     // a little off it where rounded radials and another year's variation put it (which would leave a
     // short leg of its own after the arc).
     const Angle<5> finalRadial = Geometry::courseSum(dme.position().courseTo(written), usedVariation);
-    return std::make_unique<AFArcToFix>(f.text(1), written.lat_, written.lon_, ends.start.lat_, ends.start.lon_, dme,
-                                        Geometry::courseFromDegrees(startRadialDegrees), distance, finalRadial, "",
-                                        "");
+    return std::make_unique<AFArcToFix>(f.text(1), written.lat_, written.lon_, ends.start.lat_,
+                                        ends.start.lon_, dme, Geometry::courseFromDegrees(startRadialDegrees),
+                                        distance, finalRadial, "", "");
 }
 
 // CA and VA.

@@ -29,7 +29,8 @@ void addColumns(double westDegrees, double eastDegrees, std::vector<int>& column
 }
 
 template <class T>
-int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm, std::vector<T>& list) {
+int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm,
+                 std::vector<T>& list) {
     if (!(radiusNm > 0.0))
         return 0;
     const CellWindow window = cellWindow(position, radiusNm);
@@ -70,7 +71,8 @@ CellWindow cellWindow(const LatLonPair& position, double radiusNm) {
         return window;
     }
     const double halfWidthDegrees =
-        std::asin(std::min(1.0, std::sin(angularRadius) / std::cos(latitude))) * kDegreesPerRadian + kMarginDegrees;
+        std::asin(std::min(1.0, std::sin(angularRadius) / std::cos(latitude))) * kDegreesPerRadian +
+        kMarginDegrees;
     const double west = longitudeDegrees - halfWidthDegrees;
     const double east = longitudeDegrees + halfWidthDegrees;
     if (west < -180.0) {
@@ -85,11 +87,13 @@ CellWindow cellWindow(const LatLonPair& position, double radiusNm) {
     return window;
 }
 
-int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm, std::vector<Airport>& list) {
+int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                         std::vector<Airport>& list) {
     return withinRadius(database.airports_, position, radiusNm, list);
 }
 
-int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm, std::vector<Navaid>& list) {
+int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                        std::vector<Navaid>& list) {
     return withinRadius(database.navaids_, position, radiusNm, list);
 }
 
@@ -99,7 +103,8 @@ int waypointsWithinRadius(NavDatabase& database, const LatLonPair& position, dou
 }
 
 std::vector<Airport>::iterator removeShortRunwayAirports(std::vector<Airport>::iterator first,
-                                                         std::vector<Airport>::iterator end, double boundMetres) {
+                                                         std::vector<Airport>::iterator end,
+                                                         double boundMetres) {
     return std::stable_partition(first, end, [boundMetres](const Airport& airport) {
         return airport.longest_rwy_length_m_.m_rep >= boundMetres;
     });

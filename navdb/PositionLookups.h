@@ -24,9 +24,9 @@ CellWindow cellWindow(const Navigation::LatLonPair& position, double radiusNm);
 
 // Moves the airports whose longest runway is at least the bound to the front, keeping their order, and
 // returns the end of those; the shorter ones follow it, intact, for the caller to erase.
-std::vector<Navigation::Airport>::iterator removeShortRunwayAirports(std::vector<Navigation::Airport>::iterator first,
-                                                                   std::vector<Navigation::Airport>::iterator end,
-                                                                   double boundMetres);
+std::vector<Navigation::Airport>::iterator
+removeShortRunwayAirports(std::vector<Navigation::Airport>::iterator first,
+                          std::vector<Navigation::Airport>::iterator end, double boundMetres);
 
 } // namespace Database
 } // namespace Corvane

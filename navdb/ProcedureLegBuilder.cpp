@@ -119,7 +119,8 @@ std::unique_ptr<Waypoint> ProcedureLegBuilder::openingFixFor(const Waypoint& fir
     for (const auto& runway : airport_.runway_map_)
         if (runway.second.position() == fix->position())
             return nullptr;
-    auto opening = std::make_unique<DFDirectToFix>(fix->id(), fix->latitude(), fix->longitude(), nullptr, "", "");
+    auto opening =
+        std::make_unique<DFDirectToFix>(fix->id(), fix->latitude(), fix->longitude(), nullptr, "", "");
     opening->via_id_ = firstLeg.via_id_;
     opening->flag_ = firstLeg.flag_;
     opening->approach_flag_ = firstLeg.approach_flag_;

@@ -29,7 +29,9 @@ void requireFields(const std::vector<std::string>& header, std::size_t count) {
                                 (header.size() > 1 ? " " + header[1] : std::string()));
 }
 
-int integerOf(const std::string& field) { return NavTextLine::parseInteger(field).value_or(0); }
+int integerOf(const std::string& field) {
+    return NavTextLine::parseInteger(field).value_or(0);
+}
 
 int approachKind(const std::string& letter) {
     if (letter == "C")
@@ -176,7 +178,8 @@ int ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string
     return opened;
 }
 
-void ProcedureParser::parseBlock(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+void ProcedureParser::parseBlock(const std::vector<std::string>& header,
+                                 const std::vector<std::string>& legLines) {
     const std::string& kind = header.at(0);
     if (kind == "SID") {
         parseSid(header, legLines);
@@ -193,7 +196,8 @@ void ProcedureParser::parseBlock(const std::vector<std::string>& header, const s
     }
 }
 
-void ProcedureParser::parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+void ProcedureParser::parseSid(const std::vector<std::string>& header,
+                               const std::vector<std::string>& legLines) {
     requireFields(header, 4);
     const std::string& name = header[1];
     const std::string& runway = header[2];
@@ -233,7 +237,8 @@ void ProcedureParser::parseSid(const std::vector<std::string>& header, const std
     }
 }
 
-void ProcedureParser::parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+void ProcedureParser::parseStar(const std::vector<std::string>& header,
+                                const std::vector<std::string>& legLines) {
     requireFields(header, 4);
     const std::string& name = header[1];
     const std::string& runway = header[2];
@@ -266,7 +271,8 @@ void ProcedureParser::parseStar(const std::vector<std::string>& header, const st
     }
 }
 
-void ProcedureParser::parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines) {
+void ProcedureParser::parseFinal(const std::vector<std::string>& header,
+                                 const std::vector<std::string>& legLines) {
     requireFields(header, 5);
     std::string name = header[1];
     // Approaches of one name are told apart by a letter; past 'A' the later one is dropped below.
@@ -275,9 +281,11 @@ void ProcedureParser::parseFinal(const std::vector<std::string>& header, const s
         --approach_name_suffix_;
     }
     const int kind = approachKind(header[3]);
-    auto approach = std::make_unique<Approach>(name, header[2], header[2] == kAllRunways, kind, integerOf(header[4]));
+    auto approach =
+        std::make_unique<Approach>(name, header[2], header[2] == kAllRunways, kind, integerOf(header[4]));
     // The runway fix index counts the published legs: an opening fix put before them moves it on.
-    approach->runway_fix_index_ += appendLegs(*approach, legLines, name, name, WaypointRole::FinalApproach, kind);
+    approach->runway_fix_index_ +=
+        appendLegs(*approach, legLines, name, name, WaypointRole::FinalApproach, kind);
     // Approach transitions come before the approach they belong to, whatever name they were filed under.
     for (const auto& transition : approach_transitions_)
         approach->enroute_transitions_.push_back(transition.second);

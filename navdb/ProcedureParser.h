@@ -60,8 +60,8 @@ private:
     // the fix the first leg starts from when it starts from one (returns 1 then, else 0); throws
     // "unparseable waypoint " + procedure name when a line gives no leg.
     int appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
-                    const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
-                    int approachFlag = 0);
+                   const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
+                   int approachFlag = 0);
     void parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
     void parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines);

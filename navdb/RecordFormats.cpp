@@ -21,7 +21,9 @@ using Navigation::Waypoint;
 
 namespace {
 
-double radiansFromDegrees(double degrees) { return degrees * 3.141592653589793 / 180.0; }
+double radiansFromDegrees(double degrees) {
+    return degrees * 3.141592653589793 / 180.0;
+}
 
 // Integer part of a real, saturated so that absurd values cannot overflow.
 int truncateToInt(double value) {
@@ -41,12 +43,18 @@ int scaledDecimal(double value, double scale) {
 }
 
 // Feet to metres in the order the data files have always been converted.
-units::Metres metresFromFeet(int feet) { return units::Metres(static_cast<double>(feet) * 12.0 * 254.0 / 100.0 / 100.0); }
+units::Metres metresFromFeet(int feet) {
+    return units::Metres(static_cast<double>(feet) * 12.0 * 254.0 / 100.0 / 100.0);
+}
 // The airports file gives the transition level as a flight level (180); everything after it holds feet.
-units::Feet feetFromFlightLevel(int flightLevel) { return units::Feet(static_cast<double>(flightLevel) * 100.0); }
+units::Feet feetFromFlightLevel(int flightLevel) {
+    return units::Feet(static_cast<double>(flightLevel) * 100.0);
+}
 
 // Surface and status codes run from 0 to 3; anything else is taken as 3.
-int code(int value) { return value >= 0 && value <= 3 ? value : 3; }
+int code(int value) {
+    return value >= 0 && value <= 3 ? value : 3;
+}
 
 struct Position {
     Angle<1> latitude;
@@ -54,8 +62,8 @@ struct Position {
 };
 
 // The position of a record line, or nothing (with one message) when it has none that can be used.
-std::optional<Position> positionOf(const NavTextLine& line, std::size_t latitudeField, std::size_t longitudeField,
-                                   LineSource source, std::uint64_t position) {
+std::optional<Position> positionOf(const NavTextLine& line, std::size_t latitudeField,
+                                   std::size_t longitudeField, LineSource source, std::uint64_t position) {
     double latitude = 0.0;
     double longitude = 0.0;
     const PositionCheck check = readPosition(line, latitudeField, longitudeField, latitude, longitude);
@@ -93,10 +101,14 @@ Cell cellOf(double latitudeDegrees, double longitudeDegrees) {
 
 std::string describe(PositionCheck check) {
     switch (check) {
-    case PositionCheck::Valid: return "valid position";
-    case PositionCheck::Missing: return "no latitude/longitude fields";
-    case PositionCheck::NotANumber: return "latitude/longitude is not a number";
-    case PositionCheck::OutOfRange: return "latitude/longitude out of range";
+    case PositionCheck::Valid:
+        return "valid position";
+    case PositionCheck::Missing:
+        return "no latitude/longitude fields";
+    case PositionCheck::NotANumber:
+        return "latitude/longitude is not a number";
+    case PositionCheck::OutOfRange:
+        return "latitude/longitude out of range";
     }
     return "unknown";
 }
@@ -110,7 +122,8 @@ std::optional<Waypoint> RecordFormat<Waypoint>::read(const NavTextLine& line, Li
     return Waypoint(ident, where->latitude, where->longitude, ident, line.trimmed(4));
 }
 
-std::optional<Navaid> RecordFormat<Navaid>::read(const NavTextLine& line, LineSource source, std::uint64_t position) {
+std::optional<Navaid> RecordFormat<Navaid>::read(const NavTextLine& line, LineSource source,
+                                                 std::uint64_t position) {
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
     if (!where)
         return std::nullopt;
@@ -118,10 +131,11 @@ std::optional<Navaid> RecordFormat<Navaid>::read(const NavTextLine& line, LineSo
     const int megahertz = frequency / 1000;
     const bool ndb = megahertz > 190;
     // Localizers sit on odd tenths from 108 to 111.95 MHz.
-    const bool localizer = megahertz >= 108 && megahertz <= 111 && ((frequency / 100) - 10 * megahertz) % 2 != 0;
-    return Navaid(line.text(1), where->latitude, where->longitude, frequency, ndb, line.integer(4) == 1, localizer,
-                  line.integer(5) == 1, units::NauticalMiles(line.integer(6)), units::Feet(line.integer(9)),
-                  line.integer(11) == 1, line.text(2), line.trimmed(10));
+    const bool localizer =
+        megahertz >= 108 && megahertz <= 111 && ((frequency / 100) - 10 * megahertz) % 2 != 0;
+    return Navaid(line.text(1), where->latitude, where->longitude, frequency, ndb, line.integer(4) == 1,
+                  localizer, line.integer(5) == 1, units::NauticalMiles(line.integer(6)),
+                  units::Feet(line.integer(9)), line.integer(11) == 1, line.text(2), line.trimmed(10));
 }
 
 std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, LineSource source,
@@ -132,8 +146,8 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
     if (!where)
         return std::nullopt;
     Airport airport(line.text(2), where->latitude, where->longitude, units::Feet(line.integer(6)),
-                    units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)), metresFromFeet(line.integer(9)),
-                    line.text(3), "");
+                    units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)),
+                    metresFromFeet(line.integer(9)), line.text(3), "");
     // The runway lines follow directly; the first other line ends them.
     std::string_view text;
     NavTextLine runwayLine;
@@ -171,7 +185,8 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
     return airport;
 }
 
-std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSource source, std::uint64_t position) {
+std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSource source,
+                                                 std::uint64_t position) {
     if (line.field(1) != "A")
         return std::nullopt;
     Airway airway(line.text(2));
@@ -203,7 +218,8 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
             continue;
         }
         const std::optional<Position> from = positionOf(segment, 3, 4, source, segmentPosition);
-        const std::optional<Position> to = from ? positionOf(segment, 6, 7, source, segmentPosition) : std::nullopt;
+        const std::optional<Position> to =
+            from ? positionOf(segment, 6, 7, source, segmentPosition) : std::nullopt;
         if (!from || !to) {
             chained = false;
             continue;

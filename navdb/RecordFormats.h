@@ -2,13 +2,13 @@
 // built from its line (and, for airports and airways, the lines that follow it).
 #pragma once
 
-#include "navdb/NavTextFile.h"
-#include "navdb/NavTextLine.h"
-#include "navdb/SkippedLineLog.h"
 #include "nav/Airport.h"
 #include "nav/Airway.h"
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
+#include "navdb/NavTextFile.h"
+#include "navdb/NavTextLine.h"
+#include "navdb/SkippedLineLog.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,7 +47,8 @@ template <> struct RecordFormat<Navigation::Waypoint> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 1, kLatitudeField = 2, kLongitudeField = 3;
     static bool isKeyLine(const NavTextLine& line) { return line.fieldCount() >= 1; }
-    static std::optional<Navigation::Waypoint> read(const NavTextLine& line, LineSource source, std::uint64_t position);
+    static std::optional<Navigation::Waypoint> read(const NavTextLine& line, LineSource source,
+                                                    std::uint64_t position);
 };
 
 template <> struct RecordFormat<Navigation::Navaid> {
@@ -56,7 +57,8 @@ template <> struct RecordFormat<Navigation::Navaid> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 1, kLatitudeField = 7, kLongitudeField = 8;
     static bool isKeyLine(const NavTextLine& line) { return line.fieldCount() >= 1; }
-    static std::optional<Navigation::Navaid> read(const NavTextLine& line, LineSource source, std::uint64_t position);
+    static std::optional<Navigation::Navaid> read(const NavTextLine& line, LineSource source,
+                                                  std::uint64_t position);
 };
 
 template <> struct RecordFormat<Navigation::Airport> {
@@ -65,7 +67,8 @@ template <> struct RecordFormat<Navigation::Airport> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 2, kLatitudeField = 4, kLongitudeField = 5;
     static bool isKeyLine(const NavTextLine& line) { return line.field(1) == "A" && line.fieldCount() >= 2; }
-    static std::optional<Navigation::Airport> read(const NavTextLine& line, LineSource source, std::uint64_t position);
+    static std::optional<Navigation::Airport> read(const NavTextLine& line, LineSource source,
+                                                   std::uint64_t position);
 };
 
 template <> struct RecordFormat<Navigation::Airway> {
@@ -74,7 +77,8 @@ template <> struct RecordFormat<Navigation::Airway> {
     static constexpr bool kHasCells = false;
     static constexpr std::size_t kKeyField = 2, kLatitudeField = 0, kLongitudeField = 0;
     static bool isKeyLine(const NavTextLine& line) { return line.field(1) == "A" && line.fieldCount() >= 2; }
-    static std::optional<Navigation::Airway> read(const NavTextLine& line, LineSource source, std::uint64_t position);
+    static std::optional<Navigation::Airway> read(const NavTextLine& line, LineSource source,
+                                                  std::uint64_t position);
 };
 
 } // namespace detail

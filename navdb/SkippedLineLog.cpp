@@ -16,8 +16,8 @@ void SkippedLineLog::report(std::uint64_t position, const std::string& reason) {
 
 void SkippedLineLog::reportCount() {
     if (skipped_since_count_ > shown_since_count_)
-        std::cerr << file_path_ << ": " << skipped_since_count_ << " lines skipped in all, " << shown_since_count_
-                  << " of them shown" << std::endl;
+        std::cerr << file_path_ << ": " << skipped_since_count_ << " lines skipped in all, "
+                  << shown_since_count_ << " of them shown" << std::endl;
     skipped_since_count_ = 0;
     shown_since_count_ = 0;
 }

@@ -12,8 +12,12 @@ constexpr int tickCount = 72;
 constexpr double degreesPerTick = 5.0;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 
-template <size_t N> Outline strip(const float (&xy)[N]) { return {xy, int(N / 2), nullptr, 0, GL_LINE_STRIP}; }
-template <size_t N> Outline loop(const float (&xy)[N]) { return {xy, int(N / 2), nullptr, 0, GL_LINE_LOOP}; }
+template <size_t N> Outline strip(const float (&xy)[N]) {
+    return {xy, int(N / 2), nullptr, 0, GL_LINE_STRIP};
+}
+template <size_t N> Outline loop(const float (&xy)[N]) {
+    return {xy, int(N / 2), nullptr, 0, GL_LINE_LOOP};
+}
 
 // The single head runs from its tip to both barbs, down the shaft and along the cross bar.
 const unsigned char singleHeadOrder[] = {0, 1, 0, 2, 0, 3, 4, 5};
@@ -75,11 +79,17 @@ Outline singlePointerHead(bool centred) {
     return head;
 }
 
-Outline singlePointerTail(bool centred) { return strip(centred ? singleTailCentred : singleTailExpanded); }
+Outline singlePointerTail(bool centred) {
+    return strip(centred ? singleTailCentred : singleTailExpanded);
+}
 
-Outline doublePointerHead(bool centred) { return loop(centred ? doubleHeadCentred : doubleHeadExpanded); }
+Outline doublePointerHead(bool centred) {
+    return loop(centred ? doubleHeadCentred : doubleHeadExpanded);
+}
 
-Outline doublePointerTail(bool centred) { return loop(centred ? doubleTailCentred : doubleTailExpanded); }
+Outline doublePointerTail(bool centred) {
+    return loop(centred ? doubleTailCentred : doubleTailExpanded);
+}
 
 Outline headingMarker(bool centred, bool track) {
     if (track)

@@ -13,7 +13,8 @@ constexpr int defaultPixelsPerRange = 200;
 MapProjection::MapProjection(double rangeNm)
     : scale_(defaultPixelsPerRange / rangeNm), range_(rangeNm), pixels_per_range_(defaultPixelsPerRange) {}
 
-void MapProjection::configure(const Corvane::Navigation::LatLonPair& centre, double rangeNm, int pixelsPerRange) {
+void MapProjection::configure(const Corvane::Navigation::LatLonPair& centre, double rangeNm,
+                              int pixelsPerRange) {
     centre_ = centre;
     range_ = rangeNm;
     pixels_per_range_ = pixelsPerRange;

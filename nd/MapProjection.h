@@ -29,8 +29,8 @@ public:
     MapPoint projectWaypoint(const Corvane::Navigation::Waypoint& waypoint) const;
 
     Corvane::Navigation::LatLonPair centre_;
-    double scale_;  // pixels per NM; set only with the range or the pixels per range
-    double range_;  // NM
+    double scale_; // pixels per NM; set only with the range or the pixels per range
+    double range_; // NM
     int pixels_per_range_;
 };
 

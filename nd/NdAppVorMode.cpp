@@ -163,7 +163,8 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
                                              ? irs.magneticHeading - irs.magneticTrack
                                              : irs.trueHeading - irs.trueTrackDegrees;
         ScopedRotation rangeFrame(ndCentreX, geometry.aircraftY, static_cast<float>(headingMinusTrack));
-        layers_.readouts().drawRangeLabel(fieldText("%d", inputs_.efis.rangeNm / 2), geometry.rangeLabelYs[0]);
+        layers_.readouts().drawRangeLabel(fieldText("%d", inputs_.efis.rangeNm / 2),
+                                          geometry.rangeLabelYs[0]);
     }
     layers_.readouts().drawSpeedBox();
     layers_.readouts().drawWindText();

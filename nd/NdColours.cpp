@@ -4,6 +4,8 @@
 
 namespace VorlundQ8 {
 
-void setColour(const NdColour& colour) { glColor4f(colour.red, colour.green, colour.blue, colour.alpha); }
+void setColour(const NdColour& colour) {
+    glColor4f(colour.red, colour.green, colour.blue, colour.alpha);
+}
 
 } // namespace VorlundQ8

@@ -42,25 +42,35 @@ ScopedRotation::ScopedRotation(float x, float y, float degrees) {
     glTranslatef(-x, -y, 0.0f);
 }
 
-ScopedRotation::~ScopedRotation() { glPopMatrix(); }
+ScopedRotation::~ScopedRotation() {
+    glPopMatrix();
+}
 
 ScopedTranslation::ScopedTranslation(float x, float y) {
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
 }
 
-ScopedTranslation::~ScopedTranslation() { glPopMatrix(); }
+ScopedTranslation::~ScopedTranslation() {
+    glPopMatrix();
+}
 
-ScopedStipple::ScopedStipple() { glEnable(GL_LINE_STIPPLE); }
+ScopedStipple::ScopedStipple() {
+    glEnable(GL_LINE_STIPPLE);
+}
 
-ScopedStipple::~ScopedStipple() { glDisable(GL_LINE_STIPPLE); }
+ScopedStipple::~ScopedStipple() {
+    glDisable(GL_LINE_STIPPLE);
+}
 
 ScopedClipBox::ScopedClipBox(int x, int y, int width, int height) {
     glScissor(x, y, width, height);
     glEnable(GL_SCISSOR_TEST);
 }
 
-ScopedClipBox::~ScopedClipBox() { glDisable(GL_SCISSOR_TEST); }
+ScopedClipBox::~ScopedClipBox() {
+    glDisable(GL_SCISSOR_TEST);
+}
 
 void setStipple(bool on) {
     if (on)

@@ -31,10 +31,13 @@ std::string waypointBoxTimeText(double hours) {
     return hours > 0 ? printed("%04d Z", timeOfDayDigits(hours)) : "----- Z";
 }
 
-std::string dataLineTimeText(double hours) { return hours > 0 ? printed("%04dZ", timeOfDayDigits(hours)) : "----Z"; }
+std::string dataLineTimeText(double hours) {
+    return hours > 0 ? printed("%04dZ", timeOfDayDigits(hours)) : "----Z";
+}
 
 std::string waypointDistanceText(double nauticalMiles) {
-    return nauticalMiles < decimalsDropFromNm ? printed("%3.1f NM", nauticalMiles) : printed("%.0f NM", nauticalMiles);
+    return nauticalMiles < decimalsDropFromNm ? printed("%3.1f NM", nauticalMiles)
+                                              : printed("%.0f NM", nauticalMiles);
 }
 
 std::string dmeDistanceText(double nauticalMiles) {
@@ -42,21 +45,31 @@ std::string dmeDistanceText(double nauticalMiles) {
                                                : printed("%3.1f", nauticalMiles);
 }
 
-std::string navFrequencyText(int tenKilohertz) { return printed("%5.2f", tenKilohertz / 100.0); }
+std::string navFrequencyText(int tenKilohertz) {
+    return printed("%5.2f", tenKilohertz / 100.0);
+}
 
-std::string adfFrequencyText(int kilohertz) { return printed("%4.1f", static_cast<double>(kilohertz)); }
+std::string adfFrequencyText(int kilohertz) {
+    return printed("%4.1f", static_cast<double>(kilohertz));
+}
 
-std::string alignmentTimeText(int seconds) { return printed("%2d:%02d", seconds / 60, seconds % 60); }
+std::string alignmentTimeText(int seconds) {
+    return printed("%2d:%02d", seconds / 60, seconds % 60);
+}
 
 std::string windText(double directionDegrees, double speedKnots) {
-    return printed("%03d/%3d", static_cast<int>(normalisedDegrees(directionDegrees)), static_cast<int>(speedKnots));
+    return printed("%03d/%3d", static_cast<int>(normalisedDegrees(directionDegrees)),
+                   static_cast<int>(speedKnots));
 }
 
 std::string quarterRangeText(double rangeNm) {
     constexpr double decimalsBelowNm = 20.0;
-    return rangeNm < decimalsBelowNm ? printed("%2.1f", rangeNm / 4) : printed("%d", static_cast<int>(rangeNm / 4));
+    return rangeNm < decimalsBelowNm ? printed("%2.1f", rangeNm / 4)
+                                     : printed("%d", static_cast<int>(rangeNm / 4));
 }
 
-std::string fieldText(const char* format, double value) { return printed(format, static_cast<int>(value)); }
+std::string fieldText(const char* format, double value) {
+    return printed(format, static_cast<int>(value));
+}
 
 } // namespace VorlundQ8

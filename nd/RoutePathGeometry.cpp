@@ -45,12 +45,14 @@ std::optional<SixteenthsArc> arcLegArc(double startRadialDegrees, double endRadi
     double sweep;
     switch (direction) {
     case TurnDirection::Left:
-        sweep = startRadialDegrees >= endRadialDegrees ? startRadialDegrees - endRadialDegrees
-                                                       : startRadialDegrees + fullTurnDegrees - endRadialDegrees;
+        sweep = startRadialDegrees >= endRadialDegrees
+                    ? startRadialDegrees - endRadialDegrees
+                    : startRadialDegrees + fullTurnDegrees - endRadialDegrees;
         break;
     case TurnDirection::Right:
-        sweep = startRadialDegrees <= endRadialDegrees ? startRadialDegrees - endRadialDegrees
-                                                       : startRadialDegrees - (endRadialDegrees + fullTurnDegrees);
+        sweep = startRadialDegrees <= endRadialDegrees
+                    ? startRadialDegrees - endRadialDegrees
+                    : startRadialDegrees - (endRadialDegrees + fullTurnDegrees);
         break;
     default:
         return std::nullopt;
@@ -58,7 +60,8 @@ std::optional<SixteenthsArc> arcLegArc(double startRadialDegrees, double endRadi
     const double anticipationDegrees = anticipationNm / radiusNm * degreesPerRadian;
     sweep = sweep > 0 ? sweep - anticipationDegrees : sweep + anticipationDegrees;
     const double start = screenEastOfNorth - startRadialDegrees;
-    return SixteenthsArc{static_cast<int>(sixteenthsPerDegree * start), static_cast<int>(sixteenthsPerDegree * sweep)};
+    return SixteenthsArc{static_cast<int>(sixteenthsPerDegree * start),
+                         static_cast<int>(sixteenthsPerDegree * sweep)};
 }
 
 float holdingPatternScale(double rangeNm) {

@@ -5,7 +5,8 @@
 namespace VorlundQ8 {
 
 bool hasRouteSymbol(const Corvane::Navigation::Waypoint& waypoint) {
-    return waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity && !waypoint.isManualTermination();
+    return waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity &&
+           !waypoint.isManualTermination();
 }
 
 } // namespace VorlundQ8

@@ -12,7 +12,9 @@ constexpr double fl100CruiseAltitudeFt = 10000;
 
 std::vector<VerticalPointMark> verticalPointsToDraw(const FlightRoute& route, double cruiseAltitudeFt) {
     const std::uint32_t from = route.fromWaypointIndex();
-    auto placed = [&](const FlightRoute::VerticalPointInfo& point) { return point.index != 0 && point.index >= from; };
+    auto placed = [&](const FlightRoute::VerticalPointInfo& point) {
+        return point.index != 0 && point.index >= from;
+    };
     std::vector<VerticalPointMark> marks;
     if (placed(route.toc_waypoint_after_))
         marks.push_back({"T/C", route.topOfClimbWaypoint()});

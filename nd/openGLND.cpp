@@ -35,10 +35,10 @@ openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
       fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm),
       power_("powerM", DataRefCore::ReadOnly, true),
       avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
-      compass_(canvas_, inputs_), readouts_(canvas_, inputs_),
-      annunciations_(canvas_, inputs_),
-      route_(canvas_, inputs_, projection_, fms->magnetic_variation_, guard_), nearby_waypoints_origin_(fms->irs_.gps_position_),
-      nearby_airports_origin_(fms->irs_.gps_position_), nearby_navaids_origin_(fms->irs_.gps_position_),
+      compass_(canvas_, inputs_), readouts_(canvas_, inputs_), annunciations_(canvas_, inputs_),
+      route_(canvas_, inputs_, projection_, fms->magnetic_variation_, guard_),
+      nearby_waypoints_origin_(fms->irs_.gps_position_), nearby_airports_origin_(fms->irs_.gps_position_),
+      nearby_navaids_origin_(fms->irs_.gps_position_),
       nearby_(canvas_, inputs_, projection_, nearby_navaids_, nearby_airports_, nearby_waypoints_) {
     this->setPopupVisible(false);
 }

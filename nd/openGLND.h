@@ -19,8 +19,8 @@
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 #include "nd/MapProjection.h"
-#include "nd/NdAppVorMode.h"
 #include "nd/NdAnnunciationsLayer.h"
+#include "nd/NdAppVorMode.h"
 #include "nd/NdCanvas.h"
 #include "nd/NdColours.h"
 #include "nd/NdCompassLayer.h"
@@ -146,8 +146,8 @@ public:
     void drawAltitudeRangeArc(bool centred) override;
 
     // ---- routes (NdRouteLayer) about the aircraft of the form
-    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation, RouteKind kind,
-                   SymbolPoints& points) {
+    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
+                   RouteKind kind, SymbolPoints& points) {
         route_.draw(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation, kind, points);
     }
     void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,

@@ -10,7 +10,9 @@ constexpr double tropopauseFt = 36089.24;
 constexpr double seaLevelPressurePa = 101325.0;
 constexpr double knotsPerFootPerSecond = 0.59248376;
 
-double seaLevelSpeedOfSoundKt() { return std::sqrt(115800.05) * 1.9438444; }
+double seaLevelSpeedOfSoundKt() {
+    return std::sqrt(115800.05) * 1.9438444;
+}
 
 struct Atmosphere {
     double temperatureK;
@@ -38,8 +40,9 @@ float machToAirspeeds(float altitudeFt, float mach, float* calibratedAirspeedKt)
     if (calibratedAirspeedKt) {
         const double impactPressureRatio =
             (std::pow(1 + 0.2 * mach * mach, 3.5) - 1) * air.pressurePa / seaLevelPressurePa;
-        *calibratedAirspeedKt = static_cast<float>(std::sqrt(5.0) * seaLevelSpeedOfSoundKt() *
-                                                   std::sqrt(std::pow(impactPressureRatio + 1, 2.0 / 7.0) - 1));
+        *calibratedAirspeedKt =
+            static_cast<float>(std::sqrt(5.0) * seaLevelSpeedOfSoundKt() *
+                               std::sqrt(std::pow(impactPressureRatio + 1, 2.0 / 7.0) - 1));
     }
     return static_cast<float>(air.speedOfSoundFtS * mach * knotsPerFootPerSecond);
 }

@@ -24,11 +24,13 @@ bool onGrid(int tonnes, int feet) {
 // Inside the grid's span every grid key has its slot, filled or not; any other key is looked for
 // among the entries. Offsets below the span wrap to values past it.
 const CRZDATA* CruiseTable::record(int tonnes, int feet) const {
-    const std::uint64_t weight = static_cast<std::uint64_t>(static_cast<std::int64_t>(tonnes) - lightest_tonnes_);
+    const std::uint64_t weight =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(tonnes) - lightest_tonnes_);
     const std::uint64_t altitude = static_cast<std::uint64_t>(static_cast<std::int64_t>(feet) - lowest_feet_);
-    if (weight % weightStepTonnes == 0 && altitude % altitudeStepFeet == 0 && weight / weightStepTonnes < weights_ &&
-        altitude / altitudeStepFeet < altitudes_) {
-        const std::optional<CRZDATA>& slot = grid_[weight / weightStepTonnes * altitudes_ + altitude / altitudeStepFeet];
+    if (weight % weightStepTonnes == 0 && altitude % altitudeStepFeet == 0 &&
+        weight / weightStepTonnes < weights_ && altitude / altitudeStepFeet < altitudes_) {
+        const std::optional<CRZDATA>& slot =
+            grid_[weight / weightStepTonnes * altitudes_ + altitude / altitudeStepFeet];
         return slot ? &*slot : nullptr;
     }
     const auto found = entries_.find({tonnes, feet});
@@ -38,8 +40,8 @@ const CRZDATA* CruiseTable::record(int tonnes, int feet) const {
 std::optional<std::size_t> CruiseTable::slot(int tonnes, int feet) const {
     const std::int64_t weight = (static_cast<std::int64_t>(tonnes) - lightest_tonnes_) / weightStepTonnes;
     const std::int64_t altitude = (static_cast<std::int64_t>(feet) - lowest_feet_) / altitudeStepFeet;
-    if (!onGrid(tonnes, feet) || weight < 0 || altitude < 0 || weight >= static_cast<std::int64_t>(weights_) ||
-        altitude >= static_cast<std::int64_t>(altitudes_))
+    if (!onGrid(tonnes, feet) || weight < 0 || altitude < 0 ||
+        weight >= static_cast<std::int64_t>(weights_) || altitude >= static_cast<std::int64_t>(altitudes_))
         return std::nullopt;
     return static_cast<std::size_t>(weight) * altitudes_ + static_cast<std::size_t>(altitude);
 }

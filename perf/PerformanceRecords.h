@@ -8,9 +8,9 @@ namespace VorlundQ8 {
 struct VSPEEDS {
     float v1 = 0, vr = 0, v2 = 0;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & v1;
-        archive & vr;
-        archive & v2;
+        archive& v1;
+        archive& vr;
+        archive& v2;
     }
 };
 
@@ -18,9 +18,9 @@ struct VSPEEDS {
 struct REFSPEEDS {
     float vref30 = 0, vref25 = 0, vref20 = 0;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & vref30;
-        archive & vref25;
-        archive & vref20;
+        archive& vref30;
+        archive& vref25;
+        archive& vref20;
     }
 };
 
@@ -28,9 +28,9 @@ struct REFSPEEDS {
 struct CLBDATA {
     float time_min = 0, fuel_lb = 0, distance_nm = 0;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & time_min;
-        archive & fuel_lb;
-        archive & distance_nm;
+        archive& time_min;
+        archive& fuel_lb;
+        archive& distance_nm;
     }
 };
 
@@ -38,10 +38,10 @@ struct CLBDATA {
 struct CRZDATA {
     float n1_pct = 0, mach = 0, speed_kt = 0, fuel_flow_kg_h = 0;
     template <class Archive> void serialize(Archive& archive, unsigned /*version*/) {
-        archive & n1_pct;
-        archive & mach;
-        archive & speed_kt;
-        archive & fuel_flow_kg_h;
+        archive& n1_pct;
+        archive& mach;
+        archive& speed_kt;
+        archive& fuel_flow_kg_h;
     }
 };
 
@@ -53,7 +53,8 @@ inline CRZDATA operator*(const CRZDATA& data, float factor) {
     return {data.n1_pct * factor, data.mach * factor, data.speed_kt * factor, data.fuel_flow_kg_h * factor};
 }
 inline CRZDATA operator+(const CRZDATA& a, const CRZDATA& b) {
-    return {a.n1_pct + b.n1_pct, a.mach + b.mach, a.speed_kt + b.speed_kt, a.fuel_flow_kg_h + b.fuel_flow_kg_h};
+    return {a.n1_pct + b.n1_pct, a.mach + b.mach, a.speed_kt + b.speed_kt,
+            a.fuel_flow_kg_h + b.fuel_flow_kg_h};
 }
 
 } // namespace VorlundQ8

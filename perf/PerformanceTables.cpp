@@ -35,7 +35,9 @@ Cell flooredCell(double x, int origin, int step) {
     return makeCell(lo, lo + step, x);
 }
 
-Cell singleKey(int key) { return {key, key, 0.0f}; }
+Cell singleKey(int key) {
+    return {key, key, 0.0f};
+}
 
 template <class Map, class Key>
 const typename Map::mapped_type& entry(const Map& table, const Key& key, const char* message) {
@@ -46,7 +48,9 @@ const typename Map::mapped_type& entry(const Map& table, const Key& key, const c
 }
 
 // Field-wise arithmetic over the records.
-template <class Operation> float fieldwise(float a, float b, Operation op) { return op(a, b); }
+template <class Operation> float fieldwise(float a, float b, Operation op) {
+    return op(a, b);
+}
 template <class Operation> VSPEEDS fieldwise(const VSPEEDS& a, const VSPEEDS& b, Operation op) {
     return {op(a.v1, b.v1), op(a.vr, b.vr), op(a.v2, b.v2)};
 }
@@ -90,7 +94,8 @@ template <class Record, class Get> Record bilinear(const Cell& first, const Cell
     Record sum{};
     auto add = [&](int key1, int key2, float weight) {
         if (weight != 0.0f)
-            sum = fieldwise(sum, get(key1, key2), [weight](float total, float value) { return total + weight * value; });
+            sum = fieldwise(sum, get(key1, key2),
+                            [weight](float total, float value) { return total + weight * value; });
     };
     add(first.lo, second.lo, (1 - v) * (1 - u));
     add(first.hi, second.lo, (1 - v) * u);
@@ -100,14 +105,18 @@ template <class Record, class Get> Record bilinear(const Cell& first, const Cell
 }
 
 // A table keyed by temperature, then altitude.
-float n1At(const PerformanceTables::N1Table& table, int temperature, int altitude, const char* temperatureMessage,
-           const char* altitudeMessage) {
+float n1At(const PerformanceTables::N1Table& table, int temperature, int altitude,
+           const char* temperatureMessage, const char* altitudeMessage) {
     return entry(entry(table, temperature, temperatureMessage), altitude, altitudeMessage);
 }
 
 // 5-degree cells from -40 to 20, 10-degree cells above, as the climb rating's grid.
-bool inClimbTemperatureRange(double t) { return t >= -40 && t <= 60; }
-Cell climbTemperatureCell(double t) { return t <= 20 ? truncatedCell(t, 5) : truncatedCell(t, 10); }
+bool inClimbTemperatureRange(double t) {
+    return t >= -40 && t <= 60;
+}
+Cell climbTemperatureCell(double t) {
+    return t <= 20 ? truncatedCell(t, 5) : truncatedCell(t, 10);
+}
 
 // The temperature cell of the take-off speed corrections and V1(MCG).
 Cell correctionTemperatureCell(double t) {
@@ -172,7 +181,8 @@ float PerformanceTables::climbN1(double a, double t) const {
 
 float PerformanceTables::maxContinuousN1(double a, double t) const {
     auto value = [&](int altitude, int temperature) {
-        return n1At(max_continuous_n1_, temperature, altitude, Messages::temperatureRange, Messages::altitudeRange);
+        return n1At(max_continuous_n1_, temperature, altitude, Messages::temperatureRange,
+                    Messages::altitudeRange);
     };
     const bool ownRange = t >= -40 && t <= 20;
     const bool climbRange = t > 20 && t <= 60;
@@ -228,7 +238,8 @@ VSPEEDS PerformanceTables::takeoffSpeedAdjustment(double p, double t) const {
 float PerformanceTables::v1Mcg(double p, double t) const {
     const Cell temperature = correctionTemperatureCell(t);
     auto value = [&](int altitude, int temp) {
-        return entry(entry(v1_mcg_table_, altitude, Messages::temperatureRange), temp, Messages::temperatureRange);
+        return entry(entry(v1_mcg_table_, altitude, Messages::temperatureRange), temp,
+                     Messages::temperatureRange);
     };
     Cell altitude{};
     if (p >= -2000 && p < 0)
@@ -375,9 +386,13 @@ const CRZDATA& PerformanceTables::cruiseRecord(int tonnes, int feet) const {
     return *record;
 }
 
-double PerformanceTables::optimumAltitude(double w) const { return altitudeLimit(w, false); }
+double PerformanceTables::optimumAltitude(double w) const {
+    return altitudeLimit(w, false);
+}
 
-double PerformanceTables::maximumAltitude(double w) const { return altitudeLimit(w, true); }
+double PerformanceTables::maximumAltitude(double w) const {
+    return altitudeLimit(w, true);
+}
 
 double PerformanceTables::altitudeLimit(double w, bool maximum) const {
     if (std::isnan(w))
@@ -416,7 +431,7 @@ int takeoffV1Correction(double w, double headwind, float slope) {
         {5, {1, 0, 0}},        {15, {1, 1, 1}},       {25, {2, 1, 1}},    {35, {2, 2, 2}},
     };
     const int windColumn = w < 190000 ? 0 : w < 250000 ? 1 : 2;
-    int windTerm = 0;  // below -17.5 kt and not a number
+    int windTerm = 0; // below -17.5 kt and not a number
     for (const auto& band : windBands)
         if (headwind >= band.lower)
             windTerm = band.terms[windColumn];
@@ -428,7 +443,9 @@ float clampN1(float n1) {
     return std::fmax(std::fmin(n1, 110.0f), 40.0f);
 }
 
-double zeroFuelWeight(double totalWeightKg, double fuelWeightKg) { return totalWeightKg - fuelWeightKg; }
+double zeroFuelWeight(double totalWeightKg, double fuelWeightKg) {
+    return totalWeightKg - fuelWeightKg;
+}
 
 double grossWeight(bool onGround, double totalWeightKg, double fuelWeightKg, double takeoffGrossWeightKg,
                    double predictionFuelKg) {

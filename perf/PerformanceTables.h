@@ -33,16 +33,16 @@ constexpr const char* altitudeLimitRange = "Altitude limits out of range";
 class PerformanceTables {
 public:
     // Outer key, inner key, value; t means 1000 kg.
-    using N1Table = std::map<int, std::map<int, float>>;                      // degC; ft; N1 %
-    using TakeoffSpeedTable = std::map<int, VSPEEDS>;                         // t
-    using SpeedAdjustmentTable = std::map<int, std::map<int, VSPEEDS>>;       // ft; degC
-    using V1McgTable = std::map<int, std::map<int, float>>;                   // ft; degC; kt
-    using FlapCorrectionTable = std::map<int, std::pair<VSPEEDS, VSPEEDS>>;   // kg; (flap 5, flap 20)
-    using ReferenceSpeedTable = std::map<int, REFSPEEDS>;                     // t
-    using ClimbTable = std::map<int, std::map<int, CLBDATA>>;                 // FL; 1000 lb
-    using DescentTable = std::map<int, CLBDATA>;                              // 1000 ft to lose
-    using CruiseTable = VorlundQ8::CruiseTable;                               // (t, ft)
-    using AltitudeLimitTable = std::map<int, std::pair<float, float>>;        // kg; (optimum, maximum) ft
+    using N1Table = std::map<int, std::map<int, float>>;                    // degC; ft; N1 %
+    using TakeoffSpeedTable = std::map<int, VSPEEDS>;                       // t
+    using SpeedAdjustmentTable = std::map<int, std::map<int, VSPEEDS>>;     // ft; degC
+    using V1McgTable = std::map<int, std::map<int, float>>;                 // ft; degC; kt
+    using FlapCorrectionTable = std::map<int, std::pair<VSPEEDS, VSPEEDS>>; // kg; (flap 5, flap 20)
+    using ReferenceSpeedTable = std::map<int, REFSPEEDS>;                   // t
+    using ClimbTable = std::map<int, std::map<int, CLBDATA>>;               // FL; 1000 lb
+    using DescentTable = std::map<int, CLBDATA>;                            // 1000 ft to lose
+    using CruiseTable = VorlundQ8::CruiseTable;                             // (t, ft)
+    using AltitudeLimitTable = std::map<int, std::pair<float, float>>;      // kg; (optimum, maximum) ft
 
     // Reads the ten table files in their fixed order, then fills the two code tables. Any
     // failure leaves as the exception that raised it; tables read before it keep their data.
@@ -66,18 +66,18 @@ public:
     double maximumAltitude(double grossWeightKg) const;
 
     // In declaration order, with the file each one is read from.
-    N1Table takeoff_n1_;                                    // toga.dat
-    N1Table climb_n1_;                                      // clb.dat
-    N1Table max_continuous_n1_;                             // maxcont.dat
-    TakeoffSpeedTable takeoff_speeds_;                      // vspeeds.dat
-    SpeedAdjustmentTable takeoff_speed_adjustments_;        // vspeed_adjust.dat
-    V1McgTable v1_mcg_table_;                               // v1mcg.dat
-    FlapCorrectionTable flap_speed_corrections_;            // code
-    ReferenceSpeedTable reference_speeds_;                  // vref.dat
-    ClimbTable climb_table_;                                // clbISA.dat
-    DescentTable descent_profile_;                          // code
-    CruiseTable cruise_table_;                              // lrc.dat
-    AltitudeLimitTable altitude_limits_;                    // optmaxalt.dat
+    N1Table takeoff_n1_;                             // toga.dat
+    N1Table climb_n1_;                               // clb.dat
+    N1Table max_continuous_n1_;                      // maxcont.dat
+    TakeoffSpeedTable takeoff_speeds_;               // vspeeds.dat
+    SpeedAdjustmentTable takeoff_speed_adjustments_; // vspeed_adjust.dat
+    V1McgTable v1_mcg_table_;                        // v1mcg.dat
+    FlapCorrectionTable flap_speed_corrections_;     // code
+    ReferenceSpeedTable reference_speeds_;           // vref.dat
+    ClimbTable climb_table_;                         // clbISA.dat
+    DescentTable descent_profile_;                   // code
+    CruiseTable cruise_table_;                       // lrc.dat
+    AltitudeLimitTable altitude_limits_;             // optmaxalt.dat
 
 private:
     double altitudeLimit(double grossWeightKg, bool maximum) const;

@@ -61,7 +61,9 @@ float econDescentMach(int ci) {
     return 0.72f;
 }
 
-double maxAngleClimbSpeed(double totalWeightKg) { return 195 + (totalWeightKg - 150000) * 65 / 200000; }
+double maxAngleClimbSpeed(double totalWeightKg) {
+    return 195 + (totalWeightKg - 150000) * 65 / 200000;
+}
 
 double restrictedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits) {
     double speed = std::max(vref30Kt + 80.0, 250.0);
@@ -72,7 +74,8 @@ double restrictedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits
     return speed;
 }
 
-double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits, float flapAngleDeg) {
+double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits,
+                             float flapAngleDeg) {
     const double speed = restrictedClimbSpeed(altitudeFt, vref30Kt, limits);
     if (flapAngleDeg > 5)
         return std::min(speed, 225.0);
@@ -88,7 +91,8 @@ bool climbSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float climbMac
            machGoverns(indicatedAltitudeFt, climbMach, climbSpeedKt);
 }
 
-bool descentSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float descentMach, double descentSpeedKt) {
+bool descentSpeedIsMach(VnavPhase phase, float indicatedAltitudeFt, float descentMach,
+                        double descentSpeedKt) {
     return isDescentPhase(phase) && machGoverns(indicatedAltitudeFt, descentMach, descentSpeedKt);
 }
 

@@ -27,7 +27,8 @@ struct SpeedLimits {
 // VREF30 + 80 kt, at least 250, then limited by the transition and the restriction.
 double restrictedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits);
 // The restricted climb speed, further limited by the flap placard.
-double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits, float flapAngleDeg);
+double flapLimitedClimbSpeed(double altitudeFt, float vref30Kt, const SpeedLimits& limits,
+                             float flapAngleDeg);
 
 // True in VNAV phases 2 to 4 (climb) or 5 and 6 (descent) when the econ Mach gives a lower
 // calibrated airspeed than the econ speed at the indicated altitude.

@@ -15,9 +15,9 @@ using Sablek::DataRefCore;
 enum class Rating { Takeoff, Climb, MaxContinuous };
 
 struct ModeRule {
-    int mode;             // written for the request
-    Rating rating;        // table read
-    double factor;        // derate applied to the table's N1
+    int mode;      // written for the request
+    Rating rating; // table read
+    double factor; // derate applied to the table's N1
     bool usesAssumedTemperature;
 };
 
@@ -88,7 +88,8 @@ void ThrustLimitModes::setThrustLimitMode(int request, const PerformanceTables& 
     if (request >= Climb)
         thrust_limit_mode_arm_.set(0);
     try {
-        const float temperature = rule.usesAssumedTemperature ? assumed_temperature_.get() : outsideTemperature;
+        const float temperature =
+            rule.usesAssumedTemperature ? assumed_temperature_.get() : outsideTemperature;
         float n1 = 0;
         switch (rule.rating) {
         case Rating::Takeoff:

@@ -21,6 +21,8 @@ std::string userAircraftFolder() {
     return separator == std::string::npos ? path : path.substr(0, separator + 1);
 }
 
-std::string aircraftRelativePath(const std::string& relative) { return userAircraftFolder() + relative; }
+std::string aircraftRelativePath(const std::string& relative) {
+    return userAircraftFolder() + relative;
+}
 
 } // namespace Sablek

@@ -16,8 +16,8 @@ DataRefCore::DataRefCore(const std::string& name, AccessMode mode, bool shareIfM
         if (access_mode_ == WriteOnly || access_mode_ == ReadWrite)
             checkWriteable();
     } catch (const LookupException& e) {
-        LogMessage() << logError << "When setting up dataref " << name_ << " the following error occured: "
-                     << e.what() << logEnd;
+        LogMessage() << logError << "When setting up dataref " << name_
+                     << " the following error occured: " << e.what() << logEnd;
         // A dataref shared here must not outlive the failed handle.
         release();
         throw;
@@ -48,7 +48,9 @@ DataRefCore& DataRefCore::operator=(DataRefCore&& other) noexcept {
     return *this;
 }
 
-DataRefCore::~DataRefCore() { release(); }
+DataRefCore::~DataRefCore() {
+    release();
+}
 
 void DataRefCore::release() {
     if (shared_) {

@@ -50,8 +50,8 @@ public:
     XPLMDataRef handle() const { return handle_; }
 
 protected:
-    DataRefCore(const std::string& name, AccessMode mode, bool shareIfMissing, bool notifyEditor, int checkBits,
-                int shareBits, const char* typeMessage);
+    DataRefCore(const std::string& name, AccessMode mode, bool shareIfMissing, bool notifyEditor,
+                int checkBits, int shareBits, const char* typeMessage);
     DataRefCore(DataRefCore&& other) noexcept;
     DataRefCore& operator=(DataRefCore&& other) noexcept;
     ~DataRefCore();

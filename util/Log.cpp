@@ -15,11 +15,22 @@ void LogSink::write(const LogRecord& record) {
     const char* prefix = "[FAIL-undefined] ";
     bool toStandardError = true;
     switch (record.level) {
-    case LogFail: prefix = "[FAIL] "; break;
-    case LogError: prefix = "[ERROR] "; break;
-    case LogWarn: prefix = "[WARN] "; toStandardError = false; break;
-    case LogInfo: prefix = "[INFO] "; toStandardError = false; break;
-    default: break;
+    case LogFail:
+        prefix = "[FAIL] ";
+        break;
+    case LogError:
+        prefix = "[ERROR] ";
+        break;
+    case LogWarn:
+        prefix = "[WARN] ";
+        toStandardError = false;
+        break;
+    case LogInfo:
+        prefix = "[INFO] ";
+        toStandardError = false;
+        break;
+    default:
+        break;
     }
     bool known = record.level >= LogFail && record.level <= LogInfo;
     if (known && file_.is_open() && file_.good()) {
@@ -45,10 +56,25 @@ void LogMessage::finish() {
     level_ = LogNoLevel;
 }
 
-LogMessage& logFail(LogMessage& m) { m.setLevel(LogFail); return m; }
-LogMessage& logError(LogMessage& m) { m.setLevel(LogError); return m; }
-LogMessage& logWarn(LogMessage& m) { m.setLevel(LogWarn); return m; }
-LogMessage& logInfo(LogMessage& m) { m.setLevel(LogInfo); return m; }
-LogMessage& logEnd(LogMessage& m) { m.finish(); return m; }
+LogMessage& logFail(LogMessage& m) {
+    m.setLevel(LogFail);
+    return m;
+}
+LogMessage& logError(LogMessage& m) {
+    m.setLevel(LogError);
+    return m;
+}
+LogMessage& logWarn(LogMessage& m) {
+    m.setLevel(LogWarn);
+    return m;
+}
+LogMessage& logInfo(LogMessage& m) {
+    m.setLevel(LogInfo);
+    return m;
+}
+LogMessage& logEnd(LogMessage& m) {
+    m.finish();
+    return m;
+}
 
 } // namespace Sablek

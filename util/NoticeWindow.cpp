@@ -11,7 +11,8 @@ NoticeWindow::NoticeWindow(int width, int height, const std::string& text)
     right_ = (screenWidth + width) / 2;
     top_ = (screenHeight + height) / 2 + 250;
     bottom_ = (screenHeight - height) / 2 + 250;
-    widget_ = XPCreateWidget(left_, top_, right_, bottom_, 1, text_.c_str(), 1, nullptr, xpWidgetClass_MainWindow);
+    widget_ =
+        XPCreateWidget(left_, top_, right_, bottom_, 1, text_.c_str(), 1, nullptr, xpWidgetClass_MainWindow);
     XPSetWidgetProperty(widget_, xpProperty_MainWindowHasCloseBoxes, 1);
     XPSetWidgetProperty(widget_, xpProperty_Object, reinterpret_cast<intptr_t>(this));
     XPAddWidgetCallback(widget_, &NoticeWindow::noticeWindowCallback);

@@ -23,7 +23,8 @@ public:
     int bottom() const { return bottom_; }
 
     // The close box destroys the widget; the window object stays until its owner deletes it.
-    static int noticeWindowCallback(XPWidgetMessage message, XPWidgetID widget, intptr_t param1, intptr_t param2);
+    static int noticeWindowCallback(XPWidgetMessage message, XPWidgetID widget, intptr_t param1,
+                                    intptr_t param2);
 
 private:
     DataRef<int> window_width_;

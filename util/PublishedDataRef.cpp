@@ -6,7 +6,9 @@
 
 namespace Sablek {
 
-PublishedDataRef::PublishedDataRef(const std::string& name) : name_(name) { publish(); }
+PublishedDataRef::PublishedDataRef(const std::string& name) : name_(name) {
+    publish();
+}
 
 PublishedDataRef::~PublishedDataRef() {
     if (handle_ != nullptr) {
@@ -16,14 +18,16 @@ PublishedDataRef::~PublishedDataRef() {
 }
 
 void PublishedDataRef::publish() {
-    handle_ = XPLMRegisterDataAccessor(name_.c_str(), xplmType_Float, 1, nullptr, nullptr, &readValue, &writeValue,
-                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, this,
-                                       this);
+    handle_ = XPLMRegisterDataAccessor(name_.c_str(), xplmType_Float, 1, nullptr, nullptr, &readValue,
+                                       &writeValue, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, this, this);
     if (handle_ == nullptr)
         throw DataRefNotPublishedException();
 }
 
-float PublishedDataRef::readValue(void* reference) { return static_cast<PublishedDataRef*>(reference)->value_; }
+float PublishedDataRef::readValue(void* reference) {
+    return static_cast<PublishedDataRef*>(reference)->value_;
+}
 
 void PublishedDataRef::writeValue(void* reference, float value) {
     auto* self = static_cast<PublishedDataRef*>(reference);
@@ -34,10 +38,11 @@ void PublishedDataRef::writeValue(void* reference, float value) {
     try {
         self->on_change_(&self->value_);
     } catch (const std::exception& error) {
-        LogMessage() << logError << "Dataref " << self->name_ << ": its change could not be handled: " << error.what()
-                     << logEnd;
+        LogMessage() << logError << "Dataref " << self->name_
+                     << ": its change could not be handled: " << error.what() << logEnd;
     } catch (...) {
-        LogMessage() << logError << "Dataref " << self->name_ << ": its change could not be handled" << logEnd;
+        LogMessage() << logError << "Dataref " << self->name_ << ": its change could not be handled"
+                     << logEnd;
     }
 }
 

@@ -16,13 +16,16 @@ const char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kUniqueLength = 6;
 const char kUniqueCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string reason() { return std::strerror(errno); }
+std::string reason() {
+    return std::strerror(errno);
+}
 
 // Six lower-case letters and digits that differ between calls and between processes.
 std::string uniquePart() {
     static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t mixed = (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1) ^
-                          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t mixed =
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     // splitmix64, so that neighbouring inputs give unrelated names
     mixed += 0x9e3779b97f4a7c15ull;
     mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -40,7 +43,9 @@ std::string folderOf(const std::string& path) {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string nameOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // Creates a new temporary file beside `path`; O_EXCL and O_NOFOLLOW refuse anything already there,
 // a symbolic link above all.
@@ -54,8 +59,8 @@ int createTemporary(const std::string& path, std::string& temporaryPath) {
         if (errno != EEXIST)
             break;
     }
-    throw FileCreateError("Could not create a temporary file in " + (folderOf(path).empty() ? "." : folderOf(path)) +
-                          ": " + reason());
+    throw FileCreateError("Could not create a temporary file in " +
+                          (folderOf(path).empty() ? "." : folderOf(path)) + ": " + reason());
 }
 
 void writeAll(int descriptor, std::string_view contents, const std::string& path) {

@@ -4,7 +4,8 @@
 
 namespace Quillon::server {
 
-ConnectionManager::ConnectionManager(size_t maxConnections, size_t threads, std::atomic<size_t>& serverConnections)
+ConnectionManager::ConnectionManager(size_t maxConnections, size_t threads,
+                                     std::atomic<size_t>& serverConnections)
     : max_connections_(std::max<size_t>(maxConnections, 1)),
       share_((max_connections_ + std::max<size_t>(threads, 1) - 1) / std::max<size_t>(threads, 1)),
       server_connections_(serverConnections) {}

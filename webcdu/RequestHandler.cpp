@@ -23,7 +23,9 @@ WebReply contentReply(std::string content, const std::string& type) {
     return reply;
 }
 
-WebReply pressedReply() { return contentReply(std::string(), "text/plain"); }
+WebReply pressedReply() {
+    return contentReply(std::string(), "text/plain");
+}
 
 std::string extensionOf(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -73,7 +75,8 @@ bool RequestHandler::pressKey(const std::string& path) const {
     return key != nullptr && cdu_.available() && cdu_.keys->pushRemoteKey(key);
 }
 
-bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply, const LaterReply& later) const {
+bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply,
+                                   const LaterReply& later) const {
     try {
         return answer(request, reply, later);
     } catch (const std::exception& error) {
@@ -103,7 +106,8 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
         return true;
     }
     if (path == "/cdu.html") {
-        reply = cdu_.available() ? contentReply(cdu_.screen->renderHtml(), "text/html") : WebReply::stockReply(503);
+        reply = cdu_.available() ? contentReply(cdu_.screen->renderHtml(), "text/html")
+                                 : WebReply::stockReply(503);
         return true;
     }
     if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos) {

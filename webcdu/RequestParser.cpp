@@ -6,23 +6,48 @@ namespace Quillon::server {
 
 namespace {
 
-bool isCharacter(unsigned char byte) { return byte <= 127; }
+bool isCharacter(unsigned char byte) {
+    return byte <= 127;
+}
 
-bool isControl(unsigned char byte) { return byte <= 31 || byte == 127; }
+bool isControl(unsigned char byte) {
+    return byte <= 31 || byte == 127;
+}
 
 bool isSeparator(unsigned char byte) {
     switch (byte) {
-    case '(': case ')': case '<': case '>': case '@': case ',': case ';': case ':': case '\\': case '"':
-    case '/': case '[': case ']': case '?': case '=': case '{': case '}': case ' ': case '\t':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '@':
+    case ',':
+    case ';':
+    case ':':
+    case '\\':
+    case '"':
+    case '/':
+    case '[':
+    case ']':
+    case '?':
+    case '=':
+    case '{':
+    case '}':
+    case ' ':
+    case '\t':
         return true;
     default:
         return false;
     }
 }
 
-bool isTokenCharacter(unsigned char byte) { return isCharacter(byte) && !isControl(byte) && !isSeparator(byte); }
+bool isTokenCharacter(unsigned char byte) {
+    return isCharacter(byte) && !isControl(byte) && !isSeparator(byte);
+}
 
-bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool isDigit(unsigned char byte) {
+    return byte >= '0' && byte <= '9';
+}
 
 // A version number with more digits than an int holds makes the head bad instead of overflowing.
 bool appendDigit(int& number, unsigned char digit) {
@@ -35,7 +60,9 @@ bool appendDigit(int& number, unsigned char digit) {
 
 } // namespace
 
-void RequestParser::reset() { state_ = State::MethodStart; }
+void RequestParser::reset() {
+    state_ = State::MethodStart;
+}
 
 RequestParser::Result RequestParser::consume(WebRequest& request, char character) {
     const auto byte = static_cast<unsigned char>(character);

@@ -13,21 +13,31 @@ struct StatusTexts {
 
 const std::map<int, StatusTexts>& statusTable() {
     static const std::map<int, StatusTexts> table = [] {
-        const std::pair<int, const char*> reasons[] = {
-            {200, "OK"},           {201, "Created"},           {202, "Accepted"},
-            {204, "No Content"},   {300, "Multiple Choices"},  {301, "Moved Permanently"},
-            {302, "Moved Temporarily"}, {304, "Not Modified"}, {400, "Bad Request"},
-            {401, "Unauthorized"}, {403, "Forbidden"},         {404, "Not Found"}, {405, "Method Not Allowed"},
-            {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"},
-            {503, "Service Unavailable"}};
+        const std::pair<int, const char*> reasons[] = {{200, "OK"},
+                                                       {201, "Created"},
+                                                       {202, "Accepted"},
+                                                       {204, "No Content"},
+                                                       {300, "Multiple Choices"},
+                                                       {301, "Moved Permanently"},
+                                                       {302, "Moved Temporarily"},
+                                                       {304, "Not Modified"},
+                                                       {400, "Bad Request"},
+                                                       {401, "Unauthorized"},
+                                                       {403, "Forbidden"},
+                                                       {404, "Not Found"},
+                                                       {405, "Method Not Allowed"},
+                                                       {500, "Internal Server Error"},
+                                                       {501, "Not Implemented"},
+                                                       {502, "Bad Gateway"},
+                                                       {503, "Service Unavailable"}};
         std::map<int, StatusTexts> texts;
         for (const auto& [code, reason] : reasons) {
             const std::string number = std::to_string(code);
             StatusTexts& entry = texts[code];
             entry.line = "HTTP/1.0 " + number + " " + reason + "\r\n";
             if (code != 200)
-                entry.body = std::string("<html><head><title>") + reason + "</title></head><body><h1>" + number +
-                             " " + reason + "</h1></body></html>";
+                entry.body = std::string("<html><head><title>") + reason + "</title></head><body><h1>" +
+                             number + " " + reason + "</h1></body></html>";
         }
         return texts;
     }();
@@ -45,12 +55,16 @@ const char lineEnd[] = {'\r', '\n'};
 
 } // namespace
 
-const std::string& statusLine(int status) { return statusTexts(status).line; }
+const std::string& statusLine(int status) {
+    return statusTexts(status).line;
+}
 
-const std::string& stockReplyBody(int status) { return statusTexts(status).body; }
+const std::string& stockReplyBody(int status) {
+    return statusTexts(status).body;
+}
 
 std::string mimeTypeForExtension(const std::string& extension) {
-    static const std::map<std::string, std::string> types = {{"gif", "image/gif"}, {"htm", "text/html"},
+    static const std::map<std::string, std::string> types = {{"gif", "image/gif"},  {"htm", "text/html"},
                                                              {"html", "text/html"}, {"jpg", "image/jpeg"},
                                                              {"png", "image/png"},  {"css", "text/css"}};
     const auto found = types.find(extension);

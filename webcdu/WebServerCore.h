@@ -8,9 +8,9 @@
 #include "webcdu/RequestHandler.h"
 #include "webcdu/ServerLimits.h"
 
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>

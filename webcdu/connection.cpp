@@ -9,8 +9,8 @@
 
 namespace Quillon::server {
 
-connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager, RequestHandler& handler,
-                       const ServerLimits& limits)
+connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager,
+                       RequestHandler& handler, const ServerLimits& limits)
     : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
       deadline_(socket_.get_executor()) {}
 
@@ -21,9 +21,8 @@ void connection::start() {
 
 void connection::read() {
     socket_.async_read_some(boost::asio::buffer(buffer_),
-                            [self = shared_from_this()](const boost::system::error_code& error, size_t bytes) {
-                                self->handleRead(error, bytes);
-                            });
+                            [self = shared_from_this()](const boost::system::error_code& error,
+                                                        size_t bytes) { self->handleRead(error, bytes); });
 }
 
 void connection::handleRead(const boost::system::error_code& error, size_t bytes) {
@@ -40,7 +39,8 @@ void connection::handleRead(const boost::system::error_code& error, size_t bytes
     if (result == RequestParser::Result::Good) {
         replying_ = true;
         const auto self = shared_from_this();
-        if (handler_.handleRequest(request_, reply_, [self](WebReply reply) { self->replyLater(std::move(reply)); }))
+        if (handler_.handleRequest(request_, reply_,
+                                   [self](WebReply reply) { self->replyLater(std::move(reply)); }))
             writeReply();
         else
             armDeadline(limits_.keyHoldLimit + limits_.writeTimeout);
@@ -62,12 +62,13 @@ void connection::writeReply() {
 }
 
 void connection::replyLater(WebReply reply) {
-    boost::asio::post(socket_.get_executor(), [self = shared_from_this(), reply = std::move(reply)]() mutable {
-        if (self->stopped_)
-            return;
-        self->reply_ = std::move(reply);
-        self->writeReply();
-    });
+    boost::asio::post(socket_.get_executor(),
+                      [self = shared_from_this(), reply = std::move(reply)]() mutable {
+                          if (self->stopped_)
+                              return;
+                          self->reply_ = std::move(reply);
+                          self->writeReply();
+                      });
 }
 
 void connection::handleWrite(const boost::system::error_code& error) {

@@ -6,8 +6,8 @@
 
 namespace Quillon::server {
 
-server::server(CduHandOver cdu, const std::string& address, const std::string& docroot, const std::string& port,
-               const ServerLimits& limits)
+server::server(CduHandOver cdu, const std::string& address, const std::string& docroot,
+               const std::string& port, const ServerLimits& limits)
     : core_(address, port, docroot, cdu, limits), thread_([this] { run(); }) {}
 
 server::~server() {
@@ -21,6 +21,8 @@ server::~server() {
         thread_.join();
 }
 
-void server::run() { runLoggingErrors(core_.ioContext(), "server's thread"); }
+void server::run() {
+    runLoggingErrors(core_.ioContext(), "server's thread");
+}
 
 } // namespace Quillon::server

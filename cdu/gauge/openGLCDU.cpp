@@ -58,7 +58,8 @@ constexpr unsigned char Numpad0 = 0x60, Numpad9 = 0x69, NumpadSubtract = 0x6D, N
 
 template <class GaugeBase>
 openGLCDU<GaugeBase>::openGLCDU(FMSPageManager* pageManager, Sablek::FontCache* fonts, int simulatorVersion)
-    : GaugeBase(0, 720, 450, 730, 1530, 1988, 360, 288, 45, 45, -1, true, true, true, true, false, 1.25f, false),
+    : GaugeBase(0, 720, 450, 730, 1530, 1988, 360, 288, 45, 45, -1, true, true, true, true, false, 1.25f,
+                false),
       page_manager_(pageManager), bezel_(Sablek::aircraftRelativePath(bezelFile)), fonts_(fonts),
       popup_ref_("Orlavex/cdu/popup", Sablek::DataRefCore::ReadWrite, true), sim_version_(simulatorVersion) {
     this->setPopupVisible(false);
@@ -125,7 +126,8 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::drawScreen(int left, int t
             if (font == nullptr)
                 continue;
             const char text[2] = {
-                static_cast<char>(cell.character == screenDegreeSign ? fontDegreeSign : cell.character), '\0'};
+                static_cast<char>(cell.character == screenDegreeSign ? fontDegreeSign : cell.character),
+                '\0'};
             fonts_->drawString(font, colours[colour], float(left + gridLeft + cellWidth * int(column)),
                                float(top - gridTop - cellHeight * int(row)), text);
         }
@@ -144,10 +146,13 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::mouseDown(int x, int y) {
         }
 }
 
-template <class GaugeBase> void openGLCDU<GaugeBase>::mouseUp(int, int) { mouse_clr_frames_ = 0; }
+template <class GaugeBase> void openGLCDU<GaugeBase>::mouseUp(int, int) {
+    mouse_clr_frames_ = 0;
+}
 
 // Keys with a modifier held type nothing; the main keyboard's slash is not the CDU's.
-template <class GaugeBase> void openGLCDU<GaugeBase>::keyPress(char key, XPLMKeyFlags flags, char virtualKey) {
+template <class GaugeBase>
+void openGLCDU<GaugeBase>::keyPress(char key, XPLMKeyFlags flags, char virtualKey) {
     if (flags == xplm_UpFlag) {
         key_clr_frames_ = 0;
         return;
@@ -179,7 +184,9 @@ template <class GaugeBase> void openGLCDU<GaugeBase>::keyPress(char key, XPLMKey
         cdu.pressKey(&PageManager::pressExec);
 }
 
-template <class GaugeBase> int openGLCDU<GaugeBase>::frameTexture() { return bezel_.texture(); }
+template <class GaugeBase> int openGLCDU<GaugeBase>::frameTexture() {
+    return bezel_.texture();
+}
 
 template <class GaugeBase> void openGLCDU<GaugeBase>::drawFrame(int left, int top, int right, int bottom) {
     GaugeBase::drawFrame(left, top, right, bottom);

@@ -21,10 +21,14 @@ using Corvane::Navigation::RouteFileOpenError;
 
 namespace {
 
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+bool isControl(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
 
 // The simulator's log takes the error's own text.
-void logError(const std::exception& error) { XPLMDebugString((std::string(error.what()) + "\n").c_str()); }
+void logError(const std::exception& error) {
+    XPLMDebugString((std::string(error.what()) + "\n").c_str());
+}
 
 // What a loaded route needs before it is flown or shown. An origin with a runway selected and
 // nothing after it leaves the origin active, rather than asking for an index past the route.
@@ -52,7 +56,9 @@ void followUpLoad(FMSPageManager& manager, FlightRoute& route) {
 
 } // namespace
 
-std::string CompanyRouteFiles::folder() { return Sablek::aircraftRelativePath("plugins/Orlavex/routes/"); }
+std::string CompanyRouteFiles::folder() {
+    return Sablek::aircraftRelativePath("plugins/Orlavex/routes/");
+}
 
 bool CompanyRouteFiles::isPlainFileName(const std::string& name) {
     const bool onlyDots = std::all_of(name.begin(), name.end(), [](char c) { return c == '.'; });
@@ -61,7 +67,9 @@ bool CompanyRouteFiles::isPlainFileName(const std::string& name) {
     return !onlyDots && !separatorOrControl;
 }
 
-bool CompanyRouteFiles::isListed(const std::string& fileName) { return !Sablek::isTemporaryFileName(fileName); }
+bool CompanyRouteFiles::isListed(const std::string& fileName) {
+    return !Sablek::isTemporaryFileName(fileName);
+}
 
 std::string CompanyRouteFiles::printableName(const std::string& name) {
     std::string shown = name;

@@ -42,7 +42,8 @@ public:
     // first), the legs shown from the start and the transition altitude and level of its airports.
     // Else "ROUTE NOT FOUND" (NotFound), or the error in the simulator's log, "SEE LOGFILE" and
     // "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route, const std::string& path);
+    static Outcome load(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
+                        const std::string& path);
 };
 
 } // namespace VorlundQ8

@@ -8,7 +8,9 @@ FMSPageBase::FMSPageBase(FMSPageManager* manager) : PageBase(manager), manager_(
 
 void FMSPageBase::pressPrevPage() {}
 
-int FMSPageBase::shownPageIndex() const { return 0; }
+int FMSPageBase::shownPageIndex() const {
+    return 0;
+}
 
 void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std::string& right,
                               Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {
@@ -19,14 +21,32 @@ void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std:
     writeLine(line, Corvane::CDU::Align::Right, right.substr(0, room), colour, size);
 }
 
-void FMSPageBase::gotoIdentPage() { manager_->gotoPage(PageId::Ident); }
-void FMSPageBase::gotoPosInitPage() { manager_->gotoPage(PageId::PosInit); }
-void FMSPageBase::gotoPosRefPage() { manager_->gotoPage(PageId::PosRef); }
-void FMSPageBase::gotoPerfInitPage() { manager_->gotoPage(PageId::PerfInit); }
-void FMSPageBase::gotoTakeoffPage() { manager_->gotoPage(PageId::Takeoff); }
-void FMSPageBase::gotoApproachPage() { manager_->gotoPage(PageId::Approach); }
-void FMSPageBase::gotoAltnPage() { manager_->gotoPage(PageId::Alternate); }
-void FMSPageBase::gotoNavDataPage() { manager_->gotoPage(PageId::RefNavData); }
-void FMSPageBase::gotoRtePage() { manager_->gotoPage(PageId::Route); }
+void FMSPageBase::gotoIdentPage() {
+    manager_->gotoPage(PageId::Ident);
+}
+void FMSPageBase::gotoPosInitPage() {
+    manager_->gotoPage(PageId::PosInit);
+}
+void FMSPageBase::gotoPosRefPage() {
+    manager_->gotoPage(PageId::PosRef);
+}
+void FMSPageBase::gotoPerfInitPage() {
+    manager_->gotoPage(PageId::PerfInit);
+}
+void FMSPageBase::gotoTakeoffPage() {
+    manager_->gotoPage(PageId::Takeoff);
+}
+void FMSPageBase::gotoApproachPage() {
+    manager_->gotoPage(PageId::Approach);
+}
+void FMSPageBase::gotoAltnPage() {
+    manager_->gotoPage(PageId::Alternate);
+}
+void FMSPageBase::gotoNavDataPage() {
+    manager_->gotoPage(PageId::RefNavData);
+}
+void FMSPageBase::gotoRtePage() {
+    manager_->gotoPage(PageId::Route);
+}
 
 } // namespace VorlundQ8

@@ -36,8 +36,8 @@ public:
 protected:
     // Line n written anew, both sides in one colour and size: the row cleared first, so that nothing of
     // a longer text stays; a right text too long to leave a blank after the left one shows its beginning.
-    void rewriteLine(unsigned line, const std::string& left, const std::string& right, Corvane::CDU::Colour colour,
-                     Corvane::CDU::TextSize size);
+    void rewriteLine(unsigned line, const std::string& left, const std::string& right,
+                     Corvane::CDU::Colour colour, Corvane::CDU::TextSize size);
 
     FMSPageManager* const manager_;
 };

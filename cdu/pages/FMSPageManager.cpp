@@ -63,9 +63,13 @@ PageId FMSPageManager::currentPageId() const {
 }
 
 // Only pages of the table are ever made current.
-FMSPageBase* FMSPageManager::currentFmsPage() const { return static_cast<FMSPageBase*>(currentPage()); }
+FMSPageBase* FMSPageManager::currentFmsPage() const {
+    return static_cast<FMSPageBase*>(currentPage());
+}
 
-int FMSPageManager::shownPageIndex() const { return currentFmsPage()->shownPageIndex(); }
+int FMSPageManager::shownPageIndex() const {
+    return currentFmsPage()->shownPageIndex();
+}
 
 bool FMSPageManager::isPowered() const {
     return power_main_.get() >= poweredAtLeast && power_bus_right_.get() >= poweredAtLeast;
@@ -122,7 +126,8 @@ void FMSPageManager::runKey(const char* key, const std::function<void()>& action
         action();
         return;
     } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logError << "CDU key " << key << ": " << error.what() << Sablek::logEnd;
+        Sablek::LogMessage() << Sablek::logError << "CDU key " << key << ": " << error.what()
+                             << Sablek::logEnd;
     } catch (...) {
         Sablek::LogMessage() << Sablek::logError << "CDU key " << key << ": unknown error" << Sablek::logEnd;
     }
@@ -136,18 +141,42 @@ void FMSPageManager::pressLineKey(const char* key, void (PageBase::*handler)()) 
     });
 }
 
-void FMSPageManager::pressLLSK1() { pressLineKey("L1", &PageBase::pressLLSK1); }
-void FMSPageManager::pressLLSK2() { pressLineKey("L2", &PageBase::pressLLSK2); }
-void FMSPageManager::pressLLSK3() { pressLineKey("L3", &PageBase::pressLLSK3); }
-void FMSPageManager::pressLLSK4() { pressLineKey("L4", &PageBase::pressLLSK4); }
-void FMSPageManager::pressLLSK5() { pressLineKey("L5", &PageBase::pressLLSK5); }
-void FMSPageManager::pressLLSK6() { pressLineKey("L6", &PageBase::pressLLSK6); }
-void FMSPageManager::pressRLSK1() { pressLineKey("R1", &PageBase::pressRLSK1); }
-void FMSPageManager::pressRLSK2() { pressLineKey("R2", &PageBase::pressRLSK2); }
-void FMSPageManager::pressRLSK3() { pressLineKey("R3", &PageBase::pressRLSK3); }
-void FMSPageManager::pressRLSK4() { pressLineKey("R4", &PageBase::pressRLSK4); }
-void FMSPageManager::pressRLSK5() { pressLineKey("R5", &PageBase::pressRLSK5); }
-void FMSPageManager::pressRLSK6() { pressLineKey("R6", &PageBase::pressRLSK6); }
+void FMSPageManager::pressLLSK1() {
+    pressLineKey("L1", &PageBase::pressLLSK1);
+}
+void FMSPageManager::pressLLSK2() {
+    pressLineKey("L2", &PageBase::pressLLSK2);
+}
+void FMSPageManager::pressLLSK3() {
+    pressLineKey("L3", &PageBase::pressLLSK3);
+}
+void FMSPageManager::pressLLSK4() {
+    pressLineKey("L4", &PageBase::pressLLSK4);
+}
+void FMSPageManager::pressLLSK5() {
+    pressLineKey("L5", &PageBase::pressLLSK5);
+}
+void FMSPageManager::pressLLSK6() {
+    pressLineKey("L6", &PageBase::pressLLSK6);
+}
+void FMSPageManager::pressRLSK1() {
+    pressLineKey("R1", &PageBase::pressRLSK1);
+}
+void FMSPageManager::pressRLSK2() {
+    pressLineKey("R2", &PageBase::pressRLSK2);
+}
+void FMSPageManager::pressRLSK3() {
+    pressLineKey("R3", &PageBase::pressRLSK3);
+}
+void FMSPageManager::pressRLSK4() {
+    pressLineKey("R4", &PageBase::pressRLSK4);
+}
+void FMSPageManager::pressRLSK5() {
+    pressLineKey("R5", &PageBase::pressRLSK5);
+}
+void FMSPageManager::pressRLSK6() {
+    pressLineKey("R6", &PageBase::pressRLSK6);
+}
 
 void FMSPageManager::pressNextPage() {
     runKey("NEXT PAGE", [&] {
@@ -167,13 +196,27 @@ void FMSPageManager::pressPageKey(const char* key, PageId pageId) {
     runKey(key, [&] { gotoPage(pageId); });
 }
 
-void FMSPageManager::pressMenu() { pressPageKey("MENU", PageId::Menu); }
-void FMSPageManager::pressRte() { pressPageKey("RTE", PageId::Route); }
-void FMSPageManager::pressLegs() { pressPageKey("LEGS", PageId::Legs); }
-void FMSPageManager::pressDepArr() { pressPageKey("DEP ARR", PageId::DepArrIndex); }
-void FMSPageManager::pressNavRad() { pressPageKey("NAV RAD", PageId::NavRadio); }
-void FMSPageManager::pressAltn() { pressPageKey("ALTN", PageId::Alternate); }
-void FMSPageManager::pressFix() { pressPageKey("FIX", PageId::FixInfo); }
+void FMSPageManager::pressMenu() {
+    pressPageKey("MENU", PageId::Menu);
+}
+void FMSPageManager::pressRte() {
+    pressPageKey("RTE", PageId::Route);
+}
+void FMSPageManager::pressLegs() {
+    pressPageKey("LEGS", PageId::Legs);
+}
+void FMSPageManager::pressDepArr() {
+    pressPageKey("DEP ARR", PageId::DepArrIndex);
+}
+void FMSPageManager::pressNavRad() {
+    pressPageKey("NAV RAD", PageId::NavRadio);
+}
+void FMSPageManager::pressAltn() {
+    pressPageKey("ALTN", PageId::Alternate);
+}
+void FMSPageManager::pressFix() {
+    pressPageKey("FIX", PageId::FixInfo);
+}
 
 void FMSPageManager::pressFmcComm() {
     runKey("FMC COMM", [&] { postMessage("SATCOM NOT AVAILABLE"); });
@@ -183,15 +226,17 @@ void FMSPageManager::pressDelete() {
     runKey("DEL", [&] { setScratchpad("DELETE"); });
 }
 
-void FMSPageManager::clearScratchpad() { setScratchpad(""); }
+void FMSPageManager::clearScratchpad() {
+    setScratchpad("");
+}
 
 // The performance model computes the list from what the page manager gives it; an error is logged
 // and leaves the list as it was.
 void FMSPageManager::computeAlternateAirports() {
     try {
         const Corvane::Navigation::LatLonPair& here = *irs_->position();
-        altn_airports_ = alternateAirports({*nav_database_, here, *activeRoute(), *performance_, altn_pilot_idents_,
-                                            altn_idents_});
+        altn_airports_ = alternateAirports(
+            {*nav_database_, here, *activeRoute(), *performance_, altn_pilot_idents_, altn_idents_});
     } catch (const std::exception& error) {
         Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
                              << Sablek::logEnd;

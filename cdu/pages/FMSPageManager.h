@@ -41,6 +41,7 @@
 #include "cdu/pages/PageWptSel.h"
 #include "cdu/pages/RouteSlot.h"
 #include "core/systems/IRSSystem.h"
+#include "nav/Airport.h"
 #include "perf/pages/PageAltn.h"
 #include "perf/pages/PageApproach.h"
 #include "perf/pages/PageCLB.h"
@@ -52,7 +53,6 @@
 #include "perf/pages/PageThrustLimit.h"
 #include "perf/pages/PageWindForecast.h"
 #include "perf/pages/PosReport.h"
-#include "nav/Airport.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
@@ -284,7 +284,6 @@ private:
     PageWindForecast wind_forecast_page_{this};
     PageHold hold_page_{this};
     PageFplnHold fpln_hold_page_{this};
-
 
     Sablek::DataRef<float> power_main_;
     Sablek::DataRef<float> power_bus_right_;

@@ -23,7 +23,8 @@ void carrySequencing(const FlightRoute& active, FlightRoute& modification, int s
     const Corvane::Navigation::Waypoint* modificationTo = modification.activeWaypoint();
     if (flownTo == nullptr || modificationTo == nullptr ||
         static_cast<int>(active.activeWaypointIndex()) <= startIndex ||
-        static_cast<int>(modification.activeWaypointIndex()) != startIndex || modificationTo->id() != startIdent)
+        static_cast<int>(modification.activeWaypointIndex()) != startIndex ||
+        modificationTo->id() != startIdent)
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
         if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
@@ -46,11 +47,17 @@ FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) const {
     throw std::runtime_error("No active route");
 }
 
-FlightRoute* FMSPageManager::activeRoute() const { return routeInSlot(active_route_); }
+FlightRoute* FMSPageManager::activeRoute() const {
+    return routeInSlot(active_route_);
+}
 
-FlightRoute* FMSPageManager::activeRouteOrNull() const { return hasActiveRoute() ? activeRoute() : nullptr; }
+FlightRoute* FMSPageManager::activeRouteOrNull() const {
+    return hasActiveRoute() ? activeRoute() : nullptr;
+}
 
-FlightRoute* FMSPageManager::modOrActiveRoute() const { return mod_pending_ ? mod_route_ : activeRoute(); }
+FlightRoute* FMSPageManager::modOrActiveRoute() const {
+    return mod_pending_ ? mod_route_ : activeRoute();
+}
 
 void FMSPageManager::startModification(RouteSlot slot) {
     const FlightRoute* route = routeInSlot(slot);

@@ -39,7 +39,11 @@ void PageIdent::enter() {
     writeLine(6, Align::Right, "POS INIT>", Colour::White, TextSize::Large);
 }
 
-void PageIdent::pressLLSK6() { gotoIndexPage(); }
-void PageIdent::pressRLSK6() { gotoPosInitPage(); }
+void PageIdent::pressLLSK6() {
+    gotoIndexPage();
+}
+void PageIdent::pressRLSK6() {
+    gotoPosInitPage();
+}
 
 } // namespace VorlundQ8

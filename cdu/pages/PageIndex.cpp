@@ -24,13 +24,29 @@ void PageIndex::enter() {
     }
 }
 
-void PageIndex::pressLLSK1() { gotoIdentPage(); }
-void PageIndex::pressLLSK2() { gotoPosInitPage(); }
-void PageIndex::pressLLSK3() { gotoPerfInitPage(); }
-void PageIndex::pressLLSK4() { gotoThrustLimitPage(); }
-void PageIndex::pressLLSK5() { gotoTakeoffPage(); }
-void PageIndex::pressLLSK6() { gotoApproachPage(); }
-void PageIndex::pressRLSK1() { gotoNavDataPage(); }
-void PageIndex::pressRLSK2() { gotoAltnPage(); }
+void PageIndex::pressLLSK1() {
+    gotoIdentPage();
+}
+void PageIndex::pressLLSK2() {
+    gotoPosInitPage();
+}
+void PageIndex::pressLLSK3() {
+    gotoPerfInitPage();
+}
+void PageIndex::pressLLSK4() {
+    gotoThrustLimitPage();
+}
+void PageIndex::pressLLSK5() {
+    gotoTakeoffPage();
+}
+void PageIndex::pressLLSK6() {
+    gotoApproachPage();
+}
+void PageIndex::pressRLSK1() {
+    gotoNavDataPage();
+}
+void PageIndex::pressRLSK2() {
+    gotoAltnPage();
+}
 
 } // namespace VorlundQ8

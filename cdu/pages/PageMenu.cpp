@@ -34,6 +34,8 @@ void PageMenu::enter() {
     writeLine(6, Align::Right, "MEMORY>", Colour::White, TextSize::Large);
 }
 
-void PageMenu::pressLLSK1() { gotoIdentPage(); }
+void PageMenu::pressLLSK1() {
+    gotoIdentPage();
+}
 
 } // namespace VorlundQ8

@@ -32,7 +32,9 @@ template <class... Values> std::string format(const char* pattern, Values... val
     return text;
 }
 
-int feetFromMetres(double metres) { return static_cast<int>(metres * 100.0 * 100.0 / 254.0 / 12.0); }
+int feetFromMetres(double metres) {
+    return static_cast<int>(metres * 100.0 * 100.0 / 254.0 / 12.0);
+}
 
 } // namespace
 
@@ -104,7 +106,8 @@ void PageNavData::writeShownEntry() {
         writeNavaid();
     const std::string position = entry.positionText();
     writeLine(2, Align::Left, position.substr(0, latitudeLength), Colour::White, TextSize::Large);
-    writeLine(2, Align::Right, position.substr(latitudeLength, longitudeLength), Colour::White, TextSize::Large);
+    writeLine(2, Align::Right, position.substr(latitudeLength, longitudeLength), Colour::White,
+              TextSize::Large);
     if (const Corvane::Navigation::Runway* runway = entry.asRunway()) {
         writeLabel(3, Align::Left, "LENGTH", true, Colour::White, TextSize::Small);
         writeLine(3, Align::Left, format("%5d", feetFromMetres(runway->length_m_.get())), Colour::White,
@@ -119,8 +122,8 @@ void PageNavData::writeShownEntry() {
     }
     if (const Corvane::Navigation::Airport* airport = entry.asAirport()) {
         writeLabel(3, Align::Right, "ELEVATION", false, Colour::White, TextSize::Small);
-        writeLine(3, Align::Right, format("%5d FT", static_cast<int>(airport->elevation_ft_.get())), Colour::White,
-                  TextSize::Large);
+        writeLine(3, Align::Right, format("%5d FT", static_cast<int>(airport->elevation_ft_.get())),
+                  Colour::White, TextSize::Large);
     }
 }
 
@@ -128,11 +131,13 @@ void PageNavData::writeNavaid() {
     const Navaid& navaid = *shown_waypoint_->asNavaid();
     writeLabel(1, Align::Right, "FREQ", false, Colour::White, TextSize::Small);
     if (navaid.ndb_flag_) {
-        writeLine(1, Align::Right, format("%5.1f", navaid.frequency_ / 1000.0), Colour::White, TextSize::Large);
+        writeLine(1, Align::Right, format("%5.1f", navaid.frequency_ / 1000.0), Colour::White,
+                  TextSize::Large);
         writeLabel(3, Align::Right, std::string(9, ' '), false, Colour::White, TextSize::Small);
         writeLine(3, Align::Right, std::string(7, ' '), Colour::White, TextSize::Large);
     } else if (navaid.vor_flag_ || navaid.loc_flag_ || navaid.dme_flag_) {
-        writeLine(1, Align::Right, format("%5.2f", navaid.frequency_ / 1000.0), Colour::White, TextSize::Large);
+        writeLine(1, Align::Right, format("%5.2f", navaid.frequency_ / 1000.0), Colour::White,
+                  TextSize::Large);
         writeLabel(3, Align::Right, "ELEVATION", false, Colour::White, TextSize::Small);
         writeLine(3, Align::Right, format("%5d FT", static_cast<int>(navaid.elevation_.get())), Colour::White,
                   TextSize::Large);
@@ -142,10 +147,11 @@ void PageNavData::writeNavaid() {
 // Positive west. Where the model gives no variation the page shows dashes, never a number made of
 // an undefined value.
 void PageNavData::writeMagneticVariation() {
-    const double degrees = manager_->magneticVariation()->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
-    const std::string text =
-        std::isfinite(degrees) ? format("%c%d", degrees > 0.0 ? 'W' : 'E', static_cast<int>(std::fabs(degrees)))
-                               : std::string("---");
+    const double degrees =
+        manager_->magneticVariation()->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
+    const std::string text = std::isfinite(degrees) ? format("%c%d", degrees > 0.0 ? 'W' : 'E',
+                                                             static_cast<int>(std::fabs(degrees)))
+                                                    : std::string("---");
     writeLine(3, Align::Left, text, Colour::White, TextSize::Large);
 }
 
@@ -153,14 +159,18 @@ void PageNavData::writeInhibitLine(unsigned line, bool vorOnly) {
     const FMCRadios& radios = *manager_->radios_;
     const Navaid* first = radios.firstInhibitedNavaid(vorOnly);
     const Navaid* second = radios.secondInhibitedNavaid(vorOnly);
-    writeLine(line, Align::Left, first != nullptr ? first->id() + " " : "----", Colour::White, TextSize::Large);
-    writeLine(line, Align::Right, second != nullptr ? " " + second->id() : "----", Colour::White, TextSize::Large);
+    writeLine(line, Align::Left, first != nullptr ? first->id() + " " : "----", Colour::White,
+              TextSize::Large);
+    writeLine(line, Align::Right, second != nullptr ? " " + second->id() : "----", Colour::White,
+              TextSize::Large);
 }
 
 void PageNavData::writeVorDmeSwitch(bool on) {
-    writeLine(6, Align::Right, "ON", on ? Colour::Green : Colour::White, on ? TextSize::Large : TextSize::Small, 1);
+    writeLine(6, Align::Right, "ON", on ? Colour::Green : Colour::White,
+              on ? TextSize::Large : TextSize::Small, 1);
     writeLine(6, Align::Right, "<>", Colour::White, TextSize::Small, 3);
-    writeLine(6, Align::Right, "OFF", on ? Colour::White : Colour::Green, on ? TextSize::Small : TextSize::Large, 5);
+    writeLine(6, Align::Right, "OFF", on ? Colour::White : Colour::Green,
+              on ? TextSize::Small : TextSize::Large, 5);
 }
 
 void PageNavData::inhibit(const Waypoint& entry, bool vorOnly) {
@@ -223,12 +233,24 @@ void PageNavData::enterInhibit(bool vorOnly, int entry) {
     manager_->setScratchpad("");
 }
 
-void PageNavData::pressLLSK4() { enterInhibit(false, 1); }
-void PageNavData::pressRLSK4() { enterInhibit(false, 2); }
-void PageNavData::pressLLSK5() { enterInhibit(true, 1); }
-void PageNavData::pressRLSK5() { enterInhibit(true, 2); }
-void PageNavData::pressLLSK6() { gotoIndexPage(); }
+void PageNavData::pressLLSK4() {
+    enterInhibit(false, 1);
+}
+void PageNavData::pressRLSK4() {
+    enterInhibit(false, 2);
+}
+void PageNavData::pressLLSK5() {
+    enterInhibit(true, 1);
+}
+void PageNavData::pressRLSK5() {
+    enterInhibit(true, 2);
+}
+void PageNavData::pressLLSK6() {
+    gotoIndexPage();
+}
 
-void PageNavData::pressRLSK6() { manager_->irs_->vor_dme_nav_ = !manager_->irs_->vor_dme_nav_; }
+void PageNavData::pressRLSK6() {
+    manager_->irs_->vor_dme_nav_ = !manager_->irs_->vor_dme_nav_;
+}
 
 } // namespace VorlundQ8

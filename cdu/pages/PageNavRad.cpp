@@ -68,7 +68,8 @@ int kilohertz(double megahertz) {
 bool readFrequencyAndCourse(const std::string& text, int& kHz, int& course) {
     int consumed = 0;
     const std::optional<double> megahertz = leadingMhz(text, &consumed);
-    if (!megahertz || static_cast<size_t>(consumed) >= text.size() || text[static_cast<size_t>(consumed)] != '/')
+    if (!megahertz || static_cast<size_t>(consumed) >= text.size() ||
+        text[static_cast<size_t>(consumed)] != '/')
         return false;
     const std::optional<int> degrees = leadingInteger(text.substr(static_cast<size_t>(consumed) + 1));
     if (!degrees)
@@ -85,7 +86,9 @@ std::optional<int> slashCourse(const std::string& text) {
     return leadingInteger(text.substr(1));
 }
 
-bool isIdent(const std::string& text) { return !text.empty() && text.size() <= 3; }
+bool isIdent(const std::string& text) {
+    return !text.empty() && text.size() <= 3;
+}
 
 std::string padded(const std::string& ident, bool left) {
     if (ident.size() >= identWidth)
@@ -102,7 +105,9 @@ PageNavRad::PageNavRad(FMSPageManager* manager) : FMSPageBase(manager) {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-PageNavRad::~PageNavRad() { std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str()); }
+PageNavRad::~PageNavRad() {
+    std::setlocale(LC_NUMERIC, saved_numeric_locale_.c_str());
+}
 
 void PageNavRad::enter() {
     writeTitle("NAV RADIO", Align::Centre, Colour::White, TextSize::Large);
@@ -110,8 +115,8 @@ void PageNavRad::enter() {
         unsigned line;
         Align align;
         const char* text;
-    } labels[] = {{1, Align::Left, "VOR L"}, {1, Align::Right, "VOR R"},  {2, Align::Left, "CRS"},
-                  {2, Align::Centre, "RADIAL"}, {2, Align::Right, "CRS"}, {3, Align::Left, "ADF L"},
+    } labels[] = {{1, Align::Left, "VOR L"},    {1, Align::Right, "VOR R"},  {2, Align::Left, "CRS"},
+                  {2, Align::Centre, "RADIAL"}, {2, Align::Right, "CRS"},    {3, Align::Left, "ADF L"},
                   {3, Align::Right, "ADF R"},   {4, Align::Left, "ILS-MLS"}, {6, Align::Centre, "PRESELECT"}};
     for (const auto& label : labels)
         writeLabel(label.line, label.align, label.text, label.align == Align::Left, Colour::White,
@@ -126,14 +131,15 @@ void PageNavRad::update(bool) {
     const FMCRadios& radios = *manager_->radios_;
     // ADF frequencies have three or four digits.
     manager_->clearRow(6);
-    writeLine(3, Align::Left, format("%05.1f", static_cast<double>(radios.adf1_frequency_.get())), Colour::Cyan,
-              TextSize::Large);
-    writeLine(3, Align::Right, format("%05.1f", static_cast<double>(radios.adf2_frequency_.get())), Colour::Cyan,
-              TextSize::Large);
+    writeLine(3, Align::Left, format("%05.1f", static_cast<double>(radios.adf1_frequency_.get())),
+              Colour::Cyan, TextSize::Large);
+    writeLine(3, Align::Right, format("%05.1f", static_cast<double>(radios.adf2_frequency_.get())),
+              Colour::Cyan, TextSize::Large);
     updateIlsLine();
     // A slot's text may be shorter than what stood there before (the dashes among them).
     manager_->clearRow(12);
-    writeLine(6, Align::Left, preselect_left_.empty() ? "------" : preselect_left_, Colour::White, TextSize::Large);
+    writeLine(6, Align::Left, preselect_left_.empty() ? "------" : preselect_left_, Colour::White,
+              TextSize::Large);
     writeLine(6, Align::Right, preselect_right_.empty() ? "------" : preselect_right_, Colour::White,
               TextSize::Large);
 }
@@ -182,7 +188,8 @@ void PageNavRad::updateIlsLine() {
         writeLine(4, Align::Left, format(" %5.2f/%03d    ", ilsFrequency / 100.0, static_cast<int>(course)),
                   Colour::White, TextSize::Large);
     else if (radios.ils_frequency_ > 0 && radios.ils_course_ >= 0)
-        writeLine(4, Align::Left, format("<%5.2f/%03dPARK", radios.ils_frequency_ / 1000.0, radios.ils_course_),
+        writeLine(4, Align::Left,
+                  format("<%5.2f/%03dPARK", radios.ils_frequency_ / 1000.0, radios.ils_course_),
                   Colour::White, TextSize::Small);
     else
         writeLine(4, Align::Left, " PARK            ", Colour::White, TextSize::Small);
@@ -192,16 +199,19 @@ int PageNavRad::findNavaidFrequency(const std::string& ident, bool ndb) const {
     const Corvane::Navigation::LatLonPair& aircraft = manager_->irs_->gps_position_;
     float latitude = static_cast<float>(aircraft.lat_.degrees());
     float longitude = static_cast<float>(aircraft.lon_.degrees());
-    const XPLMNavRef navaid =
-        XPLMFindNavAid(nullptr, ident.c_str(), &latitude, &longitude, nullptr, ndb ? xplm_Nav_NDB : xplm_Nav_VOR);
+    const XPLMNavRef navaid = XPLMFindNavAid(nullptr, ident.c_str(), &latitude, &longitude, nullptr,
+                                             ndb ? xplm_Nav_NDB : xplm_Nav_VOR);
     if (navaid == XPLM_NAV_NOT_FOUND)
         return 0;
     int frequency = 0;
-    XPLMGetNavAidInfo(navaid, nullptr, nullptr, nullptr, nullptr, &frequency, nullptr, nullptr, nullptr, nullptr);
+    XPLMGetNavAidInfo(navaid, nullptr, nullptr, nullptr, nullptr, &frequency, nullptr, nullptr, nullptr,
+                      nullptr);
     return frequency;
 }
 
-void PageNavRad::refuse() { manager_->postMessage("INVALID ENTRY"); }
+void PageNavRad::refuse() {
+    manager_->postMessage("INVALID ENTRY");
+}
 
 void PageNavRad::enterVorFrequency(bool left) {
     FMCRadios& radios = *manager_->radios_;
@@ -242,7 +252,7 @@ void PageNavRad::enterVorCourse(bool left) {
     } else if (course && (!left || radios.nav1VorFrequency() >= 0)) {
         courseManual = true;
         (left ? radios.setNav1Course(*course) : radios.setNav2Course(*course)) ? manager_->setScratchpad("")
-                                                                              : refuse();
+                                                                               : refuse();
     } else {
         refuse();
     }
@@ -273,14 +283,30 @@ void PageNavRad::enterPreselect(std::string& slot) {
     manager_->setScratchpad("");
 }
 
-void PageNavRad::pressLLSK1() { enterVorFrequency(true); }
-void PageNavRad::pressRLSK1() { enterVorFrequency(false); }
-void PageNavRad::pressLLSK2() { enterVorCourse(true); }
-void PageNavRad::pressRLSK2() { enterVorCourse(false); }
-void PageNavRad::pressLLSK3() { enterAdfFrequency(true); }
-void PageNavRad::pressRLSK3() { enterAdfFrequency(false); }
-void PageNavRad::pressLLSK6() { enterPreselect(preselect_left_); }
-void PageNavRad::pressRLSK6() { enterPreselect(preselect_right_); }
+void PageNavRad::pressLLSK1() {
+    enterVorFrequency(true);
+}
+void PageNavRad::pressRLSK1() {
+    enterVorFrequency(false);
+}
+void PageNavRad::pressLLSK2() {
+    enterVorCourse(true);
+}
+void PageNavRad::pressRLSK2() {
+    enterVorCourse(false);
+}
+void PageNavRad::pressLLSK3() {
+    enterAdfFrequency(true);
+}
+void PageNavRad::pressRLSK3() {
+    enterAdfFrequency(false);
+}
+void PageNavRad::pressLLSK6() {
+    enterPreselect(preselect_left_);
+}
+void PageNavRad::pressRLSK6() {
+    enterPreselect(preselect_right_);
+}
 
 void PageNavRad::pressLLSK4() {
     FMCRadios& radios = *manager_->radios_;
@@ -292,11 +318,13 @@ void PageNavRad::pressLLSK4() {
             refuse();
     } else if (readFrequencyAndCourse(text, kHz, course)) {
         radios.nav1_mode_ = TuningMode::Manual;
-        radios.setNav1IlsFrequency(kHz) && radios.setNav1Course(course) ? manager_->setScratchpad("") : refuse();
+        radios.setNav1IlsFrequency(kHz) && radios.setNav1Course(course) ? manager_->setScratchpad("")
+                                                                        : refuse();
     } else if (const std::optional<double> megahertz = leadingMhz(text)) {
         radios.nav1_mode_ = TuningMode::Manual;
         radios.setNav1IlsFrequency(kilohertz(*megahertz)) ? manager_->setScratchpad("") : refuse();
-    } else if (const std::optional<int> courseOnly = slashCourse(text); courseOnly && radios.nav1IlsFrequency() != -1) {
+    } else if (const std::optional<int> courseOnly = slashCourse(text);
+               courseOnly && radios.nav1IlsFrequency() != -1) {
         radios.setNav1Course(*courseOnly) ? manager_->setScratchpad("") : refuse();
     } else {
         refuse();

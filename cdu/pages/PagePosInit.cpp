@@ -45,7 +45,8 @@ Corvane::Geometry::Angle<2> longitudeFromDegreesMinutes(int degrees, double minu
 }
 
 PagePosInit::PagePosInit(FMSPageManager* manager)
-    : FMSPageBase(manager), zulu_hours_("sim/cockpit2/clock_timer/zulu_time_hours", Sablek::DataRefCore::ReadOnly),
+    : FMSPageBase(manager),
+      zulu_hours_("sim/cockpit2/clock_timer/zulu_time_hours", Sablek::DataRefCore::ReadOnly),
       zulu_minutes_("sim/cockpit2/clock_timer/zulu_time_minutes", Sablek::DataRefCore::ReadOnly),
       selected_position_("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {}
 
@@ -56,8 +57,12 @@ void PagePosInit::enter() {
         unsigned line;
         Align align;
         const char* text;
-    } labels[] = {{1, Align::Right, "LAST POS"}, {2, Align::Left, "REF AIRPORT"}, {3, Align::Left, "GATE"},
-                  {4, Align::Left, "UTC"},       {4, Align::Right, "GPS POS"},    {5, Align::Right, "SET INERTIAL POS"},
+    } labels[] = {{1, Align::Right, "LAST POS"},
+                  {2, Align::Left, "REF AIRPORT"},
+                  {3, Align::Left, "GATE"},
+                  {4, Align::Left, "UTC"},
+                  {4, Align::Right, "GPS POS"},
+                  {5, Align::Right, "SET INERTIAL POS"},
                   {6, Align::Left, "------------------------"}};
     for (const auto& label : labels)
         writeLabel(label.line, label.align, label.text, false, Colour::White, TextSize::Small);
@@ -102,9 +107,13 @@ void PagePosInit::pressLLSK2() {
     manager_->postMessage("NOT IN DATABASE");
 }
 
-void PagePosInit::pressLLSK3() { manager_->postMessage("NOT IN DATABASE"); }
+void PagePosInit::pressLLSK3() {
+    manager_->postMessage("NOT IN DATABASE");
+}
 
-void PagePosInit::pressLLSK6() { gotoIndexPage(); }
+void PagePosInit::pressLLSK6() {
+    gotoIndexPage();
+}
 
 void PagePosInit::pressRLSK1() {
     selected_position_ = Corvane::Navigation::createWaypoint(*manager_->irs_->position(), "PPOS");
@@ -143,8 +152,8 @@ bool PagePosInit::readTypedPosition(const std::string& text) {
     char northSouth = 0, eastWest = 0;
     int latitudeDegrees = 0, longitudeDegrees = 0;
     float latitudeMinutes = 0.0f, longitudeMinutes = 0.0f;
-    if (std::sscanf(text.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees, &latitudeMinutes, &eastWest,
-                    &longitudeDegrees, &longitudeMinutes) != 6 ||
+    if (std::sscanf(text.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees, &latitudeMinutes,
+                    &eastWest, &longitudeDegrees, &longitudeMinutes) != 6 ||
         (northSouth != 'N' && northSouth != 'S') || (eastWest != 'E' && eastWest != 'W'))
         return false;
     // The hemisphere letter gives the sign: a signed number of degrees or minutes, or minutes of a
@@ -156,15 +165,18 @@ bool PagePosInit::readTypedPosition(const std::string& text) {
     try {
         const double latitude = latitudeFromDegreesMinutes(latitudeDegrees, latitudeMinutes);
         const double longitude = longitudeFromDegreesMinutes(longitudeDegrees, longitudeMinutes);
-        selected_position_ = Waypoint(text, Corvane::Geometry::Angle<1>(northSouth == 'S' ? -latitude : latitude),
-                                      Corvane::Geometry::Angle<2>(eastWest == 'W' ? -longitude : longitude), "", "");
+        selected_position_ =
+            Waypoint(text, Corvane::Geometry::Angle<1>(northSouth == 'S' ? -latitude : latitude),
+                     Corvane::Geometry::Angle<2>(eastWest == 'W' ? -longitude : longitude), "", "");
     } catch (const std::invalid_argument&) {
         return false; // beyond a pole or the date line
     }
     return true;
 }
 
-void PagePosInit::pressRLSK6() { gotoRtePage(); }
+void PagePosInit::pressRLSK6() {
+    gotoRtePage();
+}
 
 void PagePosInit::pressNextPage() {
     manager_->page<PagePosRef>(PageId::PosRef).sub_page_ = 0;

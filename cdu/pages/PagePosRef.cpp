@@ -41,7 +41,9 @@ std::string padLeft(const std::string& text, size_t width) {
     return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string anpText(float anpNm) { return format("ACTUAL %4.2fNM", anpNm); }
+std::string anpText(float anpNm) {
+    return format("ACTUAL %4.2fNM", anpNm);
+}
 
 // The RNP's leading number, as "%f" reads it; none when it is not a finite number.
 bool readRnp(const std::string& text, double& rnp) {
@@ -84,7 +86,9 @@ std::string PagePosRef::positionText(const LatLonPair& position) const {
 void PagePosRef::updatePositionsPage() {
     const IRSSystem& irs = *manager_->irs_;
     const FMCRadios& radios = *manager_->radios_;
-    const char* source = irs.gps_nav_ ? "FMC (GPS)" : irs.isRadioUpdating() ? "FMC (RADIO)" : "FMC (INERTIAL)";
+    const char* source = irs.gps_nav_            ? "FMC (GPS)"
+                         : irs.isRadioUpdating() ? "FMC (RADIO)"
+                                                 : "FMC (INERTIAL)";
     writeLabel(1, Align::Left, padRight(source, sourceLabelWidth), true, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, "UPDATE", false, Colour::White, TextSize::Small);
     writeLine(1, Align::Left, irs.position()->text(), Colour::White, TextSize::Large);
@@ -139,9 +143,11 @@ void PagePosRef::updateGpsNavPage() {
     writeLabel(5, Align::Right, "GPS NAV", false, Colour::White, TextSize::Small);
     const bool on = irs.gps_nav_;
     writeLine(5, Align::Right, ">", Colour::White, TextSize::Large, 0);
-    writeLine(5, Align::Right, "ON", on ? Colour::Green : Colour::White, on ? TextSize::Large : TextSize::Small, 1);
+    writeLine(5, Align::Right, "ON", on ? Colour::Green : Colour::White,
+              on ? TextSize::Large : TextSize::Small, 1);
     writeLine(5, Align::Right, "<>", Colour::White, TextSize::Small, 3);
-    writeLine(5, Align::Right, "OFF", on ? Colour::White : Colour::Green, on ? TextSize::Small : TextSize::Large, 5);
+    writeLine(5, Align::Right, "OFF", on ? Colour::White : Colour::Green,
+              on ? TextSize::Small : TextSize::Large, 5);
 }
 
 void PagePosRef::pressLLSK5() {
@@ -163,7 +169,9 @@ void PagePosRef::pressLLSK5() {
         manager_->postMessage("VERIFY RNP ENTRY");
 }
 
-void PagePosRef::pressLLSK6() { gotoIndexPage(); }
+void PagePosRef::pressLLSK6() {
+    gotoIndexPage();
+}
 
 void PagePosRef::pressRLSK1() {
     if (sub_page_ == 0)
@@ -177,9 +185,15 @@ void PagePosRef::selectPositionUpdate(PositionSource source) {
     update_armed_ = false;
 }
 
-void PagePosRef::pressRLSK2() { selectPositionUpdate(PositionSource::Inertial); }
-void PagePosRef::pressRLSK3() { selectPositionUpdate(PositionSource::Gps); }
-void PagePosRef::pressRLSK4() { selectPositionUpdate(PositionSource::Radio); }
+void PagePosRef::pressRLSK2() {
+    selectPositionUpdate(PositionSource::Inertial);
+}
+void PagePosRef::pressRLSK3() {
+    selectPositionUpdate(PositionSource::Gps);
+}
+void PagePosRef::pressRLSK4() {
+    selectPositionUpdate(PositionSource::Radio);
+}
 
 void PagePosRef::pressRLSK5() {
     if (sub_page_ == 1)

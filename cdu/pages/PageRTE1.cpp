@@ -79,8 +79,8 @@ void PageRTE1::update(bool) {
     std::string runway = "     ";
     if (origin != nullptr)
         runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
-    rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes, white,
-                TextSize::Large);
+    rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes,
+                white, TextSize::Large);
     rewriteLine(2, runway, field(route.flight_number_), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.co_name_), white, TextSize::Large);
     writeLineSixPrompts();
@@ -164,7 +164,9 @@ void PageRTE1::enterFlightNumber() {
     manager_->setScratchpad("");
 }
 
-void PageRTE1::gotoRouteRequest() { manager_->gotoPage(PageId::RouteRequest); }
+void PageRTE1::gotoRouteRequest() {
+    manager_->gotoPage(PageId::RouteRequest);
+}
 
 void PageRTE1::saveRoute() {
     if (!showsRouteToActivate())
@@ -217,7 +219,9 @@ void PageRTE1::pressPrint() {
         manager_->postMessage("PAPER JAM");
 }
 
-void PageRTE1::pressRteToggle() { eraseOrSwitchRoute(PageId::Route); }
+void PageRTE1::pressRteToggle() {
+    eraseOrSwitchRoute(PageId::Route);
+}
 
 void PageRTE1::pressActivate() {
     if (showsRouteToActivate()) {

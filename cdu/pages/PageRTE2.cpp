@@ -28,8 +28,12 @@ const std::string noEntry(5, '-');
 
 enum class PositionEntry { NotAPosition, OutOfRange, Position };
 
-bool inRange(double value, double limit) { return std::isfinite(value) && value >= 0 && value <= limit; }
-bool validMinutes(double minutes) { return std::isfinite(minutes) && minutes >= 0 && minutes < 60; }
+bool inRange(double value, double limit) {
+    return std::isfinite(value) && value >= 0 && value <= limit;
+}
+bool validMinutes(double minutes) {
+    return std::isfinite(minutes) && minutes >= 0 && minutes < 60;
+}
 
 // "N4712.5E00830.2" (degrees and minutes, named N47E008) or "N47E008" (whole degrees, named as typed).
 // A southern or western position is named with a minus sign after its letter, "S-33W-70".
@@ -42,7 +46,8 @@ PositionEntry parsePosition(const std::string& entry, Waypoint& position) {
                                         &latitudeMinutes, &eastWest, &longitudeDegrees, &longitudeMinutes);
     if (withMinutes != 6) {
         latitudeMinutes = longitudeMinutes = 0;
-        if (std::sscanf(entry.c_str(), "%c%d%c%d", &northSouth, &latitudeDegrees, &eastWest, &longitudeDegrees) != 4)
+        if (std::sscanf(entry.c_str(), "%c%d%c%d", &northSouth, &latitudeDegrees, &eastWest,
+                        &longitudeDegrees) != 4)
             return PositionEntry::NotAPosition;
     }
     if ((northSouth != 'N' && northSouth != 'S') || (eastWest != 'E' && eastWest != 'W'))
@@ -106,7 +111,8 @@ void PageRTE2::update(bool) {
         }
     };
     for (int pair = first; pair < routePairs && onThisPage(pair); ++pair)
-        writePair(pair, list[static_cast<std::size_t>(2 * pair)], list[static_cast<std::size_t>(2 * pair + 1)]);
+        writePair(pair, list[static_cast<std::size_t>(2 * pair)],
+                  list[static_cast<std::size_t>(2 * pair + 1)]);
     if (!pending.empty() && onThisPage(routePairs))
         writePair(routePairs, pending.front().name(), discontinuity);
     if (onThisPage(pairs)) {
@@ -123,9 +129,10 @@ std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
     if (pending.empty())
         return pending;
     const int destination = route.destinationIndex();
-    const bool goesOn = destination > 0 && std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) {
-                            return airway.contains(route.waypointAt(destination - 1));
-                        });
+    const bool goesOn =
+        destination > 0 && std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) {
+            return airway.contains(route.waypointAt(destination - 1));
+        });
     if (!goesOn)
         pending.clear();
     return pending;
@@ -195,7 +202,8 @@ void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
     pending.clear();
     manager_->nav_database_->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
-    if (std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) { return airway.contains(last); })) {
+    if (std::any_of(pending.begin(), pending.end(),
+                    [&](const Airway& airway) { return airway.contains(last); })) {
         manager_->setScratchpad("");
         return;
     }
@@ -340,7 +348,9 @@ void PageRTE2::insertBeforeDestination(FlightRoute& route, const Waypoint& waypo
     }
 }
 
-void PageRTE2::pressRteToggle() { eraseOrSwitchRoute(PageId::RouteLater); }
+void PageRTE2::pressRteToggle() {
+    eraseOrSwitchRoute(PageId::RouteLater);
+}
 
 void PageRTE2::pressActivate() {
     if (showsRouteToActivate())

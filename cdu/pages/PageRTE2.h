@@ -88,8 +88,8 @@ private:
     void toAlongAirway(Corvane::Navigation::FlightRoute& route);
     // Latitude and longitude in either form; false when the entry is neither.
     bool toPosition(Corvane::Navigation::FlightRoute& route, const std::string& entry);
-    void insertBeforeDestination(Corvane::Navigation::FlightRoute& route, const Corvane::Navigation::Waypoint& waypoint,
-                                 const std::string& via);
+    void insertBeforeDestination(Corvane::Navigation::FlightRoute& route,
+                                 const Corvane::Navigation::Waypoint& waypoint, const std::string& via);
 
     Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
     // By route number: route 1's, then route 2's.

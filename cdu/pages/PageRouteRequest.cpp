@@ -68,8 +68,8 @@ void PageRouteRequest::update(bool) {
     const int pageNumberColumn = static_cast<int>(FMSPageManager::columnCount - pageNumber.size());
     const int titleColumn = std::max(0, std::min(centredTitleColumn, pageNumberColumn - titleLength));
     manager_->clearRow(0);
-    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large, static_cast<unsigned char>(titleColumn),
-                        0);
+    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large,
+                        static_cast<unsigned char>(titleColumn), 0);
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
     for (unsigned row = 1; row <= 12; ++row)
         manager_->clearRow(row);
@@ -80,15 +80,16 @@ void PageRouteRequest::update(bool) {
     const std::size_t first = static_cast<std::size_t>(page_index_) * filesPerPage;
     for (std::size_t i = first; i < files_.size() && i < first + filesPerPage; ++i)
         writeLine(static_cast<unsigned>(i - first + 1), Align::Left,
-                  CompanyRouteFiles::printableName(files_[i].filename().string()), Colour::White, TextSize::Large);
+                  CompanyRouteFiles::printableName(files_[i].filename().string()), Colour::White,
+                  TextSize::Large);
 }
 
 void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (CompanyRouteFiles::load(*manager_, *manager_->shownRoute(),
-                                files_[index].string()) == CompanyRouteFiles::Outcome::NotFound)
+    if (CompanyRouteFiles::load(*manager_, *manager_->shownRoute(), files_[index].string()) ==
+        CompanyRouteFiles::Outcome::NotFound)
         return;
     manager_->setScratchpad("");
     manager_->gotoPage(PageId::Route);

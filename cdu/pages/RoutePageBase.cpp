@@ -33,7 +33,8 @@ void RoutePageBase::writeLineSixPrompts() {
               Colour::White, TextSize::Large);
     if (manager_->mod_pending_ && showsRouteToActivate())
         writeLine(6, Align::Left, "<ERASE", Colour::White, TextSize::Large);
-    writeLine(6, Align::Right, showsRouteToActivate() ? "PERF INIT>" : " ACTIVATE>", Colour::White, TextSize::Large);
+    writeLine(6, Align::Right, showsRouteToActivate() ? "PERF INIT>" : " ACTIVATE>", Colour::White,
+              TextSize::Large);
 }
 
 void RoutePageBase::eraseOrSwitchRoute(PageId page) {

@@ -22,9 +22,13 @@ constexpr RouteSlot otherRouteSlot(RouteSlot slot) {
 }
 
 // "RTE 1" or "RTE 2"; the displayed route, the only one shown by name, is never none.
-constexpr const char* routeSlotName(RouteSlot slot) { return slot == RouteSlot::Route2 ? "RTE 2" : "RTE 1"; }
+constexpr const char* routeSlotName(RouteSlot slot) {
+    return slot == RouteSlot::Route2 ? "RTE 2" : "RTE 1";
+}
 
 // 0 for RTE 1 and 1 for RTE 2, for state a page keeps per route.
-constexpr std::size_t routeSlotIndex(RouteSlot slot) { return slot == RouteSlot::Route2 ? 1 : 0; }
+constexpr std::size_t routeSlotIndex(RouteSlot slot) {
+    return slot == RouteSlot::Route2 ? 1 : 0;
+}
 
 } // namespace VorlundQ8

@@ -8,11 +8,11 @@
 #include "core/systems/EngineLimiter.h"
 #include "nd/openGLND.h"
 #include "util/AircraftPath.h"
+#include "util/NoticeWindow.h"
 #include "util/graphics/FontCache.h"
 #include "util/graphics/GlewInit.h"
 #include "webcdu/ServerPort.h"
 #include "webcdu/server.h"
-#include "util/NoticeWindow.h"
 
 #include "simapi/Processing.h"
 #include "simapi/Utilities.h"
@@ -89,10 +89,11 @@ void PluginFrame::createObjects() {
     fms_ = std::make_unique<FMS>(simulator_version_ref_->get(), carried_);
     audio_panel_ = std::make_unique<AudioPanel>(fms_.get());
     cdu_gauge_ = std::make_unique<openGLCDU<Sablek::OverlayGauge>>(&fms_->page_manager_, font_cache_.get(),
-                                                                  simulator_version_ref_->get());
+                                                                   simulator_version_ref_->get());
     nd_gauge_ = std::make_unique<openGLND<Sablek::OverlayGauge>>(fms_.get(), font_cache_.get());
     os_ref_ = sharedDataRef<int>("Orlavex/os");
-    replay_mode_ref_ = std::make_unique<DataRef<int>>("sim/operation/prefs/replay_mode", DataRefCore::ReadWrite);
+    replay_mode_ref_ =
+        std::make_unique<DataRef<int>>("sim/operation/prefs/replay_mode", DataRefCore::ReadWrite);
     relative_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/relative_plane_path");
     absolute_plane_path_ref_ = sharedDataRef<std::string>("Orlavex/absolute_plane_path");
     brake_accumulator_ = std::make_unique<BrakeAccumulator>(carried_.previous_brake_positions);
@@ -134,7 +135,8 @@ void PluginFrame::showStartupError(const std::string& message) {
     try {
         notice_window_ = std::make_unique<Sablek::NoticeWindow>(240, 50, message);
     } catch (const std::exception& error) {
-        XPLMDebugString(("Orlavex: cannot show the start-up error \"" + message + "\": " + error.what() + "\n").c_str());
+        XPLMDebugString(
+            ("Orlavex: cannot show the start-up error \"" + message + "\": " + error.what() + "\n").c_str());
     }
 }
 
@@ -166,18 +168,22 @@ void PluginFrame::createServer() {
     } catch (const std::exception& dualStack) {
         try {
             server_ = std::make_unique<server>(handOver, "0.0.0.0", docroot, setting.port);
-            XPLMDebugString((std::string("[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 "
-                                         "instead. ") +
-                             dualStack.what() + "\n")
-                                .c_str());
+            XPLMDebugString(
+                (std::string("[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 "
+                             "instead. ") +
+                 dualStack.what() + "\n")
+                    .c_str());
         } catch (const std::exception& ipv4) {
             XPLMDebugString(
-                (std::string("[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. ") + ipv4.what() + "\n")
+                (std::string("[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. ") +
+                 ipv4.what() + "\n")
                     .c_str());
         }
     }
     if (server_)
-        XPLMDebugString((std::string(Quillon::server::remoteCduListeningLine) + std::to_string(server_->port()) + "\n").c_str());
+        XPLMDebugString(
+            (std::string(Quillon::server::remoteCduListeningLine) + std::to_string(server_->port()) + "\n")
+                .c_str());
 }
 
 void PluginFrame::disable() {
@@ -207,17 +213,18 @@ void PluginFrame::receiveMessage(int message) {
 
 // A handle that cannot be set up must not keep the others at their overridden values.
 void PluginFrame::stop() {
-    const char* overrides[] = {"sim/operation/override/override_throttles",
-                               "sim/operation/override/override_control_surfaces",
-                               "sim/operation/override/override_flightcontrol",
-                               "sim/operation/override/override_gearbrake", "sim/operation/override/override_mixture"};
+    const char* overrides[] = {
+        "sim/operation/override/override_throttles", "sim/operation/override/override_control_surfaces",
+        "sim/operation/override/override_flightcontrol", "sim/operation/override/override_gearbrake",
+        "sim/operation/override/override_mixture"};
     std::vector<std::unique_ptr<DataRef<int>>> handles;
     for (const char* name : overrides) {
         try {
             handles.push_back(std::make_unique<DataRef<int>>(name, DataRefCore::ReadWrite));
             handles.back()->set(0);
         } catch (const std::exception& error) {
-            XPLMDebugString((std::string("Orlavex: cannot release ") + name + ": " + error.what() + "\n").c_str());
+            XPLMDebugString(
+                (std::string("Orlavex: cannot release ") + name + ": " + error.what() + "\n").c_str());
         }
     }
 }

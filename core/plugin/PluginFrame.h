@@ -32,7 +32,8 @@ template <class GaugeBase> class openGLND;
 class PluginFrame {
 public:
     static constexpr int airportLoadedMessage = 103;
-    static constexpr const char* performanceFileError = "ERROR: A performance file is missing or has been altered.";
+    static constexpr const char* performanceFileError =
+        "ERROR: A performance file is missing or has been altered.";
 
     PluginFrame();
     ~PluginFrame();

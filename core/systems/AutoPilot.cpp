@@ -26,7 +26,8 @@ int mcpKnobCommandHandler(XPLMCommandRef command, XPLMCommandPhase phase, void* 
     try {
         return static_cast<AutoPilot*>(reference)->onKnobCommand(command, phase);
     } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logError << "MCP knob command failed: " << error.what() << Sablek::logEnd;
+        Sablek::LogMessage() << Sablek::logError << "MCP knob command failed: " << error.what()
+                             << Sablek::logEnd;
     } catch (...) {
         Sablek::LogMessage() << Sablek::logError << "MCP knob command failed" << Sablek::logEnd;
     }
@@ -41,7 +42,8 @@ double verticalSpeedOfAngle(double angleDegrees, double groundSpeedKt) {
 }
 
 double angleOfVerticalSpeed(double verticalSpeedFpm, double groundSpeedKt) {
-    return std::atan2(verticalSpeedFpm, groundSpeedKt * feetPerMinutePerMetrePerSecond / knotsPerMetrePerSecond) /
+    return std::atan2(verticalSpeedFpm,
+                      groundSpeedKt * feetPerMinutePerMetrePerSecond / knotsPerMetrePerSecond) /
            radiansPerDegree;
 }
 
@@ -54,15 +56,16 @@ AutoPilot::AutoPilot(FMS* fms, int& knobRepeatCount)
       heading_dial_("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot", ReadWrite, true),
       roll_hold_("sim/cockpit2/autopilot/sync_hold_roll_deg", ReadWrite, true),
       pitch_hold_("sim/cockpit2/autopilot/sync_hold_pitch_deg", ReadWrite, true),
-      mcp_heading_("Orlavex/ap/hdg_act", ReadWrite, true), mcp_altitude_("Orlavex/ap/alt_act", ReadWrite, true),
-      mcp_speed_("Orlavex/ap/spd_act", ReadWrite, true), hdg_trk_switch_("anim/21/button", ReadOnly, true),
-      hdg_hold_button_("anim/22/button", ReadOnly, true), ap_lamp1_("lamps/251", ReadWrite, true),
-      ap_lamp2_("lamps/262", ReadWrite, true), at_lamp_("lamps/252", ReadWrite, true),
-      hdg_hold_lamp_("lamps/257", ReadWrite, true), vs_lamp_("lamps/258", ReadWrite, true),
-      alt_hold_lamp_("lamps/259", ReadWrite, true), flch_lamp_("lamps/255", ReadWrite, true),
-      vnav_lamp_("lamps/254", ReadWrite, true), lnav_lamp_("lamps/253", ReadWrite, true),
-      loc_lamp_("lamps/260", ReadWrite, true), app_lamp_("lamps/261", ReadWrite, true),
-      vs_window_text_("Orlavex/mcp/vs/text", ReadWrite, true), vs_window_color_("Orlavex/mcp/vs/color", ReadWrite, true),
+      mcp_heading_("Orlavex/ap/hdg_act", ReadWrite, true),
+      mcp_altitude_("Orlavex/ap/alt_act", ReadWrite, true), mcp_speed_("Orlavex/ap/spd_act", ReadWrite, true),
+      hdg_trk_switch_("anim/21/button", ReadOnly, true), hdg_hold_button_("anim/22/button", ReadOnly, true),
+      ap_lamp1_("lamps/251", ReadWrite, true), ap_lamp2_("lamps/262", ReadWrite, true),
+      at_lamp_("lamps/252", ReadWrite, true), hdg_hold_lamp_("lamps/257", ReadWrite, true),
+      vs_lamp_("lamps/258", ReadWrite, true), alt_hold_lamp_("lamps/259", ReadWrite, true),
+      flch_lamp_("lamps/255", ReadWrite, true), vnav_lamp_("lamps/254", ReadWrite, true),
+      lnav_lamp_("lamps/253", ReadWrite, true), loc_lamp_("lamps/260", ReadWrite, true),
+      app_lamp_("lamps/261", ReadWrite, true), vs_window_text_("Orlavex/mcp/vs/text", ReadWrite, true),
+      vs_window_color_("Orlavex/mcp/vs/color", ReadWrite, true),
       vs_window_label_("Orlavex/mcp/vs/label", ReadWrite, true),
       vs_dial_("sim/cockpit2/autopilot/vvi_dial_fpm", ReadWrite, true),
       speed_window_text_("Orlavex/mcp/speed/text", ReadWrite, true),
@@ -89,25 +92,29 @@ AutoPilot::AutoPilot(FMS* fms, int& knobRepeatCount)
       bank_limit_("sim/cockpit/autopilot/heading_roll_mode", ReadWrite, true),
       fd_switch_left_("anim/34/switch", ReadWrite, true), fd_switch_right_("anim/36/switch", ReadWrite, true),
       ap_engage_left_("anim/13/button", ReadWrite, true), ap_engage_right_("anim/28/button", ReadWrite, true),
-      ap_disconnect_button_("anim/176/button", ReadWrite, true), hdg_sel_button_("anim/173/button", ReadWrite, true),
-      vs_button_("anim/24/button", ReadWrite, true), alt_hold_button_("anim/25/button", ReadWrite, true),
-      flch_button_("anim/18/button", ReadWrite, true), clb_con_button_("anim/14/button", ReadWrite, true),
-      lnav_button_("anim/16/button", ReadWrite, true), loc_button_("anim/26/button", ReadWrite, true),
-      app_button_("anim/27/button", ReadWrite, true), alt_knob_push_("anim/184/button", ReadWrite, true),
+      ap_disconnect_button_("anim/176/button", ReadWrite, true),
+      hdg_sel_button_("anim/173/button", ReadWrite, true), vs_button_("anim/24/button", ReadWrite, true),
+      alt_hold_button_("anim/25/button", ReadWrite, true), flch_button_("anim/18/button", ReadWrite, true),
+      clb_con_button_("anim/14/button", ReadWrite, true), lnav_button_("anim/16/button", ReadWrite, true),
+      loc_button_("anim/26/button", ReadWrite, true), app_button_("anim/27/button", ReadWrite, true),
+      alt_knob_push_("anim/184/button", ReadWrite, true),
       speed_knob_push_("anim/186/button", ReadWrite, true), toga_button_("anim/149/button", ReadWrite, true),
-      vnav_button_("anim/17/button", ReadWrite, true), bank_limit_selector_("anim/68/switch", ReadWrite, true),
+      vnav_button_("anim/17/button", ReadWrite, true),
+      bank_limit_selector_("anim/68/switch", ReadWrite, true),
       at_mode_("Orlavex/ap/at_mode", ReadWrite, true), ap_status_("Orlavex/ap/ap_mode", ReadWrite, true),
       roll_mode_armed_("Orlavex/ap/roll_mode_armed", ReadWrite, true),
       roll_mode_engaged_("Orlavex/ap/roll_mode_engaged", ReadWrite, true),
       pitch_mode_armed_("Orlavex/ap/pitch_mode_armed", ReadWrite, true),
       pitch_mode_engaged_("Orlavex/ap/pitch_mode_engaged", ReadWrite, true),
-      mcp_vertical_speed_("Orlavex/ap/vs_act", ReadWrite, true), warn_flags_("Orlavex/ap/warn_flags", ReadWrite, true),
+      mcp_vertical_speed_("Orlavex/ap/vs_act", ReadWrite, true),
+      warn_flags_("Orlavex/ap/warn_flags", ReadWrite, true),
       fd_visible_("Orlavex/ap/fd_visible", ReadWrite, true),
       localizer_deviation_("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot", ReadOnly),
       at_arm_switch_("anim/33/switch", ReadWrite, true), at_button_("anim/15/button", ReadWrite, true),
       indicated_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", ReadOnly),
       mach_number_("sim/flightmodel/misc/machno", ReadOnly),
-      throttles_("sim/cockpit2/engine/actuators/throttle_ratio", ReadWrite, true), knob_repeat_count_(knobRepeatCount) {
+      throttles_("sim/cockpit2/engine/actuators/throttle_ratio", ReadWrite, true),
+      knob_repeat_count_(knobRepeatCount) {
     registerKnobCommands();
 }
 
@@ -153,9 +160,10 @@ void AutoPilot::init() {
     fd_switch_right_.set(1);
     vs_fpa_switch_.set(1);
     for (Sablek::DataRef<int>* control :
-         {&fd_switch_left_, &fd_switch_right_, &vs_fpa_switch_, &hdg_sel_button_, &vs_button_, &alt_hold_button_,
-          &ias_mach_button_, &ap_engage_left_, &ap_engage_right_, &ap_disconnect_button_, &lnav_button_, &flch_button_,
-          &clb_con_button_, &loc_button_, &app_button_, &alt_knob_push_, &speed_knob_push_})
+         {&fd_switch_left_, &fd_switch_right_, &vs_fpa_switch_, &hdg_sel_button_, &vs_button_,
+          &alt_hold_button_, &ias_mach_button_, &ap_engage_left_, &ap_engage_right_, &ap_disconnect_button_,
+          &lnav_button_, &flch_button_, &clb_con_button_, &loc_button_, &app_button_, &alt_knob_push_,
+          &speed_knob_push_})
         control->last_value_ = control->get();
     at_arm_switch_.set(1);
     for (Sablek::DataRef<int>* control : {&at_arm_switch_, &at_button_, &toga_button_, &vnav_button_})
@@ -181,7 +189,9 @@ bool AutoPilot::isLnavArmedOrEngaged() const {
     return rollArmed() == RollMode::Lnav || rollEngaged() == RollMode::Lnav;
 }
 
-bool AutoPilot::isTrackSelected() const { return hdg_window_label_.get() == 2; }
+bool AutoPilot::isTrackSelected() const {
+    return hdg_window_label_.get() == 2;
+}
 
 void AutoPilot::dropRouteModes() {
     if (isLnavArmedOrEngaged()) {
@@ -220,15 +230,25 @@ void AutoPilot::setWarning(int bits, bool on) {
     warn_flags_.set(on ? (flags | bits) : (flags & ~bits));
 }
 
-double AutoPilot::groundSpeedKt() const { return fms_->irs_.groundSpeed(); }
+double AutoPilot::groundSpeedKt() const {
+    return fms_->irs_.groundSpeed();
+}
 
-double AutoPilot::trueAirspeedKt() const { return fms_->irs_.true_airspeed_.get() * knotsPerMetrePerSecond; }
+double AutoPilot::trueAirspeedKt() const {
+    return fms_->irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
+}
 
-double AutoPilot::driftAngleDegrees() const { return fms_->irs_.driftAngle(); }
+double AutoPilot::driftAngleDegrees() const {
+    return fms_->irs_.driftAngle();
+}
 
-double AutoPilot::magneticVariationDegrees() const { return fms_->irs_.magnetic_variation_.get(); }
+double AutoPilot::magneticVariationDegrees() const {
+    return fms_->irs_.magnetic_variation_.get();
+}
 
-VnavPhase AutoPilot::vnavPhase() const { return fms_->performance_.vnav_phase_; }
+VnavPhase AutoPilot::vnavPhase() const {
+    return fms_->performance_.vnav_phase_;
+}
 
 bool AutoPilot::vnavAvailable() const {
     const FMSPerformance& performance = fms_->performance_;

@@ -42,11 +42,13 @@ void AutoPilot::pressAutothrottle() {
         setAutothrottle(AutothrottleMode::Off);
         switchOff(AutothrottleBit);
     } else if (pitch == PitchMode::VerticalSpeed || pitch == PitchMode::FlightPathAngle ||
-               pitch == PitchMode::AltitudeHold || pitch == PitchMode::VnavAltitude || pitch == PitchMode::VnavPath) {
+               pitch == PitchMode::AltitudeHold || pitch == PitchMode::VnavAltitude ||
+               pitch == PitchMode::VnavPath) {
         setAutothrottleSpeed();
         switchOn(AutothrottleBit);
     } else if (pitch == PitchMode::LevelChangeSpeed || pitch == PitchMode::VnavSpeed) {
-        setAutothrottle(pitch == PitchMode::VnavSpeed ? AutothrottleMode::ThrustReference : AutothrottleMode::Thrust);
+        setAutothrottle(pitch == PitchMode::VnavSpeed ? AutothrottleMode::ThrustReference
+                                                      : AutothrottleMode::Thrust);
         switchOff(AutothrottleBit);
     }
 }

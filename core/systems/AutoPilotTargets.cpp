@@ -23,7 +23,9 @@ constexpr double highestAltitudeFt = 50000.0;
 // A held knob steps on its begin phase, then on every second continue phase after the 24th.
 constexpr int firstRepeatCount = 25;
 
-double wrap360(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
+double wrap360(double degrees) {
+    return degrees - 360.0 * std::floor(degrees / 360.0);
+}
 
 enum KnobCommand : std::size_t {
     HeadingUp,
@@ -81,7 +83,8 @@ void AutoPilot::stepKnob(std::size_t command) {
     switch (command) {
     case HeadingUp:
     case HeadingDown:
-        mcp_heading_.set(static_cast<float>(wrap360(mcp_heading_.get() + (command == HeadingUp ? 1.0 : -1.0))));
+        mcp_heading_.set(
+            static_cast<float>(wrap360(mcp_heading_.get() + (command == HeadingUp ? 1.0 : -1.0))));
         break;
     case VerticalSpeedUp:
     case VerticalSpeedDown: {
@@ -95,8 +98,9 @@ void AutoPilot::stepKnob(std::size_t command) {
         } else {
             // Steps of 0.05 degrees from the step the angle lies in, toward zero.
             const int step = static_cast<int>(value) / 5;
-            mcp_vertical_speed_.set(static_cast<float>(std::clamp(
-                (step + direction) * 5, -steepestFlightPathAngleHundredths, steepestFlightPathAngleHundredths)));
+            mcp_vertical_speed_.set(
+                static_cast<float>(std::clamp((step + direction) * 5, -steepestFlightPathAngleHundredths,
+                                              steepestFlightPathAngleHundredths)));
         }
         break;
     }
@@ -121,9 +125,11 @@ void AutoPilot::stepSpeed(double direction) {
     const double value = mcp_speed_.get();
     const bool mach = speed_is_mach_.get() == 1;
     if (mach)
-        mcp_speed_.set(static_cast<float>(std::clamp(value + 0.001 * direction, lowestMachTarget, highestMachTarget)));
+        mcp_speed_.set(
+            static_cast<float>(std::clamp(value + 0.001 * direction, lowestMachTarget, highestMachTarget)));
     else
-        mcp_speed_.set(static_cast<float>(std::clamp(value + direction, lowestSpeedTargetKt, highestSpeedTargetKt)));
+        mcp_speed_.set(
+            static_cast<float>(std::clamp(value + direction, lowestSpeedTargetKt, highestSpeedTargetKt)));
     FMSPerformance& performance = fms_->performance_;
     if (!performance.mcp_speed_intervention_)
         return;
@@ -215,10 +221,12 @@ void AutoPilot::syncSimulatorTargets() {
         if (vs_fpa_switch_.get() == 1)
             vs_dial_.set(mcp_vertical_speed_.get());
         else
-            vs_dial_.set(static_cast<float>(verticalSpeedOfAngle(mcp_vertical_speed_.get() / 100.0, groundSpeedKt())));
+            vs_dial_.set(
+                static_cast<float>(verticalSpeedOfAngle(mcp_vertical_speed_.get() / 100.0, groundSpeedKt())));
     }
     const PitchMode pitch = pitchEngaged();
-    if (functionOn(AltitudeHoldBit) && (verticalSpeedPitchMode(pitch) || pitch == PitchMode::LevelChangeSpeed))
+    if (functionOn(AltitudeHoldBit) &&
+        (verticalSpeedPitchMode(pitch) || pitch == PitchMode::LevelChangeSpeed))
         setPitchEngaged(PitchMode::AltitudeHold);
     if (functionOn(NavigationEngagedBit) && hsi_source_.get() == 2) {
         setRollEngaged(RollMode::Lnav);
@@ -239,8 +247,8 @@ void AutoPilot::changeSpeedReference() {
     const double trueAirspeed = trueAirspeedKt();
     const double indicated = indicated_airspeed_.get();
     const double speedOfSound = speed_of_sound_.get() * knotsPerMetrePerSecond;
-    const bool convertible = trueAirspeed >= slowestTrueAirspeedForConversionKt && indicated > 0.0 &&
-                             speedOfSound > 0.0;
+    const bool convertible =
+        trueAirspeed >= slowestTrueAirspeedForConversionKt && indicated > 0.0 && speedOfSound > 0.0;
     const double dial = speed_dial_.get();
     if (speed_is_mach_.get() == 0) {
         speed_is_mach_.set(1);
@@ -248,7 +256,8 @@ void AutoPilot::changeSpeedReference() {
                                                       : lowestMachReference));
     } else if (speed_is_mach_.get() == 1) {
         speed_is_mach_.set(0);
-        mcp_speed_.set(static_cast<float>(convertible ? dial * speedOfSound / (trueAirspeed / indicated) : 250.0));
+        mcp_speed_.set(
+            static_cast<float>(convertible ? dial * speedOfSound / (trueAirspeed / indicated) : 250.0));
     }
 }
 
@@ -361,9 +370,9 @@ void AutoPilot::updateAutothrottle() {
     switch (autothrottleMode()) {
     case AutothrottleMode::Thrust:
     case AutothrottleMode::ThrustReference:
-        smoothThrottles(altitude_dial_.get() > indicated_altitude_.get() || pitch == PitchMode::TakeoffGoAround
-                            ? 0.1f
-                            : 0.026f);
+        smoothThrottles(
+            altitude_dial_.get() > indicated_altitude_.get() || pitch == PitchMode::TakeoffGoAround ? 0.1f
+                                                                                                    : 0.026f);
         break;
     case AutothrottleMode::Idle:
         smoothThrottles(0.02f);

@@ -45,7 +45,9 @@ bool isOneOf(RollMode mode, std::initializer_list<RollMode> modes) {
     return false;
 }
 
-float lamp(bool lit) { return lit ? 1.0f : 0.0f; }
+float lamp(bool lit) {
+    return lit ? 1.0f : 0.0f;
+}
 
 } // namespace
 
@@ -153,7 +155,8 @@ void AutoPilot::pollTakeoffGoAround() {
             setRollArmed(RollMode::None);
         }
     }
-    if (pitchEngaged() == PitchMode::TakeoffGoAround && autothrottleMode() == AutothrottleMode::ThrustReference &&
+    if (pitchEngaged() == PitchMode::TakeoffGoAround &&
+        autothrottleMode() == AutothrottleMode::ThrustReference &&
         indicated_airspeed_.get() > takeoffHoldAirspeedKt)
         setAutothrottle(AutothrottleMode::Hold);
 }
@@ -309,7 +312,8 @@ void AutoPilot::levelOffInVnav() {
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
         const bool belowConstraint = mcpAltitude < performance.climbTargetAltitude() &&
-                                     mcpAltitude < performance.cruise_altitude_ft_ && isClimbAfterTakeoff(phase);
+                                     mcpAltitude < performance.cruise_altitude_ft_ &&
+                                     isClimbAfterTakeoff(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
@@ -325,7 +329,8 @@ void AutoPilot::levelOffInVnav() {
         } else {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
-            if (heldAltitude - 100.0 > performance.climbTargetAltitude() && mcpAltitude < heldAltitude - 100.0)
+            if (heldAltitude - 100.0 > performance.climbTargetAltitude() &&
+                mcpAltitude < heldAltitude - 100.0)
                 toggle(VerticalSpeedBit);
         }
     }
@@ -366,8 +371,9 @@ void AutoPilot::lightModeLamps() {
     loc_lamp_.set(lamp(localizer && !glideslope));
     app_lamp_.set(lamp(localizer && glideslope));
     lnav_lamp_.set(lamp(rollArm == RollMode::Lnav || roll == RollMode::Lnav));
-    vnav_lamp_.set(lamp(pitchArm == PitchMode::VnavSpeed ||
-                        isOneOf(pitch, {PitchMode::VnavSpeed, PitchMode::VnavPath, PitchMode::VnavAltitude})));
+    vnav_lamp_.set(
+        lamp(pitchArm == PitchMode::VnavSpeed ||
+             isOneOf(pitch, {PitchMode::VnavSpeed, PitchMode::VnavPath, PitchMode::VnavAltitude})));
     at_lamp_.set(lamp(autothrottleMode() != AutothrottleMode::Off));
 }
 

@@ -36,7 +36,8 @@ BrakeAccumulator::BrakeAccumulator(PreviousBrakePositions& previousPositions)
       brake_needle_("inst/brake_needle", ReadWrite, shareIfMissing),
       left_brake_("sim/cockpit2/controls/left_brake_ratio", ReadWrite),
       right_brake_("sim/cockpit2/controls/right_brake_ratio", ReadWrite),
-      parking_brake_("sim/cockpit2/controls/parking_brake_ratio", ReadWrite), previous_positions_(previousPositions) {}
+      parking_brake_("sim/cockpit2/controls/parking_brake_ratio", ReadWrite),
+      previous_positions_(previousPositions) {}
 
 void BrakeAccumulator::init() {
     accumulator_pressure_.set(coldPressure);

@@ -48,7 +48,8 @@ EngineLimiter::EngineLimiter(int simulatorVersion, EngineLimiterServo& servo)
       effective_throttles_("sim/flightmodel/engine/ENGN_thro_use", ReadWrite),
       throttle_override_("sim/operation/override/override_throttles", ReadWrite),
       on_ground_("sim/flightmodel/failures/onground_any", ReadOnly),
-      thrust_limit_("Orlavex/fms/thrust_limit_value", ReadOnly), simulator_version_(simulatorVersion), servo_(servo) {}
+      thrust_limit_("Orlavex/fms/thrust_limit_value", ReadOnly), simulator_version_(simulatorVersion),
+      servo_(servo) {}
 
 EngineLimiter::~EngineLimiter() {
     throttle_override_.set(0);

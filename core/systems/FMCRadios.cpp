@@ -62,7 +62,8 @@ FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
       nav2_fromto_("sim/cockpit/radios/nav2_fromto", ReadOnly),
       ils1_id_("Orlavex/radios/ils1_id", ReadWrite, true),
       ils1_freq_("Orlavex/radios/ils1_freq", ReadWrite, true),
-      dme_frequency_("sim/cockpit2/radios/actuators/dme_frequency_hz", ReadWrite), cycle_seconds_(cycleSeconds) {}
+      dme_frequency_("sim/cockpit2/radios/actuators/dme_frequency_hz", ReadWrite),
+      cycle_seconds_(cycleSeconds) {}
 
 bool FMCRadios::nav1ReceivesVor() const {
     const int type = nav_type_.at(nav1TypeIndex);

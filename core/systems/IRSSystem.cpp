@@ -70,7 +70,8 @@ LatLonPair IRSSystem::simulatorPosition() const {
 void IRSSystem::init() {
     gps_position_ = radio_position_ = inertial_position_ = simulatorPosition();
     inertial_position_ = Corvane::Navigation::destinationPoint(
-        inertial_position_, errors_.drift_bearing_deg * kRadiansPerDegree, units::NauticalMiles(errors_.drift_rate_nm_per_hour));
+        inertial_position_, errors_.drift_bearing_deg * kRadiansPerDegree,
+        units::NauticalMiles(errors_.drift_rate_nm_per_hour));
     irs_switch_.last_value_ = irs_switch_.get();
     state_ = IrsState::Off;
     status_.set(static_cast<int>(IrsState::Off));

@@ -82,7 +82,7 @@ public:
     Corvane::Navigation::LatLonPair inertial_position_;
     Corvane::Navigation::LatLonPair radio_position_;
     Corvane::Navigation::LatLonPair gps_position_; // the simulator's own position, copied every update
-    double align_timer_ = 0.0;          // simulation seconds since the alignment started
+    double align_timer_ = 0.0;                     // simulation seconds since the alignment started
     bool gps_nav_ = true;
     bool vor_dme_nav_ = true;
     Sablek::PublishedDataRef grid_trk_;

@@ -105,8 +105,9 @@ void IRSSystem::updateRadioPosition() {
 void IRSSystem::navigate() {
     const auto entered = destinationPoint(gps_position_, entry_error_course_ * kRadiansPerDegree,
                                           units::NauticalMiles(entry_error_distance_));
-    inertial_position_ = destinationPoint(entered, errors_.drift_bearing_deg * kRadiansPerDegree,
-                                          units::NauticalMiles(errors_.drift_rate_nm_per_hour * align_timer_ / secondsPerHour));
+    inertial_position_ = destinationPoint(
+        entered, errors_.drift_bearing_deg * kRadiansPerDegree,
+        units::NauticalMiles(errors_.drift_rate_nm_per_hour * align_timer_ / secondsPerHour));
     const float groundSpeedMetresPerSecond = ground_speed_.get();
     publishHeadingsAndTracks(groundSpeedMetresPerSecond);
     if (groundSpeedMetresPerSecond < stationaryBelowMetresPerSecond) {

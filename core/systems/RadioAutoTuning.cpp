@@ -3,10 +3,10 @@
 #include "core/FMS.h"
 #include "core/systems/RadioFrequencies.h"
 #include "nav/AFArcToFix.h"
+#include "nav/CloserToPosition.h"
 #include "nav/WaypointWithRecNavaid.h"
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XRXCourseToRadial.h"
-#include "nav/CloserToPosition.h"
 
 #include <algorithm>
 #include <cmath>

@@ -34,21 +34,25 @@ std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
     std::vector<Airport> list;
     Corvane::Database::airportsWithinRadius(inputs.database, here, searchRadiusNm, list);
     std::vector<std::string> excluded(inhibited.begin(),
-                                      inhibited.begin() + static_cast<long>(std::min(inhibitedIdentsRead, inhibited.size())));
+                                      inhibited.begin() +
+                                          static_cast<long>(std::min(inhibitedIdentsRead, inhibited.size())));
     if (const Airport* destination = inputs.activeRoute.destination())
         excluded.push_back(destination->id());
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const Airport& airport) {
-                                  return std::find(excluded.begin(), excluded.end(), airport.id()) != excluded.end();
+                                  return std::find(excluded.begin(), excluded.end(), airport.id()) !=
+                                         excluded.end();
                               }),
                list.end());
-    list.erase(Corvane::Database::removeShortRunwayAirports(list.begin(), list.end(), shortestRunwayM), list.end());
+    list.erase(Corvane::Database::removeShortRunwayAirports(list.begin(), list.end(), shortestRunwayM),
+               list.end());
     std::sort(list.begin(), list.end(), Corvane::Navigation::CloserToPosition(here));
     return list;
 }
 
 // The time and fuel of a diversion from the waypoint before the destination.
-void estimateDiversions(const FMSPerformance& performance, const FlightRoute& route, std::vector<Airport>& list) {
+void estimateDiversions(const FMSPerformance& performance, const FlightRoute& route,
+                        std::vector<Airport>& list) {
     const int destination = route.destinationIndex();
     const Waypoint& start = route.waypointAt(std::max(destination - 1, 0));
     const double baseHours = start.estimated_.overfly_time_.m_rep;

@@ -105,7 +105,8 @@ void FMSPerformance::clearFlightState() {
     required_vs_fpm_ = vertical_track_error_ft_ = 0;
     selected_mach_ = 0;
     selected_speed_kt_ = 0;
-    predictions_invalid_ = des_now_ = reset_mcp_alt_posted_ = speed_intervention_ = mcp_speed_intervention_ = false;
+    predictions_invalid_ = des_now_ = reset_mcp_alt_posted_ = speed_intervention_ = mcp_speed_intervention_ =
+        false;
 }
 
 void FMSPerformance::reset() {
@@ -125,7 +126,9 @@ void FMSPerformance::update(float) {
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
-FlightRoute* FMSPerformance::activeRoute() const { return fms_->page_manager_.activeRouteOrNull(); }
+FlightRoute* FMSPerformance::activeRoute() const {
+    return fms_->page_manager_.activeRouteOrNull();
+}
 
 bool FMSPerformance::predictionsAvailable() const {
     const FlightRoute* route = activeRoute();
@@ -133,7 +136,9 @@ bool FMSPerformance::predictionsAvailable() const {
            cruise_altitude_ft_ > 0 && cost_index_ > 0 && reserves_kg_ > 0;
 }
 
-bool FMSPerformance::predictionsValid() const { return predictionsAvailable() && !predictions_invalid_; }
+bool FMSPerformance::predictionsValid() const {
+    return predictionsAvailable() && !predictions_invalid_;
+}
 
 // The field elevation of the flight's two ends: the origin's until cruise, the destination's after.
 // The transition altitude is the origin's and the transition level the destination's (the level the
@@ -155,8 +160,9 @@ void FMSPerformance::publishRouteAltitudes() {
         transition_origin_ident_ = origin->id();
     }
     if (destination->id() != transition_destination_ident_) {
-        const double level = destination->transition_level_ft_.m_rep > 0 ? destination->transition_level_ft_.m_rep
-                                                                         : destination->transition_alt_ft_.m_rep;
+        const double level = destination->transition_level_ft_.m_rep > 0
+                                 ? destination->transition_level_ft_.m_rep
+                                 : destination->transition_alt_ft_.m_rep;
         trans_level_.set(static_cast<float>(level));
         transition_destination_ident_ = destination->id();
     }
@@ -181,9 +187,13 @@ void FMSPerformance::runPredictions() {
     }
 }
 
-void FMSPerformance::postMessageOnce(const std::string& text) const { fms_->postMessageOnce(text); }
+void FMSPerformance::postMessageOnce(const std::string& text) const {
+    fms_->postMessageOnce(text);
+}
 
-void FMSPerformance::setThrustLimitMode(int mode) { ThrustLimitModes::setThrustLimitMode(mode, *this); }
+void FMSPerformance::setThrustLimitMode(int mode) {
+    ThrustLimitModes::setThrustLimitMode(mode, *this);
+}
 
 void FMSPerformance::descendNow() {
     vnav_phase_ = VnavPhase::Descent;
@@ -225,10 +235,18 @@ double FMSPerformance::grossWeight() const {
                                   takeoff_gross_weight_kg_, prediction_fuel_kg_);
 }
 
-double FMSPerformance::econClimbSpeed() const { return VorlundQ8::econClimbSpeed(cost_index_); }
-float FMSPerformance::econClimbMach(float cruiseMach) const { return VorlundQ8::econClimbMach(cost_index_, cruiseMach); }
-double FMSPerformance::econDescentSpeed() const { return VorlundQ8::econDescentSpeed(cost_index_); }
-float FMSPerformance::econDescentMach() const { return VorlundQ8::econDescentMach(cost_index_); }
+double FMSPerformance::econClimbSpeed() const {
+    return VorlundQ8::econClimbSpeed(cost_index_);
+}
+float FMSPerformance::econClimbMach(float cruiseMach) const {
+    return VorlundQ8::econClimbMach(cost_index_, cruiseMach);
+}
+double FMSPerformance::econDescentSpeed() const {
+    return VorlundQ8::econDescentSpeed(cost_index_);
+}
+float FMSPerformance::econDescentMach() const {
+    return VorlundQ8::econDescentMach(cost_index_);
+}
 
 // The waypoint after the top of climb, or the active one once past it.
 double FMSPerformance::cruiseSpeed() const {
@@ -258,13 +276,17 @@ bool FMSPerformance::descentSpeedIsMach() const {
                                          econ_descent_speed_kt_);
 }
 
-double FMSPerformance::maxAngleClimbSpeed() const { return VorlundQ8::maxAngleClimbSpeed(total_weight_.get()); }
+double FMSPerformance::maxAngleClimbSpeed() const {
+    return VorlundQ8::maxAngleClimbSpeed(total_weight_.get());
+}
 
 SpeedLimits FMSPerformance::speedLimits() const {
     return {speed_transition_alt_ft_, speed_transition_kt_, speed_restriction_alt_ft_, speed_restriction_kt_};
 }
 
-REFSPEEDS FMSPerformance::referenceSpeedsNow() const { return referenceSpeeds(total_weight_.get()); }
+REFSPEEDS FMSPerformance::referenceSpeedsNow() const {
+    return referenceSpeeds(total_weight_.get());
+}
 
 double FMSPerformance::restrictedClimbSpeed(double altitudeFt) const {
     return VorlundQ8::restrictedClimbSpeed(altitudeFt, referenceSpeedsNow().vref30, speedLimits());
@@ -285,9 +307,13 @@ double FMSPerformance::descentTargetAltitude() const {
     return route != nullptr ? descentLevelOffAltitude(*route) : 0.0;
 }
 
-double FMSPerformance::climbTargetSpeed() const { return VorlundQ8::climbTargetSpeed(*this); }
+double FMSPerformance::climbTargetSpeed() const {
+    return VorlundQ8::climbTargetSpeed(*this);
+}
 
-double FMSPerformance::descentTargetSpeed() const { return VorlundQ8::descentTargetSpeed(*this); }
+double FMSPerformance::descentTargetSpeed() const {
+    return VorlundQ8::descentTargetSpeed(*this);
+}
 
 void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
     FlightRoute* route = activeRoute();
@@ -302,6 +328,8 @@ void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
         cruise_altitude_ft_ = mcpAltitudeFt;
 }
 
-double FMSPerformance::mcpAltitude() const { return fms_->autopilot_.mcpAltitude(); }
+double FMSPerformance::mcpAltitude() const {
+    return fms_->autopilot_.mcpAltitude();
+}
 
 } // namespace VorlundQ8

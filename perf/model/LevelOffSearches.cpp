@@ -42,7 +42,9 @@ void clearAltitudeConstraint(Waypoint& waypoint) {
     restriction.altitude_restriction_type_ = AltitudeRestriction::None;
 }
 
-double speedConstraintKt(const Waypoint& waypoint) { return waypoint.restriction_.speed_restriction_kts_.m_rep; }
+double speedConstraintKt(const Waypoint& waypoint) {
+    return waypoint.restriction_.speed_restriction_kts_.m_rep;
+}
 
 double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) {
     double found = cruiseAltitudeFt;
@@ -84,8 +86,9 @@ bool deleteClimbConstraintBelow(FlightRoute& route, double mcpAltitudeFt) {
 }
 
 double firstClimbSpeedConstraint(const FlightRoute& route) {
-    const Waypoint* found = findFromActive(route, route.toc_waypoint_after_.index,
-                                           [](const Waypoint& waypoint) { return speedConstraintKt(waypoint) > 0; });
+    const Waypoint* found =
+        findFromActive(route, route.toc_waypoint_after_.index,
+                       [](const Waypoint& waypoint) { return speedConstraintKt(waypoint) > 0; });
     return found != nullptr ? speedConstraintKt(*found) : 0.0;
 }
 

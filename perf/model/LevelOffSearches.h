@@ -15,7 +15,7 @@ namespace VorlundQ8 {
 
 // A waypoint's altitude constraint as the searches read it.
 struct AltitudeConstraint {
-    double altitudeFt = 0; // not above 0: none
+    double altitudeFt = 0;  // not above 0: none
     bool atOrAbove = false; // AT or AT OR ABOVE: not to be crossed lower
     bool atOrBelow = false; // AT or AT OR BELOW: not to be crossed higher
 

@@ -44,7 +44,9 @@ CLBDATA minus(const CLBDATA& a, const CLBDATA& b) {
 }
 
 // a / b, or 0 where b leaves no share to take.
-double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+double ratio(double a, double b) {
+    return b > 0 ? a / b : 0.0;
+}
 
 float calibratedAirspeedOfMach(double altitudeFt, float mach) {
     float calibratedKt = 0;
@@ -65,7 +67,9 @@ double RoutePredictions::crossoverAltitude(float mach, double calibratedKt, doub
     constexpr int lowestFt = 18000, stepFt = 100, lastStep = 249; // 18000 ... 42900
     // The Mach's calibrated airspeed falls with altitude, so the altitudes where it is above the
     // speed run from the lowest one up: the last of them is found by halving the steps.
-    auto above = [&](int step) { return calibratedAirspeedOfMach(lowestFt + stepFt * step, mach) > calibratedKt; };
+    auto above = [&](int step) {
+        return calibratedAirspeedOfMach(lowestFt + stepFt * step, mach) > calibratedKt;
+    };
     if (!above(0))
         return previous;
     if (above(lastStep))
@@ -88,8 +92,8 @@ void RoutePredictions::run() {
     transition_ft_ = performance_.speed_transition_alt_ft_;
     forgetStaleVerticalPoints();
     startValues();
-    takeoff_weight_kg_ = performance_.total_weight_.get() - performance_.fuel_weight_.get() +
-                         performance_.prediction_fuel_kg_;
+    takeoff_weight_kg_ =
+        performance_.total_weight_.get() - performance_.fuel_weight_.get() + performance_.prediction_fuel_kg_;
     if (cruise_ft_ > fl100Ft) {
         climbToSpeedTransition();
         climbToCruiseAltitude();
@@ -124,8 +128,9 @@ void RoutePredictions::startValues() {
 void RoutePredictions::climbToSpeedTransition() {
     FMSPerformance& p = performance_;
     const double originFt = predictedAltitude(origin_);
-    below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
-                                         static_cast<float>(ratio(transition_ft_ - originFt, transition_ft_)));
+    below_transition_ =
+        Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
+                         static_cast<float>(ratio(transition_ft_ - originFt, transition_ft_)));
     climbFromOrigin(below_transition_, fl100Ft, false);
 }
 
@@ -144,7 +149,8 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
         }
         const double legLength = legNm(i);
         const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
-        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+        const bool levelBelowFl100 =
+            constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
         if (remainingNm < legLength && !levelBelowFl100) {
             const auto after = static_cast<std::uint32_t>(i - 1);
             route_.setFl100Point(after, units::NauticalMiles(remainingNm));
@@ -161,8 +167,8 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
         }
         remainingNm = std::max(remainingNm - legLength, 0.0);
         const double predictedFt = predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
-        applyClimbConstraints(i, predictedFt, topFt, belowFl100ToleranceFt, fl100Ft - baseFt, segment, remainingNm,
-                              route_.toc_waypoint_after_.index);
+        applyClimbConstraints(i, predictedFt, topFt, belowFl100ToleranceFt, fl100Ft - baseFt, segment,
+                              remainingNm, route_.toc_waypoint_after_.index);
         setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
         setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
         lowerClimbSpeeds(i, origin_ + 1, false);
@@ -196,9 +202,11 @@ void RoutePredictions::climbToCruiseAltitude() {
         const LegShare below = first ? fl100_leg_ : LegShare();
         if (remainingNm < climbedNm) {
             const double fromWaypointNm = first ? remainingNm + fl100Nm : remainingNm;
-            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1), units::NauticalMiles(fromWaypointNm));
+            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1),
+                                      units::NauticalMiles(fromWaypointNm));
             setAltitude(i, cruise_ft_);
-            top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg, segment.timeFor(remainingNm) + below.timeH};
+            top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg,
+                                 segment.timeFor(remainingNm) + below.timeH};
             setLeg(i, top_of_climb_leg_);
             setClimbSpeedFromEconMach(i);
             return;
@@ -227,7 +235,8 @@ void RoutePredictions::econClimbSpeedsAndCrossover(double topOfClimbWeightKg) {
     FMSPerformance& p = performance_;
     p.econ_climb_speed_kt_ = p.econClimbSpeed();
     p.econ_climb_mach_ = p.econClimbMach(p.cruiseData(cruise_ft_, topOfClimbWeightKg).mach);
-    p.climb_crossover_alt_ft_ = crossoverAltitude(p.econ_climb_mach_, p.econ_climb_speed_kt_, p.climb_crossover_alt_ft_);
+    p.climb_crossover_alt_ft_ =
+        crossoverAltitude(p.econ_climb_mach_, p.econ_climb_speed_kt_, p.climb_crossover_alt_ft_);
     if (p.climb_crossover_alt_ft_ < 0)
         p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
 }
@@ -246,8 +255,9 @@ void RoutePredictions::climbBelowTenThousand() {
         p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
 }
 
-void RoutePredictions::applyClimbConstraints(std::int64_t i, double predictedFt, double topFt, double toleranceFt,
-                                             double stretchDivisorFt, const Segment& segment, double& remainingNm,
+void RoutePredictions::applyClimbConstraints(std::int64_t i, double predictedFt, double topFt,
+                                             double toleranceFt, double stretchDivisorFt,
+                                             const Segment& segment, double& remainingNm,
                                              std::int64_t lowestSearchEnd) {
     const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
     auto levelAt = [&](double levelFt) {
@@ -405,7 +415,8 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
         return;
     }
     double speedKt = std::min(descentSpeedBelowTransitionKt, p.restrictedClimbSpeed(altitudeFt));
-    if (p.speed_restriction_alt_ft_ > 0 && altitudeFt <= p.speed_restriction_alt_ft_ && p.speed_restriction_kt_ > 0)
+    if (p.speed_restriction_alt_ft_ > 0 && altitudeFt <= p.speed_restriction_alt_ft_ &&
+        p.speed_restriction_kt_ > 0)
         speedKt = std::min(speedKt, p.speed_restriction_kt_);
     setSpeed(i, speedKt);
 }
@@ -444,12 +455,14 @@ void RoutePredictions::cruise() {
         const bool climbLeg = i == climbIndex + 1;
         const bool descentLeg = i == descentIndex;
         const double legLength = legNm(i);
-        const double cruiseNm = std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
+        const double cruiseNm =
+            std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
         const CRZDATA data = p.cruiseData(cruise_ft_, weightKg);
         const float cruiseMach = p.econClimbMach(data.mach);
         const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
         float machCalibratedKt = 0;
-        const double machTrueKt = machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach, &machCalibratedKt);
+        const double machTrueKt =
+            machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach, &machCalibratedKt);
         if (!descentLeg) {
             setAltitude(i, cruise_ft_);
             if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
@@ -475,9 +488,10 @@ void RoutePredictions::cruise() {
         }
         // Each leg takes the time of the true airspeed it is flown at: the cruise Mach's above the
         // crossover, the cruise speed's at or below it, 250 kt under the 10,000 ft speed limit.
-        const double speedKt = aboveCrossover        ? machTrueKt
-                               : cruise_ft_ < fl100Ft ? lowCruiseSpeedKt
-                                                      : calibratedToTrueAirspeed(static_cast<float>(cruise_ft_), data.speed_kt);
+        const double speedKt = aboveCrossover ? machTrueKt
+                               : cruise_ft_ < fl100Ft
+                                   ? lowCruiseSpeedKt
+                                   : calibratedToTrueAirspeed(static_cast<float>(cruise_ft_), data.speed_kt);
         const double timeH = ratio(cruiseNm, speedKt);
         const double legFuelKg = 2.0 * data.fuel_flow_kg_h * timeH;
         fuelKg += legFuelKg;
@@ -485,7 +499,8 @@ void RoutePredictions::cruise() {
         if (p.prediction_fuel_kg_ - fuelKg < p.reserves_kg_)
             throw std::runtime_error(insufficientFuel);
         LegShare leg{legFuelKg, timeH};
-        for (const LegShare* part : {climbLeg ? &top_of_climb_leg_ : nullptr, descentLeg ? &top_of_descent_leg_ : nullptr})
+        for (const LegShare* part :
+             {climbLeg ? &top_of_climb_leg_ : nullptr, descentLeg ? &top_of_descent_leg_ : nullptr})
             if (part != nullptr) {
                 leg.fuelKg += part->fuelKg;
                 leg.timeH += part->timeH;
@@ -520,10 +535,12 @@ void RoutePredictions::missedApproach() {
         }
         const double legLength = legNm(i);
         const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
-        const bool levelBelowFl100 = constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+        const bool levelBelowFl100 =
+            constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
         if (remainingNm - legLength >= 0 || levelBelowFl100) {
             remainingNm = std::max(remainingNm - legLength, 0.0);
-            const double predictedFt = predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
+            const double predictedFt =
+                predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
             applyClimbConstraints(i, predictedFt, topFt, noTolerance, fl100Ft - baseFt, segment, remainingNm,
                                   size_ - 1);
             setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
@@ -538,14 +555,18 @@ void RoutePredictions::missedApproach() {
     }
 }
 
-Waypoint& RoutePredictions::at(std::int64_t index) const { return route_.wpt_list_[static_cast<std::size_t>(index)]; }
+Waypoint& RoutePredictions::at(std::int64_t index) const {
+    return route_.wpt_list_[static_cast<std::size_t>(index)];
+}
 
 double RoutePredictions::legNm(std::int64_t index) const {
     const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
     return std::isfinite(length) && length > 0 ? length : 0.0;
 }
 
-double RoutePredictions::predictedAltitude(std::int64_t index) const { return at(index).estimated_.altitude_ft_.m_rep; }
+double RoutePredictions::predictedAltitude(std::int64_t index) const {
+    return at(index).estimated_.altitude_ft_.m_rep;
+}
 
 void RoutePredictions::setAltitude(std::int64_t index, double feet) const {
     at(index).setEstimatedAltitude(units::Feet(feet));

@@ -92,9 +92,9 @@ private:
     double transition_ft_ = 0;
     double takeoff_weight_kg_ = 0;
     Segment below_transition_;
-    LegShare fl100_leg_;     // the part of the leg holding FL100 below it
-    LegShare top_of_climb_leg_;    // the climb part of the leg holding the top of climb
-    LegShare top_of_descent_leg_;  // the descent part of the leg holding the top of descent
+    LegShare fl100_leg_;          // the part of the leg holding FL100 below it
+    LegShare top_of_climb_leg_;   // the climb part of the leg holding the top of climb
+    LegShare top_of_descent_leg_; // the descent part of the leg holding the top of descent
     bool fl100_found_ = false;
 };
 

@@ -111,7 +111,8 @@ void VnavFrame::updateThrustLimitN1() {
         }
         if (!laterVersion)
             versionFactor = 1.0;
-        p.thrust_limit_value_.set(clampN1(static_cast<float>(base * altitudeFactor * versionFactor * weightFactor)));
+        p.thrust_limit_value_.set(
+            clampN1(static_cast<float>(base * altitudeFactor * versionFactor * weightFactor)));
         // The climb derates wash out with altitude.
         if (mode == ThrustLimitModes::Climb1 && altitude > 24000.0f)
             p.setThrustLimitMode(ThrustLimitModes::Climb);
@@ -125,8 +126,8 @@ void VnavFrame::updateThrustLimitN1() {
 void VnavFrame::updateFlapSpeeds() {
     FMSPerformance& p = performance_;
     if (!(p.copilot_altitude_.get() < flapSpeedsBelowFt)) {
-        for (auto* speed : {&p.v1_, &p.vr_, &p.v2_, &p.va_, &p.vf1_, &p.vf5_, &p.vf15_, &p.vf20_, &p.vf25_, &p.vf30_,
-                            &p.vref_})
+        for (auto* speed : {&p.v1_, &p.vr_, &p.v2_, &p.va_, &p.vf1_, &p.vf5_, &p.vf15_, &p.vf20_, &p.vf25_,
+                            &p.vf30_, &p.vref_})
             speed->set(none);
         return;
     }

@@ -81,8 +81,9 @@ double descentTargetSpeed(const FMSPerformance& p) {
         speed = p.referenceSpeedsNow().vref30 + approachSpeedAboveVref30Kt;
     } else if (p.vnav_phase_ == VnavPhase::Descent) {
         const bool belowTransition = indicatedAltitude < p.speed_transition_alt_ft_;
-        speed = belowTransition ? std::min(p.flapLimitedClimbSpeed(indicatedAltitude), descentSpeedBelowTransitionKt)
-                                : econDescentSpeedNow(p);
+        speed = belowTransition
+                    ? std::min(p.flapLimitedClimbSpeed(indicatedAltitude), descentSpeedBelowTransitionKt)
+                    : econDescentSpeedNow(p);
         if (indicatedAltitude < p.speed_restriction_alt_ft_ && p.speed_restriction_kt_ > 100)
             speed = std::min({speed, p.speed_restriction_kt_,
                               belowTransition ? descentSpeedBelowTransitionKt : econDescentSpeedNow(p)});

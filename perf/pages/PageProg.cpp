@@ -66,7 +66,8 @@ void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoin
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
     const double time = waypoint->estimated_.overfly_time_.m_rep;
     if (!performance_->predictionsValid())
-        writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White, Large);
+        writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White,
+                  Large);
     else if (time > 0)
         writeLine(line, Align::Right,
                   formatText("%3d  %sZ %5.1f", truncated(distanceNm), timeOfDay(time).c_str(),

@@ -44,14 +44,16 @@ void PosReport::update(bool) {
         writeLine(1, Align::Right, timeOfDay(passed->actual_.overfly_time_.m_rep) + "Z", White, Large,
                   timeColumn);
         writeLine(1, Align::Right,
-                  predicted ? formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100)) : "FL---",
+                  predicted ? formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100))
+                            : "FL---",
                   White, Large);
     }
     const Waypoint* active = route->activeWaypoint();
     if (active != nullptr) {
         writeLine(2, Align::Left, active->id(), Magenta, Large);
-        writeLine(2, Align::Right, (predicted ? timeOfDay(active->estimated_.overfly_time_.m_rep) : "----") + "Z",
-                  White, Large, timeColumn);
+        writeLine(2, Align::Right,
+                  (predicted ? timeOfDay(active->estimated_.overfly_time_.m_rep) : "----") + "Z", White,
+                  Large, timeColumn);
     }
     if (const Waypoint* next = route->nextWaypoint())
         writeLine(3, Align::Left, next->id(), White, Large);

@@ -20,7 +20,9 @@ constexpr int engineSlots = 8;
 constexpr double n2AtZeroN1 = 50.0;
 constexpr double n2PerN1 = 0.5;
 
-void setFloat(const char* name, double value) { standin::setFloat(name, static_cast<float>(value)); }
+void setFloat(const char* name, double value) {
+    standin::setFloat(name, static_cast<float>(value));
+}
 
 // The two engines' values in an array of eight, the rest 0, as the simulator sizes them.
 template <typename T, typename Value> std::vector<T> twoEngines(Value first, Value second) {
@@ -37,8 +39,9 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
     standin::setDouble("sim/flightmodel/position/latitude", state.latitudeDegrees);
     standin::setDouble("sim/flightmodel/position/longitude", state.longitudeDegrees);
     standin::setDouble("sim/flightmodel/position/elevation", state.altitudeFt * metresPerFoot);
-    for (const char* altimeter : {"sim/flightmodel/misc/h_ind", "sim/cockpit2/gauges/indicators/altitude_ft_pilot",
-                                  "sim/cockpit2/gauges/indicators/altitude_ft_copilot"})
+    for (const char* altimeter :
+         {"sim/flightmodel/misc/h_ind", "sim/cockpit2/gauges/indicators/altitude_ft_pilot",
+          "sim/cockpit2/gauges/indicators/altitude_ft_copilot"})
         setFloat(altimeter, state.altitudeFt);
     setFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot",
              std::max(0.0, state.altitudeFt - terrain_elevation_ft_));
@@ -63,7 +66,8 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
     setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", state.verticalSpeedFpm);
     setFloat("sim/weather/speed_sound_ms",
              KinematicAircraft::speedOfSoundKt(state.altitudeFt) * metresPerSecondPerKnot);
-    setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", std::max(-56.5, 15.0 - 0.0019812 * state.altitudeFt));
+    setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc",
+             std::max(-56.5, 15.0 - 0.0019812 * state.altitudeFt));
 
     const auto& n1 = state.n1Percent;
     standin::setFloatArray("sim/cockpit2/engine/indicators/N1_percent", twoEngines<float>(n1[0], n1[1]));

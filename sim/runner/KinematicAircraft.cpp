@@ -75,7 +75,8 @@ double KinematicAircraft::indicatedFromTrueKt(double trueKt, double altitudeFt) 
 }
 
 double KinematicAircraft::throttleForVerticalSpeed(double verticalSpeedFpm) {
-    return std::clamp(levelFlightThrottle + (1.0 - levelFlightThrottle) * verticalSpeedFpm / fullThrottleClimbFpm,
+    return std::clamp(levelFlightThrottle +
+                          (1.0 - levelFlightThrottle) * verticalSpeedFpm / fullThrottleClimbFpm,
                       0.0, 1.0);
 }
 
@@ -92,12 +93,15 @@ double KinematicAircraft::trueAirspeedKt() const {
     return trueFromIndicatedKt(state_.indicatedAirspeedKt, state_.altitudeFt);
 }
 
-double KinematicAircraft::machNumber() const { return trueAirspeedKt() / speedOfSoundKt(state_.altitudeFt); }
+double KinematicAircraft::machNumber() const {
+    return trueAirspeedKt() / speedOfSoundKt(state_.altitudeFt);
+}
 
 double KinematicAircraft::trueHeadingDegrees() const {
     if (state_.onGround)
         return state_.trueTrackDegrees;
-    return wrap360(state_.trueTrackDegrees + crabFor(state_.trueTrackDegrees, trueAirspeedKt(), state_.wind).headingOffTrackDegrees);
+    return wrap360(state_.trueTrackDegrees +
+                   crabFor(state_.trueTrackDegrees, trueAirspeedKt(), state_.wind).headingOffTrackDegrees);
 }
 
 double KinematicAircraft::groundSpeedKt() const {
@@ -106,7 +110,8 @@ double KinematicAircraft::groundSpeedKt() const {
     return crabFor(state_.trueTrackDegrees, trueAirspeedKt(), state_.wind).groundSpeedKt;
 }
 
-double KinematicAircraft::trackForHeading(double trueHeadingDegrees, double trueAirspeedKt, const Wind& wind) {
+double KinematicAircraft::trackForHeading(double trueHeadingDegrees, double trueAirspeedKt,
+                                          const Wind& wind) {
     // The air's velocity plus the wind's, which blows toward where it does not come from.
     const double east = trueAirspeedKt * std::sin(radians(trueHeadingDegrees)) -
                         wind.speedKt * std::sin(radians(wind.fromTrueDegrees));

@@ -36,7 +36,7 @@ struct AircraftCommands {
 struct AircraftState {
     double latitudeDegrees = 0.0;
     double longitudeDegrees = 0.0;
-    double altitudeFt = 0.0; // above sea level
+    double altitudeFt = 0.0;       // above sea level
     double trueTrackDegrees = 0.0; // over the ground; on the ground, where the nose points
     double indicatedAirspeedKt = 0.0;
     double verticalSpeedFpm = 0.0;

@@ -19,7 +19,8 @@ std::string remoteCduAnnouncement(const std::string& simulatorLog) {
     // The last start counts: an airport load restarts the server.
     const size_t at = simulatorLog.rfind(listening);
     if (at != std::string::npos)
-        return "remote CDU at http://localhost:" + lineAt(simulatorLog, at + std::string(listening).size()) + "/";
+        return "remote CDU at http://localhost:" + lineAt(simulatorLog, at + std::string(listening).size()) +
+               "/";
     const size_t problem = simulatorLog.rfind(serverProblem);
     if (problem != std::string::npos)
         return "no remote CDU: " + lineAt(simulatorLog, problem + std::string(serverProblem).size());

@@ -56,7 +56,8 @@ double Runner::trackForMagneticHeading(const AircraftState& state, double magnet
     if (state.onGround)
         return trueHeading;
     return KinematicAircraft::trackForHeading(
-        trueHeading, KinematicAircraft::trueFromIndicatedKt(state.indicatedAirspeedKt, state.altitudeFt), state.wind);
+        trueHeading, KinematicAircraft::trueFromIndicatedKt(state.indicatedAirspeedKt, state.altitudeFt),
+        state.wind);
 }
 
 // The engines settled at `throttle`: their N1 and fuel flow, nothing while they are not running.
@@ -70,7 +71,8 @@ void Runner::setEngines(AircraftState& state, double throttle) {
 void Runner::startSimulator(bool echoDebugOutput) {
     standin::Config config;
     config.aircraftPath = options_.aircraft;
-    config.systemPath = options_.systemPath.empty() ? simulatorFolderOf(options_.aircraft) : options_.systemPath;
+    config.systemPath =
+        options_.systemPath.empty() ? simulatorFolderOf(options_.aircraft) : options_.systemPath;
     config.echoDebugOutput = echoDebugOutput;
     standin::reset(config);
     loadNavaids();
@@ -90,7 +92,8 @@ void Runner::loadNavaids() const {
     if (!log_)
         return;
     if (navaids < 0)
-        *log_ << "orlavex-runner: no navaids in the simulator's table (cannot read " << options_.navaids << ")\n";
+        *log_ << "orlavex-runner: no navaids in the simulator's table (cannot read " << options_.navaids
+              << ")\n";
     else
         *log_ << "orlavex-runner: " << navaids << " navaids in the simulator's table\n";
 }
@@ -124,7 +127,8 @@ void Runner::setAutopilotDials(double magneticHeadingDegrees) const {
     standin::setFloat("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot",
                       static_cast<float>(earth::wrap360(magneticHeadingDegrees)));
     standin::setFloat("sim/cockpit2/autopilot/altitude_dial_ft", static_cast<float>(state.altitudeFt));
-    standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", static_cast<float>(state.indicatedAirspeedKt));
+    standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach",
+                      static_cast<float>(state.indicatedAirspeedKt));
     standin::setFloat("sim/cockpit/autopilot/current_altitude", static_cast<float>(state.altitudeFt));
 }
 
@@ -147,7 +151,9 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     datarefs_.publish(aircraft_, AircraftCommands{});
 }
 
-bool Runner::finished() const { return options_.frames > 0 && frames_run_ >= options_.frames; }
+bool Runner::finished() const {
+    return options_.frames > 0 && frames_run_ >= options_.frames;
+}
 
 // "sim/time/sim_speed": 0 pauses the flight model (the plugin pauses at the top of descent), more
 // than 1 speeds it up.

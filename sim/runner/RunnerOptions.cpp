@@ -34,7 +34,8 @@ bool parseCommand(const std::string& text, TimedCommand& command) {
 
 bool parsePosition(const std::string& text, RunnerOptions& options) {
     const std::size_t comma = text.find(',');
-    return comma != std::string::npos && inRange(text.substr(0, comma), -90.0, 90.0, options.latitudeDegrees) &&
+    return comma != std::string::npos &&
+           inRange(text.substr(0, comma), -90.0, 90.0, options.latitudeDegrees) &&
            inRange(text.substr(comma + 1), -180.0, 180.0, options.longitudeDegrees);
 }
 
@@ -70,32 +71,58 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
     double frames = 0.0;
     using Reader = std::function<bool(const std::string&)>;
     const std::map<std::string, Reader> readers = {
-        {"--plugin", [&](const std::string& v) { options.plugin = v; return !v.empty(); }},
-        {"--aircraft", [&](const std::string& v) { options.aircraft = v; return !v.empty(); }},
-        {"--system", [&](const std::string& v) { options.systemPath = v; return !v.empty(); }},
-        {"--pictures", [&](const std::string& v) { options.picturesFolder = v; return !v.empty(); }},
-        {"--navaids", [&](const std::string& v) { options.navaids = v; return !v.empty(); }},
-        {"--frames", [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
+        {"--plugin",
+         [&](const std::string& v) {
+             options.plugin = v;
+             return !v.empty();
+         }},
+        {"--aircraft",
+         [&](const std::string& v) {
+             options.aircraft = v;
+             return !v.empty();
+         }},
+        {"--system",
+         [&](const std::string& v) {
+             options.systemPath = v;
+             return !v.empty();
+         }},
+        {"--pictures",
+         [&](const std::string& v) {
+             options.picturesFolder = v;
+             return !v.empty();
+         }},
+        {"--navaids",
+         [&](const std::string& v) {
+             options.navaids = v;
+             return !v.empty();
+         }},
+        {"--frames",
+         [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
         {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
         {"--start", [&](const std::string& v) { return parseStart(v, options.start); }},
         {"--wind", [&](const std::string& v) { return parseWind(v, options.wind); }},
-        {"--position", [&](const std::string& v) {
+        {"--position",
+         [&](const std::string& v) {
              flightOptionGiven = options.positionGiven = true;
              return parsePosition(v, options);
          }},
-        {"--altitude", [&](const std::string& v) {
+        {"--altitude",
+         [&](const std::string& v) {
              flightOptionGiven = true;
              return inRange(v, 0.0, 45000.0, options.altitudeFt);
          }},
-        {"--heading", [&](const std::string& v) {
+        {"--heading",
+         [&](const std::string& v) {
              flightOptionGiven = true;
              return inRange(v, 0.0, 360.0, options.magneticHeadingDegrees);
          }},
-        {"--speed", [&](const std::string& v) {
+        {"--speed",
+         [&](const std::string& v) {
              flightOptionGiven = true;
              return inRange(v, 120.0, 350.0, options.indicatedAirspeedKt);
          }},
-        {"--command", [&](const std::string& v) {
+        {"--command",
+         [&](const std::string& v) {
              options.commands.emplace_back();
              return parseCommand(v, options.commands.back());
          }},

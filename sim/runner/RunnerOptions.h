@@ -24,11 +24,12 @@ struct RunnerOptions {
     std::string plugin;   // the plugin library; by default the one in the aircraft's plugin folder
     std::string aircraft; // the user aircraft's .acf file
     std::string systemPath;
-    long frames = 0; // 0: until stopped
+    long frames = 0;    // 0: until stopped
     double rate = 30.0; // flight loops per second
     bool fast = false;  // do not wait for real time between frames
     std::string picturesFolder;
-    std::string navaids; // the simulator's navaid table; by default the aircraft's navigation data's Navaids.txt
+    std::string
+        navaids; // the simulator's navaid table; by default the aircraft's navigation data's Navaids.txt
     StartKind start = StartKind::Parked;
     // Airborne start: where, how high, which way and how fast.
     double latitudeDegrees = 0.0;
@@ -37,7 +38,7 @@ struct RunnerOptions {
     double magneticHeadingDegrees = 0.0;
     double indicatedAirspeedKt = 250.0;
     bool positionGiven = false;
-    Wind wind; // the same at every height; still air by default
+    Wind wind;                          // the same at every height; still air by default
     std::vector<TimedCommand> commands; // in the order given; fired in time order
 };
 

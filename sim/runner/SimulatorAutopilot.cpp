@@ -47,9 +47,15 @@ constexpr double levelChangeSlowestClimbFpm = 500.0;
 constexpr double levelChangeSlowestDescentFpm = 1000.0;
 constexpr double levelChangeThrustFpm = 2000.0;
 
-int functionBits() { return standin::getInt(autopilotState); }
-void setFunctionBits(int bits) { standin::setInt(autopilotState, bits); }
-bool servosOn() { return standin::getInt(flightDirectorMode) == flightDirectorAndServos; }
+int functionBits() {
+    return standin::getInt(autopilotState);
+}
+void setFunctionBits(int bits) {
+    standin::setInt(autopilotState, bits);
+}
+bool servosOn() {
+    return standin::getInt(flightDirectorMode) == flightDirectorAndServos;
+}
 
 void wingsLevel(AircraftCommands& commands) {
     commands.trueTrackDegrees.reset();
@@ -66,7 +72,9 @@ void SimulatorAutopilot::attach(const KinematicAircraft& aircraft) {
     standin::setIntWriteHandler(autopilotState, [this](int bits) { toggleFunctions(bits); });
 }
 
-int SimulatorAutopilot::functions() const { return functionBits(); }
+int SimulatorAutopilot::functions() const {
+    return functionBits();
+}
 
 void SimulatorAutopilot::toggleFunctions(int bits) {
     const unsigned written = static_cast<unsigned>(bits);
@@ -125,16 +133,18 @@ bool SimulatorAutopilot::handleCommand(const std::string& name) {
         {"sim/autopilot/vertical_speed",
          [this, present] {
              if ((functionBits() & VerticalSpeed) == 0)
-                 standin::setFloat(verticalSpeedDial,
-                                   static_cast<float>(std::round(present().verticalSpeedFpm / 100.0) * 100.0));
+                 standin::setFloat(
+                     verticalSpeedDial,
+                     static_cast<float>(std::round(present().verticalSpeedFpm / 100.0) * 100.0));
              toggleFunctions(VerticalSpeed);
          }},
         {"sim/autopilot/level_change",
          [this] {
              if ((functionBits() & LevelChange) == 0)
-                 standin::setFloat(airspeedDial, static_cast<float>(standin::getInt(airspeedIsMach) != 0
-                                                                        ? aircraft_->machNumber()
-                                                                        : aircraft_->state().indicatedAirspeedKt));
+                 standin::setFloat(airspeedDial,
+                                   static_cast<float>(standin::getInt(airspeedIsMach) != 0
+                                                          ? aircraft_->machNumber()
+                                                          : aircraft_->state().indicatedAirspeedKt));
              toggleFunctions(LevelChange);
          }},
         {"sim/autopilot/autothrottle_toggle", [this] { toggleFunctions(Autothrottle); }},
@@ -175,7 +185,8 @@ void SimulatorAutopilot::captureAltitude() {
     const double error = selected - aircraft_->state().altitudeFt;
     const double verticalSpeed = aircraft_->state().verticalSpeedFpm;
     const bool closing = verticalSpeed * error > 0.0;
-    if (std::fabs(error) <= std::max(captureFeetAtLevel, closing ? std::fabs(verticalSpeed) * captureFeetPerFpm : 0.0)) {
+    if (std::fabs(error) <=
+        std::max(captureFeetAtLevel, closing ? std::fabs(verticalSpeed) * captureFeetPerFpm : 0.0)) {
         switchOn(AltitudeHold);
         holdAltitude(selected);
     }
@@ -183,14 +194,16 @@ void SimulatorAutopilot::captureAltitude() {
 
 void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
     const int setting = standin::getInt(bankLimitSetting);
-    commands.bankLimitDegrees = setting >= 1 && setting <= 6 ? 5.0 * setting : standin::steering::defaultBankLimitDegrees;
+    commands.bankLimitDegrees =
+        setting >= 1 && setting <= 6 ? 5.0 * setting : standin::steering::defaultBankLimitDegrees;
     const int state = functionBits();
     if (!servosOn()) {
         wingsLevel(commands);
     } else if ((state & NavigationEngaged) != 0) {
         if (standin::getInt(hsiSource) == hsiSourceGps && standin::getInt(gpsFlag) != 0) {
             const double course = standin::getFloat(gpsCourse) - magnetic_variation_deg_;
-            commands.trueTrackDegrees = standin::steering::trackForCourse(course, standin::getFloat(gpsDeviation));
+            commands.trueTrackDegrees =
+                standin::steering::trackForCourse(course, standin::getFloat(gpsDeviation));
         } else {
             wingsLevel(commands);
         }
@@ -198,8 +211,8 @@ void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
         // The heading dial is a heading: in a wind the aircraft goes where that heading takes it.
         const AircraftState& present = aircraft_->state();
         commands.trueTrackDegrees = KinematicAircraft::trackForHeading(
-            earth::wrap360(standin::getFloat(headingDial) - magnetic_variation_deg_), aircraft_->trueAirspeedKt(),
-            present.wind);
+            earth::wrap360(standin::getFloat(headingDial) - magnetic_variation_deg_),
+            aircraft_->trueAirspeedKt(), present.wind);
     } else if ((state & WingLeveller) != 0) {
         commands.holdBankDegrees = standin::getFloat(rollHold);
     } else {
@@ -213,18 +226,21 @@ void SimulatorAutopilot::verticalCommands(AircraftCommands& commands) const {
     if (!servosOn()) {
         commands.verticalSpeedFpm = 0.0; // hand flown, level
     } else if ((state & AltitudeHold) != 0) {
-        commands.verticalSpeedFpm = std::clamp(altitudeHoldFpmPerFoot * (standin::getFloat(heldAltitude) - present.altitudeFt),
-                                               -altitudeHoldLargestFpm, altitudeHoldLargestFpm);
+        commands.verticalSpeedFpm =
+            std::clamp(altitudeHoldFpmPerFoot * (standin::getFloat(heldAltitude) - present.altitudeFt),
+                       -altitudeHoldLargestFpm, altitudeHoldLargestFpm);
     } else if ((state & VerticalSpeed) != 0) {
         commands.verticalSpeedFpm = standin::getFloat(verticalSpeedDial);
     } else if ((state & LevelChange) != 0) {
         const double lever = levers();
         if (standin::getFloat(altitudeDial) > present.altitudeFt)
-            commands.verticalSpeedFpm = levelChangeSlowestClimbFpm +
-                                        levelChangeThrustFpm * std::max(0.0, lever - levelFlightLever) / (1.0 - levelFlightLever);
+            commands.verticalSpeedFpm =
+                levelChangeSlowestClimbFpm +
+                levelChangeThrustFpm * std::max(0.0, lever - levelFlightLever) / (1.0 - levelFlightLever);
         else
-            commands.verticalSpeedFpm = -(levelChangeSlowestDescentFpm +
-                                          levelChangeThrustFpm * std::max(0.0, levelFlightLever - lever) / levelFlightLever);
+            commands.verticalSpeedFpm =
+                -(levelChangeSlowestDescentFpm +
+                  levelChangeThrustFpm * std::max(0.0, levelFlightLever - lever) / levelFlightLever);
     } else if ((state & TakeOffGoAroundVertical) != 0) {
         commands.verticalSpeedFpm = takeOffGoAroundClimbFpm;
     } else {
@@ -247,8 +263,8 @@ void SimulatorAutopilot::speedCommands(AircraftCommands& commands) const {
 // While the throttles are overridden the engines get what the plugin writes as effective throttles.
 double SimulatorAutopilot::levers() const {
     const bool overridden = standin::getInt("sim/operation/override/override_throttles") != 0;
-    const std::vector<float> levers = standin::getFloatArray(overridden ? "sim/flightmodel/engine/ENGN_thro_use"
-                                                                        : "sim/cockpit2/engine/actuators/throttle_ratio");
+    const std::vector<float> levers = standin::getFloatArray(
+        overridden ? "sim/flightmodel/engine/ENGN_thro_use" : "sim/cockpit2/engine/actuators/throttle_ratio");
     return levers.size() >= 2 ? std::clamp((levers[0] + levers[1]) / 2.0, 0.0, 1.0) : 0.0;
 }
 
@@ -256,7 +272,8 @@ double SimulatorAutopilot::selectedAirspeedKt() const {
     const double dial = standin::getFloat(airspeedDial);
     const double altitude = aircraft_->state().altitudeFt;
     if (standin::getInt(airspeedIsMach) != 0)
-        return KinematicAircraft::indicatedFromTrueKt(dial * KinematicAircraft::speedOfSoundKt(altitude), altitude);
+        return KinematicAircraft::indicatedFromTrueKt(dial * KinematicAircraft::speedOfSoundKt(altitude),
+                                                      altitude);
     return dial;
 }
 

@@ -24,7 +24,8 @@ void SimulatorGps::update(const AircraftState& aircraft) const {
     const double course = earth::initialTrueCourseDegrees(here, there) + magnetic_variation_deg_;
     standin::setFloat("sim/cockpit/radios/gps_course_degtm", static_cast<float>(earth::wrap360(course)));
     standin::setFloat("sim/cockpit/radios/gps_hdef_dot", 0.0f);
-    standin::setFloat("sim/cockpit/radios/gps_dme_dist_m", static_cast<float>(earth::distanceNm(here, there) * metresPerNm));
+    standin::setFloat("sim/cockpit/radios/gps_dme_dist_m",
+                      static_cast<float>(earth::distanceNm(here, there) * metresPerNm));
     standin::setInt("sim/cockpit/radios/gps_fromto", flagTo);
 }
 

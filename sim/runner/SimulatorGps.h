@@ -10,7 +10,8 @@ namespace runner {
 class SimulatorGps {
 public:
     // Magnetic variation in degrees, positive west (magnetic = true + variation).
-    explicit SimulatorGps(double magneticVariationDegrees) : magnetic_variation_deg_(magneticVariationDegrees) {}
+    explicit SimulatorGps(double magneticVariationDegrees)
+        : magnetic_variation_deg_(magneticVariationDegrees) {}
 
     void update(const AircraftState& aircraft) const;
 

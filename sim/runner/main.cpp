@@ -21,8 +21,12 @@ namespace {
 std::atomic<bool> stopRequested{false};
 std::atomic<bool> picturesRequested{false};
 
-void onSignal(int) { stopRequested = true; }
-void onPictureSignal(int) { picturesRequested = true; }
+void onSignal(int) {
+    stopRequested = true;
+}
+void onPictureSignal(int) {
+    picturesRequested = true;
+}
 
 // What is shown, for a person: panel.png, the panel cropped to what the gauges drew on it, and
 // screen.png, the open windows' area. A picture with nothing in it is not written, and one left from
@@ -115,8 +119,8 @@ int main(int argc, char** argv) {
         std::cerr << "orlavex-runner: stopped after " << standin::cycleNumber() << " flight loops\n";
         if (standin::offThreadCalls() > 0) {
             std::cerr << "orlavex-runner: " << standin::offThreadCalls()
-                      << " calls into the simulator came from other threads (last: " << standin::lastOffThreadCall()
-                      << ")\n";
+                      << " calls into the simulator came from other threads (last: "
+                      << standin::lastOffThreadCall() << ")\n";
             return 1;
         }
     } catch (const std::exception& e) {

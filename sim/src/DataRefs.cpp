@@ -67,7 +67,8 @@ void loadDataRefRegistry(const std::string& path) {
         std::string name, access, defaultText, behaviour;
         int types = 0, length = 0;
         if (!(fields >> name >> types >> access >> length >> defaultText))
-            throw std::runtime_error("stand-in: bad registry line " + std::to_string(lineNumber) + " in " + path);
+            throw std::runtime_error("stand-in: bad registry line " + std::to_string(lineNumber) + " in " +
+                                     path);
         fields >> behaviour;
         DataRefEntry* e = createEntry(name, types, access == "rw", length);
         if (types & xplmType_Data) {
@@ -121,10 +122,11 @@ DataRefEntry* resolve(XPLMDataRef ref) {
     return e;
 }
 
-void storeScalar(DataRefEntry* e, double value) { e->scalar = value; }
+void storeScalar(DataRefEntry* e, double value) {
+    e->scalar = value;
+}
 
-template <typename T>
-int readArray(const std::vector<T>& source, T* out, int offset, int max) {
+template <typename T> int readArray(const std::vector<T>& source, T* out, int offset, int max) {
     if (!out)
         return static_cast<int>(source.size());
     if (offset < 0 || max <= 0 || offset >= static_cast<int>(source.size()))
@@ -134,8 +136,7 @@ int readArray(const std::vector<T>& source, T* out, int offset, int max) {
     return n;
 }
 
-template <typename T>
-void writeArray(std::vector<T>& target, const T* in, int offset, int count) {
+template <typename T> void writeArray(std::vector<T>& target, const T* in, int offset, int count) {
     if (!in || offset < 0 || count <= 0)
         return;
     int n = std::min(count, static_cast<int>(target.size()) - offset);
@@ -331,8 +332,9 @@ void XPLMSetDatab(XPLMDataRef ref, void* value, int offset, int length) {
     std::memcpy(&e->bytes[static_cast<size_t>(offset)], value, static_cast<size_t>(length));
 }
 
-XPLMDataRef XPLMRegisterDataAccessor(const char* name, XPLMDataTypeID types, int isWritable, XPLMGetDatai_f readInt,
-                                     XPLMSetDatai_f writeInt, XPLMGetDataf_f readFloat, XPLMSetDataf_f writeFloat,
+XPLMDataRef XPLMRegisterDataAccessor(const char* name, XPLMDataTypeID types, int isWritable,
+                                     XPLMGetDatai_f readInt, XPLMSetDatai_f writeInt,
+                                     XPLMGetDataf_f readFloat, XPLMSetDataf_f writeFloat,
                                      XPLMGetDatad_f readDouble, XPLMSetDatad_f writeDouble,
                                      XPLMGetDatavi_f readIntArray, XPLMSetDatavi_f writeIntArray,
                                      XPLMGetDatavf_f readFloatArray, XPLMSetDatavf_f writeFloatArray,
@@ -415,13 +417,19 @@ DataRefEntry* mustFind(const std::string& name) {
 }
 } // namespace
 
-bool hasDataRef(const std::string& name) { return findEntry(name) != nullptr; }
-int dataRefTypes(const std::string& name) { return mustFind(name)->types; }
+bool hasDataRef(const std::string& name) {
+    return findEntry(name) != nullptr;
+}
+int dataRefTypes(const std::string& name) {
+    return mustFind(name)->types;
+}
 int sharerCount(const std::string& name) {
     DataRefEntry* e = findEntry(name);
     return e ? e->sharers : 0;
 }
-bool isAccessor(const std::string& name) { return mustFind(name)->accessor; }
+bool isAccessor(const std::string& name) {
+    return mustFind(name)->accessor;
+}
 
 // Control writes bypass writability and toggle behaviour, as the simulator itself would set the value;
 // accessor datarefs go through their write accessor.
@@ -464,9 +472,15 @@ void setBytes(const std::string& name, const std::string& bytes) {
     e->bytes = bytes;
     e->length = static_cast<int>(bytes.size());
 }
-int getInt(const std::string& name) { return XPLMGetDatai(mustFind(name)); }
-float getFloat(const std::string& name) { return XPLMGetDataf(mustFind(name)); }
-double getDouble(const std::string& name) { return XPLMGetDatad(mustFind(name)); }
+int getInt(const std::string& name) {
+    return XPLMGetDatai(mustFind(name));
+}
+float getFloat(const std::string& name) {
+    return XPLMGetDataf(mustFind(name));
+}
+double getDouble(const std::string& name) {
+    return XPLMGetDatad(mustFind(name));
+}
 std::vector<int> getIntArray(const std::string& name) {
     DataRefEntry* e = mustFind(name);
     std::vector<int> v(static_cast<size_t>(std::max(0, XPLMGetDatavi(e, nullptr, 0, 0))));

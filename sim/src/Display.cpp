@@ -45,7 +45,9 @@ void resetDisplay() {
     resetGraphicsState();
 }
 
-void recordDrawnString(const DrawnString& text) { display().strings.push_back(text); }
+void recordDrawnString(const DrawnString& text) {
+    display().strings.push_back(text);
+}
 
 static Window* liveWindow(XPLMWindowID id) {
     for (auto& w : display().windows)
@@ -62,7 +64,8 @@ namespace {
 
 void compactDrawCallbacks() {
     auto& list = display().drawCallbacks;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const DrawCallback& c) { return c.removed; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const DrawCallback& c) { return c.removed; }),
+               list.end());
 }
 
 std::string describe(XPLMDrawingPhase phase, int before) {
@@ -134,7 +137,8 @@ using namespace standin::detail;
 
 extern "C" {
 
-int XPLMRegisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phase, int wantsBefore, void* refcon) {
+int XPLMRegisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phase, int wantsBefore,
+                             void* refcon) {
     STANDIN_CHECK_THREAD();
     if (!callback)
         return 0;
@@ -142,7 +146,8 @@ int XPLMRegisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phase
     return 1;
 }
 
-int XPLMUnregisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phase, int wantsBefore, void* refcon) {
+int XPLMUnregisterDrawCallback(XPLMDrawCallback_f callback, XPLMDrawingPhase phase, int wantsBefore,
+                               void* refcon) {
     STANDIN_CHECK_THREAD();
     for (DrawCallback& c : display().drawCallbacks)
         if (!c.removed && c.callback == callback && c.phase == phase && c.before == (wantsBefore ? 1 : 0) &&
@@ -179,7 +184,8 @@ void XPLMDestroyWindow(XPLMWindowID window) {
 void XPLMGetWindowGeometry(XPLMWindowID window, int* left, int* top, int* right, int* bottom) {
     STANDIN_CHECK_THREAD();
     if (Window* w = liveWindow(window))
-        copyRectangle(w->params.left, w->params.top, w->params.right, w->params.bottom, left, top, right, bottom);
+        copyRectangle(w->params.left, w->params.top, w->params.right, w->params.bottom, left, top, right,
+                      bottom);
 }
 
 void XPLMSetWindowGeometry(XPLMWindowID window, int left, int top, int right, int bottom) {
@@ -232,7 +238,9 @@ int XPLMHasKeyboardFocus(XPLMWindowID window) {
 
 namespace standin {
 
-std::vector<DrawnString> drawnStrings() { return display().strings; }
+std::vector<DrawnString> drawnStrings() {
+    return display().strings;
+}
 
 std::vector<WindowInfo> liveWindows() {
     std::vector<WindowInfo> list;
@@ -246,10 +254,12 @@ std::vector<WindowInfo> liveWindows() {
 
 size_t drawCallbackCount() {
     return static_cast<size_t>(std::count_if(display().drawCallbacks.begin(), display().drawCallbacks.end(),
-                                              [](const DrawCallback& c) { return !c.removed; }));
+                                             [](const DrawCallback& c) { return !c.removed; }));
 }
 
-void* keyboardFocus() { return display().focus; }
+void* keyboardFocus() {
+    return display().focus;
+}
 
 bool press(int x, int y) {
     auto& windows = display().windows;

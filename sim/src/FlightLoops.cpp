@@ -80,7 +80,8 @@ void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f callback, void* refcon) {
         loop->removed = true;
 }
 
-void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f callback, float interval, int relativeToNow, void* refcon) {
+void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f callback, float interval, int relativeToNow,
+                                       void* refcon) {
     STANDIN_CHECK_THREAD();
     if (FlightLoop* loop = findLoop(callback, refcon)) {
         if (!relativeToNow)
@@ -116,14 +117,22 @@ void step(int frames, float dt) {
     }
 }
 
-void setDrawCallsPerFrame(int calls) { state().drawCallsPerFrame = calls; }
+void setDrawCallsPerFrame(int calls) {
+    state().drawCallsPerFrame = calls;
+}
 void setFramesPerDraw(int frames) {
     state().framesPerDraw = std::max(1, frames);
     state().framesSinceDraw = 0;
 }
-int framesPerDraw() { return state().framesPerDraw; }
-float elapsedTime() { return static_cast<float>(state().time); }
-int cycleNumber() { return static_cast<int>(state().cycle); }
+int framesPerDraw() {
+    return state().framesPerDraw;
+}
+float elapsedTime() {
+    return static_cast<float>(state().time);
+}
+int cycleNumber() {
+    return static_cast<int>(state().cycle);
+}
 
 std::vector<float> flightLoopIntervals() {
     std::vector<float> intervals;

@@ -81,7 +81,8 @@ void createFrameBuffer(FrameBuffer& buffer, int width, int height) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     auto keep = [&](GLint previous) {
-        return replaced && static_cast<GLuint>(previous) == replaced ? buffer.framebuffer : static_cast<GLuint>(previous);
+        return replaced && static_cast<GLuint>(previous) == replaced ? buffer.framebuffer
+                                                                     : static_cast<GLuint>(previous);
     };
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep(previousDraw));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keep(previousRead));
@@ -138,7 +139,9 @@ void setMatrixDepth(GLenum mode, GLint depth) {
 
 } // namespace
 
-bool graphicsUp() { return graphics().up; }
+bool graphicsUp() {
+    return graphics().up;
+}
 
 void startFrameBuffers() {
     for (DrawTarget target : {DrawTarget::Panel, DrawTarget::Screen}) {
@@ -197,7 +200,8 @@ void checkAfterCallback(const GlSnapshot& before, const std::string& what) {
         if (changed)
             problems.push_back(std::string(name) + " changed");
     };
-    differs(after.drawFramebuffer != before.drawFramebuffer || after.readFramebuffer != before.readFramebuffer,
+    differs(after.drawFramebuffer != before.drawFramebuffer ||
+                after.readFramebuffer != before.readFramebuffer,
             "frame-buffer binding");
     differs(after.viewport[0] != before.viewport[0] || after.viewport[1] != before.viewport[1] ||
                 after.viewport[2] != before.viewport[2] || after.viewport[3] != before.viewport[3],
@@ -266,7 +270,9 @@ void resetGraphicsState() {
     }
 }
 
-void recordTextureNumber(int texture) { graphics().textures.push_back(texture); }
+void recordTextureNumber(int texture) {
+    graphics().textures.push_back(texture);
+}
 
 } // namespace standin::detail
 
@@ -316,10 +322,16 @@ void initGraphics() {
     resetGraphicsState();
 }
 
-bool graphicsAvailable() { return graphicsUp(); }
+bool graphicsAvailable() {
+    return graphicsUp();
+}
 
-int graphicsStateViolations() { return graphics().violations; }
-std::string lastGraphicsStateViolation() { return graphics().lastViolation; }
+int graphicsStateViolations() {
+    return graphics().violations;
+}
+std::string lastGraphicsStateViolation() {
+    return graphics().lastViolation;
+}
 
 std::vector<int> liveTextures() {
     std::vector<int> live;
@@ -338,6 +350,8 @@ std::vector<int> liveTextures() {
 // clang 14's leak checker crashes now and then ("Tracer caught signal 11") at the exit of a process
 // that loaded the OpenGL driver, with no leak of ours involved: such a process is not leak-checked at
 // its exit; every other process is. The address and undefined-behaviour checks stay on in all.
-extern "C" int __lsan_is_turned_off() { return standin::detail::driverLoaded ? 1 : 0; }
+extern "C" int __lsan_is_turned_off() {
+    return standin::detail::driverLoaded ? 1 : 0;
+}
 #endif
 #endif

@@ -17,15 +17,17 @@ void copyText(char* out, const std::string& text, size_t size) {
     std::strncpy(out, text.c_str(), size);
     out[size - 1] = '\0';
 }
-bool validEntry(int index) { return index >= 0 && index < static_cast<int>(state().fmsEntries.size()); }
+bool validEntry(int index) {
+    return index >= 0 && index < static_cast<int>(state().fmsEntries.size());
+}
 } // namespace
 
 extern "C" {
 
 // The simulator's rule: with a position the nearest match wins (great-circle distance); without one
 // the last match in the table does.
-XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* lat, float* lon, int* frequency,
-                          XPLMNavType type) {
+XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* lat, float* lon,
+                          int* frequency, XPLMNavType type) {
     STANDIN_CHECK_THREAD();
     const auto& navaids = state().navaids;
     const bool byPosition = lat && lon;
@@ -156,10 +158,17 @@ int addNavaid(const NavaidRecord& record) {
 }
 
 FmsEntry fmsEntry(int index) {
-    return validEntry(index) ? state().fmsEntries[static_cast<size_t>(index)] : FmsEntry{false, 0, "", -1, 0, 0, 0};
+    return validEntry(index) ? state().fmsEntries[static_cast<size_t>(index)]
+                             : FmsEntry{false, 0, "", -1, 0, 0, 0};
 }
-int displayedFmsEntry() { return state().displayedFmsEntry; }
-size_t navaidCount() { return state().navaids.size(); }
-int destinationFmsEntry() { return state().destinationFmsEntry; }
+int displayedFmsEntry() {
+    return state().displayedFmsEntry;
+}
+size_t navaidCount() {
+    return state().navaids.size();
+}
+int destinationFmsEntry() {
+    return state().destinationFmsEntry;
+}
 
 } // namespace standin

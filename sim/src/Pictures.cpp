@@ -62,8 +62,12 @@ Picture readFramebuffer(DrawTarget target) {
 
 } // namespace
 
-Picture readScreen() { return readFramebuffer(DrawTarget::Screen); }
-Picture readPanel() { return readFramebuffer(DrawTarget::Panel); }
+Picture readScreen() {
+    return readFramebuffer(DrawTarget::Screen);
+}
+Picture readPanel() {
+    return readFramebuffer(DrawTarget::Panel);
+}
 
 Picture crop(const Picture& picture, int left, int bottom, int right, int top) {
     left = std::max(left, 0);
@@ -179,12 +183,14 @@ bool writePng(const std::string& path, const Picture& picture) {
     volatile bool written = false; // survives libpng's longjmp
     if (info && !setjmp(png_jmpbuf(png))) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+                     static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         // PNG rows run top-down, OpenGL's bottom-up.
         for (int row = picture.height - 1; row >= 0; --row)
-            png_write_row(png, picture.rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(picture.width) * 4);
+            png_write_row(png, picture.rgba.data() +
+                                   static_cast<size_t>(row) * static_cast<size_t>(picture.width) * 4);
         png_write_end(png, nullptr);
         written = true;
     }

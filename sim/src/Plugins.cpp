@@ -43,14 +43,15 @@ XPLMPluginID XPLMFindPluginBySignature(const char* signature) {
 void XPLMSendMessageToPlugin(XPLMPluginID plugin, int message, void* parameter) {
     STANDIN_CHECK_THREAD();
     // Messages to plugins of the stand-in are recorded; their parameter is taken as text.
-    state().messages.push_back(
-        standin::PluginMessage{plugin, message, parameter ? std::string(static_cast<const char*>(parameter)) : ""});
+    state().messages.push_back(standin::PluginMessage{
+        plugin, message, parameter ? std::string(static_cast<const char*>(parameter)) : ""});
 }
 
 void XPLMGetNthAircraftModel(int index, char* outFileName, char* outPath) {
     STANDIN_CHECK_THREAD();
     std::string path = index == 0 ? state().config.aircraftPath : std::string();
-    std::string file = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string file =
+        path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (outFileName) {
         std::strncpy(outFileName, file.c_str(), 256);
         outFileName[255] = '\0';
@@ -133,6 +134,8 @@ int addFakePlugin(const std::string& signature) {
     return id;
 }
 
-std::vector<PluginMessage> sentMessages() { return state().messages; }
+std::vector<PluginMessage> sentMessages() {
+    return state().messages;
+}
 
 } // namespace standin

@@ -67,9 +67,13 @@ void reset(const Config& config) {
                                                : config.commandFile);
 }
 
-const Config& config() { return state().config; }
+const Config& config() {
+    return state().config;
+}
 
-int offThreadCalls() { return state().offThreadCalls.load(); }
+int offThreadCalls() {
+    return state().offThreadCalls.load();
+}
 std::string lastOffThreadCall() {
     std::lock_guard<std::mutex> lock(state().offThreadMutex);
     return state().lastOffThreadCall;

@@ -25,11 +25,11 @@ struct DataRefEntry {
     std::vector<int> ints;
     std::vector<float> floats;
     std::string bytes;
-    bool toggleBits = false;     // writes toggle the bits they set (autopilot state), on the next frame
-    int pendingToggles = 0;      // bits the plugin asked to toggle since the last frame began
+    bool toggleBits = false;       // writes toggle the bits they set (autopilot state), on the next frame
+    int pendingToggles = 0;        // bits the plugin asked to toggle since the last frame began
     DataRefEntry* alias = nullptr; // reads and writes go to another dataref
     std::function<void(int)> intWriteHandler; // the simulator acts on plugin writes itself
-    bool live = true;            // false once the last sharer or accessor left
+    bool live = true;                         // false once the last sharer or accessor left
     int sharers = 0;
     bool accessor = false;
     // accessor callbacks
@@ -52,10 +52,10 @@ struct DataRefEntry {
 struct FlightLoop {
     XPLMFlightLoop_f callback;
     void* refcon;
-    float interval = 0;        // as last asked
-    double dueTime = 0;        // positive intervals: simulated time when due
-    long dueCycle = 0;         // negative intervals: cycle number when due
-    double lastCallTime = 0;   // simulated time of the last call (or of the registration)
+    float interval = 0;      // as last asked
+    double dueTime = 0;      // positive intervals: simulated time when due
+    long dueCycle = 0;       // negative intervals: cycle number when due
+    double lastCallTime = 0; // simulated time of the last call (or of the registration)
     bool removed = false;
 };
 

@@ -138,7 +138,8 @@ void XPLMCommandOnce(XPLMCommandRef command) {
     XPLMCommandEnd(command);
 }
 
-void XPLMRegisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f handler, int before, void* refcon) {
+void XPLMRegisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f handler, int before,
+                                void* refcon) {
     STANDIN_CHECK_THREAD();
     if (auto* c = static_cast<Command*>(command); c && handler)
         c->handlers.push_back(CommandHandler{handler, before, refcon});
@@ -162,10 +163,16 @@ void XPLMUnregisterCommandHandler(XPLMCommandRef command, XPLMCommandCallback_f 
 
 namespace standin {
 
-std::string debugOutput() { return state().debugOutput; }
-void clearDebugOutput() { state().debugOutput.clear(); }
+std::string debugOutput() {
+    return state().debugOutput;
+}
+void clearDebugOutput() {
+    state().debugOutput.clear();
+}
 
-bool hasCommand(const std::string& name) { return findCommandEntry(name) != nullptr; }
+bool hasCommand(const std::string& name) {
+    return findCommandEntry(name) != nullptr;
+}
 
 static Command* mustFindCommand(const std::string& name) {
     Command* c = findCommandEntry(name);
@@ -174,10 +181,20 @@ static Command* mustFindCommand(const std::string& name) {
     return c;
 }
 
-void commandBegin(const std::string& name) { XPLMCommandBegin(mustFindCommand(name)); }
-void commandEnd(const std::string& name) { XPLMCommandEnd(mustFindCommand(name)); }
-void commandOnce(const std::string& name) { XPLMCommandOnce(mustFindCommand(name)); }
-size_t commandHandlerCount(const std::string& name) { return mustFindCommand(name)->handlers.size(); }
-int commandReachedSimulator(const std::string& name) { return mustFindCommand(name)->reachedSimulator; }
+void commandBegin(const std::string& name) {
+    XPLMCommandBegin(mustFindCommand(name));
+}
+void commandEnd(const std::string& name) {
+    XPLMCommandEnd(mustFindCommand(name));
+}
+void commandOnce(const std::string& name) {
+    XPLMCommandOnce(mustFindCommand(name));
+}
+size_t commandHandlerCount(const std::string& name) {
+    return mustFindCommand(name)->handlers.size();
+}
+int commandReachedSimulator(const std::string& name) {
+    return mustFindCommand(name)->reachedSimulator;
+}
 
 } // namespace standin

@@ -27,8 +27,8 @@ void destroy(Widget* w, bool children) {
 
 extern "C" {
 
-XPWidgetID XPCreateWidget(int left, int top, int right, int bottom, int visible, const char* descriptor, int isRoot,
-                          XPWidgetID container, XPWidgetClass widgetClass) {
+XPWidgetID XPCreateWidget(int left, int top, int right, int bottom, int visible, const char* descriptor,
+                          int isRoot, XPWidgetID container, XPWidgetClass widgetClass) {
     STANDIN_CHECK_THREAD();
     auto w = std::make_unique<Widget>();
     w->left = left;
@@ -108,8 +108,8 @@ std::vector<WidgetInfo> liveWidgets() {
     std::vector<WidgetInfo> result;
     for (auto& w : state().widgets)
         if (w->live)
-            result.push_back(WidgetInfo{w.get(), w->left, w->top, w->right, w->bottom, w->visible, w->descriptor,
-                                        w->widgetClass});
+            result.push_back(WidgetInfo{w.get(), w->left, w->top, w->right, w->bottom, w->visible,
+                                        w->descriptor, w->widgetClass});
     return result;
 }
 
@@ -124,6 +124,8 @@ bool pressCloseBox(void* widget) {
     return false;
 }
 
-int doubleDestroyCount() { return state().doubleDestroys; }
+int doubleDestroyCount() {
+    return state().doubleDestroys;
+}
 
 } // namespace standin

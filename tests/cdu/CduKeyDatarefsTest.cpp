@@ -1,6 +1,6 @@
 // The CDU key datarefs: names, momentary presses, the poll order and the remote keys.
-#include "RecordingCdu.h"
 #include "cdu/CduKeyDatarefs.h"
+#include "RecordingCdu.h"
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/SimTest.h"
 
@@ -20,24 +20,28 @@ namespace {
 
 // Written out here rather than taken from the code, so that a wrong name or order shows.
 const std::vector<std::string> keysInBuildOrder = {
-    "LLSK1", "LLSK2", "LLSK3", "LLSK4",    "LLSK5",     "LLSK6",     "RLSK1",     "RLSK2",    "RLSK3", "RLSK4",
-    "RLSK5", "RLSK6", "A",     "B",        "C",         "D",         "E",         "F",        "G",     "H",
-    "I",     "J",     "K",     "L",        "M",         "N",         "O",         "P",        "Q",     "R",
-    "S",     "T",     "U",     "V",        "W",         "X",         "Y",         "Z",        "1",     "2",
-    "3",     "4",     "5",     "6",        "7",         "8",         "9",         "0",        "space", "delete",
-    "slash", "clear", "point", "plusminus", "mcdu_menu", "next_page", "init_ref",  "rte",      "dep_arr", "altn",
-    "vnav",  "fix",   "legs",  "hold",     "fmc_comm",  "prog",      "exec",      "nav_rad",  "prev_page"};
+    "LLSK1",     "LLSK2",     "LLSK3",    "LLSK4", "LLSK5",   "LLSK6",    "RLSK1", "RLSK2", "RLSK3",
+    "RLSK4",     "RLSK5",     "RLSK6",    "A",     "B",       "C",        "D",     "E",     "F",
+    "G",         "H",         "I",        "J",     "K",       "L",        "M",     "N",     "O",
+    "P",         "Q",         "R",        "S",     "T",       "U",        "V",     "W",     "X",
+    "Y",         "Z",         "1",        "2",     "3",       "4",        "5",     "6",     "7",
+    "8",         "9",         "0",        "space", "delete",  "slash",    "clear", "point", "plusminus",
+    "mcdu_menu", "next_page", "init_ref", "rte",   "dep_arr", "altn",     "vnav",  "fix",   "legs",
+    "hold",      "fmc_comm",  "prog",     "exec",  "nav_rad", "prev_page"};
 
 const std::vector<std::string> keysInPollOrder = {
-    "1",     "2",     "3",     "4",     "5",     "6",         "7",         "8",         "9",        "0",
-    "LLSK1", "LLSK2", "LLSK3", "LLSK4", "LLSK5", "LLSK6",     "RLSK1",     "RLSK2",     "RLSK3",    "RLSK4",
-    "RLSK5", "RLSK6", "A",     "B",     "C",     "D",         "E",         "F",         "G",        "H",
-    "I",     "J",     "K",     "L",     "M",     "N",         "O",         "P",         "Q",        "R",
-    "S",     "T",     "U",     "V",     "W",     "X",         "Y",         "Z",         "space",    "delete",
-    "clear", "slash", "point", "plusminus", "mcdu_menu", "next_page", "init_ref", "rte", "dep_arr", "altn",
-    "vnav",  "fix",   "legs",  "hold",  "fmc_comm", "prog",   "exec",      "nav_rad",   "prev_page"};
+    "1",         "2",         "3",        "4",     "5",       "6",        "7",     "8",     "9",
+    "0",         "LLSK1",     "LLSK2",    "LLSK3", "LLSK4",   "LLSK5",    "LLSK6", "RLSK1", "RLSK2",
+    "RLSK3",     "RLSK4",     "RLSK5",    "RLSK6", "A",       "B",        "C",     "D",     "E",
+    "F",         "G",         "H",        "I",     "J",       "K",        "L",     "M",     "N",
+    "O",         "P",         "Q",        "R",     "S",       "T",        "U",     "V",     "W",
+    "X",         "Y",         "Z",        "space", "delete",  "clear",    "slash", "point", "plusminus",
+    "mcdu_menu", "next_page", "init_ref", "rte",   "dep_arr", "altn",     "vnav",  "fix",   "legs",
+    "hold",      "fmc_comm",  "prog",     "exec",  "nav_rad", "prev_page"};
 
-std::string dataref(const std::string& key) { return "Orlavex/CDU/" + key; }
+std::string dataref(const std::string& key) {
+    return "Orlavex/CDU/" + key;
+}
 
 // What one press of the key reaches: the manager's operation, or the page's line key.
 std::string expectedEvent(const std::string& key) {
@@ -135,9 +139,11 @@ TEST_F(CduKeyDatarefsTest, ReleasedValueIsWhatTheOwnerReadsBackNotZero) {
         int position = 2;
     } execSwitch;
     XPLMDataRef owned = XPLMRegisterDataAccessor(
-        dataref("exec").c_str(), xplmType_Int, 1, [](void* refcon) { return static_cast<Switch*>(refcon)->position; },
-        [](void* refcon, int value) { static_cast<Switch*>(refcon)->position = value == 0 ? 1 : value; }, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &execSwitch, &execSwitch);
+        dataref("exec").c_str(), xplmType_Int, 1,
+        [](void* refcon) { return static_cast<Switch*>(refcon)->position; },
+        [](void* refcon, int value) { static_cast<Switch*>(refcon)->position = value == 0 ? 1 : value; },
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &execSwitch,
+        &execSwitch);
     {
         CduKeyDatarefs keys;
         EXPECT_EQ(execSwitch.position, 1);
@@ -175,8 +181,8 @@ TEST_F(CduKeyDatarefsTest, AnyValueOtherThanReleasedIsOnePress) {
         std::vector<int> writes;
         std::string scratchpad;
     };
-    for (const Case& c : {Case{{1}, "A"}, Case{{5}, "A"}, Case{{-1}, "A"}, Case{{0}, ""}, Case{{1, 2, 7}, "A"},
-                          Case{{1, 0}, ""}}) {
+    for (const Case& c : {Case{{1}, "A"}, Case{{5}, "A"}, Case{{-1}, "A"}, Case{{0}, ""},
+                          Case{{1, 2, 7}, "A"}, Case{{1, 0}, ""}}) {
         manager_.setScratchpad("");
         for (int value : c.writes)
             standin::setInt(dataref("A"), value);
@@ -300,7 +306,8 @@ TEST_F(CduKeyDatarefsTest, AKeyWhoseHandlerThrowsIsReleasedAndTheOthersStillRun)
     manager_.events.clear();
     keys.poll(manager_);
     EXPECT_TRUE(manager_.events.empty()) << "the failed key must not press again";
-    EXPECT_NE(capture.err().find("CDU key LLSK1 failed: No active route"), std::string::npos) << capture.err();
+    EXPECT_NE(capture.err().find("CDU key LLSK1 failed: No active route"), std::string::npos)
+        << capture.err();
 }
 
 TEST_F(CduKeyDatarefsTest, KeysWithoutACurrentPageDoNothing) {

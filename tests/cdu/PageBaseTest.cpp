@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+using cdutest::RecordingManager;
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::PageBase;
 using Corvane::CDU::PageManager;
 using Corvane::CDU::TextSize;
-using cdutest::RecordingManager;
 using testkit::cduRow;
 using testkit::cduRowText;
 
@@ -24,7 +24,9 @@ struct WriterCase {
     std::string expected;
 };
 
-void PrintTo(const WriterCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const WriterCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr Colour white = Colour::White;
 constexpr TextSize large = TextSize::Large;
@@ -39,7 +41,8 @@ TEST_P(PageWriters, WriteTheirRowAndColumns) {
     PageBase page(&manager);
     GetParam().write(page);
     for (unsigned row = 0; row < PageManager::rowCount; ++row)
-        EXPECT_EQ(cduRowText(manager, row), row == GetParam().row ? GetParam().expected : std::string(24, ' '))
+        EXPECT_EQ(cduRowText(manager, row),
+                  row == GetParam().row ? GetParam().expected : std::string(24, ' '))
             << "row " << row;
 }
 

@@ -64,7 +64,9 @@ struct PlacementCase {
     std::string expected; // the row after the write over a row of dots
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WriteTextPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -187,8 +189,8 @@ TEST(PageManager, WriteScratchpadBlanksTheRestOfRowThirteen) {
     PageManager manager;
     manager.writeText(13, Align::Left, std::string(24, 'Z'), Colour::Red, TextSize::Small, 0, 0);
     manager.writeScratchpad("AB", Align::Left, Colour::White, TextSize::Large, 0);
-    EXPECT_EQ(cduRow(manager, 13), (testkit::CduRow{"AB                      ", std::string(24, '7'),
-                                                    std::string(24, '0')}));
+    EXPECT_EQ(cduRow(manager, 13),
+              (testkit::CduRow{"AB                      ", std::string(24, '7'), std::string(24, '0')}));
 }
 
 struct ScratchpadKeyCase {
@@ -197,7 +199,9 @@ struct ScratchpadKeyCase {
     std::string after;
 };
 
-void PrintTo(const ScratchpadKeyCase& c, std::ostream* out) { *out << '"' << c.before << "\" -> \"" << c.after << '"'; }
+void PrintTo(const ScratchpadKeyCase& c, std::ostream* out) {
+    *out << '"' << c.before << "\" -> \"" << c.after << '"';
+}
 
 std::string caseNumber(const ::testing::TestParamInfo<ScratchpadKeyCase>& info) {
     return "Case" + std::to_string(info.index);
@@ -224,12 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScratchpadKeyCase{plusMinus, "+-", "++"}),
     caseNumber);
 
-INSTANTIATE_TEST_SUITE_P(Clear, ScratchpadKey,
-                         ::testing::Values(ScratchpadKeyCase{clear, "DELETE", ""}, ScratchpadKeyCase{clear, "ABC", "AB"},
-                                           ScratchpadKeyCase{clear, "", ""},
-                                           ScratchpadKeyCase{clear, "DELETE1", "DELETE"},
-                                           ScratchpadKeyCase{clear, "DELET", "DELE"}, ScratchpadKeyCase{clear, "X", ""}),
-                         caseNumber);
+INSTANTIATE_TEST_SUITE_P(
+    Clear, ScratchpadKey,
+    ::testing::Values(ScratchpadKeyCase{clear, "DELETE", ""}, ScratchpadKeyCase{clear, "ABC", "AB"},
+                      ScratchpadKeyCase{clear, "", ""}, ScratchpadKeyCase{clear, "DELETE1", "DELETE"},
+                      ScratchpadKeyCase{clear, "DELET", "DELE"}, ScratchpadKeyCase{clear, "X", ""}),
+    caseNumber);
 
 TEST(PageManager, MessagesStackAndEachNeedsItsOwnClear) {
     PageManager manager;
@@ -304,8 +308,9 @@ TEST(PageManager, LineKeysAndUpdateReachTheCurrentPageOnly) {
     manager.pressRLSK4();
     manager.pressRLSK5();
     manager.pressRLSK6();
-    EXPECT_EQ(events, (std::vector<std::string>{"update:false", "LLSK1", "LLSK2", "LLSK3", "LLSK4", "LLSK5", "LLSK6",
-                                                "RLSK1", "RLSK2", "RLSK3", "RLSK4", "RLSK5", "RLSK6"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"update:false", "LLSK1", "LLSK2", "LLSK3", "LLSK4", "LLSK5", "LLSK6",
+                                        "RLSK1", "RLSK2", "RLSK3", "RLSK4", "RLSK5", "RLSK6"}));
 }
 
 TEST(PageManager, BaseLeavesNextPageAndMenuToTheProductManager) {

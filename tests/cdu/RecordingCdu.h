@@ -57,7 +57,8 @@ public:
 // A page that records its calls into a list the test owns.
 class RecordingPage : public PageBase {
 public:
-    RecordingPage(PageManager* manager, std::vector<std::string>& events) : PageBase(manager), events_(events) {}
+    RecordingPage(PageManager* manager, std::vector<std::string>& events)
+        : PageBase(manager), events_(events) {}
 
     void enter() override { events_.push_back("enter"); }
     void update(bool entering) override { events_.push_back(entering ? "update:true" : "update:false"); }

@@ -66,18 +66,15 @@ TEST(ScreenHtml, SmallGridRendersRowByRowColumnByColumn) {
     manager.writeText(14, Align::Left, "?\x1d", Colour::Magenta, TextSize::Small, 0, 0);
     manager.writeText(15, Align::Right, "Z", Colour::Green, TextSize::Large, 0, 0);
 
-    const std::string expected = cellHtml("rgb(100,239,241);", small, "R00C00", "b") +
-                                 cellHtml("white;", large, "R03C07", "A") + cellHtml("white;", large, "R03C09", "B") +
-                                 cellHtml("rgb(255,127,0);", large, "R05C22", "&deg;") +
-                                 cellHtml("rgb(255,127,0);", large, "R05C23", "&deg;") +
-                                 cellHtml("red;", small, "R06C00", "R") + cellHtml("yellow;", small, "R06C01", "Y") +
-                                 cellHtml("green;", small, "R06C02", "G") +
-                                 cellHtml("rgb(255,0,255);", small, "R06C03", "M") +
-                                 cellHtml("black;", small, "R06C04", "K") + cellHtml("white;", large, "R13C00", "O") +
-                                 cellHtml("white;", large, "R13C01", "K") +
-                                 cellHtml("rgb(255,0,255);", small, "R14C00", "&#9744;") +
-                                 cellHtml("rgb(255,0,255);", small, "R14C01", "&#9744;") +
-                                 cellHtml("green;", large, "R15C23", "Z");
+    const std::string expected =
+        cellHtml("rgb(100,239,241);", small, "R00C00", "b") + cellHtml("white;", large, "R03C07", "A") +
+        cellHtml("white;", large, "R03C09", "B") + cellHtml("rgb(255,127,0);", large, "R05C22", "&deg;") +
+        cellHtml("rgb(255,127,0);", large, "R05C23", "&deg;") + cellHtml("red;", small, "R06C00", "R") +
+        cellHtml("yellow;", small, "R06C01", "Y") + cellHtml("green;", small, "R06C02", "G") +
+        cellHtml("rgb(255,0,255);", small, "R06C03", "M") + cellHtml("black;", small, "R06C04", "K") +
+        cellHtml("white;", large, "R13C00", "O") + cellHtml("white;", large, "R13C01", "K") +
+        cellHtml("rgb(255,0,255);", small, "R14C00", "&#9744;") +
+        cellHtml("rgb(255,0,255);", small, "R14C01", "&#9744;") + cellHtml("green;", large, "R15C23", "Z");
     EXPECT_EQ(manager.renderHtml(), expected);
     EXPECT_EQ(cellHtml("white;", large, "R03C07", "A"),
               "<div style=\"color:white;font-family:monospace; font-size:18px;\" id=\"R03C07\">A</div>\n");
@@ -90,9 +87,10 @@ TEST(ScreenHtml, MarkupInTextIsEscaped) {
     manager.setScratchpad("<script>");
     const std::string html = manager.renderHtml();
 
-    EXPECT_EQ(contents(html), (std::vector<std::string>{"&lt;", "b", "&gt;", "&quot;", "x", "&quot;", "&amp;",
-                                                        "&#39;", "y", "&#39;", "&lt;", "/", "b", "&gt;", "&lt;", "s",
-                                                        "c", "r", "i", "p", "t", "&gt;"}));
+    EXPECT_EQ(contents(html),
+              (std::vector<std::string>{"&lt;", "b",     "&gt;", "&quot;", "x", "&quot;", "&amp;", "&#39;",
+                                        "y",    "&#39;", "&lt;", "/",      "b", "&gt;",   "&lt;",  "s",
+                                        "c",    "r",     "i",    "p",      "t", "&gt;"}));
     const std::regex element(R"(<div style="color:[a-z0-9(),;]*font-family:monospace; font-size:1[48]px;" )"
                              R"(id="R\d\dC\d\d">[^<>"']*</div>)");
     for (const std::string& line : lines(html))

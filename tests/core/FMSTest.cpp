@@ -28,17 +28,17 @@ TEST(NavDataCurrencyTest, MonthsAreNumbersOrEnglishNamesInAnyCase) {
 
 TEST(NavDataCurrencyTest, DatesThatCannotBeMadeRaise) {
     const CycleDate valid{1, "JAN", 2026};
-    EXPECT_ANY_THROW(navDataOutOfDate({0, "", 0}, valid, 2026, 7, 1));           // no cycle file
-    EXPECT_ANY_THROW(navDataOutOfDate({29, "FEB", 2026}, valid, 2026, 7, 1));    // not a leap year
+    EXPECT_ANY_THROW(navDataOutOfDate({0, "", 0}, valid, 2026, 7, 1));        // no cycle file
+    EXPECT_ANY_THROW(navDataOutOfDate({29, "FEB", 2026}, valid, 2026, 7, 1)); // not a leap year
     EXPECT_ANY_THROW(navDataOutOfDate({1, "XYZ", 2026}, valid, 2026, 7, 1));
-    EXPECT_ANY_THROW(navDataOutOfDate(valid, {31, "DEC", 2026}, 2026, 0, 1));     // simulator month 0
+    EXPECT_ANY_THROW(navDataOutOfDate(valid, {31, "DEC", 2026}, 2026, 0, 1)); // simulator month 0
 }
 
 class FmsLifeTest : public coretest::FmsTest {
 protected:
     void writeCycle(const std::string& validity) {
-        aircraft_.write("navdata/cycle_info.txt", "AIRAC cycle    : 2612\nVersion        : 1\nValid (from/to): " +
-                                                      validity + "\n");
+        aircraft_.write("navdata/cycle_info.txt",
+                        "AIRAC cycle    : 2612\nVersion        : 1\nValid (from/to): " + validity + "\n");
     }
     static int thisYear() { return localYear(); }
 };
@@ -84,7 +84,8 @@ TEST_F(FmsLifeTest, InitComparesTheSimulatorsDateInThisYearWithTheValidity) {
     } cases[] = {
         {"01/JUN/" + year + "-30/JUN/" + year, 6, 15, false},
         {"01/JUN/" + year + "-30/JUN/" + year, 7, 1, true},
-        {"01/JUN/" + std::to_string(thisYear() - 1) + "-30/JUN/" + std::to_string(thisYear() - 1), 6, 15, true},
+        {"01/JUN/" + std::to_string(thisYear() - 1) + "-30/JUN/" + std::to_string(thisYear() - 1), 6, 15,
+         true},
     };
     for (const auto& c : cases) {
         writeCycle(c.validity);

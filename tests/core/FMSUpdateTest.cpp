@@ -203,7 +203,8 @@ TEST_F(FmsUpdateTest, EndOfRouteStopsDrivingTheGpsAndReleasesIt) {
     const float distance = standin::getFloat("sim/cockpit/radios/gps_dme_dist_m");
     placeAircraft(47.0, -122.0, 90.0, 250.0);
     frames(40);
-    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), distance) << "the plugin writes no more";
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), distance)
+        << "the plugin writes no more";
     EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 0);
     EXPECT_EQ(standin::getInt("sim/operation/override/override_fms_advance"), 0);
     // Without LNAV engaged the crew is not told.
@@ -231,7 +232,8 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
         frames(17);
         EXPECT_FALSE(fms_->lnavFailed());
         EXPECT_EQ(standin::getInt("sim/operation/override/override_gps"), 1);
-        EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), fms_->lnav_.distance_to_go_, 1e-3);
+        EXPECT_NEAR(standin::getFloat("sim/cockpit/radios/gps_dme_dist_m"), fms_->lnav_.distance_to_go_,
+                    1e-3);
         EXPECT_GT(fms_->lnav_.distance_to_go_, 5.0) << "flying to a fix ahead";
     }
 }
@@ -248,7 +250,8 @@ TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {
         frames(2); // the state takes the position the IRS's previous update left
         // T/D lies before NORTH (index 3), `aheadNm` from the aircraft.
         fms_->rte1_.tod_waypoint_before_.index = 3;
-        fms_->rte1_.tod_waypoint_before_.distance = fms_->rte1_.distanceToGo(3) - units::NauticalMiles(c.aheadNm);
+        fms_->rte1_.tod_waypoint_before_.distance =
+            fms_->rte1_.distanceToGo(3) - units::NauticalMiles(c.aheadNm);
         fms_->pause_at_td_off_ = false;
         standin::setInt("sim/time/sim_speed", 1);
         frames(16); // four seconds: one tick, wherever the count stood

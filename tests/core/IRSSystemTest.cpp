@@ -358,7 +358,8 @@ TEST_F(IRSSystemTest, DriftAngleTakesWindAndHeadingInOneReference) {
         {"head wind", 100.0f, 0.0},
         {"tail wind", 280.0f, 0.0},
         {"from the right", 190.0f, -std::asin(50.0 / 450.0) * 180.0 / M_PI},
-        {"from ahead on the left", 55.0f, std::asin(std::sin(45.0 * M_PI / 180.0) * 50.0 / 450.0) * 180.0 / M_PI},
+        {"from ahead on the left", 55.0f,
+         std::asin(std::sin(45.0 * M_PI / 180.0) * 50.0 / 450.0) * 180.0 / M_PI},
     };
     buildAt(47.5);
     fms_->startRunning();

@@ -26,15 +26,17 @@ std::string registryWithout(const testkit::TempDir& dir, std::initializer_list<s
     return dir.write("datarefs.txt", out.str());
 }
 
-const char* const pluginDatarefs[] = {"Orlavex/simversion", "Orlavex/os", "Orlavex/relative_plane_path",
-                                      "Orlavex/absolute_plane_path", "Orlavex/fms/warn_flags", "lamps/208",
+const char* const pluginDatarefs[] = {"Orlavex/simversion",
+                                      "Orlavex/os",
+                                      "Orlavex/relative_plane_path",
+                                      "Orlavex/absolute_plane_path",
+                                      "Orlavex/fms/warn_flags",
+                                      "lamps/208",
                                       "Orlavex/CDU/exec"};
 
 class PluginFrameTest : public testkit::LoadedPluginTest {
 protected:
-    void restart(const standin::Config& config) {
-        standin::reset(config);
-    }
+    void restart(const standin::Config& config) { standin::reset(config); }
     std::vector<standin::WidgetInfo> windows() const { return standin::liveWidgets(); }
 };
 
@@ -119,7 +121,8 @@ TEST_F(PluginFrameTest, AMissingSimulatorDatarefIsShownAndNothingRuns) {
     EXPECT_EQ(plugin.enable(), 1);
     ASSERT_EQ(windows().size(), 1u);
     const standin::WidgetInfo window = windows().front();
-    EXPECT_NE(window.descriptor.find("sim/flightmodel/position/hpath"), std::string::npos) << window.descriptor;
+    EXPECT_NE(window.descriptor.find("sim/flightmodel/position/hpath"), std::string::npos)
+        << window.descriptor;
     EXPECT_EQ(window.right - window.left, 240);
     EXPECT_EQ(window.top - window.bottom, 50);
     EXPECT_EQ(standin::flightLoopCount(), 0u);
@@ -182,7 +185,8 @@ TEST_F(PluginFrameTest, TheGaugesLiveFromEnableToDisableAndAMissingBezelStopsThe
             const std::string message = windows().front().descriptor;
             const std::string file = "plugins/Orlavex/Resources/cdu.tga";
             EXPECT_EQ(message.rfind("Cannot open image " + aircraft_.aircraftFolder(), 0), 0u) << message;
-            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), file.size())), file) << message;
+            EXPECT_EQ(message.substr(message.size() - std::min(message.size(), file.size())), file)
+                << message;
             EXPECT_EQ(standin::flightLoopCount(), 0u);
         }
         standin::step(3);
@@ -200,9 +204,9 @@ TEST_F(PluginFrameTest, StopReleasesEveryOverrideThatExists) {
     standin::Config config = aircraft_.config();
     config.datarefFile = registryWithout(dir, {"sim/operation/override/override_flightcontrol"});
     restart(config);
-    const char* overrides[] = {"sim/operation/override/override_throttles",
-                               "sim/operation/override/override_control_surfaces",
-                               "sim/operation/override/override_gearbrake", "sim/operation/override/override_mixture"};
+    const char* overrides[] = {
+        "sim/operation/override/override_throttles", "sim/operation/override/override_control_surfaces",
+        "sim/operation/override/override_gearbrake", "sim/operation/override/override_mixture"};
     for (const char* name : overrides)
         standin::setInt(name, 1);
     PluginLibrary plugin(testkit::samplePluginLibrary());

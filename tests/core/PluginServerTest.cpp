@@ -56,7 +56,9 @@ private:
 };
 
 // Makes the plugin's next enable serve on this port.
-void servePluginOn(unsigned short port) { ::setenv(Quillon::server::portVariable, std::to_string(port).c_str(), 1); }
+void servePluginOn(unsigned short port) {
+    ::setenv(Quillon::server::portVariable, std::to_string(port).c_str(), 1);
+}
 
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
@@ -100,7 +102,9 @@ TEST_F(PluginServerTest, WhenDualStackCannotBindTheServerRunsOnIpv4WithOneLogLin
     plugin.start();
     plugin.enable();
     const std::string log = standin::debugOutput();
-    EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 instead. "), 1)
+    EXPECT_EQ(
+        countOf(log, "[Q8] Can't create webserver for CDU in dual stack mode, defaulting to IPv4 instead. "),
+        1)
         << log;
     EXPECT_EQ(countOf(log, "[Q8]"), 1) << log;
     EXPECT_EQ(testkit::remoteCduPort(), ipv6.port());
@@ -118,7 +122,8 @@ TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
     plugin.start();
     plugin.enable();
     const std::string log = standin::debugOutput();
-    EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. "), 1) << log;
+    EXPECT_EQ(countOf(log, "[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. "), 1)
+        << log;
     EXPECT_EQ(testkit::remoteCduPort(), 0) << log;
     EXPECT_EQ(standin::flightLoopCount(), 4u); // the plugin frame's two and the two gauges'
 

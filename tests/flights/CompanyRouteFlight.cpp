@@ -1,7 +1,7 @@
 #include "CompanyRouteFlight.h"
 
-#include "core/FMS.h"
 #include "SphericalEarth.h"
+#include "core/FMS.h"
 
 #include <utility>
 
@@ -14,7 +14,8 @@ const earth::Point ellensburg{47.024700, -120.457200};
 } // namespace
 
 testkit::FlightStart beforeEllensburg() {
-    const earth::Point start = earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
+    const earth::Point start =
+        earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
     const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
     return {start.latitudeDegrees, start.longitudeDegrees, 16000.0,
             earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), 280.0};
@@ -39,7 +40,8 @@ bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
         problem = "no PERF INIT>:\n" + scenario.screenText();
         return false;
     }
-    for (const auto& [text, key] : {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
+    for (const auto& [text, key] :
+         {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
         scenario.type(text);
         scenario.press(key);
     }

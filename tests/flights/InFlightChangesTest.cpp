@@ -42,7 +42,8 @@ protected:
     // Whole degrees, magnetic, as typed.
     static std::string courseText(double degrees) {
         char text[8];
-        std::snprintf(text, sizeof text, "%03d", static_cast<int>(std::lround(std::fmod(degrees + 360.0, 360.0))) % 360);
+        std::snprintf(text, sizeof text, "%03d",
+                      static_cast<int>(std::lround(std::fmod(degrees + 360.0, 360.0))) % 360);
         return text;
     }
     // The VNAV key, then the next pages until the DES page.

@@ -56,7 +56,8 @@ TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAn
     scenario.press("LLSK1");
     scenario.routeChanged();
     scenario.press("exec");
-    ASSERT_EQ(fms.activeRoute().wpt_list_[fms.activeRoute().activeWaypointIndex()].id(), "ELN") << scenario.screenText();
+    ASSERT_EQ(fms.activeRoute().wpt_list_[fms.activeRoute().activeWaypointIndex()].id(), "ELN")
+        << scenario.screenText();
     scenario.pause(false);
     scenario.mcp().armLnav();
     scenario.flyFor(60.0);
@@ -87,12 +88,12 @@ TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAn
     expectKeptEqualToComputed(scenario, 5000u);
 }
 
-void flyApproach(const testkit::TempAircraft& aircraft, const std::string& destination, const std::string& approach,
-                 const std::string& transition) {
+void flyApproach(const testkit::TempAircraft& aircraft, const std::string& destination,
+                 const std::string& approach, const std::string& transition) {
     const std::vector<ProcedureFlight>& flights = flighttest::sampleRegionFlights();
     const auto flight = std::find_if(flights.begin(), flights.end(), [&](const ProcedureFlight& candidate) {
-        return candidate.destination == destination && candidate.star.empty() && candidate.approach == approach &&
-               candidate.approachTransition == transition;
+        return candidate.destination == destination && candidate.star.empty() &&
+               candidate.approach == approach && candidate.approachTransition == transition;
     });
     ASSERT_NE(flight, flights.end()) << "no flight of the approach " << approach << " from " << transition;
     testkit::FlightScenario scenario(aircraft, flight->start);

@@ -60,9 +60,10 @@ void flyProcedure(const testkit::TempAircraft& aircraft, const ProcedureFlight& 
     scenario.stopRecording();
     scenario.takeCockpitPictures();
     for (const testkit::FlownLeg& leg : scenario.legs())
-        std::printf("%s: leg %u %s from %.0f s, established at %.0f s, largest cross-track error %.3f NM at %.0f s\n",
-                    flight.name.c_str(), leg.index, leg.id.c_str(), leg.enteredSeconds, leg.establishedSeconds,
-                    leg.largestCrossTrackNm, leg.largestAtSeconds);
+        std::printf(
+            "%s: leg %u %s from %.0f s, established at %.0f s, largest cross-track error %.3f NM at %.0f s\n",
+            flight.name.c_str(), leg.index, leg.id.c_str(), leg.enteredSeconds, leg.establishedSeconds,
+            leg.largestCrossTrackNm, leg.largestAtSeconds);
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
     for (const std::string& problem : scenario.unexpectedMessages(expectedMessages))
@@ -85,14 +86,17 @@ const ProcedureFlight& firstFlight(bool (*wanted)(const ProcedureFlight&)) {
 // fills PERF INIT, so that LEGS, PROGRESS and the map show the predictions.
 TEST_F(SampleProcedureFlight, DepartureWithATransition) {
     flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
-        return flight.departure && !flight.sidTransition.empty();
-    }), testkit::FlightTolerances(), true);
+                     return flight.departure && !flight.sidTransition.empty();
+                 }),
+                 testkit::FlightTolerances(), true);
 }
 
 TEST_F(SampleProcedureFlight, ArrivalIntoAnApproachWithItsTransitionAndMissedApproach) {
     flyProcedure(aircraft_, firstFlight([](const ProcedureFlight& flight) {
-        return !flight.star.empty() && !flight.approach.empty() && !flight.approachTransition.empty();
-    }), testkit::FlightTolerances());
+                     return !flight.star.empty() && !flight.approach.empty() &&
+                            !flight.approachTransition.empty();
+                 }),
+                 testkit::FlightTolerances());
 }
 
 // The VOR/DME 12 at KEAT ends its final at a missed-approach point a few hundredths of a mile from the
@@ -104,27 +108,29 @@ TEST_F(SampleProcedureFlight, AMissedApproachFromAPointBesideTheThresholdIsGuide
     });
     int samples = 0;
     double largestOffNm = 0.0;
-    flyProcedure(aircraft_, flight, testkit::FlightTolerances(), false, [&](testkit::FlightScenario& scenario) {
-        const Corvane::Navigation::FlightRoute& route = scenario.fms().activeRoute();
-        const std::uint32_t active = route.activeWaypointIndex();
-        if (active >= route.size() || static_cast<int>(active) <= route.destinationIndex())
-            return;
-        const Corvane::Navigation::Waypoint& leg = route.wpt_list_[active];
-        const auto coded = leg.codedCourse();
-        if (!leg.endsAtAltitude() || leg.startFix() == nullptr || !coded)
-            return;
-        // The published line: from the leg's fix on its course, true there; the guidance's point abeam
-        // the aircraft on the line it flies.
-        const Corvane::Navigation::LatLonPair fix = leg.startFix()->position();
-        const double trueCourse =
-            coded->radians - scenario.fms().magnetic_variation_.variationAt(*leg.startFix());
-        const Corvane::Navigation::LatLonPair abeam = scenario.fms().lnav_.abeam_point_;
-        const double fromFixNm = fix.distanceTo(abeam).get();
-        if (fromFixNm < 0.5)
-            return;
-        ++samples;
-        largestOffNm = std::max(largestOffNm, std::fabs(std::sin(fix.courseTo(abeam).rad() - trueCourse) * fromFixNm));
-    });
+    flyProcedure(
+        aircraft_, flight, testkit::FlightTolerances(), false, [&](testkit::FlightScenario& scenario) {
+            const Corvane::Navigation::FlightRoute& route = scenario.fms().activeRoute();
+            const std::uint32_t active = route.activeWaypointIndex();
+            if (active >= route.size() || static_cast<int>(active) <= route.destinationIndex())
+                return;
+            const Corvane::Navigation::Waypoint& leg = route.wpt_list_[active];
+            const auto coded = leg.codedCourse();
+            if (!leg.endsAtAltitude() || leg.startFix() == nullptr || !coded)
+                return;
+            // The published line: from the leg's fix on its course, true there; the guidance's point abeam
+            // the aircraft on the line it flies.
+            const Corvane::Navigation::LatLonPair fix = leg.startFix()->position();
+            const double trueCourse =
+                coded->radians - scenario.fms().magnetic_variation_.variationAt(*leg.startFix());
+            const Corvane::Navigation::LatLonPair abeam = scenario.fms().lnav_.abeam_point_;
+            const double fromFixNm = fix.distanceTo(abeam).get();
+            if (fromFixNm < 0.5)
+                return;
+            ++samples;
+            largestOffNm = std::max(largestOffNm,
+                                    std::fabs(std::sin(fix.courseTo(abeam).rad() - trueCourse) * fromFixNm));
+        });
     EXPECT_GT(samples, 20) << "the climb-out was hardly flown";
     EXPECT_LT(largestOffNm, 0.1);
 }
@@ -138,6 +144,8 @@ TEST_P(ExhaustiveSampleProcedureFlights, FliesEveryLegInOrderOnItsPath) {
 
 INSTANTIATE_TEST_SUITE_P(SampleRegion, ExhaustiveSampleProcedureFlights,
                          ::testing::ValuesIn(flighttest::sampleRegionFlights()),
-                         [](const ::testing::TestParamInfo<ProcedureFlight>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ProcedureFlight>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -55,7 +55,8 @@ bool ProcedurePilot::enterPerfInit() {
         scenario_.press(entry.key);
     }
     const VorlundQ8::FMSPerformance& performance = scenario_.fms().performance_;
-    if (!(performance.reserves_kg_ > 0 && performance.cruise_altitude_ft_ > 0 && performance.cost_index_ > 0)) {
+    if (!(performance.reserves_kg_ > 0 && performance.cruise_altitude_ft_ > 0 &&
+          performance.cost_index_ > 0)) {
         problem_ = "PERF INIT did not take its entries:\n" + scenario_.screenText();
         return false;
     }
@@ -101,7 +102,8 @@ bool ProcedurePilot::prepare() {
         scenario_.press("exec");
         const FlightRoute& route = scenario_.fms().activeRoute();
         if (route.activeWaypointIndex() >= route.size() ||
-            route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1] || route.destination() == nullptr) {
+            route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1] ||
+            route.destination() == nullptr) {
             problem_ = "the direct-to " + flight_.legIds[1] + " did not take, or took the destination:\n" +
                        scenario_.screenText();
             return false;
@@ -142,15 +144,18 @@ void ProcedurePilot::react() {
     if (index + 1 >= route.size())
         return;
     const Waypoint& leg = route.wpt_list_[index];
-    if (!slowed_ && (leg.flag_ == WaypointRole::ApproachTransition || leg.flag_ == WaypointRole::FinalApproach)) {
+    if (!slowed_ &&
+        (leg.flag_ == WaypointRole::ApproachTransition || leg.flag_ == WaypointRole::FinalApproach)) {
         scenario_.mcp().selectSpeed(approachSpeedKt);
         slowed_ = true;
     }
     if (leg.isHold()) {
         const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
-        if (!exit_armed_ && seen(statuses, HoldStatus::OutboundLeg) && statuses.back() == static_cast<int>(HoldStatus::InboundLeg))
+        if (!exit_armed_ && seen(statuses, HoldStatus::OutboundLeg) &&
+            statuses.back() == static_cast<int>(HoldStatus::InboundLeg))
             exitHold();
-    } else if (leg.isManualTermination() && scenario_.seconds() - leg_start_seconds_ > crewEndsManualLegAfterSeconds) {
+    } else if (leg.isManualTermination() &&
+               scenario_.seconds() - leg_start_seconds_ > crewEndsManualLegAfterSeconds) {
         directToNextFix();
     }
 }
@@ -187,7 +192,8 @@ bool ProcedurePilot::finished() const {
     const Waypoint& leg = route.wpt_list_[index];
     if (leg.isHold()) {
         const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
-        return seen(statuses, HoldStatus::OutboundLeg) && statuses.back() == static_cast<int>(HoldStatus::InboundLeg);
+        return seen(statuses, HoldStatus::OutboundLeg) &&
+               statuses.back() == static_cast<int>(HoldStatus::InboundLeg);
     }
     if (leg.isManualTermination())
         return scenario_.seconds() - leg_start_seconds_ > crewEndsManualLegAfterSeconds;

@@ -1,7 +1,8 @@
 // The crew of a procedure flight: types the flight plan on the CDU with the flight model paused (and,
-// when asked, PERF INIT, so that the pages show predictions), activates and executes it, arms NAV, slows to the approach speed on the approach, climbs away from
-// departures and from the runway of an approach, ends manual legs with a direct-to the next fix after
-// half a minute, leaves holds once their racetrack is flown, and says when the flight is over.
+// when asked, PERF INIT, so that the pages show predictions), activates and executes it, arms NAV, slows to
+// the approach speed on the approach, climbs away from departures and from the runway of an approach, ends
+// manual legs with a direct-to the next fix after half a minute, leaves holds once their racetrack is flown,
+// and says when the flight is over.
 #pragma once
 
 #include "SampleRegionFlights.h"
@@ -21,7 +22,8 @@ public:
 
     // PERF INIT as the crew types it before the activation: reserves (tonnes), cruise altitude (as
     // "FL150") and cost index.
-    void fillPerfInit(const std::string& reservesT, const std::string& cruiseAltitude, const std::string& costIndex) {
+    void fillPerfInit(const std::string& reservesT, const std::string& cruiseAltitude,
+                      const std::string& costIndex) {
         perf_init_ = {reservesT, cruiseAltitude, costIndex};
     }
     // The flight plan on the CDU, executed, and the autopilot's NAV armed; false (with the screen in
@@ -29,7 +31,8 @@ public:
     bool prepare();
     // Flies until the procedure's last leg is done, `pauseWhen` says so or `maxSeconds` have passed;
     // whether the procedure is done.
-    bool fly(double maxSeconds, const std::function<bool()>& pauseWhen = [] { return false; });
+    bool fly(
+        double maxSeconds, const std::function<bool()>& pauseWhen = [] { return false; });
     const std::string& problem() const { return problem_; }
 
 private:

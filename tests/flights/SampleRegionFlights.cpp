@@ -13,11 +13,11 @@ namespace flighttest {
 
 namespace {
 
+using Corvane::Geometry::kDegreesPerRadian;
+using Corvane::Geometry::kRadiansPerDegree;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
-using Corvane::Geometry::kDegreesPerRadian;
-using Corvane::Geometry::kRadiansPerDegree;
 
 constexpr double departureClimbOutFt = 400.0;
 constexpr double arrivalHeightFt = 4000.0;
@@ -55,11 +55,13 @@ ProcedureFlight describe(const FlightRoute& route, Corvane::Navigation::Magnetic
         const Corvane::Navigation::Runway* runway = route.origin()->active_runway_;
         flight.runway = runway->id();
         const double trueHeading = runway->hdg_ - model.variationAt(*runway) * kDegreesPerRadian;
-        const LatLonPair farEnd =
-            destinationPoint(runway->position(), trueHeading * kRadiansPerDegree, runway->length_m_.get() / 1852.0);
+        const LatLonPair farEnd = destinationPoint(runway->position(), trueHeading * kRadiansPerDegree,
+                                                   runway->length_m_.get() / 1852.0);
         flight.start = {farEnd.latitude().degrees(), farEnd.longitude().degrees(),
-                        runway->threshold_elevation_ft_.get() + departureClimbOutFt, static_cast<double>(runway->hdg_)};
-        flight.name = testName(flight.origin + "_" + flight.sid + "_" + flight.runway + "_" + flight.sidTransition);
+                        runway->threshold_elevation_ft_.get() + departureClimbOutFt,
+                        static_cast<double>(runway->hdg_)};
+        flight.name =
+            testName(flight.origin + "_" + flight.sid + "_" + flight.runway + "_" + flight.sidTransition);
         return flight;
     }
     // Level on the course from the first fix to the next distinct one, some miles before the first.
@@ -75,7 +77,8 @@ ProcedureFlight describe(const FlightRoute& route, Corvane::Navigation::Magnetic
                     route.destination()->elevation_ft_.get() + arrivalHeightFt, trackDegrees + variation};
     if (const Corvane::Navigation::Runway* runway = route.destination()->active_runway_)
         flight.runway = runway->id();
-    flight.name = testName(flight.destination + "_" + (flight.star.empty() ? "" : flight.star + "_" + flight.starTransition + "_") +
+    flight.name = testName(flight.destination + "_" +
+                           (flight.star.empty() ? "" : flight.star + "_" + flight.starTransition + "_") +
                            flight.approach + "_" + flight.approachTransition);
     return flight;
 }

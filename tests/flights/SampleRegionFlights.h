@@ -27,7 +27,9 @@ struct ProcedureFlight {
 };
 
 // A flight by its name in test output.
-inline void PrintTo(const ProcedureFlight& flight, std::ostream* out) { *out << flight.name; }
+inline void PrintTo(const ProcedureFlight& flight, std::ostream* out) {
+    *out << flight.name;
+}
 
 // Built once from the sample navigation data.
 const std::vector<ProcedureFlight>& sampleRegionFlights();

@@ -15,9 +15,9 @@
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
 
+#include "SphericalEarth.h"
 #include "core/FMS.h"
 #include "nav/HMHoldingToManualTermination.h"
-#include "SphericalEarth.h"
 
 #include "standin/Control.h"
 
@@ -71,8 +71,9 @@ int lineShowing(const testkit::FlightScenario& scenario, const std::string& text
     return 0;
 }
 
-#define EXPECT_ROW_SHOWS(scenario, row, text) \
-    EXPECT_TRUE(rowShows(scenario, row, text)) << "row " << row << " without " << text << ":\n" << scenario.screenText()
+#define EXPECT_ROW_SHOWS(scenario, row, text)                                                                \
+    EXPECT_TRUE(rowShows(scenario, row, text)) << "row " << row << " without " << text << ":\n"              \
+                                               << scenario.screenText()
 
 class WholeFlight : public testkit::LoadedPluginTest {
 protected:
@@ -117,7 +118,8 @@ void WholeFlight::preflight() {
     EXPECT_EQ(irs.state(), VorlundQ8::IrsState::PositionEntered);
     EXPECT_ROW_SHOWS(scenario, 10, "N47");
     EXPECT_ROW_SHOWS(scenario, 10, "W122");
-    EXPECT_TRUE(scenario.flyUntil([&] { return irs.state() == VorlundQ8::IrsState::Nav; }, 20.0 * 60.0)) << "the IRS did not align";
+    EXPECT_TRUE(scenario.flyUntil([&] { return irs.state() == VorlundQ8::IrsState::Nav; }, 20.0 * 60.0))
+        << "the IRS did not align";
 
     scenario.pause(true);
     // RTE: origin and destination.
@@ -229,7 +231,8 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     const earth::Point start = earth::destination(wings, courseToEllensburg, 5.0);
     const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
     scenario.placeInFlight({start.latitudeDegrees, start.longitudeDegrees, startAltitudeFt,
-                            earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), startSpeedKt});
+                            earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees),
+                            startSpeedKt});
     scenario.pause(true);
     scenario.clearMessages();
     scenario.press("legs");
@@ -254,8 +257,9 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     // predicted time and fuel sampled every half minute once the cruise is stable.
     ASSERT_FALSE(pilot.fly(longestPhaseSeconds, [&] { return altitude() > cruiseAltitudeFt - 10.0; }));
     VorlundQ8::FMSPerformance& performance = scenario.fms().performance_;
-    std::printf("level at %.0f s with %s active: cruise Mach %.3f, climb crossover %.0f ft\n", scenario.seconds(),
-                activeLegId().c_str(), performance.cruiseMach(), performance.climb_crossover_alt_ft_);
+    std::printf("level at %.0f s with %s active: cruise Mach %.3f, climb crossover %.0f ft\n",
+                scenario.seconds(), activeLegId().c_str(), performance.cruiseMach(),
+                performance.climb_crossover_alt_ft_);
     scenario.mcp().selectMach(performance.cruiseMach());
     pilot.fly(settleAfterLevelOffSeconds, [] { return false; });
     scenario.takeCockpitPictures();
@@ -268,7 +272,8 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
         const double fuelKg = scenario.fms().performance_.prediction_fuel_kg_ -
                               destination->estimated_.cummulative_fuel_consumed_.m_rep;
         std::printf("cruise at %.0f s: %s active, destination ETA %.4f h, fuel %.0f kg, T/D in %.1f NM\n",
-                    scenario.seconds(), activeLegId().c_str(), etaH, fuelKg, route().distanceToTopOfDescent().m_rep);
+                    scenario.seconds(), activeLegId().c_str(), etaH, fuelKg,
+                    route().distanceToTopOfDescent().m_rep);
         earliestEtaH = std::min(earliestEtaH, etaH);
         latestEtaH = std::max(latestEtaH, etaH);
         leastFuelKg = std::min(leastFuelKg, fuelKg);
@@ -297,13 +302,15 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     EXPECT_FALSE(pilot.fly(longestPhaseSeconds, [&] { return activeLegId() == "NOLLA"; }));
     scenario.mcp().changeAltitudeAtVerticalSpeed(2500.0, finalDescentFpm);
     scenario.takeCockpitPictures();
-    EXPECT_TRUE(pilot.fly(longestPhaseSeconds)) << "still flying " << scenario.legs().back().id << "\n" << pilot.problem();
+    EXPECT_TRUE(pilot.fly(longestPhaseSeconds)) << "still flying " << scenario.legs().back().id << "\n"
+                                                << pilot.problem();
     scenario.stopRecording();
     scenario.takeCockpitPictures();
 
     for (const testkit::FlownLeg& leg : scenario.legs())
-        std::printf("leg %u %s from %.0f s, established at %.0f s, largest cross-track error %.3f NM\n", leg.index,
-                    leg.id.c_str(), leg.enteredSeconds, leg.establishedSeconds, leg.largestCrossTrackNm);
+        std::printf("leg %u %s from %.0f s, established at %.0f s, largest cross-track error %.3f NM\n",
+                    leg.index, leg.id.c_str(), leg.enteredSeconds, leg.establishedSeconds,
+                    leg.largestCrossTrackNm);
     const testkit::FlightTolerances tolerances;
     for (const std::string& problem : scenario.problems(tolerances))
         ADD_FAILURE() << problem;
@@ -316,7 +323,8 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     // The missed approach's hold, the last leg, is never left: its entry and racetrack are checked here.
     const testkit::FlownLeg& hold = scenario.legs().back();
     EXPECT_TRUE(hold.hold) << hold.id;
-    for (HoldStatus status : {HoldStatus::TurnOutbound, HoldStatus::OutboundLeg, HoldStatus::TurnInbound, HoldStatus::InboundLeg})
+    for (HoldStatus status :
+         {HoldStatus::TurnOutbound, HoldStatus::OutboundLeg, HoldStatus::TurnInbound, HoldStatus::InboundLeg})
         EXPECT_NE(std::find(hold.holdStatuses.begin(), hold.holdStatuses.end(), static_cast<int>(status)),
                   hold.holdStatuses.end())
             << "hold status " << static_cast<int>(status) << " not flown";

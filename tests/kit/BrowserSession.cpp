@@ -22,11 +22,21 @@ std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -68,16 +78,27 @@ std::string jsonValueAt(const std::string& json, size_t at) {
             }
             const char escaped = json[++i];
             switch (escaped) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u':
                 appendUtf8(out, static_cast<unsigned>(std::stoul(json.substr(i + 1, 4), nullptr, 16)));
                 i += 4;
                 break;
-            default: out += escaped;
+            default:
+                out += escaped;
             }
         }
         return out;
@@ -127,12 +148,18 @@ std::string base64Decode(const std::string& text) {
     int bits = 0;
     for (char c : text) {
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else continue;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else
+            continue;
         buffer = (buffer << 6) | static_cast<unsigned>(value);
         bits += 6;
         if (bits >= 8) {
@@ -161,7 +188,9 @@ unsigned short freeLoopbackPort() {
 
 } // namespace
 
-bool BrowserSession::available() { return ::access(chromiumPath, X_OK) == 0 && ::access(driverPath, X_OK) == 0; }
+bool BrowserSession::available() {
+    return ::access(chromiumPath, X_OK) == 0 && ::access(driverPath, X_OK) == 0;
+}
 
 BrowserSession::BrowserSession(const std::string& logPath) {
     port_ = freeLoopbackPort();
@@ -201,10 +230,11 @@ BrowserSession::BrowserSession(const std::string& logPath) {
             "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","
             "\"--window-size=640,1000\",\"--user-data-dir=" +
             profile_.path() + "\"]";
-        const std::string answer = command(
-            "POST", "/session",
-            "{\"capabilities\":{\"alwaysMatch\":{\"goog:chromeOptions\":{\"binary\":" + jsonString(chromiumPath) +
-                ",\"args\":" + arguments + "},\"timeouts\":{\"pageLoad\":20000,\"script\":10000}}}}");
+        const std::string answer =
+            command("POST", "/session",
+                    "{\"capabilities\":{\"alwaysMatch\":{\"goog:chromeOptions\":{\"binary\":" +
+                        jsonString(chromiumPath) + ",\"args\":" + arguments +
+                        "},\"timeouts\":{\"pageLoad\":20000,\"script\":10000}}}}");
         session_ = jsonMember(answer, "sessionId");
         if (session_.empty())
             throw std::runtime_error("no browser session: " + answer);
@@ -234,12 +264,14 @@ BrowserSession::~BrowserSession() {
     }
 }
 
-std::string BrowserSession::command(const std::string& method, const std::string& path, const std::string& body) {
+std::string BrowserSession::command(const std::string& method, const std::string& path,
+                                    const std::string& body) {
     LoopbackClient client(port_);
     std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
                           "\r\nConnection: close\r\n";
     if (method != "GET")
-        request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        request +=
+            "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     client.send(request + "\r\n" + body);
     const HttpReply reply = parseHttpReply(client.readHttpReply(30s));
     if (reply.status != 200)
@@ -257,8 +289,9 @@ std::string BrowserSession::script(const std::string& body) {
 }
 
 void BrowserSession::click(const std::string& cssSelector) {
-    const std::string element = command("POST", "/session/" + session_ + "/element",
-                                        "{\"using\":\"css selector\",\"value\":" + jsonString(cssSelector) + "}");
+    const std::string element =
+        command("POST", "/session/" + session_ + "/element",
+                "{\"using\":\"css selector\",\"value\":" + jsonString(cssSelector) + "}");
     const std::string id = jsonMember(element, "element-6066-11e4-a52e-4f735466cecf");
     if (id.empty())
         throw std::runtime_error("no element " + cssSelector);

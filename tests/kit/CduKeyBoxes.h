@@ -19,7 +19,8 @@ inline std::vector<CduKeyBox> cduKeyBoxes() {
     const int lineBottoms[] = {614, 580, 546, 513, 480, 446};
     for (int line = 0; line < 6; ++line) {
         boxes.push_back({"L" + std::to_string(line + 1), 8, 42, lineBottoms[line], lineBottoms[line] + 17});
-        boxes.push_back({"R" + std::to_string(line + 1), 412, 446, lineBottoms[line], lineBottoms[line] + 17});
+        boxes.push_back(
+            {"R" + std::to_string(line + 1), 412, 446, lineBottoms[line], lineBottoms[line] + 17});
     }
     struct Grid {
         std::vector<std::pair<int, int>> columns, rows;
@@ -48,8 +49,9 @@ inline std::vector<CduKeyBox> cduKeyBoxes() {
         for (size_t row = 0; row < grid.rows.size(); ++row)
             for (size_t column = 0; column < grid.columns.size(); ++column)
                 if (!grid.keys[row][column].empty())
-                    boxes.push_back({grid.keys[row][column], grid.columns[column].first, grid.columns[column].second,
-                                     grid.rows[row].first, grid.rows[row].second});
+                    boxes.push_back({grid.keys[row][column], grid.columns[column].first,
+                                     grid.columns[column].second, grid.rows[row].first,
+                                     grid.rows[row].second});
     return boxes;
 }
 

@@ -36,8 +36,8 @@ bool differs(const Rgba& pixel, const Rgba& colour, int tolerance) {
         s << "(" << int(c[0]) << ", " << int(c[1]) << ", " << int(c[2]) << ", " << int(c[3]) << ")";
         return s.str();
     };
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << text(actual) << ", expected "
-                                         << text(expected) << " within " << tolerance;
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << text(actual)
+                                         << ", expected " << text(expected) << " within " << tolerance;
 }
 
 int inkCount(const standin::Picture& picture, const PixelBox& box) {
@@ -88,9 +88,9 @@ PixelBox inkBounds(const standin::Picture& picture, const PixelBox& within) {
                 firstX = x, firstY = y;
     if (different == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << different << " pixels differ in (" << box.left << ", " << box.bottom
-                                         << ")-(" << box.right << ", " << box.top << "), the first at (" << firstX
-                                         << ", " << firstY << ")";
+    return ::testing::AssertionFailure()
+           << different << " pixels differ in (" << box.left << ", " << box.bottom << ")-(" << box.right
+           << ", " << box.top << "), the first at (" << firstX << ", " << firstY << ")";
 }
 
 std::string savePicture(const std::string& name, const standin::Picture& picture) {

@@ -29,7 +29,8 @@ public:
     void setInertialPosition(const Corvane::Navigation::Waypoint&) override {}
     Corvane::IrsState state() const override { return Corvane::IrsState::Nav; }
     Corvane::Geometry::Angle<3> trueTrack() const override {
-        return Corvane::Geometry::Angle<3>(aircraft_.trueTrackDegrees() * Corvane::Geometry::kRadiansPerDegree);
+        return Corvane::Geometry::Angle<3>(aircraft_.trueTrackDegrees() *
+                                           Corvane::Geometry::kRadiansPerDegree);
     }
     double groundSpeed() const override { return aircraft_.groundSpeedKt(); }
 
@@ -66,7 +67,7 @@ public:
         using namespace Corvane::Geometry;
         aircraft_.publish();
         ppos_.lat_lon_ = Corvane::Navigation::LatLonPair::fromDegrees(aircraft_.latitudeDegrees(),
-                                                                     aircraft_.longitudeDegrees());
+                                                                      aircraft_.longitudeDegrees());
         state_.ppos_ = &ppos_;
         state_.true_track_ = irs_.trueTrack();
         state_.magnetic_variation_ = aircraft_.magneticVariationDegrees() * kRadiansPerDegree;

@@ -15,8 +15,8 @@ namespace testkit {
 inline bool endsAtAFix(const Corvane::Navigation::Waypoint& leg) {
     using namespace Corvane::Navigation;
     const std::type_info& type = typeid(leg);
-    return type == typeid(WaypointWithRecNavaid) || type == typeid(DFDirectToFix) || type == typeid(CFCourseToFix) ||
-           leg.asAirport() != nullptr || leg.asRunway() != nullptr;
+    return type == typeid(WaypointWithRecNavaid) || type == typeid(DFDirectToFix) ||
+           type == typeid(CFCourseToFix) || leg.asAirport() != nullptr || leg.asRunway() != nullptr;
 }
 
 // Flown along a line rather than round an arc or a hold, on a course until the crew ends it, or (a

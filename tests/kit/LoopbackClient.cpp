@@ -70,7 +70,8 @@ std::string LoopbackClient::readUntil(std::chrono::milliseconds timeout, Complet
     std::string data;
     closed_ = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return data;
         pollfd waiting{descriptor_, POLLIN, 0};

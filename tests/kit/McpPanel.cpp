@@ -29,12 +29,14 @@ void McpPanel::press(const std::string& control) {
 void McpPanel::engageAtSpeedAndAltitude(double speedKt, double altitudeFt) {
     standin::setFloat(speedWindow, static_cast<float>(speedKt));
     standin::setFloat(altitudeWindow, static_cast<float>(altitudeFt));
-    for (const char* control :
-         {autothrottleArmSwitch, flightDirectorSwitch, autopilotEngageButton, altitudeHoldButton, autothrottleButton})
+    for (const char* control : {autothrottleArmSwitch, flightDirectorSwitch, autopilotEngageButton,
+                                altitudeHoldButton, autothrottleButton})
         press(control);
 }
 
-void McpPanel::armLnav() { press(lnavButton); }
+void McpPanel::armLnav() {
+    press(lnavButton);
+}
 
 void McpPanel::showSpeedAs(bool mach, double value) {
     if ((standin::getInt(speedIsMach) != 0) != mach)
@@ -43,9 +45,13 @@ void McpPanel::showSpeedAs(bool mach, double value) {
     frame_();
 }
 
-void McpPanel::selectMach(double mach) { showSpeedAs(true, mach); }
+void McpPanel::selectMach(double mach) {
+    showSpeedAs(true, mach);
+}
 
-void McpPanel::selectSpeed(double knots) { showSpeedAs(false, knots); }
+void McpPanel::selectSpeed(double knots) {
+    showSpeedAs(false, knots);
+}
 
 void McpPanel::changeAltitudeAtVerticalSpeed(double toAltitudeFt, double verticalSpeedFpm) {
     standin::setFloat(altitudeWindow, static_cast<float>(toAltitudeFt));

@@ -22,13 +22,16 @@ void installSamplePlugin(const TempAircraft& aircraft) {
             aircraft.copyIn(plugin + "/routes/" + route, std::string("routes/") + route);
 }
 
-std::string samplePluginLibrary() { return std::string(ORLAVEX_PLUGIN_DIR) + "/64/orlavex.xpl"; }
+std::string samplePluginLibrary() {
+    return std::string(ORLAVEX_PLUGIN_DIR) + "/64/orlavex.xpl";
+}
 
 unsigned short remoteCduPort() {
     const std::string log = standin::debugOutput();
     const std::string line = Quillon::server::remoteCduListeningLine;
     const size_t at = log.rfind(line);
-    return at == std::string::npos ? 0 : static_cast<unsigned short>(std::stoul(log.substr(at + line.size())));
+    return at == std::string::npos ? 0
+                                   : static_cast<unsigned short>(std::stoul(log.substr(at + line.size())));
 }
 
 void SamplePluginTest::SetUp() {

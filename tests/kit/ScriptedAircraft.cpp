@@ -35,8 +35,8 @@ double deviationDots(double crossTrackErrorNm) {
 
 ScriptedAircraft::ScriptedAircraft(double latitudeDegrees, double longitudeDegrees, double trueTrackDegrees,
                                    double groundSpeedKt)
-    : latitude_deg_(latitudeDegrees), longitude_deg_(longitudeDegrees), true_track_deg_(normalised(trueTrackDegrees)),
-      ground_speed_kt_(groundSpeedKt) {}
+    : latitude_deg_(latitudeDegrees), longitude_deg_(longitudeDegrees),
+      true_track_deg_(normalised(trueTrackDegrees)), ground_speed_kt_(groundSpeedKt) {}
 
 void ScriptedAircraft::setTrueTrack(double degrees) {
     true_track_deg_ = normalised(degrees);
@@ -64,9 +64,10 @@ void ScriptedAircraft::fly(double commandedTrueTrackDegrees, double seconds) {
 void ScriptedAircraft::steer(double courseTrueDegrees, double deviationDots, double seconds) {
     namespace steering = standin::steering;
     const double wanted = steering::trackForCourse(courseTrueDegrees, deviationDots);
-    bank_deg_ = steering::rollToward(bank_deg_, steering::bankForTrack(wanted, true_track_deg_, bank_limit_deg_),
-                                     seconds);
-    turnAndMove(steering::trackChange(bank_deg_, ground_speed_kt_, seconds, true_track_deg_, wanted), seconds);
+    bank_deg_ = steering::rollToward(
+        bank_deg_, steering::bankForTrack(wanted, true_track_deg_, bank_limit_deg_), seconds);
+    turnAndMove(steering::trackChange(bank_deg_, ground_speed_kt_, seconds, true_track_deg_, wanted),
+                seconds);
 }
 
 void ScriptedAircraft::turnAndMove(double turnDegrees, double seconds) {
@@ -97,7 +98,8 @@ void ScriptedAircraft::publish() const {
     setIfKnown("sim/flightmodel/position/hpath", static_cast<float>(true_track_deg_));
     setIfKnown("sim/flightmodel/position/psi", static_cast<float>(true_track_deg_));
     setIfKnown("sim/flightmodel/position/magpsi", static_cast<float>(magneticHeadingDegrees()));
-    setIfKnown("sim/flightmodel/position/groundspeed", static_cast<float>(ground_speed_kt_ * 1852.0 / 3600.0));
+    setIfKnown("sim/flightmodel/position/groundspeed",
+               static_cast<float>(ground_speed_kt_ * 1852.0 / 3600.0));
     setIfKnown("sim/time/total_running_time_sec", static_cast<float>(elapsed_s_));
 }
 

@@ -12,7 +12,8 @@ double deviationDots(double crossTrackErrorNm);
 class ScriptedAircraft {
 public:
     // Degrees (latitude north, longitude east, true track) and knots.
-    ScriptedAircraft(double latitudeDegrees, double longitudeDegrees, double trueTrackDegrees, double groundSpeedKt);
+    ScriptedAircraft(double latitudeDegrees, double longitudeDegrees, double trueTrackDegrees,
+                     double groundSpeedKt);
 
     // Turns toward the commanded true track, the shorter way and no faster than the turn rate, then
     // moves along the new track for the given seconds. There is no wind: heading equals track.

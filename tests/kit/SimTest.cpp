@@ -67,9 +67,13 @@ standin::Config TempAircraft::config() const {
     return c;
 }
 
-void SimTest::SetUp() { standin::reset(aircraft_.config()); }
+void SimTest::SetUp() {
+    standin::reset(aircraft_.config());
+}
 
-void SimTest::TearDown() { EXPECT_EQ(standin::offThreadCalls(), 0) << standin::lastOffThreadCall(); }
+void SimTest::TearDown() {
+    EXPECT_EQ(standin::offThreadCalls(), 0) << standin::lastOffThreadCall();
+}
 
 namespace {
 std::string readAll(const std::string& path) {
@@ -117,7 +121,9 @@ void CaptureStreams::finish() {
     done_ = true;
 }
 
-CaptureStreams::~CaptureStreams() { finish(); }
+CaptureStreams::~CaptureStreams() {
+    finish();
+}
 std::string CaptureStreams::out() {
     finish();
     return out_;

@@ -32,7 +32,9 @@ public:
     std::string aircraftFolder() const { return dir_.path() + "/Aircraft/SampleJet/"; }
     std::string acfPath() const { return aircraftFolder() + "SampleJet.acf"; }
     // <aircraft>/plugins/Orlavex/<relative>
-    std::string pluginPath(const std::string& relative) const { return aircraftFolder() + "plugins/Orlavex/" + relative; }
+    std::string pluginPath(const std::string& relative) const {
+        return aircraftFolder() + "plugins/Orlavex/" + relative;
+    }
     std::string write(const std::string& pluginRelative, const std::string& content) const;
     // Copies a file or folder into <aircraft>/plugins/Orlavex/<relative>.
     void copyIn(const std::string& source, const std::string& pluginRelative) const;

@@ -1,7 +1,7 @@
+#include "nav/FlightRoute.h"
 #include "nav/Airport.h"
 #include "nav/Airway.h"
 #include "nav/Approach.h"
-#include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
@@ -30,14 +30,15 @@ namespace {
 using Idents = std::vector<std::string>;
 
 Runway runway(const std::string& ident, double latitude, double longitude, double thresholdElevationFt) {
-    return Runway(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 270, units::Metres(3000.0),
-                  units::Metres(45.0), true, 110300, 270, units::Feet(thresholdElevationFt), 300, units::Feet(50.0), 0,
-                  0, "", "");
+    return Runway(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 270,
+                  units::Metres(3000.0), units::Metres(45.0), true, 110300, 270,
+                  units::Feet(thresholdElevationFt), 300, units::Feet(50.0), 0, 0, "", "");
 }
 
 Airport airport(const std::string& ident, double latitude, double longitude, double elevationFt) {
-    Airport result(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), units::Feet(elevationFt),
-                   units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0), "", "");
+    Airport result(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude),
+                   units::Feet(elevationFt), units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0),
+                   "", "");
     const double offset = 0.03; // the thresholds lie about a mile either side
     result.runway_map_.emplace("RW09", runway("RW09", latitude, longitude - offset, elevationFt + 10.0));
     result.runway_map_.emplace("RW27", runway("RW27", latitude, longitude + offset, elevationFt + 20.0));
@@ -154,7 +155,8 @@ TEST_F(FlightRouteTest, SidInsertsTheRunwayAndReplacesWhatItRepeats) {
         ASSERT_NE(dynamic_cast<const Runway*>(&inserted), nullptr);
         EXPECT_EQ(inserted.flag_, WaypointRole::Sid);
         EXPECT_EQ(inserted.via_id_, "DEP1");
-        EXPECT_EQ(inserted.estimated_.altitude_ft_.m_rep, route_.origin()->active_runway_->threshold_elevation_ft_.m_rep);
+        EXPECT_EQ(inserted.estimated_.altitude_ft_.m_rep,
+                  route_.origin()->active_runway_->threshold_elevation_ft_.m_rep);
         EXPECT_EQ(route_.origin()->activeRunwayIdent(), c.runway);
         EXPECT_EQ(route_.sidId(), "DEP1");
         EXPECT_EQ(route_.waypointAt(1).leg_cache_data_.trkAngleDiff.rad(), 0.0); // no turn at a runway
@@ -225,15 +227,18 @@ TEST_F(FlightRouteTest, AMissedApproachPointShortOfTheThresholdIsFlownBeforeTheR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Approach approach("D27", "RW27", false, 3, 1);
-        appendLegs(approach, {fix("F1", 51.0, 11.8, "D27", WaypointRole::FinalApproach),
-                              fix("MAP", 51.0, c.missedApproachPointLongitude, "D27", WaypointRole::FinalApproach),
-                              fix("M1", 51.1, 12.2, "D27", WaypointRole::FinalApproach),
-                              fix("M2", 51.2, 12.3, "D27", WaypointRole::FinalApproach)});
+        appendLegs(approach,
+                   {fix("F1", 51.0, 11.8, "D27", WaypointRole::FinalApproach),
+                    fix("MAP", 51.0, c.missedApproachPointLongitude, "D27", WaypointRole::FinalApproach),
+                    fix("M1", 51.1, 12.2, "D27", WaypointRole::FinalApproach),
+                    fix("M2", 51.2, 12.3, "D27", WaypointRole::FinalApproach)});
         route_.clear();
         build({});
         route_.setApproach(approach, "RW27");
         EXPECT_EQ(idents(route_), c.expected);
-        EXPECT_EQ(route_.destination()->lat_lon_.distanceTo(route_.destination()->active_runway_->position()).m_rep, 0.0);
+        EXPECT_EQ(
+            route_.destination()->lat_lon_.distanceTo(route_.destination()->active_runway_->position()).m_rep,
+            0.0);
         // Eastwards all the way to the runway: nothing turns back.
         for (int i = 2; i <= route_.destinationIndex(); ++i)
             EXPECT_LT(std::fabs(degrees(route_.waypointAt(i).leg_cache_data_.trkToWpt) - 90.0), 5.0) << i;
@@ -290,7 +295,8 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
 TEST_F(FlightRouteTest, ArrivalTakesTheLastRunwayTransitionOfItsRunway) {
     StandardRoute<1> star("ARR2", "ALL", true);
     appendLegs(star, {fix("R1", 50.8, 11.0, "ARR2", WaypointRole::Star)});
-    const std::pair<const char*, const char*> transitions[] = {{"RW27", "OLD27"}, {"RW09", "X09"}, {"RW27", "X27"}};
+    const std::pair<const char*, const char*> transitions[] = {
+        {"RW27", "OLD27"}, {"RW09", "X09"}, {"RW27", "X27"}};
     for (const auto& [runwayIdent, leg] : transitions) {
         Transition transition(runwayIdent, runwayIdent, false);
         appendLegs(transition, {fix(leg, 50.9, 11.5, "ARR2", WaypointRole::Star)});
@@ -334,7 +340,8 @@ TEST_F(FlightRouteTest, ProcedureTransitionsReplaceTheRouteUpToTheirOwnEnds) {
 TEST_F(FlightRouteTest, SidThatStartsOnTheRunwayGetsNoSecondRunway) {
     StandardRoute<0> sid("DEP2", "ALL", true);
     // RW09's threshold lies 0.03 degrees west of the airport.
-    appendLegs(sid, {fix("CF09", 50.0, 7.97, "DEP2", WaypointRole::Sid), fix("S1", 50.1, 8.3, "DEP2", WaypointRole::Sid)});
+    appendLegs(sid, {fix("CF09", 50.0, 7.97, "DEP2", WaypointRole::Sid),
+                     fix("S1", 50.1, 8.3, "DEP2", WaypointRole::Sid)});
     build({a_});
     route_.setSid(sid, "RW09");
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "CF09", "S1", "A", "DEST"}));
@@ -381,11 +388,13 @@ TEST_F(FlightRouteTest, AirwayInsertionAndItsErrors) {
             EXPECT_EQ(route_.waypointAt(2).via_id_, "J1");
             EXPECT_EQ(route_.waypointAt(3).via_id_, "J1");
         } else {
-            EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.insertAirway(airway_, c.to, 1); }, c.message));
+            EXPECT_TRUE(
+                throwsWith<std::runtime_error>([&] { route_.insertAirway(airway_, c.to, 1); }, c.message));
             EXPECT_EQ(route_.size(), 3u);
         }
     }
-    EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.insertAirway(airway_, c_, -1); }, "Invalid Waypoint"));
+    EXPECT_TRUE(
+        throwsWith<std::out_of_range>([&] { route_.insertAirway(airway_, c_, -1); }, "Invalid Waypoint"));
 }
 
 TEST_F(FlightRouteTest, DeletingAnAirwayKeepsItsEndAsADirectWaypoint) {
@@ -464,8 +473,10 @@ TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
 
     build({a_, b_});
     EXPECT_EQ(&route_.waypointAt(-1), &ppos_);
-    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(-2); }, "Negative index requested and no PPOS set"));
-    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(4); }, "Negative index requested and no PPOS set"));
+    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(-2); },
+                                               "Negative index requested and no PPOS set"));
+    EXPECT_TRUE(throwsWith<std::runtime_error>([&] { route_.waypointAt(4); },
+                                               "Negative index requested and no PPOS set"));
     EXPECT_EQ(route_.fromWaypoint(), nullptr); // active index 0
 
     route_.sequenceTo(1, 8.25);
@@ -496,8 +507,9 @@ TEST_F(FlightRouteTest, DeletionKeepsTheIndexesInsideAndForgetsTheVerticalPoints
     route_.deleteWaypoint(4);
     EXPECT_EQ(route_.activeWaypointIndex(), 3u);
     EXPECT_EQ(route_.show_index_, 3u);
-    for (const FlightRoute::VerticalPointInfo* point : {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_,
-                                                        &route_.tod_waypoint_before_, &route_.next_step_after_})
+    for (const FlightRoute::VerticalPointInfo* point :
+         {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_, &route_.tod_waypoint_before_,
+          &route_.next_step_after_})
         EXPECT_EQ(point->index, 0u);
     EXPECT_EQ(route_.tod_waypoint_before_.distance.m_rep, 7.0);
     EXPECT_EQ(route_.distanceToTopOfDescent().m_rep, -1.0);
@@ -644,22 +656,23 @@ TEST_F(FlightRouteVerticalTest, DistancesAlongTheRouteAndToTheVerticalPoints) {
     using P = FlightRoute::VerticalPointInfo;
     using NM = units::NauticalMiles;
     const Case cases[] = {
-        {"all ahead", 1, 15.0, P{1, NM(10.0)}, P{3, NM(12.0)}, P{2, NM(15.0)}, 15.0, 75.0, 105.0, 25.0, 63.0, 60.0},
-        {"T/C on the active leg, left", 2, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 15.0, 45.0, 75.0, 5.0,
-         33.0, -1.0},
-        {"T/C on the active leg, passed", 2, 5.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 35.0, 65.0, 0.0,
-         23.0, -1.0},
-        {"no T/C index, active 1", 1, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0, 5.0, -1.0,
-         -1.0},
-        {"no T/C index, active 2", 2, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 45.0, 75.0, -1.0, -1.0,
-         -1.0},
-        {"T/D on the active leg, ahead", 3, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{3, NM(1.0)}, 15.0, 15.0, 45.0, -1.0,
-         3.0, 16.0},
-        {"T/D on the active leg, passed", 3, 5.0, P{0, NM(0.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 5.0, 35.0, -1.0,
-         -7.0, -1.0},
+        {"all ahead", 1, 15.0, P{1, NM(10.0)}, P{3, NM(12.0)}, P{2, NM(15.0)}, 15.0, 75.0, 105.0, 25.0, 63.0,
+         60.0},
+        {"T/C on the active leg, left", 2, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 15.0, 45.0,
+         75.0, 5.0, 33.0, -1.0},
+        {"T/C on the active leg, passed", 2, 5.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 35.0,
+         65.0, 0.0, 23.0, -1.0},
+        {"no T/C index, active 1", 1, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0,
+         5.0, -1.0, -1.0},
+        {"no T/C index, active 2", 2, 15.0, P{0, NM(20.0)}, P{0, NM(0.0)}, P{0, NM(0.0)}, 15.0, 45.0, 75.0,
+         -1.0, -1.0, -1.0},
+        {"T/D on the active leg, ahead", 3, 15.0, P{1, NM(20.0)}, P{3, NM(12.0)}, P{3, NM(1.0)}, 15.0, 15.0,
+         45.0, -1.0, 3.0, 16.0},
+        {"T/D on the active leg, passed", 3, 5.0, P{0, NM(0.0)}, P{3, NM(12.0)}, P{0, NM(0.0)}, 5.0, 5.0,
+         35.0, -1.0, -7.0, -1.0},
         {"T/D behind", 4, 5.0, P{0, NM(0.0)}, P{3, NM(12.0)}, P{3, NM(1.0)}, 5.0, 5.0, 5.0, -1.0, -1.0, -1.0},
-        {"T/D on the first leg", 1, 15.0, P{0, NM(0.0)}, P{1, NM(12.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0, 0.0, 3.0,
-         -1.0},
+        {"T/D on the first leg", 1, 15.0, P{0, NM(0.0)}, P{1, NM(12.0)}, P{0, NM(0.0)}, 15.0, 75.0, 105.0,
+         0.0, 3.0, -1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

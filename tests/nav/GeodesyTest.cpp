@@ -13,9 +13,9 @@
 
 using namespace Corvane::Geometry;
 using Corvane::Navigation::destinationPoint;
+using Corvane::Navigation::findRadialIntersection;
 using Corvane::Navigation::intermediatePoint;
 using Corvane::Navigation::LatLonPair;
-using Corvane::Navigation::findRadialIntersection;
 using Corvane::Navigation::radialIntersection;
 
 namespace {
@@ -154,12 +154,17 @@ TEST(GeodesyTest, DestinationPointsWrapAndStayInRange) {
     struct Case {
         double lat, lon, course, distance, expectedLat, expectedLon;
     } cases[] = {
-        {0, 179.9, 90, 12, 0, -179.9},    {0, -179.9, 270, 12, 0, 179.9}, {0, 0, 0, 60, 1, 0},
-        {0, 0, 180, 60, -1, 0},           {0, 0, 90, 60, 0, 1},           {0, 0, 270, 60, 0, -1},
+        {0, 179.9, 90, 12, 0, -179.9},
+        {0, -179.9, 270, 12, 0, 179.9},
+        {0, 0, 0, 60, 1, 0},
+        {0, 0, 180, 60, -1, 0},
+        {0, 0, 90, 60, 0, 1},
+        {0, 0, 270, 60, 0, -1},
         {89.5, 0, 0, 60, 89.5, -180}, // over the pole onto the other meridian
         {-89.5, 90, 180, 60, -89.5, -90},
         // A hair west of the antimeridian: rounding would give +180, which is outside the range.
-        {0, -180, 270, 1e-12, 0, -180}, {0, -180, 270, 2e-12, 0, -180},
+        {0, -180, 270, 1e-12, 0, -180},
+        {0, -180, 270, 2e-12, 0, -180},
     };
     for (const Case& c : cases) {
         LatLonPair reached = destinationPoint(at(c.lat, c.lon), courseFromDegrees(c.course), c.distance);
@@ -200,7 +205,8 @@ TEST(GeodesyTest, RadialIntersections) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double course1 = courseFromDegrees(c.firstCourseDegrees), course2 = courseFromDegrees(c.secondCourseDegrees);
+        const double course1 = courseFromDegrees(c.firstCourseDegrees),
+                     course2 = courseFromDegrees(c.secondCourseDegrees);
         const std::optional<LatLonPair> found = findRadialIntersection(p1, course1, c.second, course2);
         if (c.message == nullptr) {
             ASSERT_TRUE(found.has_value());

@@ -23,11 +23,13 @@ namespace {
 
 const std::string kShippedModel = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 Navaid dme(const std::string& ident, double latitude, double longitude) {
-    return Navaid(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 113900, false, true, false,
-                  true, 130, 500, false, "", "");
+    return Navaid(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), 113900, false, true,
+                  false, true, 130, 500, false, "", "");
 }
 
 // What differs between a route brought up to date with kept legs and one whose every leg was computed.
@@ -77,18 +79,19 @@ protected:
         add(fix("W03", 50.60, 8.75));
         add(fix("W04", 50.40, 8.85)); // back south: more than 90 degrees at W03
         add(fix("W05", 50.40, 9.20));
-        add(CFCourseToFix("CF1", latitudeFromDegrees(50.5), longitudeFromDegrees(9.5), courseFromDegrees(70.0), nullptr,
-                          "", ""));
+        add(CFCourseToFix("CF1", latitudeFromDegrees(50.5), longitudeFromDegrees(9.5),
+                          courseFromDegrees(70.0), nullptr, "", ""));
         add(fix("W06", 50.75, 9.62));
         const Navaid station = dme("DME", 50.9, 9.9);
-        AFArcToFix arc("AF1", latitudeFromDegrees(51.05), longitudeFromDegrees(9.75), latitudeFromDegrees(50.75),
-                       longitudeFromDegrees(9.62), station, courseFromDegrees(230.0), 10.0, courseFromDegrees(320.0),
-                       "", "");
+        AFArcToFix arc("AF1", latitudeFromDegrees(51.05), longitudeFromDegrees(9.75),
+                       latitudeFromDegrees(50.75), longitudeFromDegrees(9.62), station,
+                       courseFromDegrees(230.0), 10.0, courseFromDegrees(320.0), "", "");
         arc.restriction_.turn_restriction_ = TurnDirection::Right;
         add(arc);
         add(fix("W07", 51.20, 9.90));
-        Corvane::Navigation::detail::XAXCourseToAlt<5> climb("CA1", latitudeFromDegrees(51.3), longitudeFromDegrees(10.1),
-                                        courseFromDegrees(60.0), 9000.0, "", "");
+        Corvane::Navigation::detail::XAXCourseToAlt<5> climb("CA1", latitudeFromDegrees(51.3),
+                                                             longitudeFromDegrees(10.1),
+                                                             courseFromDegrees(60.0), 9000.0, "", "");
         add(climb);
         add(DFDirectToFix("DF1", latitudeFromDegrees(51.4), longitudeFromDegrees(10.4), nullptr, "", ""));
         add(fix("W08", 51.30, 10.80));
@@ -97,12 +100,14 @@ protected:
         hold.setLegLengthMinutes(1.0);
         add(hold);
         add(fix("W10", 51.30, 11.4));
-        add(PIProcedureTurn("PI1", latitudeFromDegrees(51.3), longitudeFromDegrees(11.4), fix("W10", 51.30, 11.4),
-                            courseFromDegrees(45.0), 10.0, courseFromDegrees(270.0), 5.0, "", ""));
-        add(Corvane::Navigation::detail::XIXCourseToIntercept<5>("CI1", latitudeFromDegrees(51.2), longitudeFromDegrees(11.5),
-                                            courseFromDegrees(120.0), nullptr, "", ""));
-        add(CFCourseToFix("CF2", latitudeFromDegrees(51.0), longitudeFromDegrees(11.9), courseFromDegrees(160.0), nullptr,
-                          "", ""));
+        add(PIProcedureTurn("PI1", latitudeFromDegrees(51.3), longitudeFromDegrees(11.4),
+                            fix("W10", 51.30, 11.4), courseFromDegrees(45.0), 10.0, courseFromDegrees(270.0),
+                            5.0, "", ""));
+        add(Corvane::Navigation::detail::XIXCourseToIntercept<5>("CI1", latitudeFromDegrees(51.2),
+                                                                 longitudeFromDegrees(11.5),
+                                                                 courseFromDegrees(120.0), nullptr, "", ""));
+        add(CFCourseToFix("CF2", latitudeFromDegrees(51.0), longitudeFromDegrees(11.9),
+                          courseFromDegrees(160.0), nullptr, "", ""));
         Waypoint leftTurn = fix("W11", 50.8, 12.0);
         leftTurn.restriction_.turn_restriction_ = TurnDirection::Left;
         add(leftTurn);
@@ -171,7 +176,10 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         // ends.
         {26, [](FlightRoute& route) { route.wpt_list_[24].lat_lon_ = LatLonPair::fromDegrees(49.65, 12.1); }},
         {28, [](FlightRoute& route) { route.wpt_list_[28].lat_lon_ = LatLonPair::fromDegrees(49.45, 12.5); }},
-        {30, [](FlightRoute& route) { route.wpt_list_[27].restriction_.turn_restriction_ = TurnDirection::Right; }},
+        {30,
+         [](FlightRoute& route) {
+             route.wpt_list_[27].restriction_.turn_restriction_ = TurnDirection::Right;
+         }},
         // An airway written into a leg, then the refresh that follows every edit.
         {34,
          [](FlightRoute& route) {
@@ -183,7 +191,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         {44, [](FlightRoute& route) { route = FlightRoute(route); }},
     };
     int framesCompared = 0;
-    for (int frameNumber = 0; frameNumber < 400 && kept_.activeWaypointIndex() + 1 < kept_.size(); ++frameNumber) {
+    for (int frameNumber = 0; frameNumber < 400 && kept_.activeWaypointIndex() + 1 < kept_.size();
+         ++frameNumber) {
         const auto edit = edits.find(frameNumber);
         if (edit != edits.end()) {
             edit->second(kept_);
@@ -199,7 +208,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         ASSERT_EQ(found, "") << "frame " << frameNumber << ", active " << kept_.activeWaypointIndex();
         ++framesCompared;
     }
-    EXPECT_EQ(kept_.activeWaypointIndex() + 1, kept_.size()) << "the flight did not reach the end of the route";
+    EXPECT_EQ(kept_.activeWaypointIndex() + 1, kept_.size())
+        << "the flight did not reach the end of the route";
     EXPECT_GT(framesCompared, 100);
 }
 

@@ -348,7 +348,8 @@ std::string selfDescription(const Waypoint& w) {
     text << (w.hasOwnInboundTrack() ? " own-track" : "") << (w.keepsOwnTurnAngle() ? " own-turn" : "");
     if (const auto coded = w.codedCourse()) {
         static const char* const kinds[] = {"track", "heading", "inbound-course", "inbound-heading"};
-        text << " coded-" << kinds[static_cast<int>(coded->kind)] << " " << std::lround(coded->radians * kDegreesPerRadian);
+        text << " coded-" << kinds[static_cast<int>(coded->kind)] << " "
+             << std::lround(coded->radians * kDegreesPerRadian);
     }
     text << (w.asNavaid() == &w ? " navaid" : "");
     return text.str();
@@ -450,9 +451,17 @@ TEST(LegClassesTest, HoldSetters) {
     HMHoldingToManualTermination hold(fix());
     struct Case {
         int inbound, outbound;
-    } tracks[] = {{200, 20}, {90, 270}, {0, 180}, {180, 0}, {359, 179}, {540, 0}, {-90, 90}, {-200, 340},
+    } tracks[] = {{200, 20},
+                  {90, 270},
+                  {0, 180},
+                  {180, 0},
+                  {359, 179},
+                  {540, 0},
+                  {-90, 90},
+                  {-200, 340},
                   // Any integer a damaged procedure file may hold.
-                  {std::numeric_limits<int>::max(), 307}, {std::numeric_limits<int>::min(), 52}};
+                  {std::numeric_limits<int>::max(), 307},
+                  {std::numeric_limits<int>::min(), 52}};
     for (const Case& c : tracks) {
         hold.setHoldingTrack(c.inbound);
         EXPECT_EQ(hold.holding_track_, c.inbound);

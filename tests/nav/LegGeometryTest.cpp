@@ -163,8 +163,8 @@ TEST_F(LegGeometryTest, CourseToAltitudeNotYetActiveStartsFromTheAltitudeExpecte
     // estimate is the aircraft's altitude, and the climb ends at once rather than 27.5 NM out. After a
     // runway or an airport the climb starts from its elevation, whatever the estimate says.
     state_.altitude_ft_ = 15000;
-    Runway runway("34R", previous_.latitude(), previous_.longitude(), 342, 3000, 45, true, 110300, 342, 300, 300,
-                  50, 1, 0, "", "");
+    Runway runway("34R", previous_.latitude(), previous_.longitude(), 342, 3000, 45, true, 110300, 342, 300,
+                  300, 50, 1, 0, "", "");
     Airport airport("KTST", previous_.latitude(), previous_.longitude(), 350, 18000, 18000, 3000, "", "");
     struct Case {
         const char* previous;
@@ -501,9 +501,12 @@ TEST_F(LegGeometryTest, HoldIsLeftAtItsFix) {
         hold.leg_cache_data_.trkAngleDiff = Angle<0>(kHalfPi);
         hold.computeLeg(active, &state_, &previous_, &after);
         EXPECT_LT(hold.legStartPoint().distanceTo(fix.position()).m_rep, 1e-9);
-        EXPECT_LT(LatLonPair(hold.turnEntryLatitude(), hold.turnEntryLongitude()).distanceTo(fix.position()).m_rep,
-                  1e-9);
-        EXPECT_LT(LatLonPair(hold.turnCentreLatitude(), hold.turnCentreLongitude()).distanceTo(fix.position()).m_rep,
+        EXPECT_LT(
+            LatLonPair(hold.turnEntryLatitude(), hold.turnEntryLongitude()).distanceTo(fix.position()).m_rep,
+            1e-9);
+        EXPECT_LT(LatLonPair(hold.turnCentreLatitude(), hold.turnCentreLongitude())
+                      .distanceTo(fix.position())
+                      .m_rep,
                   1e-9);
         EXPECT_EQ(hold.turnRadius().m_rep, 0.0);
         EXPECT_EQ(hold.turnAnticipationDistance().m_rep, 0.0);

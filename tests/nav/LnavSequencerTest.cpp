@@ -1,13 +1,13 @@
+#include "nav/LnavSequencer.h"
 #include "nav/AFArcToFix.h"
 #include "nav/CFCourseToFix.h"
 #include "nav/DFDirectToFix.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/IRS.h"
-#include "nav/LnavSequencer.h"
 #include "nav/MagneticVariation.h"
-#include "nav/PIProcedureTurn.h"
 #include "nav/Navaid.h"
+#include "nav/PIProcedureTurn.h"
 #include "nav/XMXCourseToManualTermination.h"
 
 #include "RouteTestSupport.h"
@@ -65,17 +65,22 @@ protected:
         aircraft_.placeAt(position.latitude().degrees(), position.longitude().degrees());
         aircraft_.setTrueTrack(trueTrackDegrees);
     }
-    double distanceToNm(const Waypoint& waypoint) const { return aircraftPosition().distanceTo(waypoint.position()).m_rep; }
+    double distanceToNm(const Waypoint& waypoint) const {
+        return aircraftPosition().distanceTo(waypoint.position()).m_rep;
+    }
 
     void frame(double seconds = 0.5) {
         flight_->state().magnetic_model_ = model_.get();
         flight_->frame(seconds);
     }
     AircraftState& state() { return flight_->state(); }
-    const std::vector<testkit::GuidedFlight::Sequencing>& sequencings() const { return flight_->sequencings(); }
+    const std::vector<testkit::GuidedFlight::Sequencing>& sequencings() const {
+        return flight_->sequencings();
+    }
 
     // Flies frames until `done` holds; false when it does not within the time.
-    bool flyUntil(const std::function<bool()>& done, double maxSeconds, const std::function<void()>& eachFrame = {}) {
+    bool flyUntil(const std::function<bool()>& done, double maxSeconds,
+                  const std::function<void()>& eachFrame = {}) {
         const double end = aircraft_.elapsedSeconds() + maxSeconds;
         while (aircraft_.elapsedSeconds() < end) {
             frame();
@@ -101,23 +106,26 @@ protected:
 
 TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypoint) {
     // A, B and C almost in line: no turn to anticipate, so each waypoint goes at 0.2 NM.
-    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.003)});
+    buildRoute(
+        {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.003)});
     testkit::CaptureStreams streams;
     ASSERT_TRUE(flyUntilActive(2, 600.0));
     ASSERT_EQ(sequencings().size(), 1u);
     const double stepNm = 250.0 * 0.5 / 3600.0;
     EXPECT_LE(sequencings()[0].distanceToPassedNm, 0.2);
     EXPECT_GT(sequencings()[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
-    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0, 1e-6);
+    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0,
+                1e-6);
     EXPECT_EQ(streams.out(), "A turn anticipation 0.0\n");
 
     // The last leg is flown like any other, and reaching its end is the end of the route.
     std::string error;
     try {
-        flyUntil([] { return false; }, 600.0, [&] {
-            EXPECT_GT(lnav_->distance_to_go_, 0.0);
-            EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
-        });
+        flyUntil([] { return false; }, 600.0,
+                 [&] {
+                     EXPECT_GT(lnav_->distance_to_go_, 0.0);
+                     EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
+                 });
     } catch (const std::runtime_error& e) {
         error = e.what();
     }
@@ -128,7 +136,8 @@ TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypo
 
 TEST_F(LnavSequencerTest, TurnIsAnticipatedSoTheAircraftRollsOutOnTheNextLeg) {
     // A right turn of 90 degrees at A; the aircraft turns at the rate the turn radius was planned for.
-    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.2, 8.4)});
+    buildRoute(
+        {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.2, 8.4)});
     aircraft_.setTurnRate(1.5);
     ASSERT_TRUE(flyUntilActive(2, 600.0));
     const double anticipationNm = route_.wpt_list_[1].turnAnticipationDistance().m_rep;
@@ -148,9 +157,11 @@ TEST_F(LnavSequencerTest, NoSequencingWithTheWaypointBehindAboveOneHundredKnots)
     const Case cases[] = {{150.0, 120.0, false}, {150.0, -120.0, false}, {100.0, 120.0, true},
                           {90.0, 120.0, true},   {150.0, 60.0, true},    {150.0, 0.0, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.groundSpeedKt << " kt, " << c.offNoseDegrees << " degrees off the nose");
+        SCOPED_TRACE(testing::Message()
+                     << c.groundSpeedKt << " kt, " << c.offNoseDegrees << " degrees off the nose");
         route_.clear();
-        buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+        buildRoute(
+            {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
         const LatLonPair a = route_.wpt_list_[1].position();
         // 0.15 NM short of A, which bears 030 from here and `offNoseDegrees` off the aircraft's track.
         placeAircraft(destinationPoint(a, 210.0 * kRadiansPerDegree, 0.15), 30.0 - c.offNoseDegrees);
@@ -180,8 +191,8 @@ TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
         route_.clear();
         buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0),
                     routetest::fix("C", 50.2, 8.0)});
-        const LatLonPair onLeg = destinationPoint(route_.wpt_list_[0].position(), c.northOfBNm < 0.0 ? kPi : 0.0,
-                                                  std::fabs(c.northOfBNm));
+        const LatLonPair onLeg = destinationPoint(route_.wpt_list_[0].position(),
+                                                  c.northOfBNm < 0.0 ? kPi : 0.0, std::fabs(c.northOfBNm));
         placeAircraft(destinationPoint(onLeg, kHalfPi, c.eastNm), c.trackDegrees);
         aircraft_.setGroundSpeed(250.0);
         frame();
@@ -193,7 +204,8 @@ TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
 
     // Flown from 1.9 NM behind B: A goes when it is reached, not at once.
     route_.clear();
-    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0), routetest::fix("C", 50.2, 8.0)});
+    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0),
+                routetest::fix("C", 50.2, 8.0)});
     placeAircraft(destinationPoint(route_.wpt_list_[0].position(), kPi, 1.9), 0.0);
     ASSERT_TRUE(flyUntilActive(2, 120.0));
     EXPECT_LE(sequencings().back().distanceToPassedNm, 0.2);
@@ -212,24 +224,28 @@ TEST_F(LnavSequencerTest, OnlyTheAutopilotClosesACrossTrackError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.pilot));
         route_.clear();
-        buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 51.0, 8.0), routetest::fix("C", 51.2, 8.0)});
+        buildRoute(
+            {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 51.0, 8.0), routetest::fix("C", 51.2, 8.0)});
         placeAircraft(destinationPoint(LatLonPair::fromDegrees(50.1, 8.0), kHalfPi, 1.0), 0.0);
         flight_->setPilot(c.pilot);
         double largestBankDegrees = 0.0;
-        flyUntil([] { return false; }, 300.0,
-                 [&] { largestBankDegrees = std::max(largestBankDegrees, std::fabs(aircraft_.bankDegrees())); });
+        flyUntil(
+            [] { return false; }, 300.0,
+            [&] { largestBankDegrees = std::max(largestBankDegrees, std::fabs(aircraft_.bankDegrees())); });
         EXPECT_NEAR(lnav_->cross_track_error_, c.crossTrackAfterFiveMinutesNm, c.tolerance);
         EXPECT_LE(largestBankDegrees, 25.0);
     }
 }
 
 TEST_F(LnavSequencerTest, CrossTrackErrorIsPositiveRightOfTheLeg) {
-    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+    buildRoute(
+        {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
     const LatLonPair b = route_.wpt_list_[0].position();
     const LatLonPair onLeg = destinationPoint(b, 0.0, 4.0);
     for (double offsetNm : {1.0, -1.0, 0.0}) {
         SCOPED_TRACE(offsetNm);
-        placeAircraft(destinationPoint(onLeg, offsetNm > 0.0 ? kHalfPi : 3.0 * kHalfPi, std::fabs(offsetNm)), 0.0);
+        placeAircraft(destinationPoint(onLeg, offsetNm > 0.0 ? kHalfPi : 3.0 * kHalfPi, std::fabs(offsetNm)),
+                      0.0);
         frame();
         EXPECT_NEAR(lnav_->cross_track_error_, offsetNm, 0.01);
         EXPECT_NEAR(lnav_->along_track_distance_, 4.0, 0.01);
@@ -239,7 +255,8 @@ TEST_F(LnavSequencerTest, CrossTrackErrorIsPositiveRightOfTheLeg) {
 }
 
 TEST_F(LnavSequencerTest, TimeToGoIsInfiniteBelowFortyKnots) {
-    buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
+    buildRoute(
+        {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
     aircraft_.setGroundSpeed(30.0);
     frame();
     EXPECT_TRUE(std::isinf(lnav_->time_to_go_));
@@ -282,7 +299,8 @@ TEST_F(LnavSequencerTest, CourseToFixFarOffThePlannedLegIsInterceptedAndReached)
     ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0,
                          [&] { closestNm = std::min(closestNm, distanceToNm(route_.wpt_list_[1])); }))
         << "A never sequenced; closest " << closestNm << " NM";
-    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.1);
+    EXPECT_LE(sequencings().back().distanceToPassedNm,
+              std::max(0.2, sequencings().back().anticipationNm) + 0.1);
     EXPECT_NEAR(wrapped(aircraft_.trueTrackDegrees() - 20.0), 0.0, 1.0);
     EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
 }
@@ -315,15 +333,17 @@ TEST_F(LnavSequencerTest, LeftTurnRestrictionTurnsLeftAllTheWayOntoTheCourse) {
     buildRoute({routetest::fix("B", 50.0, 8.0), a, routetest::fix("C", 50.0, 8.3)});
     bool latchSeen = false;
     double mostRightTurn = 0.0;
-    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0, [&] {
-        if (route_.activeWaypointIndex() == 1 && !lnav_->turn_latched_) {
-            // Before the latch: turning on, 15 degrees left of the track, with no deviation.
-            EXPECT_FALSE(latchSeen);
-            EXPECT_EQ(lnav_->cross_track_error_, 0.0);
-        }
-        latchSeen = latchSeen || lnav_->turn_latched_;
-        mostRightTurn = std::max(mostRightTurn, aircraft_.totalTurnDegrees());
-    }));
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0,
+                         [&] {
+                             if (route_.activeWaypointIndex() == 1 && !lnav_->turn_latched_) {
+                                 // Before the latch: turning on, 15 degrees left of the track, with no
+                                 // deviation.
+                                 EXPECT_FALSE(latchSeen);
+                                 EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+                             }
+                             latchSeen = latchSeen || lnav_->turn_latched_;
+                             mostRightTurn = std::max(mostRightTurn, aircraft_.totalTurnDegrees());
+                         }));
     EXPECT_TRUE(latchSeen);
     EXPECT_FALSE(lnav_->turn_latched_); // cleared by sequencing
     EXPECT_LE(mostRightTurn, 0.0);
@@ -352,8 +372,10 @@ TEST_F(LnavSequencerTest, TurnRestrictionKeepsTurningFifteenDegreesAheadUntilThe
         a.restriction_.turn_restriction_ = c.restriction;
         buildRoute({routetest::fix("B", 50.0, 8.0), a});
         const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
-        route_.wpt_list_[0].lat_lon_ = destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
-        route_.wpt_list_[1].lat_lon_ = destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
+        route_.wpt_list_[0].lat_lon_ =
+            destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
+        route_.wpt_list_[1].lat_lon_ =
+            destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
         placeAircraft(b, 0.0);
         frame();
         EXPECT_EQ(lnav_->turn_latched_, c.latched);
@@ -367,8 +389,10 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
     const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
     const Waypoint fixB = waypointAt("B", b);
     const std::vector<std::shared_ptr<Waypoint>> legs = {
-        std::make_shared<XMXCourseToManualTermination<6>>("VM", b.lat_, b.lon_, fixB, headingFromDegrees(270.0), "", ""),
-        std::make_shared<XMXCourseToManualTermination<5>>("FM", b.lat_, b.lon_, fixB, courseFromDegrees(270.0), "", ""),
+        std::make_shared<XMXCourseToManualTermination<6>>("VM", b.lat_, b.lon_, fixB,
+                                                          headingFromDegrees(270.0), "", ""),
+        std::make_shared<XMXCourseToManualTermination<5>>("FM", b.lat_, b.lon_, fixB,
+                                                          courseFromDegrees(270.0), "", ""),
     };
     for (const auto& leg : legs) {
         SCOPED_TRACE(leg->id_);
@@ -379,13 +403,14 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
         route_.setActiveWaypointIndex(1);
         placeAircraft(b, 0.0);
         aircraft_.setMagneticVariation(10.0);
-        flyUntil([] { return false; }, 600.0, [&] {
-            EXPECT_NEAR(lnav_->desired_track_.degrees(), 260.0, 1e-9);
-            EXPECT_EQ(lnav_->distance_to_go_, 640.0);
-            EXPECT_EQ(lnav_->time_to_go_, 960.0);
-            EXPECT_EQ(lnav_->cross_track_error_, 0.0);
-            EXPECT_EQ(lnav_->track_error_, 0.0);
-        });
+        flyUntil([] { return false; }, 600.0,
+                 [&] {
+                     EXPECT_NEAR(lnav_->desired_track_.degrees(), 260.0, 1e-9);
+                     EXPECT_EQ(lnav_->distance_to_go_, 640.0);
+                     EXPECT_EQ(lnav_->time_to_go_, 960.0);
+                     EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+                     EXPECT_EQ(lnav_->track_error_, 0.0);
+                 });
         EXPECT_EQ(route_.activeWaypointIndex(), 1u);
         EXPECT_NEAR(aircraft_.trueTrackDegrees(), 260.0, 1e-6);
         EXPECT_LT(lnav_->abeam_point_.distanceTo(aircraftPosition()).m_rep, 0.05);
@@ -397,14 +422,16 @@ TEST_F(LnavSequencerTest, AProcedureTurnAtTheFixJustPassedIsNotFlownBackTo) {
     // length, flown straight) goes with it, and the aircraft flies on to C instead of turning round.
     const LatLonPair x = LatLonPair::fromDegrees(50.1, 8.0);
     buildRoute({routetest::fix("B", 50.0, 8.0), waypointAt("X", x)});
-    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(225.0), units::NauticalMiles(10.0),
-                              courseFromDegrees(180.0), units::NauticalMiles(5.0), "", ""));
+    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(225.0),
+                              units::NauticalMiles(10.0), courseFromDegrees(180.0), units::NauticalMiles(5.0),
+                              "", ""));
     appendLeg(routetest::fix("C", 50.3, 8.0));
     placeAircraft(destinationPoint(destinationPoint(x, kPi, 1.0), kHalfPi, 0.3), 0.0);
     flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
     double mostTurnedDegrees = 0.0;
-    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 60.0,
-                         [&] { mostTurnedDegrees = std::max(mostTurnedDegrees, std::fabs(aircraft_.totalTurnDegrees())); }));
+    ASSERT_TRUE(flyUntil(
+        [&] { return route_.activeWaypointIndex() == 3; }, 60.0,
+        [&] { mostTurnedDegrees = std::max(mostTurnedDegrees, std::fabs(aircraft_.totalTurnDegrees())); }));
     EXPECT_LT(mostTurnedDegrees, 30.0);
     EXPECT_LT(distanceToNm(route_.wpt_list_[1]), 0.5);
 }
@@ -415,8 +442,9 @@ TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
     // fly-by turn miles away; the aircraft turns round, intercepts it and reaches C.
     const LatLonPair x = LatLonPair::fromDegrees(50.1, 8.0);
     buildRoute({routetest::fix("B", 50.0, 8.0), waypointAt("X", x)});
-    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(265.0), units::NauticalMiles(10.0),
-                              courseFromDegrees(310.0), units::NauticalMiles(5.0), "", ""));
+    appendLeg(PIProcedureTurn("X", x.lat_, x.lon_, waypointAt("X", x), courseFromDegrees(265.0),
+                              units::NauticalMiles(10.0), courseFromDegrees(310.0), units::NauticalMiles(5.0),
+                              "", ""));
     const LatLonPair c = destinationPoint(x, 150.0 * kRadiansPerDegree, 12.0);
     appendLeg(waypointAt("C", c));
     appendLeg(waypointAt("D", destinationPoint(c, 150.0 * kRadiansPerDegree, 10.0)));
@@ -429,7 +457,8 @@ TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
     EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.3);
     EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees() - x.courseTo(c).degrees()), 0.0, 1.0);
     ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 4; }, 600.0));
-    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.5);
+    EXPECT_LE(sequencings().back().distanceToPassedNm,
+              std::max(0.2, sequencings().back().anticipationNm) + 0.5);
 }
 
 TEST_F(LnavSequencerTest, ADirectFixTooCloseAbeamIsReachedByHoldingTheTrackFirst) {
@@ -458,8 +487,8 @@ TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircra
     // from where the aircraft turned towards C, not from the vectors' end 640 NM away.
     const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
     buildRoute({waypointAt("B", b)}, 0);
-    appendLeg(XMXCourseToManualTermination<6>("VECTORS", b.lat_, b.lon_, waypointAt("B", b), headingFromDegrees(270.0),
-                                              "", ""));
+    appendLeg(XMXCourseToManualTermination<6>("VECTORS", b.lat_, b.lon_, waypointAt("B", b),
+                                              headingFromDegrees(270.0), "", ""));
     appendLeg(DFDirectToFix("C", latitudeFromDegrees(50.2), longitudeFromDegrees(8.2), nullptr, "", ""));
     appendLeg(routetest::fix("D", 50.4, 8.2));
     route_.setActiveWaypointIndex(1);
@@ -474,17 +503,22 @@ TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircra
     const double startToCNm = distanceToNm(c);
     bool turnedOntoC = false;
     double largestCrossTrackNm = 0.0;
-    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 900.0, [&] {
-        if (route_.activeWaypointIndex() != 2)
-            return;
-        // A direct leg: the track to C from where the aircraft turned onto it.
-        ASSERT_TRUE(c.directStartPoint().has_value());
-        EXPECT_NEAR(c.leg_cache_data_.distToWptNM.m_rep, c.distanceTo(*c.directStartPoint()).m_rep, 1e-9);
-        turnedOntoC = turnedOntoC || std::fabs(wrapped(aircraft_.trueTrackDegrees() - lnav_->desired_track_.degrees())) < 5.0;
-        if (turnedOntoC)
-            largestCrossTrackNm = std::max(largestCrossTrackNm, std::fabs(lnav_->cross_track_error_));
-    }));
-    EXPECT_LE(sequencings().back().distanceToPassedNm, std::max(0.2, sequencings().back().anticipationNm) + 0.1);
+    ASSERT_TRUE(flyUntil(
+        [&] { return route_.activeWaypointIndex() == 3; }, 900.0,
+        [&] {
+            if (route_.activeWaypointIndex() != 2)
+                return;
+            // A direct leg: the track to C from where the aircraft turned onto it.
+            ASSERT_TRUE(c.directStartPoint().has_value());
+            EXPECT_NEAR(c.leg_cache_data_.distToWptNM.m_rep, c.distanceTo(*c.directStartPoint()).m_rep, 1e-9);
+            turnedOntoC =
+                turnedOntoC ||
+                std::fabs(wrapped(aircraft_.trueTrackDegrees() - lnav_->desired_track_.degrees())) < 5.0;
+            if (turnedOntoC)
+                largestCrossTrackNm = std::max(largestCrossTrackNm, std::fabs(lnav_->cross_track_error_));
+        }));
+    EXPECT_LE(sequencings().back().distanceToPassedNm,
+              std::max(0.2, sequencings().back().anticipationNm) + 0.1);
     EXPECT_LT(largestCrossTrackNm, 0.1);
     EXPECT_LT(c.distanceTo(*c.directStartPoint()).m_rep, startToCNm);
 }
@@ -501,16 +535,16 @@ TEST_F(LnavSequencerTest, ArcCrossTrackErrorIsPositiveRightOfTheArc) {
                           {TurnDirection::Right, 9.0, 1.0, 120.0},
                           {TurnDirection::Left, 11.0, 1.0, 300.0},
                           {TurnDirection::Left, 9.0, -1.0, 300.0}};
-    const Navaid dme("DME", latitudeFromDegrees(50.0), longitudeFromDegrees(8.0), 113900, false, true, false, true,
-                     units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    const Navaid dme("DME", latitudeFromDegrees(50.0), longitudeFromDegrees(8.0), 113900, false, true, false,
+                     true, units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "turn " << static_cast<int>(c.turn) << " at " << c.fromCentreNm << " NM");
         route_.clear();
         const LatLonPair arcEnd = destinationPoint(dme.position(), 90.0 * kRadiansPerDegree, 10.0);
         const LatLonPair arcStart = destinationPoint(dme.position(), 0.0, 10.0);
-        AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme, courseFromDegrees(0.0),
-                       units::NauticalMiles(10.0), courseFromDegrees(90.0), "", "");
+        AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
+                       courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", "");
         arc.restriction_.turn_restriction_ = c.turn;
         buildRoute({waypointAt("START", arcStart)}, 0);
         appendLeg(arc);
@@ -523,7 +557,6 @@ TEST_F(LnavSequencerTest, ArcCrossTrackErrorIsPositiveRightOfTheArc) {
         EXPECT_EQ(lnav_->course_to_waypoint_, lnav_->desired_track_);
     }
 }
-
 
 struct ArcCase {
     const char* name;
@@ -540,11 +573,13 @@ class LnavArcTest : public LnavSequencerTest, public testing::WithParamInterface
 TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
     const ArcCase& c = GetParam();
     const double centreLatitude = c.useModel ? 47.0 : 50.0, centreLongitude = c.useModel ? -60.0 : 8.0;
-    const Navaid dme("DME", latitudeFromDegrees(centreLatitude), longitudeFromDegrees(centreLongitude), 113900, false,
-                     true, false, true, units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    const Navaid dme("DME", latitudeFromDegrees(centreLatitude), longitudeFromDegrees(centreLongitude),
+                     113900, false, true, false, true, units::NauticalMiles(100.0), units::Feet(0.0), false,
+                     "", "");
     double variationDegrees = 10.0;
     if (c.useModel) {
-        model_ = std::make_unique<MagneticVariation>(std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof");
+        model_ = std::make_unique<MagneticVariation>(std::string(ORLAVEX_SOURCE_DIR) +
+                                                     "/resources/static/WMM2005.cof");
         variationDegrees = model_->variationAt(dme) * kDegreesPerRadian;
         ASSERT_GT(std::fabs(variationDegrees), 5.0);
         aircraft_.setMagneticVariation(0.0); // must not be used for the arc
@@ -552,7 +587,8 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
         aircraft_.setMagneticVariation(variationDegrees);
     }
     const double radiusNm = 10.0;
-    const double startTrue = c.startRadialMagnetic - variationDegrees, endTrue = c.endRadialMagnetic - variationDegrees;
+    const double startTrue = c.startRadialMagnetic - variationDegrees,
+                 endTrue = c.endRadialMagnetic - variationDegrees;
     const LatLonPair arcStart = destinationPoint(dme.position(), startTrue * kRadiansPerDegree, radiusNm);
     const LatLonPair arcEnd = destinationPoint(dme.position(), endTrue * kRadiansPerDegree, radiusNm);
     AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
@@ -567,12 +603,13 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
     aircraft_.setGroundSpeed(200.0);
 
     double radialAtSequencing = 0.0;
-    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 1200.0, [&] {
-        if (route_.activeWaypointIndex() == 1) {
-            EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
-            EXPECT_LT(lnav_->distance_to_go_, 2.0 * radiusNm);
-        }
-    }));
+    ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 1200.0,
+                         [&] {
+                             if (route_.activeWaypointIndex() == 1) {
+                                 EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.05);
+                                 EXPECT_LT(lnav_->distance_to_go_, 2.0 * radiusNm);
+                             }
+                         }));
     radialAtSequencing = dme.position().courseTo(aircraftPosition()).degrees();
     // Sequenced at the frame that came within 6 degrees of the true end radial (0.16 degrees a frame).
     EXPECT_LT(wrapped(radialAtSequencing - endTrue), -5.5);
@@ -580,7 +617,8 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndRadials, LnavArcTest,
-                         testing::Values(ArcCase{"East", 30.0, 90.0, false}, ArcCase{"AcrossNorth", 305.0, 5.0, false},
+                         testing::Values(ArcCase{"East", 30.0, 90.0, false},
+                                         ArcCase{"AcrossNorth", 305.0, 5.0, false},
                                          ArcCase{"ModelAtCentre", 30.0, 90.0, true}),
                          [](const testing::TestParamInfo<ArcCase>& info) { return info.param.name; });
 
@@ -640,8 +678,8 @@ TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
         {false, 350, 260.0, HoldEntry::Parallel},    // K 90, after wrapping
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " hold " << c.inbound << ", heading "
-                                        << c.magneticHeading);
+        SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " hold " << c.inbound
+                                        << ", heading " << c.magneticHeading);
         route_.clear();
         HMHoldingToManualTermination& hold = buildHoldRoute(c.inbound, c.left, 0.0, 0.0);
         // Slow and close: sequenced whatever the heading.
@@ -674,7 +712,8 @@ class LnavHoldCircuitTest : public LnavHoldTest, public testing::WithParamInterf
 TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     const HoldCase& c = GetParam();
     const double variation = 10.0;
-    HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, c.left, c.approachTrueTrack, variation);
+    HMHoldingToManualTermination& hold =
+        buildHoldRoute(c.inboundMagnetic, c.left, c.approachTrueTrack, variation);
     ASSERT_TRUE(flyUntilActive(2, 300.0));
     EXPECT_EQ(hold.entry_type_, c.entry);
 
@@ -685,30 +724,32 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     const double outboundTrue = hold.holding_out_track_ - variation;
     const double entryTrue = c.entryHeadingMagnetic - variation;
     double farthestNm = 0.0;
-    ASSERT_TRUE(flyUntil([&] { return statuses.size() >= c.statuses.size(); }, 1800.0, [&] {
-        const double now = aircraft_.elapsedSeconds();
-        const double track = lnav_->desired_track_.degrees();
-        farthestNm = std::max(farthestNm, distanceToNm(hold));
-        if (hold.status_ != statuses.back()) {
-            if (statuses.back() == HoldStatus::InboundLeg)
-                fixPassages.push_back(now);
-            statuses.push_back(hold.status_);
-            statusStart = now;
-            trackAtStatusStart = track;
-            return;
-        }
-        // Legs flown on a set track keep it exactly, whatever the variation.
-        if (hold.status_ == HoldStatus::OutboundLeg) {
-            EXPECT_NEAR(wrapped(track - outboundTrue), 0.0, 1e-9);
-        }
-        if (hold.status_ == HoldStatus::EntryTurn && c.entry == HoldEntry::Teardrop) {
-            EXPECT_NEAR(wrapped(track - entryTrue), 0.0, 1e-9);
-        }
-        if (hold.status_ == HoldStatus::EntryLeg && now - statusStart < 59.0) {
-            EXPECT_NEAR(wrapped(track - trackAtStatusStart), 0.0, 1e-9) << "after " << now - statusStart << " s";
-        }
-        EXPECT_EQ(lnav_->cross_track_error_, 0.0);
-    }));
+    ASSERT_TRUE(flyUntil([&] { return statuses.size() >= c.statuses.size(); }, 1800.0,
+                         [&] {
+                             const double now = aircraft_.elapsedSeconds();
+                             const double track = lnav_->desired_track_.degrees();
+                             farthestNm = std::max(farthestNm, distanceToNm(hold));
+                             if (hold.status_ != statuses.back()) {
+                                 if (statuses.back() == HoldStatus::InboundLeg)
+                                     fixPassages.push_back(now);
+                                 statuses.push_back(hold.status_);
+                                 statusStart = now;
+                                 trackAtStatusStart = track;
+                                 return;
+                             }
+                             // Legs flown on a set track keep it exactly, whatever the variation.
+                             if (hold.status_ == HoldStatus::OutboundLeg) {
+                                 EXPECT_NEAR(wrapped(track - outboundTrue), 0.0, 1e-9);
+                             }
+                             if (hold.status_ == HoldStatus::EntryTurn && c.entry == HoldEntry::Teardrop) {
+                                 EXPECT_NEAR(wrapped(track - entryTrue), 0.0, 1e-9);
+                             }
+                             if (hold.status_ == HoldStatus::EntryLeg && now - statusStart < 59.0) {
+                                 EXPECT_NEAR(wrapped(track - trackAtStatusStart), 0.0, 1e-9)
+                                     << "after " << now - statusStart << " s";
+                             }
+                             EXPECT_EQ(lnav_->cross_track_error_, 0.0);
+                         }));
     EXPECT_EQ(statuses, c.statuses);
     // A circuit of two 180-degree turns, a minute out and about a minute back stays near the fix.
     EXPECT_LT(farthestNm, 7.0);
@@ -792,7 +833,8 @@ TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
     // The aircraft flies 240 kt true airspeed.
     const Case cases[] = {{1.5, 0.0, 265, 90.0}, {0.0, 5.0, 200, 90.0}, {0.0, 6.0, 0, 90.0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.minutes << " min, " << c.nauticalMiles << " NM, " << c.speedLimitKt << " kt");
+        SCOPED_TRACE(testing::Message()
+                     << c.minutes << " min, " << c.nauticalMiles << " NM, " << c.speedLimitKt << " kt");
         route_.clear();
         HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
         hold.hold_leg_length_min_ = c.minutes;
@@ -875,22 +917,23 @@ TEST(WindCorrectionTest, SolvesTheWindTriangle) {
     const double crab = std::asin(0.1) * kDegreesPerRadian;
     const Case cases[] = {
         {0.0, 200.0, 90.0, 0.0, true, 90.0, 200.0},
-        {50.0, 200.0, 90.0, 90.0, true, 90.0, 150.0},     // headwind
-        {50.0, 200.0, 90.0, 270.0, true, 90.0, 250.0},    // tailwind
+        {50.0, 200.0, 90.0, 90.0, true, 90.0, 150.0},  // headwind
+        {50.0, 200.0, 90.0, 270.0, true, 90.0, 250.0}, // tailwind
         {20.0, 200.0, 90.0, 180.0, true, 90.0 + crab, 200.0 * std::cos(crab / kDegreesPerRadian)},
         {20.0, 200.0, 358.0, 88.0, true, 358.0 + crab - 360.0, 200.0 * std::cos(crab / kDegreesPerRadian)},
         {20.0, 200.0, 2.0, 272.0, true, 2.0 - crab + 360.0, 200.0 * std::cos(crab / kDegreesPerRadian)},
-        {200.0, 200.0, 90.0, 180.0, false, 0.0, 0.0},     // as strong as the airspeed, abeam
+        {200.0, 200.0, 90.0, 180.0, false, 0.0, 0.0}, // as strong as the airspeed, abeam
         {250.0, 200.0, 90.0, 180.0, false, 0.0, 0.0},
-        {250.0, 200.0, 90.0, 90.0, false, 0.0, 0.0},      // blown backwards
-        {20.0, 0.0, 90.0, 180.0, false, 0.0, 0.0},        // no airspeed
+        {250.0, 200.0, 90.0, 90.0, false, 0.0, 0.0}, // blown backwards
+        {20.0, 0.0, 90.0, 180.0, false, 0.0, 0.0},   // no airspeed
         {0.0, 0.0, 90.0, 180.0, false, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.windKt << " kt from " << c.windFrom << ", " << c.airspeedKt << " kt on "
-                                        << c.course);
+        SCOPED_TRACE(testing::Message() << c.windKt << " kt from " << c.windFrom << ", " << c.airspeedKt
+                                        << " kt on " << c.course);
         double heading = -1.0, groundSpeed = -1.0;
-        ASSERT_EQ(windCorrection(c.windKt, c.airspeedKt, c.course, c.windFrom, heading, groundSpeed), c.solved);
+        ASSERT_EQ(windCorrection(c.windKt, c.airspeedKt, c.course, c.windFrom, heading, groundSpeed),
+                  c.solved);
         if (c.solved) {
             EXPECT_NEAR(heading, c.heading, 1e-9);
             EXPECT_NEAR(groundSpeed, c.groundSpeedKt, 1e-9);

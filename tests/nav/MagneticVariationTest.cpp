@@ -87,8 +87,8 @@ std::string recordLines(const std::vector<Record>& records) {
     int number = 0;
     for (const Record& r : records) {
         char line[128];
-        std::snprintf(line, sizeof line, "%2d%2d%12.4f%12.4f%10.1f%10.1f WMM%5d", r.m, r.n, r.g, r.h, r.gChange,
-                      r.hChange, ++number);
+        std::snprintf(line, sizeof line, "%2d%2d%12.4f%12.4f%10.1f%10.1f WMM%5d", r.m, r.n, r.g, r.h,
+                      r.gChange, r.hChange, ++number);
         text += fixedLine(line);
     }
     return text;
@@ -218,8 +218,9 @@ TEST_F(MagneticVariationTest, EachTenthOfADegreeTakesTheValueAtItsCentre) {
     // antimeridian itself counts as 180.
     struct Case {
         double latitude, longitude, centreLatitude, centreLongitude;
-    } cases[] = {{0.05, 10.01, 0.0, 10.05},   {-0.05, 10.09, 0.0, 10.05},  {0.05, -0.05, 0.0, 0.0},
-                 {-47.41, -0.11, -47.45, -0.15}, {89.91, 45.01, 89.95, 45.05}, {-10.01, 180.0, -10.05, 180.0}};
+    } cases[] = {{0.05, 10.01, 0.0, 10.05},    {-0.05, 10.09, 0.0, 10.05},
+                 {0.05, -0.05, 0.0, 0.0},      {-47.41, -0.11, -47.45, -0.15},
+                 {89.91, 45.01, 89.95, 45.05}, {-10.01, 180.0, -10.05, 180.0}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(model.variationAt(waypointAt(c.latitude, c.longitude)),
                          magneticDeclination(c.centreLatitude, c.centreLongitude, model) * kRadiansPerDegree)
@@ -256,7 +257,8 @@ TEST_F(MagneticVariationTest, NoVariationWithinSixHundredthsOfADegreeOfAPole) {
     const std::pair<double, double> evaluated[] = {{89.94, 10.0}, {89.9427, 20.0}, {-89.9427, 30.0}};
     for (const std::pair<double, double>& position : evaluated) {
         printed = printedBy([&] { model.variationAt(waypointAt(position.first, position.second)); });
-        EXPECT_NE(printed.find("Error on opening file"), std::string::npos) << position.first << " is evaluated";
+        EXPECT_NE(printed.find("Error on opening file"), std::string::npos)
+            << position.first << " is evaluated";
     }
 }
 
@@ -437,33 +439,41 @@ TEST_F(MagneticVariationTest, MainFieldAndAnnualChangesOfDifferentDegreesMeetAt2
         std::string content;
     } cases[] = {
         // Epoch 2004.0: one year of annual changes brings the main field to 2005.0.
-        {"main field to 12, changes to 8",
-         headerLine("X", 2004.0, 12, 8, 2004.0, 2010.0) + model(-1.0, [&](Record& r) { r.gChange = r.hChange = wild; })},
-        {"main field to 8, changes to 12", headerLine("X", 2004.0, 8, 12, 2004.0, 2010.0) + model(-1.0, [](Record& r) {
-             r.gChange = r.g;
-             r.hChange = r.h;
-             r.g = r.h = 9999.0;
-         })},
-        {"first model to 12, second to 8",
-         headerLine("A", 2000.0, 12, 0, 2000.0, 2010.0) + model(-5.0, [](Record& r) {
-             r.g *= 2.0;
-             r.h *= 2.0;
-         }) + headerLine("B", 2010.0, 8, 0, 2010.0, 2015.0) + model(5.0, ignored)},
-        {"first model to 8, second to 12",
-         headerLine("A", 2000.0, 8, 0, 2000.0, 2010.0) + model(-5.0, ignored) +
-             headerLine("B", 2010.0, 12, 0, 2010.0, 2015.0) + model(5.0, [](Record& r) {
-                 r.g *= 2.0;
-                 r.h *= 2.0;
-             })},
+        {"main field to 12, changes to 8", headerLine("X", 2004.0, 12, 8, 2004.0, 2010.0) +
+                                               model(-1.0, [&](Record& r) { r.gChange = r.hChange = wild; })},
+        {"main field to 8, changes to 12",
+         headerLine("X", 2004.0, 8, 12, 2004.0, 2010.0) + model(-1.0,
+                                                                [](Record& r) {
+                                                                    r.gChange = r.g;
+                                                                    r.hChange = r.h;
+                                                                    r.g = r.h = 9999.0;
+                                                                })},
+        {"first model to 12, second to 8", headerLine("A", 2000.0, 12, 0, 2000.0, 2010.0) +
+                                               model(-5.0,
+                                                     [](Record& r) {
+                                                         r.g *= 2.0;
+                                                         r.h *= 2.0;
+                                                     }) +
+                                               headerLine("B", 2010.0, 8, 0, 2010.0, 2015.0) +
+                                               model(5.0, ignored)},
+        {"first model to 8, second to 12", headerLine("A", 2000.0, 8, 0, 2000.0, 2010.0) +
+                                               model(-5.0, ignored) +
+                                               headerLine("B", 2010.0, 12, 0, 2010.0, 2015.0) +
+                                               model(5.0,
+                                                     [](Record& r) {
+                                                         r.g *= 2.0;
+                                                         r.h *= 2.0;
+                                                     })},
     };
     std::vector<Record> reachedAt2005 = target;
     for (Record& r : reachedAt2005)
         r.gChange = r.hChange = 0.0;
-    const std::string referencePath = dir_.write("reference.cof", headerLine("R", 2005.0, 12, 12, 2005.0, 2010.0) +
-                                                                      recordLines(reachedAt2005));
+    const std::string referencePath = dir_.write(
+        "reference.cof", headerLine("R", 2005.0, 12, 12, 2005.0, 2010.0) + recordLines(reachedAt2005));
     MagneticVariation reference(referencePath);
     MagneticVariation shipped(kShippedFile);
-    ASSERT_GT(std::fabs(magneticDeclination(-80.0, -120.0, reference) - magneticDeclination(-80.0, -120.0, shipped)),
+    ASSERT_GT(std::fabs(magneticDeclination(-80.0, -120.0, reference) -
+                        magneticDeclination(-80.0, -120.0, shipped)),
               0.1)
         << "the high degrees must matter for the test to mean anything";
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
+#include "nav/FlightRoute.h"
 #include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
 
@@ -32,12 +32,16 @@ namespace {
 using Idents = std::vector<std::string>;
 using Corvane::Geometry::Angle;
 
-Angle<1> lat(double degrees) { return latitudeFromDegrees(degrees); }
-Angle<2> lon(double degrees) { return longitudeFromDegrees(degrees); }
+Angle<1> lat(double degrees) {
+    return latitudeFromDegrees(degrees);
+}
+Angle<2> lon(double degrees) {
+    return longitudeFromDegrees(degrees);
+}
 
 Navaid navaid(const std::string& ident, double latitude, double longitude) {
-    return Navaid(ident, lat(latitude), lon(longitude), 113900, false, true, false, true, units::NauticalMiles(130.0),
-                  units::Feet(1200.0), true, ident + " VOR", "XX");
+    return Navaid(ident, lat(latitude), lon(longitude), 113900, false, true, false, true,
+                  units::NauticalMiles(130.0), units::Feet(1200.0), true, ident + " VOR", "XX");
 }
 
 // Gives the waypoint values in every member of the base, different for each `seed`.
@@ -90,52 +94,55 @@ std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
     legs.emplace_back(new PIProcedureTurn("PI", lat(47.3), lon(9.3), reference, courseFromDegrees(135.0),
                                           units::NauticalMiles(10.0), courseFromDegrees(90.0),
                                           units::NauticalMiles(4.0), "", ""));
-    legs.emplace_back(
-        new XMXCourseToManualTermination<6>("VM", lat(47.4), lon(9.4), reference, headingFromDegrees(10.0), "", ""));
+    legs.emplace_back(new XMXCourseToManualTermination<6>("VM", lat(47.4), lon(9.4), reference,
+                                                          headingFromDegrees(10.0), "", ""));
     legs.emplace_back(new XIXCourseToIntercept<6>("VI", lat(47.5), lon(9.5), headingFromDegrees(20.0),
                                                   new Navaid(dme), "", ""));
     legs.emplace_back(new XRXCourseToRadial<6>("VR", lat(47.6), lon(9.6), dme, headingFromDegrees(30.0),
                                                courseFromDegrees(40.0), "", ""));
     legs.emplace_back(new XDXCourseToDMEDist<6>("VD", lat(47.7), lon(9.7), dme, headingFromDegrees(50.0),
                                                 units::NauticalMiles(12.0), "", ""));
-    legs.emplace_back(new XAXCourseToAlt<6>("VA", lat(47.8), lon(9.8), headingFromDegrees(60.0), units::Feet(2500.0),
-                                            "", ""));
-    legs.emplace_back(
-        new XMXCourseToManualTermination<5>("FM", lat(47.9), lon(9.9), reference, courseFromDegrees(70.0), "", ""));
+    legs.emplace_back(new XAXCourseToAlt<6>("VA", lat(47.8), lon(9.8), headingFromDegrees(60.0),
+                                            units::Feet(2500.0), "", ""));
+    legs.emplace_back(new XMXCourseToManualTermination<5>("FM", lat(47.9), lon(9.9), reference,
+                                                          courseFromDegrees(70.0), "", ""));
     legs.emplace_back(new FCCourseToDistance("FC", lat(48.0), lon(10.0), reference, courseFromDegrees(80.0),
                                              units::NauticalMiles(7.0), "", ""));
-    legs.emplace_back(new FDFixToDMEDist("FD", lat(48.1), lon(10.1), reference, dme, units::NauticalMiles(9.0),
-                                         courseFromDegrees(100.0), "", ""));
+    legs.emplace_back(new FDFixToDMEDist("FD", lat(48.1), lon(10.1), reference, dme,
+                                         units::NauticalMiles(9.0), courseFromDegrees(100.0), "", ""));
     legs.emplace_back(new FAFixToAltitude("FA", lat(48.2), lon(10.2), reference, new Navaid(dme),
                                           courseFromDegrees(110.0), units::Feet(4000.0), "", ""));
-    legs.emplace_back(new XIXCourseToIntercept<5>("CI", lat(48.3), lon(10.3), courseFromDegrees(120.0), nullptr, "",
-                                                  ""));
+    legs.emplace_back(
+        new XIXCourseToIntercept<5>("CI", lat(48.3), lon(10.3), courseFromDegrees(120.0), nullptr, "", ""));
     legs.emplace_back(new XRXCourseToRadial<5>("CR", lat(48.4), lon(10.4), dme, courseFromDegrees(130.0),
                                                courseFromDegrees(140.0), "", ""));
     legs.emplace_back(new XDXCourseToDMEDist<5>("CD", lat(48.5), lon(10.5), dme, courseFromDegrees(150.0),
                                                 units::NauticalMiles(15.0), "", ""));
-    legs.emplace_back(
-        new XAXCourseToAlt<5>("CA", lat(48.6), lon(10.6), courseFromDegrees(160.0), units::Feet(3500.0), "", ""));
+    legs.emplace_back(new XAXCourseToAlt<5>("CA", lat(48.6), lon(10.6), courseFromDegrees(160.0),
+                                            units::Feet(3500.0), "", ""));
     // The arc's end lies on its radius from the centre, so that it builds without a warning.
     const Waypoint centre = fix("CTR", 48.7, 10.7);
-    legs.emplace_back(new RFRadiusToFix("RF", lat(48.7 + 5.0 / 60.0), lon(10.7), centre, units::NauticalMiles(5.0),
-                                        angleFromDegrees(-90.0), "", ""));
-    legs.emplace_back(new AFArcToFix("AF", lat(48.8), lon(10.8), lat(48.75), lon(10.75), dme, courseFromDegrees(170.0),
-                                     units::NauticalMiles(11.0), courseFromDegrees(190.0), "", ""));
-    legs.emplace_back(new CFCourseToFix("CF", lat(48.9), lon(10.9), courseFromDegrees(200.0), new Navaid(dme), "", ""));
+    legs.emplace_back(new RFRadiusToFix("RF", lat(48.7 + 5.0 / 60.0), lon(10.7), centre,
+                                        units::NauticalMiles(5.0), angleFromDegrees(-90.0), "", ""));
+    legs.emplace_back(new AFArcToFix("AF", lat(48.8), lon(10.8), lat(48.75), lon(10.75), dme,
+                                     courseFromDegrees(170.0), units::NauticalMiles(11.0),
+                                     courseFromDegrees(190.0), "", ""));
+    legs.emplace_back(
+        new CFCourseToFix("CF", lat(48.9), lon(10.9), courseFromDegrees(200.0), new Navaid(dme), "", ""));
     legs.emplace_back(new DFDirectToFix("DF", lat(49.0), lon(11.0), nullptr, "", ""));
     legs.emplace_back(new WaypointWithRecNavaid("TF", lat(49.1), lon(11.1), new Navaid(dme), "", ""));
     legs.emplace_back(navaid("NAV", 49.2, 11.2).clone());
-    legs.emplace_back(new Runway("RW27", lat(49.3), lon(11.3), 270, units::Metres(3000.0), units::Metres(45.0), true,
-                                 110300, 268, units::Feet(410.0), 300, units::Feet(52.0), 2, 1, "", ""));
-    Airport withRunways("APT", lat(49.4), lon(11.4), units::Feet(400.0), units::Feet(5000.0), units::Feet(7000.0),
-                        units::Metres(3000.0), "", "");
+    legs.emplace_back(new Runway("RW27", lat(49.3), lon(11.3), 270, units::Metres(3000.0),
+                                 units::Metres(45.0), true, 110300, 268, units::Feet(410.0), 300,
+                                 units::Feet(52.0), 2, 1, "", ""));
+    Airport withRunways("APT", lat(49.4), lon(11.4), units::Feet(400.0), units::Feet(5000.0),
+                        units::Feet(7000.0), units::Metres(3000.0), "", "");
     withRunways.runway_map_.emplace("RW09", Runway("RW09", lat(49.4), lon(11.38), 90, units::Metres(2800.0),
                                                    units::Metres(45.0), false, 0, 0, units::Feet(405.0), 0,
                                                    units::Feet(50.0), 1, 0, "", ""));
-    withRunways.runway_map_.emplace(
-        "RW27", Runway("RW27", lat(49.4), lon(11.42), 270, units::Metres(2800.0), units::Metres(45.0), true, 110300,
-                       268, units::Feet(410.0), 300, units::Feet(52.0), 1, 0, "", ""));
+    withRunways.runway_map_.emplace("RW27", Runway("RW27", lat(49.4), lon(11.42), 270, units::Metres(2800.0),
+                                                   units::Metres(45.0), true, 110300, 268, units::Feet(410.0),
+                                                   300, units::Feet(52.0), 1, 0, "", ""));
     withRunways.selectRunway("RW27");
     legs.emplace_back(withRunways.clone());
     Airport withoutActiveRunway = withRunways;
@@ -210,7 +217,8 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
     ASSERT_EQ(loaded.size(), saved.size());
     for (unsigned i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(saved.waypointAt(static_cast<int>(i)).id_);
-        EXPECT_EQ(routetest::typeOf(loaded.waypointAt(static_cast<int>(i))), routetest::typeOf(saved.waypointAt(static_cast<int>(i))));
+        EXPECT_EQ(routetest::typeOf(loaded.waypointAt(static_cast<int>(i))),
+                  routetest::typeOf(saved.waypointAt(static_cast<int>(i))));
     }
     // Every member the file holds reads back as it was written.
     EXPECT_EQ(textOf(loaded), readFile(path));
@@ -243,8 +251,8 @@ TEST_F(RouteFileTest, LayoutOfTheFile) {
     // Class identifiers follow the registration, whatever order the legs stand in. (The elements of the
     // waypoint list are the items three tabs deep.)
     const std::vector<std::pair<std::string, int>> expected = {
-        {"HLD", 23}, {"PI", 22}, {"VM", 21}, {"VI", 20}, {"VR", 19}, {"VD", 18}, {"VA", 17}, {"FM", 16},
-        {"FC", 15},  {"FD", 14}, {"FA", 13}, {"CI", 12}, {"CR", 11}, {"CD", 10}, {"CA", 9},  {"RF", 8},
+        {"HLD", 23}, {"PI", 22}, {"VM", 21}, {"VI", 20}, {"VR", 19}, {"VD", 18},  {"VA", 17}, {"FM", 16},
+        {"FC", 15},  {"FD", 14}, {"FA", 13}, {"CI", 12}, {"CR", 11}, {"CD", 10},  {"CA", 9},  {"RF", 8},
         {"AF", 7},   {"CF", 6},  {"DF", 5},  {"TF", 4},  {"NAV", 3}, {"RW27", 2}, {"APT", 1}, {"NOACT", 1}};
     const std::regex item(R"re(\n\t\t\t<item class_id(?:_reference)?="(\d+)"[\s\S]*?<id_>([^<]*)</id_>)re");
     std::vector<std::pair<std::string, int>> found;
@@ -255,10 +263,24 @@ TEST_F(RouteFileTest, LayoutOfTheFile) {
     EXPECT_NE(text.find("<route class_id=\"0\""), std::string::npos);
 
     // The route's own elements, in their order.
-    const std::vector<std::string> elements = {
-        "Route", "adep_id_", "ades_id_", "sid_id_", "sid_trans_id_", "star_trans_id_", "star_id_", "approach_id_",
-        "approach_trans_id_", "active_waypoint_index_", "icao_list_", "flight_number_", "co_name_", "show_index_",
-        "toc_waypoint_after_", "clb100_waypoint_after_", "tod_waypoint_before_", "next_step_after_"};
+    const std::vector<std::string> elements = {"Route",
+                                               "adep_id_",
+                                               "ades_id_",
+                                               "sid_id_",
+                                               "sid_trans_id_",
+                                               "star_trans_id_",
+                                               "star_id_",
+                                               "approach_id_",
+                                               "approach_trans_id_",
+                                               "active_waypoint_index_",
+                                               "icao_list_",
+                                               "flight_number_",
+                                               "co_name_",
+                                               "show_index_",
+                                               "toc_waypoint_after_",
+                                               "clb100_waypoint_after_",
+                                               "tod_waypoint_before_",
+                                               "next_step_after_"};
     const std::regex topLevel("\n\t<([A-Za-z0-9_]+)[ >]");
     std::vector<std::string> foundElements;
     for (std::sregex_iterator it(text.begin(), text.end(), topLevel), end; it != end; ++it)
@@ -314,7 +336,8 @@ TEST_F(RouteFileTest, FilesWrittenBeforeTheCodesWereTypedLoadAndCompareEqual) {
     EXPECT_EQ(older.waypointAt(0).flag_, WaypointRole::Origin);
     EXPECT_EQ(older.waypointAt(5).flag_, WaypointRole::Destination);
     for (unsigned i = 0; i < everyClass.size(); ++i)
-        EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).flag_), static_cast<int>(i + 1) % 13);
+        EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).flag_),
+                  static_cast<int>(i + 1) % 13);
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(everyClass.waypointAt(0));
     EXPECT_EQ(hold.status_, HoldStatus::EntryLeg);
     EXPECT_EQ(hold.entry_type_, HoldEntry::Parallel);
@@ -341,8 +364,9 @@ TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {
         {"empty", ""},
         {"not an archive", "route\n"},
         {"cut short", text.substr(0, text.size() / 2)},
-        {"elements out of order", replaced("<star_trans_id_>START</star_trans_id_>\n\t<star_id_>STAR1</star_id_>",
-                                           "<star_id_>STAR1</star_id_>\n\t<star_trans_id_>START</star_trans_id_>")},
+        {"elements out of order",
+         replaced("<star_trans_id_>START</star_trans_id_>\n\t<star_id_>STAR1</star_id_>",
+                  "<star_id_>STAR1</star_id_>\n\t<star_trans_id_>START</star_trans_id_>")},
         {"missing element", replaced("<co_name_>COROUTE</co_name_>", "")},
         {"unknown class", replaced("<item class_id=\"22\"", "<item class_id=\"77\"")},
         {"unreadable number", replaced("<active_waypoint_index_>3<", "<active_waypoint_index_>three<")},
@@ -395,26 +419,34 @@ TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchan
          "declares 10000000 items and holds 3"},
         {"a count below its items", replaced(small, "<count>3</count>", "<count>2</count>"),
          "declares 2 items and holds 3"},
-        {"a negative count", replaced(small, "<count>3</count>", "<count>-1</count>"), "a count that is not a number"},
-        {"a count of twenty digits", replaced(small, "<count>3</count>", "<count>99999999999999999999</count>"),
+        {"a negative count", replaced(small, "<count>3</count>", "<count>-1</count>"),
          "a count that is not a number"},
-        {"a closing tag longer than its element", replaced(every, "</co_name_>", "</co_name_and_a_long_tail>"),
+        {"a count of twenty digits",
+         replaced(small, "<count>3</count>", "<count>99999999999999999999</count>"),
+         "a count that is not a number"},
+        {"a closing tag longer than its element",
+         replaced(every, "</co_name_>", "</co_name_and_a_long_tail>"),
          "</co_name_and_a_long_tail> closes <co_name_>"},
         {"an element renamed to a longer name",
-         replaced(every, "<co_name_>COROUTE</co_name_>", "<co_name_and_a_long_tail>COROUTE</co_name_and_a_long_tail>"),
+         replaced(every, "<co_name_>COROUTE</co_name_>",
+                  "<co_name_and_a_long_tail>COROUTE</co_name_and_a_long_tail>"),
          "tag mismatch"},
         {"a tag left open", replaced(small, "</flight_number_>", ""), "</route> closes <flight_number_>"},
         {"a bare '<' in a text", replaced(small, "R&amp;D", "R < D"), "unexpected markup"},
-        {"a malformed character reference", replaced(small, "R&amp;D", "R&am;D"), "a malformed character reference"},
-        {"an unquoted attribute", replaced(every, "tracking_level=\"1\"", "tracking_level=1"), "to open an attribute value"},
+        {"a malformed character reference", replaced(small, "R&amp;D", "R&am;D"),
+         "a malformed character reference"},
+        {"an unquoted attribute", replaced(every, "tracking_level=\"1\"", "tracking_level=1"),
+         "to open an attribute value"},
         {"an empty-element tag", replaced(small, "<flight_number_></flight_number_>", "<flight_number_/>"),
          "an empty-element tag"},
         {"nested too deep", replaced(small, "<co_name_>", deep), "nested deeper than 64 levels"},
         {"text after the root element", small + "more", "text after the root element"},
         {"the last line missing", small.substr(0, small.rfind("</boost_serialization>")),
          "cut short inside <boost_serialization>"},
-        {"larger than the limit", small + std::string(RouteFileCheck::maximumBytes, ' '), "larger than 16777216 bytes"},
-        {"a tracked element without its identifier", replaced(every, " object_id=\"_2\"", ""), "no object identifier"},
+        {"larger than the limit", small + std::string(RouteFileCheck::maximumBytes, ' '),
+         "larger than 16777216 bytes"},
+        {"a tracked element without its identifier", replaced(every, " object_id=\"_2\"", ""),
+         "no object identifier"},
         {"a new object relabelled as an earlier one", replaced(every, "object_id=\"_2\"", "object_id=\"_0\""),
          "several owners"},
     };
@@ -531,7 +563,8 @@ TEST_F(RouteFileTest, ASaveDoesNotWriteThroughALinkPlantedInTheFolder) {
     EXPECT_TRUE(readFile(outside) == "precious content") << "the file outside was written";
     EXPECT_EQ(readFile(path), textOf(route));
     EXPECT_FALSE(boost::filesystem::is_symlink(path));
-    EXPECT_EQ(entriesOf(folder_.path()), (std::vector<std::string>{".KT.swp", ".KT.tmp", "KT", "KT.tmp", "KT~"}));
+    EXPECT_EQ(entriesOf(folder_.path()),
+              (std::vector<std::string>{".KT.swp", ".KT.tmp", "KT", "KT.tmp", "KT~"}));
 }
 
 namespace {

@@ -1,10 +1,10 @@
+#include "nav/Route.h"
+#include "nav/AFArcToFix.h"
 #include "nav/Airport.h"
 #include "nav/Airway.h"
-#include "nav/AFArcToFix.h"
 #include "nav/Approach.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/Navaid.h"
-#include "nav/Route.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
 #include "nav/XIXCourseToIntercept.h"
@@ -113,7 +113,10 @@ TEST(RouteTest, CutRemovesTheWaypointsUpToTheLaterCopy) {
         // Only the first later copy counts: the legs after it stay, further copies of the fix among them
         // (a hold at it, a missed approach back to it).
         {"two later copies", {"A", "B", "X", "C", "X"}, 0, false, {"X", "X", "C", "X"}},
-        {"a hold at the copy and a copy beyond", {"A", "X", "X", "B", "X", "D"}, 0, false,
+        {"a hold at the copy and a copy beyond",
+         {"A", "X", "X", "B", "X", "D"},
+         0,
+         false,
          {"X", "X", "X", "B", "X", "D"}},
     };
     for (const Case& c : cases) {
@@ -205,12 +208,9 @@ TEST(RouteTest, ContainsAndIsBeforeUseWaypointEquality) {
         bool expected;
     };
     const Case cases[] = {
-        {&b, &c, true},
-        {&c, &b, false},
-        {&b, &a, true},  // the last A decides
-        {&a, &c, false}, // likewise
-        {&elsewhere, &c, false},
-        {&b, &elsewhere, false},
+        {&b, &c, true},          {&c, &b, false},         {&b, &a, true}, // the last A decides
+        {&a, &c, false},                                                  // likewise
+        {&elsewhere, &c, false}, {&b, &elsewhere, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.first->id_ + " before " + k.second->id_);
@@ -221,8 +221,8 @@ TEST(RouteTest, ContainsAndIsBeforeUseWaypointEquality) {
 TEST(RouteTest, CopiesCloneEveryElementWithItsType) {
     Route route = lineOf({"A"});
     route.appendWaypoint(Airport("EDDX", Corvane::Geometry::latitudeFromDegrees(41.0),
-                                 Corvane::Geometry::longitudeFromDegrees(10.0), units::Feet(100.0), units::Feet(5000.0),
-                                 units::Feet(6000.0), units::Metres(3000.0), "", ""));
+                                 Corvane::Geometry::longitudeFromDegrees(10.0), units::Feet(100.0),
+                                 units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0), "", ""));
     Route copy(route);
     Route assigned;
     assigned = route;
@@ -280,7 +280,8 @@ TEST(RouteTest, ARequiredTurnDirectionMakesThePreviousTurnGoTheLongWay) {
         route.appendWaypoint(c);
         // One pass turns towards the next leg's track of the pass before.
         route.updateLegData(0);
-        EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), t.expectedDegrees, 0.2);
+        EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), t.expectedDegrees,
+                    0.2);
     }
 }
 
@@ -316,7 +317,8 @@ TEST(RouteTest, ALegTooShortForADirectionKeepsTheTrackItIsEnteredOn) {
         route.appendWaypoint(fix("A", 11.0, 9.0));
         route.appendWaypoint(fix("X", 10.0, 10.0));
         // Across the track: south-west of X where the track into X runs south-east.
-        const LatLonPair y = destinationPoint(route.waypointAt(1).position(), courseFromDegrees(232), c.legNm);
+        const LatLonPair y =
+            destinationPoint(route.waypointAt(1).position(), courseFromDegrees(232), c.legNm);
         route.appendWaypoint(createWaypoint(y, "Y"));
         route.appendWaypoint(fix("C", 10.0, 11.0));
         route.updateLegData(0);
@@ -324,7 +326,8 @@ TEST(RouteTest, ALegTooShortForADirectionKeepsTheTrackItIsEnteredOn) {
         const double intoX = routetest::degrees(route.waypointAt(1).leg_cache_data_.trkToWpt);
         const double intoY = routetest::degrees(route.waypointAt(2).leg_cache_data_.trkToWpt);
         EXPECT_EQ(std::fabs(intoY - intoX) < 1e-9, c.keeps) << intoY;
-        EXPECT_EQ(std::fabs(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff)) < 1e-9, c.keeps);
+        EXPECT_EQ(std::fabs(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff)) < 1e-9,
+                  c.keeps);
     }
 }
 
@@ -378,18 +381,19 @@ TEST(RouteTest, LegDataPastTheEndOrOnOneWaypointChangesNothing) {
 }
 
 TEST(RouteTest, LegDataOfSpecialLegs) {
-    const Navaid dme("DME", Corvane::Geometry::latitudeFromDegrees(41.0), Corvane::Geometry::longitudeFromDegrees(11.0),
-                     113900, false, true, false, true, units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    const Navaid dme("DME", Corvane::Geometry::latitudeFromDegrees(41.0),
+                     Corvane::Geometry::longitudeFromDegrees(11.0), 113900, false, true, false, true,
+                     units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
     Route route = lineOf({"A", "B"});
     // A manual termination has no length, nor has the leg after it.
-    route.appendWaypoint(XMXCourseToManualTermination<5>("MAN", Corvane::Geometry::latitudeFromDegrees(41.0),
-                                                         Corvane::Geometry::longitudeFromDegrees(10.0),
-                                                         route.waypointAt(1), courseFromDegrees(0.0), "", ""));
+    route.appendWaypoint(XMXCourseToManualTermination<5>(
+        "MAN", Corvane::Geometry::latitudeFromDegrees(41.0), Corvane::Geometry::longitudeFromDegrees(10.0),
+        route.waypointAt(1), courseFromDegrees(0.0), "", ""));
     route.appendWaypoint(fix("D", 41.5, 10.0));
     // An intercept leg flies its course and turns by its intercept angle.
     XIXCourseToIntercept<5> intercept("INT", Corvane::Geometry::latitudeFromDegrees(42.0),
-                                      Corvane::Geometry::longitudeFromDegrees(10.0), courseFromDegrees(30.0), nullptr, "",
-                                      "");
+                                      Corvane::Geometry::longitudeFromDegrees(10.0), courseFromDegrees(30.0),
+                                      nullptr, "", "");
     intercept.intercept_angle_ = 0.5;
     route.appendWaypoint(intercept);
     // A hold flies its true inbound track and does not turn.
@@ -399,11 +403,10 @@ TEST(RouteTest, LegDataOfSpecialLegs) {
     route.appendWaypoint(fix("E", 43.0, 10.0));
     // Before an arc the turn angle stays what it was.
     route.waypointAt(6).leg_cache_data_.trkAngleDiff = Corvane::Geometry::Angle<0>(0.125);
-    route.appendWaypoint(AFArcToFix("ARC", Corvane::Geometry::latitudeFromDegrees(43.5),
-                                    Corvane::Geometry::longitudeFromDegrees(10.0),
-                                    Corvane::Geometry::latitudeFromDegrees(43.0),
-                                    Corvane::Geometry::longitudeFromDegrees(10.0), dme, courseFromDegrees(0.0),
-                                    units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
+    route.appendWaypoint(AFArcToFix(
+        "ARC", Corvane::Geometry::latitudeFromDegrees(43.5), Corvane::Geometry::longitudeFromDegrees(10.0),
+        Corvane::Geometry::latitudeFromDegrees(43.0), Corvane::Geometry::longitudeFromDegrees(10.0), dme,
+        courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
     route.updateLegData(0);
 
     EXPECT_EQ(route.waypointAt(2).leg_cache_data_.distToWptNM.m_rep, 0.0);

@@ -30,20 +30,26 @@ inline std::vector<std::string> idents(const Corvane::Navigation::Route& route) 
     return result;
 }
 
-inline double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+inline double degrees(double radians) {
+    return radians * Corvane::Geometry::kDegreesPerRadian;
+}
 
 // The dynamic class of a waypoint; typeid of an expression that calls a function would evaluate it
 // unseen, which compilers warn about.
-inline const std::type_info& typeOf(const Corvane::Navigation::Waypoint& waypoint) { return typeid(waypoint); }
+inline const std::type_info& typeOf(const Corvane::Navigation::Waypoint& waypoint) {
+    return typeid(waypoint);
+}
 
 // Passes when `action` throws an exception of type E whose text is `message`.
-template <class E> ::testing::AssertionResult throwsWith(const std::function<void()>& action, const std::string& message) {
+template <class E>
+::testing::AssertionResult throwsWith(const std::function<void()>& action, const std::string& message) {
     try {
         action();
     } catch (const E& error) {
         if (error.what() == message)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "threw \"" << error.what() << "\", expected \"" << message << "\"";
+        return ::testing::AssertionFailure()
+               << "threw \"" << error.what() << "\", expected \"" << message << "\"";
     } catch (const std::exception& error) {
         return ::testing::AssertionFailure() << "threw another type: \"" << error.what() << "\"";
     }

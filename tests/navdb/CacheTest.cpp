@@ -116,7 +116,8 @@ const char* const kTextNames[] = {"Waypoints.txt", "Navaids.txt", "Airports.txt"
 class Caches : public ::testing::Test {
 protected:
     Caches() {
-        folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-0.5\n");
+        folder_.write("Waypoints.txt",
+                      "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-0.5\n");
     }
     // One start and stop of the database; returns what it wrote on the standard error stream.
     std::string startAndStop(const std::string& navdata, const std::string& cache) {
@@ -131,7 +132,8 @@ protected:
     // Constructs the database and proves whether its indexes came from the caches: without the text
     // files an index can no longer be built, and an airport index built without its file is empty.
     // `afterwards` runs on the same database once the files are back.
-    bool indexesCameFromCaches(std::string& errors, const std::function<void(NavDatabase&)>& afterwards = {}) {
+    bool indexesCameFromCaches(std::string& errors,
+                               const std::function<void(NavDatabase&)>& afterwards = {}) {
         testkit::CaptureStreams capture;
         auto database = std::make_unique<NavDatabase>(folder_.navdata(), folder_.cache(), nullptr);
         for (const char* name : kTextNames)
@@ -226,7 +228,8 @@ TEST_F(Caches, AHandMadeCacheIsReallyUsed) {
 TEST_F(Caches, AnEditedTextFileIsReindexedSilently) {
     startAndStop();
     // One byte: CHARLIE moves from cell (0, 0) to (0, -5).
-    folder_.write("Waypoints.txt", "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-5.5\n");
+    folder_.write("Waypoints.txt",
+                  "ALPHA,47.5,8.5,LS\nBRAVO,46.5,7.5\nALPHA,-33.9,151.2,YM\nCHARLIE,0.5,-5.5\n");
     {
         testkit::CaptureStreams capture;
         {
@@ -251,31 +254,37 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
     const Case cases[] = {
         {"truncated", [](const std::string& text) { return text.substr(0, text.size() / 2); },
          "Invalid cache file wpcache: no checksum at its end\n"},
-        {"empty", [](const std::string&) { return std::string(); }, "Invalid cache file wpcache: no checksum at its end\n"},
+        {"empty", [](const std::string&) { return std::string(); },
+         "Invalid cache file wpcache: no checksum at its end\n"},
         // Damage that keeps the checksum line: a key changed by one letter, an entry dropped.
-        {"one key letter changed", [](const std::string& text) {
+        {"one key letter changed",
+         [](const std::string& text) {
              std::string changed = text;
              changed.replace(changed.find("7 CHARLIE"), 9, "7 CHARLIF");
              return changed;
          },
          "Invalid cache file wpcache: its checksum does not match its contents\n"},
-        {"one entry dropped", [](const std::string& text) {
+        {"one entry dropped",
+         [](const std::string& text) {
              LibraryCache cache = readWithLibrary(text);
              cache.wpt_index_.erase(cache.wpt_index_.find("CHARLIE"));
              return writeWithLibrary(cache) + text.substr(text.rfind('\n', text.size() - 2) + 1);
          },
          "Invalid cache file wpcache: its checksum does not match its contents\n"},
         // Archives that are whole but not ours to read.
-        {"truncated archive", [](const std::string& text) {
+        {"truncated archive",
+         [](const std::string& text) {
              const std::string archive = withoutChecksum(text);
              return withChecksum(archive.substr(0, archive.size() / 2));
          },
          "Invalid cache file wpcache: input stream error\n"},
-        {"wrong signature", [](const std::string& text) {
+        {"wrong signature",
+         [](const std::string& text) {
              return withChecksum("22 serialization:archivX" + withoutChecksum(text).substr(24));
          },
          "Invalid cache file wpcache: invalid signature\n"},
-        {"future library", [](const std::string& text) {
+        {"future library",
+         [](const std::string& text) {
              return withChecksum("22 serialization::archive 99" + withoutChecksum(text).substr(27));
          },
          "Invalid cache file wpcache: unsupported version\n"},
@@ -293,7 +302,8 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
             EXPECT_EQ(database.findWaypointsInCell(0, 0, found), 1) << c.what;
         }
         EXPECT_EQ(capture.err(), c.message) << c.what;
-        EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u) << c.what << ": written anew";
+        EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u)
+            << c.what << ": written anew";
         std::string errors;
         EXPECT_TRUE(indexesCameFromCaches(errors)) << c.what << ": the new cache is used";
         EXPECT_EQ(errors, "") << c.what;
@@ -388,8 +398,8 @@ TEST_F(Caches, AnUnwritableCacheFolderIsReportedAndNothingElseHappens) {
     const std::string folder = folder_.root() + "/no-such-folder/";
     std::string expected = navdbtest::kFirstStartMessage;
     for (const char* name : kCacheNames)
-        expected += "Cannot write cache file " + std::string(name) + ": Could not create a temporary file in " +
-                    folder + ": No such file or directory\n";
+        expected += "Cannot write cache file " + std::string(name) +
+                    ": Could not create a temporary file in " + folder + ": No such file or directory\n";
     EXPECT_EQ(startAndStop(folder_.navdata(), folder), expected);
     EXPECT_FALSE(fs::exists(folder_.root() + "/no-such-folder"));
 }
@@ -410,8 +420,8 @@ TEST_F(Caches, ACacheWriteThatFailsSaysWhyAndKeepsThePreviousCache) {
         testkit::FileSizeLimit full(4096);
         database.reset(); // writes the new index of the waypoints
     }
-    EXPECT_EQ(capture.err(),
-              "Cannot write cache file wpcache: Could not write " + folder_.cache() + "wpcache: File too large\n");
+    EXPECT_EQ(capture.err(), "Cannot write cache file wpcache: Could not write " + folder_.cache() +
+                                 "wpcache: File too large\n");
     EXPECT_EQ(folder_.readCache("wpcache"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.cache()), fs::directory_iterator()), 5)
         << "no temporary file left";
@@ -469,7 +479,8 @@ TEST_F(Caches, CachesWrittenByTheLibraryAreUsed) {
     startAndStop();
     for (const char* name : kCacheNames) {
         const std::string rewritten = writeWithLibrary(readWithLibrary(folder_.readCache(name)));
-        ASSERT_NE(rewritten.compare(0, 28, "22 serialization::archive 9 "), 0) << "not the library's own header";
+        ASSERT_NE(rewritten.compare(0, 28, "22 serialization::archive 9 "), 0)
+            << "not the library's own header";
         folder_.writeCache(name, withChecksum(rewritten));
     }
     std::string errors;

@@ -16,9 +16,9 @@ namespace {
 // SIDs out of name order, one for 16L only and one through runway transitions; a SID, a STAR and an
 // approach of one name (STARs and approaches share their names, so the approach gets a letter).
 const std::string kProcedures = "SID,ZULU1,ALL,2\n" + tf("Z") + "\n" + "SID,ALPHA1,16L,2\n" + tf("A") + "\n" +
-                                "SID,MIKE1,34R,1\n" + tf("M") + "\n" + "STAR,ALPHA1,ALL,2\n" + tf("S") + "\n" +
-                                "STAR,BRAVO2,34R,2\n" + tf("B") + "\n" + "FINAL,I16L,16L,I,0\n" + tf("F") + "\n" +
-                                "FINAL,ALPHA1,ALL,R,0\n" + tf("G") + "\n";
+                                "SID,MIKE1,34R,1\n" + tf("M") + "\n" + "STAR,ALPHA1,ALL,2\n" + tf("S") +
+                                "\n" + "STAR,BRAVO2,34R,2\n" + tf("B") + "\n" + "FINAL,I16L,16L,I,0\n" +
+                                tf("F") + "\n" + "FINAL,ALPHA1,ALL,R,0\n" + tf("G") + "\n";
 
 template <class T> std::vector<std::string> namesOf(const std::vector<T>& list) {
     std::vector<std::string> names;

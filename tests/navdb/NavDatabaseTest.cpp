@@ -31,12 +31,21 @@ TEST_F(Database, ReadsTheCycleInformation) {
         CycleDate from, to;
     };
     const Case cases[] = {
-        {"usual", "AIRAC cycle    : 1213\nVersion : 1\nValid (from/to): 13/DEC/2012-09/JAN/2013\n", "1213",
-         {13, "DEC", 2012}, {9, "JAN", 2013}},
-        {"carriage returns", "AIRAC cycle: 1213\r\nValid (from/to): 13/DEC/2012-09/JAN/2013\r\n", "1213",
-         {13, "DEC", 2012}, {9, "JAN", 2013}},
-        {"validity first: nothing after it is read", "Valid (from/to): 13/DEC/2012-09/JAN/2013\nAIRAC cycle: 1213\n",
-         "", {13, "DEC", 2012}, {9, "JAN", 2013}},
+        {"usual",
+         "AIRAC cycle    : 1213\nVersion : 1\nValid (from/to): 13/DEC/2012-09/JAN/2013\n",
+         "1213",
+         {13, "DEC", 2012},
+         {9, "JAN", 2013}},
+        {"carriage returns",
+         "AIRAC cycle: 1213\r\nValid (from/to): 13/DEC/2012-09/JAN/2013\r\n",
+         "1213",
+         {13, "DEC", 2012},
+         {9, "JAN", 2013}},
+        {"validity first: nothing after it is read",
+         "Valid (from/to): 13/DEC/2012-09/JAN/2013\nAIRAC cycle: 1213\n",
+         "",
+         {13, "DEC", 2012},
+         {9, "JAN", 2013}},
         {"colons only and other keys", ":::\nForward: x\n AIRAC cycle :  1301  \n", "1301", {}, {}},
         {"no hyphen", "AIRAC cycle: 1213\nValid (from/to): 13/DEC/2012\n", "1213", {13, "DEC", 2012}, {}},
         {"no slashes", "Valid (from/to): 13-9\n", "", {13, "", 0}, {9, "", 0}},
@@ -73,9 +82,10 @@ TEST_F(Database, FindsARunwayByAirportAndRunwayIdent) {
         const char* runway;
     };
     const Case cases[] = {
-        {"KSEA16L", true, "16L"}, {"KSEA34R", true, "34R"}, {"KSEA16LXX", true, "16L"}, // at most three characters
-        {"KSEA", false, ""},      {"KSEA16C", false, ""},   {"KSE", false, ""},
-        {"EGLL27L", false, ""}, // two airports share the ident
+        {"KSEA16L", true, "16L"},   {"KSEA34R", true, "34R"},
+        {"KSEA16LXX", true, "16L"}, // at most three characters
+        {"KSEA", false, ""},        {"KSEA16C", false, ""},
+        {"KSE", false, ""},         {"EGLL27L", false, ""}, // two airports share the ident
     };
     for (const Case& c : cases) {
         std::vector<Runway> runways;

@@ -1,5 +1,5 @@
-#include "navdb/NavTextFile.h"
 #include "navdb/NavTextLine.h"
+#include "navdb/NavTextFile.h"
 
 #include "NavdataFolder.h"
 
@@ -18,11 +18,11 @@ TEST(NavTextLine, SplitsLikeATokenizer) {
     };
     const Case cases[] = {
         {"ABC,47.5,8.5", {"ABC", "47.5", "8.5"}},
-        {"ABC,,47.5,8.5", {"ABC", "47.5", "8.5"}},        // an empty field vanishes, the rest move forward
-        {",,ABC,47.5,,,8.5,", {"ABC", "47.5", "8.5"}},    // leading and trailing commas too
-        {"ABC,47.5,8.5\r", {"ABC", "47.5", "8.5\r"}},     // a carriage return stays in the last field
+        {"ABC,,47.5,8.5", {"ABC", "47.5", "8.5"}},     // an empty field vanishes, the rest move forward
+        {",,ABC,47.5,,,8.5,", {"ABC", "47.5", "8.5"}}, // leading and trailing commas too
+        {"ABC,47.5,8.5\r", {"ABC", "47.5", "8.5\r"}},  // a carriage return stays in the last field
         {"ABC,47.5,8.5, ED \r", {"ABC", "47.5", "8.5", " ED \r"}},
-        {" A B ,x", {" A B ", "x"}},                      // blanks are not separators
+        {" A B ,x", {" A B ", "x"}}, // blanks are not separators
         {"", {}},
         {",,,", {}},
     };
@@ -43,10 +43,22 @@ TEST(NavTextLine, ReadsNumbersFromTheStartOfAField) {
         int integer;
     };
     const Case cases[] = {
-        {"47.5", 47.5, 47},      {" 8.25", 8.25, 8},     {"-122.3", -122.3, -122}, {"+7", 7.0, 7},
-        {"12abc", 12.0, 12},     {"3.5\r", 3.5, 3},      {"1e3", 1000.0, 1},       {"1e", 1.0, 1},
-        {".5", 0.5, 0},          {"5.", 5.0, 5},         {"abc", 0.0, 0},          {"", 0.0, 0},
-        {"-", 0.0, 0},           {"nan", 0.0, 0},        {"inf", 0.0, 0},          {"1e999", 0.0, 1},
+        {"47.5", 47.5, 47},
+        {" 8.25", 8.25, 8},
+        {"-122.3", -122.3, -122},
+        {"+7", 7.0, 7},
+        {"12abc", 12.0, 12},
+        {"3.5\r", 3.5, 3},
+        {"1e3", 1000.0, 1},
+        {"1e", 1.0, 1},
+        {".5", 0.5, 0},
+        {"5.", 5.0, 5},
+        {"abc", 0.0, 0},
+        {"", 0.0, 0},
+        {"-", 0.0, 0},
+        {"nan", 0.0, 0},
+        {"inf", 0.0, 0},
+        {"1e999", 0.0, 1},
         {"99999999999", 99999999999.0, 2147483647},
     };
     for (const Case& c : cases) {

@@ -28,9 +28,9 @@ std::vector<GridPoint> syntheticGrid(std::string& fileText) {
         double south, north, west, east;
     };
     const Band bands[] = {
-        {-12.0, 12.0, 168.0, 180.0},  {-12.0, 12.0, -180.0, -168.0}, // both sides of the antimeridian
-        {-3.0, 3.0, -6.0, 6.0},                                      // both sides of the equator and meridian
-        {78.0, 90.0, -180.0, 180.0},  {-90.0, -84.0, -180.0, 180.0}, // the poles
+        {-12.0, 12.0, 168.0, 180.0}, {-12.0, 12.0, -180.0, -168.0}, // both sides of the antimeridian
+        {-3.0, 3.0, -6.0, 6.0},                                     // both sides of the equator and meridian
+        {78.0, 90.0, -180.0, 180.0}, {-90.0, -84.0, -180.0, 180.0}, // the poles
         {44.0, 50.0, 4.0, 12.0},
     };
     std::vector<GridPoint> points;
@@ -70,10 +70,11 @@ TEST_F(PositionLookups, AgreeWithASearchOfEveryRecord) {
         double latitude, longitude, radiusNm;
     };
     const Query queries[] = {
-        {0.0, 179.8, 60.0},   {0.0, -179.9, 200.0}, {5.0, 180.0, 45.0},   {-8.0, -180.0, 640.0}, {0.0, 0.0, 50.0},
-        {-0.4, 0.2, 100.0},   {0.99, -0.99, 40.0},  {47.0, 8.0, 40.0},    {47.5, 8.5, 50.0},     {46.9, 9.9, 45.0},
-        {85.0, 30.0, 400.0},  {89.5, 0.0, 50.0},    {89.99, 170.0, 10.0}, {90.0, 0.0, 200.0},    {80.0, -179.0, 300.0},
-        {-89.5, -179.0, 120.0}, {-85.0, 90.0, 640.0}, {11.0, 175.0, 640.0}, {48.0, 6.0, 0.5},    {3.0, 3.0, 0.0},
+        {0.0, 179.8, 60.0},   {0.0, -179.9, 200.0}, {5.0, 180.0, 45.0},    {-8.0, -180.0, 640.0},
+        {0.0, 0.0, 50.0},     {-0.4, 0.2, 100.0},   {0.99, -0.99, 40.0},   {47.0, 8.0, 40.0},
+        {47.5, 8.5, 50.0},    {46.9, 9.9, 45.0},    {85.0, 30.0, 400.0},   {89.5, 0.0, 50.0},
+        {89.99, 170.0, 10.0}, {90.0, 0.0, 200.0},   {80.0, -179.0, 300.0}, {-89.5, -179.0, 120.0},
+        {-85.0, 90.0, 640.0}, {11.0, 175.0, 640.0}, {48.0, 6.0, 0.5},      {3.0, 3.0, 0.0},
     };
     for (const Query& query : queries) {
         const LatLonPair centre = LatLonPair::fromDegrees(query.latitude, query.longitude);
@@ -87,7 +88,8 @@ TEST_F(PositionLookups, AgreeWithASearchOfEveryRecord) {
         for (std::size_t i = 1; i < found.size(); ++i)
             actual.insert(found[i].id());
         EXPECT_EQ(count, static_cast<int>(found.size()) - 1);
-        EXPECT_EQ(actual, expected) << query.latitude << "/" << query.longitude << " within " << query.radiusNm;
+        EXPECT_EQ(actual, expected) << query.latitude << "/" << query.longitude << " within "
+                                    << query.radiusNm;
         EXPECT_FALSE(expected.empty() && query.radiusNm > 1.0) << "a query that tests nothing";
     }
 }
@@ -105,7 +107,8 @@ TEST_F(PositionLookups, TheCellWindowWrapsAndCoversTheCircle) {
         {47.0, 8.0, 30.0, 46, 47, {7, 8}},
     };
     for (const Case& c : cases) {
-        const db::CellWindow window = db::cellWindow(LatLonPair::fromDegrees(c.latitude, c.longitude), c.radiusNm);
+        const db::CellWindow window =
+            db::cellWindow(LatLonPair::fromDegrees(c.latitude, c.longitude), c.radiusNm);
         EXPECT_EQ(window.firstRow, c.firstRow) << c.latitude << "/" << c.longitude;
         EXPECT_EQ(window.lastRow, c.lastRow) << c.latitude << "/" << c.longitude;
         EXPECT_EQ(window.columns, c.columns) << c.latitude << "/" << c.longitude;

@@ -39,9 +39,13 @@ namespace {
 // type 1, 210 kt, an unused field, special flag 4, overfly 1.
 const std::string kGroup = "2,5000,7000,1,210,9,4,1";
 
-std::vector<std::string> fieldsOf(const std::string& line) { return ProcedureParser::splitFields(line); }
+std::vector<std::string> fieldsOf(const std::string& line) {
+    return ProcedureParser::splitFields(line);
+}
 
-double degrees(double radians) { return radians * Corvane::Geometry::kDegreesPerRadian; }
+double degrees(double radians) {
+    return radians * Corvane::Geometry::kDegreesPerRadian;
+}
 
 // The recommended navaid's ident, empty without one.
 std::string recommendedIdent(const Waypoint& leg) {
@@ -340,10 +344,10 @@ TEST_F(LegBuilder, ChoosesTheNearestNavaidUnder1000NmAndAnNdbOnlyWithoutAnyOther
         const char* message;
     };
     const Case cases[] = {
-        {"DUP", "DUP VOR", ""},          // a VOR 600 NM away beats an NDB 5 NM away
-        {"FAR", "FAR NDB", ""},          // the VOR is 1200 NM away
+        {"DUP", "DUP VOR", ""}, // a VOR 600 NM away beats an NDB 5 NM away
+        {"FAR", "FAR NDB", ""}, // the VOR is 1200 NM away
         {"GONE", "", "No suitable Navaid found GONE"},
-        {"TWIN", "TWIN EAST", ""},       // equally near: the first in the file
+        {"TWIN", "TWIN EAST", ""}, // equally near: the first in the file
         {"NONE", "", "No Navaid found NONE"},
         {"", "", "No Navaid found "},
     };
@@ -430,9 +434,11 @@ TEST_F(LegBuilder, PlacesAnFdLegFromTheDmeWhenItsFixIsTheDme) {
 namespace {
 
 // "lat,lon" of the point at the distance from the navaid on the true bearing, moved north by the offset.
-std::string positionText(const Navaid& navaid, double trueBearingDegrees, double distanceNm, double offsetNm) {
-    const LatLonPair end = destinationPoint(navaid.position(), trueBearingDegrees * Corvane::Geometry::kRadiansPerDegree,
-                                            units::NauticalMiles(distanceNm));
+std::string positionText(const Navaid& navaid, double trueBearingDegrees, double distanceNm,
+                         double offsetNm) {
+    const LatLonPair end =
+        destinationPoint(navaid.position(), trueBearingDegrees * Corvane::Geometry::kRadiansPerDegree,
+                         units::NauticalMiles(distanceNm));
     const LatLonPair moved = destinationPoint(end, 0.0, units::NauticalMiles(offsetNm));
     char text[64];
     std::snprintf(text, sizeof text, "%.6f,%.6f", moved.latitude().degrees(), moved.longitude().degrees());

@@ -4,8 +4,8 @@
 
 #include "NavdataFolder.h"
 
-#include "navdb/NavDatabase.h"
 #include "nav/MagneticVariation.h"
+#include "navdb/NavDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -26,28 +26,30 @@ inline const char* const kRegionAirports =
 
 // Distances from KTST: DUP VOR 600 NM, DUP NDB 5 NM; FAR VOR 1200 NM, FAR NDB 5 NM; GONE VOR 1100 NM,
 // GONE NDB 1200 NM; the two TWIN VORs 20 NM east and west.
-inline const char* const kRegionNavaids =
-    "TST,TEST,116.80,1,1,130,47.4354,-122.3097,350,K1,0\n"
-    "KLO,KILO,113.40,1,1,130,47.9199,-122.2782,100,K1,0\n"
-    "DUP,DUP VOR,114.00,1,1,130,37.4490,-122.3093,0,K1,0\n"
-    "DUP,DUP NDB,338.0,0,0,50,47.5323,-122.3093,0,K1,0\n"
-    "FAR,FAR VOR,114.10,1,1,130,27.4490,-122.3093,0,K1,0\n"
-    "FAR,FAR NDB,339.0,0,0,50,47.3657,-122.3093,0,K1,0\n"
-    "GONE,GONE VOR,114.20,1,1,130,29.1157,-122.3093,0,K1,0\n"
-    "GONE,GONE NDB,340.0,0,0,50,67.4490,-122.3093,0,K1,0\n"
-    "TWIN,TWIN EAST,114.30,1,1,130,47.4479,-121.8164,0,K1,0\n"
-    "TWIN,TWIN WEST,114.40,1,1,130,47.4479,-122.8022,0,K1,0\n";
+inline const char* const kRegionNavaids = "TST,TEST,116.80,1,1,130,47.4354,-122.3097,350,K1,0\n"
+                                          "KLO,KILO,113.40,1,1,130,47.9199,-122.2782,100,K1,0\n"
+                                          "DUP,DUP VOR,114.00,1,1,130,37.4490,-122.3093,0,K1,0\n"
+                                          "DUP,DUP NDB,338.0,0,0,50,47.5323,-122.3093,0,K1,0\n"
+                                          "FAR,FAR VOR,114.10,1,1,130,27.4490,-122.3093,0,K1,0\n"
+                                          "FAR,FAR NDB,339.0,0,0,50,47.3657,-122.3093,0,K1,0\n"
+                                          "GONE,GONE VOR,114.20,1,1,130,29.1157,-122.3093,0,K1,0\n"
+                                          "GONE,GONE NDB,340.0,0,0,50,67.4490,-122.3093,0,K1,0\n"
+                                          "TWIN,TWIN EAST,114.30,1,1,130,47.4479,-121.8164,0,K1,0\n"
+                                          "TWIN,TWIN WEST,114.40,1,1,130,47.4479,-122.8022,0,K1,0\n";
 
 // The first CENTR lies 1500 NM away; the second is the one an arc means.
-inline const char* const kRegionWaypoints =
-    "CENTR,22.449000,-122.309300,K1\n"
-    "CENTR,47.500000,-122.500000,K1\n"
-    "NOFIX,22.449000,-122.309300,K1\n";
+inline const char* const kRegionWaypoints = "CENTR,22.449000,-122.309300,K1\n"
+                                            "CENTR,47.500000,-122.500000,K1\n"
+                                            "NOFIX,22.449000,-122.309300,K1\n";
 
 // A track-to-fix leg line with no restrictions, line feed included.
-inline std::string tf(const std::string& ident) { return "TF," + ident + ",47.6,-122.3,0,,,,,,0,0,0,0,0,0,0,0\n"; }
+inline std::string tf(const std::string& ident) {
+    return "TF," + ident + ",47.6,-122.3,0,,,,,,0,0,0,0,0,0,0,0\n";
+}
 
-inline std::string magneticModelPath() { return std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof"; }
+inline std::string magneticModelPath() {
+    return std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
+}
 
 // A database over the region; `useMagneticModel` gives it the real model (else no variation).
 class ProcedureRegion {
@@ -59,7 +61,8 @@ public:
         if (useMagneticModel)
             model_ = std::make_unique<Corvane::Navigation::MagneticVariation>(magneticModelPath());
         testkit::CaptureStreams quiet; // no caches yet
-        database_ = std::make_unique<Corvane::Database::NavDatabase>(folder_.navdata(), folder_.cache(), model_.get());
+        database_ = std::make_unique<Corvane::Database::NavDatabase>(folder_.navdata(), folder_.cache(),
+                                                                     model_.get());
         database_->buildAllIndexes();
     }
     Corvane::Database::NavDatabase& database() { return *database_; }

@@ -89,11 +89,15 @@ TEST_F(RecordFormats, NavaidKindFlagsComeFromTheFrequency) {
         bool ndb, vor, localizer, dme, excluded;
     };
     const Case cases[] = {
-        {"NDB1", 350000, true, false, false, false, false},   {"LOC1", 108100, false, false, true, true, false},
-        {"LOC2", 108200, false, false, false, false, false},  {"LOC3", 111950, false, false, true, false, false},
-        {"VOR1", 112100, false, true, false, true, false},    {"VOR2", 113100, false, true, false, false, true},
+        {"NDB1", 350000, true, false, false, false, false},
+        {"LOC1", 108100, false, false, true, true, false},
+        {"LOC2", 108200, false, false, false, false, false},
+        {"LOC3", 111950, false, false, true, false, false},
+        {"VOR1", 112100, false, true, false, true, false},
+        {"VOR2", 113100, false, true, false, false, true},
         // Figures without an exact binary form still give their exact kHz.
-        {"NDB2", 256400, true, false, false, false, false},   {"VHF1", 128010, false, false, false, false, false},
+        {"NDB2", 256400, true, false, false, false, false},
+        {"VHF1", 128010, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         std::vector<Navaid> found;
@@ -115,13 +119,12 @@ TEST_F(RecordFormats, NavaidKindFlagsComeFromTheFrequency) {
 }
 
 TEST_F(RecordFormats, AirportsWithTheirRunways) {
-    folder_.write("Airports.txt",
-                  "A,KSEA,SEATTLE TACOMA INTL,47.449,-122.309,433,18000,180,11901\n"
-                  "R,16L,163,11901,150,1,110.30,163,47.4638,-122.3079,432,3.00,56,1,0\n"
-                  "R,34R,343,11901,150,0,0,0,47.4312,-122.3080,347,2.75,50,7,-1\n"
-                  "R,16L,999,1,1,0,0,0,47.0,-122.0,1,3.00,50,0,0\n"
-                  "X,not a runway\n"
-                  "R,16C,163,9426,150,0,0,0,47.46,-122.31,430,3.00,50,0,0\n");
+    folder_.write("Airports.txt", "A,KSEA,SEATTLE TACOMA INTL,47.449,-122.309,433,18000,180,11901\n"
+                                  "R,16L,163,11901,150,1,110.30,163,47.4638,-122.3079,432,3.00,56,1,0\n"
+                                  "R,34R,343,11901,150,0,0,0,47.4312,-122.3080,347,2.75,50,7,-1\n"
+                                  "R,16L,999,1,1,0,0,0,47.0,-122.0,1,3.00,50,0,0\n"
+                                  "X,not a runway\n"
+                                  "R,16C,163,9426,150,0,0,0,47.46,-122.31,430,3.00,50,0,0\n");
     auto database = open();
     std::vector<Airport> found;
     ASSERT_EQ(database->findAirports("KSEA", found), 1);
@@ -155,16 +158,15 @@ TEST_F(RecordFormats, AirportsWithTheirRunways) {
 }
 
 TEST_F(RecordFormats, AirwaysChainTheirSegments) {
-    folder_.write("ATS.txt",
-                  "A,GOOD,2\n"
-                  "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
-                  "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,31.5\n"
-                  "A,SHORT,3\n"
-                  "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
-                  "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n"
-                  "A,BROKEN,2\n"
-                  "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
-                  "S,XXX,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n");
+    folder_.write("ATS.txt", "A,GOOD,2\n"
+                             "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
+                             "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,31.5\n"
+                             "A,SHORT,3\n"
+                             "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
+                             "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n"
+                             "A,BROKEN,2\n"
+                             "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
+                             "S,XXX,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n");
     auto database = open();
     testkit::CaptureStreams capture;
     std::vector<Airway> airways;
@@ -189,13 +191,13 @@ TEST_F(RecordFormats, AirwaysChainTheirSegments) {
 
 TEST_F(RecordFormats, UnusableLinesAreSkippedWithOneMessageEach) {
     const std::string longLine = "LONG," + std::string(300, '1') + ",8.0";
-    folder_.write("Waypoints.txt", "FIRST,47.0,8.0\n" + longLine + "\n"
-                                   "NORTHPOLE,90.5,8.0\n"
-                                   "NOTNUM,abc,8.0\n"
-                                   "NOPOS\r\n"
-                                   "\n"
-                                   + std::string("NU\0L,47.1,8.1\n", 14) +
-                                   "LAST,46.0,7.0\n");
+    folder_.write("Waypoints.txt", "FIRST,47.0,8.0\n" + longLine +
+                                       "\n"
+                                       "NORTHPOLE,90.5,8.0\n"
+                                       "NOTNUM,abc,8.0\n"
+                                       "NOPOS\r\n"
+                                       "\n" +
+                                       std::string("NU\0L,47.1,8.1\n", 14) + "LAST,46.0,7.0\n");
     testkit::CaptureStreams capture;
     auto database = open();
     std::vector<Waypoint> found;
@@ -230,7 +232,8 @@ TEST_F(RecordFormats, ADamagedFileReportsAFewLinesAndACount) {
         const std::string ident = "B" + std::to_string(i);
         waypoints += ident + ",95.0,8.0\n";
         // Airports in one cell, each with a runway whose threshold is out of range.
-        airports += "A," + ident + ",BAD,47.5,8.5,1000,5000,50,8000\n"
+        airports += "A," + ident +
+                    ",BAD,47.5,8.5,1000,5000,50,8000\n"
                     "R,09,90,8000,150,0,0,0,95.0,8.5,1000,3.00,50,0,0\n";
         airways += "A," + ident + ",1\nS,AAA,47.0,8.0,BBB,95.0,8.0,0,0,30.0\n";
     }
@@ -265,15 +268,17 @@ TEST_F(RecordFormats, ADamagedFileReportsAFewLinesAndACount) {
     EXPECT_NE(errors.find(folder_.navdata() + "Airports.txt: 2000 lines skipped in all"), std::string::npos)
         << errors;
     EXPECT_EQ(linesAbout(folder_.navdata() + "ATS.txt"), 6) << errors;
-    EXPECT_NE(errors.find(folder_.navdata() + "ATS.txt: 4000 lines skipped in all"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(folder_.navdata() + "ATS.txt: 4000 lines skipped in all"), std::string::npos)
+        << errors;
     EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), 19) << errors;
 }
 
 TEST_F(RecordFormats, ABadRunwayOrSegmentLineDoesNotThrow) {
-    folder_.write("Airports.txt", "A,ABCD,TEST,47.0,8.0,1000,5000,50,8000\n"
-                                  "R,09,90,8000,150,0,0,0,95.0,8.0,1000,3.00,50,0,0\n"
-                                  "R,27,270,8000,150,0,0,0,47.0,8.02,1000,3.00,50,0,0\n" +
-                                      std::string("R,3\0004,340,8000,150,0,0,0,47.0,8.01,1000,3.00,50,0,0\n", 52));
+    folder_.write("Airports.txt",
+                  "A,ABCD,TEST,47.0,8.0,1000,5000,50,8000\n"
+                  "R,09,90,8000,150,0,0,0,95.0,8.0,1000,3.00,50,0,0\n"
+                  "R,27,270,8000,150,0,0,0,47.0,8.02,1000,3.00,50,0,0\n" +
+                      std::string("R,3\0004,340,8000,150,0,0,0,47.0,8.01,1000,3.00,50,0,0\n", 52));
     folder_.write("ATS.txt", "A,BAD,1\nS,AAA,47.0,8.0,BBB,47.5,190.0,0,0,30.0\n" +
                                  std::string("A,NULS,1\nS,A\0A,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n", 46));
     auto database = open();
@@ -295,12 +300,16 @@ TEST_F(RecordFormats, ALineTooLongEndsARunwayOrSegmentList) {
     const std::string longName(300, 'N');
     folder_.write("Airports.txt", "A,AAAA,FIRST,47.0,8.0,1000,5000,50,8000\n"
                                   "R,09,90,8000,150,0,0,0,47.0,7.99,1000,3.00,50,0,0\n"
-                                  "A,BBBB," + longName + ",48.0,8.0,1000,5000,50,8000\n"
-                                  "R,18,180,8000,150,0,0,0,48.01,8.0,1000,3.00,50,0,0\n");
+                                  "A,BBBB," +
+                                      longName +
+                                      ",48.0,8.0,1000,5000,50,8000\n"
+                                      "R,18,180,8000,150,0,0,0,48.01,8.0,1000,3.00,50,0,0\n");
     folder_.write("ATS.txt", "A,GOOD,1\n"
                              "S,AAA,47.0,8.0,BBB,47.5,8.0,0,0,30.0\n"
-                             "A,L" + longName + ",1\n"
-                             "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n");
+                             "A,L" +
+                                 longName +
+                                 ",1\n"
+                                 "S,BBB,47.5,8.0,CCC,48.0,8.0,0,0,30.0\n");
     std::vector<Airport> airports;
     std::vector<Airway> airways;
     {

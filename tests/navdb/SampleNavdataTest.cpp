@@ -62,7 +62,8 @@ TEST(SampleNavdata, EveryRecordReadsCleanly) {
                     continue;
                 // Each ILS has its localizer, on the runway's frequency, near the runway.
                 std::vector<Navaid> nearby;
-                EXPECT_GE(database.findNavaidsOnFrequency(runway.position(), 3.0, runway.ils_freq_, nearby), 1)
+                EXPECT_GE(database.findNavaidsOnFrequency(runway.position(), 3.0, runway.ils_freq_, nearby),
+                          1)
                     << ident << entry.first;
                 for (const Navaid& localizer : nearby)
                     EXPECT_TRUE(localizer.loc_flag_) << localizer.id();
@@ -74,7 +75,9 @@ TEST(SampleNavdata, EveryRecordReadsCleanly) {
         database.findAirways("V2", v2);
         EXPECT_EQ(database.findAirwayIntersection(v23[0], v2[0]).id(), "SEA");
         std::vector<Navaid> aroundSeattle;
-        EXPECT_GE(db::navaidsWithinRadius(database, LatLonPair::fromDegrees(47.45, -122.31), 50.0, aroundSeattle), 8);
+        EXPECT_GE(
+            db::navaidsWithinRadius(database, LatLonPair::fromDegrees(47.45, -122.31), 50.0, aroundSeattle),
+            8);
     }
     EXPECT_EQ(capture.out(), "") << "no distance warnings";
     EXPECT_EQ(capture.err(), navdbtest::kFirstStartMessage);

@@ -96,9 +96,11 @@ private:
         std::uint32_t first = static_cast<std::uint32_t>(route_.originIndex()) + 1;
         if (route_.wpt_list_[first].asRunway() != nullptr)
             ++first;
-        const double trueHeading = runway->hdg_ - model_.variationAt(*runway) * Corvane::Geometry::kDegreesPerRadian;
-        const LatLonPair farEnd = destinationPoint(runway->position(), trueHeading * Corvane::Geometry::kRadiansPerDegree,
-                                                   runway->length_m_.get() / 1852.0);
+        const double trueHeading =
+            runway->hdg_ - model_.variationAt(*runway) * Corvane::Geometry::kDegreesPerRadian;
+        const LatLonPair farEnd =
+            destinationPoint(runway->position(), trueHeading * Corvane::Geometry::kRadiansPerDegree,
+                             runway->length_m_.get() / 1852.0);
         aircraft_.placeAt(farEnd.latitude().degrees(), farEnd.longitude().degrees());
         aircraft_.setTrueTrack(trueHeading);
         aircraft_.setAltitude(runway->threshold_elevation_ft_.get() + 35.0);
@@ -116,8 +118,8 @@ private:
             ++next;
         const double trackDegrees = entry.courseTo(route_.wpt_list_[next]).degrees();
         const double back = (trackDegrees + 180.0) * Corvane::Geometry::kRadiansPerDegree;
-        route_.insertWaypoint(createWaypoint(destinationPoint(entry.position(), back, 10.0), "LEADIN"), 1, "", false,
-                              false);
+        route_.insertWaypoint(createWaypoint(destinationPoint(entry.position(), back, 10.0), "LEADIN"), 1, "",
+                              false, false);
         const LatLonPair start = destinationPoint(entry.position(), back, 12.0);
         aircraft_.placeAt(start.latitude().degrees(), start.longitude().degrees());
         aircraft_.setTrueTrack(trackDegrees);
@@ -133,7 +135,8 @@ private:
             return true;
         }
         Waypoint& leg = route_.wpt_list_[active_];
-        if (leg.isManualTermination() && aircraft_.elapsedSeconds() - leg_start_seconds_ > kCrewEndsManualLegAfterSeconds) {
+        if (leg.isManualTermination() &&
+            aircraft_.elapsedSeconds() - leg_start_seconds_ > kCrewEndsManualLegAfterSeconds) {
             if (active_ == lastLeg_)
                 return false; // the crew takes over
             route_.setActiveWaypointIndex(active_ + 1);
@@ -178,8 +181,10 @@ private:
     void recordCrossTrack(CrossTrackRecord& crossTrack) {
         const LnavSequencer& lnav = flight_->lnav();
         const double crossTrackNm = std::fabs(lnav.cross_track_error_);
-        const double offTrackDegrees = std::fabs(wrapDegrees(aircraft_.trueTrackDegrees() - lnav.desired_track_.degrees()));
-        established_ = established_ || (crossTrackNm < kEstablishedNm && offTrackDegrees < kEstablishedDegrees);
+        const double offTrackDegrees =
+            std::fabs(wrapDegrees(aircraft_.trueTrackDegrees() - lnav.desired_track_.degrees()));
+        established_ =
+            established_ || (crossTrackNm < kEstablishedNm && offTrackDegrees < kEstablishedDegrees);
         if (established_)
             crossTrack.add(crossTrackNm, what_ + ", leg " + legName(active_));
     }
@@ -242,6 +247,7 @@ TEST_F(SampleProceduresFlownByAutopilot, EveryLegSequencesInOrderOnItsPath) {
     });
     EXPECT_GT(flights, 50);
     ASSERT_FALSE(crossTrack.samples.empty());
-    EXPECT_LE(crossTrack.percentile95(), 0.05) << "95th percentile of the cross-track error on straight legs once established";
+    EXPECT_LE(crossTrack.percentile95(), 0.05)
+        << "95th percentile of the cross-track error on straight legs once established";
     EXPECT_LE(crossTrack.largestNm, 0.3) << "largest, at " << crossTrack.largestWhere;
 }

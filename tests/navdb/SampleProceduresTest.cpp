@@ -17,8 +17,8 @@
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/PIProcedureTurn.h"
-#include "nav/Runway.h"
 #include "nav/RFRadiusToFix.h"
+#include "nav/Runway.h"
 #include "nav/WaypointWithRecNavaid.h"
 #include "nav/XAXCourseToAlt.h"
 #include "nav/XDXCourseToDMEDist.h"
@@ -45,8 +45,8 @@ namespace {
 // Legs whose position is the fix they end at.
 bool endsAtItsPosition(const Waypoint& leg) {
     const std::type_info& type = typeid(leg);
-    return type == typeid(WaypointWithRecNavaid) || type == typeid(DFDirectToFix) || type == typeid(CFCourseToFix) ||
-           type == typeid(AFArcToFix) || type == typeid(RFRadiusToFix);
+    return type == typeid(WaypointWithRecNavaid) || type == typeid(DFDirectToFix) ||
+           type == typeid(CFCourseToFix) || type == typeid(AFArcToFix) || type == typeid(RFRadiusToFix);
 }
 
 class SampleProcedures : public SampleRegionTest {
@@ -60,7 +60,8 @@ protected:
             if (const auto* arc = dynamic_cast<const AFArcToFix*>(&leg)) {
                 EXPECT_NEAR(leg.distanceTo(arc->dme_).get(), arc->dme_dist_.get(), 0.05) << what;
                 ASSERT_TRUE(endsAtItsPosition(previous)) << what;
-                EXPECT_LT(previous.distanceTo(arc->second_wpt_).get(), 0.3) << what << ": the arc starts where we are";
+                EXPECT_LT(previous.distanceTo(arc->second_wpt_).get(), 0.3)
+                    << what << ": the arc starts where we are";
             }
             if (const auto* arc = dynamic_cast<const RFRadiusToFix*>(&leg)) {
                 ASSERT_TRUE(endsAtItsPosition(previous)) << what;
@@ -69,15 +70,18 @@ protected:
             if (const auto* courseToFix = dynamic_cast<const CFCourseToFix*>(&leg)) {
                 if (endsAtItsPosition(previous) && previous.distanceTo(leg).get() > 0.5) {
                     const double magneticDegrees =
-                        previous.courseTo(leg).degrees() + model_.variationAt(previous) * Corvane::Geometry::kDegreesPerRadian;
-                    EXPECT_LT(std::fabs(wrapDegrees(magneticDegrees - courseToFix->crs_.degrees())), 3.0) << what;
+                        previous.courseTo(leg).degrees() +
+                        model_.variationAt(previous) * Corvane::Geometry::kDegreesPerRadian;
+                    EXPECT_LT(std::fabs(wrapDegrees(magneticDegrees - courseToFix->crs_.degrees())), 3.0)
+                        << what;
                 }
             }
             // A climb from the fix just reached (FA) ends where it reaches its altitude.
             const bool heldAtFix = typeid(leg) == typeid(HMHoldingToManualTermination) ||
                                    (leg.id() == previous.id() && !leg.endsAtAltitude());
             if (heldAtFix && endsAtItsPosition(previous)) {
-                EXPECT_LT(previous.distanceTo(leg).get(), 0.05) << what << ": the hold is at the fix just reached";
+                EXPECT_LT(previous.distanceTo(leg).get(), 0.05)
+                    << what << ": the hold is at the fix just reached";
             }
         }
     }
@@ -86,7 +90,6 @@ protected:
         for (const Transition& transition : transitions)
             checkLegs(transition, where + "." + transition.name());
     }
-
 };
 
 } // namespace
@@ -128,9 +131,12 @@ TEST_F(SampleProcedures, EveryAirportLoadsItsFileWithoutAMessage) {
             const Runway& runway = found.front().runway_map_.at(approach.runway_);
             if (runwayFix.id() != "RW" + approach.runway_ &&
                 runwayFix.distanceTo(runway).get() > Waypoint::kShortestLegWithDirectionNm) {
-                const double finalCourseDegrees = approach.waypointAt(approach.runway_fix_index_ - 1).courseTo(runway).degrees();
+                const double finalCourseDegrees =
+                    approach.waypointAt(approach.runway_fix_index_ - 1).courseTo(runway).degrees();
                 EXPECT_LT(runwayFix.distanceTo(runway).get(), 3.0) << approach.name();
-                EXPECT_LT(std::fabs(wrapDegrees(runwayFix.courseTo(runway).degrees() - finalCourseDegrees)), 1.0) << approach.name();
+                EXPECT_LT(std::fabs(wrapDegrees(runwayFix.courseTo(runway).degrees() - finalCourseDegrees)),
+                          1.0)
+                    << approach.name();
             }
             checkLegs(approach, approach.name());
             checkTransitions(approach.enroute_transitions_, approach.name());
@@ -164,7 +170,9 @@ TEST_F(SampleProcedures, UseEveryPathTerminatorHoldsIncluded) {
 
 namespace {
 
-bool isFinitePoint(const LatLonPair& point) { return std::isfinite(point.lat_.rad()) && std::isfinite(point.lon_.rad()); }
+bool isFinitePoint(const LatLonPair& point) {
+    return std::isfinite(point.lat_.rad()) && std::isfinite(point.lon_.rad());
+}
 
 // What a leg computation writes, all finite.
 std::string nonFiniteGeometryOf(const Waypoint& leg) {
@@ -213,12 +221,14 @@ protected:
                 if (altitudeFt == 0.0)
                     EXPECT_EQ(streams.out(), "") << activeIdent << " active";
                 else
-                    EXPECT_TRUE(streams.out().find("failed") == std::string::npos) << activeIdent << " active: " << streams.out();
+                    EXPECT_TRUE(streams.out().find("failed") == std::string::npos)
+                        << activeIdent << " active: " << streams.out();
                 for (std::uint32_t i = active; i < route.size(); ++i) {
                     const Waypoint& leg = route.waypointAt(static_cast<int>(i));
                     flown_classes_.insert(typeid(leg));
                     EXPECT_EQ(nonFiniteGeometryOf(leg), "")
-                        << "leg " << i << " " << leg.id() << " with " << activeIdent << " active at " << altitudeFt << " ft";
+                        << "leg " << i << " " << leg.id() << " with " << activeIdent << " active at "
+                        << altitudeFt << " ft";
                 }
             }
         }
@@ -237,15 +247,27 @@ TEST_F(SampleProceduresComputed, EveryProcedureComputesEachLegThroughTheFlightPl
     });
 
     // Every leg class the procedure files make was among the legs computed.
-    const std::type_index procedureClasses[] = {
-        typeid(AFArcToFix), typeid(XAXCourseToAlt<5>), typeid(XAXCourseToAlt<6>), typeid(XDXCourseToDMEDist<5>),
-        typeid(XDXCourseToDMEDist<6>), typeid(XIXCourseToIntercept<5>), typeid(XIXCourseToIntercept<6>),
-        typeid(CFCourseToFix), typeid(XRXCourseToRadial<5>), typeid(XRXCourseToRadial<6>), typeid(DFDirectToFix),
-        typeid(FAFixToAltitude), typeid(FCCourseToDistance), typeid(FDFixToDMEDist),
-        typeid(XMXCourseToManualTermination<5>), typeid(XMXCourseToManualTermination<6>), typeid(PIProcedureTurn),
-        typeid(RFRadiusToFix), typeid(WaypointWithRecNavaid), typeid(HMHoldingToManualTermination)};
+    const std::type_index procedureClasses[] = {typeid(AFArcToFix),
+                                                typeid(XAXCourseToAlt<5>),
+                                                typeid(XAXCourseToAlt<6>),
+                                                typeid(XDXCourseToDMEDist<5>),
+                                                typeid(XDXCourseToDMEDist<6>),
+                                                typeid(XIXCourseToIntercept<5>),
+                                                typeid(XIXCourseToIntercept<6>),
+                                                typeid(CFCourseToFix),
+                                                typeid(XRXCourseToRadial<5>),
+                                                typeid(XRXCourseToRadial<6>),
+                                                typeid(DFDirectToFix),
+                                                typeid(FAFixToAltitude),
+                                                typeid(FCCourseToDistance),
+                                                typeid(FDFixToDMEDist),
+                                                typeid(XMXCourseToManualTermination<5>),
+                                                typeid(XMXCourseToManualTermination<6>),
+                                                typeid(PIProcedureTurn),
+                                                typeid(RFRadiusToFix),
+                                                typeid(WaypointWithRecNavaid),
+                                                typeid(HMHoldingToManualTermination)};
     for (const std::type_index& procedureClass : procedureClasses)
         EXPECT_EQ(flown_classes_.count(procedureClass), 1u) << procedureClass.name();
     EXPECT_GT(routes_flown_, 50);
 }
-

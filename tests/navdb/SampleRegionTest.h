@@ -27,7 +27,9 @@ namespace sampletest {
 
 namespace nav = Corvane::Navigation;
 
-inline std::string sampleNavdata() { return std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/"; }
+inline std::string sampleNavdata() {
+    return std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/";
+}
 
 inline std::vector<std::string> linesOf(const std::string& path) {
     std::ifstream file(path);
@@ -46,14 +48,17 @@ inline std::vector<std::string> sampleAirports() {
 }
 
 // Degrees into [-180, 180].
-inline double wrapDegrees(double degrees) { return std::remainder(degrees, 360.0); }
+inline double wrapDegrees(double degrees) {
+    return std::remainder(degrees, 360.0);
+}
 
 // The sample navigation data with the shipped magnetic model, on a fresh stand-in.
 class SampleRegionTest : public testkit::SimTest {
 protected:
     SampleRegionTest() : model_(navdbtest::magneticModelPath()) {
         testkit::CaptureStreams quiet; // no caches yet
-        database_ = std::make_unique<Corvane::Database::NavDatabase>(sampleNavdata(), cache_.path() + "/", &model_);
+        database_ =
+            std::make_unique<Corvane::Database::NavDatabase>(sampleNavdata(), cache_.path() + "/", &model_);
         database_->buildAllIndexes();
     }
 
@@ -66,8 +71,8 @@ protected:
     // Flight plans made of the sample procedures: each departure with each runway and transition, each
     // arrival with each transition into an approach to one of its runways, each approach with each of
     // its transitions; each between one sample airport and the next.
-    using RouteVisitor =
-        std::function<void(const nav::FlightRoute& route, nav::Waypoint& presentPosition, const std::string& what)>;
+    using RouteVisitor = std::function<void(const nav::FlightRoute& route, nav::Waypoint& presentPosition,
+                                            const std::string& what)>;
 
     void forEachSampleRoute(const RouteVisitor& visit) {
         const std::vector<std::string> airports = sampleAirports();
@@ -94,7 +99,8 @@ protected:
                         route.setSid(sid, runway);
                         route.setSidTransition(transition);
                         EXPECT_EQ(route.sidId(), sid.name());
-                        visit(route, presentPosition, origin.id() + " " + sid.name() + " " + runway + " " + transition.name());
+                        visit(route, presentPosition,
+                              origin.id() + " " + sid.name() + " " + runway + " " + transition.name());
                     }
                 }
             }
@@ -125,7 +131,8 @@ protected:
                         }
                         EXPECT_EQ(route.starId(), star.name());
                         visit(route, presentPosition,
-                              destination.id() + " " + transitions[t].name() + " " + star.name() + " " + runway + " " + approachName);
+                              destination.id() + " " + transitions[t].name() + " " + star.name() + " " +
+                                  runway + " " + approachName);
                     }
                 }
             }
@@ -138,7 +145,8 @@ protected:
                     route.setApproachTransition(transition, approach.runway_);
                     route.setApproach(approach, approach.runway_);
                     EXPECT_EQ(route.approachId(), approach.name());
-                    visit(route, presentPosition, destination.id() + " " + transition.name() + " " + approach.name());
+                    visit(route, presentPosition,
+                          destination.id() + " " + transition.name() + " " + approach.name());
                 }
             }
         }

@@ -35,15 +35,16 @@ TEST(MapProjectionTest, TenMilesNorthAndEastAtTenMilesRangeAre314Pixels) {
         double x, y;
     } cases[] = {{0, 0, 314}, {90, 314, 0}, {180, 0, -314}, {270, -314, 0}, {45, 222.03, 222.03}};
     for (const auto& c : cases) {
-        const MapPoint point =
-            projection.projectPosition(Corvane::Navigation::destinationPoint(centre, c.courseDegrees * pi / 180, 10));
+        const MapPoint point = projection.projectPosition(
+            Corvane::Navigation::destinationPoint(centre, c.courseDegrees * pi / 180, 10));
         EXPECT_NEAR(point.x, c.x, 0.01) << c.courseDegrees;
         EXPECT_NEAR(point.y, c.y, 0.01) << c.courseDegrees;
     }
     const MapPoint atCentre = projection.projectPosition(centre);
     EXPECT_EQ(atCentre.x, 0.0);
     EXPECT_EQ(atCentre.y, 0.0);
-    const Corvane::Navigation::Waypoint waypoint("NORTH", Corvane::Geometry::latitudeFromDegrees(47.4 + 10.0 / 60),
+    const Corvane::Navigation::Waypoint waypoint("NORTH",
+                                                 Corvane::Geometry::latitudeFromDegrees(47.4 + 10.0 / 60),
                                                  Corvane::Geometry::longitudeFromDegrees(-122.3), "", "");
     EXPECT_NEAR(projection.projectWaypoint(waypoint).y, 314, 0.01);
 }
@@ -52,7 +53,8 @@ TEST(MapProjectionTest, TenMilesNorthAndEastAtTenMilesRangeAre314Pixels) {
 // initial course. Back: going that course and distance from the centre reaches the point again.
 TEST(MapProjectionTest, PointsProjectedAboutCentresEverywhereAreFoundAgainFromTheirPixels) {
     MapProjection projection(100);
-    const double centres[][2] = {{0, 0}, {47.45, -122.31}, {-33.9, 151.2}, {65, 179.9}, {-65, -179.9}, {80, 10}};
+    const double centres[][2] = {{0, 0},      {47.45, -122.31}, {-33.9, 151.2},
+                                 {65, 179.9}, {-65, -179.9},    {80, 10}};
     const double courses[] = {0, 30, 95, 180, 250, 359};
     const double distances[] = {0.5, 20, 160, 600};
     for (const auto& c : centres) {
@@ -60,13 +62,15 @@ TEST(MapProjectionTest, PointsProjectedAboutCentresEverywhereAreFoundAgainFromTh
         projection.configure(centre, 160, 320);
         for (double course : courses)
             for (double distance : distances) {
-                const LatLonPair point = Corvane::Navigation::destinationPoint(centre, course * pi / 180, distance);
+                const LatLonPair point =
+                    Corvane::Navigation::destinationPoint(centre, course * pi / 180, distance);
                 const MapPoint pixels = projection.projectPosition(point);
                 SCOPED_TRACE(::testing::Message() << c[0] << "," << c[1] << " " << course << " " << distance);
                 EXPECT_NEAR(std::hypot(pixels.x, pixels.y), distance * 2.0, 1e-3);
                 const double back = std::atan2(pixels.x, pixels.y);
-                const LatLonPair found = Corvane::Navigation::destinationPoint(
-                    centre, back < 0 ? back + 2 * pi : back, std::hypot(pixels.x, pixels.y) / projection.scale_);
+                const LatLonPair found =
+                    Corvane::Navigation::destinationPoint(centre, back < 0 ? back + 2 * pi : back,
+                                                          std::hypot(pixels.x, pixels.y) / projection.scale_);
                 EXPECT_LT(found.distanceTo(point).get(), 1e-3);
             }
     }

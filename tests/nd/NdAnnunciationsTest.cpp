@@ -52,7 +52,12 @@ TEST_F(NdAnnunciationsTest, MapOptionsWeatherTrafficAndExcessDataByModeAndToggle
         bool excess;
         std::vector<TextAt> texts;
     } cases[] = {
-        {"legends-map", 2, true, true, 2, true,
+        {"legends-map",
+         2,
+         true,
+         true,
+         2,
+         true,
          {{"STA", 10, 135, false, colour::cyan},
           {"WPT", 10, 120, false, colour::cyan},
           {"ARPT", 10, 105, false, colour::cyan},
@@ -60,7 +65,12 @@ TEST_F(NdAnnunciationsTest, MapOptionsWeatherTrafficAndExcessDataByModeAndToggle
           {"+0", 10, 75, false, colour::cyan},
           {"TA ONLY", 10, 60, false, colour::brightCyan},
           {"EXCESS DATA", 10, 150, true, colour::amber}}},
-        {"legends-app-expanded", 0, false, true, 4, false,
+        {"legends-app-expanded",
+         0,
+         false,
+         true,
+         4,
+         false,
          {{"WX+T", 10, 90, false, colour::cyan},
           {"+0", 10, 75, false, colour::cyan},
           {"TCAS OFF", 10, 60, false, colour::amber}}},
@@ -153,20 +163,21 @@ TEST_F(NdAnnunciationsTest, TheBottomRowStandsWholeInsideTheDisplay) {
         EXPECT_GE(ink.bottom, 1) << text << " at " << x << " reaches the bottom edge";
         EXPECT_GE(ink.top - ink.bottom, large ? 11 : 9) << text << " at " << x << " is cut";
     };
-    const standin::Picture receivers = drawLayer("bottom-row", [](LayerGauge& gauge) { gauge.drawAnnunciations(); });
+    const standin::Picture receivers =
+        drawLayer("bottom-row", [](LayerGauge& gauge) { gauge.drawAnnunciations(); });
     expectWhole(receivers, "DME", 10, false);
     expectWhole(receivers, dmeText("dme_dme_distance_nm"), 45, true);
     expectWhole(receivers, "DME", 415, false);
     expectWhole(receivers, dmeText("nav2_dme_distance_nm"), 450, true);
     expectWhole(receivers, "GPS", 365, false);
     irs.gps_nav_ = false;
-    expectWhole(drawLayer("bottom-row-vor-dme", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }), "VOR-DME",
-                340, false);
+    expectWhole(drawLayer("bottom-row-vor-dme", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }),
+                "VOR-DME", 340, false);
     standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 10800);
     standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 10800);
     standin::step(1);
-    expectWhole(drawLayer("bottom-row-inertial", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }), "INERTIAL",
-                340, false);
+    expectWhole(drawLayer("bottom-row-inertial", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }),
+                "INERTIAL", 340, false);
 }
 
 } // namespace

@@ -49,7 +49,9 @@ protected:
 };
 
 // Labels stand on 277 pixels out from the aircraft on the expanded arc (their baseline at 589 - 218.5).
-PixelBox expandedLabel(double bearing) { return boxAround(250, 93.5, bearing, 283, 9); }
+PixelBox expandedLabel(double bearing) {
+    return boxAround(250, 93.5, bearing, 283, 9);
+}
 
 TEST_F(NdCompassTest, TheExpandedArcShowsTicksFromAlignmentAndLabelsInNav) {
     const struct {
@@ -157,7 +159,8 @@ protected:
         });
     }
     float bearing(const char* receiver) {
-        return standin::getFloat(std::string("sim/cockpit2/radios/indicators/") + receiver + "_bearing_deg_mag");
+        return standin::getFloat(std::string("sim/cockpit2/radios/indicators/") + receiver +
+                                 "_bearing_deg_mag");
     }
 };
 

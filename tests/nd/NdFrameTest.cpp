@@ -119,7 +119,7 @@ protected:
         NdGaugeTest::SetUp();
         makeGauge();
         home_ = LatLonPair::fromDegrees(47.449, -122.3093); // the sample aircraft's gate
-        standin::setInt("anim/65/switch", 2); // 40 NM
+        standin::setInt("anim/65/switch", 2);               // 40 NM
     }
     // The aircraft `miles` north of where it started, as the IRS saw it last.
     void moveNorth(double miles) {

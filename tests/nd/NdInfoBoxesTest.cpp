@@ -43,10 +43,13 @@ protected:
 TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     setGroundSpeed(250.5f);
     standin::setFloat("sim/flightmodel/position/true_airspeed", 51.4444f); // 99.9999 kt
-    expectTexts("speeds-slow", &LayerGauge::drawSpeedBox, topLeft, {{"GS", 10, 427, false, colour::white}, {"250", 40, 427, true, colour::white}});
+    expectTexts("speeds-slow", &LayerGauge::drawSpeedBox, topLeft,
+                {{"GS", 10, 427, false, colour::white}, {"250", 40, 427, true, colour::white}});
     standin::setFloat("sim/flightmodel/position/true_airspeed", 51.45f); // 100.01 kt
     expectTexts("speeds-tas", &LayerGauge::drawSpeedBox, topLeft,
-                {{"GS", 10, 427, false, colour::white}, {"250", 40, 427, true, colour::white}, {"TAS", 80, 427, false, colour::white},
+                {{"GS", 10, 427, false, colour::white},
+                 {"250", 40, 427, true, colour::white},
+                 {"TAS", 80, 427, false, colour::white},
                  {"100", 116, 427, true, colour::white}});
     setGroundSpeed(0.5f);
     standin::setFloat("sim/flightmodel/position/true_airspeed", 0);
@@ -55,8 +58,10 @@ TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     irs.align_timer_ = irs.alignmentTime() - 725.5;
     ASSERT_EQ(irs.alignmentTimeRemaining(), 725);
     expectTexts("speeds-aligning", &LayerGauge::drawSpeedBox, topLeft,
-                {{"GS", 10, 427, false, colour::white}, {"  0", 40, 427, true, colour::white},
-                 {"TIME TO ALIGN", 10, 407, true, colour::white}, {"12:05", 10, 387, true, colour::white}});
+                {{"GS", 10, 427, false, colour::white},
+                 {"  0", 40, 427, true, colour::white},
+                 {"TIME TO ALIGN", 10, 407, true, colour::white},
+                 {"12:05", 10, 387, true, colour::white}});
 }
 
 TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
@@ -75,7 +80,8 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
     EXPECT_EQ(testkit::inkCount(ahead, {25, 389, 28, 394}), 0) << "no barb at the tail";
     // Heading south with the wind from the west: it blows to the left of the display.
     standin::setFloat("Orlavex/fms/mag_hdg", 180);
-    const standin::Picture across = drawLayer("wind-arrow-across", [](LayerGauge& gauge) { gauge.drawWindArrow(); });
+    const standin::Picture across =
+        drawLayer("wind-arrow-across", [](LayerGauge& gauge) { gauge.drawWindArrow(); });
     EXPECT_GT(testkit::countNear(across, {22, 384, 38, 386}, white), 10);
     EXPECT_GT(testkit::inkCount(across, {21, 380, 25, 384}), 0) << "head on the left";
     EXPECT_EQ(testkit::inkCount(across, {35, 380, 39, 384}), 0);
@@ -94,22 +100,32 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
 TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme) {
     standin::step(1); // the receivers take in SEA on NAV1
     FMCRadios& radios = fms_->radios_;
-    const std::string dme = dmeDistanceText(standin::getFloat("sim/cockpit2/radios/indicators/nav1_dme_distance_nm"));
+    const std::string dme =
+        dmeDistanceText(standin::getFloat("sim/cockpit2/radios/indicators/nav1_dme_distance_nm"));
     radios.nav1_ident_ = "SEA";
     radios.nav1_mode_ = TuningMode::Manual;
     standin::setFloat("sim/cockpit2/radios/actuators/nav1_obs_deg_mag_pilot", 163.7f);
     expectRadioBox("vor-box-manual", false,
-                   {{"VOR L", 340, 427, true, colour::green}, {"SEA", 400, 427, true, colour::white}, {"CRS", 400, 407, false, colour::white},
-                    {"163", 450, 407, true, colour::white}, {"DME", 400, 387, false, colour::white}, {dme, 450, 387, true, colour::green}});
+                   {{"VOR L", 340, 427, true, colour::green},
+                    {"SEA", 400, 427, true, colour::white},
+                    {"CRS", 400, 407, false, colour::white},
+                    {"163", 450, 407, true, colour::white},
+                    {"DME", 400, 387, false, colour::white},
+                    {dme, 450, 387, true, colour::green}});
     // Tuned automatically and not yet identified: the frequency, no course.
     radios.nav1_ident_.clear();
     radios.nav1_mode_ = TuningMode::Auto;
     expectRadioBox("vor-box-auto", false,
-                   {{"VOR L", 340, 427, true, colour::green}, {"116.80", 400, 427, true, colour::white}, {"CRS", 400, 407, false, colour::white},
-                    {"DME", 400, 387, false, colour::white}, {dme, 450, 387, true, colour::green}});
+                   {{"VOR L", 340, 427, true, colour::green},
+                    {"116.80", 400, 427, true, colour::white},
+                    {"CRS", 400, 407, false, colour::white},
+                    {"DME", 400, 387, false, colour::white},
+                    {dme, 450, 387, true, colour::green}});
     // APP on a VOR: no station, no course, no distance.
     expectRadioBox("ils-box-on-vor", true,
-                   {{"ILS L", 340, 427, true, colour::green}, {"CRS", 400, 407, false, colour::white}, {"DME", 400, 387, false, colour::white},
+                   {{"ILS L", 340, 427, true, colour::green},
+                    {"CRS", 400, 407, false, colour::white},
+                    {"DME", 400, 387, false, colour::white},
                     {"----", 450, 387, true, colour::green}});
     // APP on the 16L localizer: its frequency, the course even when tuned automatically, its DME.
     standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11030);
@@ -118,8 +134,12 @@ TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme
     const std::string ilsDme =
         dmeDistanceText(standin::getFloat("sim/cockpit2/radios/indicators/nav1_dme_distance_nm"));
     expectRadioBox("ils-box", true,
-                   {{"ILS L", 340, 427, true, colour::green}, {"110.30", 400, 427, true, colour::white}, {"CRS", 400, 407, false, colour::white},
-                    {"163", 450, 407, true, colour::white}, {"DME", 400, 387, false, colour::white}, {ilsDme, 450, 387, true, colour::green}});
+                   {{"ILS L", 340, 427, true, colour::green},
+                    {"110.30", 400, 427, true, colour::white},
+                    {"CRS", 400, 407, false, colour::white},
+                    {"163", 450, 407, true, colour::white},
+                    {"DME", 400, 387, false, colour::white},
+                    {ilsDme, 450, 387, true, colour::green}});
 }
 
 TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
@@ -128,19 +148,26 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     Corvane::Navigation::FlightRoute& route = fms_->rte1_;
     using Corvane::Geometry::latitudeFromDegrees;
     using Corvane::Geometry::longitudeFromDegrees;
-    route.appendWaypoint(Corvane::Navigation::Waypoint("FIRST", latitudeFromDegrees(47.3), longitudeFromDegrees(-122.3), "", ""));
-    route.appendWaypoint(Corvane::Navigation::Waypoint("NEXT", latitudeFromDegrees(47.6), longitudeFromDegrees(-122.3), "", ""));
+    route.appendWaypoint(Corvane::Navigation::Waypoint("FIRST", latitudeFromDegrees(47.3),
+                                                       longitudeFromDegrees(-122.3), "", ""));
+    route.appendWaypoint(Corvane::Navigation::Waypoint("NEXT", latitudeFromDegrees(47.6),
+                                                       longitudeFromDegrees(-122.3), "", ""));
     route.setActiveWaypointIndex(1);
     fms_->page_manager_.active_route_ = RouteSlot::Route1;
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
-    const std::string distance = waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
+    const std::string distance =
+        waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
     ASSERT_EQ(distance, "9.1 NM");
     expectTexts("waypoint-box", &LayerGauge::drawActiveWaypointBox, topRight,
-                {{"NEXT", 400, 427, true, colour::magenta}, {"0130 Z", 400, 407, true, colour::white}, {distance, 400, 387, true, colour::white}});
+                {{"NEXT", 400, 427, true, colour::magenta},
+                 {"0130 Z", 400, 407, true, colour::white},
+                 {distance, 400, 387, true, colour::white}});
     // Not predicted: dashes for the time.
     route.waypointAt(1).estimated_.overfly_time_ = 0;
     expectTexts("waypoint-box-no-time", &LayerGauge::drawActiveWaypointBox, topRight,
-                {{"NEXT", 400, 427, true, colour::magenta}, {"----- Z", 400, 407, true, colour::white}, {distance, 400, 387, true, colour::white}});
+                {{"NEXT", 400, 427, true, colour::magenta},
+                 {"----- Z", 400, 407, true, colour::white},
+                 {distance, 400, 387, true, colour::white}});
 }
 
 } // namespace

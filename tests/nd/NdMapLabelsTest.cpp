@@ -60,7 +60,9 @@ TEST_F(NdMapLabelsTest, TheTrendArcBendsWithTheTurnForItsLookAheadTime) {
     const struct {
         float yawRate, groundSpeed;
         const char* why;
-    } none[] = {{0, 240, "no turn"}, {3, 39, "below 40 kt"}, {20, 240, "a radius under 5 pixels"},
+    } none[] = {{0, 240, "no turn"},
+                {3, 39, "below 40 kt"},
+                {20, 240, "a radius under 5 pixels"},
                 {0.05f, 240, "a radius over 500 pixels"}};
     for (const auto& c : none) {
         standin::setFloat("sim/flightmodel/position/R", c.yawRate);
@@ -77,9 +79,8 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFr
     standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", 2000);
     // A plan-mode scale from an earlier frame must not stretch it.
     gauge_->projection_.configure(LatLonPair::fromDegrees(10, 10), 40, 360);
-    const standin::Picture expanded = drawLayer("altitude-arc", [](LayerGauge& gauge) {
-        gauge.drawAltitudeRangeArc(false);
-    });
+    const standin::Picture expanded =
+        drawLayer("altitude-arc", [](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(false); });
     EXPECT_DOUBLE_EQ(gauge_->projection_.scale_, 314.0 / 40);
     EXPECT_GT(testkit::countNear(expanded, {247, 169, 254, 175}, green), 6) << "78.5 pixels ahead";
     EXPECT_EQ(testkit::inkCount(expanded, {247, 180, 254, 188}), 0);
@@ -87,14 +88,12 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFr
     EXPECT_EQ(testkit::inkCount(expanded, {285, 0, 500, 450}), 0);
 
     standin::setInt("anim/65/switch", 0); // 10 NM, centred: 32 pixels per NM, off the texture
-    const standin::Picture centred = drawLayer("altitude-arc-centred", [](LayerGauge& gauge) {
-        gauge.drawAltitudeRangeArc(true);
-    });
+    const standin::Picture centred =
+        drawLayer("altitude-arc-centred", [](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(true); });
     EXPECT_EQ(testkit::inkCount(centred, wholeTexture), 0);
     standin::setInt("anim/65/switch", 3); // 80 NM: 4 pixels per NM
-    const standin::Picture wide = drawLayer("altitude-arc-80", [](LayerGauge& gauge) {
-        gauge.drawAltitudeRangeArc(true);
-    });
+    const standin::Picture wide =
+        drawLayer("altitude-arc-80", [](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(true); });
     EXPECT_GT(testkit::inkCount(wide, {247, 237, 254, 244}), 6);
 
     const struct {
@@ -104,9 +103,8 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFr
     for (const auto& c : none) {
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitude);
         standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", c.verticalSpeed);
-        const standin::Picture picture = drawLayer("altitude-arc-none", [](LayerGauge& gauge) {
-            gauge.drawAltitudeRangeArc(false);
-        });
+        const standin::Picture picture =
+            drawLayer("altitude-arc-none", [](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(false); });
         EXPECT_EQ(testkit::inkCount(picture, wholeTexture), 0) << c.why;
     }
 }
@@ -173,15 +171,16 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     modification = active;
     fms_->page_manager_.mod_pending_ = true;
     const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
-        gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}}, {{400, 400}, {400, 300}, {400, 200}}, 0);
+        gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}},
+                              {{400, 400}, {400, 300}, {400, 200}}, 0);
     });
-    const standin::Picture expectedThree = expectedTexts("route-labels-three",
-                                                         {{"ALPHA", 115, 290, false, colour::white},
-                                                          {"ECHO", 115, 190, false, colour::white},
-                                                          {"FOXTROT", 215, 190, false, colour::white},
-                                                          {"ALPHA", 415, 390, false, colour::white},
-                                                          {"BRAVO", 415, 290, false, colour::white},
-                                                          {"DELTA", 415, 190, false, colour::white}});
+    const standin::Picture expectedThree =
+        expectedTexts("route-labels-three", {{"ALPHA", 115, 290, false, colour::white},
+                                             {"ECHO", 115, 190, false, colour::white},
+                                             {"FOXTROT", 215, 190, false, colour::white},
+                                             {"ALPHA", 415, 390, false, colour::white},
+                                             {"BRAVO", 415, 290, false, colour::white},
+                                             {"DELTA", 415, 190, false, colour::white}});
     EXPECT_TRUE(testkit::sameInBox(three, expectedThree, wholeTexture));
 }
 
@@ -197,8 +196,10 @@ TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
     });
     // The symbol point turned 40 degrees left about the aircraft, the text upright beside it.
     const double angle = 40 * 3.141592653589793 / 180;
-    const int x = static_cast<int>(250 - 206.5 * std::sin(angle)), y = static_cast<int>(93.5 + 206.5 * std::cos(angle));
-    const standin::Picture expected = expectedTexts("route-labels-turned", {{"ALPHA", x + 15, y - 10, false, colour::magenta}});
+    const int x = static_cast<int>(250 - 206.5 * std::sin(angle)),
+              y = static_cast<int>(93.5 + 206.5 * std::cos(angle));
+    const standin::Picture expected =
+        expectedTexts("route-labels-turned", {{"ALPHA", x + 15, y - 10, false, colour::magenta}});
     const PixelBox ink = testkit::inkBounds(drawn, wholeTexture);
     const PixelBox expectedInk = testkit::inkBounds(expected, wholeTexture);
     EXPECT_NEAR(ink.left, expectedInk.left, 2);

@@ -128,12 +128,14 @@ TEST_F(NdModesTest, TheMapTurnsByTheTrackOfItsReference) {
         standin::setInt("Orlavex/fms/heading_ref", c.reference);
         standin::setFloat(c.reference == 1 ? "Orlavex/fms/true_trk" : "Orlavex/fms/mag_trk", c.track);
         standin::setFloat("sim/flightmodel/position/magnetic_variation", c.variation);
-        const std::string name = "map-turned-" + std::to_string(c.centred) + "-" + std::to_string(c.reference) + "-" +
-                                 std::to_string(int(c.track)) + "-" + std::to_string(int(c.variation));
+        const std::string name = "map-turned-" + std::to_string(c.centred) + "-" +
+                                 std::to_string(c.reference) + "-" + std::to_string(int(c.track)) + "-" +
+                                 std::to_string(int(c.variation));
         const standin::Picture map = drawDisplay(name);
         // 20 NM is 157 pixels expanded (314 a range of 40), 160 centred (320).
         const double pixels = c.centred ? 160 : 157, aircraftY = c.centred ? 200 : 93.5;
-        const double x = 250 - pixels * std::sin(c.turn * pi / 180), y = aircraftY + pixels * std::cos(c.turn * pi / 180);
+        const double x = 250 - pixels * std::sin(c.turn * pi / 180),
+                     y = aircraftY + pixels * std::cos(c.turn * pi / 180);
         // The star stays upright: its right arm runs level from its point.
         EXPECT_GT(colourNear(map, float(std::trunc(x) + 8), float(std::trunc(y)), magenta, 1), 0) << name;
     }
@@ -146,10 +148,8 @@ TEST_F(NdModesTest, AtMostAHundredNearbySymbolsAndNoWaypointsFromEightyMiles) {
     const LatLonPair stationSpot = from(gate, 0, 10), airportSpot = from(gate, 45, 10),
                      waypointSpot = from(gate, 315, 10);
     const Navaid station("STN", stationSpot.lat_, stationSpot.lon_, 116000, false, true, false, true,
-                         units::NauticalMiles(130), units::Feet(0), false,
-                         "", "");
-    Airport airport("KAPT", airportSpot.lat_, airportSpot.lon_, {}, {}, {}, units::Metres(3000),
-                    "", "");
+                         units::NauticalMiles(130), units::Feet(0), false, "", "");
+    Airport airport("KAPT", airportSpot.lat_, airportSpot.lon_, {}, {}, {}, units::Metres(3000), "", "");
     auto keep = [&](auto& range, auto& origin) {
         range = efis.rangeNm();
         origin = gate;
@@ -165,11 +165,13 @@ TEST_F(NdModesTest, AtMostAHundredNearbySymbolsAndNoWaypointsFromEightyMiles) {
     };
     auto airportDrawn = [&](const standin::Picture& picture) {
         const MapPoint map = gauge_->projection_.projectPosition(airportSpot);
-        return colourNear(picture, float(std::trunc(map.x + 250) + 4), float(std::trunc(map.y + 93.5)), cyan, 1) > 0;
+        return colourNear(picture, float(std::trunc(map.x + 250) + 4), float(std::trunc(map.y + 93.5)), cyan,
+                          1) > 0;
     };
     auto waypointDrawn = [&](const standin::Picture& picture) {
         const MapPoint map = gauge_->projection_.projectPosition(waypointSpot);
-        return colourNear(picture, float(std::trunc(map.x + 250)), float(std::trunc(map.y + 93.5) + 4), cyan, 1) > 0;
+        return colourNear(picture, float(std::trunc(map.x + 250)), float(std::trunc(map.y + 93.5) + 4), cyan,
+                          1) > 0;
     };
     // 98 stations, the airport and the waypoint: 100, all drawn.
     const standin::Picture hundred = draw(98, "map-nearby-100");
@@ -201,10 +203,12 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
         float pointerY;
         bool text;
         int textY;
-    } cases[] = {{300, 88.5f, true, 53}, {-300, 148.5f, true, 163}, {15, 117, false, 0}, {-900, 158.5f, true, 163}};
+    } cases[] = {
+        {300, 88.5f, true, 53}, {-300, 148.5f, true, 163}, {15, 117, false, 0}, {-900, 158.5f, true, 163}};
     for (const auto& c : cases) {
         fms_->performance_.vertical_track_error_ft_ = c.errorFt;
-        const standin::Picture descent = drawDisplay("map-vertical-deviation-" + std::to_string(int(c.errorFt)));
+        const standin::Picture descent =
+            drawDisplay("map-vertical-deviation-" + std::to_string(int(c.errorFt)));
         EXPECT_GT(colourNear(descent, 461, c.pointerY, magenta, 1), 0) << c.errorFt;
         EXPECT_GT(colourNear(descent, 457, 118.5f, white, 1), 0) << c.errorFt;
         // White text right of the scale's line, whatever the pointer's magenta.
@@ -242,7 +246,8 @@ TEST_F(NdModesTest, TheReadoutStandsInsideItsBox) {
                       testkit::inkCount(picture, {257, c.boxBottom - 7, 269, c.boxBottom - 1}),
                   0)
             << name << " below";
-        EXPECT_GT(testkit::countNear(picture, {238, c.boxBottom + 2, 268, c.boxBottom + 19}, white, 60), 20) << name;
+        EXPECT_GT(testkit::countNear(picture, {238, c.boxBottom + 2, 268, c.boxBottom + 19}, white, 60), 20)
+            << name;
     }
 }
 
@@ -255,16 +260,17 @@ TEST_F(NdModesTest, ContactSheetOfEveryMode) {
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot", -0.5f);
     standin::step(1);
     testkit::ContactSheet sheet(4, "The navigation display in every mode, expanded and centred");
-    sheet.addNote("A route north of the aircraft, 15 NM out; every map option on, NAV1 on an ILS half a dot off. "
-                  "First two rows with the IRS in NAV, the last two while it aligns.");
+    sheet.addNote(
+        "A route north of the aircraft, 15 NM out; every map option on, NAV1 on an ILS half a dot off. "
+        "First two rows with the IRS in NAV, the last two while it aligns.");
     const char* const modes[] = {"APP", "VOR", "MAP", "PLAN"};
     for (IrsState state : {IrsState::Nav, IrsState::Aligning})
         for (int selector : {0, 1, 2, 3})
             for (bool centred : {false, true}) {
                 fms_->irs_.state_ = state;
                 setMode(selector, centred);
-                const std::string name = "mode-" + std::to_string(selector) + (centred ? "-ctr" : "") + "-state-" +
-                                         std::to_string(static_cast<int>(state));
+                const std::string name = "mode-" + std::to_string(selector) + (centred ? "-ctr" : "") +
+                                         "-state-" + std::to_string(static_cast<int>(state));
                 const standin::Picture picture = drawDisplay(name);
                 EXPECT_GT(testkit::inkCount(picture, {0, 0, 500, 450}), 500) << name;
                 sheet.add(picture, std::string(modes[selector]) + (centred ? " centred" : " expanded") +

@@ -43,8 +43,8 @@ protected:
     }
     // The station's pixel, about 78 pixels above the aircraft.
     MapPoint stationMap() const {
-        return gauge_->projection_.projectPosition(LatLonPair::fromDegrees(fms_->radios_.nav1_station_.latitude_deg_,
-                                                                           fms_->radios_.nav1_station_.longitude_deg_));
+        return gauge_->projection_.projectPosition(LatLonPair::fromDegrees(
+            fms_->radios_.nav1_station_.latitude_deg_, fms_->radios_.nav1_station_.longitude_deg_));
     }
     int stationX() const { return static_cast<int>(stationMap().x + 250); }
     int stationY() const { return static_cast<int>(stationMap().y + 93.5); }
@@ -64,20 +64,21 @@ TEST_F(NdNearbySymbolsTest, AStationTunedByHandShowsItsCourseBothWaysWithLabels)
     EXPECT_GT(testkit::countNear(picture, {x + 30, y - 2, x + 190, y + 3}, green, 40), 40);
     // Labels: the ident, "270" a ninth of the way west, "090" a ninth east; no POS layer.
     const MapPoint west = gauge_->projection_.projectPosition(Corvane::Navigation::destinationPoint(
-        LatLonPair::fromDegrees(fms_->radios_.nav1_station_.latitude_deg_, fms_->radios_.nav1_station_.longitude_deg_),
+        LatLonPair::fromDegrees(fms_->radios_.nav1_station_.latitude_deg_,
+                                fms_->radios_.nav1_station_.longitude_deg_),
         1.5 * pi, units::NauticalMiles(80)));
     const int westX = static_cast<int>((static_cast<int>(west.x + 250) + 8 * x) / 9.0);
     const MapPoint east = gauge_->projection_.projectPosition(Corvane::Navigation::destinationPoint(
-        LatLonPair::fromDegrees(fms_->radios_.nav1_station_.latitude_deg_, fms_->radios_.nav1_station_.longitude_deg_),
+        LatLonPair::fromDegrees(fms_->radios_.nav1_station_.latitude_deg_,
+                                fms_->radios_.nav1_station_.longitude_deg_),
         0.5 * pi, units::NauticalMiles(80)));
     const int eastX = static_cast<int>((static_cast<int>(east.x + 250) + 8 * x) / 9.0);
-    const standin::Picture expected = expectedTexts(
-        "nearby-course-270", {{"NTH", x + 15, y - 10, false, colour::green},
-                              {"270", westX, y, false, colour::green},
-                              {"090", eastX, y, false, colour::green}});
+    const standin::Picture expected =
+        expectedTexts("nearby-course-270", {{"NTH", x + 15, y - 10, false, colour::green},
+                                            {"270", westX, y, false, colour::green},
+                                            {"090", eastX, y, false, colour::green}});
     // The ident above the course line, the course labels standing on it.
-    EXPECT_TRUE(testkit::sameInBox(
-        picture, expected, {x + 14, y - 11, x + 60, y - 2}));
+    EXPECT_TRUE(testkit::sameInBox(picture, expected, {x + 14, y - 11, x + 60, y - 2}));
     EXPECT_GT(testkit::countNear(picture, {westX, y + 3, westX + 25, y + 13}, green, 40), 10);
     EXPECT_GT(testkit::countNear(picture, {eastX - 1, y + 3, eastX + 25, y + 13}, green, 40), 10);
 }
@@ -102,10 +103,12 @@ TEST_F(NdNearbySymbolsTest, FlagsTuningAndPositionLayerChooseWhatIsDrawn) {
     const int midY = static_cast<int>((93 + y) * 0.5);
     const int midX = static_cast<int>((250 + x) * 0.5);
     // The true course from the station (as its record keeps it) to the aircraft, truncated: 179.99 is 179.
-    const double radial = LatLonPair::fromDegrees(station.latitude_deg_, station.longitude_deg_).courseTo(gate).degrees();
+    const double radial =
+        LatLonPair::fromDegrees(station.latitude_deg_, station.longitude_deg_).courseTo(gate).degrees();
     ASSERT_NEAR(radial, 180, 0.1);
     const std::string label = "R-" + std::to_string(static_cast<int>(radial));
-    const standin::Picture expected = expectedTexts("nearby-radial", {{label, midX, midY, false, colour::green}});
+    const standin::Picture expected =
+        expectedTexts("nearby-radial", {{label, midX, midY, false, colour::green}});
     EXPECT_TRUE(testkit::sameInBox(position, expected, {253, midY - 14, 300, midY + 1}));
     // A record without a position draws nothing of it.
     station.latitude_deg_ = TunedStation::kUnknownPosition;

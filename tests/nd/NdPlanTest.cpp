@@ -99,15 +99,16 @@ TEST_F(NdPlanTest, TheActivePathTurnsOverfliesStopsAtTheGapAndHolds) {
     // The overfly is flown to the fix itself.
     const ScreenPoint overfly = screen(route.waypointAt(2).position());
     const ScreenPoint afterTurn = screen(LatLonPair(flyBy.turnEntryLatitude(), flyBy.turnEntryLongitude()));
-    EXPECT_GT(colourNear(plan, overfly.x + 0.1f * (afterTurn.x - overfly.x), overfly.y + 0.1f * (afterTurn.y - overfly.y),
-                         magenta),
+    EXPECT_GT(colourNear(plan, overfly.x + 0.1f * (afterTurn.x - overfly.x),
+                         overfly.y + 0.1f * (afterTurn.y - overfly.y), magenta),
               0);
 
     // No line into the discontinuity, which lies at latitude 0, longitude 0, nor out of it to E.
     const ScreenPoint beforeGap = screen(route.waypointAt(3).position());
     const ScreenPoint afterGap = screen(route.waypointAt(5).position());
-    EXPECT_EQ(testkit::inkCount(plan, {int((beforeGap.x + afterGap.x) / 2) - 3, int((beforeGap.y + afterGap.y) / 2) - 3,
-                                       int((beforeGap.x + afterGap.x) / 2) + 4, int((beforeGap.y + afterGap.y) / 2) + 4}),
+    EXPECT_EQ(testkit::inkCount(
+                  plan, {int((beforeGap.x + afterGap.x) / 2) - 3, int((beforeGap.y + afterGap.y) / 2) - 3,
+                         int((beforeGap.x + afterGap.x) / 2) + 4, int((beforeGap.y + afterGap.y) / 2) + 4}),
               0);
     const ScreenPoint towardsGap = screen(LatLonPair::fromDegrees(0, 0));
     const double towardsLength = std::hypot(towardsGap.x - beforeGap.x, towardsGap.y - beforeGap.y);

@@ -101,8 +101,8 @@ protected:
             std::vector<Corvane::Navigation::StandardRoute<1>> stars;
             database.getStars(destination.id(), stars);
             for (const auto& star : stars) {
-                const std::string runway =
-                    star.runwayNames().empty() ? destination.runway_map_.begin()->first : star.runwayNames().front();
+                const std::string runway = star.runwayNames().empty() ? destination.runway_map_.begin()->first
+                                                                      : star.runwayNames().front();
                 FlightRoute route = plan();
                 if (!star.enroute_transitions_.empty())
                     route.setStarTransition(star.enroute_transitions_.front());
@@ -153,8 +153,8 @@ protected:
                 return;
             gauge.useTextState();
             std::size_t symbol = 0;
-            for (std::uint32_t index = route.fromWaypointIndex(); index < route.size() && symbol < points.size();
-                 ++index) {
+            for (std::uint32_t index = route.fromWaypointIndex();
+                 index < route.size() && symbol < points.size(); ++index) {
                 const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
                 if (!hasRouteSymbol(waypoint))
                     continue;
@@ -187,8 +187,9 @@ TEST_F(NdProcedurePathTest, EveryLegStaysWhereItIsOnTheNextFrames) {
             computeFrame(route, 1);
             for (std::uint32_t index = 0; index < route.size(); ++index) {
                 const Waypoint& leg = route.waypointAt(static_cast<int>(index));
-                const std::array<LatLonPair, 3> after{leg.position(), leg.legStartPoint(),
-                                                      LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())};
+                const std::array<LatLonPair, 3> after{
+                    leg.position(), leg.legStartPoint(),
+                    LatLonPair(leg.turnEntryLatitude(), leg.turnEntryLongitude())};
                 for (std::size_t point = 0; point < after.size(); ++point)
                     EXPECT_LT(after[point].distanceTo(before[index][point]).get(), 0.001)
                         << plan.first << " frame " << frame << ": " << leg.id() << " ("
@@ -204,20 +205,21 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
     std::vector<std::pair<std::string, FlightRoute>> plans = samplePlans();
     ASSERT_GT(plans.size(), 20u);
     testkit::ContactSheet sheet(8, "Every procedure of the sample region as the navigation display draws it");
-    sheet.addNote("Magenta: the path of the active route, with its turns, arcs and holds; white stars: its fixes, "
-                  "with their idents; white with a dashed centre line: a runway.");
-    sheet.addNote("Each tile: the airport and the procedure (a departure with its first runway and transition, an "
-                  "arrival into its first approach, an approach with its first transition), north up about its "
-                  "fixes.");
+    sheet.addNote(
+        "Magenta: the path of the active route, with its turns, arcs and holds; white stars: its fixes, "
+        "with their idents; white with a dashed centre line: a runway.");
+    sheet.addNote(
+        "Each tile: the airport and the procedure (a departure with its first runway and transition, an "
+        "arrival into its first approach, an approach with its first transition), north up about its "
+        "fixes.");
     int joins = 0, arcJoins = 0;
     for (auto& plan : plans) {
         SCOPED_TRACE(plan.first);
         FlightRoute& route = plan.second;
         ASSERT_GT(route.size(), 2u);
         computeAsFlown(route);
-        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm, bool idents = false) {
-            return drawPlan(name, route, centre, rangeNm, idents);
-        };
+        auto draw = [&](const std::string& name, const LatLonPair& centre, double rangeNm,
+                        bool idents = false) { return drawPlan(name, route, centre, rangeNm, idents); };
         // Each fly-by turn at 180 pixels a mile: the next leg drawn from where it joins.
         for (std::uint32_t index = route.fromWaypointIndex() + 1; index + 1 < route.size(); ++index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));

@@ -13,10 +13,15 @@ TEST(NdTextFormatsTest, TimesOfDay) {
         const char* box;
         const char* dataLine;
     } cases[] = {
-        {23.99, "2359 Z", "2359Z"}, {24.25, "0015 Z", "0015Z"}, {25.5, "0130 Z", "0130Z"},
-        {0.01, "0000 Z", "0000Z"},  {12.0, "1200 Z", "1200Z"},  {9.7583, "0945 Z", "0945Z"},
+        {23.99, "2359 Z", "2359Z"},
+        {24.25, "0015 Z", "0015Z"},
+        {25.5, "0130 Z", "0130Z"},
+        {0.01, "0000 Z", "0000Z"},
+        {12.0, "1200 Z", "1200Z"},
+        {9.7583, "0945 Z", "0945Z"},
         // Not predicted.
-        {0, "----- Z", "----Z"},    {-1, "----- Z", "----Z"},
+        {0, "----- Z", "----Z"},
+        {-1, "----- Z", "----Z"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(waypointBoxTimeText(c.hours), c.box) << c.hours;
@@ -29,8 +34,8 @@ TEST(NdTextFormatsTest, DistancesDropTheirDecimalFromHundredMiles) {
         double miles;
         const char* waypoint;
         const char* dme;
-    } cases[] = {{0, "0.0 NM", "0.0"},          {5.26, "5.3 NM", "5.3"},    {99.94, "99.9 NM", "99.9"},
-                 {99.96, "100.0 NM", "100.0"}, {100, "100 NM", "100"},     {123.7, "124 NM", "123"},
+    } cases[] = {{0, "0.0 NM", "0.0"},         {5.26, "5.3 NM", "5.3"}, {99.94, "99.9 NM", "99.9"},
+                 {99.96, "100.0 NM", "100.0"}, {100, "100 NM", "100"},  {123.7, "124 NM", "123"},
                  {1234.4, "1234 NM", "1234"}};
     for (const auto& c : cases) {
         EXPECT_EQ(waypointDistanceText(c.miles), c.waypoint) << c.miles;

@@ -19,9 +19,14 @@ TEST(RoutePathGeometryTest, TheTurnStartsItsAnticipationBeforeTheWaypoint) {
         bool starts;
         double share;
     } cases[] = {
-        {10, 2, true, 0.8}, {10, 0, true, 1.0}, {5, 7, true, -0.4},
+        {10, 2, true, 0.8},
+        {10, 0, true, 1.0},
+        {5, 7, true, -0.4},
         // The turn starts where the previous one ended: a turn as long as the leg, or no leg.
-        {10, 10, false, 0}, {0, 0, false, 0}, {0, 2, false, 0}, {1e-8f, 0, false, 0},
+        {10, 10, false, 0},
+        {0, 0, false, 0},
+        {0, 2, false, 0},
+        {1e-8f, 0, false, 0},
     };
     for (const auto& c : cases) {
         const std::optional<double> share = turnStartFraction(c.legNm, c.anticipationNm);
@@ -93,7 +98,8 @@ TEST(RoutePathGeometryTest, AHoldKeepsItsSizeOnTheMapAtEveryRange) {
     const struct {
         double range;
         float scale;
-    } cases[] = {{10, 9.0f}, {20, 4.5f}, {40, 2.25f}, {80, 1.125f}, {160, 0.5625f}, {320, 0.28125f}, {640, 0.140625f}};
+    } cases[] = {{10, 9.0f},     {20, 4.5f},      {40, 2.25f},     {80, 1.125f},
+                 {160, 0.5625f}, {320, 0.28125f}, {640, 0.140625f}};
     for (const auto& c : cases)
         EXPECT_NEAR(holdingPatternScale(c.range), c.scale, 1e-6) << c.range;
 }

@@ -101,7 +101,8 @@ inline Corvane::Navigation::LatLonPair turnMiddle(const Corvane::Navigation::Way
         return from.courseTo(to).signedDifference(onCircle.courseTo(centre)).rad() > 0;
     };
     const LatLonPair pathIn = pathInFrom(previous);
-    const bool right = pathIn.distanceTo(waypoint.position()).get() > Corvane::Navigation::Waypoint::kShortestLegWithDirectionNm
+    const bool right = pathIn.distanceTo(waypoint.position()).get() >
+                               Corvane::Navigation::Waypoint::kShortestLegWithDirectionNm
                            ? centreOnTheRight(pathIn, waypoint.position(), begins)
                        : ends.distanceTo(join).get() > 0.05 ? centreOnTheRight(ends, join, ends)
                                                             : centreOnTheRight(ends, next.position(), ends);

@@ -22,7 +22,8 @@ TEST(VertexTablesTest, AutomaticCountIsTenTimesTheRootOfTheRadius) {
     const struct {
         float radius;
         int count;
-    } cases[] = {{4, 20}, {7, 26}, {15, 38}, {312, 176}, {78.625f, 88}, {0, 0}, {0.009f, 0}, {-1, 0}, {NAN, 0}};
+    } cases[] = {{4, 20}, {7, 26},     {15, 38}, {312, 176}, {78.625f, 88},
+                 {0, 0},  {0.009f, 0}, {-1, 0},  {NAN, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(automaticVertexCount(c.radius), c.count) << c.radius;
     // A radius far off the display still asks for a bounded buffer.
@@ -52,10 +53,10 @@ TEST(VertexTablesTest, ArcsRunFromStartThroughTheSweep) {
         size_t points;
         double first, last;
     } cases[] = {
-        {250, 93.5f, 78.625f, 10, 160, automaticSegments, 88, 10, 170},  // a weather range arc
-        {250, 200, 10, 90, -180, automaticSegments, 31, 90, 270},        // clockwise through 180
-        {250, 93.5f, 10, 180, -270, automaticSegments, 31, 180, 270},    // the trend arc's right turn
-        {0, 0, 100, 350, 20, 3, 3, 350, 10},                             // across north-east
+        {250, 93.5f, 78.625f, 10, 160, automaticSegments, 88, 10, 170}, // a weather range arc
+        {250, 200, 10, 90, -180, automaticSegments, 31, 90, 270},       // clockwise through 180
+        {250, 93.5f, 10, 180, -270, automaticSegments, 31, 180, 270},   // the trend arc's right turn
+        {0, 0, 100, 350, 20, 3, 3, 350, 10},                            // across north-east
     };
     for (const auto& c : cases) {
         const std::vector<float> arc = arcVertices(c.x, c.y, c.radius, c.start, c.sweep, c.count);
@@ -79,10 +80,10 @@ TEST(VertexTablesTest, CompassTicksAreLongEveryTenDegreesAndShortBetween) {
         int tick;
         float outerX, outerY, innerX, innerY;
     } cases[] = {
-        {0, 312, 624, 312, 606},          // straight up, long
+        {0, 312, 624, 312, 606},                                                 // straight up, long
         {1, 284.807f, 622.813f, 312 - 0.0871557f * 302, 312 + 0.9961947f * 302}, // 5 degrees left, short
-        {18, 0, 312, 18, 312},            // 90 degrees counter-clockwise: pointing left
-        {36, 312, 0, 312, 18},            // straight down
+        {18, 0, 312, 18, 312}, // 90 degrees counter-clockwise: pointing left
+        {36, 312, 0, 312, 18}, // straight down
     };
     for (const auto& c : cases) {
         const float* tick = &arc[4 * c.tick];

@@ -20,9 +20,11 @@ TEST(Airspeeds, MachToAirspeedsAnchors) {
     };
     for (const auto& c : cases) {
         float calibrated = -1;
-        EXPECT_NEAR(machToAirspeeds(c.altitudeFt, c.mach, &calibrated), c.trueKt, c.toleranceKt) << c.altitudeFt;
+        EXPECT_NEAR(machToAirspeeds(c.altitudeFt, c.mach, &calibrated), c.trueKt, c.toleranceKt)
+            << c.altitudeFt;
         EXPECT_NEAR(calibrated, c.calibratedKt, c.toleranceKt) << c.altitudeFt;
-        EXPECT_FLOAT_EQ(machToAirspeeds(c.altitudeFt, c.mach), machToAirspeeds(c.altitudeFt, c.mach, &calibrated));
+        EXPECT_FLOAT_EQ(machToAirspeeds(c.altitudeFt, c.mach),
+                        machToAirspeeds(c.altitudeFt, c.mach, &calibrated));
     }
 }
 
@@ -60,9 +62,14 @@ TEST(SpeedSchedules, EconSpeedsFollowTheCostIndex) {
         float descentMach;
     };
     const Case cases[] = {
-        {-1, 279.64, 249.54, 0.69966f}, {0, 280, 250, 0.700f},          {49, 297.64, 272.54, 0.71666f},
-        {50, 298, 273, 0.717f},         {100, 315, 296, 0.733f},        {200, 323, 305, 0.767f},
-        {999, 327.99375, 311.99125, 0.859884f}, {1000, 300, 280, 0.72f},
+        {-1, 279.64, 249.54, 0.69966f},
+        {0, 280, 250, 0.700f},
+        {49, 297.64, 272.54, 0.71666f},
+        {50, 298, 273, 0.717f},
+        {100, 315, 296, 0.733f},
+        {200, 323, 305, 0.767f},
+        {999, 327.99375, 311.99125, 0.859884f},
+        {1000, 300, 280, 0.72f},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(econClimbSpeed(c.costIndex), c.climbKt) << c.costIndex;
@@ -78,11 +85,18 @@ TEST(SpeedSchedules, EconClimbMachBands) {
     };
     const Case cases[] = {
         // 0.84 x 0.87 = 0.7308 is below the 0.77 floor.
-        {0, 0.84f, 0.77f},   {20, 0.84f, 0.84f * (0.87f + 0.13f * 20 / 30)}, {29, 0.8f, 0.8f * (0.87f + 0.13f * 29 / 30)},
-        {30, 0.8f, 0.8f},    {80, 0.84f, 0.86f}, {80, 0.8f, 0.824f}, {130, 0.7f, 0.86f}, {200, 0.84f, 0.86f},
+        {0, 0.84f, 0.77f},
+        {20, 0.84f, 0.84f * (0.87f + 0.13f * 20 / 30)},
+        {29, 0.8f, 0.8f * (0.87f + 0.13f * 29 / 30)},
+        {30, 0.8f, 0.8f},
+        {80, 0.84f, 0.86f},
+        {80, 0.8f, 0.824f},
+        {130, 0.7f, 0.86f},
+        {200, 0.84f, 0.86f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(econClimbMach(c.costIndex, c.cruiseMach), c.expected, 1e-6f) << c.costIndex << " " << c.cruiseMach;
+        EXPECT_NEAR(econClimbMach(c.costIndex, c.cruiseMach), c.expected, 1e-6f)
+            << c.costIndex << " " << c.cruiseMach;
 }
 
 TEST(SpeedSchedules, MaxAngleClimbSpeed) {
@@ -91,7 +105,7 @@ TEST(SpeedSchedules, MaxAngleClimbSpeed) {
 }
 
 TEST(SpeedSchedules, RestrictedAndFlapLimitedClimbSpeeds) {
-    const SpeedLimits standard;  // 250 kt below 10000 ft, no restriction
+    const SpeedLimits standard; // 250 kt below 10000 ft, no restriction
     SpeedLimits restricted;
     restricted.restriction_alt_ft = 5000;
     restricted.restriction_kt = 210;
@@ -117,7 +131,8 @@ TEST(SpeedSchedules, RestrictedAndFlapLimitedClimbSpeeds) {
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(restrictedClimbSpeed(c.altitudeFt, c.vref30Kt, c.limits), c.restrictedKt) << c.name;
-        EXPECT_DOUBLE_EQ(flapLimitedClimbSpeed(c.altitudeFt, c.vref30Kt, c.limits, c.flapAngle), c.flapLimitedKt)
+        EXPECT_DOUBLE_EQ(flapLimitedClimbSpeed(c.altitudeFt, c.vref30Kt, c.limits, c.flapAngle),
+                         c.flapLimitedKt)
             << c.name;
     }
 }

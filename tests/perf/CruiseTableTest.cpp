@@ -13,7 +13,9 @@ using namespace VorlundQ8;
 
 namespace {
 
-CRZDATA record(float value) { return {value, value / 100, value * 2, value * 10}; }
+CRZDATA record(float value) {
+    return {value, value / 100, value * 2, value * 10};
+}
 
 // Every key around the entries' keys, on the grid and beside it, reads what the entries say.
 void expectRecordsAsTheEntries(const CruiseTable& table) {
@@ -30,7 +32,8 @@ void expectRecordsAsTheEntries(const CruiseTable& table) {
             const CRZDATA* found = table.record(tonnes, feet);
             ASSERT_EQ(found != nullptr, entry != table.end()) << tonnes << " t, " << feet << " ft";
             if (found != nullptr) {
-                EXPECT_EQ(found->fuel_flow_kg_h, entry->second.fuel_flow_kg_h) << tonnes << " t, " << feet << " ft";
+                EXPECT_EQ(found->fuel_flow_kg_h, entry->second.fuel_flow_kg_h)
+                    << tonnes << " t, " << feet << " ft";
             }
         }
 }

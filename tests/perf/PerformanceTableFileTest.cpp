@@ -1,8 +1,8 @@
 #include "SyntheticTables.h"
 
-#include "tests/kit/SimTest.h"
 #include "perf/PerformanceTableFile.h"
 #include "perf/PerformanceTables.h"
+#include "tests/kit/SimTest.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <gtest/gtest.h>
@@ -21,7 +21,9 @@ using namespace VorlundQ8;
 
 // Exact equality of the records, visible to std::map's comparison.
 namespace VorlundQ8 {
-static bool operator==(const VSPEEDS& a, const VSPEEDS& b) { return a.v1 == b.v1 && a.vr == b.vr && a.v2 == b.v2; }
+static bool operator==(const VSPEEDS& a, const VSPEEDS& b) {
+    return a.v1 == b.v1 && a.vr == b.vr && a.v2 == b.v2;
+}
 static bool operator==(const REFSPEEDS& a, const REFSPEEDS& b) {
     return a.vref30 == b.vref30 && a.vref25 == b.vref25 && a.vref20 == b.vref20;
 }
@@ -29,15 +31,16 @@ static bool operator==(const CLBDATA& a, const CLBDATA& b) {
     return a.time_min == b.time_min && a.fuel_lb == b.fuel_lb && a.distance_nm == b.distance_nm;
 }
 static bool operator==(const CRZDATA& a, const CRZDATA& b) {
-    return a.n1_pct == b.n1_pct && a.mach == b.mach && a.speed_kt == b.speed_kt && a.fuel_flow_kg_h == b.fuel_flow_kg_h;
+    return a.n1_pct == b.n1_pct && a.mach == b.mach && a.speed_kt == b.speed_kt &&
+           a.fuel_flow_kg_h == b.fuel_flow_kg_h;
 }
 } // namespace VorlundQ8
 
 namespace {
 
-const std::vector<std::string> tableFiles = {"toga.dat",          "clb.dat",  "maxcont.dat", "vspeeds.dat",
-                                             "vspeed_adjust.dat", "v1mcg.dat", "vref.dat",    "clbISA.dat",
-                                             "lrc.dat",           "optmaxalt.dat"};
+const std::vector<std::string> tableFiles = {
+    "toga.dat",  "clb.dat",  "maxcont.dat", "vspeeds.dat", "vspeed_adjust.dat",
+    "v1mcg.dat", "vref.dat", "clbISA.dat",  "lrc.dat",     "optmaxalt.dat"};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,7 +104,8 @@ TEST_F(PerformanceTableFileTest, GeneratedFilesLoadInTheirOrderAndAnswerTheLookU
 
 TEST_F(PerformanceTableFileTest, WrittenTablesLoadBackEqual) {
     const PerformanceTables source = perftest::syntheticTables();
-    forEachTableFile(source, [&](const char* file, const auto& table) { writeTableFile(resource(file), table); });
+    forEachTableFile(source,
+                     [&](const char* file, const auto& table) { writeTableFile(resource(file), table); });
     PerformanceTables loaded;
     loaded.loadTables();
     EXPECT_TRUE(loaded.takeoff_n1_ == source.takeoff_n1_);
@@ -181,7 +185,8 @@ TEST_F(PerformanceTableFileTest, DamagedLengthsAndCountsFailWithinTheFilesSize) 
     const std::string original = readFile(resource("vspeeds.dat"));
     const std::string afterLength = original.substr(original.find(' '));
     const std::string afterHeader = original.substr(0, original.find(" 0 0 ") + 5);
-    const std::string elements = original.substr(afterHeader.size() + original.substr(afterHeader.size()).find(' '));
+    const std::string elements =
+        original.substr(afterHeader.size() + original.substr(afterHeader.size()).find(' '));
     struct Case {
         const char* name;
         std::string content;
@@ -191,7 +196,8 @@ TEST_F(PerformanceTableFileTest, DamagedLengthsAndCountsFailWithinTheFilesSize) 
         {"a signature length of 2^64-1", "18446744073709551615" + afterLength},
         {"a signature length of twenty digits", "99999999999999999999" + afterLength},
         {"a signature length longer than the file", std::to_string(original.size()) + afterLength},
-        {"a length glued to its text", "22serialization::archive" + original.substr(original.find("archive") + 7)},
+        {"a length glued to its text",
+         "22serialization::archive" + original.substr(original.find("archive") + 7)},
         {"an element count of 2^64-1", afterHeader + "18446744073709551615" + elements},
         {"an element count of 2.5e9", afterHeader + "2500000000" + elements},
     };

@@ -45,18 +45,24 @@ protected:
 TEST_F(PerformanceTablesTest, BilinearLookUpsReproduceTheClosedFormAtRandomInteriorPoints) {
     for (int i = 0; i < 300; ++i) {
         const double p = uniform(-2000, 10000), t = uniform(-50, 60), a = uniform(0, 43000);
-        const std::string at = " at " + std::to_string(p) + " / " + std::to_string(a) + " ft, " + std::to_string(t) + " C";
+        const std::string at =
+            " at " + std::to_string(p) + " / " + std::to_string(a) + " ft, " + std::to_string(t) + " C";
         expectClose(tables_.takeoffN1(p, t), forms_.takeoffN1(p, t), "takeoffN1" + at);
         const double climbTemperature = uniform(-40, 60);
-        expectClose(tables_.climbN1(a, climbTemperature), forms_.climbN1(a, climbTemperature), "climbN1" + at);
+        expectClose(tables_.climbN1(a, climbTemperature), forms_.climbN1(a, climbTemperature),
+                    "climbN1" + at);
         const double high = uniform(27000, 43000), cold = uniform(-40, 20);
-        expectClose(tables_.maxContinuousN1(high, cold), forms_.maxContinuousN1(high, cold), "maxContinuousN1" + at);
+        expectClose(tables_.maxContinuousN1(high, cold), forms_.maxContinuousN1(high, cold),
+                    "maxContinuousN1" + at);
 
         const double correctionAltitude = uniform(-2000, 3000), correctionTemperature = uniform(-40, 50);
         const VSPEEDS adjustment = tables_.takeoffSpeedAdjustment(correctionAltitude, correctionTemperature);
-        expectClose(adjustment.v1, forms_.adjustment[0](correctionAltitude, correctionTemperature), "adjustment v1" + at);
-        expectClose(adjustment.vr, forms_.adjustment[1](correctionAltitude, correctionTemperature), "adjustment vr" + at);
-        expectClose(adjustment.v2, forms_.adjustment[2](correctionAltitude, correctionTemperature), "adjustment v2" + at);
+        expectClose(adjustment.v1, forms_.adjustment[0](correctionAltitude, correctionTemperature),
+                    "adjustment v1" + at);
+        expectClose(adjustment.vr, forms_.adjustment[1](correctionAltitude, correctionTemperature),
+                    "adjustment vr" + at);
+        expectClose(adjustment.v2, forms_.adjustment[2](correctionAltitude, correctionTemperature),
+                    "adjustment v2" + at);
         expectClose(tables_.v1Mcg(correctionAltitude, correctionTemperature),
                     forms_.v1Mcg(correctionAltitude, correctionTemperature), "v1Mcg" + at);
 
@@ -89,7 +95,8 @@ TEST_F(PerformanceTablesTest, LinearLookUpsReproduceTheirLinesAtRandomInteriorPo
         expectClose(reference.vref25, forms_.referenceSpeed(1, referenceWeight / 1000), "VREF25");
         expectClose(reference.vref20, forms_.referenceSpeed(2, referenceWeight / 1000), "VREF20");
         const double limitWeight = uniform(140000, 300000);
-        expectClose(tables_.optimumAltitude(limitWeight), forms_.altitudeLimit(false, limitWeight), "optimum");
+        expectClose(tables_.optimumAltitude(limitWeight), forms_.altitudeLimit(false, limitWeight),
+                    "optimum");
         expectClose(tables_.maximumAltitude(limitWeight), forms_.altitudeLimit(true, limitWeight), "maximum");
     }
 }
@@ -102,7 +109,9 @@ struct ValueCase {
 
 // Saturation, the special rows and exact keys whose other neighbour is not in the table.
 TEST_F(PerformanceTablesTest, SpecialRulesGiveTheirRowsAndNeverNeedAKeyOfWeightZero) {
-    const auto takeoffSpeedV2 = [](double w) { return [w](const PerformanceTables& t) { return t.takeoffSpeeds(w).v2; }; };
+    const auto takeoffSpeedV2 = [](double w) {
+        return [w](const PerformanceTables& t) { return t.takeoffSpeeds(w).v2; };
+    };
     const std::vector<ValueCase> cases = {
         {"takeoff N1 at 60 C: the 60 row", [](auto& t) { return t.takeoffN1(2500, 60); },
          [](auto& f) { return f.takeoffN1(2500, 60); }},
@@ -112,34 +121,39 @@ TEST_F(PerformanceTablesTest, SpecialRulesGiveTheirRowsAndNeverNeedAKeyOfWeightZ
          [](auto& f) { return f.takeoffN1(10000, -50); }},
         {"climb N1 below 0 ft at 20 C: the 0-ft value", [](auto& t) { return t.climbN1(-500, 20); },
          [](auto& f) { return f.climbN1(0, 20); }},
-        {"climb N1 below 0 ft at 22 C: 0-ft row between 20 and 30 C", [](auto& t) { return t.climbN1(-500, 22); },
-         [](auto& f) { return f.climbN1(0, 22); }},
-        {"climb N1 at 40000 ft and 20 C (no 45000 ft, no 25 C key)", [](auto& t) { return t.climbN1(40000, 20); },
-         [](auto& f) { return f.climbN1(40000, 20); }},
+        {"climb N1 below 0 ft at 22 C: 0-ft row between 20 and 30 C",
+         [](auto& t) { return t.climbN1(-500, 22); }, [](auto& f) { return f.climbN1(0, 22); }},
+        {"climb N1 at 40000 ft and 20 C (no 45000 ft, no 25 C key)",
+         [](auto& t) { return t.climbN1(40000, 20); }, [](auto& f) { return f.climbN1(40000, 20); }},
         {"climb N1 in the 40000-43000 cell", [](auto& t) { return t.climbN1(41500, 45); },
          [](auto& f) { return f.climbN1(41500, 45); }},
-        {"max continuous N1 below 27000 ft is the climb N1", [](auto& t) { return t.maxContinuousN1(26999, 0); },
-         [](auto& f) { return f.climbN1(26999, 0); }},
+        {"max continuous N1 below 27000 ft is the climb N1",
+         [](auto& t) { return t.maxContinuousN1(26999, 0); }, [](auto& f) { return f.climbN1(26999, 0); }},
         {"max continuous N1 above 20 C is the climb N1", [](auto& t) { return t.maxContinuousN1(27000, 25); },
          [](auto& f) { return f.climbN1(27000, 25); }},
         {"max continuous N1 between 27000 and 29000 ft", [](auto& t) { return t.maxContinuousN1(28000, 0); },
          [](auto& f) { return (f.maxContinuousN1(27000, 0) + f.maxContinuousN1(29000, 0)) / 2; }},
-        {"max continuous N1 below 0 ft: its own 0-ft row", [](auto& t) { return t.maxContinuousN1(-100, 12); },
+        {"max continuous N1 below 0 ft: its own 0-ft row",
+         [](auto& t) { return t.maxContinuousN1(-100, 12); },
          [](auto& f) { return f.maxContinuousN1(0, 12); }},
-        {"max continuous N1 below 0 ft above 20 C: climb N1", [](auto& t) { return t.maxContinuousN1(-100, 35); },
-         [](auto& f) { return f.climbN1(0, 35); }},
+        {"max continuous N1 below 0 ft above 20 C: climb N1",
+         [](auto& t) { return t.maxContinuousN1(-100, 35); }, [](auto& f) { return f.climbN1(0, 35); }},
         {"max continuous N1 at 43000 ft and 20 C", [](auto& t) { return t.maxContinuousN1(43000, 20); },
          [](auto& f) { return f.maxContinuousN1(43000, 20); }},
-        {"takeoff speeds light: the 140 row", takeoffSpeedV2(120000), [](auto& f) { return f.takeoffSpeed(2, 140); }},
-        {"takeoff speeds 360-370 t: the 360 row", takeoffSpeedV2(365000), [](auto& f) { return f.takeoffSpeed(2, 360); }},
-        {"takeoff speeds at 360 t exactly", takeoffSpeedV2(360000), [](auto& f) { return f.takeoffSpeed(2, 360); }},
+        {"takeoff speeds light: the 140 row", takeoffSpeedV2(120000),
+         [](auto& f) { return f.takeoffSpeed(2, 140); }},
+        {"takeoff speeds 360-370 t: the 360 row", takeoffSpeedV2(365000),
+         [](auto& f) { return f.takeoffSpeed(2, 360); }},
+        {"takeoff speeds at 360 t exactly", takeoffSpeedV2(360000),
+         [](auto& f) { return f.takeoffSpeed(2, 360); }},
         {"takeoff speeds at 150 t: mean of 140 and 160", takeoffSpeedV2(150000),
          [](auto& f) { return (f.takeoffSpeed(2, 140) + f.takeoffSpeed(2, 160)) / 2; }},
         {"V1(MCG) above 3000 ft: the 3000-ft row", [](auto& t) { return t.v1Mcg(5000, 25); },
          [](auto& f) { return f.v1Mcg(3000, 25); }},
         {"V1(MCG) at 50 C (no 60 C key)", [](auto& t) { return t.v1Mcg(1500, 50); },
          [](auto& f) { return f.v1Mcg(1500, 50); }},
-        {"speed adjustment below -2000 ft: the 3000-ft row", [](auto& t) { return t.takeoffSpeedAdjustment(-2500, 0).v1; },
+        {"speed adjustment below -2000 ft: the 3000-ft row",
+         [](auto& t) { return t.takeoffSpeedAdjustment(-2500, 0).v1; },
          [](auto& f) { return f.adjustment[0](3000, 0); }},
         {"speed adjustment at 0 ft", [](auto& t) { return t.takeoffSpeedAdjustment(0, 50).vr; },
          [](auto& f) { return f.adjustment[1](0, 50); }},
@@ -147,9 +161,12 @@ TEST_F(PerformanceTablesTest, SpecialRulesGiveTheirRowsAndNeverNeedAKeyOfWeightZ
          [](auto& f) { return f.referenceSpeed(1, 160); }},
         {"reference speeds heavy: the 360 row", [](auto& t) { return t.referenceSpeeds(400000).vref20; },
          [](auto& f) { return f.referenceSpeed(2, 360); }},
-        {"optimum altitude above 300 t", [](auto& t) { return t.optimumAltitude(310000); }, [](auto&) { return 30500.0; }},
-        {"maximum altitude above 300 t", [](auto& t) { return t.maximumAltitude(300001); }, [](auto&) { return 30500.0; }},
-        {"maximum altitude below 140 t", [](auto& t) { return t.maximumAltitude(100000); }, [](auto&) { return 43000.0; }},
+        {"optimum altitude above 300 t", [](auto& t) { return t.optimumAltitude(310000); },
+         [](auto&) { return 30500.0; }},
+        {"maximum altitude above 300 t", [](auto& t) { return t.maximumAltitude(300001); },
+         [](auto&) { return 30500.0; }},
+        {"maximum altitude below 140 t", [](auto& t) { return t.maximumAltitude(100000); },
+         [](auto&) { return 43000.0; }},
         {"optimum altitude at 300 t exactly", [](auto& t) { return t.optimumAltitude(300000); },
          [](auto& f) { return f.altitudeLimit(false, 300000); }},
         {"climb data above 660 klb below FL330: 660 rows unscaled",
@@ -161,13 +178,17 @@ TEST_F(PerformanceTablesTest, SpecialRulesGiveTheirRowsAndNeverNeedAKeyOfWeightZ
         {"climb data lighter than the lightest key: its rows",
          [](auto& t) { return t.climbData(22000, 300 * kilogramsPerKiloPound).time_min; },
          [](auto& f) { return f.climb[0](220, 320); }},
-        {"climb data at FL430 on a key", [](auto& t) { return t.climbData(43000, 370 * kilogramsPerKiloPound).time_min; },
+        {"climb data at FL430 on a key",
+         [](auto& t) { return t.climbData(43000, 370 * kilogramsPerKiloPound).time_min; },
          [](auto& f) { return f.climb[0](430, 370); }},
-        {"cruise at 20000 ft: the 25000-ft entries", [](auto& t) { return t.cruiseData(20000, 250000).fuel_flow_kg_h; },
+        {"cruise at 20000 ft: the 25000-ft entries",
+         [](auto& t) { return t.cruiseData(20000, 250000).fuel_flow_kg_h; },
          [](auto& f) { return f.cruise[3](250, 25000); }},
-        {"cruise from 360 t: 360-t entries in altitude", [](auto& t) { return t.cruiseData(30000, 380000).mach; },
+        {"cruise from 360 t: 360-t entries in altitude",
+         [](auto& t) { return t.cruiseData(30000, 380000).mach; },
          [](auto& f) { return f.cruise[1](360, 30000); }},
-        {"cruise below 160 t: the 160-t entries", [](auto& t) { return t.cruiseData(42000, 150000).speed_kt; },
+        {"cruise below 160 t: the 160-t entries",
+         [](auto& t) { return t.cruiseData(42000, 150000).speed_kt; },
          [](auto& f) { return f.cruise[2](160, 42000); }},
         {"cruise below 160 t on the highest key", [](auto& t) { return t.cruiseData(43000, 150000).n1_pct; },
          [](auto& f) { return f.cruise[0](160, 43000); }},
@@ -208,8 +229,9 @@ TEST_F(PerformanceTablesTest, CodeFilledTablesAndTheirLookUps) {
         double altitudeToLose;
         float time, distance;
     };
-    for (const auto& c : {DescentCase{30000, 22, 115.5f}, DescentCase{12500, 10, 49.5f}, DescentCase{44000, 44, 165},
-                          DescentCase{43000, 27, 152}, DescentCase{26000, 20.5f, 102.5f}}) {
+    for (const auto& c :
+         {DescentCase{30000, 22, 115.5f}, DescentCase{12500, 10, 49.5f}, DescentCase{44000, 44, 165},
+          DescentCase{43000, 27, 152}, DescentCase{26000, 20.5f, 102.5f}}) {
         const CLBDATA descent = tables_.descentData(c.altitudeToLose);
         EXPECT_FLOAT_EQ(descent.time_min, c.time) << c.altitudeToLose;
         EXPECT_FLOAT_EQ(descent.fuel_lb, 0) << c.altitudeToLose;
@@ -284,8 +306,10 @@ TEST_F(PerformanceTablesTest, OutOfRangeAndMissingKeysRaiseTheTablesMessages) {
         {"max continuous N1 above 43000 ft", [](auto& t) { t.maxContinuousN1(43500, 0); }, altitude},
         {"max continuous N1 at 61 C", [](auto& t) { t.maxContinuousN1(30000, 61); }, temperature},
         {"max continuous N1 below 0 ft at -45 C", [](auto& t) { t.maxContinuousN1(-10, -45); }, temperature},
-        {"takeoff speeds at 95 t", [](auto& t) { t.takeoffSpeeds(95000); }, "Takeoff Gross Weight out of range"},
-        {"takeoff speeds at 371 t", [](auto& t) { t.takeoffSpeeds(371000); }, "Takeoff Gross Weight out of range"},
+        {"takeoff speeds at 95 t", [](auto& t) { t.takeoffSpeeds(95000); },
+         "Takeoff Gross Weight out of range"},
+        {"takeoff speeds at 371 t", [](auto& t) { t.takeoffSpeeds(371000); },
+         "Takeoff Gross Weight out of range"},
         {"V1(MCG) at 55 C", [](auto& t) { t.v1Mcg(0, 55); }, temperature},
         {"V1(MCG) at -41 C", [](auto& t) { t.v1Mcg(0, -41); }, temperature},
         {"speed adjustment at 51 C", [](auto& t) { t.takeoffSpeedAdjustment(0, 51); }, temperature},
@@ -299,14 +323,17 @@ TEST_F(PerformanceTablesTest, OutOfRangeAndMissingKeysRaiseTheTablesMessages) {
         {"missing climb N1 row", [&](auto&) { holes.climbN1(1000, -12); }, temperature},
         {"missing climb N1 cell", [&](auto&) { holes.climbN1(27000, 5); }, altitude},
         {"missing max continuous cell", [&](auto&) { holes.maxContinuousN1(34000, 10); }, altitude},
-        {"missing takeoff speed row", [&](auto&) { holes.takeoffSpeeds(190000); }, "Takeoff Gross Weight out of range"},
+        {"missing takeoff speed row", [&](auto&) { holes.takeoffSpeeds(190000); },
+         "Takeoff Gross Weight out of range"},
         {"missing speed adjustment", [&](auto&) { holes.takeoffSpeedAdjustment(1500, 25); }, temperature},
         {"missing V1(MCG) row", [&](auto&) { holes.v1Mcg(2500, 0); }, temperature},
-        {"missing reference speed row", [&](auto&) { holes.referenceSpeeds(250000); }, "Reference speeds out of range"},
+        {"missing reference speed row", [&](auto&) { holes.referenceSpeeds(250000); },
+         "Reference speeds out of range"},
         {"missing climb level", [&](auto&) { holes.climbData(28000, 200000); }, "altitude out of range"},
         {"missing climb weight", [&](auto&) { holes.climbData(31000, 450 * kilogramsPerKiloPound); }, unable},
         {"missing cruise entry", [&](auto&) { holes.cruiseData(34000, 210000); }, tooHeavy},
-        {"missing altitude limit", [&](auto&) { holes.maximumAltitude(195000); }, "Altitude limits out of range"},
+        {"missing altitude limit", [&](auto&) { holes.maximumAltitude(195000); },
+         "Altitude limits out of range"},
         {"missing descent row", [&](auto&) { holes.descentData(34000); }, "Descent data out of range"},
         {"missing flap correction", [&](auto&) { holes.flapSpeedCorrection(false, 200000); },
          "Flap speed corrections out of range"},
@@ -327,11 +354,11 @@ TEST(PerformanceFreeFunctions, TakeoffV1CorrectionBands) {
         int expected;
     };
     const Case cases[] = {
-        {200000, 10, 1.5f, 3},    {300000, -20, 0, 0},      {220000, 0, -1.5f, -1},   {229999, 0, -2.5f, -3},
-        {230000, 0, -2.5f, -4},   {290000, 0, -2, -5},      {260000, 0, 2.4f, 4},     {200000, 0, 2.5f, 0},
-        {200000, 0, -2.6f, 0},    {180000, 5, 0, 1},        {190000, 5, 0, 0},        {250000, -5, 0, -1},
-        {249999, -5, 0, 0},       {150000, -17.5, 0, -2},   {150000, -12.5, 0, -1},   {150000, 34.9, 0, 2},
-        {200000, 34.9, 0, 1},     {300000, 35, 0.5f, 4},    {300000, 15, -0.5f, 1},   {150000, 4.99, 0.49f, 0},
+        {200000, 10, 1.5f, 3},  {300000, -20, 0, 0},    {220000, 0, -1.5f, -1}, {229999, 0, -2.5f, -3},
+        {230000, 0, -2.5f, -4}, {290000, 0, -2, -5},    {260000, 0, 2.4f, 4},   {200000, 0, 2.5f, 0},
+        {200000, 0, -2.6f, 0},  {180000, 5, 0, 1},      {190000, 5, 0, 0},      {250000, -5, 0, -1},
+        {249999, -5, 0, 0},     {150000, -17.5, 0, -2}, {150000, -12.5, 0, -1}, {150000, 34.9, 0, 2},
+        {200000, 34.9, 0, 1},   {300000, 35, 0.5f, 4},  {300000, 15, -0.5f, 1}, {150000, 4.99, 0.49f, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(takeoffV1Correction(c.weight, c.headwind, c.slope), c.expected)

@@ -1,7 +1,7 @@
 #include "SyntheticTables.h"
 
-#include "tests/kit/SimTest.h"
 #include "perf/ThrustLimitModes.h"
+#include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,9 @@ TEST_F(ThrustLimitModesTest, PublishesItsDataRefs) {
 // At 2000 ft and 20 C, with the assumed temperature given (or -999 for none).
 TEST_F(ThrustLimitModesTest, ModeTable) {
     const float p = 2000, oat = 20;
-    auto takeoff = [&](float t, double factor) { return clampN1(static_cast<float>(tables_.takeoffN1(p, t) * factor)); };
+    auto takeoff = [&](float t, double factor) {
+        return clampN1(static_cast<float>(tables_.takeoffN1(p, t) * factor));
+    };
     auto climb = [&](double factor) { return clampN1(static_cast<float>(tables_.climbN1(p, oat) * factor)); };
     struct Case {
         int request;
@@ -59,7 +61,7 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
         int mode, arm;
         float n1;
     };
-    const int unchanged = 9;  // the armed mode before each request
+    const int unchanged = 9; // the armed mode before each request
     const Case cases[] = {
         {1, -999, 1, unchanged, takeoff(oat, 1)},
         {4, -999, 1, unchanged, takeoff(oat, 1)},
@@ -77,7 +79,7 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
         {9, -999, 9, 0, climb(0.88)},
         {10, -999, 10, 0, clampN1(tables_.maxContinuousN1(p, oat))},
         {11, -999, 11, 0, climb(0.91)},
-        {12, 40, 12, 0, takeoff(oat, 1)},  // go-around ignores the assumed temperature
+        {12, 40, 12, 0, takeoff(oat, 1)}, // go-around ignores the assumed temperature
         {0, -999, 0, unchanged, -999},
         {13, 40, 0, unchanged, -999},
         {-4, -999, 0, unchanged, -999},

@@ -1,8 +1,8 @@
 // The stand-in's OpenGL side: draw phases and their frame buffers, the graphics-state call,
 // texture numbers, the check after each callback, read-back and PNG files.
-#include "tests/kit/GraphicsTest.h"
 #include "simapi/Display.h"
 #include "simapi/Graphics.h"
+#include "tests/kit/GraphicsTest.h"
 
 #include <GL/glew.h>
 
@@ -110,7 +110,8 @@ TEST_F(GraphicsStandinTest, DrawingLandsInPixelsOfTheRightFrameBuffer) {
     EXPECT_TRUE(testkit::pixelNear(screen, 10, 20, green, 0));
     EXPECT_TRUE(testkit::pixelNear(screen, 29, 39, green, 0));
     EXPECT_TRUE(testkit::pixelNear(screen, 30, 20, black, 0));
-    EXPECT_TRUE(testkit::pixelNear(screen, 1500 % 1024, 1650 % 768, black, 0)) << "panel drawing stays off screen";
+    EXPECT_TRUE(testkit::pixelNear(screen, 1500 % 1024, 1650 % 768, black, 0))
+        << "panel drawing stays off screen";
 
     // The next frame starts clean.
     hooks_.front()->action = [](XPLMDrawingPhase, int) { return 1; };
@@ -207,8 +208,13 @@ TEST_F(GraphicsStandinTest, GraphicsStateSwitchesOpenGL) {
             GLint source = 0, destination = 0;
             glGetIntegerv(GL_BLEND_SRC_RGB, &source);
             glGetIntegerv(GL_BLEND_DST_RGB, &destination);
-            seen = {glIsEnabled(GL_FOG), units, glIsEnabled(GL_LIGHTING), glIsEnabled(GL_ALPHA_TEST),
-                    glIsEnabled(GL_BLEND), glIsEnabled(GL_DEPTH_TEST), depthMask};
+            seen = {glIsEnabled(GL_FOG),
+                    units,
+                    glIsEnabled(GL_LIGHTING),
+                    glIsEnabled(GL_ALPHA_TEST),
+                    glIsEnabled(GL_BLEND),
+                    glIsEnabled(GL_DEPTH_TEST),
+                    depthMask};
             if (c.blending) {
                 EXPECT_EQ(source, GL_SRC_ALPHA);
                 EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
@@ -216,8 +222,8 @@ TEST_F(GraphicsStandinTest, GraphicsStateSwitchesOpenGL) {
             return 1;
         });
         standin::step(1);
-        EXPECT_EQ(seen, (std::vector<int>{c.fog, c.textureUnits, c.lighting, c.alphaTest, c.blending, c.depthTest,
-                                          c.depthWrite}));
+        EXPECT_EQ(seen, (std::vector<int>{c.fog, c.textureUnits, c.lighting, c.alphaTest, c.blending,
+                                          c.depthTest, c.depthWrite}));
         XPLMUnregisterDrawCallback(&PhaseHook::run, xplm_Phase_Window, 0, hooks_.back().get());
     }
 }
@@ -241,7 +247,8 @@ TEST_F(GraphicsStandinTest, TextureNumbersAreRealTexturesAndBindingBinds) {
     EXPECT_EQ(standin::liveTextures(), (std::vector<int>{textures[0], textures[1]}));
 
     // What goes into a texture comes back out, pixel for pixel.
-    const unsigned char pixels[] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 80, 1, 2, 3, 4};
+    const unsigned char pixels[] = {255, 0,  0,  255, 0,  255, 0,  128, 0, 0, 255, 0,
+                                    10,  20, 30, 40,  50, 60,  70, 80,  1, 2, 3,   4};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 3, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     standin::Picture picture = standin::readTexture(textures[0]);
     EXPECT_EQ(picture.width, 3);
@@ -343,8 +350,8 @@ TEST_F(GraphicsStandinTest, PngFilesHoldThePicture) {
     ASSERT_GT(bytes.size(), 24u);
     const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin()));
-    EXPECT_EQ(bytes[19], 3);  // IHDR width, big-endian
-    EXPECT_EQ(bytes[23], 2);  // IHDR height
+    EXPECT_EQ(bytes[19], 3); // IHDR width, big-endian
+    EXPECT_EQ(bytes[23], 2); // IHDR height
     EXPECT_FALSE(standin::writePng(path, standin::Picture{})) << "an empty picture is refused";
 
     // Read back as written, the bottom row still first.

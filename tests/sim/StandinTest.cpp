@@ -134,7 +134,8 @@ TEST_F(StandinTest, AutopilotStateTogglesTheBitsWrittenOnTheNextFrame) {
     EXPECT_EQ(XPLMGetDatai(state), 0x0010);
 
     std::vector<int> handed;
-    standin::setIntWriteHandler("sim/cockpit/autopilot/autopilot_state", [&](int bits) { handed.push_back(bits); });
+    standin::setIntWriteHandler("sim/cockpit/autopilot/autopilot_state",
+                                [&](int bits) { handed.push_back(bits); });
     XPLMSetDatai(state, 0x2);
     XPLMSetDatai(state, 0x100);
     EXPECT_TRUE(handed.empty());
@@ -156,7 +157,8 @@ TEST_F(StandinTest, ThrottleRatioIsTheEnginesThrottle) {
     EXPECT_EQ(read[0], 0.25f);
     EXPECT_EQ(read[1], 0.75f);
     standin::setFloatArray("sim/flightmodel/engine/ENGN_thro", std::vector<float>(8, 0.5f));
-    EXPECT_EQ(standin::getFloatArray("sim/cockpit2/engine/actuators/throttle_ratio"), std::vector<float>(8, 0.5f));
+    EXPECT_EQ(standin::getFloatArray("sim/cockpit2/engine/actuators/throttle_ratio"),
+              std::vector<float>(8, 0.5f));
 }
 
 TEST_F(StandinTest, CallsFromOtherThreadsAreRecorded) {

@@ -1,6 +1,6 @@
 // Windows, mouse and keyboard routing of the stand-in, as a window manager does it.
-#include "tests/kit/SimTest.h"
 #include "simapi/Display.h"
+#include "tests/kit/SimTest.h"
 
 #include <memory>
 #include <string>
@@ -23,18 +23,22 @@ struct RecordingWindow {
                          std::to_string(y));
         return w.takesClicks;
     }
-    static void key(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey, void* reference, int losing) {
+    static void key(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey, void* reference,
+                    int losing) {
         RecordingWindow& w = of(reference);
         w.log->push_back(losing ? w.name + " loses focus"
                                 : w.name + " key " + std::string(1, key) + " " + std::to_string(flags) + " " +
                                       std::to_string(int(virtualKey)));
     }
-    static XPLMCursorStatus cursorFunction(XPLMWindowID, int, int, void* reference) { return of(reference).cursor; }
+    static XPLMCursorStatus cursorFunction(XPLMWindowID, int, int, void* reference) {
+        return of(reference).cursor;
+    }
 };
 
 class WindowDispatchTest : public testkit::SimTest {
 protected:
-    RecordingWindow& window(const std::string& name, int left, int top, int right, int bottom, bool visible = true) {
+    RecordingWindow& window(const std::string& name, int left, int top, int right, int bottom,
+                            bool visible = true) {
         windows_.push_back(std::make_unique<RecordingWindow>());
         RecordingWindow& w = *windows_.back();
         w.name = name;

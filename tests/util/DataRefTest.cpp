@@ -1,5 +1,5 @@
-#include "tests/kit/SimTest.h"
 #include "util/DataRef.h"
+#include "tests/kit/SimTest.h"
 #include "util/PublishedDataRef.h"
 
 #include <functional>
@@ -36,7 +36,9 @@ struct FailureCase {
 };
 
 TEST_F(DataRefTest, ConstructionFailuresKeepTheirClassAndAreLogged) {
-    auto notFound = [](const LookupException& e) { return dynamic_cast<const NotFoundException*>(&e) != nullptr; };
+    auto notFound = [](const LookupException& e) {
+        return dynamic_cast<const NotFoundException*>(&e) != nullptr;
+    };
     auto badType = [](const LookupException& e) {
         return dynamic_cast<const IncompatibleTypeException*>(&e) != nullptr;
     };
@@ -123,7 +125,8 @@ TEST_F(DataRefTest, SharingATypeConflictFailsAndLeavesNothingShared) {
     EXPECT_EQ(XPLMShareData("orlavex/test/conflict", xplmType_Float, nullptr, nullptr), 0);
     CaptureStreams capture;
     // Shared by us, then the type check fails: the share is undone.
-    EXPECT_THROW(DataRef<double>("orlavex/test/mine", DataRef<double>::ReadWrite, true), IncompatibleTypeException);
+    EXPECT_THROW(DataRef<double>("orlavex/test/mine", DataRef<double>::ReadWrite, true),
+                 IncompatibleTypeException);
     EXPECT_FALSE(standin::hasDataRef("orlavex/test/mine"));
     EXPECT_NE(capture.err().find("Declared to be double, but isn't."), std::string::npos);
 }
@@ -179,7 +182,10 @@ TEST_F(DataRefTest, ChangeDetectionAgainstTheOwnersReferenceValue) {
     const struct {
         float current;
         bool changed;
-    } floatCases[] = {{1.0f, false}, {1.0001f, true}, {1.0f + 1.1920929e-7f, false}, {1.0f + 2.5e-7f, true},
+    } floatCases[] = {{1.0f, false},
+                      {1.0001f, true},
+                      {1.0f + 1.1920929e-7f, false},
+                      {1.0f + 2.5e-7f, true},
                       {0.9999f, true}};
     for (const auto& c : floatCases) {
         standin::setFloat("test/float", c.current);
@@ -228,7 +234,8 @@ TEST_F(DataRefTest, AFailingChangeFunctionIsLoggedAndStopsThere) {
     } cases[] = {
         {"standard exception", [] { throw std::runtime_error("no route"); },
          "[ERROR] Dataref Orlavex/fms/grid_hdg: its change could not be handled: no route\n"},
-        {"anything else", [] { throw 7; }, "[ERROR] Dataref Orlavex/fms/grid_hdg: its change could not be handled\n"},
+        {"anything else", [] { throw 7; },
+         "[ERROR] Dataref Orlavex/fms/grid_hdg: its change could not be handled\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,5 @@
-#include "tests/kit/SimTest.h"
 #include "util/Log.h"
+#include "tests/kit/SimTest.h"
 
 using namespace Sablek;
 using testkit::CaptureStreams;
@@ -9,8 +9,11 @@ TEST(LogTest, LevelsGoToTheirStreamsWithTheirPrefixes) {
         int level;
         const char* prefix;
         bool toError;
-    } cases[] = {{LogError, "[ERROR] ", true}, {LogWarn, "[WARN] ", false}, {LogInfo, "[INFO] ", false},
-                 {7, "[FAIL-undefined] ", true}, {LogNoLevel, "[FAIL-undefined] ", true}};
+    } cases[] = {{LogError, "[ERROR] ", true},
+                 {LogWarn, "[WARN] ", false},
+                 {LogInfo, "[INFO] ", false},
+                 {7, "[FAIL-undefined] ", true},
+                 {LogNoLevel, "[FAIL-undefined] ", true}};
     for (const auto& c : cases) {
         CaptureStreams capture;
         LogMessage message;
@@ -25,7 +28,10 @@ TEST(LogTest, LevelsGoToTheirStreamsWithTheirPrefixes) {
 TEST(LogTest, OneMessageComposesSeveralEntries) {
     CaptureStreams capture;
     LogMessage message;
-    message << logError << "When setting up dataref " << "a/b" << " the following error occured: " << "x" << logEnd;
+    message << logError << "When setting up dataref "
+            << "a/b"
+            << " the following error occured: "
+            << "x" << logEnd;
     // After logEnd the level is reset: an entry without a level is undefined.
     message << "second" << logEnd;
     EXPECT_EQ(capture.err(), "[ERROR] When setting up dataref a/b the following error occured: x\n"
@@ -33,5 +39,6 @@ TEST(LogTest, OneMessageComposesSeveralEntries) {
 }
 
 TEST(LogDeathTest, FailEndsTheProcessWithExitCodeOne) {
-    EXPECT_EXIT({ LogMessage() << logFail << "broken" << logEnd; }, ::testing::ExitedWithCode(1), "\\[FAIL\\] broken");
+    EXPECT_EXIT({ LogMessage() << logFail << "broken" << logEnd; }, ::testing::ExitedWithCode(1),
+                "\\[FAIL\\] broken");
 }

@@ -1,6 +1,6 @@
+#include "util/NoticeWindow.h"
 #include "tests/kit/SimTest.h"
 #include "util/AircraftPath.h"
-#include "util/NoticeWindow.h"
 
 using namespace Sablek;
 
@@ -43,7 +43,8 @@ TEST_F(AircraftPathTest, PathsRelativeToTheAircraftFolder) {
         const char* relative;
         const char* expected;
     } cases[] = {
-        {"/X/Aircraft/Heavy/Jet/jet.acf", "/plugins/Orlavex/cache/", "/X/Aircraft/Heavy/Jet//plugins/Orlavex/cache/"},
+        {"/X/Aircraft/Heavy/Jet/jet.acf", "/plugins/Orlavex/cache/",
+         "/X/Aircraft/Heavy/Jet//plugins/Orlavex/cache/"},
         {"/X/Aircraft/Heavy/Jet/jet.acf", "/plugins/Orlavex/Resources/WMM2005.cof",
          "/X/Aircraft/Heavy/Jet//plugins/Orlavex/Resources/WMM2005.cof"},
         // The last separator ends the folder, even when a folder's name contains the file name.

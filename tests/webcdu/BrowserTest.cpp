@@ -61,11 +61,12 @@ std::string networkAddress() {
         return std::string();
     std::string found;
     for (const ifaddrs* entry = interfaces; entry != nullptr && found.empty(); entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK) ||
-            !(entry->ifa_flags & IFF_UP))
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
             continue;
         char text[INET_ADDRSTRLEN] = {0};
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
+                    sizeof text);
         found = text;
     }
     ::freeifaddrs(interfaces);
@@ -76,7 +77,8 @@ class BrowserTest : public testkit::SimTest {
 protected:
     void SetUp() override {
         if (!BrowserSession::available())
-            GTEST_SKIP() << BrowserSession::chromiumPath << " or " << BrowserSession::driverPath << " is not installed";
+            GTEST_SKIP() << BrowserSession::chromiumPath << " or " << BrowserSession::driverPath
+                         << " is not installed";
         SimTest::SetUp();
         keys_ = std::make_unique<VorlundQ8::CduKeyDatarefs>();
         boost::filesystem::create_directories(pictures);
@@ -148,12 +150,14 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
 
     // The plugin goes away: the page says so instead of showing a stale screen as live.
     server.reset();
-    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "disconnected"; }, 10s)) << state(browser);
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "disconnected"; }, 10s))
+        << state(browser);
     EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu-disconnected.png"));
 
     // It comes back without its FMS, then whole: the page follows without being reloaded.
     server = start(CduHandOver{}, std::to_string(port));
-    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "unavailable"; }, 10s)) << state(browser);
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "unavailable"; }, 10s))
+        << state(browser);
     server.reset();
     manager_.clearScreen();
     manager_.writeText(0, Align::Centre, "AFTER RELOAD", Colour::Amber, TextSize::Large, 0, 0);
@@ -204,7 +208,8 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
                           fetch(target + "/X", {method: "POST", mode: "no-cors"}), image])
         .then(() => { window.attempted = true; });
       return true;)");
-    ASSERT_TRUE(BrowserSession::waitFor([&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
+    ASSERT_TRUE(BrowserSession::waitFor(
+        [&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
     std::this_thread::sleep_for(500ms); // the form's request has no completion to wait for
     keys_->poll(manager_);
     EXPECT_EQ(manager_.scratchpad(), "K") << "another site pressed a key";

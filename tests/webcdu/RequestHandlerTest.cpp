@@ -191,9 +191,10 @@ TEST_F(RequestHandlerTest, EveryKeyPathNamesADistinctKey) {
         paths.push_back(std::string("/") + c);
     for (char c = '0'; c <= '9'; ++c)
         paths.push_back(std::string("/") + c);
-    for (const char* path : {"/MCDUMENU", "/INITREF", "/FMCCOMM", "/VNAV", "/PREVPAGE", "/NEXTPAGE", "/RTE", "/FIX",
-                             "/LEGS", "/HOLD", "/DEPARR", "/ALTN", "/PROG", "/EXEC", "/NAVRAD", "/SP", "/DEL", "/SL",
-                             "/CLR", "/DOT", "/MINUS"})
+    for (const char* path :
+         {"/MCDUMENU", "/INITREF", "/FMCCOMM", "/VNAV",   "/PREVPAGE", "/NEXTPAGE", "/RTE",
+          "/FIX",      "/LEGS",    "/HOLD",    "/DEPARR", "/ALTN",     "/PROG",     "/EXEC",
+          "/NAVRAD",   "/SP",      "/DEL",     "/SL",     "/CLR",      "/DOT",      "/MINUS"})
         paths.emplace_back(path);
     ASSERT_EQ(paths.size(), CduKeyDatarefs::keyCount);
     std::set<int> keys;
@@ -234,11 +235,23 @@ TEST(UrlDecode, EscapesAreReadAsAFormattedStreamReadsAHexNumber) {
         std::string out;
     };
     const DecodeCase cases[] = {
-        {"/%41", true, "/A"},       {"%4a%4A", true, "JJ"},      {"a+b", true, "a b"},
-        {"%2B", true, "+"},         {"% 9", true, "\x09"},       {"%-1", true, "\xff"},
-        {"%+5x", true, "\x05x"},    {"%1g2", true, "\x01" "2"},  {"%", false, ""},
-        {"ab%4", false, ""},        {"%zz", false, ""},          {"%- ", false, ""},
-        {"", true, ""},             {"%41%", false, ""},         {"%%41", false, ""},
+        {"/%41", true, "/A"},
+        {"%4a%4A", true, "JJ"},
+        {"a+b", true, "a b"},
+        {"%2B", true, "+"},
+        {"% 9", true, "\x09"},
+        {"%-1", true, "\xff"},
+        {"%+5x", true, "\x05x"},
+        {"%1g2", true,
+         "\x01"
+         "2"},
+        {"%", false, ""},
+        {"ab%4", false, ""},
+        {"%zz", false, ""},
+        {"%- ", false, ""},
+        {"", true, ""},
+        {"%41%", false, ""},
+        {"%%41", false, ""},
     };
     for (const DecodeCase& c : cases) {
         std::string out = "left over";
@@ -255,11 +268,23 @@ TEST(WebReply, StockRepliesAreExactBytes) {
               "<html><head><title>Bad Request</title></head><body><h1>400 Bad Request</h1></body></html>");
     EXPECT_EQ(bytesOf(WebReply::stockReply(200)),
               "HTTP/1.0 200 OK\r\nContent-Length: 0\r\nContent-Type: text/html\r\n\r\n");
-    const std::pair<int, const char*> lines[] = {
-        {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {204, "No Content"}, {300, "Multiple Choices"},
-        {301, "Moved Permanently"}, {302, "Moved Temporarily"}, {304, "Not Modified"}, {400, "Bad Request"},
-        {401, "Unauthorized"}, {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {500, "Internal Server Error"},
-        {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"}};
+    const std::pair<int, const char*> lines[] = {{200, "OK"},
+                                                 {201, "Created"},
+                                                 {202, "Accepted"},
+                                                 {204, "No Content"},
+                                                 {300, "Multiple Choices"},
+                                                 {301, "Moved Permanently"},
+                                                 {302, "Moved Temporarily"},
+                                                 {304, "Not Modified"},
+                                                 {400, "Bad Request"},
+                                                 {401, "Unauthorized"},
+                                                 {403, "Forbidden"},
+                                                 {404, "Not Found"},
+                                                 {405, "Method Not Allowed"},
+                                                 {500, "Internal Server Error"},
+                                                 {501, "Not Implemented"},
+                                                 {502, "Bad Gateway"},
+                                                 {503, "Service Unavailable"}};
     for (const auto& [code, reason] : lines) {
         const std::string number = std::to_string(code);
         EXPECT_EQ(Quillon::server::statusLine(code), "HTTP/1.0 " + number + " " + reason + "\r\n");
@@ -281,8 +306,8 @@ TEST(WebReply, StockRepliesAreExactBytes) {
 
 TEST(WebReply, ContentTypesByExactExtension) {
     const std::pair<const char*, const char*> types[] = {
-        {"gif", "image/gif"}, {"htm", "text/html"}, {"html", "text/html"}, {"jpg", "image/jpeg"},
-        {"png", "image/png"}, {"css", "text/css"},  {"HTML", "text/plain"}, {"js", "text/plain"},
+        {"gif", "image/gif"}, {"htm", "text/html"},  {"html", "text/html"},  {"jpg", "image/jpeg"},
+        {"png", "image/png"}, {"css", "text/css"},   {"HTML", "text/plain"}, {"js", "text/plain"},
         {"", "text/plain"},   {"jpeg", "text/plain"}};
     for (const auto& [extension, type] : types)
         EXPECT_EQ(Quillon::server::mimeTypeForExtension(extension), type) << extension;

@@ -18,9 +18,10 @@ TEST(ServerPort, TheEnvironmentNamesThePort) {
         bool problem;
     };
     const Case cases[] = {
-        {nullptr, "18387", false}, {"", "18387", false},     {"0", "0", false},         {"18400", "18400", false},
-        {"00080", "80", false}, {"65536", "18387", true}, {"-1", "18387", true},    {" 80", "18387", true},
-        {"80x", "18387", true},     {"1e3", "18387", true},   {"999999", "18387", true},
+        {nullptr, "18387", false}, {"", "18387", false},      {"0", "0", false},
+        {"18400", "18400", false}, {"00080", "80", false},    {"65536", "18387", true},
+        {"-1", "18387", true},     {" 80", "18387", true},    {"80x", "18387", true},
+        {"1e3", "18387", true},    {"999999", "18387", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");

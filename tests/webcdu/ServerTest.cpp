@@ -7,29 +7,29 @@
 #include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SimTest.h"
 
+#include <arpa/inet.h>
 #include <atomic>
 #include <boost/system/system_error.hpp>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <csignal>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
-using Corvane::CDU::TextSize;
 using Corvane::CDU::PageManager;
+using Corvane::CDU::TextSize;
 using Quillon::server::CduHandOver;
 using Quillon::server::ServerLimits;
 using testkit::httpGet;
@@ -64,7 +64,8 @@ protected:
 // A free loopback port below the system's ephemeral range (32768 and up), so that no outgoing
 // connection of another process can take it between a server's stop and its restart.
 unsigned short portBelowEphemeralRange() {
-    for (unsigned short port = static_cast<unsigned short>(20000 + ::getpid() % 10000); port < 32768; ++port) {
+    for (unsigned short port = static_cast<unsigned short>(20000 + ::getpid() % 10000); port < 32768;
+         ++port) {
         const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -103,7 +104,8 @@ long residentKilobytes() {
 double processCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -156,8 +158,9 @@ TEST_F(ServerTest, TheConnectionIsClosedAfterTheReplyEvenWhenKeepAliveIsAsked) {
 
 TEST_F(ServerTest, MalformedHeadsGet400) {
     const auto server = start();
-    for (const std::string& head : {std::string("GET / HTTP/1.0\n\n"), std::string("GET /a\0b HTTP/1.0\r\n\r\n", 22),
-                                    std::string("GET /%00 HTTP/1.0\r\n\r\n"), std::string("\r\n")}) {
+    for (const std::string& head :
+         {std::string("GET / HTTP/1.0\n\n"), std::string("GET /a\0b HTTP/1.0\r\n\r\n", 22),
+          std::string("GET /%00 HTTP/1.0\r\n\r\n"), std::string("\r\n")}) {
         LoopbackClient client(server->port());
         client.send(head);
         const auto reply = parseHttpReply(client.readAll());
@@ -213,7 +216,8 @@ TEST_F(ServerTest, SlowClientsAreCutAtTheReadDeadline) {
     LoopbackClient dripping(server->port());
     const auto started = Clock::now();
     // One byte every 50 ms never completes a head within the deadline.
-    const std::string head = "GET /cdu.html HTTP/1.0\r\nX-Padding: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
+    const std::string head =
+        "GET /cdu.html HTTP/1.0\r\nX-Padding: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
     for (char byte : head) {
         if (!dripping.send(std::string(1, byte)) || Clock::now() - started > 3s)
             break;
@@ -251,10 +255,17 @@ TEST_F(ServerTest, AThousandHostileConnectionsLeaveMemoryBoundedAndTheServerAnsw
     for (int i = 0; i < 1000; ++i) {
         auto client = std::make_unique<LoopbackClient>(server->port());
         switch (i % 4) {
-        case 0: break; // says nothing
-        case 1: client->send("GET /cdu.html HTTP/1.0\r\nX: "); break;
-        case 2: client->send(std::string(300, '\xff')); break;
-        case 3: client->send("GET /cdu.html HTTP/1.0\r\n\r\n"); break; // never reads its reply
+        case 0:
+            break; // says nothing
+        case 1:
+            client->send("GET /cdu.html HTTP/1.0\r\nX: ");
+            break;
+        case 2:
+            client->send(std::string(300, '\xff'));
+            break;
+        case 3:
+            client->send("GET /cdu.html HTTP/1.0\r\n\r\n");
+            break; // never reads its reply
         }
         held.push_back(std::move(client));
         if (held.size() > 200)

@@ -19,9 +19,9 @@
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
-using Corvane::CDU::TextSize;
 using Corvane::CDU::PageBase;
 using Corvane::CDU::PageManager;
+using Corvane::CDU::TextSize;
 
 namespace {
 
@@ -29,7 +29,9 @@ namespace {
 class CountingPage : public PageBase {
 public:
     using PageBase::PageBase;
-    void update(bool) override { writeTitle("FRAME " + std::to_string(++frames_), Align::Left, Colour::White, TextSize::Large); }
+    void update(bool) override {
+        writeTitle("FRAME " + std::to_string(++frames_), Align::Left, Colour::White, TextSize::Large);
+    }
 
 private:
     int frames_ = 0;
@@ -57,7 +59,8 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
     while (keys.pushRemoteKey("B")) {
     }
     {
-        Quillon::server::server server(Quillon::server::CduHandOver{&manager, &keys}, "127.0.0.1", docroot, "0");
+        Quillon::server::server server(Quillon::server::CduHandOver{&manager, &keys}, "127.0.0.1", docroot,
+                                       "0");
         std::vector<std::thread> clients;
         for (int c = 0; c < 4; ++c) {
             clients.emplace_back([&, c] {
@@ -72,7 +75,8 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
                     else if (reply.status == 503 && key)
                         ++refused;
                     else if (++failures < 5)
-                        ADD_FAILURE() << "status " << reply.status << " [" << reply.statusLine << "] " << reply.body.substr(0, 80);
+                        ADD_FAILURE() << "status " << reply.status << " [" << reply.statusLine << "] "
+                                      << reply.body.substr(0, 80);
                 }
             });
         }

@@ -28,7 +28,7 @@ constexpr int execLampTop = 326;
 struct KeyBox {
     std::string label; // lines separated by '\n'
     int left, right, bottom, top;
-    int labelSize;     // pixels
+    int labelSize; // pixels
 };
 
 // The gauge's keys, each labelled with its name on as many lines as it has words.

@@ -38,7 +38,8 @@ const Colour lampOff{54, 52, 36, 255};
 // RGBA pixels, row 0 at the bottom as the TGA stores them.
 class Canvas {
 public:
-    Canvas(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height, transparent) {}
+    Canvas(int width, int height)
+        : width_(width), height_(height), pixels_(size_t(width) * height, transparent) {}
 
     void set(int x, int y, const Colour& colour) {
         if (x >= 0 && y >= 0 && x < width_ && y < height_)
@@ -158,7 +159,8 @@ void drawKey(Canvas& canvas, LabelFont& font, const bezel::KeyBox& key) {
     canvas.fill(left + 1, bottom + 3, right - 2, top - 1, keyFace, 3);
     double centreY = (bottom + top) / 2.0;
     if (key.label == "EXEC") {
-        canvas.fill(bezel::execLampLeft, bezel::execLampBottom, bezel::execLampRight, bezel::execLampTop, lampOff);
+        canvas.fill(bezel::execLampLeft, bezel::execLampBottom, bezel::execLampRight, bezel::execLampTop,
+                    lampOff);
         centreY = (bottom + bezel::execLampBottom) / 2.0;
     }
     font.drawCentred(canvas, key.label, key.labelSize, (left + right) / 2.0, centreY, labelColour);

@@ -23,8 +23,8 @@ Airport airport(NavDatabase& database, const std::string& ident) {
     return found.front();
 }
 
-template <typename Named> const Named& named(const std::vector<Named>& list, const std::string& name,
-                                             const std::string& what) {
+template <typename Named>
+const Named& named(const std::vector<Named>& list, const std::string& name, const std::string& what) {
     for (const Named& item : list)
         if (item.name() == name)
             return item;
@@ -90,8 +90,9 @@ CompanyRoute build(NavDatabase& database, Waypoint* presentPosition, MagneticVar
     database.getApproachesForRunway(plan.destination, plan.approachRunway, approaches);
     const Approach& approach = named(approaches, plan.approach, "approach");
     if (!plan.approachTransition.empty())
-        route.setApproachTransition(named(approach.enroute_transitions_, plan.approachTransition, "approach transition"),
-                                    plan.approachRunway);
+        route.setApproachTransition(
+            named(approach.enroute_transitions_, plan.approachTransition, "approach transition"),
+            plan.approachRunway);
     route.setApproach(approach, plan.approachRunway);
 
     route.co_name_ = plan.name;
@@ -101,12 +102,24 @@ CompanyRoute build(NavDatabase& database, Waypoint* presentPosition, MagneticVar
 
 } // namespace
 
-CompanyRoute seattleToSpokane(NavDatabase& database, Waypoint* presentPosition, MagneticVariation* magneticVariation) {
+CompanyRoute seattleToSpokane(NavDatabase& database, Waypoint* presentPosition,
+                              MagneticVariation* magneticVariation) {
     return build(database, presentPosition, magneticVariation,
-                 {"KSEAKGEG", "KSEA", "KGEG", "ELN2", "34R", "YKM", {{"J70", "YKM", "RAVEN"}}, "RAVEN1", "I21", "21", ""});
+                 {"KSEAKGEG",
+                  "KSEA",
+                  "KGEG",
+                  "ELN2",
+                  "34R",
+                  "YKM",
+                  {{"J70", "YKM", "RAVEN"}},
+                  "RAVEN1",
+                  "I21",
+                  "21",
+                  ""});
 }
 
-CompanyRoute portlandToOlympia(NavDatabase& database, Waypoint* presentPosition, MagneticVariation* magneticVariation) {
+CompanyRoute portlandToOlympia(NavDatabase& database, Waypoint* presentPosition,
+                               MagneticVariation* magneticVariation) {
     return build(database, presentPosition, magneticVariation,
                  {"KPDXKOLM", "KPDX", "KOLM", "PDX1", "10R", "", {}, "BTG1", "I35", "35", "ELMAA"});
 }

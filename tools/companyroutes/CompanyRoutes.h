@@ -22,12 +22,14 @@ struct CompanyRoute {
 // Seattle to Spokane: ELN2 departure off runway 34R with the YKM transition, J70 to RAVEN, the RAVEN1
 // arrival (it ends in a hold at GEG) and the ILS 21 approach from NOLLA. The approach is taken without
 // its transition from GEG, which would replace the arrival's legs.
-CompanyRoute seattleToSpokane(Corvane::Database::NavDatabase& database, Corvane::Navigation::Waypoint* presentPosition,
+CompanyRoute seattleToSpokane(Corvane::Database::NavDatabase& database,
+                              Corvane::Navigation::Waypoint* presentPosition,
                               Corvane::Navigation::MagneticVariation* magneticVariation);
 
 // Portland to Olympia, a short hop: PDX1 departure off runway 10R, the BTG1 arrival with its hold at OLM,
 // and the ILS 35 approach with its procedure turn at ELMAA.
-CompanyRoute portlandToOlympia(Corvane::Database::NavDatabase& database, Corvane::Navigation::Waypoint* presentPosition,
+CompanyRoute portlandToOlympia(Corvane::Database::NavDatabase& database,
+                               Corvane::Navigation::Waypoint* presentPosition,
                                Corvane::Navigation::MagneticVariation* magneticVariation);
 
 // Both, in the order above. Throws std::runtime_error naming what the database does not hold.

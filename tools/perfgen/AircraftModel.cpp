@@ -25,7 +25,9 @@ constexpr double metresPerNauticalMile = 1852.0;
 constexpr double poundsPerKilogram = 2.2046223;
 constexpr double feetPerMinutePerMetrePerSecond = 196.850394;
 
-double celsius(double kelvin) { return kelvin - 273.15; }
+double celsius(double kelvin) {
+    return kelvin - 273.15;
+}
 
 } // namespace
 
@@ -35,17 +37,23 @@ double isaTemperatureK(double altitudeFt) {
 
 double isaPressurePa(double altitudeFt) {
     if (altitudeFt <= tropopauseFt)
-        return seaLevelPressure * std::pow(isaTemperatureK(altitudeFt) / seaLevelTemperature, pressureExponent);
+        return seaLevelPressure *
+               std::pow(isaTemperatureK(altitudeFt) / seaLevelTemperature, pressureExponent);
     return tropopausePressure * std::exp((tropopauseFt - altitudeFt) * stratosphereDecayPerFt);
 }
 
-double isaDensity(double altitudeFt) { return isaPressurePa(altitudeFt) / (gasConstant * isaTemperatureK(altitudeFt)); }
+double isaDensity(double altitudeFt) {
+    return isaPressurePa(altitudeFt) / (gasConstant * isaTemperatureK(altitudeFt));
+}
 
-double speedOfSoundMs(double altitudeFt) { return std::sqrt(1.4 * gasConstant * isaTemperatureK(altitudeFt)); }
+double speedOfSoundMs(double altitudeFt) {
+    return std::sqrt(1.4 * gasConstant * isaTemperatureK(altitudeFt));
+}
 
 double altitudeOfPressureFt(double pressurePa) {
     if (pressurePa >= tropopausePressure)
-        return (seaLevelTemperature - seaLevelTemperature * std::pow(pressurePa / seaLevelPressure, 1 / pressureExponent)) /
+        return (seaLevelTemperature -
+                seaLevelTemperature * std::pow(pressurePa / seaLevelPressure, 1 / pressureExponent)) /
                lapseRatePerFt;
     return tropopauseFt + std::log(tropopausePressure / pressurePa) / stratosphereDecayPerFt;
 }
@@ -87,12 +95,14 @@ double AircraftModel::buffetLiftCoefficient(double mach) const {
 double AircraftModel::climbThrustN(double altitudeFt, double mach) const {
     const double sigma = isaDensity(altitudeFt) / seaLevelDensity;
     const double machLapse = 1 - c_.thrust_mach_linear * mach + c_.thrust_mach_square * mach * mach;
-    return c_.engine_count * c_.climb_thrust_per_engine_n * std::pow(sigma, c_.thrust_density_exponent) * machLapse;
+    return c_.engine_count * c_.climb_thrust_per_engine_n * std::pow(sigma, c_.thrust_density_exponent) *
+           machLapse;
 }
 
 double AircraftModel::fuelFlowKgH(double thrustN, double altitudeFt, double mach) const {
     const double theta = isaTemperatureK(altitudeFt) / seaLevelTemperature;
-    const double perHour = c_.fuel_coefficient_per_h * (1 + c_.fuel_coefficient_mach * mach) * std::sqrt(theta);
+    const double perHour =
+        c_.fuel_coefficient_per_h * (1 + c_.fuel_coefficient_mach * mach) * std::sqrt(theta);
     return perHour * thrustN / gravity;
 }
 
@@ -111,8 +121,8 @@ double AircraftModel::takeoffN1(double pressureAltitudeFt, double temperatureC) 
 }
 
 double AircraftModel::climbN1(double altitudeFt, double temperatureC) const {
-    return ratingN1(altitudeFt, temperatureC, c_.climb_flat_rating_isa_deviation_c, c_.climb_n1_at_flat_rating_pct,
-                    c_.climb_n1_per_1000_ft);
+    return ratingN1(altitudeFt, temperatureC, c_.climb_flat_rating_isa_deviation_c,
+                    c_.climb_n1_at_flat_rating_pct, c_.climb_n1_per_1000_ft);
 }
 
 double AircraftModel::maxContinuousN1(double altitudeFt, double temperatureC) const {
@@ -120,7 +130,8 @@ double AircraftModel::maxContinuousN1(double altitudeFt, double temperatureC) co
 }
 
 double AircraftModel::stallSpeedKt(double massKg, double liftMaximum) const {
-    return std::sqrt(2 * massKg * gravity / (seaLevelDensity * c_.wing_area_m2 * liftMaximum)) / metresPerSecondPerKnot;
+    return std::sqrt(2 * massKg * gravity / (seaLevelDensity * c_.wing_area_m2 * liftMaximum)) /
+           metresPerSecondPerKnot;
 }
 
 VorlundQ8::VSPEEDS AircraftModel::takeoffSpeeds(double massKg) const {
@@ -128,13 +139,16 @@ VorlundQ8::VSPEEDS AircraftModel::takeoffSpeeds(double massKg) const {
     const double v2 = std::max(c_.v2_stall_margin * stall, c_.v2_control_margin * c_.vmca_kt);
     const double vr = std::max(c_.vr_control_margin * c_.vmca_kt, v2 - c_.rotation_increment_kt);
     const double heaviness = std::clamp((massKg / 1000 - 140) / 220, 0.0, 1.0);
-    const double increment = c_.v1_increment_light_kt + (c_.v1_increment_heavy_kt - c_.v1_increment_light_kt) * heaviness;
+    const double increment =
+        c_.v1_increment_light_kt + (c_.v1_increment_heavy_kt - c_.v1_increment_light_kt) * heaviness;
     const double v1 = std::min(vr, std::max(c_.vmcg_kt, vr - increment));
     return {static_cast<float>(v1), static_cast<float>(vr), static_cast<float>(v2)};
 }
 
-VorlundQ8::VSPEEDS AircraftModel::takeoffSpeedAdjustment(double pressureAltitudeFt, double temperatureC) const {
-    const double flatRatingC = celsius(isaTemperatureK(pressureAltitudeFt)) + c_.takeoff_flat_rating_isa_deviation_c;
+VorlundQ8::VSPEEDS AircraftModel::takeoffSpeedAdjustment(double pressureAltitudeFt,
+                                                         double temperatureC) const {
+    const double flatRatingC =
+        celsius(isaTemperatureK(pressureAltitudeFt)) + c_.takeoff_flat_rating_isa_deviation_c;
     const double knots = c_.adjustment_per_1000_ft_kt * pressureAltitudeFt / 1000 +
                          c_.adjustment_per_degree_below_flat_kt * (std::min(temperatureC, flatRatingC) - 15) +
                          c_.adjustment_per_degree_above_flat_kt * std::max(0.0, temperatureC - flatRatingC);
@@ -143,8 +157,10 @@ VorlundQ8::VSPEEDS AircraftModel::takeoffSpeedAdjustment(double pressureAltitude
 }
 
 double AircraftModel::v1Mcg(double pressureAltitudeFt, double temperatureC) const {
-    const double flatRatingC = celsius(isaTemperatureK(pressureAltitudeFt)) + c_.takeoff_flat_rating_isa_deviation_c;
-    double thrustRatio = std::pow(isaPressurePa(pressureAltitudeFt) / seaLevelPressure, c_.takeoff_thrust_pressure_exponent);
+    const double flatRatingC =
+        celsius(isaTemperatureK(pressureAltitudeFt)) + c_.takeoff_flat_rating_isa_deviation_c;
+    double thrustRatio =
+        std::pow(isaPressurePa(pressureAltitudeFt) / seaLevelPressure, c_.takeoff_thrust_pressure_exponent);
     if (temperatureC > flatRatingC)
         thrustRatio *= 1 - c_.takeoff_thrust_loss_per_degree * (temperatureC - flatRatingC);
     // The rudder must balance the thrust asymmetry: dynamic pressure ~ thrust.
@@ -168,7 +184,8 @@ VorlundQ8::CLBDATA AircraftModel::climbTo(int flightLevel, double startMassKg) c
         const double thrust = climbThrustN(altitude, mach);
         const double specificExcessPower = (thrust - dragN(mass, altitude, mach)) * tas / (mass * gravity);
         const double floor = c_.climb_rate_floor_fpm / feetPerMinutePerMetrePerSecond;
-        const double energyHeight = (altitude2 - altitude1) * metresPerFoot + (tas2 * tas2 - tas1 * tas1) / (2 * gravity);
+        const double energyHeight =
+            (altitude2 - altitude1) * metresPerFoot + (tas2 * tas2 - tas1 * tas1) / (2 * gravity);
         const double dt = energyHeight / std::max(specificExcessPower, floor);
         const double fuel = fuelFlowKgH(thrust, altitude, mach) * dt / 3600;
         seconds += dt;
@@ -177,7 +194,8 @@ VorlundQ8::CLBDATA AircraftModel::climbTo(int flightLevel, double startMassKg) c
         mass -= fuel;
     };
     auto tasOfSchedule = [&](double altitude, double casKt) {
-        const double mach = std::min(machOfCalibratedAirspeed(casKt, altitude), altitude > 10000 ? c_.climb_mach : 1.0);
+        const double mach =
+            std::min(machOfCalibratedAirspeed(casKt, altitude), altitude > 10000 ? c_.climb_mach : 1.0);
         return mach * speedOfSoundMs(altitude);
     };
     auto climb = [&](double from, double to, double casKt) {
@@ -228,8 +246,8 @@ std::optional<VorlundQ8::CRZDATA> AircraftModel::longRangeCruise(double massKg, 
     const double thrust = climbThrustN(altitudeFt, mach);
     // Level flight holds up to maximum continuous thrust (N1 ~ thrust^(1/3)).
     const double maxContinuousThrust = thrust * std::pow(c_.max_continuous_n1_factor, 3);
-    const bool buffetFree =
-        liftCoefficient(massKg, altitudeFt, mach) * c_.cruise_ceiling_load_factor <= buffetLiftCoefficient(mach);
+    const bool buffetFree = liftCoefficient(massKg, altitudeFt, mach) * c_.cruise_ceiling_load_factor <=
+                            buffetLiftCoefficient(mach);
     if (!buffetFree || drag > maxContinuousThrust)
         return std::nullopt;
     const double n1 = climbN1(altitudeFt, celsius(isaTemperatureK(altitudeFt))) * std::cbrt(drag / thrust);
@@ -241,10 +259,12 @@ std::optional<VorlundQ8::CRZDATA> AircraftModel::longRangeCruise(double massKg, 
 double AircraftModel::maximumAltitudeFt(double massKg) const {
     const double mach = c_.reference_cruise_mach;
     auto holds = [&](double altitude) {
-        if (liftCoefficient(massKg, altitude, mach) * c_.maximum_altitude_load_factor > buffetLiftCoefficient(mach))
+        if (liftCoefficient(massKg, altitude, mach) * c_.maximum_altitude_load_factor >
+            buffetLiftCoefficient(mach))
             return false;
         const double tas = mach * speedOfSoundMs(altitude);
-        const double climbRate = (climbThrustN(altitude, mach) - dragN(massKg, altitude, mach)) * tas / (massKg * gravity);
+        const double climbRate =
+            (climbThrustN(altitude, mach) - dragN(massKg, altitude, mach)) * tas / (massKg * gravity);
         return climbRate * feetPerMinutePerMetrePerSecond >= c_.minimum_residual_climb_fpm;
     };
     double altitude = 20000;
@@ -255,7 +275,8 @@ double AircraftModel::maximumAltitudeFt(double massKg) const {
 
 double AircraftModel::optimumAltitudeFt(double massKg) const {
     const double mach = c_.reference_cruise_mach;
-    const double pressure = massKg * gravity / (0.7 * mach * mach * c_.wing_area_m2 * c_.optimum_lift_coefficient);
+    const double pressure =
+        massKg * gravity / (0.7 * mach * mach * c_.wing_area_m2 * c_.optimum_lift_coefficient);
     const double optimum = 100 * std::floor(altitudeOfPressureFt(pressure) / 100);
     return std::min(optimum, maximumAltitudeFt(massKg) - c_.optimum_below_maximum_ft);
 }

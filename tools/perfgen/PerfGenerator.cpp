@@ -41,7 +41,7 @@ bool writeCheckedTables(const std::string& folder, const ModelConstants& constan
     generateTables(model, generated);
 
     fs::create_directories(folder);
-    std::vector<std::pair<fs::path, fs::path>> written;  // temporary, final
+    std::vector<std::pair<fs::path, fs::path>> written; // temporary, final
     std::vector<std::string> failures;
     try {
         forEachTableFile(generated, [&](const char* fileName, const auto& table) {

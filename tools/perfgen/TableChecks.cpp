@@ -63,7 +63,8 @@ private:
         const N1Grid n1Grids[] = {
             {"toga.dat", tables_.takeoff_n1_, grids.takeoff_temperatures, grids.takeoff_altitudes},
             {"clb.dat", tables_.climb_n1_, grids.climb_temperatures, grids.climb_altitudes},
-            {"maxcont.dat", tables_.max_continuous_n1_, grids.max_continuous_temperatures, grids.max_continuous_altitudes},
+            {"maxcont.dat", tables_.max_continuous_n1_, grids.max_continuous_temperatures,
+             grids.max_continuous_altitudes},
         };
         for (const auto& grid : n1Grids) {
             for (int temperature : grid.temperatures) {
@@ -76,10 +77,12 @@ private:
                         continue;
                     const float n1 = row.at(altitude);
                     if (!(n1 >= 40 && n1 <= 110))
-                        fail(grid.file, ": N1 ", n1, " outside 40..110 at ", temperature, " degC, ", altitude, " ft");
+                        fail(grid.file, ": N1 ", n1, " outside 40..110 at ", temperature, " degC, ", altitude,
+                             " ft");
                     // At a fixed outside temperature a rating needs more N1 higher up.
                     if (n1 < previous)
-                        fail(grid.file, ": N1 falls with altitude at ", temperature, " degC, ", altitude, " ft");
+                        fail(grid.file, ": N1 falls with altitude at ", temperature, " degC, ", altitude,
+                             " ft");
                     previous = n1;
                 }
             }
@@ -88,7 +91,8 @@ private:
         for (int temperature : grids.max_continuous_temperatures) {
             for (int altitude : grids.max_continuous_altitudes) {
                 lookUp("maximum continuous against climb N1", [&] {
-                    if (tables_.maxContinuousN1(altitude, temperature) < tables_.climbN1(altitude, temperature))
+                    if (tables_.maxContinuousN1(altitude, temperature) <
+                        tables_.climbN1(altitude, temperature))
                         fail("maxcont.dat: below the climb N1 at ", temperature, " degC, ", altitude, " ft");
                 });
             }
@@ -109,7 +113,8 @@ private:
 
     void orderedSpeeds(const VSPEEDS& speeds, const std::string& where) {
         if (!(speeds.v1 <= speeds.vr && speeds.vr < speeds.v2))
-            fail("take-off speeds: V1 <= VR < V2 broken ", where, ": ", speeds.v1, ", ", speeds.vr, ", ", speeds.v2);
+            fail("take-off speeds: V1 <= VR < V2 broken ", where, ": ", speeds.v1, ", ", speeds.vr, ", ",
+                 speeds.v2);
     }
 
     void takeoffSpeeds() {
@@ -136,14 +141,15 @@ private:
                         lookUp("corrected take-off speeds", [&] {
                             VSPEEDS speeds = tables_.takeoffSpeeds(weight);
                             auto add = [&](const VSPEEDS& correction) {
-                                speeds = {speeds.v1 + correction.v1, speeds.vr + correction.vr, speeds.v2 + correction.v2};
+                                speeds = {speeds.v1 + correction.v1, speeds.vr + correction.vr,
+                                          speeds.v2 + correction.v2};
                             };
                             if (flap != 15)
                                 add(tables_.flapSpeedCorrection(flap == 20, weight));
                             add(tables_.takeoffSpeedAdjustment(altitude, temperature));
                             std::ostringstream where;
-                            where << "at " << weight << " kg, flap " << flap << ", " << altitude << " ft, " << temperature
-                                  << " degC";
+                            where << "at " << weight << " kg, flap " << flap << ", " << altitude << " ft, "
+                                  << temperature << " degC";
                             orderedSpeeds(speeds, where.str());
                         });
                     }
@@ -169,18 +175,23 @@ private:
         // Less thrust (higher, hotter) lowers V1(MCG) and raises the take-off speeds.
         for (size_t i = 0; i < grids.correction_altitudes.size(); ++i) {
             for (size_t j = 0; j < grids.correction_temperatures.size(); ++j) {
-                const int altitude = grids.correction_altitudes[i], temperature = grids.correction_temperatures[j];
+                const int altitude = grids.correction_altitudes[i],
+                          temperature = grids.correction_temperatures[j];
                 const float mcg = tables_.v1_mcg_table_.at(altitude).at(temperature);
                 const VSPEEDS& adjustment = tables_.takeoff_speed_adjustments_.at(altitude).at(temperature);
                 if (!std::isfinite(mcg) || !std::isfinite(adjustment.v1) || !std::isfinite(adjustment.vr) ||
                     !std::isfinite(adjustment.v2))
-                    fail("v1mcg.dat or vspeed_adjust.dat: not a number at ", altitude, " ft, ", temperature, " degC");
+                    fail("v1mcg.dat or vspeed_adjust.dat: not a number at ", altitude, " ft, ", temperature,
+                         " degC");
                 auto checkAgainst = [&](int lowerAltitude, int lowerTemperature, const char* along) {
                     if (mcg > tables_.v1_mcg_table_.at(lowerAltitude).at(lowerTemperature))
-                        fail("v1mcg.dat: rises with ", along, " at ", altitude, " ft, ", temperature, " degC");
-                    const VSPEEDS& lower = tables_.takeoff_speed_adjustments_.at(lowerAltitude).at(lowerTemperature);
+                        fail("v1mcg.dat: rises with ", along, " at ", altitude, " ft, ", temperature,
+                             " degC");
+                    const VSPEEDS& lower =
+                        tables_.takeoff_speed_adjustments_.at(lowerAltitude).at(lowerTemperature);
                     if (adjustment.v1 < lower.v1 || adjustment.vr < lower.vr || adjustment.v2 < lower.v2)
-                        fail("vspeed_adjust.dat: falls with ", along, " at ", altitude, " ft, ", temperature, " degC");
+                        fail("vspeed_adjust.dat: falls with ", along, " at ", altitude, " ft, ", temperature,
+                             " degC");
                 };
                 if (i > 0)
                     checkAgainst(grids.correction_altitudes[i - 1], temperature, "altitude");
@@ -199,7 +210,8 @@ private:
             const auto& speeds = tables_.reference_speeds_.at(tonnes);
             if (!(speeds.vref30 < speeds.vref25 && speeds.vref25 < speeds.vref20))
                 fail("vref.dat: VREF30 < VREF25 < VREF20 broken at ", tonnes, " t");
-            if (!(speeds.vref30 > previous.vref30 && speeds.vref25 > previous.vref25 && speeds.vref20 > previous.vref20))
+            if (!(speeds.vref30 > previous.vref30 && speeds.vref25 > previous.vref25 &&
+                  speeds.vref20 > previous.vref20))
                 fail("vref.dat: reference speeds do not grow with weight at ", tonnes, " t");
             previous = speeds;
         }
@@ -246,7 +258,8 @@ private:
                 ceiling += 2000;
             for (const auto& [key, data] : tables_.cruise_table_) {
                 if (key.first == tonnes && (key.second > ceiling || (key.second - 25000) % 2000 != 0))
-                    fail("lrc.dat: entry ", describe(key), " outside the altitudes 25000, 27000 ... ", ceiling);
+                    fail("lrc.dat: entry ", describe(key), " outside the altitudes 25000, 27000 ... ",
+                         ceiling);
             }
             if (ceiling > previousCeiling)
                 fail("lrc.dat: the ceiling rises with weight at ", tonnes, " t");
@@ -260,8 +273,10 @@ private:
                     continue;
                 const auto lighter = tables_.cruise_table_.find({grids.cruise_weights[i - 1], altitude});
                 if (lighter != tables_.cruise_table_.end() &&
-                    !(data.fuel_flow_kg_h > lighter->second.fuel_flow_kg_h && data.n1_pct > lighter->second.n1_pct))
-                    fail("lrc.dat: fuel flow or N1 not growing with weight at ", describe({tonnes, altitude}));
+                    !(data.fuel_flow_kg_h > lighter->second.fuel_flow_kg_h &&
+                      data.n1_pct > lighter->second.n1_pct))
+                    fail("lrc.dat: fuel flow or N1 not growing with weight at ",
+                         describe({tonnes, altitude}));
             }
         }
     }
@@ -311,8 +326,8 @@ private:
                 try {
                     tables_.cruiseData(altitude, weight);
                 } catch (const std::exception& error) {
-                    fail("lrc.dat: no cruise data at ", altitude, " ft, ", weight, " kg below the maximum altitude ",
-                         maximum, " ft: ", error.what());
+                    fail("lrc.dat: no cruise data at ", altitude, " ft, ", weight,
+                         " kg below the maximum altitude ", maximum, " ft: ", error.what());
                     break;
                 }
             }
@@ -323,7 +338,8 @@ private:
             }
         }
         // The alternate list falls back on these.
-        lookUp("alternate fallback cruise data at 33000 ft, 220000 kg", [&] { tables_.cruiseData(33000, 220000); });
+        lookUp("alternate fallback cruise data at 33000 ft, 220000 kg",
+               [&] { tables_.cruiseData(33000, 220000); });
     }
 
     // V2 (flap 15) and VREF30 where published figures of heavy twins of this weight range lie.
@@ -345,8 +361,8 @@ private:
                     fail("vspeeds.dat: V2 ", v2, " kt outside ", range.v2Low, "..", range.v2High, " at ",
                          range.weightKg, " kg");
                 if (!(vref30 >= range.vref30Low && vref30 <= range.vref30High))
-                    fail("vref.dat: VREF30 ", vref30, " kt outside ", range.vref30Low, "..", range.vref30High, " at ",
-                         range.weightKg, " kg");
+                    fail("vref.dat: VREF30 ", vref30, " kt outside ", range.vref30Low, "..", range.vref30High,
+                         " at ", range.weightKg, " kg");
             });
         }
     }

@@ -9,8 +9,8 @@ namespace {
 constexpr double kilogramsPerThousandPounds = 1000 / 2.2046223;
 
 template <class Rating>
-VorlundQ8::PerformanceTables::N1Table n1Table(const std::vector<int>& temperatures, const std::vector<int>& altitudes,
-                                              Rating rating) {
+VorlundQ8::PerformanceTables::N1Table n1Table(const std::vector<int>& temperatures,
+                                              const std::vector<int>& altitudes, Rating rating) {
     VorlundQ8::PerformanceTables::N1Table table;
     for (int temperature : temperatures)
         for (int altitude : altitudes)
@@ -37,8 +37,10 @@ void generateTables(const AircraftModel& model, VorlundQ8::PerformanceTables& ta
     tables.v1_mcg_table_.clear();
     for (int altitude : grids.correction_altitudes) {
         for (int temperature : grids.correction_temperatures) {
-            tables.takeoff_speed_adjustments_[altitude][temperature] = model.takeoffSpeedAdjustment(altitude, temperature);
-            tables.v1_mcg_table_[altitude][temperature] = static_cast<float>(model.v1Mcg(altitude, temperature));
+            tables.takeoff_speed_adjustments_[altitude][temperature] =
+                model.takeoffSpeedAdjustment(altitude, temperature);
+            tables.v1_mcg_table_[altitude][temperature] =
+                static_cast<float>(model.v1Mcg(altitude, temperature));
         }
     }
 
@@ -49,7 +51,8 @@ void generateTables(const AircraftModel& model, VorlundQ8::PerformanceTables& ta
     tables.climb_table_.clear();
     for (int level : grids.climb_levels)
         for (int kiloPounds : grids.climb_weights)
-            tables.climb_table_[level][kiloPounds] = model.climbTo(level, kiloPounds * kilogramsPerThousandPounds);
+            tables.climb_table_[level][kiloPounds] =
+                model.climbTo(level, kiloPounds * kilogramsPerThousandPounds);
 
     // Each weight's entries run from 25000 ft up to the last altitude it can hold, and no higher
     // than its maximum altitude, so that the cruise look-up refuses where the limits do.

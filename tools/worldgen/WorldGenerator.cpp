@@ -25,7 +25,9 @@ public:
     }
     double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
     double uniform(double low, double high) { return low + (high - low) * uniform(); }
-    int integer(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1)); }
+    int integer(int low, int high) {
+        return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
+    }
     // Box-Muller, one value per call.
     double gaussian() {
         const double u = std::max(uniform(), 1e-300);
@@ -52,8 +54,8 @@ struct Region {
     double latitude, longitude, latitudeSpread, longitudeSpread, share;
 };
 const Region kRegions[] = {
-    {50.0, 8.0, 6.0, 10.0, 0.20},   // central Europe, the densest
-    {53.0, -2.0, 3.0, 3.0, 0.05},   {39.0, -80.0, 6.0, 8.0, 0.14}, {40.0, -118.0, 6.0, 6.0, 0.07},
+    {50.0, 8.0, 6.0, 10.0, 0.20}, // central Europe, the densest
+    {53.0, -2.0, 3.0, 3.0, 0.05},   {39.0, -80.0, 6.0, 8.0, 0.14},  {40.0, -118.0, 6.0, 6.0, 0.07},
     {38.0, -95.0, 6.0, 10.0, 0.08}, {34.0, 118.0, 8.0, 12.0, 0.10}, {36.0, 138.0, 3.0, 4.0, 0.04},
     {22.0, 78.0, 6.0, 6.0, 0.04},   {-20.0, -47.0, 6.0, 6.0, 0.04}, {-33.0, 148.0, 4.0, 6.0, 0.03},
 };
@@ -66,7 +68,9 @@ double wrapLongitude(double longitude) {
     return longitude;
 }
 
-double clampLatitude(double latitude) { return std::max(-89.0, std::min(89.0, latitude)); }
+double clampLatitude(double latitude) {
+    return std::max(-89.0, std::min(89.0, latitude));
+}
 
 Point randomPoint(Random& random) {
     double pick = random.uniform();
@@ -83,7 +87,8 @@ Point randomPoint(Random& random) {
 double distanceNm(const Point& a, const Point& b) {
     const double p1 = a.latitude * kPi / 180.0, p2 = b.latitude * kPi / 180.0;
     const double dl = (a.longitude - b.longitude) * kPi / 180.0;
-    const double h = std::pow(std::sin((p1 - p2) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
+    const double h =
+        std::pow(std::sin((p1 - p2) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
     return 2.0 * kEarthRadiusNm * std::asin(std::sqrt(h));
 }
 
@@ -92,7 +97,8 @@ Point destination(const Point& start, double courseDegrees, double distance) {
     const double p1 = start.latitude * kPi / 180.0, l1 = start.longitude * kPi / 180.0;
     const double c = courseDegrees * kPi / 180.0;
     const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(c));
-    const double l2 = l1 + std::atan2(std::sin(c) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
+    const double l2 =
+        l1 + std::atan2(std::sin(c) * std::sin(d) * std::cos(p1), std::cos(d) - std::sin(p1) * std::sin(p2));
     return {clampLatitude(p2 * 180.0 / kPi), wrapLongitude(l2 * 180.0 / kPi)};
 }
 
@@ -159,7 +165,8 @@ WorldSummary writeWorld(const std::string& folder, const WorldSize& size, std::u
         double course = random.uniform(0.0, 360.0);
         for (int i = 0; i < segments; ++i) {
             course += random.uniform(-25.0, 25.0);
-            chain.push_back({random.letters(5), destination(chain.back().position, course, random.uniform(15.0, 70.0))});
+            chain.push_back(
+                {random.letters(5), destination(chain.back().position, course, random.uniform(15.0, 70.0))});
         }
         const char* const prefixes[] = {"UL", "UN", "J", "V", "A", "B", "G", "R", "W", "Y"};
         char name[16];
@@ -169,8 +176,8 @@ WorldSummary writeWorld(const std::string& folder, const WorldSize& size, std::u
             const Fix& from = chain[static_cast<std::size_t>(i)];
             const Fix& to = chain[static_cast<std::size_t>(i) + 1];
             airways.line("S,%s,%.6f,%.6f,%s,%.6f,%.6f,0,0,%.1f", from.ident.c_str(), from.position.latitude,
-                         from.position.longitude, to.ident.c_str(), to.position.latitude, to.position.longitude,
-                         distanceNm(from.position, to.position));
+                         from.position.longitude, to.ident.c_str(), to.position.latitude,
+                         to.position.longitude, distanceNm(from.position, to.position));
         }
         // A crossing airway's first fix is a waypoint already.
         fixes.insert(fixes.end(), chain.begin() + (crossing ? 1 : 0), chain.end());
@@ -198,19 +205,21 @@ WorldSummary writeWorld(const std::string& folder, const WorldSize& size, std::u
         const double kind = random.uniform();
         const char* region = regions[random.next() % 11];
         if (kind < 0.2) {
-            navaids.line("%s,%s NDB,%d.0,0,0,%d,%.6f,%.6f,%d,%s,0", random.letters(2).c_str(), random.letters(6).c_str(),
-                         random.integer(190, 1750), random.integer(25, 75), where.latitude, where.longitude,
-                         random.integer(0, 3000), region);
+            navaids.line("%s,%s NDB,%d.0,0,0,%d,%.6f,%.6f,%d,%s,0", random.letters(2).c_str(),
+                         random.letters(6).c_str(), random.integer(190, 1750), random.integer(25, 75),
+                         where.latitude, where.longitude, random.integer(0, 3000), region);
         } else if (kind < 0.3) {
             // Localizers sit on odd tenths from 108.10 to 111.95 MHz.
             navaids.line("I%s,%s ILS,%d.%d%d,0,1,18,%.6f,%.6f,%d,%s,0", random.letters(3).c_str(),
                          random.letters(6).c_str(), random.integer(108, 111), 2 * random.integer(0, 4) + 1,
-                         random.integer(0, 1) * 5, where.latitude, where.longitude, random.integer(0, 3000), region);
+                         random.integer(0, 1) * 5, where.latitude, where.longitude, random.integer(0, 3000),
+                         region);
         } else {
             const bool dmeOnly = kind < 0.4;
-            navaids.line("%s,%s,%d.%d0,%d,1,%d,%.6f,%.6f,%d,%s,%d", random.letters(3).c_str(), random.letters(7).c_str(),
-                         random.integer(108, 117), 2 * random.integer(0, 4), dmeOnly ? 0 : 1, random.integer(25, 200),
-                         where.latitude, where.longitude, random.integer(0, 6000), region, random.integer(0, 19) == 0);
+            navaids.line("%s,%s,%d.%d0,%d,1,%d,%.6f,%.6f,%d,%s,%d", random.letters(3).c_str(),
+                         random.letters(7).c_str(), random.integer(108, 117), 2 * random.integer(0, 4),
+                         dmeOnly ? 0 : 1, random.integer(25, 200), where.latitude, where.longitude,
+                         random.integer(0, 6000), region, random.integer(0, 19) == 0);
         }
         ++summary.navaids;
     }
@@ -238,8 +247,8 @@ WorldSummary writeWorld(const std::string& folder, const WorldSize& size, std::u
                 const bool ils = random.uniform() < 0.4;
                 airports.line("R,%02d,%d,%d,%d,%d,%s,%d,%.6f,%.6f,%d,3.00,50,%d,0", direction / 10, direction,
                               lengths[static_cast<std::size_t>(r)], random.integer(75, 200), ils ? 1 : 0,
-                              ils ? "110.30" : "0.00", direction, threshold.latitude, threshold.longitude, elevation,
-                              random.integer(0, 3));
+                              ils ? "110.30" : "0.00", direction, threshold.latitude, threshold.longitude,
+                              elevation, random.integer(0, 3));
                 ++summary.runways;
             }
         }

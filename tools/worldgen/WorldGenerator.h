@@ -30,6 +30,7 @@ struct WorldSummary {
 
 // Writes Waypoints.txt, Navaids.txt, Airports.txt, ATS.txt and cycle_info.txt into the folder (which
 // must exist). The same size and seed always give the same bytes.
-WorldSummary writeWorld(const std::string& folder, const WorldSize& size = WorldSize(), std::uint64_t seed = 1);
+WorldSummary writeWorld(const std::string& folder, const WorldSize& size = WorldSize(),
+                        std::uint64_t seed = 1);
 
 } // namespace worldgen

@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const worldgen::WorldSummary summary =
-            worldgen::writeWorld(argv[1], worldgen::WorldSize(), argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
+        const worldgen::WorldSummary summary = worldgen::writeWorld(
+            argv[1], worldgen::WorldSize(), argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1);
         std::printf("%d waypoints, %d navaids, %d airports with %d runways, %d airways with %d segments\n",
                     summary.waypoints, summary.navaids, summary.airports, summary.runways, summary.airways,
                     summary.airwaySegments);

@@ -34,7 +34,8 @@ unsigned char pixelOf(const FT_Bitmap& bitmap, const unsigned char* row, unsigne
 
 // Copies the rendered glyph row by row (rows are `pitch` bytes apart, bottom-up when it is
 // negative), clipped to the bitmap's own size and to the atlas.
-void copyBitmap(const FT_Bitmap& bitmap, unsigned char* atlas, int atlasWidth, int atlasHeight, int x, int y) {
+void copyBitmap(const FT_Bitmap& bitmap, unsigned char* atlas, int atlasWidth, int atlasHeight, int x,
+                int y) {
     const int pitch = bitmap.pitch;
     const int rows = std::min(static_cast<int>(bitmap.rows), atlasHeight - y);
     const int columns = std::min(static_cast<int>(bitmap.width), atlasWidth - x);
@@ -109,7 +110,8 @@ FontCache::~FontCache() {
     FT_Done_FreeType(library_);
 }
 
-Font* FontCache::loadFont(const std::string& file, std::size_t dataSize, const unsigned char* data, int size, int) {
+Font* FontCache::loadFont(const std::string& file, std::size_t dataSize, const unsigned char* data, int size,
+                          int) {
     auto range = fonts_.equal_range(file);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second->size_ == size) {
@@ -146,8 +148,8 @@ Font* FontCache::loadFont(const std::string& file, std::size_t dataSize, const u
     GLint previousAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_ALPHA, font->atlas_width_, font->atlas_height_, GL_ALPHA, GL_UNSIGNED_BYTE,
-                      atlas.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_ALPHA, font->atlas_width_, font->atlas_height_, GL_ALPHA,
+                      GL_UNSIGNED_BYTE, atlas.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -189,8 +191,8 @@ float FontCache::textWidth(const Font* font, float size, const std::string& text
     return textWidthOfRange(font, size, text.data(), text.data() + text.size());
 }
 
-void FontCache::drawText(const Font* font, const float colour[4], float left, float bottom, float right, float top,
-                         const char* first, const char* last, int alignment) {
+void FontCache::drawText(const Font* font, const float colour[4], float left, float bottom, float right,
+                         float top, const char* first, const char* last, int alignment) {
     if (!font || !first || font->line_height_ <= 0)
         return;
     XPLMBindTexture2d(font->texture_, 0);
@@ -209,8 +211,10 @@ void FontCache::drawText(const Font* font, const float colour[4], float left, fl
     glBegin(GL_QUADS);
     for (const char* c = first; c < last; ++c) {
         const unsigned char code = static_cast<unsigned char>(*c);
-        const float x0 = static_cast<float>(font->glyph_x0_[code]), x1 = static_cast<float>(font->glyph_x1_[code]);
-        const float y0 = static_cast<float>(font->glyph_y0_[code]), y1 = static_cast<float>(font->glyph_y1_[code]);
+        const float x0 = static_cast<float>(font->glyph_x0_[code]),
+                    x1 = static_cast<float>(font->glyph_x1_[code]);
+        const float y0 = static_cast<float>(font->glyph_y0_[code]),
+                    y1 = static_cast<float>(font->glyph_y1_[code]);
         const float quadLeft = penX + scale * (font->bearing_x_[code] / 64.0f - glyphMargin);
         const float quadBottom = baseline + scale * (font->bearing_y_[code] / 64.0f - glyphMargin);
         const float quadRight = quadLeft + scale * (x1 - x0) + glyphSpacing * scale;
@@ -237,11 +241,13 @@ void FontCache::drawString(const Font* font, const float colour[4], float x, flo
     drawText(font, colour, x, bottom, x, bottom + font->line_height_, text, text + std::strlen(text), 0);
 }
 
-void FontCache::drawString(const Font* font, const float colour[4], float x, float y, const std::string& text) {
+void FontCache::drawString(const Font* font, const float colour[4], float x, float y,
+                           const std::string& text) {
     if (!font)
         return;
     const float bottom = y - font->descent_;
-    drawText(font, colour, x, bottom, x, bottom + font->line_height_, text.data(), text.data() + text.size(), 0);
+    drawText(font, colour, x, bottom, x, bottom + font->line_height_, text.data(), text.data() + text.size(),
+             0);
 }
 
 } // namespace Sablek

@@ -47,7 +47,8 @@ public:
     // null, else from the file. Shared with earlier callers of the same file name and size.
     // `flag` has no effect. A font that cannot be read raises std::runtime_error naming the path;
     // null when the simulator gives no texture number.
-    Font* loadFont(const std::string& file, std::size_t dataSize, const unsigned char* data, int size, int flag);
+    Font* loadFont(const std::string& file, std::size_t dataSize, const unsigned char* data, int size,
+                   int flag);
     // Drops one user; the last one frees the font and its texture.
     void releaseFont(Font* font);
 

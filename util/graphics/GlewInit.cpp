@@ -7,8 +7,8 @@ namespace Sablek {
 namespace {
 bool frameBufferEntryPointsLoaded() {
     return glGenFramebuffers && glDeleteFramebuffers && glBindFramebuffer && glFramebufferTexture2D &&
-           glFramebufferRenderbuffer && glCheckFramebufferStatus && glGenRenderbuffers && glDeleteRenderbuffers &&
-           glBindRenderbuffer && glRenderbufferStorage;
+           glFramebufferRenderbuffer && glCheckFramebufferStatus && glGenRenderbuffers &&
+           glDeleteRenderbuffers && glBindRenderbuffer && glRenderbufferStorage;
 }
 } // namespace
 

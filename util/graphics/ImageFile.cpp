@@ -109,8 +109,9 @@ void ImageFile::readBmp(const std::string& path) {
     // The headers' own sizes must leave room for the pixels; besides, the pixels are where the
     // header says, and the file must hold them and all it claims to hold.
     const std::uint64_t claimedRoom = infoSize + claimedFileSize;
-    const bool headersTooSmall = claimedRoom < pixelOffset ||
-                                 claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
+    const bool headersTooSmall =
+        claimedRoom < pixelOffset ||
+        claimedRoom - pixelOffset < std::uint64_t(width_) * std::uint64_t(height_) * 3;
     const char* const cutShort = "the BMP holds fewer pixels than its headers give";
     if (headersTooSmall || length < claimedFileSize || length < pixelOffset || length - pixelOffset < size)
         throw unreadable(path, cutShort);

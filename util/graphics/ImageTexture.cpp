@@ -23,7 +23,9 @@ ImageFile::Format formatOf(const std::string& path) {
 
 } // namespace
 
-ImageTexture::ImageTexture(const std::string& path) : image_(path, formatOf(path)) { createTexture(); }
+ImageTexture::ImageTexture(const std::string& path) : image_(path, formatOf(path)) {
+    createTexture();
+}
 
 ImageTexture::~ImageTexture() {
     if (texture_) {
@@ -40,13 +42,14 @@ void ImageTexture::createTexture() {
     if (image_.bytesPerPixel() == 3) {
         // Bitmap rows are padded to 4 bytes, which is the unpack alignment.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image_.width(), image_.height(), GL_RGB, GL_UNSIGNED_BYTE, image_.pixels().data());
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image_.width(), image_.height(), GL_RGB, GL_UNSIGNED_BYTE,
+                          image_.pixels().data());
     } else {
         // TGA rows are not padded: an odd-width 24-bit image needs byte alignment.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const GLenum format = image_.bitsPerPixel() == 24 ? GL_RGB : GL_RGBA;
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image_.width(), image_.height(), 0, format, GL_UNSIGNED_BYTE,
-                     image_.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image_.width(), image_.height(), 0, format,
+                     GL_UNSIGNED_BYTE, image_.pixels().data());
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -1,9 +1,9 @@
 #include "OverlayGauge.h"
 
-#include "util/Log.h"
 #include "simapi/Graphics.h"
 #include "simapi/Processing.h"
 #include "simapi/Utilities.h"
+#include "util/Log.h"
 
 #include <GL/glew.h>
 
@@ -30,14 +30,16 @@ template <typename Action> auto guarded(const char* callback, Action action, dec
     return fallback;
 }
 
-OverlayGauge* gaugeOf(void* reference) { return static_cast<OverlayGauge*>(reference); }
+OverlayGauge* gaugeOf(void* reference) {
+    return static_cast<OverlayGauge*>(reference);
+}
 
 } // namespace
 
-OverlayGauge::OverlayGauge(int popupLeft, int popupTop, int popupWidth, int popupHeight, int panelX, int panelY,
-                           int gaugeWidth, int gaugeHeight, int popupInsetX, int popupInsetY, int drawPass,
-                           bool keyboardCapable, bool drawOnPanel, bool popupVisible, bool alwaysDraw,
-                           bool clickToOpen, float panelScale, bool doubleResolution)
+OverlayGauge::OverlayGauge(int popupLeft, int popupTop, int popupWidth, int popupHeight, int panelX,
+                           int panelY, int gaugeWidth, int gaugeHeight, int popupInsetX, int popupInsetY,
+                           int drawPass, bool keyboardCapable, bool drawOnPanel, bool popupVisible,
+                           bool alwaysDraw, bool clickToOpen, float panelScale, bool doubleResolution)
     : panel_x_(panelX), panel_y_(panelY), popup_width_(popupWidth), popup_height_(popupHeight),
       texture_width_(gaugeWidth), texture_height_(gaugeHeight), popup_inset_x_(popupInsetX),
       popup_inset_y_(popupInsetY), popup_visible_(popupVisible), draw_on_panel_(drawOnPanel),
@@ -100,7 +102,8 @@ void OverlayGauge::createFrameBuffer() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture_width_, texture_height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture_width_, texture_height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
 
     GLint previousRenderbuffer = 0, previousFramebuffer = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
@@ -111,7 +114,8 @@ void OverlayGauge::createFrameBuffer() {
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture_), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture_),
+                           0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_buffer_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
@@ -147,13 +151,23 @@ void OverlayGauge::releaseAll() {
     texture_ = 0;
 }
 
-OverlayGauge::~OverlayGauge() { releaseAll(); }
+OverlayGauge::~OverlayGauge() {
+    releaseAll();
+}
 
-bool OverlayGauge::update() { return true; }
+bool OverlayGauge::update() {
+    return true;
+}
 void OverlayGauge::mouseUp(int, int) {}
-int OverlayGauge::frameTexture() { return 0; }
-bool OverlayGauge::transparentBackground() { return false; }
-bool OverlayGauge::frameBehindGauge() { return false; }
+int OverlayGauge::frameTexture() {
+    return 0;
+}
+bool OverlayGauge::transparentBackground() {
+    return false;
+}
+bool OverlayGauge::frameBehindGauge() {
+    return false;
+}
 
 void OverlayGauge::drawFrame(int left, int top, int right, int bottom) {
     int frame = frameTexture();
@@ -169,17 +183,18 @@ void OverlayGauge::setPopupVisible(bool visible) {
     }
 }
 
-void OverlayGauge::setGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting, int alphaBlending,
-                                    int depthTesting, int depthWriting) {
-    XPLMSetGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting, depthWriting);
+void OverlayGauge::setGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting,
+                                    int alphaBlending, int depthTesting, int depthWriting) {
+    XPLMSetGraphicsState(fog, textureUnits, lighting, alphaTesting, alphaBlending, depthTesting,
+                         depthWriting);
 }
 
 bool OverlayGauge::isInsideRect(int x, int y, int left, int top, int right, int bottom) {
     return left <= x && x < right && bottom <= y && y < top;
 }
 
-void OverlayGauge::drawTexturedQuad(int texture, float left, float top, float right, float bottom, float alpha,
-                                    bool blend) {
+void OverlayGauge::drawTexturedQuad(int texture, float left, float top, float right, float bottom,
+                                    float alpha, bool blend) {
     XPLMSetGraphicsState(0, 1, 0, 0, blend ? 1 : 0, 0, 0);
     XPLMBindTexture2d(texture, 0);
     const GLfloat vertices[] = {left, top, right, top, right, bottom, left, bottom};
@@ -271,7 +286,8 @@ void OverlayGauge::drawPopup() {
     const int gaugeLeft = left + popup_inset_x_;
     const int gaugeTop = top - popup_inset_y_;
     drawTexturedQuad(texture_, float(gaugeLeft), float(gaugeTop), float(gaugeLeft + gauge_width_),
-                     float(gaugeTop - gauge_height_), brightness_, frameBehindGauge() || transparentBackground());
+                     float(gaugeTop - gauge_height_), brightness_,
+                     frameBehindGauge() || transparentBackground());
     if (!frameBehindGauge())
         drawFrame(left, top, right, bottom);
     if (has_keyboard_focus_) {
@@ -320,7 +336,8 @@ int OverlayGauge::handlePopupMouse(int x, int y, XPLMMouseStatus status) {
         if (dragging_) {
             const int newLeft = x - drag_offset_x_;
             const int newTop = y + drag_offset_y_;
-            XPLMSetWindowGeometry(popup_window_, newLeft, newTop, newLeft + drag_width_, newTop - drag_height_);
+            XPLMSetWindowGeometry(popup_window_, newLeft, newTop, newLeft + drag_width_,
+                                  newTop - drag_height_);
         }
         break;
     case xplm_MouseUp:
@@ -328,7 +345,8 @@ int OverlayGauge::handlePopupMouse(int x, int y, XPLMMouseStatus status) {
         if (inBody)
             mouseUp(localX, localY);
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -382,8 +400,8 @@ int OverlayGauge::handlePopupMouse(XPLMWindowID, int x, int y, XPLMMouseStatus s
         "handlePopupMouse", [&] { return gaugeOf(reference)->handlePopupMouse(x, y, status); }, 1);
 }
 
-void OverlayGauge::handlePopupKey(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey, void* reference,
-                                  int losingFocus) {
+void OverlayGauge::handlePopupKey(XPLMWindowID, char key, XPLMKeyFlags flags, char virtualKey,
+                                  void* reference, int losingFocus) {
     guarded(
         "handlePopupKey",
         [&] {
@@ -402,6 +420,8 @@ int OverlayGauge::handlePanelClick(XPLMWindowID, int, int, XPLMMouseStatus statu
         "handlePanelClick", [&] { return gaugeOf(reference)->handlePanelClick(status); }, 0);
 }
 
-XPLMCursorStatus OverlayGauge::panelCursor(XPLMWindowID, int, int, void*) { return xplm_CursorDefault; }
+XPLMCursorStatus OverlayGauge::panelCursor(XPLMWindowID, int, int, void*) {
+    return xplm_CursorDefault;
+}
 
 } // namespace Sablek

@@ -4,8 +4,8 @@
 // close square, and routes the pop-up's clicks and keys to the subclass.
 #pragma once
 
-#include "util/DataRef.h"
 #include "simapi/Display.h"
+#include "util/DataRef.h"
 
 #include <vector>
 
@@ -42,7 +42,8 @@ public:
                           int depthTesting, int depthWriting);
     // left <= x < right and bottom <= y < top.
     static bool isInsideRect(int x, int y, int left, int top, int right, int bottom);
-    void drawTexturedQuad(int texture, float left, float top, float right, float bottom, float alpha, bool blend);
+    void drawTexturedQuad(int texture, float left, float top, float right, float bottom, float alpha,
+                          bool blend);
 
     XPLMWindowID popupWindow() const { return popup_window_; }
     int texture() const { return texture_; }
@@ -53,8 +54,8 @@ public:
     static float resetPassCount(float sinceLastCall, float sinceLastFlightLoop, int counter, void* reference);
     static void drawPopup(XPLMWindowID window, void* reference);
     static int handlePopupMouse(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void* reference);
-    static void handlePopupKey(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey, void* reference,
-                               int losingFocus);
+    static void handlePopupKey(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey,
+                               void* reference, int losingFocus);
     static XPLMCursorStatus popupCursor(XPLMWindowID window, int x, int y, void* reference);
     static int handlePanelClick(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void* reference);
     static XPLMCursorStatus panelCursor(XPLMWindowID window, int x, int y, void* reference);

@@ -55,8 +55,8 @@ SIMAPI XPLMDataRef XPLMRegisterDataAccessor(const char* name, XPLMDataTypeID typ
                                             XPLMGetDatad_f readDouble, XPLMSetDatad_f writeDouble,
                                             XPLMGetDatavi_f readIntArray, XPLMSetDatavi_f writeIntArray,
                                             XPLMGetDatavf_f readFloatArray, XPLMSetDatavf_f writeFloatArray,
-                                            XPLMGetDatab_f readData, XPLMSetDatab_f writeData, void* readRefcon,
-                                            void* writeRefcon);
+                                            XPLMGetDatab_f readData, XPLMSetDatab_f writeData,
+                                            void* readRefcon, void* writeRefcon);
 SIMAPI void XPLMUnregisterDataAccessor(XPLMDataRef ref);
 
 typedef void (*XPLMDataChanged_f)(void* refcon);

@@ -43,10 +43,11 @@ enum {
 };
 
 typedef void (*XPLMDrawWindow_f)(XPLMWindowID window, void* refcon);
-typedef void (*XPLMHandleKey_f)(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey, void* refcon,
-                                int losingFocus);
+typedef void (*XPLMHandleKey_f)(XPLMWindowID window, char key, XPLMKeyFlags flags, char virtualKey,
+                                void* refcon, int losingFocus);
 // Returns 1 when the window took the click, 0 to pass it to what lies below.
-typedef int (*XPLMHandleMouseClick_f)(XPLMWindowID window, int x, int y, XPLMMouseStatus status, void* refcon);
+typedef int (*XPLMHandleMouseClick_f)(XPLMWindowID window, int x, int y, XPLMMouseStatus status,
+                                      void* refcon);
 typedef XPLMCursorStatus (*XPLMHandleCursor_f)(XPLMWindowID window, int x, int y, void* refcon);
 typedef int (*XPLMHandleMouseWheel_f)(XPLMWindowID window, int x, int y, int wheel, int clicks, void* refcon);
 

@@ -4,8 +4,9 @@
 
 SIMAPI_BEGIN
 
-SIMAPI void XPLMSetGraphicsState(int enableFog, int numberTexUnits, int enableLighting, int enableAlphaTesting,
-                                 int enableAlphaBlending, int enableDepthTesting, int enableDepthWriting);
+SIMAPI void XPLMSetGraphicsState(int enableFog, int numberTexUnits, int enableLighting,
+                                 int enableAlphaTesting, int enableAlphaBlending, int enableDepthTesting,
+                                 int enableDepthWriting);
 SIMAPI void XPLMBindTexture2d(int textureNumber, int textureUnit);
 SIMAPI void XPLMGenerateTextureNumbers(int* outTextureIds, int count);
 

@@ -28,16 +28,16 @@ typedef int XPLMNavRef;
 SIMAPI XPLMNavRef XPLMFindNavAid(const char* nameFragment, const char* idFragment, float* lat, float* lon,
                                  int* frequency, XPLMNavType type);
 SIMAPI void XPLMGetNavAidInfo(XPLMNavRef ref, XPLMNavType* outType, float* outLatitude, float* outLongitude,
-                              float* outHeight, int* outFrequency, float* outHeading, char* outID, char* outName,
-                              char* outReg);
+                              float* outHeight, int* outFrequency, float* outHeading, char* outID,
+                              char* outName, char* outReg);
 
 SIMAPI int XPLMCountFMSEntries(void);
 SIMAPI int XPLMGetDisplayedFMSEntry(void);
 SIMAPI int XPLMGetDestinationFMSEntry(void);
 SIMAPI void XPLMSetDisplayedFMSEntry(int index);
 SIMAPI void XPLMSetDestinationFMSEntry(int index);
-SIMAPI void XPLMGetFMSEntryInfo(int index, XPLMNavType* outType, char* outID, XPLMNavRef* outRef, int* outAltitude,
-                                float* outLat, float* outLon);
+SIMAPI void XPLMGetFMSEntryInfo(int index, XPLMNavType* outType, char* outID, XPLMNavRef* outRef,
+                                int* outAltitude, float* outLat, float* outLon);
 SIMAPI void XPLMSetFMSEntryInfo(int index, XPLMNavRef ref, int altitude);
 SIMAPI void XPLMSetFMSEntryLatLon(int index, float lat, float lon, int altitude);
 SIMAPI void XPLMClearFMSEntry(int index);

@@ -24,8 +24,9 @@ enum {
 // Returns 1 when the widget handled the message.
 typedef int (*XPWidgetFunc_t)(XPWidgetMessage message, XPWidgetID widget, intptr_t param1, intptr_t param2);
 
-SIMAPI XPWidgetID XPCreateWidget(int left, int top, int right, int bottom, int visible, const char* descriptor,
-                                 int isRoot, XPWidgetID container, XPWidgetClass widgetClass);
+SIMAPI XPWidgetID XPCreateWidget(int left, int top, int right, int bottom, int visible,
+                                 const char* descriptor, int isRoot, XPWidgetID container,
+                                 XPWidgetClass widgetClass);
 SIMAPI void XPDestroyWidget(XPWidgetID widget, int destroyChildren);
 SIMAPI void XPSetWidgetProperty(XPWidgetID widget, XPWidgetPropertyID property, intptr_t value);
 SIMAPI intptr_t XPGetWidgetProperty(XPWidgetID widget, XPWidgetPropertyID property, int* exists);

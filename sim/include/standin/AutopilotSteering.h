@@ -24,13 +24,17 @@ constexpr double metresPerSecondPerKnot = 1852.0 / 3600.0;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 
 // Into [0, 360) and into [-180, 180].
-inline double wrap360(double degrees) { return degrees - 360.0 * std::floor(degrees / 360.0); }
-inline double wrap180(double degrees) { return std::remainder(degrees, 360.0); }
+inline double wrap360(double degrees) {
+    return degrees - 360.0 * std::floor(degrees / 360.0);
+}
+inline double wrap180(double degrees) {
+    return std::remainder(degrees, 360.0);
+}
 
 // The true track to hold on a course (true degrees) with the deviation shown in dots.
 inline double trackForCourse(double courseDegrees, double deviationDots) {
-    const double intercept = std::clamp(interceptDegreesPerDot * deviationDots, -largestInterceptDegrees,
-                                        largestInterceptDegrees);
+    const double intercept =
+        std::clamp(interceptDegreesPerDot * deviationDots, -largestInterceptDegrees, largestInterceptDegrees);
     return wrap360(courseDegrees + intercept);
 }
 

@@ -26,16 +26,18 @@ using Gauge = openGLCDU<Sablek::OverlayGauge>;
 // The pop-up spans x 0 to 450 and y -10 to 720 on the screen; the gauge gets its clicks in pixels
 // from the pop-up's bottom-left corner.
 constexpr int popupBottom = -10;
-int screenY(int popupY) { return popupY + popupBottom; }
+int screenY(int popupY) {
+    return popupY + popupBottom;
+}
 
 // The box of one screen cell in the texture: its column from x 35 + 12 c, from just below the
 // baseline at y 256 - 17 r up to the top of the tallest glyph.
 struct CellInk {
-    int pixels = 0;        // pixels with any ink
-    int lowest = 1 << 20;  // rows of the solid ink (alpha above a half)
+    int pixels = 0;       // pixels with any ink
+    int lowest = 1 << 20; // rows of the solid ink (alpha above a half)
     int highest = -1;
     int red = 0, green = 0, blue = 0; // of the most opaque pixel
-    std::vector<std::uint8_t> alpha;   // the cell's alpha, row by row
+    std::vector<std::uint8_t> alpha;  // the cell's alpha, row by row
 };
 
 CellInk inkOf(const standin::Picture& texture, unsigned row, unsigned column) {
@@ -131,8 +133,10 @@ TEST_F(CduGaugeTest, EveryKeyBoxPressesItsKeyFromEdgeToEdgeAndNothingBeyond) {
     std::vector<std::string>& keys = recorder_->keys;
     for (const testkit::CduKeyBox& box : testkit::cduKeyBoxes()) {
         const int middleX = (box.left + box.right) / 2, middleY = (box.bottom + box.top) / 2;
-        const std::pair<int, int> inside[] = {{middleX, middleY},        {box.left, box.bottom},
-                                              {box.right - 1, box.top - 1}, {box.left, box.top - 1},
+        const std::pair<int, int> inside[] = {{middleX, middleY},
+                                              {box.left, box.bottom},
+                                              {box.right - 1, box.top - 1},
+                                              {box.left, box.top - 1},
                                               {box.right - 1, box.bottom}};
         for (const auto& [x, y] : inside) {
             keys.clear();
@@ -167,17 +171,28 @@ TEST_F(CduGaugeTest, KeyboardKeysWhileThePopupHasTheFocus) {
         int modifiers;
         std::vector<std::string> pressed;
     } cases[] = {
-        {'A', 0x41, 0, {"A"}},           {'a', 0x41, 0, {"A"}}, // the virtual key's letter
-        {'Z', 0x5A, 0, {"Z"}},           {'0', 0x30, 0, {"0"}},
-        {'9', 0x39, 0, {"9"}},           {' ', 0x20, 0, {"SP"}},
-        {'7', 0x67, 0, {"7"}},           {'0', 0x60, 0, {"0"}}, // numpad digits type what they type
-        {'/', 0x6F, 0, {"/"}},           {'/', 0xBF, 0, {}},    // only the numpad's slash
-        {'-', 0x6D, 0, {"+/-"}},         {'-', 0xBD, 0, {"+/-"}},
-        {'.', 0xBE, 0, {"."}},           {'.', 0x6E, 0, {"."}},
-        {0, 0x08, 0, {"CLR"}},           {0, 0x25, 0, {"PREV PAGE"}},
-        {0, 0x27, 0, {"NEXT PAGE"}},     {'\r', 0x0D, 0, {"EXEC"}},
-        {'A', 0x41, shift, {}},          {'A', 0x41, control, {}},
-        {'A', 0x41, option, {}},         {'5', 0x35, shift, {}},
+        {'A', 0x41, 0, {"A"}},
+        {'a', 0x41, 0, {"A"}}, // the virtual key's letter
+        {'Z', 0x5A, 0, {"Z"}},
+        {'0', 0x30, 0, {"0"}},
+        {'9', 0x39, 0, {"9"}},
+        {' ', 0x20, 0, {"SP"}},
+        {'7', 0x67, 0, {"7"}},
+        {'0', 0x60, 0, {"0"}}, // numpad digits type what they type
+        {'/', 0x6F, 0, {"/"}},
+        {'/', 0xBF, 0, {}}, // only the numpad's slash
+        {'-', 0x6D, 0, {"+/-"}},
+        {'-', 0xBD, 0, {"+/-"}},
+        {'.', 0xBE, 0, {"."}},
+        {'.', 0x6E, 0, {"."}},
+        {0, 0x08, 0, {"CLR"}},
+        {0, 0x25, 0, {"PREV PAGE"}},
+        {0, 0x27, 0, {"NEXT PAGE"}},
+        {'\r', 0x0D, 0, {"EXEC"}},
+        {'A', 0x41, shift, {}},
+        {'A', 0x41, control, {}},
+        {'A', 0x41, option, {}},
+        {'5', 0x35, shift, {}},
         {0, 0x26, 0, {}}, // up arrow
     };
     for (const auto& c : cases) {
@@ -300,9 +315,9 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         standin::reset(config);
         gaugeOnFms(version);
         showPopup();
-        fms_->rte1_.appendWaypoint(Corvane::Navigation::Waypoint("AAA", Corvane::Geometry::latitudeFromDegrees(47.5),
-                                                                 Corvane::Geometry::longitudeFromDegrees(-122.3), "",
-                                                                 ""));
+        fms_->rte1_.appendWaypoint(
+            Corvane::Navigation::Waypoint("AAA", Corvane::Geometry::latitudeFromDegrees(47.5),
+                                          Corvane::Geometry::longitudeFromDegrees(-122.3), "", ""));
         cdu().startModification(RouteSlot::Route1);
         standin::step(1);
         standin::Picture screen = standin::readScreen();

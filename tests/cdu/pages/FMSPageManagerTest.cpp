@@ -56,12 +56,11 @@ TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeep
         bool powered;
         int pageAfter;
     } cases[] = {
-        {0.0f, 1.0f, 1, false, 1},  // loss of main power: blank, IDENT stays current
-        {1.0f, 1.0f, 0, true, 11},  // power back: MENU, whatever was shown before
-        {1.0f, 0.5f, 0, false, 0},  // the right bus below 1
-        {1.0f, 1.0f, 1, true, 11},
-        {1.0f, 2.0f, 0, true, 11},  // a change that stays powered shows MENU again
-        {1.0f, 2.0f, 1, true, 1},   // no change, no MENU
+        {0.0f, 1.0f, 1, false, 1}, // loss of main power: blank, IDENT stays current
+        {1.0f, 1.0f, 0, true, 11}, // power back: MENU, whatever was shown before
+        {1.0f, 0.5f, 0, false, 0}, // the right bus below 1
+        {1.0f, 1.0f, 1, true, 11}, {1.0f, 2.0f, 0, true, 11}, // a change that stays powered shows MENU again
+        {1.0f, 2.0f, 1, true, 1},                             // no change, no MENU
     };
     for (const auto& c : cases) {
         cdu.gotoPage(c.pageBefore);
@@ -92,7 +91,7 @@ TEST_F(FMSPageManagerTest, ACduBuiltWithoutPowerStartsBlankOnTheMenuPage) {
 TEST_F(FMSPageManagerTest, PageChangesAndNextOrPrevPageBlankTheFourFramesAfterTheKey) {
     FMSPageManager& cdu = manager();
     for (auto press : {+[](FMSPageManager& m) { m.gotoPage(PageId::Ident); }, //
-                       +[](FMSPageManager& m) { m.pressNextPage(); },          //
+                       +[](FMSPageManager& m) { m.pressNextPage(); },         //
                        +[](FMSPageManager& m) { m.pressPrevPage(); }}) {
         settle();
         press(cdu);
@@ -135,9 +134,9 @@ TEST(ModeKeyPages, InitRefFollowsTheIrsThePredictionsAndThePhase) {
         VnavPhase phase;
         PageId page;
     } cases[] = {
-        {0, true, VnavPhase::Takeoff, PageId::PosInit},    {3, true, VnavPhase::Takeoff, PageId::PosInit},
-        {4, false, VnavPhase::Takeoff, PageId::PerfInit},  {5, false, VnavPhase::Cruise, PageId::PerfInit},
-        {5, true, VnavPhase::Takeoff, PageId::Takeoff},    {5, true, VnavPhase::Climb, PageId::Approach},
+        {0, true, VnavPhase::Takeoff, PageId::PosInit},   {3, true, VnavPhase::Takeoff, PageId::PosInit},
+        {4, false, VnavPhase::Takeoff, PageId::PerfInit}, {5, false, VnavPhase::Cruise, PageId::PerfInit},
+        {5, true, VnavPhase::Takeoff, PageId::Takeoff},   {5, true, VnavPhase::Climb, PageId::Approach},
         {4, true, VnavPhase::Approach, PageId::Approach},
     };
     for (const auto& c : cases)
@@ -150,10 +149,11 @@ TEST_F(FMSPageManagerTest, ModeKeysShowTheirPages) {
     const struct {
         void (FMSPageManager::*key)();
         PageId page;
-    } keys[] = {{&FMSPageManager::pressRte, PageId::Route},        {&FMSPageManager::pressLegs, PageId::Legs},
-                {&FMSPageManager::pressDepArr, PageId::DepArrIndex}, {&FMSPageManager::pressNavRad, PageId::NavRadio},
-                {&FMSPageManager::pressAltn, PageId::Alternate},    {&FMSPageManager::pressFix, PageId::FixInfo},
-                {&FMSPageManager::pressMenu, PageId::Menu}};
+    } keys[] = {
+        {&FMSPageManager::pressRte, PageId::Route},          {&FMSPageManager::pressLegs, PageId::Legs},
+        {&FMSPageManager::pressDepArr, PageId::DepArrIndex}, {&FMSPageManager::pressNavRad, PageId::NavRadio},
+        {&FMSPageManager::pressAltn, PageId::Alternate},     {&FMSPageManager::pressFix, PageId::FixInfo},
+        {&FMSPageManager::pressMenu, PageId::Menu}};
     for (const auto& k : keys) {
         cdu.gotoPage(PageId::Ident);
         (cdu.*k.key)();
@@ -193,8 +193,8 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     cdu.pressHold();
     EXPECT_EQ(cdu.currentPageId(), PageId::FplnHold);
     // A hold in the pending modification counts, not one in the active route alone.
-    cdu.beginModification()->insertWaypoint(Corvane::Navigation::HMHoldingToManualTermination(fix("CCC", 47.9)),
-                                            3, "", false, false);
+    cdu.beginModification()->insertWaypoint(
+        Corvane::Navigation::HMHoldingToManualTermination(fix("CCC", 47.9)), 3, "", false, false);
     cdu.pressHold();
     EXPECT_EQ(cdu.currentPageId(), PageId::Hold);
     cdu.eraseModification();
@@ -295,8 +295,9 @@ protected:
 TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
     using E = Event;
     const std::string route1 = ">AAA BBB CCC", route2 = ">DDD EEE FFF";
-    const Step activate1[] = {{E::Activate, 1, "", 0, 1, true, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"},
-                              {E::Exec, 0, "", 1, 1, false, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"}};
+    const Step activate1[] = {
+        {E::Activate, 1, "", 0, 1, true, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"},
+        {E::Exec, 0, "", 1, 1, false, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"}};
     const std::vector<Scenario> scenarios = {
         {"EXEC after ACTIVATE of route 2 keeps what was added to route 2 meanwhile",
          {{E::Activate, 2, "", 1, 2, true, ">AAA BBB CCC", ">DDD EEE FFF", ">DDD EEE FFF"},

@@ -69,7 +69,8 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     EXPECT_EQ(hold->speed_limit_kts_, 265);
     frames(1);
     // Whole magnetic degrees there and back, each truncated: within two degrees of the true track.
-    const double trackDifference = hold->true_target_track_ - mod().waypointAt(3).leg_cache_data_.trkToWpt.degrees();
+    const double trackDifference =
+        hold->true_target_track_ - mod().waypointAt(3).leg_cache_data_.trkToWpt.degrees();
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
@@ -77,21 +78,22 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     cduFrames(1);
     char inbound[16];
     std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holding_track_);
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"MOD RTE 1 HOLD       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
-        {"FIX          SPD/TGT ALT", "wwwWWWWWWWWWWwwwwwwwwwww"},
-        {"PAE           ---/----- ", "WWWWWWWWWWWWWWwwwwwwwwww"},
-        {"                 FIX ETA", "WWWWWWWWWWWWWWWWWwwwwwww"},
-        {"                   ----Z", "WWWWWWWWWWWWWWWWWWWWWWWw"},
-        {"INBD CRS/DIR", "wwwwwwwwwwww"},
-        {inbound, ""},
-        {"LEG TIME", "wwwwwwww"},
-        {"1.5 MIN", ""},
-        {"LEG DIST      BEST SPEED", "wwwwwwwwWWWWWWwwwwwwwwww"},
-        {" 6.6 NM              265", "wwwwwwwWWWWWWWWWWWWWWWWW"},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<ERASE", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"MOD RTE 1 HOLD       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
+                                              {"FIX          SPD/TGT ALT", "wwwWWWWWWWWWWwwwwwwwwwww"},
+                                              {"PAE           ---/----- ", "WWWWWWWWWWWWWWwwwwwwwwww"},
+                                              {"                 FIX ETA", "WWWWWWWWWWWWWWWWWwwwwwww"},
+                                              {"                   ----Z", "WWWWWWWWWWWWWWWWWWWWWWWw"},
+                                              {"INBD CRS/DIR", "wwwwwwwwwwww"},
+                                              {inbound, ""},
+                                              {"LEG TIME", "wwwwwwww"},
+                                              {"1.5 MIN", ""},
+                                              {"LEG DIST      BEST SPEED", "wwwwwwwwWWWWWWwwwwwwwwww"},
+                                              {" 6.6 NM              265", "wwwwwwwWWWWWWWWWWWWWWWWW"},
+                                              {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<ERASE", ""},
+                                          }));
 
     // FPLN HOLD shows the modification; a copied fix that is a defined hold is refused and forgotten.
     manager().pressLLSK6(); // ERASE
@@ -161,13 +163,16 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
         void (FMSPageManager::*key)();
         const char* number;
         const char* fix;
-    } pages[] = {{&FMSPageManager::pressNextPage, "2/2", "SUMMA"}, {&FMSPageManager::pressNextPage, "2/2", "SUMMA"},
-                 {&FMSPageManager::pressPrevPage, "1/2", "PAE"},   {&FMSPageManager::pressPrevPage, "1/2", "PAE"}};
+    } pages[] = {{&FMSPageManager::pressNextPage, "2/2", "SUMMA"},
+                 {&FMSPageManager::pressNextPage, "2/2", "SUMMA"},
+                 {&FMSPageManager::pressPrevPage, "1/2", "PAE"},
+                 {&FMSPageManager::pressPrevPage, "1/2", "PAE"}};
     for (const auto& page : pages) {
         (manager().*page.key)();
         cduFrames(1);
         EXPECT_EQ(rowText(0).substr(21), page.number);
-        EXPECT_EQ(rowText(2).substr(0, 8), std::string(page.fix) + std::string(8 - std::strlen(page.fix), ' '));
+        EXPECT_EQ(rowText(2).substr(0, 8),
+                  std::string(page.fix) + std::string(8 - std::strlen(page.fix), ' '));
     }
 
     // Edits of the first hold; the first one begins the modification.

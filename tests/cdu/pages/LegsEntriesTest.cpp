@@ -28,7 +28,9 @@ protected:
     }
     FlightRoute& mod() { return fms_->mod_route_; }
     // True course in degrees from one position to another.
-    static double courseDegrees(const LatLonPair& from, const LatLonPair& to) { return from.courseTo(to).degrees(); }
+    static double courseDegrees(const LatLonPair& from, const LatLonPair& to) {
+        return from.courseTo(to).degrees();
+    }
     LatLonPair position(const std::string& ident) { return databaseWaypoint(ident)->position(); }
 };
 
@@ -39,7 +41,8 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
     const auto from = [](LatLonPair place, double bearingDegrees, double distanceNm) -> Check {
         return [=](const Waypoint& built) {
             EXPECT_NEAR(place.distanceTo(built.position()).m_rep, distanceNm, 1e-6);
-            EXPECT_NEAR(floorMod(courseDegrees(place, built.position()) - bearingDegrees + 180.0, 360.0), 180.0, 1e-6);
+            EXPECT_NEAR(floorMod(courseDegrees(place, built.position()) - bearingDegrees + 180.0, 360.0),
+                        180.0, 1e-6);
         };
     };
     const auto at = [](double latitudeDegrees, double longitudeDegrees) -> Check {
@@ -50,7 +53,9 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
     };
     const double vashonToPae = courseDegrees(vashon, pae);
     const std::string unchanged = "YELMM SEA >VASHN PAE SUMMA LOFAL";
-    const auto with = [](const char* ident) { return "YELMM SEA >VASHN PAE " + std::string(ident) + " SUMMA LOFAL"; };
+    const auto with = [](const char* ident) {
+        return "YELMM SEA >VASHN PAE " + std::string(ident) + " SUMMA LOFAL";
+    };
     const struct Case {
         const char* entry;
         const char* message;
@@ -115,7 +120,8 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
             EXPECT_EQ(printed, c.printed);
         }
         EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt) << "only the first line flies direct";
+        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt)
+            << "only the first line flies direct";
         while (manager().hasMessages())
             manager().pressClear();
         manager().clearScratchpad();

@@ -30,14 +30,18 @@ const Angle<1> legLatitude = latitudeFromDegrees(47.8);
 const Angle<2> legLongitude = longitudeFromDegrees(-122.3);
 
 Navaid station() {
-    return Navaid("STN", legLatitude, legLongitude, 116800, false, true, false, true, 130, 100, false, "", "");
+    return Navaid("STN", legLatitude, legLongitude, 116800, false, true, false, true, 130, 100, false, "",
+                  "");
 }
-Waypoint fixHere(const std::string& ident) { return Waypoint(ident, legLatitude, legLongitude, "", ""); }
+Waypoint fixHere(const std::string& ident) {
+    return Waypoint(ident, legLatitude, legLongitude, "", "");
+}
 
 class LegsPageTest : public cdutest::RouteTest {
 protected:
     // RTE 1 from the sample region, active, flying to VASHN, shown on the LEGS page.
-    void showActiveRoute(std::initializer_list<const char*> idents = {"SEA", "VASHN", "PAE", "SUMMA", "BLI", "YVR"}) {
+    void showActiveRoute(std::initializer_list<const char*> idents = {"SEA", "VASHN", "PAE", "SUMMA", "BLI",
+                                                                      "YVR"}) {
         buildRoute(fms_->rte1_, idents, 1);
         activate(1);
         manager().pressLegs();
@@ -65,25 +69,36 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
         std::string label;
     } cases[] = {
         {"TF", [] { return new Waypoint(fixHere("TFX")); }, 45, 12.4, "045" + deg + "    12NM"},
-        {"TF rounded to 360", [] { return new Waypoint(fixHere("TFX")); }, 359.7, 112.6, "360" + deg + "   113NM"},
-        {"CF", [] { return new CFCourseToFix("CFX", legLatitude, legLongitude, courseFromDegrees(123), nullptr, "", ""); },
+        {"TF rounded to 360", [] { return new Waypoint(fixHere("TFX")); }, 359.7, 112.6,
+         "360" + deg + "   113NM"},
+        {"CF",
+         [] {
+             return new CFCourseToFix("CFX", legLatitude, legLongitude, courseFromDegrees(123), nullptr, "",
+                                      "");
+         },
          200, 7, "123" + deg + "TRK  7NM"},
         {"CA",
-         [] { return new XAXCourseToAlt<5>("CAX", legLatitude, legLongitude, courseFromDegrees(250), 2500, "", ""); },
+         [] {
+             return new XAXCourseToAlt<5>("CAX", legLatitude, legLongitude, courseFromDegrees(250), 2500, "",
+                                          "");
+         },
          200, 3.2, "250" + deg + "TRK  3NM"},
         {"VA",
-         [] { return new XAXCourseToAlt<6>("VAX", legLatitude, legLongitude, headingFromDegrees(10), 1200, "", ""); },
+         [] {
+             return new XAXCourseToAlt<6>("VAX", legLatitude, legLongitude, headingFromDegrees(10), 1200, "",
+                                          "");
+         },
          200, 3.2, "010" + deg + "HDG  3NM"},
         {"CR",
          [] {
-             return new XRXCourseToRadial<5>("CRX", legLatitude, legLongitude, station(), courseFromDegrees(60),
-                                             courseFromDegrees(200), "", "");
+             return new XRXCourseToRadial<5>("CRX", legLatitude, legLongitude, station(),
+                                             courseFromDegrees(60), courseFromDegrees(200), "", "");
          },
          200, 9, "060" + deg + "INBD CRS  9NM"},
         {"VR",
          [] {
-             return new XRXCourseToRadial<6>("VRX", legLatitude, legLongitude, station(), headingFromDegrees(61),
-                                             courseFromDegrees(201), "", "");
+             return new XRXCourseToRadial<6>("VRX", legLatitude, legLongitude, station(),
+                                             headingFromDegrees(61), courseFromDegrees(201), "", "");
          },
          200, 9, "061" + deg + "INBD HDG  9NM"},
         {"FM",
@@ -100,22 +115,22 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
          200, 640, "331" + deg + "HDG"},
         {"FC (no coded course of its own here)",
          [] {
-             return new FCCourseToDistance("FCX", legLatitude, legLongitude, fixHere("FIX"), courseFromDegrees(75), 6.5,
-                                           "", "");
+             return new FCCourseToDistance("FCX", legLatitude, legLongitude, fixHere("FIX"),
+                                           courseFromDegrees(75), 6.5, "", "");
          },
          80, 6.4, "080" + deg + "     6NM"},
         {"AF",
          [] {
-             auto* arc = new AFArcToFix("AFX", legLatitude, legLongitude, legLatitude, legLongitude, station(),
-                                        courseFromDegrees(100), 12, courseFromDegrees(50), "", "");
+             auto* arc = new AFArcToFix("AFX", legLatitude, legLongitude, legLatitude, legLongitude,
+                                        station(), courseFromDegrees(100), 12, courseFromDegrees(50), "", "");
              arc->restriction_.turn_restriction_ = TurnDirection::Left;
              return arc;
          },
          200, 9, "012 ARC LEFT"},
         {"RF",
          [] {
-             auto* arc = new RFRadiusToFix("RFX", legLatitude, legLongitude, fixHere("CTR"), 3, angleFromDegrees(90),
-                                           "", "");
+             auto* arc = new RFRadiusToFix("RFX", legLatitude, legLongitude, fixHere("CTR"), 3,
+                                           angleFromDegrees(90), "", "");
              arc->restriction_.turn_restriction_ = TurnDirection::Right;
              return arc;
          },
@@ -130,8 +145,8 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
         {"HM right", [] { return new HMHoldingToManualTermination(fixHere("HMX")); }, 200, 9, "HOLD RIGHT"},
         {"PI",
          [] {
-             return new PIProcedureTurn("PIX", legLatitude, legLongitude, fixHere("FIX"), courseFromDegrees(45), 10,
-                                        courseFromDegrees(90), 4, "", "");
+             return new PIProcedureTurn("PIX", legLatitude, legLongitude, fixHere("FIX"),
+                                        courseFromDegrees(45), 10, courseFromDegrees(90), 4, "", "");
          },
          200, 9, "P-TURN"},
         {"discontinuity",
@@ -148,7 +163,8 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
         fms_->rte1_.insertWaypoint(*std::unique_ptr<Waypoint>(c.build()), 2, "", false, false);
         setLeg(2, c.trackDegrees, c.lengthNm);
         cduFrames(1);
-        EXPECT_EQ(testkit::cduStyledRow(manager(), 3).text, " " + c.label + std::string(23 - c.label.size(), ' '));
+        EXPECT_EQ(testkit::cduStyledRow(manager(), 3).text,
+                  " " + c.label + std::string(23 - c.label.size(), ' '));
         EXPECT_EQ(testkit::cduStyledRow(manager(), 3).style,
                   "W" + std::string(c.label.size(), 'w') + std::string(23 - c.label.size(), 'W'));
         fms_->rte1_.deleteWaypoint(2);
@@ -173,7 +189,8 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
         standin::setFloat("sim/flightmodel/position/magnetic_variation", reference.variation);
         standin::setInt("Orlavex/fms/heading_ref", reference.headingReference);
         cduFrames(1);
-        EXPECT_EQ(testkit::cduStyledRow(manager(), 1).text.substr(0, 12), " " + std::string(reference.course) + deg + "   23NM")
+        EXPECT_EQ(testkit::cduStyledRow(manager(), 1).text.substr(0, 12),
+                  " " + std::string(reference.course) + deg + "   23NM")
             << reference.variation << " " << reference.headingReference;
         EXPECT_EQ(testkit::cduStyledRow(manager(), 1).style.substr(0, 12), "Wmmmmmmmmmmm");
     }
@@ -209,21 +226,22 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     rte1(4).estimated_.speed_kts_ = 280;
     rte1(5).restriction_.speed_restriction_kts_ = 210;
     cduFrames(1);
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"ACT RTE 1 LEGS       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
-        {" 002" + deg + "   15NM", "Wmmmmmmmmmmm"},
-        {"VASHN         250/ 8000 ", "MMMMM"},
-        {" 003" + deg + "    14NM", "Wwwwwwwwwwwww"},
-        {"PAE           290/FL200A", "WWWWWWWWWWWWWWwwwwWWWWWW"},
-        {" 349" + deg + "    31NM", "Wwwwwwwwwwwww"},
-        {"SUMMA        .785/FL350 ", "WWWWWWWWWWWWWwwwwwwwwwww"},
-        {" 349" + deg + "    31NM", "Wwwwwwwwwwwww"},
-        {"BLI           280/FL120 ", "WWWWWWWWWWWWWWwwwwwwwwww"},
-        {" 290" + deg + "    24NM", "Wwwwwwwwwwwww"},
-        {"YVR           210/----- ", "WWWWWWWWWWWWWWWWWWwwwwww"},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<RTE 2 LEGS    RTE DATA>", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"ACT RTE 1 LEGS       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
+                                              {" 002" + deg + "   15NM", "Wmmmmmmmmmmm"},
+                                              {"VASHN         250/ 8000 ", "MMMMM"},
+                                              {" 003" + deg + "    14NM", "Wwwwwwwwwwwww"},
+                                              {"PAE           290/FL200A", "WWWWWWWWWWWWWWwwwwWWWWWW"},
+                                              {" 349" + deg + "    31NM", "Wwwwwwwwwwwww"},
+                                              {"SUMMA        .785/FL350 ", "WWWWWWWWWWWWWwwwwwwwwwww"},
+                                              {" 349" + deg + "    31NM", "Wwwwwwwwwwwww"},
+                                              {"BLI           280/FL120 ", "WWWWWWWWWWWWWWwwwwwwwwww"},
+                                              {" 290" + deg + "    24NM", "Wwwwwwwwwwwww"},
+                                              {"YVR           210/----- ", "WWWWWWWWWWWWWWWWWWwwwwww"},
+                                              {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<RTE 2 LEGS    RTE DATA>", ""},
+                                          }));
 
     // Below 10000 ft a speed is never a Mach number; a Mach below 0.1 and a speed below 100 kt are not
     // predictions; after the top of descent the transition level decides.
@@ -234,9 +252,9 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         unsigned tod;
         const char* text;
     } predictions[] = {
-        {9000, 0.785f, 250, 0, "250/ 9000 "},   {35000, 0.05f, 250, 9, "---/FL350 "},
-        {35000, 0.82f, 250, 9, ".820/FL350 "},  {27000, 0.8f, 250, 9, "250/FL270 "},
-        {27000, 0.8f, 250, 2, ".800/FL270 "},   {12000, 0.6f, 99, 9, "---/12000 "},
+        {9000, 0.785f, 250, 0, "250/ 9000 "},  {35000, 0.05f, 250, 9, "---/FL350 "},
+        {35000, 0.82f, 250, 9, ".820/FL350 "}, {27000, 0.8f, 250, 9, "250/FL270 "},
+        {27000, 0.8f, 250, 2, ".800/FL270 "},  {12000, 0.6f, 99, 9, "---/12000 "},
         {12000, 0.6f, 99, 2, "---/FL120 "},
     };
     for (const auto& p : predictions) {
@@ -247,7 +265,8 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         fms_->rte1_.tod_waypoint_before_.index = p.tod;
         cduFrames(1);
         const std::string text = p.text;
-        EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(24 - text.size()), text) << p.altitudeFt << " " << p.tod;
+        EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(24 - text.size()), text)
+            << p.altitudeFt << " " << p.tod;
     }
 
     // The second page holds nothing: the active waypoint and four legs fill the first.
@@ -268,21 +287,22 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     rte1(3).flag_ = WaypointRole::Discontinuity;
     manager().pressRLSK6();
     cduFrames(1);
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"ACT RTE 1 DATA       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
-        {" ETA   WPT    FUEL  WIND", "Wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"0130Z  VASHN   19.5   W>", ""},
-        {"", ""},
-        {"0959Z    PAE   19.0   W>", ""},
-        {"", ""},
-        {"", ""},
-        {"", ""},
-        {"----Z    BLI   20.0   W>", ""},
-        {"", ""},
-        {"----Z    YVR   20.0   W>", ""},
-        {"---------------WIND DATA", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<LEGS           REQUEST>", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"ACT RTE 1 DATA       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
+                                              {" ETA   WPT    FUEL  WIND", "Wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"0130Z  VASHN   19.5   W>", ""},
+                                              {"", ""},
+                                              {"0959Z    PAE   19.0   W>", ""},
+                                              {"", ""},
+                                              {"", ""},
+                                              {"", ""},
+                                              {"----Z    BLI   20.0   W>", ""},
+                                              {"", ""},
+                                              {"----Z    YVR   20.0   W>", ""},
+                                              {"---------------WIND DATA", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<LEGS           REQUEST>", ""},
+                                          }));
     // Without the fuel of a prediction there is no fuel to show; the line keys do nothing.
     performance().prediction_fuel_kg_ = -1.0;
     manager().pressLLSK2();
@@ -411,8 +431,8 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
     for (const auto& c : counts) {
         fms_->rte1_.clear();
         for (unsigned i = 0; i < c.size; ++i)
-            fms_->rte1_.appendWaypoint(Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.1 * i),
-                                                legLongitude, "", ""));
+            fms_->rte1_.appendWaypoint(
+                Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.1 * i), legLongitude, "", ""));
         if (c.size > 0)
             fms_->rte1_.setActiveWaypointIndex(c.active);
         manager().pressLegs();

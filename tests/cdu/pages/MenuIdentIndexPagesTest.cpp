@@ -121,8 +121,11 @@ TEST_F(MenuIdentIndexPagesTest, KeyDatarefsWalkFromTheMenuThroughIdentToTheIndex
     const struct {
         const char* key;
         PageId shown;
-    } walk[] = {{"LLSK1", PageId::Ident}, {"LLSK6", PageId::InitRefIndex}, {"LLSK1", PageId::Ident},
-                {"RLSK6", PageId::PosInit}, {"mcdu_menu", PageId::Menu}};
+    } walk[] = {{"LLSK1", PageId::Ident},
+                {"LLSK6", PageId::InitRefIndex},
+                {"LLSK1", PageId::Ident},
+                {"RLSK6", PageId::PosInit},
+                {"mcdu_menu", PageId::Menu}};
     for (const auto& step : walk) {
         standin::setInt(std::string("Orlavex/CDU/") + step.key, 1);
         frames(1);

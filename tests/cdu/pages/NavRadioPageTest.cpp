@@ -33,21 +33,22 @@ protected:
 };
 
 TEST_F(NavRadioPageTest, GoldenScreenInAutomaticTuning) {
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"        NAV RADIO", ""},
-        {" VOR L             VOR R", " wwwww             wwwww"},
-        {"116.80A          A113.40", "GGGGGGwGGGG  GGGGwGGGGGG"},
-        {" CRS     RADIAL      CRS", " www     wwwwww      www"},
-        {"        ---  ---", ""},
-        {" ADF L             ADF R", " wwwww             wwwww"},
-        {"380.0              338.0", "CCCCC              CCCCC"},
-        {" ILS-MLS", " wwwwwww"},
-        {" PARK", "wwwwwwwwwwwwwwwww"},
-        {},
-        {},
-        {"        PRESELECT", "        wwwwwwwww"},
-        {"------            ------", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"        NAV RADIO", ""},
+                                              {" VOR L             VOR R", " wwwww             wwwww"},
+                                              {"116.80A          A113.40", "GGGGGGwGGGG  GGGGwGGGGGG"},
+                                              {" CRS     RADIAL      CRS", " www     wwwwww      www"},
+                                              {"        ---  ---", ""},
+                                              {" ADF L             ADF R", " wwwww             wwwww"},
+                                              {"380.0              338.0", "CCCCC              CCCCC"},
+                                              {" ILS-MLS", " wwwwwww"},
+                                              {" PARK", "wwwwwwwwwwwwwwwww"},
+                                              {},
+                                              {},
+                                              {"        PRESELECT", "        wwwwwwwww"},
+                                              {"------            ------", ""},
+                                          }));
 }
 
 TEST_F(NavRadioPageTest, VorFrequencyEntries) {
@@ -62,7 +63,7 @@ TEST_F(NavRadioPageTest, VorFrequencyEntries) {
         {"108.1", "INVALID ENTRY", 11345, TuningMode::Manual}, // an ILS channel, not a VOR
         {"110.35", "INVALID ENTRY", 11345, TuningMode::Manual},
         {"DELETE", "", 11345, TuningMode::Auto},
-        {"DUP", "", 11430, TuningMode::Manual},                // the nearer of the two
+        {"DUP", "", 11430, TuningMode::Manual}, // the nearer of the two
         {"ZZZ", "NOT IN DATABASE", 11430, TuningMode::Manual},
         {"NB", "NOT IN DATABASE", 11430, TuningMode::Manual},  // an NDB is no VOR
         {"INF", "NOT IN DATABASE", 11430, TuningMode::Manual}, // no number: an ident
@@ -103,7 +104,10 @@ TEST_F(NavRadioPageTest, CoursesOnlyInManualTuning) {
         const char* entry;
         bool accepted;
         float course;
-    } cases[] = {{"045", true, 45.0f}, {"400", false, 45.0f}, {"-5", false, 45.0f}, {"ABC", false, 45.0f},
+    } cases[] = {{"045", true, 45.0f},
+                 {"400", false, 45.0f},
+                 {"-5", false, 45.0f},
+                 {"ABC", false, 45.0f},
                  {"359", true, 359.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -191,9 +195,10 @@ TEST_F(NavRadioPageTest, IlsTunedParkedTypedAndItsCourse) {
         int frequency;
         float course;
     } cases[] = {
-        {"109.5/271", true, 10950, 271.0f}, {"/090", true, 10950, 90.0f},    {"/360", false, 10950, 90.0f},
-        {"111.7", true, 11170, 90.0f},      {"110.35", true, 11035, 90.0f},      {"112.3", false, 11035, 90.0f},  {"109.5/400", false, 10950, 90.0f},
-        {"INF/100", false, 10950, 90.0f},   {"1E99", false, 10950, 90.0f},   {"/", false, 10950, 90.0f},
+        {"109.5/271", true, 10950, 271.0f}, {"/090", true, 10950, 90.0f},     {"/360", false, 10950, 90.0f},
+        {"111.7", true, 11170, 90.0f},      {"110.35", true, 11035, 90.0f},   {"112.3", false, 11035, 90.0f},
+        {"109.5/400", false, 10950, 90.0f}, {"INF/100", false, 10950, 90.0f}, {"1E99", false, 10950, 90.0f},
+        {"/", false, 10950, 90.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

@@ -50,13 +50,18 @@ TEST_F(PageRTE1Test, HeaderEntries) {
         const char* line1;      // row 2
         const char* line2;      // row 4
     } steps[] = {
-        {"KSEA", R1, "INVALID ENTRY", "KSEA", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
-        {"16L", L2, "INVALID ENTRY", "16L", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
-        {"XXXX", L1, "NOT IN DATABASE", "XXXX", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
-        {"KTWO", L1, "NOT IN DATABASE", "KTWO", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", "              ----------"},
+        {"KSEA", R1, "INVALID ENTRY", "KSEA", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d",
+         "              ----------"},
+        {"16L", L2, "INVALID ENTRY", "16L", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d",
+         "              ----------"},
+        {"XXXX", L1, "NOT IN DATABASE", "XXXX", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d",
+         "              ----------"},
+        {"KTWO", L1, "NOT IN DATABASE", "KTWO", "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d",
+         "              ----------"},
         {"KSEA", L1, "", "", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
         {"", L1, "", "KSEA", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
-        {"KTWO", R1, "NOT IN DATABASE", "KTWO", "KSEA                \x1d\x1d\x1d\x1d", "----          ----------"},
+        {"KTWO", R1, "NOT IN DATABASE", "KTWO", "KSEA                \x1d\x1d\x1d\x1d",
+         "----          ----------"},
         {"KGEG", R1, "", "", "KSEA                KGEG", "----          ----------"},
         {"KZRO", R1, "", "", "KSEA                KZRO", "----          ----------"},
         {"", R1, "", "KZRO", "KSEA                KZRO", "----          ----------"},
@@ -149,20 +154,20 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_TRUE(cdu().mod_pending_);
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"MOD RTE 1            1/2", "CCCCCCCCC           wwww"},
-        {" ORIGIN             DEST", " wwwwww             wwww"},
-        {"KSEA                KGEG", ""},
-        {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
-        {"----          ----------", ""},
-        {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
-        {"<REQUEST      ----------", ""},
-        {" ROUTE", "wwwwww"},
-        {"<SAVE          RTE COPY>", "               wwwwwwwww"},
-        {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<PRINT             ALTN>", ""},
-        {},
-        {"<ERASE        PERF INIT>", ""},
-    }));
+                                                  {"MOD RTE 1            1/2", "CCCCCCCCC           wwww"},
+                                                  {" ORIGIN             DEST", " wwwwww             wwww"},
+                                                  {"KSEA                KGEG", ""},
+                                                  {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
+                                                  {"----          ----------", ""},
+                                                  {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
+                                                  {"<REQUEST      ----------", ""},
+                                                  {" ROUTE", "wwwwww"},
+                                                  {"<SAVE          RTE COPY>", "               wwwwwwwww"},
+                                                  {" ROUTE  ----------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                                  {"<PRINT             ALTN>", ""},
+                                                  {},
+                                                  {"<ERASE        PERF INIT>", ""},
+                                              }));
     press(L5);
     EXPECT_EQ(message(), "PAPER JAM");
     clearScratchpad();
@@ -343,7 +348,14 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
 TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
     activeRoute1();
     const std::string outside = aircraft_.pluginPath("OUT");
-    const std::vector<std::string> names = {"../OUT", "A/B", "A\\B", "..", ".", "A\x07" "B", "C\x7f"};
+    const std::vector<std::string> names = {"../OUT",
+                                            "A/B",
+                                            "A\\B",
+                                            "..",
+                                            ".",
+                                            "A\x07"
+                                            "B",
+                                            "C\x7f"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         enter(name, L4);
@@ -406,7 +418,8 @@ TEST_F(PageRTE1Test, DamagedFilesLeaveTheRouteUnchanged) {
         {"EMPTY", "", "Route file is damaged"},
         {"NOTXML", "KSEA KGEG\n", "Route file is damaged"},
         {"CUT", good.substr(0, good.size() / 2), "Route file is damaged: cut short"},
-        {"COUNT", replaced("<count>3</count>", "<count>10000000</count>"), "declares 10000000 items and holds 3"},
+        {"COUNT", replaced("<count>3</count>", "<count>10000000</count>"),
+         "declares 10000000 items and holds 3"},
         {"LONGTAG", replaced("</co_name_>", "</co_name_and_more>"), "</co_name_and_more> closes <co_name_>"},
         {"RENAMED", replaced("<co_name_>GOOD</co_name_>", "<co_name_and_more>GOOD</co_name_and_more>"),
          "tag mismatch"},

@@ -44,7 +44,8 @@ protected:
         return text;
     }
     // Each case on a new FMS, after KSEA to KGEG and the entries `before`.
-    void runEntries(const std::vector<std::pair<const char*, Key>>& before, const std::vector<EntryCase>& cases) {
+    void runEntries(const std::vector<std::pair<const char*, Key>>& before,
+                    const std::vector<EntryCase>& cases) {
         for (const EntryCase& c : cases) {
             SCOPED_TRACE(std::string(c.entry) + " " + c.route);
             fms_.reset();
@@ -65,20 +66,20 @@ protected:
 TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     press(Rte);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"    RTE 1            1/2", "CCCCCCCCC           wwww"},
-        {" ORIGIN             DEST", " wwwwww             wwww"},
-        {"\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", ""},
-        {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
-        {"              ----------", ""},
-        {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
-        {"<REQUEST      ----------", ""},
-        {},
-        {},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"                   ALTN>", ""},
-        {},
-        {"<RTE 2         ACTIVATE>", ""},
-    }));
+                                                  {"    RTE 1            1/2", "CCCCCCCCC           wwww"},
+                                                  {" ORIGIN             DEST", " wwwwww             wwww"},
+                                                  {"\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", ""},
+                                                  {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
+                                                  {"              ----------", ""},
+                                                  {" ROUTE         CO ROUTE ", " wwwww         wwwwwwww "},
+                                                  {"<REQUEST      ----------", ""},
+                                                  {},
+                                                  {},
+                                                  {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                                  {"                   ALTN>", ""},
+                                                  {},
+                                                  {"<RTE 2         ACTIVATE>", ""},
+                                              }));
     enter("KSEA", L1);
     enter("KGEG", R1);
     enter("34R", L2);
@@ -105,24 +106,45 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     const CduStyledRow viaTo = {" VIA                  TO", " www                  ww"};
     const CduStyledRow dashes = {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"};
     const CduStyledRow prompts = {"<RTE 2         ACTIVATE>", ""};
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"-----              -----", ""}, {}, {}, {}, {}, {},
-                                               {}, {}, {}, dashes, prompts}));
+    EXPECT_TRUE(testkit::screenMatches(
+        cdu(),
+        {title, viaTo, {"-----              -----", ""}, {}, {}, {}, {}, {}, {}, {}, {}, dashes, prompts}));
     enter("SEA", R1);
     enter("V2", L2);
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"DIRECT               SEA", ""},
-                                               {"          THEN", "          wwww"}, {"V2                 " + boxes5, ""},
-                                               {}, {"-----              -----", ""}, {}, {}, {}, {}, dashes, prompts}));
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {title,
+                                               viaTo,
+                                               {"DIRECT               SEA", ""},
+                                               {"          THEN", "          wwww"},
+                                               {"V2                 " + boxes5, ""},
+                                               {},
+                                               {"-----              -----", ""},
+                                               {},
+                                               {},
+                                               {},
+                                               {},
+                                               dashes,
+                                               prompts}));
     enter("V187", L3);
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {title, viaTo, {"DIRECT               SEA", ""}, {},
-                                               {"V2                   ELN", ""}, {"          THEN", "          wwww"},
-                                               {"V187               " + boxes5, ""}, {},
-                                               {"-----              -----", ""}, {}, {}, dashes, prompts}));
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {title,
+                                               viaTo,
+                                               {"DIRECT               SEA", ""},
+                                               {},
+                                               {"V2                   ELN", ""},
+                                               {"          THEN", "          wwww"},
+                                               {"V187               " + boxes5, ""},
+                                               {},
+                                               {"-----              -----", ""},
+                                               {},
+                                               {},
+                                               dashes,
+                                               prompts}));
     enter("YKM", R3);
     enter("J70", L4);
     enter("RAVEN", R4);
-    const std::vector<CduStyledRow> pairs = {{"DIRECT               SEA", ""}, {}, {"V2                   ELN", ""}, {},
-                                             {"V187                 YKM", ""}, {}, {"J70                RAVEN", ""}, {},
-                                             {"-----              -----", ""}, dashes};
+    const std::vector<CduStyledRow> pairs = {
+        {"DIRECT               SEA", ""}, {},    {"V2                   ELN", ""}, {},
+        {"V187                 YKM", ""}, {},    {"J70                RAVEN", ""}, {},
+        {"-----              -----", ""}, dashes};
     Rows built = {title, viaTo};
     built.insert(built.end(), pairs.begin(), pairs.end());
     built.push_back(prompts);
@@ -230,9 +252,9 @@ TEST_F(PageRTE2Test, ViaAndDeleteEntries) {
     runEntries({{"SEA", R1}, {"V2", L2}, {"ELN", R2}},
                {
                    {"V187", L3, "", ">KSEA SEA KRIEG ELN KGEG, V187 waits"},
-                   {"J5", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},   // not through ELN
-                   {"Q99", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},  // no such airway
-                   {"V187", L2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},    // not the entry line
+                   {"J5", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"},  // not through ELN
+                   {"Q99", L3, "AWY/WPT MISMATCH", ">KSEA SEA KRIEG ELN KGEG"}, // no such airway
+                   {"V187", L2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},   // not the entry line
                    {"V187", L4, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},
                    {"DELETE", L1, "INAVLID DELETE", ">KSEA SEA KRIEG ELN KGEG"}, // a direct waypoint's VIA
                    {"DELETE", L2, "", ">KSEA SEA ELN KGEG"},                     // the airway segment
@@ -322,8 +344,9 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
 TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
     press(Rte);
     enter("KSEA", L1);
-    route1().appendWaypoint(Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
-                                                          Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
+    route1().appendWaypoint(
+        Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
+                                      Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
     cdu().active_route_ = RouteSlot::Route1;
     cdu().route_to_activate_ = RouteSlot::Route1;
     press(NextPage);
@@ -391,13 +414,20 @@ TEST_F(PageRTE2Test, PagesOfFivePairs) {
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {"    RTE 1            3/3", "CCCCCCCCC           wwww"},
-        {" VIA                  TO", " www                  ww"},
-        {"-----              -----", ""},
-        {}, {}, {}, {}, {}, {}, {}, {},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<RTE 2         ACTIVATE>", ""},
-    }));
+                                                  {"    RTE 1            3/3", "CCCCCCCCC           wwww"},
+                                                  {" VIA                  TO", " www                  ww"},
+                                                  {"-----              -----", ""},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {},
+                                                  {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                                  {"<RTE 2         ACTIVATE>", ""},
+                                              }));
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     enter("GEG", R1);

@@ -31,12 +31,12 @@ protected:
 TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
-        {},
-        {"KPDXKOLM", ""},
-        {},
-        {"KSEAKGEG", ""},
-    }));
+                                                  {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
+                                                  {},
+                                                  {"KPDXKOLM", ""},
+                                                  {},
+                                                  {"KSEAKGEG", ""},
+                                              }));
     press(L2);
     EXPECT_EQ(message(), "ROUTE LOADED");
     EXPECT_EQ(cdu().currentPageId(), PageId::Route);
@@ -53,9 +53,20 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     aircraft_.write("routes/OLD/inside", "");
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {" AVAILABLE CO ROUTES 1/2", "                    wwww"},
-        {}, {"A", ""}, {}, {"D", ""}, {}, {"E", ""}, {}, {"F", ""}, {}, {"OLD", ""}, {}, {"b", ""},
-    }));
+                                                  {" AVAILABLE CO ROUTES 1/2", "                    wwww"},
+                                                  {},
+                                                  {"A", ""},
+                                                  {},
+                                                  {"D", ""},
+                                                  {},
+                                                  {"E", ""},
+                                                  {},
+                                                  {"F", ""},
+                                                  {},
+                                                  {"OLD", ""},
+                                                  {},
+                                                  {"b", ""},
+                                              }));
     press(L5);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
     EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
@@ -63,9 +74,12 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     press(NextPage);
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {" AVAILABLE CO ROUTES 2/2", "                    wwww"},
-        {}, {"tab?here", ""}, {}, {"??t??", ""},
-    }));
+                                                  {" AVAILABLE CO ROUTES 2/2", "                    wwww"},
+                                                  {},
+                                                  {"tab?here", ""},
+                                                  {},
+                                                  {"??t??", ""},
+                                              }));
     press(NextPage); // no further
     EXPECT_EQ(cdu().shownPageIndex(), 1);
     press(L3); // no entry on that line
@@ -146,9 +160,14 @@ TEST_F(PageRouteRequestTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed) {
     routeFiles({"KT", ".KT.x7k2q9.tmp", "KT.TMP", ".HIDDEN"});
     showRouteRequest();
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
-        {}, {".HIDDEN", ""}, {}, {"KT", ""}, {}, {"KT.TMP", ""},
-    }));
+                                                  {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
+                                                  {},
+                                                  {".HIDDEN", ""},
+                                                  {},
+                                                  {"KT", ""},
+                                                  {},
+                                                  {"KT.TMP", ""},
+                                              }));
 }
 
 // A folder that is not there lists nothing; one that cannot be read shows NO FILES, which stays.
@@ -164,10 +183,10 @@ TEST_F(PageRouteRequestTest, AFolderThatCannotBeRead) {
     showRouteRequest();
     cduFrames(10);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-        {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
-        {},
-        {"NO FILES", "YYYYYYYY"},
-    }));
+                                                  {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
+                                                  {},
+                                                  {"NO FILES", "YYYYYYYY"},
+                                              }));
     press(L1);
     EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
 }

@@ -13,7 +13,9 @@ using testkit::CduStyledRow;
 
 namespace {
 
-const std::string parked = "N47\xb0" "26.9W122\xb0" "18.5"; // the sample airport, where the aircraft is
+const std::string parked = "N47\xb0"
+                           "26.9W122\xb0"
+                           "18.5"; // the sample airport, where the aircraft is
 const std::string boxes(4, '\x1d');
 const std::string positionPrompt = "\x1d\x1d\x1d\x1c\x1d\x1d.\x1d\x1d\x1d\x1d\x1d\x1c\x1d\x1d.\x1d";
 
@@ -59,7 +61,8 @@ TEST_F(PosInitPageTest, GoldenScreensWhileAligningWithAnAirportAndInNav) {
 
     enter("KSEA", false, 2);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_TRUE(testkit::screenMatches(manager(), posInitScreen("KSEA   " + parked, "       " + positionPrompt)));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), posInitScreen("KSEA   " + parked, "       " + positionPrompt)));
 
     // The entered position stands on line 5 until NAV; in NAV line 5 is blank under its label.
     pressRight(2);
@@ -88,8 +91,8 @@ TEST_F(PosInitPageTest, TypedPositionsSetTheInertialPositionOrAreRefused) {
         {"N4730.5X12218.3", false, 0, 0},
         {"N9100.0W12218.3", false, 0, 0}, // beyond the pole
         {"N9000.1W12218.3", false, 0, 0},
-        {"S4730.5E18030.0", false, 0, 0}, // beyond the date line
-        {"N4760.0W12218.3", false, 0, 0}, // minutes of a whole degree
+        {"S4730.5E18030.0", false, 0, 0},  // beyond the date line
+        {"N4760.0W12218.3", false, 0, 0},  // minutes of a whole degree
         {"N-4730.5W12218.3", false, 0, 0}, // a sign against the hemisphere letter
         {"N47NANW122INF", false, 0, 0},
         {"N47INFW12218.3", false, 0, 0},

@@ -9,7 +9,9 @@ using testkit::CduStyledRow;
 
 namespace {
 
-const std::string parked = "N47\xb0" "26.9W122\xb0" "18.5";
+const std::string parked = "N47\xb0"
+                           "26.9W122\xb0"
+                           "18.5";
 
 class PosRefPageTest : public cdutest::PositionPagesTest {
 protected:
@@ -34,38 +36,40 @@ protected:
 
 TEST_F(PosRefPageTest, GoldenScreensOfBothSubPages) {
     showSubPage(0);
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"         POS REF     2/3", "                    wwww"},
-        {" FMC (GPS)        UPDATE", " wwwwwwwwwwwwww   wwwwww"},
-        {parked + "   ARM>", ""},
-        {" INERTIAL  ACTUAL 0.00NM", " wwwwwwww  wwwwwwwwwwwww"},
-        {parked + "       ", ""},
-        {" GPS       ACTUAL 0.01NM", " www       wwwwwwwwwwwww"},
-        {parked + "       ", ""},
-        {" RADIO     ACTUAL 0.57NM", " wwwww     wwwwwwwwwwwww"},
-        {parked + "       ", ""},
-        {" RNP/ACTUAL", " wwwwwwwwww      wwwwwww"},
-        {"2.10/0.01NM            /", "wwwwwwwwwww"},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<INDEX         BRG/DIST>", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"         POS REF     2/3", "                    wwww"},
+                                              {" FMC (GPS)        UPDATE", " wwwwwwwwwwwwww   wwwwww"},
+                                              {parked + "   ARM>", ""},
+                                              {" INERTIAL  ACTUAL 0.00NM", " wwwwwwww  wwwwwwwwwwwww"},
+                                              {parked + "       ", ""},
+                                              {" GPS       ACTUAL 0.01NM", " www       wwwwwwwwwwwww"},
+                                              {parked + "       ", ""},
+                                              {" RADIO     ACTUAL 0.57NM", " wwwww     wwwwwwwwwwwww"},
+                                              {parked + "       ", ""},
+                                              {" RNP/ACTUAL", " wwwwwwwwww      wwwwwww"},
+                                              {"2.10/0.01NM            /", "wwwwwwwwwww"},
+                                              {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<INDEX         BRG/DIST>", ""},
+                                          }));
 
     showSubPage(1);
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"         POS REF     3/3", "                    wwww"},
-        {" GPS L", " wwwww"},
-        {parked, ""},
-        {" GPS R", " wwwww"},
-        {parked, ""},
-        {" FMC L (PRI)", " wwwwwwwwwww"},
-        {parked, ""},
-        {" FMC R", " wwwww"},
-        {parked, ""},
-        {"                 GPS NAV", "                 wwwwwww"},
-        {"                OFF<>ON>", "                wwwwwGGW"},
-        {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<INDEX         BRG/DIST>", ""},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"         POS REF     3/3", "                    wwww"},
+                                              {" GPS L", " wwwww"},
+                                              {parked, ""},
+                                              {" GPS R", " wwwww"},
+                                              {parked, ""},
+                                              {" FMC L (PRI)", " wwwwwwwwwww"},
+                                              {parked, ""},
+                                              {" FMC R", " wwwww"},
+                                              {parked, ""},
+                                              {"                 GPS NAV", "                 wwwwwww"},
+                                              {"                OFF<>ON>", "                wwwwwGGW"},
+                                              {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<INDEX         BRG/DIST>", ""},
+                                          }));
 }
 
 // With GPS NAV on the present position is the GPS one: bearing and distance to it are 0; with it off
@@ -83,8 +87,8 @@ TEST_F(PosRefPageTest, BearingAndDistanceFromThePresentPosition) {
     EXPECT_EQ(row(10), "                OFF<>ON>");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 10).style, std::string(16, 'W') + "GGGwwwwW");
     // The inertial position 2.5 NM north of the GPS one and selected, as the IRS's next update does.
-    irs().inertial_position_ = Corvane::Navigation::destinationPoint(irs().gps_position_, 0.0,
-                                                                     units::NauticalMiles(2.5));
+    irs().inertial_position_ =
+        Corvane::Navigation::destinationPoint(irs().gps_position_, 0.0, units::NauticalMiles(2.5));
     irs().selectPositionUpdate(PositionSource::Inertial);
     cduFrames(1);
     EXPECT_EQ(row(2), "180\x1c/2.5NM" + std::string(14, ' '));
@@ -215,9 +219,12 @@ TEST_F(PosRefPageTest, NextAndPrevPageCycleThroughTheThreePositionPages) {
         PageId page;
         const char* number;
     } walk[] = {
-        {&FMSPageManager::pressNextPage, PageId::PosRef, "2/3"}, {&FMSPageManager::pressNextPage, PageId::PosRef, "3/3"},
-        {&FMSPageManager::pressNextPage, PageId::PosInit, "1/3"}, {&FMSPageManager::pressPrevPage, PageId::PosRef, "3/3"},
-        {&FMSPageManager::pressPrevPage, PageId::PosRef, "2/3"}, {&FMSPageManager::pressPrevPage, PageId::PosInit, "1/3"},
+        {&FMSPageManager::pressNextPage, PageId::PosRef, "2/3"},
+        {&FMSPageManager::pressNextPage, PageId::PosRef, "3/3"},
+        {&FMSPageManager::pressNextPage, PageId::PosInit, "1/3"},
+        {&FMSPageManager::pressPrevPage, PageId::PosRef, "3/3"},
+        {&FMSPageManager::pressPrevPage, PageId::PosRef, "2/3"},
+        {&FMSPageManager::pressPrevPage, PageId::PosInit, "1/3"},
     };
     for (const auto& step : walk) {
         press(step.key);

@@ -23,21 +23,25 @@ protected:
 TEST_F(RefNavDataPageTest, GoldenScreenOfAVor) {
     enter("SEA", false, 1);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"      REF NAV DATA", ""},
-        {" IDENT              FREQ", " wwwww              wwww"},
-        {"SEA               116.80", ""},
-        {" LATITUDE      LONGITUDE", " wwwwwwww      wwwwwwwww"},
-        {"N47\xb0" "26.1       W122\xb0" "18.5", ""},
-        {" MAGVAR        ELEVATION", " wwwwww        wwwwwwwww"},
-        {"E17               350 FT", ""},
-        {"     NAVAID INHIBIT", "     wwwwwwwwwwwwww"},
-        {"----                ----", ""},
-        {"    VOR ONLY INHIBIT", "    wwwwwwwwwwwwwwww"},
-        {"----                ----", ""},
-        {"-------------VOR/DME NAV", "wwwwwwwwwwwwwwwwwwwwwwww"},
-        {"<INDEX          OFF<>ON", "                wwwwwGG"},
-    }));
+    EXPECT_TRUE(
+        testkit::screenMatches(manager(), {
+                                              {"      REF NAV DATA", ""},
+                                              {" IDENT              FREQ", " wwwww              wwww"},
+                                              {"SEA               116.80", ""},
+                                              {" LATITUDE      LONGITUDE", " wwwwwwww      wwwwwwwww"},
+                                              {"N47\xb0"
+                                               "26.1       W122\xb0"
+                                               "18.5",
+                                               ""},
+                                              {" MAGVAR        ELEVATION", " wwwwww        wwwwwwwww"},
+                                              {"E17               350 FT", ""},
+                                              {"     NAVAID INHIBIT", "     wwwwwwwwwwwwww"},
+                                              {"----                ----", ""},
+                                              {"    VOR ONLY INHIBIT", "    wwwwwwwwwwwwwwww"},
+                                              {"----                ----", ""},
+                                              {"-------------VOR/DME NAV", "wwwwwwwwwwwwwwwwwwwwwwww"},
+                                              {"<INDEX          OFF<>ON", "                wwwwwGG"},
+                                          }));
     // A new visit starts without an entry.
     show(PageId::InitRefIndex);
     show(PageId::RefNavData);
@@ -53,7 +57,8 @@ TEST_F(RefNavDataPageTest, EachKindOfEntryShowsItsData) {
         const char* label3;
         const char* line3;
     } cases[] = {
-        {"MQ", " IDENT              FREQ", "MQ                 338.0", " MAGVAR", "E17"}, // an NDB: no elevation
+        {"MQ", " IDENT              FREQ", "MQ                 338.0", " MAGVAR",
+         "E17"}, // an NDB: no elevation
         {"ISNQ", " IDENT              FREQ", "ISNQ              110.30", " MAGVAR        ELEVATION",
          "E17               433 FT"},
         {"CARRO", " IDENT", "CARRO", " MAGVAR", "E17"}, // a fix: no frequency

@@ -36,7 +36,9 @@ protected:
         manager().pressLegs();
     }
     static double latitudeOf(int tenths) { return 47.5 + 0.1 * tenths; }
-    static std::string positionOf(int tenths) { return LatLonPair::fromDegrees(latitudeOf(tenths), -122.3).text(); }
+    static std::string positionOf(int tenths) {
+        return LatLonPair::fromDegrees(latitudeOf(tenths), -122.3).text();
+    }
     // The DUPLI fixes shown on lines 1 to 6, by their tenths of a degree north of 47.5.
     std::vector<int> listed() {
         std::vector<int> tenths;
@@ -59,20 +61,20 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().selectionCandidates().size(), 9u);
     cduFrames(5);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
-        {"SELECT DESIRED WAYPOINT", ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(1), ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(2), ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(3), ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(4), ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(5), ""},
-        {"DUPLI WPT", "wwwwwwwww"},
-        {"       " + positionOf(6), ""},
-    }));
+                                                      {"SELECT DESIRED WAYPOINT", ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(1), ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(2), ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(3), ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(4), ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(5), ""},
+                                                      {"DUPLI WPT", "wwwwwwwww"},
+                                                      {"       " + positionOf(6), ""},
+                                                  }));
     EXPECT_NE(positionOf(1).find(degree), std::string::npos);
 
     // Flown north, the aircraft has the last ones nearest; a key takes what its line shows now.
@@ -121,7 +123,8 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 125); // from the present position, true, truncated
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_,
+              125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = fms_->rte1_;
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");

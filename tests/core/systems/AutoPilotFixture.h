@@ -30,8 +30,8 @@ struct Modes {
     }
 };
 inline std::ostream& operator<<(std::ostream& out, const Modes& modes) {
-    return out << "roll " << modes.rollArmed << "/" << modes.rollEngaged << " pitch " << modes.pitchArmed << "/"
-               << modes.pitchEngaged;
+    return out << "roll " << modes.rollArmed << "/" << modes.rollEngaged << " pitch " << modes.pitchArmed
+               << "/" << modes.pitchEngaged;
 }
 
 // On an FMS fixture (coretest::FmsTest or one derived from it).
@@ -89,8 +89,9 @@ protected:
     static int functions() { return standin::getInt(autopilotState); }
     static int warnings() { return standin::getInt("Orlavex/ap/warn_flags"); }
     static Modes modes() {
-        return {standin::getInt("Orlavex/ap/roll_mode_armed"), standin::getInt("Orlavex/ap/roll_mode_engaged"),
-                standin::getInt("Orlavex/ap/pitch_mode_armed"), standin::getInt("Orlavex/ap/pitch_mode_engaged")};
+        return {
+            standin::getInt("Orlavex/ap/roll_mode_armed"), standin::getInt("Orlavex/ap/roll_mode_engaged"),
+            standin::getInt("Orlavex/ap/pitch_mode_armed"), standin::getInt("Orlavex/ap/pitch_mode_engaged")};
     }
 };
 

@@ -11,8 +11,12 @@ using namespace autopilottest;
 
 namespace {
 
-std::string text(const std::string& dataRef) { return standin::getBytes(dataRef).c_str(); }
-float value(const char* dataRef) { return standin::getFloat(dataRef); }
+std::string text(const std::string& dataRef) {
+    return standin::getBytes(dataRef).c_str();
+}
+float value(const char* dataRef) {
+    return standin::getFloat(dataRef);
+}
 
 constexpr const char* mcpHeading = "Orlavex/ap/hdg_act";
 constexpr const char* mcpSpeed = "Orlavex/ap/spd_act";
@@ -123,7 +127,8 @@ TEST_F(AutoPilotTest, WindowsShowTheTargetsInTheirFormats) {
         EXPECT_EQ(standin::getInt("Orlavex/mcp/vs/label"), c.verticalSpeedLabel) << c.name;
         EXPECT_EQ(standin::getInt("Orlavex/mcp/hdg/label"), 1) << c.name;
         EXPECT_EQ(standin::getInt("Orlavex/mcp/alt/label"), 1) << c.name;
-        for (const char* colour : {"Orlavex/mcp/hdg/color", "Orlavex/mcp/speed/color", "Orlavex/mcp/alt/color"})
+        for (const char* colour :
+             {"Orlavex/mcp/hdg/color", "Orlavex/mcp/speed/color", "Orlavex/mcp/alt/color"})
             EXPECT_EQ(standin::getInt(colour), 1) << c.name << " " << colour;
     }
     EXPECT_EQ(value(mcpVerticalSpeed), -999.0f) << "neither V/S nor FPA engaged";
@@ -190,7 +195,8 @@ TEST_F(AutoPilotTest, AutothrottleConvergesOnItsThrustSettings) {
     for (const auto& c : cases) {
         standin::setFloat(mcpAltitude, c.altitudeTarget);
         if (c.mode == 2)
-            standin::setFloatArray("sim/cockpit2/engine/actuators/throttle_ratio", {0.7f, 0.7f, 0, 0, 0, 0, 0, 0});
+            standin::setFloatArray("sim/cockpit2/engine/actuators/throttle_ratio",
+                                   {0.7f, 0.7f, 0, 0, 0, 0, 0, 0});
         standin::setInt("Orlavex/ap/at_mode", c.mode);
         simulatorFrames(80);
         const std::vector<float> levers = standin::getFloatArray("sim/flightmodel/engine/ENGN_thro");
@@ -284,7 +290,8 @@ TEST_F(AutoPilotTest, FlightPathAngleHoldsThePathAtLowGroundSpeed) {
         ASSERT_EQ(standin::getInt(engagedPitch), 9);
         EXPECT_NEAR(value(mcpVerticalSpeed), c.angleHundredths, c.switchTurned ? 1.0f : 0.1f);
         if (c.groundSpeedKt > 1.0f) {
-            EXPECT_NEAR(value("sim/cockpit2/autopilot/vvi_dial_fpm"), c.verticalSpeedFpm, 15.0f) << "not levelled";
+            EXPECT_NEAR(value("sim/cockpit2/autopilot/vvi_dial_fpm"), c.verticalSpeedFpm, 15.0f)
+                << "not levelled";
         }
     }
     flyAt(3000.0f, 200.0f); // 800 ft/min at 200 kt: about 2.26 degrees

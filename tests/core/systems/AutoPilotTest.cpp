@@ -33,9 +33,9 @@ TEST_F(AutoPilotTest, ModeButtonsNeedTheFlightDirector) {
     start();
     flyAt(3000.0f);
     tuneIls();
-    const char* const buttons[] = {"anim/22/button", "anim/173/button", "anim/24/button", "anim/25/button",
-                                   "anim/18/button", "anim/26/button",  "anim/27/button", "anim/16/button",
-                                   "anim/17/button"};
+    const char* const buttons[] = {"anim/22/button", "anim/173/button", "anim/24/button",
+                                   "anim/25/button", "anim/18/button",  "anim/26/button",
+                                   "anim/27/button", "anim/16/button",  "anim/17/button"};
     for (const char* button : buttons) {
         press(button);
         simulatorFrames(1);
@@ -62,7 +62,10 @@ TEST_F(AutoPilotTest, ModeButtonsNeedTheFlightDirector) {
         {"anim/173/button", {-1, 1, -1, 1}, LevelChangeBit | AltitudeHoldBit, ""},
         {"anim/16/button", {-1, 1, -1, 1}, LevelChangeBit | AltitudeHoldBit, "NO ACTIVE ROUTE"},
         {"anim/17/button", {-1, 1, -1, 1}, LevelChangeBit | AltitudeHoldBit, "PERF/VNAV UNAVAILABLE"},
-        {"anim/26/button", {3, 1, -1, 1}, LevelChangeBit | AltitudeHoldBit | NavigationArmedBit, "PERF/VNAV UNAVAILABLE"},
+        {"anim/26/button",
+         {3, 1, -1, 1},
+         LevelChangeBit | AltitudeHoldBit | NavigationArmedBit,
+         "PERF/VNAV UNAVAILABLE"},
     };
     // The stand-in toggles bits and nothing more: the functions of the other axis stay as they were.
     const int kept = HeadingBit | VerticalSpeedBit;
@@ -157,7 +160,8 @@ TEST_F(AutoPilotTest, FliesTheIlsApproachToTheRollout) {
     EXPECT_EQ(standin::getFloat("lamps/261"), 1.0f) << "APP";
     EXPECT_EQ(standin::getFloat("lamps/260"), 0.0f) << "LOC";
     simulatorFrames(1);
-    EXPECT_EQ(functions() & (NavigationArmedBit | GlideslopeArmedBit), NavigationArmedBit | GlideslopeArmedBit);
+    EXPECT_EQ(functions() & (NavigationArmedBit | GlideslopeArmedBit),
+              NavigationArmedBit | GlideslopeArmedBit);
     EXPECT_EQ(standin::getInt(hsiSource), 2) << "the needle is beyond 2.4 dots";
 
     standin::setFloat(localizerDeviation, -2.3f);
@@ -216,7 +220,8 @@ TEST_F(AutoPilotTest, LocalizerArmsOnlyOnAReceivedIls) {
         standin::setDouble("sim/flightmodel/position/latitude", c.latitude);
         simulatorFrames(1);
         press("anim/26/button");
-        EXPECT_EQ(standin::getInt("Orlavex/ap/roll_mode_armed"), c.arms ? 3 : -1) << c.frequency << " at " << c.latitude;
+        EXPECT_EQ(standin::getInt("Orlavex/ap/roll_mode_armed"), c.arms ? 3 : -1)
+            << c.frequency << " at " << c.latitude;
     }
 }
 

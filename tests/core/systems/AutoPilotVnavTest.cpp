@@ -18,7 +18,7 @@ protected:
         activateRoute({60.0, 60.0}, 0.0, 0.0);
         enterPerfInit(35000.0);
         ASSERT_TRUE(performance().predictionsAvailable());
-        flyAt(2567.0f); // 3000 ft indicated
+        flyAt(2567.0f);                           // 3000 ft indicated
         standin::setFloat(radioAltitude, 300.0f); // below 400 ft VNAV stays armed
         standin::setInt("anim/33/switch", 0);
         standin::setInt("anim/34/switch", 0);
@@ -64,7 +64,8 @@ TEST_F(AutoPilotVnavTest, EngagesByPhaseAbove400Feet) {
         EXPECT_EQ(modes().pitchArmed, c.pitchMode == -1 ? 4 : -1) << "phase " << phase;
         EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), c.autothrottle) << "phase " << phase;
         EXPECT_EQ(functions() & ~AutothrottleBit, c.function) << "phase " << phase;
-        EXPECT_EQ(functions() & AutothrottleBit, c.autothrottle == 4 ? AutothrottleBit : 0) << "phase " << phase;
+        EXPECT_EQ(functions() & AutothrottleBit, c.autothrottle == 4 ? AutothrottleBit : 0)
+            << "phase " << phase;
         EXPECT_EQ(standin::getFloat("lamps/254"), 1.0f) << "VNAV lamp, phase " << phase;
     }
 }
@@ -128,7 +129,8 @@ TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
     standin::commandOnce("Zqv/spacial1");
     autopilotFrame();
     EXPECT_EQ(performance().selected_speed_kt_, static_cast<int>(vnavSpeed) + 1);
-    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), standin::getFloat("Orlavex/ap/spd_act"));
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"),
+              standin::getFloat("Orlavex/ap/spd_act"));
 
     standin::setInt("anim/186/button", 1 - standin::getInt("anim/186/button"));
     autopilotFrame();

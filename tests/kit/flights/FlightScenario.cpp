@@ -5,10 +5,10 @@
 #include "tests/kit/LegKinds.h"
 
 #include "cdu/gauge/openGLCDU.h"
-#include "nd/openGLND.h"
 #include "core/FMS.h"
 #include "core/plugin/PluginFrame.h"
 #include "nav/HMHoldingToManualTermination.h"
+#include "nd/openGLND.h"
 #include "util/graphics/OverlayGauge.h"
 
 #include "RunnerOptions.h"
@@ -56,15 +56,22 @@ PlotPoint plotPoint(const LatLonPair& position) {
     return {position.latitude().degrees(), position.longitude().degrees()};
 }
 
-double wrap180(double degrees) { return std::remainder(degrees, 360.0); }
+double wrap180(double degrees) {
+    return std::remainder(degrees, 360.0);
+}
 
 std::string key(char character) {
     switch (character) {
-    case '/': return "slash";
-    case '.': return "point";
-    case ' ': return "space";
-    case '-': return "plusminus";
-    default: return std::string(1, character);
+    case '/':
+        return "slash";
+    case '.':
+        return "point";
+    case ' ':
+        return "space";
+    case '-':
+        return "plusminus";
+    default:
+        return std::string(1, character);
     }
 }
 
@@ -86,17 +93,28 @@ std::size_t findWord(const std::string& row, const std::string& text) {
 FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& start, double framesPerSecond,
                                int timeFactor)
     : time_factor_(timeFactor) {
-    std::vector<std::string> words = {"orlavex-runner", "--aircraft", aircraft.acfPath(),
-                                      "--system", aircraft.simulatorFolder() + "/", "--fast",
-                                      "--rate", std::to_string(framesPerSecond)};
+    std::vector<std::string> words = {"orlavex-runner",
+                                      "--aircraft",
+                                      aircraft.acfPath(),
+                                      "--system",
+                                      aircraft.simulatorFolder() + "/",
+                                      "--fast",
+                                      "--rate",
+                                      std::to_string(framesPerSecond)};
     const std::vector<std::string> where =
         start.coldAndDarkAtGate
             ? std::vector<std::string>{"--start", "cold"}
-            : std::vector<std::string>{"--start", "airborne", "--position",
-                                       std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees),
-                                       "--altitude", std::to_string(start.altitudeFt), "--heading",
-                                       std::to_string(std::fmod(start.magneticHeadingDegrees + 360.0, 360.0)),
-                                       "--speed", std::to_string(start.indicatedAirspeedKt)};
+            : std::vector<std::string>{
+                  "--start",
+                  "airborne",
+                  "--position",
+                  std::to_string(start.latitudeDegrees) + "," + std::to_string(start.longitudeDegrees),
+                  "--altitude",
+                  std::to_string(start.altitudeFt),
+                  "--heading",
+                  std::to_string(std::fmod(start.magneticHeadingDegrees + 360.0, 360.0)),
+                  "--speed",
+                  std::to_string(start.indicatedAirspeedKt)};
     words.insert(words.end(), where.begin(), where.end());
     std::vector<const char*> argv;
     for (const std::string& word : words)
@@ -163,7 +181,9 @@ FlightScenario::~FlightScenario() {
     Corvane::Navigation::KeptLegs::setCheck(nullptr);
 }
 
-VorlundQ8::FMS& FlightScenario::fms() const { return *plugin_->fms(); }
+VorlundQ8::FMS& FlightScenario::fms() const {
+    return *plugin_->fms();
+}
 
 void FlightScenario::press(const std::string& keyName) {
     // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
@@ -216,8 +236,9 @@ std::string FlightScenario::screenText() const {
     return text;
 }
 
-
-void FlightScenario::pause(bool paused) { standin::setInt("sim/time/sim_speed", paused ? 0 : time_factor_); }
+void FlightScenario::pause(bool paused) {
+    standin::setInt("sim/time/sim_speed", paused ? 0 : time_factor_);
+}
 
 void FlightScenario::frame() {
     runner_->runFrame();
@@ -272,19 +293,22 @@ void FlightScenario::record() {
     flown.end = plotPoint(leg.position());
     flown.anticipationWhenLeftNm = leg.turnAnticipationDistance().m_rep;
     flown.distanceToFixWhenLeftNm =
-        createWaypoint(LatLonPair::fromDegrees(here.latitudeDegrees, here.longitudeDegrees), "HERE").distanceTo(leg).m_rep;
+        createWaypoint(LatLonPair::fromDegrees(here.latitudeDegrees, here.longitudeDegrees), "HERE")
+            .distanceTo(leg)
+            .m_rep;
     if (const Corvane::Navigation::HMHoldingToManualTermination* hold = leg.asHold()) {
         const int status = static_cast<int>(hold->status_);
         if (flown.holdStatuses.empty() || flown.holdStatuses.back() != status)
             flown.holdStatuses.push_back(status);
     }
     const double crossTrackNm = fms.lnav_.cross_track_error_;
-    const double offTrackDegrees = std::fabs(wrap180(aircraft.trueTrackDegrees - fms.lnav_.desired_track_.degrees()));
+    const double offTrackDegrees =
+        std::fabs(wrap180(aircraft.trueTrackDegrees - fms.lnav_.desired_track_.degrees()));
     bool measured = false;
     if (flown.straight && !entered) {
-        flown.established = flown.established ||
-                            (std::fabs(crossTrackNm) < FlightTolerances().crossTrackNm &&
-                             offTrackDegrees < establishedDegrees && std::fabs(aircraft.bankDegrees) < wingsLevelDegrees);
+        flown.established = flown.established || (std::fabs(crossTrackNm) < FlightTolerances().crossTrackNm &&
+                                                  offTrackDegrees < establishedDegrees &&
+                                                  std::fabs(aircraft.bankDegrees) < wingsLevelDegrees);
         measured = flown.established;
         if (measured && flown.establishedSeconds < 0.0)
             flown.establishedSeconds = seconds();
@@ -299,8 +323,9 @@ void FlightScenario::record() {
 void FlightScenario::recordLeg(std::uint32_t index) {
     const FlightRoute& route = fms().activeRoute();
     if (!route_changed_ && !legs_.empty() && index != active_index_ + 1)
-        order_problems_.push_back("after " + legs_.back().id + " (" + std::to_string(active_index_) + ") came " +
-                                  route.wpt_list_[index].id() + " (" + std::to_string(index) + ")");
+        order_problems_.push_back("after " + legs_.back().id + " (" + std::to_string(active_index_) +
+                                  ") came " + route.wpt_list_[index].id() + " (" + std::to_string(index) +
+                                  ")");
     if (route_changed_ && !legs_.empty())
         legs_.back().leftByRouteChange = true;
     route_changed_ = false;
@@ -327,16 +352,17 @@ std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolera
         const double reachedWithinNm =
             std::max(0.2, leg.anticipationWhenLeftNm) + tolerances.fixReachedBeyondAnticipationNm;
         if (left && leg.endsAtFix && !leg.leftByRouteChange && leg.distanceToFixWhenLeftNm > reachedWithinNm)
-            problem << leg.id << ": left " << leg.distanceToFixWhenLeftNm << " NM away, its turn anticipation "
-                    << leg.anticipationWhenLeftNm << " NM";
+            problem << leg.id << ": left " << leg.distanceToFixWhenLeftNm
+                    << " NM away, its turn anticipation " << leg.anticipationWhenLeftNm << " NM";
         if (leg.hold && left) {
             const std::vector<int>& statuses = leg.holdStatuses;
             const auto seen = [&](Corvane::Navigation::HoldStatus status) {
-                return std::find(statuses.begin(), statuses.end(), static_cast<int>(status)) != statuses.end();
+                return std::find(statuses.begin(), statuses.end(), static_cast<int>(status)) !=
+                       statuses.end();
             };
             using Corvane::Navigation::HoldStatus;
-            if (!seen(HoldStatus::TurnOutbound) || !seen(HoldStatus::OutboundLeg) || !seen(HoldStatus::TurnInbound) ||
-                !seen(HoldStatus::InboundLeg))
+            if (!seen(HoldStatus::TurnOutbound) || !seen(HoldStatus::OutboundLeg) ||
+                !seen(HoldStatus::TurnInbound) || !seen(HoldStatus::InboundLeg))
                 problem << leg.id << ": hold left without its racetrack";
         }
         if (!problem.str().empty())
@@ -345,8 +371,9 @@ std::vector<std::string> FlightScenario::problems(const FlightTolerances& tolera
     for (const std::string& difference : kept_legs_check_.differences)
         found.push_back("kept differs from computed: " + difference);
     if (kept_legs_check_.differenceCount > kept_legs_check_.differences.size())
-        found.push_back(std::to_string(kept_legs_check_.differenceCount - kept_legs_check_.differences.size()) +
-                        " more kept results differ from computed");
+        found.push_back(
+            std::to_string(kept_legs_check_.differenceCount - kept_legs_check_.differences.size()) +
+            " more kept results differ from computed");
     std::istringstream log(standin::debugOutput());
     for (std::string line; std::getline(log, line);)
         if (line.find("rror") != std::string::npos || line.find("xception") != std::string::npos)
@@ -371,13 +398,19 @@ namespace {
 
 const char* phaseName(VorlundQ8::VnavPhase phase) {
     switch (phase) {
-    case VorlundQ8::VnavPhase::Takeoff: return "take-off";
+    case VorlundQ8::VnavPhase::Takeoff:
+        return "take-off";
     case VorlundQ8::VnavPhase::Climb:
-    case VorlundQ8::VnavPhase::ClimbAbove10000: return "climb";
-    case VorlundQ8::VnavPhase::Cruise: return "cruise";
-    case VorlundQ8::VnavPhase::CruiseClimb: return "cruise climb";
-    case VorlundQ8::VnavPhase::Descent: return "descent";
-    case VorlundQ8::VnavPhase::Approach: return "approach";
+    case VorlundQ8::VnavPhase::ClimbAbove10000:
+        return "climb";
+    case VorlundQ8::VnavPhase::Cruise:
+        return "cruise";
+    case VorlundQ8::VnavPhase::CruiseClimb:
+        return "cruise climb";
+    case VorlundQ8::VnavPhase::Descent:
+        return "descent";
+    case VorlundQ8::VnavPhase::Approach:
+        return "approach";
     }
     return "unknown";
 }
@@ -426,11 +459,13 @@ std::vector<std::string> FlightScenario::writePictures(const std::string& name,
     if (!sheet_.empty()) {
         ContactSheet sheet = sheet_;
         sheet.setTitle(flightTitle(name) + ": the cockpit at " + std::to_string(sheet_.rows()) + " moments");
-        sheet.addNote("Each row: the CDU's LEGS and PROGRESS pages and the navigation display in MAP mode, as the "
-                      "gauges drew them; above it, when and where.");
+        sheet.addNote(
+            "Each row: the CDU's LEGS and PROGRESS pages and the navigation display in MAP mode, as the "
+            "gauges drew them; above it, when and where.");
         written.push_back(savePicture("flights/" + name + "-cockpit", sheet.compose()));
     }
-    TrackPlot plot(flightTitle(name) + ": the track flown and its cross-track error", tolerances.crossTrackNm);
+    TrackPlot plot(flightTitle(name) + ": the track flown and its cross-track error",
+                   tolerances.crossTrackNm);
     for (const FlownLeg& leg : legs_) {
         if (leg.straight)
             plot.addPlannedLeg(leg.start, leg.end);

@@ -6,9 +6,9 @@
 // every frame, what the routes keep of their legs with computing every leg in full.
 #pragma once
 
+#include "tests/kit/ContactSheet.h"
 #include "tests/kit/McpPanel.h"
 #include "tests/kit/SimTest.h"
-#include "tests/kit/ContactSheet.h"
 #include "tests/kit/flights/FlightPictures.h"
 
 #include "cdu/pages/RouteSlot.h"
@@ -52,11 +52,11 @@ struct FlightTolerances {
 struct FlownLeg {
     std::uint32_t index = 0; // in the active route
     std::string id;
-    bool straight = false;   // flown along a line: no arc, hold, manual termination or procedure turn
-    bool endsAtFix = false;  // sequenced at its turn anticipation
+    bool straight = false;  // flown along a line: no arc, hold, manual termination or procedure turn
+    bool endsAtFix = false; // sequenced at its turn anticipation
     bool hold = false;
     bool leftByRouteChange = false; // the pilot's change made another leg active: its fix is not judged
-    PlotPoint start, end;    // as last computed while active
+    PlotPoint start, end;           // as last computed while active
     double enteredSeconds = 0.0;
     bool established = false;
     double largestCrossTrackNm = 0.0; // on a straight leg once established

@@ -49,9 +49,9 @@ protected:
 
 // 2500 m is 8202.1 ft: 8203 ft is long enough, 7874 ft (2400 m) is not.
 const std::vector<Field> region = {
-    {"DEST", 20, 0, 12000},  {"NEAR", 0, 50, 9000},   {"INHB", -30, 0, 9000}, {"EDGE", -150, 0, 8203},
-    {"SHRT", 0, -150, 7874}, {"MIDL", 100, 0, 9000},  {"FARX", 250, 0, 12000}, {"PILA", 400, 0, 9000},
-    {"PILB", 100, 300, 5000},
+    {"DEST", 20, 0, 12000},  {"NEAR", 0, 50, 9000},   {"INHB", -30, 0, 9000},
+    {"EDGE", -150, 0, 8203}, {"SHRT", 0, -150, 7874}, {"MIDL", 100, 0, 9000},
+    {"FARX", 250, 0, 12000}, {"PILA", 400, 0, 9000},  {"PILB", 100, 300, 5000},
 };
 
 TEST_F(AlternateAirportsTest, PilotEntriesFirstThenNearbyFieldsByDistance) {

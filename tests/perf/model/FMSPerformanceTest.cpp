@@ -18,10 +18,26 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
         float value;
     };
     const Published floats[] = {
-        {"assumed_temperature_degc", -999}, {"land_alt", -999}, {"trans_alt", 18000}, {"trans_level", 18000},
-        {"accel_height", 1000}, {"thrust_red_height", 1000}, {"v1", -1}, {"vr", -1}, {"v2", -1}, {"va", -1},
-        {"vf1", -1}, {"vf5", -1}, {"vf15", -1}, {"vf20", -1}, {"vf25", -1}, {"vf30", -1}, {"vref", -1},
-        {"vmo", 330}, {"vmin", 109}, {"vminmaneuver", 115},
+        {"assumed_temperature_degc", -999},
+        {"land_alt", -999},
+        {"trans_alt", 18000},
+        {"trans_level", 18000},
+        {"accel_height", 1000},
+        {"thrust_red_height", 1000},
+        {"v1", -1},
+        {"vr", -1},
+        {"v2", -1},
+        {"va", -1},
+        {"vf1", -1},
+        {"vf5", -1},
+        {"vf15", -1},
+        {"vf20", -1},
+        {"vf25", -1},
+        {"vf30", -1},
+        {"vref", -1},
+        {"vmo", 330},
+        {"vmin", 109},
+        {"vminmaneuver", 115},
     };
     auto expectStartValues = [&] {
         for (const auto& f : floats)

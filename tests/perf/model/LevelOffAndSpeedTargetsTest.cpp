@@ -24,7 +24,9 @@ protected:
         restriction.speed_restriction_kts_ = units::Knots(speedKt);
     }
     void topOfClimbAfter(unsigned index) { route().setTopOfClimbPoint(index, units::NauticalMiles(5)); }
-    double altitudeAt(int index) { return route().wpt_list_[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep; }
+    double altitudeAt(int index) {
+        return route().wpt_list_[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
+    }
 };
 
 TEST_F(LevelOffAndSpeedTargetsTest, ClimbLevelsOffAtTheLastAtOrBelowBeforeTheTopOfClimb) {

@@ -29,14 +29,14 @@ protected:
     static Corvane::Navigation::Airport airport(const std::string& ident, double latitude, double longitude,
                                                 double elevationFt, double longestRunwayM = 3000) {
         using namespace Corvane::Geometry;
-        return Corvane::Navigation::Airport(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude),
-                                            units::Feet(elevationFt), units::Feet(18000), units::Feet(18000),
-                                            units::Metres(longestRunwayM), ident + " FIELD", "K1");
+        return Corvane::Navigation::Airport(
+            ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), units::Feet(elevationFt),
+            units::Feet(18000), units::Feet(18000), units::Metres(longestRunwayM), ident + " FIELD", "K1");
     }
     static Corvane::Navigation::Waypoint fix(const std::string& ident, double latitude, double longitude) {
         using namespace Corvane::Geometry;
-        return Corvane::Navigation::Waypoint(ident, latitudeFromDegrees(latitude), longitudeFromDegrees(longitude), "",
-                                             "");
+        return Corvane::Navigation::Waypoint(ident, latitudeFromDegrees(latitude),
+                                             longitudeFromDegrees(longitude), "", "");
     }
 
     // RTE 1 from ORIG at the aircraft's position due north, one leg of each length (NM), the last
@@ -69,7 +69,9 @@ protected:
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", altitudeFt);
         standin::setFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot", radioHeightFt);
     }
-    static void setAirborne(bool airborne) { standin::setInt("sim/flightmodel/failures/onground_any", airborne ? 0 : 1); }
+    static void setAirborne(bool airborne) {
+        standin::setInt("sim/flightmodel/failures/onground_any", airborne ? 0 : 1);
+    }
     static void setFlaps(float degrees) {
         standin::setFloatArray("sim/flightmodel2/wing/flap1_deg", std::vector<float>(32, degrees));
     }

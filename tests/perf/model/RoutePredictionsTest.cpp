@@ -1,8 +1,8 @@
 #include "tests/perf/model/PerformanceFixture.h"
 
+#include "nav/XAXCourseToAlt.h"
 #include "perf/Airspeeds.h"
 #include "perf/SpeedSchedules.h"
-#include "nav/XAXCourseToAlt.h"
 #include "perf/model/RoutePredictions.h"
 
 #include <cmath>
@@ -26,7 +26,9 @@ protected:
         return total;
     }
     double leg(unsigned index) { return route().wpt_list_[index].leg_cache_data_.distToWptNM.m_rep; }
-    const Corvane::Navigation::Metadata& predicted(unsigned index) { return route().wpt_list_[index].estimated_; }
+    const Corvane::Navigation::Metadata& predicted(unsigned index) {
+        return route().wpt_list_[index].estimated_;
+    }
     void constrain(unsigned index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
         auto& restriction = route().wpt_list_[index].restriction_;
         restriction.altitude_restriction1_ft_ = units::Feet(altitudeFt);
@@ -39,7 +41,8 @@ protected:
 TEST(Crossover, LastAltitudeWhereTheMachIsFasterThanTheSpeed) {
     EXPECT_EQ(RoutePredictions::crossoverAltitude(0.84f, 310, -1), 31500);
     EXPECT_EQ(RoutePredictions::crossoverAltitude(0.84f, 100, -1), 42900);
-    EXPECT_EQ(RoutePredictions::crossoverAltitude(0.5f, 400, 26000), 26000) << "none: the previous value stays";
+    EXPECT_EQ(RoutePredictions::crossoverAltitude(0.5f, 400, 26000), 26000)
+        << "none: the previous value stays";
     // The same as walking every step from 18000 ft.
     for (double speed = 250; speed <= 340; speed += 7.5) {
         double walked = -1;
@@ -90,7 +93,8 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     for (unsigned i = 1; i <= rte.toc_waypoint_after_.index; ++i) {
         const double beyondFl100 = alongRoute(i, 0) - toFl100.distance_nm;
         EXPECT_NEAR(predicted(i).altitude_ft_.m_rep,
-                    10000 + beyondFl100 * 25000 / (toCruise.distance_nm - toFl100.distance_nm), 1) << i;
+                    10000 + beyondFl100 * 25000 / (toCruise.distance_nm - toFl100.distance_nm), 1)
+            << i;
     }
 
     // The cruise, leg by leg from the top of climb to the top of descent.
@@ -227,8 +231,8 @@ TEST_F(RoutePredictionsTest, AnAltitudeLegTakesItsAltitude) {
     FlightRoute& rte = activateRoute({10, 10, 60, 60, 60, 60, 60});
     const Corvane::Navigation::XAXCourseToAlt<5> climbTo(
         "14000", Corvane::Geometry::latitudeFromDegrees(startLatitude + 20.0 / 60),
-        Corvane::Geometry::longitudeFromDegrees(startLongitude), Corvane::Geometry::Angle<5>(0.0), units::Feet(14000),
-        "", "");
+        Corvane::Geometry::longitudeFromDegrees(startLongitude), Corvane::Geometry::Angle<5>(0.0),
+        units::Feet(14000), "", "");
     rte.wpt_list_.replace(2, climbTo.clone());
     rte.updateLegData(0);
     enterPerfInit(35000);
@@ -256,12 +260,14 @@ TEST_F(RoutePredictionsTest, AtOrBelowConstraintLevelsTheClimb) {
     activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(35000);
     frames(2);
-    const double unconstrained = alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+    const double unconstrained =
+        alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
     const double atFirst = predicted(1).altitude_ft_.m_rep;
     constrain(1, 15000, AltitudeRestriction::AtOrBelow);
     frames(2);
     EXPECT_EQ(predicted(1).altitude_ft_.m_rep, 15000);
-    const double constrained = alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+    const double constrained =
+        alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
     const CLBDATA toFl100 = performance().climbData(10000, 220000);
     const CLBDATA toCruise = performance().climbData(35000, 220000);
     EXPECT_NEAR(constrained - unconstrained,
@@ -321,7 +327,8 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     frames(3);
     for (unsigned i = 0; i < again.size(); ++i) {
         const auto& estimated = again.wpt_list_[i].estimated_;
-        EXPECT_TRUE(std::isfinite(estimated.altitude_ft_.m_rep) && std::isfinite(estimated.fuel_use_on_leg_.m_rep) &&
+        EXPECT_TRUE(std::isfinite(estimated.altitude_ft_.m_rep) &&
+                    std::isfinite(estimated.fuel_use_on_leg_.m_rep) &&
                     std::isfinite(estimated.time_on_leg_.m_rep) && std::isfinite(estimated.speed_kts_.m_rep))
             << i;
     }
@@ -358,7 +365,8 @@ TEST_F(RoutePredictionsTest, CruiseBelowTheCrossoverIsTimedAtItsTrueAirspeed) {
         ASSERT_GE(p.climb_crossover_alt_ft_, cruiseFt);
         const FlightRoute& rte = route();
         int cruiseLegs = 0;
-        for (unsigned i = rte.toc_waypoint_after_.index + 2; i < rte.tod_waypoint_before_.index; ++i, ++cruiseLegs) {
+        for (unsigned i = rte.toc_waypoint_after_.index + 2; i < rte.tod_waypoint_before_.index;
+             ++i, ++cruiseLegs) {
             const double calibratedKt = predicted(i).speed_kts_.m_rep;
             const double trueKt = trueAirspeedOfCalibrated(cruiseFt, calibratedKt);
             EXPECT_GT(trueKt, 400.0);
@@ -379,7 +387,8 @@ TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     ASSERT_FALSE(p.predictions_invalid_) << message();
     const FlightRoute& rte = route();
     const double climbNm = p.climbData(10000, 220000).distance_nm * 0.8;
-    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep), climbNm, 1e-3);
+    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep), climbNm,
+                1e-3);
     EXPECT_EQ(rte.toc_waypoint_after_.index, rte.clb100_waypoint_after_.index);
     EXPECT_FLOAT_EQ(p.econ_climb_mach_, 0.84f);
     const unsigned cruiseLeg = rte.toc_waypoint_after_.index + 2;

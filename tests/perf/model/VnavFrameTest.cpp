@@ -31,13 +31,11 @@ TEST_F(VnavFrameTest, ScriptedProfileThroughThePhasesAndThrustLimits) {
         int phase, mode;
     };
     const Step steps[] = {
-        {500, 500, 0, 1},       // take-off thrust
-        {1000, 1000, 0, 1},     // at the acceleration and thrust-reduction heights, not above
-        {1001, 1001, 1, 7},     // above both: climb, the armed climb rating
-        {10000, 9000, 1, 7},
-        {10001, 9001, 2, 7},    // above 10000 ft
-        {34899, 30000, 2, 7},
-        {34900, 30000, 3, 11},  // within 100 ft of the cruise altitude: cruise thrust
+        {500, 500, 0, 1},   // take-off thrust
+        {1000, 1000, 0, 1}, // at the acceleration and thrust-reduction heights, not above
+        {1001, 1001, 1, 7}, // above both: climb, the armed climb rating
+        {10000, 9000, 1, 7},  {10001, 9001, 2, 7},   // above 10000 ft
+        {34899, 30000, 2, 7}, {34900, 30000, 3, 11}, // within 100 ft of the cruise altitude: cruise thrust
     };
     for (const auto& s : steps) {
         setAltitude(s.altitude, s.radioHeight);
@@ -50,7 +48,8 @@ TEST_F(VnavFrameTest, ScriptedProfileThroughThePhasesAndThrustLimits) {
     EXPECT_FLOAT_EQ(published("thrust_limit_value"), cruiseN1);
     standin::setFloat("sim/flightmodel/weight/m_total", 310000);
     frames(1);
-    EXPECT_FLOAT_EQ(published("thrust_limit_value"), clampN1(static_cast<float>(p.climbN1(34900, 0) * 0.91 * 1.08 * 1.03)));
+    EXPECT_FLOAT_EQ(published("thrust_limit_value"),
+                    clampN1(static_cast<float>(p.climbN1(34900, 0) * 0.91 * 1.08 * 1.03)));
 
     // Past the top of descent: the descent waits for the MCP altitude to be set lower.
     route().setActiveWaypointIndex(3);
@@ -83,8 +82,9 @@ TEST_F(VnavFrameTest, ClimbThrustFactorsByModeAltitudeAndVersion) {
         double factor; // on the climb N1, or on the maximum continuous N1 for mode 10
     };
     const Case cases[] = {
-        {9700, 7, 15000, 0.915},       {11550, 7, 15000, 0.915 * 1.07}, {11550, 7, 8000, 1.07},
-        {11550, 8, 15000, 0.96 * 0.94 * 1.07}, {11550, 9, 9000, 0.88 * 1.07}, {11550, 10, 30000, 1.08},
+        {9700, 7, 15000, 0.915},       {11550, 7, 15000, 0.915 * 1.07},
+        {11550, 7, 8000, 1.07},        {11550, 8, 15000, 0.96 * 0.94 * 1.07},
+        {11550, 9, 9000, 0.88 * 1.07}, {11550, 10, 30000, 1.08},
         {9700, 10, 30000, 1.0},
     };
     for (const auto& c : cases) {
@@ -202,8 +202,8 @@ TEST_F(VnavFrameTest, AirborneMinimumSpeedsFollowTheFlaps) {
     struct Case {
         float flap, stall;
     };
-    const Case cases[] = {{26, ref.vref30}, {25, ref.vref25}, {20, ref.vref20}, {15, ref.vref20 + 20},
-                          {5, ref.vref20 + 40}, {1, ref.vref20 + 60}};
+    const Case cases[] = {{26, ref.vref30},      {25, ref.vref25},     {20, ref.vref20},
+                          {15, ref.vref20 + 20}, {5, ref.vref20 + 40}, {1, ref.vref20 + 60}};
     setAltitude(3000, 3000);
     setFlaps(5);
     standin::setFloat("Orlavex/fms/v1", 140);
@@ -257,7 +257,8 @@ TEST_F(VnavFrameTest, DescentRateAndPathDeviation) {
         bool descendNow;
         double rate;
     };
-    const Case cases[] = {{17500, false, -700}, {17500, true, -1000}, {45000, true, -5000}, {45000, false, -6200}};
+    const Case cases[] = {
+        {17500, false, -700}, {17500, true, -1000}, {45000, true, -5000}, {45000, false, -6200}};
     for (const auto& c : cases) {
         p.des_now_ = c.descendNow;
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitude);

@@ -28,8 +28,14 @@ TEST(PageTextTest, WholeNumbersSaturateAndNotANumberIsZero) {
         int expected;
     };
     const Case cases[] = {
-        {-7.9, -7}, {7.9, 7}, {0, 0}, {1e12, 99999999}, {-1e12, -99999999},
-        {infinity, 99999999}, {-infinity, -99999999}, {notANumber, 0},
+        {-7.9, -7},
+        {7.9, 7},
+        {0, 0},
+        {1e12, 99999999},
+        {-1e12, -99999999},
+        {infinity, 99999999},
+        {-infinity, -99999999},
+        {notANumber, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(truncated(c.value), c.expected) << c.value;
@@ -42,8 +48,8 @@ TEST(PageTextTest, TimesOfDayWrapAtMidnight) {
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0000"},     {13.999, "1359"}, {25.5, "0130"},      {9.999, "0959"},
-        {-0.5, "2330"},  {48.25, "0015"},  {notANumber, "0000"}, {infinity, "0000"},
+        {0, "0000"},    {13.999, "1359"}, {25.5, "0130"},       {9.999, "0959"},
+        {-0.5, "2330"}, {48.25, "0015"},  {notANumber, "0000"}, {infinity, "0000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(timeOfDay(c.hours), c.expected) << c.hours;

@@ -1,8 +1,8 @@
 // The runner's flight model: the standard atmosphere, straight flight along a great circle, turns the
 // short way within the bank limit, climbs and speed changes within their limits, fuel burnt by the
 // engines' flows, and an aircraft on the ground that stays put.
-#include "CruisingAircraft.h"
 #include "KinematicAircraft.h"
+#include "CruisingAircraft.h"
 #include "SphericalEarth.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,9 @@ namespace earth = runner::earth;
 
 namespace {
 
-AircraftState cruising(double trueTrackDegrees = 90.0) { return runnertest::cruisingAircraft(trueTrackDegrees); }
+AircraftState cruising(double trueTrackDegrees = 90.0) {
+    return runnertest::cruisingAircraft(trueTrackDegrees);
+}
 
 AircraftCommands level(double trueTrackDegrees) {
     AircraftCommands commands;
@@ -93,7 +95,8 @@ TEST(KinematicAircraft, AWindDriftsItAndChangesItsGroundSpeed) {
     straight.indicatedAirspeedKt = 250.0;
     fly(slowed, straight, 1800.0, 0.5);
     const earth::Point expected = earth::destination({47.0, -122.0}, 90.0, (trueKt - 50.0) * 0.5);
-    EXPECT_LT(earth::distanceNm({slowed.state().latitudeDegrees, slowed.state().longitudeDegrees}, expected), 0.05);
+    EXPECT_LT(earth::distanceNm({slowed.state().latitudeDegrees, slowed.state().longitudeDegrees}, expected),
+              0.05);
 }
 
 // Turns go the shorter way, at the rate the bank limit allows, and end on the track asked for.
@@ -102,7 +105,7 @@ TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
         double from, to;
         double bankLimit;
         double turnDegrees; // right positive
-    } cases[] = {{90.0, 180.0, 25.0, 90.0}, {90.0, 0.0, 25.0, -90.0}, {10.0, 350.0, 25.0, -20.0},
+    } cases[] = {{90.0, 180.0, 25.0, 90.0}, {90.0, 0.0, 25.0, -90.0},  {10.0, 350.0, 25.0, -20.0},
                  {350.0, 20.0, 15.0, 30.0}, {0.0, 179.0, 25.0, 179.0}, {0.0, 181.0, 25.0, -179.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -110,7 +113,8 @@ TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
         AircraftCommands commands = level(c.to);
         commands.bankLimitDegrees = c.bankLimit;
         double largestBank = 0.0, turned = 0.0, previous = c.from, seconds = 0.0;
-        while (seconds < 600.0 && std::fabs(earth::wrap180(aircraft.state().trueTrackDegrees - c.to)) > 0.01) {
+        while (seconds < 600.0 &&
+               std::fabs(earth::wrap180(aircraft.state().trueTrackDegrees - c.to)) > 0.01) {
             aircraft.step(commands, 0.1);
             seconds += 0.1;
             largestBank = std::max(largestBank, std::fabs(aircraft.state().bankDegrees));
@@ -120,8 +124,10 @@ TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
         EXPECT_NEAR(turned, c.turnDegrees, 0.5);
         EXPECT_LE(largestBank, c.bankLimit + 1e-9);
         // No faster than a coordinated turn at the bank limit allows.
-        const double trueMetresPerSecond = KinematicAircraft::trueFromIndicatedKt(250.0, 10000.0) * 1852.0 / 3600.0;
-        const double fastestRate = earth::degrees(9.80665 * std::tan(earth::radians(c.bankLimit)) / trueMetresPerSecond);
+        const double trueMetresPerSecond =
+            KinematicAircraft::trueFromIndicatedKt(250.0, 10000.0) * 1852.0 / 3600.0;
+        const double fastestRate =
+            earth::degrees(9.80665 * std::tan(earth::radians(c.bankLimit)) / trueMetresPerSecond);
         EXPECT_GE(seconds, std::fabs(c.turnDegrees) / fastestRate);
         fly(aircraft, commands, 30.0);
         EXPECT_NEAR(earth::wrap180(aircraft.state().trueTrackDegrees - c.to), 0.0, 0.05) << "no swing past";

@@ -16,8 +16,10 @@ TEST(RemoteCduAnnouncement, TellsWhatThePluginLogged) {
         // An airport load restarts the server: the last start counts.
         {"Orlavex: remote CDU listening on port 18387\nOrlavex: remote CDU listening on port 40001\n",
          "remote CDU at http://localhost:40001/"},
-        {"[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. bind: Address already in use\n",
-         "no remote CDU: Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. bind: Address already in use"},
+        {"[Q8] Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. bind: Address already in "
+         "use\n",
+         "no remote CDU: Can't create webserver for CDU, neither IPv6 nor IPv4, giving up. bind: Address "
+         "already in use"},
         {"", "no remote CDU: the plugin started no server"},
     };
     for (const Case& c : cases)

@@ -72,7 +72,8 @@ protected:
             argv.push_back(word.c_str());
         runner::RunnerOptions options;
         std::string error;
-        ASSERT_TRUE(runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
+        ASSERT_TRUE(runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error))
+            << error;
         runner_ = std::make_unique<runner::Runner>(options);
         runner_->startSimulator(false);
         frame_ = std::make_unique<VorlundQ8::PluginFrame>();
@@ -93,8 +94,8 @@ protected:
         start({"--start", "airborne", "--position",
                std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
                "--altitude", "16000", "--heading",
-               std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)), "--speed",
-               "280", "--rate", rate});
+               std::to_string(earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees)),
+               "--speed", "280", "--rate", rate});
         for (int i = 0; i < testkit::McpPanel::startUpFrames; ++i)
             runner_->runFrame();
         mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
@@ -122,13 +123,16 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
         EXPECT_EQ(standin::getFloat("powerM") > 0.0f, !cold);
         EXPECT_EQ(standin::getInt("sim/cockpit/electrical/battery_on"), cold ? 0 : 1);
         EXPECT_EQ(standin::getInt("sim/flightmodel/failures/onground_any"), 1);
-        EXPECT_NEAR(standin::getDouble("sim/flightmodel/position/latitude"), runner::gateLatitudeDegrees, 1e-9);
-        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"), runner::gateMagneticHeadingDegrees, 1e-3);
+        EXPECT_NEAR(standin::getDouble("sim/flightmodel/position/latitude"), runner::gateLatitudeDegrees,
+                    1e-9);
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"), runner::gateMagneticHeadingDegrees,
+                    1e-3);
         EXPECT_EQ(standin::getFloat("sim/flightmodel/position/groundspeed"), 0.0f);
         const std::vector<float> n1 = standin::getFloatArray("sim/cockpit2/engine/indicators/N1_percent");
         EXPECT_NEAR(n1.at(0), cold ? 0.0 : 22.0, 0.1);
         EXPECT_EQ(standin::getIntArray("sim/flightmodel/engine/ENGN_running").at(1), cold ? 0 : 1);
-        EXPECT_EQ(standin::getFloat("sim/flightmodel/weight/m_fuel_total") < 40000.0f, !cold) << "idle burns fuel";
+        EXPECT_EQ(standin::getFloat("sim/flightmodel/weight/m_fuel_total") < 40000.0f, !cold)
+            << "idle burns fuel";
         EXPECT_NEAR(standin::getFloat("sim/time/total_running_time_sec"), 63.0 / 30.0, 1e-4);
     }
 }
@@ -187,8 +191,8 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     const double magneticHeading = earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees);
     start({"--start", "airborne", "--position",
            std::to_string(startPoint.latitudeDegrees) + "," + std::to_string(startPoint.longitudeDegrees),
-           "--altitude", "16000", "--heading", std::to_string(magneticHeading), "--speed", "280", "--rate", "10",
-           "--frames", "2403"});
+           "--altitude", "16000", "--heading", std::to_string(magneticHeading), "--speed", "280", "--rate",
+           "10", "--frames", "2403"});
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
     runUntil(1.0); // past the autopilot's start-up hold
@@ -200,26 +204,31 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     // Cross-track errors of the guidance: on the leg to ELN once settled (30 s after the capture); in the
     // turn onto the leg to YKM, how far past that leg the aircraft swings; on it, once a minute has gone
     // by since ELN was sequenced.
-    double largestOnFirstLeg = 0.0, largestSwingPast = 0.0, largestOnSecondLeg = 0.0, largestAltitudeError = 0.0;
+    double largestOnFirstLeg = 0.0, largestSwingPast = 0.0, largestOnSecondLeg = 0.0,
+           largestAltitudeError = 0.0;
     double sequencedAtSeconds = -1.0, capturedAtSeconds = -1.0, crossTrackAtSequencing = 0.0;
     while (!runner_->finished()) {
         runner_->runFrame();
         const double now = runner_->simulatedSeconds();
         const double crossTrack = fms.lnav_.cross_track_error_;
-        if (capturedAtSeconds < 0.0 && (standin::getInt("sim/cockpit/autopilot/autopilot_state") & runner::NavigationEngaged) != 0)
+        if (capturedAtSeconds < 0.0 &&
+            (standin::getInt("sim/cockpit/autopilot/autopilot_state") & runner::NavigationEngaged) != 0)
             capturedAtSeconds = now;
         if (sequencedAtSeconds < 0.0 && fms.rte1_.activeWaypointIndex() == ellensburgIndex + 1) {
             sequencedAtSeconds = now;
             const runner::AircraftState& at = runner_->aircraft().state();
-            crossTrackAtSequencing = crossTrackNm(ellensburg, yakima, {at.latitudeDegrees, at.longitudeDegrees});
+            crossTrackAtSequencing =
+                crossTrackNm(ellensburg, yakima, {at.latitudeDegrees, at.longitudeDegrees});
         }
         if (sequencedAtSeconds < 0.0 && capturedAtSeconds >= 0.0 && now > capturedAtSeconds + 30.0)
             largestOnFirstLeg = std::max(largestOnFirstLeg, std::fabs(crossTrack));
         if (sequencedAtSeconds >= 0.0)
-            largestSwingPast = std::max(largestSwingPast, crossTrackAtSequencing > 0.0 ? -crossTrack : crossTrack);
+            largestSwingPast =
+                std::max(largestSwingPast, crossTrackAtSequencing > 0.0 ? -crossTrack : crossTrack);
         if (sequencedAtSeconds >= 0.0 && now > sequencedAtSeconds + 60.0)
             largestOnSecondLeg = std::max(largestOnSecondLeg, std::fabs(crossTrack));
-        largestAltitudeError = std::max(largestAltitudeError, std::fabs(runner_->aircraft().state().altitudeFt - 16000.0));
+        largestAltitudeError =
+            std::max(largestAltitudeError, std::fabs(runner_->aircraft().state().altitudeFt - 16000.0));
     }
     const runner::AircraftState& aircraft = runner_->aircraft().state();
     const earth::Point end{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
@@ -242,7 +251,8 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     EXPECT_LT(largestOnSecondLeg, 0.2);
     EXPECT_LT(std::fabs(fms.lnav_.cross_track_error_), 0.05);
     EXPECT_LT(std::fabs(crossTrackNm(ellensburg, yakima, end)), 0.1);
-    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0, 2.0);
+    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0,
+                2.0);
     EXPECT_LT(largestAltitudeError, 50.0);
     EXPECT_NEAR(aircraft.indicatedAirspeedKt, 280.0, 1.0);
 }
@@ -285,7 +295,8 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     while (runner_->simulatedSeconds() < execAt + 180.0) {
         runner_->runFrame();
         const runner::AircraftState& now = runner_->aircraft().state();
-        const double crossTrack = std::fabs(crossTrackNm(from, yakima, {now.latitudeDegrees, now.longitudeDegrees}));
+        const double crossTrack =
+            std::fabs(crossTrackNm(from, yakima, {now.latitudeDegrees, now.longitudeDegrees}));
         largestInTurn = std::max(largestInTurn, crossTrack);
         if (runner_->simulatedSeconds() > execAt + 90.0)
             largestAfterTurn = std::max(largestAfterTurn, crossTrack);
@@ -296,7 +307,8 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     EXPECT_LT(largestInTurn, 1.5);
     EXPECT_LT(largestAfterTurn, 0.05);
     EXPECT_LT(std::fabs(fms.lnav_.cross_track_error_), 0.02);
-    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0, 2.0);
+    EXPECT_NEAR(earth::wrap180(aircraft.trueTrackDegrees - earth::initialTrueCourseDegrees(end, yakima)), 0.0,
+                2.0);
     EXPECT_LT(earth::distanceNm(end, yakima), earth::distanceNm(from, yakima) - 10.0);
 }
 

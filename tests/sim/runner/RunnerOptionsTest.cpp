@@ -1,6 +1,6 @@
 // The runner's command line: what it accepts, what it refuses with a reason, and its defaults.
-#include "Runner.h"
 #include "RunnerOptions.h"
+#include "Runner.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,18 @@ TEST(RunnerOptions, ParkedByDefaultWithThePluginOfTheAircraftFolder) {
 TEST(RunnerOptions, AirborneStartWithCommandsAndFrames) {
     RunnerOptions options;
     std::string error;
-    ASSERT_TRUE(parse({"--aircraft", "a.acf", "--start", "airborne", "--position", "47.25,-121.5", "--altitude",
-                       "16000", "--heading", "126.5", "--speed", "280", "--command", "12.5:sim/autopilot/heading",
-                       "--command", "0:sim/autopilot/servos_on", "--frames", "300", "--rate", "10", "--fast",
-                       "--pictures", "/tmp/pictures"},
+    ASSERT_TRUE(parse({"--aircraft",   "a.acf",
+                       "--start",      "airborne",
+                       "--position",   "47.25,-121.5",
+                       "--altitude",   "16000",
+                       "--heading",    "126.5",
+                       "--speed",      "280",
+                       "--command",    "12.5:sim/autopilot/heading",
+                       "--command",    "0:sim/autopilot/servos_on",
+                       "--frames",     "300",
+                       "--rate",       "10",
+                       "--fast",       "--pictures",
+                       "/tmp/pictures"},
                       options, error))
         << error;
     EXPECT_EQ(options.start, StartKind::Airborne);

@@ -23,8 +23,8 @@ class SampleCompanyRoutes : public ::testing::Test {
 protected:
     SampleCompanyRoutes() : model_(std::string(ORLAVEX_RESOURCES_DIR) + "/WMM2005.cof") {
         testkit::CaptureStreams quiet; // no caches yet
-        database_ = std::make_unique<Corvane::Database::NavDatabase>(std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/",
-                                                                     cache_.path() + "/", &model_);
+        database_ = std::make_unique<Corvane::Database::NavDatabase>(
+            std::string(ORLAVEX_SOURCE_DIR) + "/resources/navdata/", cache_.path() + "/", &model_);
         database_->buildAllIndexes();
     }
 
@@ -92,7 +92,8 @@ TEST_F(SampleCompanyRoutes, PortlandToOlympiaIsShortWithAHold) {
     EXPECT_EQ(route.approachId(), "I35");
     int holdsBeforeDestination = 0;
     for (int i = 0; i < route.destinationIndex(); ++i)
-        if (const auto* hold = dynamic_cast<const HMHoldingToManualTermination*>(&route.wpt_list_[static_cast<std::size_t>(i)])) {
+        if (const auto* hold = dynamic_cast<const HMHoldingToManualTermination*>(
+                &route.wpt_list_[static_cast<std::size_t>(i)])) {
             ++holdsBeforeDestination;
             EXPECT_EQ(hold->id(), "OLM");
         }

@@ -2,8 +2,8 @@
 // functions with the simulator's exclusions, the simulator's commands, the course and altitude
 // captures it makes by itself, and what it asks of the flight model in each mode. Also the
 // simulator's own GPS while the plugin does not override it.
-#include "CruisingAircraft.h"
 #include "SimulatorAutopilot.h"
+#include "CruisingAircraft.h"
 #include "SimulatorGps.h"
 
 #include "simapi/DataAccess.h"
@@ -87,7 +87,8 @@ TEST_F(SimulatorAutopilotTest, AnswersTheSimulatorsAutopilotCommands) {
     autopilot_.handleCommand("sim/autopilot/autothrottle_toggle");
     EXPECT_EQ(functions(), NavigationArmed | Autothrottle);
     autopilot_.handleCommand("sim/autopilot/level_change");
-    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), 250.0f) << "at the present speed";
+    EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), 250.0f)
+        << "at the present speed";
     EXPECT_EQ(functions(), NavigationArmed | Autothrottle | LevelChange);
     EXPECT_FALSE(autopilot_.handleCommand("sim/operation/pause_toggle"));
 }
@@ -133,7 +134,7 @@ TEST_F(SimulatorAutopilotTest, CapturesTheSelectedAltitudeWhenClosingOnIt) {
         double verticalSpeedFpm, selectedFt;
         bool captured;
     } cases[] = {
-        {VerticalSpeed, 2000.0, 10250.0, true},  {VerticalSpeed, 2000.0, 10400.0, false},
+        {VerticalSpeed, 2000.0, 10250.0, true},   {VerticalSpeed, 2000.0, 10400.0, false},
         {VerticalSpeed, -2000.0, 10250.0, false}, {VerticalSpeed, 0.0, 10010.0, true},
         {LevelChange, -1500.0, 9800.0, true},     {AltitudeHold, 2000.0, 10100.0, false},
     };
@@ -149,7 +150,8 @@ TEST_F(SimulatorAutopilotTest, CapturesTheSelectedAltitudeWhenClosingOnIt) {
         SCOPED_TRACE(std::to_string(c.verticalSpeedFpm) + " ft/min to " + std::to_string(c.selectedFt));
         EXPECT_EQ(functions(), c.captured ? (AltitudeHold | HeadingSelect) : (c.mode | HeadingSelect));
         if (c.captured) {
-            EXPECT_EQ(standin::getFloat("sim/cockpit/autopilot/current_altitude"), static_cast<float>(c.selectedFt));
+            EXPECT_EQ(standin::getFloat("sim/cockpit/autopilot/current_altitude"),
+                      static_cast<float>(c.selectedFt));
         }
     }
 }
@@ -196,8 +198,10 @@ TEST_F(SimulatorAutopilotTest, FliesTheDialsOfEachMode) {
     standin::setInt("sim/cockpit/autopilot/airspeed_is_mach", 1);
     standin::setFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach", 0.5f);
     commands = autopilot_.update();
-    EXPECT_NEAR(*commands.indicatedAirspeedKt,
-                KinematicAircraft::indicatedFromTrueKt(0.5 * KinematicAircraft::speedOfSoundKt(10000.0), 10000.0), 0.01);
+    EXPECT_NEAR(
+        *commands.indicatedAirspeedKt,
+        KinematicAircraft::indicatedFromTrueKt(0.5 * KinematicAircraft::speedOfSoundKt(10000.0), 10000.0),
+        0.01);
 
     // Servos off: nobody flies the dials; the aircraft stays level with its wings level.
     standin::setInt(stateRef, HeadingSelect | VerticalSpeed);
@@ -225,7 +229,8 @@ TEST_F(SimulatorAutopilotTest, OwnGpsFliesToTheFmsDestinationUnlessOverridden) {
     standin::setInt("sim/operation/override/override_gps", 1);
     standin::setFloat("sim/cockpit/radios/gps_course_degtm", 200.0f);
     gps.update(here);
-    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_course_degtm"), 200.0f) << "the plugin's course stays";
+    EXPECT_EQ(standin::getFloat("sim/cockpit/radios/gps_course_degtm"), 200.0f)
+        << "the plugin's course stays";
 }
 
 } // namespace

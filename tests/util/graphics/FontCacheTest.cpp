@@ -1,8 +1,8 @@
 // The font cache with the plugin's CDU font: sharing and releasing, the glyph atlas, widths, and
 // text drawn into a gauge's texture and read back.
+#include "util/graphics/FontCache.h"
 #include "TestGauge.h"
 #include "tests/kit/GraphicsTest.h"
-#include "util/graphics/FontCache.h"
 
 #include <GL/glew.h>
 
@@ -22,7 +22,9 @@ const float whiteColour[4] = {1, 1, 1, 1};
 struct Region {
     int left, bottom, right, top;
 };
-bool lit(const standin::Picture& picture, int x, int y) { return picture.at(x, y)[3] > 128; }
+bool lit(const standin::Picture& picture, int x, int y) {
+    return picture.at(x, y)[3] > 128;
+}
 
 struct Bounds {
     int left = 1 << 30, bottom = 1 << 30, right = -1, top = -1; // inclusive
@@ -120,7 +122,8 @@ TEST_F(FontCacheTest, FontFromMemoryMatchesTheFile) {
     Sablek::Font* fromFile = cache.loadFont(cduFont, 0, nullptr, 14, 1);
     Sablek::Font* fromMemory = cache.loadFont("in memory", data.size(), data.data(), 14, 1);
     ASSERT_NE(fromMemory, fromFile);
-    EXPECT_TRUE(std::equal(std::begin(fromFile->advance_), std::end(fromFile->advance_), fromMemory->advance_));
+    EXPECT_TRUE(
+        std::equal(std::begin(fromFile->advance_), std::end(fromFile->advance_), fromMemory->advance_));
     EXPECT_FLOAT_EQ(fromFile->line_height_, fromMemory->line_height_);
 }
 
@@ -187,7 +190,8 @@ TEST_F(FontCacheTest, WidthsComeFromTheAdvances) {
     Sablek::Font* font = cache.loadFont(cduFont, 0, nullptr, 14, 1);
     const char* text = "HHH";
     EXPECT_EQ(cache.textWidthOfRange(font, 14, text, text), 0.0f);
-    EXPECT_FLOAT_EQ(cache.textWidth(font, 20, text), 3 * 20 / font->line_height_ * font->advance_[int('H')] / 64.0f);
+    EXPECT_FLOAT_EQ(cache.textWidth(font, 20, text),
+                    3 * 20 / font->line_height_ * font->advance_[int('H')] / 64.0f);
     EXPECT_FLOAT_EQ(cache.textWidth(font, 20, std::string(text)), cache.textWidth(font, 20, text));
     EXPECT_EQ(cache.textWidth(nullptr, 14, text), 0.0f);
 }
@@ -259,8 +263,8 @@ TEST_F(FontCacheTest, AlignmentShiftsByTheFreeSpace) {
     standin::Picture picture = render("font-alignment", [&] {
         for (int alignment = 0; alignment < 3; ++alignment) {
             const float bottom = 40 + 60 * alignment;
-            cache.drawText(font, whiteColour, left, bottom, right, bottom + font->line_height_, text, text + 2,
-                           alignment);
+            cache.drawText(font, whiteColour, left, bottom, right, bottom + font->line_height_, text,
+                           text + 2, alignment);
         }
     });
     const int leftAligned = litBounds(picture, {40, 30, 100, 90}).left;

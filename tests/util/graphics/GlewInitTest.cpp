@@ -1,6 +1,6 @@
 // GLEW on the stand-in's headless context, which does not come from GLX.
-#include "tests/kit/GraphicsTest.h"
 #include "util/graphics/GlewInit.h"
+#include "tests/kit/GraphicsTest.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 // Image textures from real BMP and TGA files in a temporary folder, read back from OpenGL.
-#include "tests/kit/GraphicsTest.h"
 #include "util/graphics/ImageTexture.h"
+#include "tests/kit/GraphicsTest.h"
 
 #include <GL/glew.h>
 
@@ -32,17 +32,17 @@ Bytes tga(int width, int height, int bits, const Bytes& pixels, unsigned char im
 struct BmpLayout {
     std::int32_t width, height;
     int bitCount = 24;
-    std::uint32_t gap = 0;          // bytes between the headers and the pixels
-    std::int64_t claimedSize = -1;  // the header's file size; -1 = the real one
-    std::int64_t pixelOffset = -1;  // -1 = right after the headers and the gap
+    std::uint32_t gap = 0;         // bytes between the headers and the pixels
+    std::int64_t claimedSize = -1; // the header's file size; -1 = the real one
+    std::int64_t pixelOffset = -1; // -1 = right after the headers and the gap
 };
 
 // A BMP: `rows` as stored (BGR, each padded to 4 bytes, bottom-up).
 Bytes bmp(const BmpLayout& layout, const Bytes& rows, const char* magic = "BM") {
-    const std::uint32_t offset = static_cast<std::uint32_t>(layout.pixelOffset >= 0 ? layout.pixelOffset
-                                                                                    : 54 + layout.gap);
-    const std::uint32_t size =
-        static_cast<std::uint32_t>(layout.claimedSize >= 0 ? layout.claimedSize : 54 + layout.gap + rows.size());
+    const std::uint32_t offset =
+        static_cast<std::uint32_t>(layout.pixelOffset >= 0 ? layout.pixelOffset : 54 + layout.gap);
+    const std::uint32_t size = static_cast<std::uint32_t>(
+        layout.claimedSize >= 0 ? layout.claimedSize : 54 + layout.gap + rows.size());
     Bytes file = {static_cast<unsigned char>(magic[0]), static_cast<unsigned char>(magic[1])};
     putLittleEndian(file, size, 4);
     putLittleEndian(file, 0, 4);
@@ -156,7 +156,8 @@ TEST_F(ImageTextureTest, PaddedBmpIsReadFromItsPixelOffset) {
     EXPECT_EQ(image.rowPadding(), 2);
     standin::Picture picture = standin::readTexture(image.texture());
     ASSERT_EQ(picture.width, 2);
-    const std::vector<std::uint8_t> expected = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 255};
+    const std::vector<std::uint8_t> expected = {255, 0, 0,   255, 0,  255, 0,  255,
+                                                0,   0, 255, 255, 10, 20,  30, 255};
     EXPECT_EQ(picture.rgba, expected);
 }
 
@@ -165,7 +166,8 @@ TEST_F(ImageTextureTest, BmpRowsKeepTheirPaddingAfterTheSwap) {
     Bytes rows;
     for (int row = 0; row < 2; ++row) {
         for (int pixel = 0; pixel < 3; ++pixel)
-            rows.insert(rows.end(), {static_cast<unsigned char>(pixel), 100, static_cast<unsigned char>(200 + row)});
+            rows.insert(rows.end(),
+                        {static_cast<unsigned char>(pixel), 100, static_cast<unsigned char>(200 + row)});
         rows.insert(rows.end(), {0, 0, 0});
     }
     Sablek::ImageTexture image(write("three.bmp", bmp({3, 2}, rows)));

@@ -50,7 +50,9 @@ class OverlayGaugeTest : public testkit::GraphicsTest {
 protected:
     std::unique_ptr<TestGauge> makeGauge(const GaugeArguments& arguments = GaugeArguments()) {
         auto gauge = std::make_unique<TestGauge>(arguments);
-        gauge->onDraw = [](int left, int top, int right, int bottom) { fill(left, bottom, right, top, green); };
+        gauge->onDraw = [](int left, int top, int right, int bottom) {
+            fill(left, bottom, right, top, green);
+        };
         return gauge;
     }
 };
@@ -218,7 +220,8 @@ TEST_F(OverlayGaugeTest, BrightnessDimsTheGaugeButNotItsFrame) {
     // Pop-up: the frame at full strength, the gauge's white at 0.3 over it.
     EXPECT_TRUE(pixelNear(screen, 20, 20, blue));
     EXPECT_TRUE(pixelNear(screen, 45 + 150, 387 + 150, {77, 77, 255, 201}, 3));
-    EXPECT_TRUE(pixelNear(screen, 45 + 250, 387 + 250, blue)) << "the transparent texture lets the frame through";
+    EXPECT_TRUE(pixelNear(screen, 45 + 250, 387 + 250, blue))
+        << "the transparent texture lets the frame through";
 }
 
 TEST_F(OverlayGaugeTest, FrameGoesOverTheGaugeUnlessItBelongsBehind) {
@@ -333,7 +336,8 @@ TEST_F(OverlayGaugeTest, CloseSquareHidesThePopupAndReleasesTheFocus) {
     EXPECT_FALSE(gauge->isPopupVisible());
     EXPECT_FALSE(gauge->hasKeyboardFocus());
     EXPECT_EQ(standin::keyboardFocus(), nullptr);
-    EXPECT_TRUE(XPLMGetWindowIsVisible(gauge->popupWindow())) << "the window stays, so that it keeps rendering";
+    EXPECT_TRUE(XPLMGetWindowIsVisible(gauge->popupWindow()))
+        << "the window stays, so that it keeps rendering";
     EXPECT_FALSE(standin::click(400, 719)) << "the hidden pop-up lets clicks through";
     EXPECT_EQ(standin::cursorAt(200, 300), xplm_CursorDefault);
 }
@@ -347,8 +351,8 @@ TEST_F(OverlayGaugeTest, BodyClicksArriveInLocalCoordinates) {
     standin::click(449, 669);
     standin::click(100, 670);
     standin::click(0, -10);
-    EXPECT_EQ(gauge->events, (std::vector<std::string>{"down 100,310", "up 120,320", "down 449,679", "up 449,679",
-                                                       "down 0,0", "up 0,0"}));
+    EXPECT_EQ(gauge->events, (std::vector<std::string>{"down 100,310", "up 120,320", "down 449,679",
+                                                       "up 449,679", "down 0,0", "up 0,0"}));
 }
 
 TEST_F(OverlayGaugeTest, HiddenPopupLetsClicksThroughToWhatLiesBelow) {

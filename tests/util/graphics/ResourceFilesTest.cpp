@@ -86,10 +86,11 @@ TEST_F(ResourceFilesTest, CduPopupShowsTheBezelUnderTheScreenText) {
         const float white[4] = {1, 1, 1, 1}, cyan[4] = {100 / 255.0f, 239 / 255.0f, 241 / 255.0f, 1},
                     green[4] = {0, 1, 0, 1};
         // Cells: x = left + 35 + 12 column, y = top - 32 - 17 row.
-        auto cell = [&](Sablek::Font* font, const float* colour, int row, int column, const std::string& text) {
+        auto cell = [&](Sablek::Font* font, const float* colour, int row, int column,
+                        const std::string& text) {
             for (size_t i = 0; i < text.size(); ++i)
-                cache.drawString(font, colour, float(left + 35 + 12 * (column + int(i))), float(top - 32 - 17 * row),
-                                 std::string(1, text[i]));
+                cache.drawString(font, colour, float(left + 35 + 12 * (column + int(i))),
+                                 float(top - 32 - 17 * row), std::string(1, text[i]));
         };
         cell(large, white, 0, 8, "POS INIT");
         cell(small, white, 1, 0, " REF AIRPORT");
@@ -104,7 +105,8 @@ TEST_F(ResourceFilesTest, CduPopupShowsTheBezelUnderTheScreenText) {
     // The bezel lies under the pop-up: image row y is screen row y - 10.
     standin::Picture image = standin::readTexture(bezel.texture());
     for (auto point : {std::make_pair(192, 266), std::make_pair(25, 622), std::make_pair(20, 20)})
-        EXPECT_TRUE(testkit::pixelNear(screen, point.first, point.second - 10, image.at(point.first, point.second), 2))
+        EXPECT_TRUE(testkit::pixelNear(screen, point.first, point.second - 10,
+                                       image.at(point.first, point.second), 2))
             << point.first << "," << point.second;
 }
 

@@ -16,7 +16,8 @@ struct GaugeArguments {
     int gaugeWidth = 360, gaugeHeight = 288;
     int popupInsetX = 45, popupInsetY = 45;
     int drawPass = -1;
-    bool keyboardCapable = true, drawOnPanel = true, popupVisible = true, alwaysDraw = true, clickToOpen = false;
+    bool keyboardCapable = true, drawOnPanel = true, popupVisible = true, alwaysDraw = true,
+         clickToOpen = false;
     float panelScale = 1.25f;
     bool doubleResolution = false;
 };
@@ -26,8 +27,9 @@ public:
     // The CDU gauge's arguments unless told otherwise.
     explicit TestGauge(const GaugeArguments& a = GaugeArguments())
         : OverlayGauge(a.popupLeft, a.popupTop, a.popupWidth, a.popupHeight, a.panelX, a.panelY, a.gaugeWidth,
-                       a.gaugeHeight, a.popupInsetX, a.popupInsetY, a.drawPass, a.keyboardCapable, a.drawOnPanel,
-                       a.popupVisible, a.alwaysDraw, a.clickToOpen, a.panelScale, a.doubleResolution) {}
+                       a.gaugeHeight, a.popupInsetX, a.popupInsetY, a.drawPass, a.keyboardCapable,
+                       a.drawOnPanel, a.popupVisible, a.alwaysDraw, a.clickToOpen, a.panelScale,
+                       a.doubleResolution) {}
 
     bool update() override { return wantsUpdate; }
     void draw(int left, int top, int right, int bottom) override {
@@ -36,8 +38,12 @@ public:
         if (onDraw)
             onDraw(left, top, right, bottom);
     }
-    void mouseDown(int x, int y) override { events.push_back("down " + std::to_string(x) + "," + std::to_string(y)); }
-    void mouseUp(int x, int y) override { events.push_back("up " + std::to_string(x) + "," + std::to_string(y)); }
+    void mouseDown(int x, int y) override {
+        events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void mouseUp(int x, int y) override {
+        events.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    }
     void keyPress(char key, XPLMKeyFlags flags, char virtualKey) override {
         events.push_back("key " + std::string(1, key) + " " + std::to_string(flags) + " " +
                          std::to_string(int(virtualKey)));
