@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm clang-format-14
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libboost-dev libboost-serialization-dev libboost-filesystem-dev libboost-system-dev
   libboost-thread-dev libboost-date-time-dev
