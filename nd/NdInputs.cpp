@@ -107,7 +107,7 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
 
 NdEfis NdEfis::read(const EfisControlPanel& efis) {
     NdEfis read;
-    read.mode = static_cast<NdMode>(efis.displayMode());
+    read.mode = efis.displayMode();
     read.centred = efis.ctr_;
     read.rangeNm = efis.rangeNm();
     read.stations = efis.sta_;

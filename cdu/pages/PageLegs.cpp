@@ -20,7 +20,6 @@ namespace {
 
 constexpr int linesPerPage = 5;
 constexpr int largestInterceptCourse = 360;
-constexpr int planDisplayMode = static_cast<int>(NdMode::Plan);
 constexpr double halfway = 0.5;
 
 // A constraint as the right keys take it; an absent part leaves the waypoint's own.
@@ -103,7 +102,7 @@ int PageLegs::lineIndex(const FlightRoute& route, int line) const {
 }
 
 bool PageLegs::isPlanMode() const {
-    return manager_->efisPanel().displayMode() == planDisplayMode;
+    return manager_->efisPanel().displayMode() == NdMode::Plan;
 }
 
 bool PageLegs::displayedRouteIsActive() const {

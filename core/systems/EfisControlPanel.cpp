@@ -81,11 +81,11 @@ bool EfisControlPanel::showsWeatherAndTraffic() const {
     return !ctr_ && (mode == static_cast<int>(NdMode::Approach) || mode == static_cast<int>(NdMode::Vor));
 }
 
-int EfisControlPanel::displayMode() const {
+NdMode EfisControlPanel::displayMode() const {
     const int mode = mode_selector_.get();
     return mode >= static_cast<int>(NdMode::Approach) && mode <= static_cast<int>(NdMode::Map)
-               ? mode
-               : static_cast<int>(NdMode::Plan);
+               ? static_cast<NdMode>(mode)
+               : NdMode::Plan;
 }
 
 double EfisControlPanel::rangeNm() const {

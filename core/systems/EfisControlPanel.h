@@ -25,8 +25,8 @@ public:
     void init();
     void update(float elapsedSeconds);
 
-    // 0 APP, 1 VOR, 2 MAP, 3 PLN for any other selector value.
-    int displayMode() const;
+    // The selector's mode, PLN for any value beyond MAP.
+    NdMode displayMode() const;
     // 20 to 640 NM for selector positions 1 to 6, 10 NM for any other value.
     double rangeNm() const;
     // A pointer switch's value: -1 ADF (0), 1 VOR (2), anything else off (1).

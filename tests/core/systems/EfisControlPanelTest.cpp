@@ -83,7 +83,7 @@ TEST_F(EfisControlPanelTest, InitSelectsMapAndTheModeDecodes) {
     const struct { int selector, mode; } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {-1, 3}};
     for (const auto& c : cases) {
         standin::setInt("anim/64/switch", c.selector);
-        EXPECT_EQ(panel().displayMode(), c.mode) << c.selector;
+        EXPECT_EQ(static_cast<int>(panel().displayMode()), c.mode) << c.selector;
     }
 }
 
