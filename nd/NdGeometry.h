@@ -3,6 +3,9 @@
 // compass arc) and their centred form (aircraft in the middle of a full rose).
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 namespace VorlundQ8 {
 
 // Where the aircraft sits on the texture.
@@ -41,36 +44,47 @@ struct NdGeometry {
 };
 
 inline const NdGeometry& NdGeometry::expanded() {
-    static const NdGeometry geometry{false,
-                                     ndExpandedAircraftY,
-                                     314,
-                                     {0, 55, 500, 350},
-                                     415,
-                                     420,
-                                     {230, 295, 275, 295, 275, 320, 230, 320},
-                                     300,
-                                     false,
-                                     false,
-                                     {252, 0},
-                                     1,
-                                     true};
+    static const NdGeometry geometry = [] {
+        NdGeometry g{};
+        g.centred = false;
+        g.aircraftY = ndExpandedAircraftY;
+        g.pixelsPerRange = 314;
+        g.mapClip = {0, 55, 500, 350};
+        g.readoutBoxBottom = 415;
+        g.readoutY = 420;
+        const float flagBox[8] = {230, 295, 275, 295, 275, 320, 230, 320};
+        std::copy(std::begin(flagBox), std::end(flagBox), g.mapFlagBox);
+        g.mapFlagY = 300;
+        g.compassLabelsOnTop = false;
+        g.quarterRangeLabels = false;
+        g.rangeLabelYs[0] = 252;
+        g.rangeLabelCount = 1;
+        g.weatherArcs = true;
+        return g;
+    }();
     return geometry;
 }
 
 inline const NdGeometry& NdGeometry::centredForm() {
-    static const NdGeometry geometry{true,
-                                     ndCentredAircraftY,
-                                     320,
-                                     {50, 40, 400, 320},
-                                     370,
-                                     375,
-                                     {230, 225, 275, 225, 275, 250, 230, 250},
-                                     230,
-                                     true,
-                                     true,
-                                     {282, 105},
-                                     2,
-                                     false};
+    static const NdGeometry geometry = [] {
+        NdGeometry g{};
+        g.centred = true;
+        g.aircraftY = ndCentredAircraftY;
+        g.pixelsPerRange = 320;
+        g.mapClip = {50, 40, 400, 320};
+        g.readoutBoxBottom = 370;
+        g.readoutY = 375;
+        const float flagBox[8] = {230, 225, 275, 225, 275, 250, 230, 250};
+        std::copy(std::begin(flagBox), std::end(flagBox), g.mapFlagBox);
+        g.mapFlagY = 230;
+        g.compassLabelsOnTop = true;
+        g.quarterRangeLabels = true;
+        g.rangeLabelYs[0] = 282;
+        g.rangeLabelYs[1] = 105;
+        g.rangeLabelCount = 2;
+        g.weatherArcs = false;
+        return g;
+    }();
     return geometry;
 }
 

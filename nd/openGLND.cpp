@@ -116,9 +116,8 @@ template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
 }
 
 template <class GaugeBase> void openGLND<GaugeBase>::configureMapProjection(bool centred) {
-    constexpr int expandedPixelsPerRange = 314, centredPixelsPerRange = 320;
-    projection_.configure(*fms_->irs_.position(), efis_->rangeNm(),
-                          centred ? centredPixelsPerRange : expandedPixelsPerRange);
+    const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
+    projection_.configure(*fms_->irs_.position(), efis_->rangeNm(), geometry.pixelsPerRange);
 }
 
 template class openGLND<Sablek::OverlayGauge>;
