@@ -143,4 +143,28 @@ TEST_F(PredictedTimesFlight, TimesOfDayFollowTheClockWhateverTheOrderOfTheEdits)
     }
 }
 
+// A hold at RAVEN: its fix time is RAVEN's, on the modification as after EXEC.
+TEST_F(PredictedTimesFlight, AHoldsFixTimeIsTheSameBeforeAndAfterExec) {
+    activateThenDirectToRaven(6.0);
+    testkit::FlightScenario& s = scenario();
+    const std::optional<double> raven = progressMinutes("RAVEN");
+    ASSERT_TRUE(raven.has_value()) << s.screenText();
+
+    s.press("hold");
+    ASSERT_TRUE(s.pressLineShowing("<NEXT HOLD")) << s.screenText();
+    s.press("LLSK1"); // copies RAVEN, the active waypoint
+    ASSERT_NE(row(13).find("RAVEN"), std::string::npos) << s.screenText();
+    s.press("LLSK6");
+    ASSERT_NE(row(0).find("MOD RTE 1 HOLD"), std::string::npos) << s.screenText();
+    ASSERT_NE(row(2).find("RAVEN"), std::string::npos) << s.screenText();
+    const std::optional<double> modified = holdFixMinutes();
+    s.press("exec");
+    waitSeconds(1.0);
+    ASSERT_NE(row(0).find("ACT RTE 1 HOLD"), std::string::npos) << s.screenText();
+    const std::optional<double> executed = holdFixMinutes();
+    ASSERT_TRUE(modified.has_value() && executed.has_value()) << s.screenText();
+    EXPECT_NEAR(*modified, *executed, 1.0);
+    EXPECT_NEAR(*executed, *raven, 1.0) << "the hold is entered at its fix";
+}
+
 } // namespace
