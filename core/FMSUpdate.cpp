@@ -73,10 +73,13 @@ void FMS::buildAircraftState() {
     state.magnetic_model_ = &magnetic_variation_;
     state.magnetic_heading_ = Angle<6>(radians(magpsi_.get()));
     state.magnetic_variation_ = radians(sim_magnetic_variation_.get());
+    state.zulu_time_h_ = zulu_time_.get() / 60.0 / 60.0;
+    // The aircraft is over its present position now: a copy of it put into a route (where a direct-to
+    // or a hold at the present position starts) starts the route's times at the clock's time.
     ppos_.lat_lon_ = *irs_.position();
+    ppos_.actual_.overfly_time_ = units::Hours(state.zulu_time_h_);
     state.ppos_ = &ppos_;
     state.vertical_speed_fpm_ = vh_ind_fpm_.get();
-    state.zulu_time_h_ = zulu_time_.get() / 60.0 / 60.0;
     state.true_airspeed_kt_ = irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
     state.wind_direction_ = Angle<6>(radians(irs_.wind_heading_.get()));
     state.wind_speed_kt_ = irs_.wind_speed_.get();

@@ -7,7 +7,14 @@ namespace Navigation {
 
 HMHoldingToManualTermination::HMHoldingToManualTermination() = default;
 
-HMHoldingToManualTermination::HMHoldingToManualTermination(const Waypoint& fix) : Waypoint(fix) {}
+// The hold is entered at its fix: of the fix's predictions it keeps the altitude and speed there, not
+// the time and fuel of the leg into the fix, which the predictions never give a hold. Nor has it been
+// flown.
+HMHoldingToManualTermination::HMHoldingToManualTermination(const Waypoint& fix) : Waypoint(fix) {
+    estimated_.time_on_leg_ = units::Hours(0.0);
+    estimated_.fuel_use_on_leg_ = units::Kilograms(0.0);
+    actual_ = Metadata();
+}
 
 HMHoldingToManualTermination::~HMHoldingToManualTermination() = default;
 

@@ -33,7 +33,8 @@ enum class HoldEntry : int {
 class HMHoldingToManualTermination : public Waypoint {
 public:
     HMHoldingToManualTermination();
-    // The hold takes the whole fix (ident, position, role and restrictions) and starts undefined.
+    // The hold takes the whole fix (ident, position, role, restrictions, predicted altitude and speed)
+    // and starts undefined.
     explicit HMHoldingToManualTermination(const Waypoint& fix);
     ~HMHoldingToManualTermination() override;
     HMHoldingToManualTermination* clone() const override;

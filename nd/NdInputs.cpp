@@ -13,6 +13,7 @@ NdRoutes NdRoutes::read(FMS& fms) {
     routes.shownIsActive = pages.displaysActiveRoute();
     if (pages.mod_pending_)
         routes.modification = pages.mod_route_;
+    routes.modifiesActive = pages.route_to_activate_ == pages.active_route_;
     return routes;
 }
 
@@ -134,6 +135,7 @@ NdInputs NdInputs::read(FMS& fms) {
     inputs.guidance.cruiseAltitudeFt = fms.performance_.cruise_altitude_ft_;
     inputs.guidance.verticalTrackErrorFt = fms.performance_.vertical_track_error_ft_;
     inputs.guidance.vnavPhase = fms.performance_.vnav_phase_;
+    inputs.guidance.predictionsValid = fms.performance_.predictionsValid();
     inputs.guidance.altitudeToGoFt = fms.performance_.mcpAltitude() - fms.performance_.pilot_altitude_.get();
     inputs.guidance.verticalSpeedFpm = fms.performance_.vertical_speed_.get();
     inputs.fixPage = &fms.page_manager_.fix_page_;

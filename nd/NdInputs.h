@@ -93,6 +93,9 @@ struct NdGuidance {
     double cruiseAltitudeFt = -1;
     double verticalTrackErrorFt = 0;
     VnavPhase vnavPhase = VnavPhase::Takeoff;
+    // The active route's times are predictions (its modification carries them on); otherwise they
+    // run on from the last fix passed and are not shown.
+    bool predictionsValid = false;
     // From the pilot's altitude to the MCP's, and the vertical speed.
     double altitudeToGoFt = 0;
     double verticalSpeedFpm = 0;
@@ -107,6 +110,8 @@ struct NdRoutes {
     bool shownIsActive = false;
     // None without a pending modification.
     const Corvane::Navigation::FlightRoute* modification = nullptr;
+    // The modification is one of the active route, not the other route's activation.
+    bool modifiesActive = false;
 
     static NdRoutes read(FMS& fms);
     // The shown route when it is drawn as a route of its own, else none.

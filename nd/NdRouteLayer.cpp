@@ -368,6 +368,11 @@ void NdRouteLayer::drawLabels(float aircraftY, const SymbolPoints& active, const
 void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
                                 bool active, bool data) {
     const std::uint32_t from = route.fromWaypointIndex();
+    // Times are the active route's predictions, which its modification carries on.
+    const NdRoutes& routes = inputs_.routes;
+    const bool predicted =
+        inputs_.guidance.predictionsValid &&
+        (&route == routes.active || (&route == routes.modification && routes.modifiesActive));
     size_t labelled = 0;
     for (size_t index = from; index < route.size() && labelled < points.size(); ++index) {
         const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
@@ -382,8 +387,8 @@ void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& po
             continue;
         canvas_.drawRotatedText(fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), x, y, rotation,
                                 labelDx, altitudeDy, false, NdColours::white);
-        canvas_.drawRotatedText(dataLineTimeText(waypoint.estimated_.overfly_time_.get()), x, y, rotation,
-                                labelDx, timeDy, false, NdColours::white);
+        canvas_.drawRotatedText(dataLineTimeText(predicted ? waypoint.estimated_.overfly_time_.get() : 0), x,
+                                y, rotation, labelDx, timeDy, false, NdColours::white);
     }
 }
 

@@ -289,7 +289,10 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
     const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
     if (from == nullptr || active == nullptr || presentPosition == nullptr)
         return;
+    // The leg now starts where the aircraft is, and when: the route's times run on from there.
     from->lat_lon_ = *presentPosition;
+    if (route.ppos_ != nullptr)
+        from->actual_.overfly_time_ = route.ppos_->actual_.overfly_time_;
     from->setEstimatedAltitude(pilot_altitude_.get());
     if (!entered)
         return;

@@ -171,20 +171,23 @@ void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line,
               altitude.constraint ? TextSize::Large : TextSize::Small, 0);
 }
 
+// Times and fuel are the active route's predictions (a modification carries them on): none while
+// the predictions are unavailable, when the times would run on from the last fix passed.
 void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     writeLabel(1, Align::Left, "ETA   WPT    FUEL  WIND", true, Colour::White, TextSize::Small);
     if (waypoint.flag_ == WaypointRole::Discontinuity)
         return;
+    const bool predicted = displayedRouteIsActive() && performance_->predictionsValid();
     char fuel[16] = "  ---";
-    if (performance_->prediction_fuel_kg_ > 0.0)
-        std::snprintf(
-            fuel, sizeof fuel, "%5.1f",
-            (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
-                1000.0);
+    if (predicted && performance_->prediction_fuel_kg_ > 0.0)
+        std::snprintf(fuel, sizeof fuel, "%5.1f",
+                      std::max((performance_->prediction_fuel_kg_ -
+                                waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                                   1000.0,
+                               0.0));
+    const std::string time = predicted ? timeOfDayText(waypoint.estimated_.overfly_time_.m_rep) : "----";
     char text[64];
-    std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>",
-                  timeOfDayText(waypoint.estimated_.overfly_time_.m_rep).c_str(), 6, 6, waypoint.id().c_str(),
-                  fuel);
+    std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>", time.c_str(), 6, 6, waypoint.id().c_str(), fuel);
     writeLine(line, Align::Left, text, Colour::White, TextSize::Large);
 }
 

@@ -43,6 +43,11 @@ CLBDATA minus(const CLBDATA& a, const CLBDATA& b) {
     return {a.time_min - b.time_min, a.fuel_lb - b.fuel_lb, a.distance_nm - b.distance_nm};
 }
 
+// A climb that ends below where it starts has nothing to fly.
+CLBDATA atLeastNone(const CLBDATA& data) {
+    return {std::max(data.time_min, 0.0f), std::max(data.fuel_lb, 0.0f), std::max(data.distance_nm, 0.0f)};
+}
+
 // a / b, or 0 where b leaves no share to take.
 double ratio(double a, double b) {
     return b > 0 ? a / b : 0.0;
@@ -125,13 +130,37 @@ void RoutePredictions::startValues() {
         throw std::runtime_error(unableCruiseAltitude);
 }
 
+// The part of the table's climb below the speed transition altitude that lies above a field: none
+// from a field at or above that altitude.
+double RoutePredictions::shareAboveField(double fieldFt) const {
+    return std::max(ratio(transition_ft_ - fieldFt, transition_ft_), 0.0);
+}
+
+bool RoutePredictions::isHighField(double fieldFt) const {
+    return fieldFt >= transition_ft_;
+}
+
+// The tables' climb from a field at or above the speed transition altitude up to `topFt`: what lies
+// below the field is not flown.
+CLBDATA RoutePredictions::climbFromHighField(double fieldFt, double topFt, double weightKg) const {
+    if (!(topFt > fieldFt))
+        return {0, 0, 0};
+    return atLeastNone(
+        minus(performance_.climbData(topFt, weightKg), performance_.climbData(fieldFt, weightKg)));
+}
+
 void RoutePredictions::climbToSpeedTransition() {
     FMSPerformance& p = performance_;
     const double originFt = predictedAltitude(origin_);
-    below_transition_ =
-        Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
-                         static_cast<float>(ratio(transition_ft_ - originFt, transition_ft_)));
+    below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
+                                         static_cast<float>(shareAboveField(originFt)));
     climbFromOrigin(below_transition_, fl100Ft, false);
+    climb_start_index_ = route_.clb100_waypoint_after_.index;
+    climb_start_nm_ = route_.clb100_waypoint_after_.distance.m_rep;
+    // From a high field the aircraft is above FL100 from the start: no FL100 point. The point the empty
+    // segment found, the start of the first leg flown, is where the climb above it starts.
+    if (isHighField(originFt))
+        route_.clb100_waypoint_after_ = FlightRoute::VerticalPointInfo();
 }
 
 // The waypoints from the origin up to FL100, or to a cruise altitude at or below it, where the top
@@ -177,22 +206,25 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
 
 void RoutePredictions::climbToCruiseAltitude() {
     FMSPerformance& p = performance_;
-    const CLBDATA toCruise = p.climbData(cruise_ft_, takeoff_weight_kg_);
+    const double originFt = predictedAltitude(origin_);
+    const bool highField = isHighField(originFt);
     const CLBDATA toTransition{static_cast<float>(below_transition_.timeH * 60.0),
                                static_cast<float>(below_transition_.fuelKg / kilogramsPerPound),
                                static_cast<float>(below_transition_.distanceNm)};
-    const Segment segment = Segment::ofClimb(minus(toCruise, toTransition));
+    const Segment segment =
+        Segment::ofClimb(highField ? climbFromHighField(originFt, cruise_ft_, takeoff_weight_kg_)
+                                   : minus(p.climbData(cruise_ft_, takeoff_weight_kg_), toTransition));
     // Without FL100 in this pass the climb goes on from where the last pass put it.
     if (!fl100_found_)
         fl100_leg_ = LegShare();
-    const std::int64_t fl100Index = route_.clb100_waypoint_after_.index;
-    const double fl100Nm = route_.clb100_waypoint_after_.distance.m_rep;
+    const std::int64_t fl100Index = climb_start_index_;
+    const double fl100Nm = climb_start_nm_;
 
     if (p.prediction_fuel_kg_ - (cumulativeFuel(fl100Index) + segment.fuelKg) < p.reserves_kg_)
         throw std::runtime_error(insufficientFuel);
     econClimbSpeedsAndCrossover(takeoff_weight_kg_ - below_transition_.fuelKg - segment.fuelKg);
 
-    const double climbFt = cruise_ft_ - transition_ft_;
+    const double climbFt = cruise_ft_ - std::max(transition_ft_, originFt);
     double remainingNm = segment.distanceNm;
     for (std::int64_t i = fl100Index + 1; i < destination_; ++i) {
         const bool first = i == fl100Index + 1;
@@ -245,9 +277,9 @@ void RoutePredictions::econClimbSpeedsAndCrossover(double topOfClimbWeightKg) {
 void RoutePredictions::climbBelowTenThousand() {
     FMSPerformance& p = performance_;
     const double originFt = predictedAltitude(origin_);
-    const Segment segment = Segment::ofClimb(
-        p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
-        static_cast<float>(cruise_ft_ / fl100Ft * ratio(transition_ft_ - originFt, transition_ft_)));
+    const Segment segment =
+        Segment::ofClimb(p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
+                         static_cast<float>(cruise_ft_ / fl100Ft * shareAboveField(originFt)));
     climbFromOrigin(segment, cruise_ft_, true);
     p.econ_climb_speed_kt_ = p.econClimbSpeed();
     p.econ_climb_mach_ = lowCruiseClimbMach;
@@ -521,9 +553,12 @@ void RoutePredictions::missedApproach() {
     }
     if (!(topFt >= 1))
         topFt = fieldFt + missedApproachAboveFieldFt;
-    const Segment segment = Segment::ofClimb(
-        p.climbData(transition_ft_, p.grossWeight() - cumulativeFuel(destination_)) *
-        static_cast<float>(topFt / fl100Ft * ratio(transition_ft_ - fieldFt, transition_ft_)));
+    const double weightKg = p.grossWeight() - cumulativeFuel(destination_);
+    const bool highField = isHighField(fieldFt);
+    const Segment segment =
+        Segment::ofClimb(highField ? climbFromHighField(fieldFt, topFt, weightKg)
+                                   : p.climbData(transition_ft_, weightKg) *
+                                         static_cast<float>(topFt / fl100Ft * shareAboveField(fieldFt)));
     double remainingNm = segment.distanceNm;
     double baseFt = fieldFt;
     setSpeed(destination_, destinationSpeedKt);
@@ -541,7 +576,10 @@ void RoutePredictions::missedApproach() {
             remainingNm = std::max(remainingNm - legLength, 0.0);
             const double predictedFt =
                 predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
-            applyClimbConstraints(i, predictedFt, topFt, noTolerance, fl100Ft - baseFt, segment, remainingNm,
+            // From a field above FL100 a level-off is stretched at the segment's own gradient: 10,000 ft
+            // less the base would be none or negative.
+            const double stretchDivisorFt = highField ? topFt - baseFt : fl100Ft - baseFt;
+            applyClimbConstraints(i, predictedFt, topFt, noTolerance, stretchDivisorFt, segment, remainingNm,
                                   size_ - 1);
             setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
             setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});

@@ -53,6 +53,11 @@ private:
     };
 
     void startValues();
+    // Fields at or above the speed transition altitude climb by the tables from their own elevation;
+    // below it the climb to the speed transition is the table's share above the field.
+    bool isHighField(double fieldFt) const;
+    double shareAboveField(double fieldFt) const;
+    CLBDATA climbFromHighField(double fieldFt, double topFt, double weightKg) const;
     void forgetStaleVerticalPoints();
     void climbToSpeedTransition();
     void climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise);
@@ -96,6 +101,10 @@ private:
     LegShare top_of_climb_leg_;   // the climb part of the leg holding the top of climb
     LegShare top_of_descent_leg_; // the descent part of the leg holding the top of descent
     bool fl100_found_ = false;
+    // Where the climb above the speed transition starts: FL100, or the start of the first leg from a
+    // field above it.
+    std::int64_t climb_start_index_ = 0;
+    double climb_start_nm_ = 0;
 };
 
 } // namespace VorlundQ8

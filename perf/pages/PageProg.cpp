@@ -8,6 +8,7 @@
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VorlundQ8 {
@@ -20,6 +21,7 @@ using Sablek::DataRefCore;
 namespace {
 constexpr double windShownAboveKt = 100;
 constexpr const char* noTimeAndFuel = "----Z  --.-";
+constexpr const char* noFuel = " --.-";
 constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 } // namespace
@@ -52,8 +54,11 @@ void PageProg::update(bool) {
         writeSecondPage(*route);
 }
 
+// A route that needs more fuel than the start's has none left there, not a negative quantity.
 double PageProg::predictedFuelT(const Waypoint& waypoint) const {
-    return (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+    return std::max(
+        (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000,
+        0.0);
 }
 
 // Without current predictions the times and fuel would be those of the fix passed last and of no
@@ -183,17 +188,23 @@ void PageProg::writeWind() {
     writeLine(3, Align::Left, "KT", White, Small, 3);
 }
 
+// The fuel used counts from the fuel the predictions started with: without a pass there is none, and
+// fuel that came on board since is not fuel used. The calculated fuel is a prediction.
 void PageProg::writeFuel(const FlightRoute& route) {
     const FMSPerformance& performance = *performance_;
     const double onBoardKg = performance.fuel_weight_.get();
-    const double usedT = (performance.prediction_fuel_kg_ - onBoardKg) / 1000;
+    const bool started = performance.prediction_fuel_kg_ > 0;
+    const double usedT = std::max((performance.prediction_fuel_kg_ - onBoardKg) / 1000, 0.0);
+    const auto fuelText = [](bool shown, double tonnes) {
+        return shown ? formatText("%5.1f", tonnes) : std::string(noFuel);
+    };
     writeLabel(4, Align::Left, "LEFT", true, White, Small);
     writeLabel(4, Align::Centre, "FUEL USED", false, White, Small);
     writeLabel(4, Align::Right, "RIGHT", true, White, Small);
     writeLine(4, Align::Left, "TOT", White, Small, 8);
-    writeLine(4, Align::Left, formatText("%5.1f", usedT), White, Large, 12);
-    writeLine(4, Align::Left, formatText("%5.1f", usedT / 2), White, Large);
-    writeLine(4, Align::Right, formatText("%5.1f", usedT / 2), White, Large);
+    writeLine(4, Align::Left, fuelText(started, usedT), White, Large, 12);
+    writeLine(4, Align::Left, fuelText(started, usedT / 2), White, Large);
+    writeLine(4, Align::Right, fuelText(started, usedT / 2), White, Large);
     writeLine(5, Align::Centre, "FUEL QTY", White, Small);
 
     writeLabel(6, Align::Right, "CALCULATED", false, White, Small);
@@ -205,7 +216,7 @@ void PageProg::writeFuel(const FlightRoute& route) {
         const double legNm = active->leg_cache_data_.distToWptNM.m_rep;
         const double fraction = legNm > 0 ? route.distanceToActiveWaypoint().m_rep / legNm : 0.0;
         const double fuelT = (1 - fraction) * predictedFuelT(*active) + fraction * predictedFuelT(*from);
-        writeLine(6, Align::Right, formatText("%5.1f", fuelT), White, Large);
+        writeLine(6, Align::Right, fuelText(performance.predictionsValid(), fuelT), White, Large);
     }
     writeLabel(6, Align::Left, "TOTALIZER", false, White, Small);
     writeLine(6, Align::Left, formatText("%5.1f", onBoardKg / 1000), White, Large);

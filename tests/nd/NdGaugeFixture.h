@@ -2,6 +2,7 @@
 // whose picture a test can replace by the layers it probes, powered, read back after one frame.
 #pragma once
 
+#include "nav/Airport.h"
 #include "nd/openGLND.h"
 #include "tests/core/FmsGraphicsFixture.h"
 #include "tests/kit/GraphicsTest.h"
@@ -97,6 +98,20 @@ protected:
             for (const TextAt& text : texts)
                 gauge.drawText(text.text, text.x, text.y, text.large, text.colour);
         });
+    }
+
+    // An airport on the meridian of the sample region's main one, for a route that needs its two ends.
+    static Corvane::Navigation::Airport airportAt(const std::string& ident, double latitudeDegrees) {
+        return Corvane::Navigation::Airport(ident, Corvane::Geometry::latitudeFromDegrees(latitudeDegrees),
+                                            Corvane::Geometry::longitudeFromDegrees(-122.3), units::Feet(0),
+                                            units::Feet(18000), units::Feet(18000), units::Metres(3000),
+                                            ident, "K1");
+    }
+    // PERF INIT filled: with an active route between two airports, the times it holds are predictions.
+    void fillPerfInit() {
+        fms_->performance_.cruise_altitude_ft_ = 9000;
+        fms_->performance_.cost_index_ = 80;
+        fms_->performance_.reserves_kg_ = 5000;
     }
 
     std::unique_ptr<Sablek::FontCache> fonts_;

@@ -148,12 +148,13 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     Corvane::Navigation::FlightRoute& route = fms_->rte1_;
     using Corvane::Geometry::latitudeFromDegrees;
     using Corvane::Geometry::longitudeFromDegrees;
-    route.appendWaypoint(Corvane::Navigation::Waypoint("FIRST", latitudeFromDegrees(47.3),
-                                                       longitudeFromDegrees(-122.3), "", ""));
+    route.insertOrigin(airportAt("FIRST", 47.3));
     route.appendWaypoint(Corvane::Navigation::Waypoint("NEXT", latitudeFromDegrees(47.6),
                                                        longitudeFromDegrees(-122.3), "", ""));
+    route.appendDestination(airportAt("LAST", 47.9));
     route.setActiveWaypointIndex(1);
     fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    fillPerfInit();
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
     const std::string distance =
         waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
@@ -162,12 +163,15 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
                 {{"NEXT", 400, 427, true, colour::magenta},
                  {"0130 Z", 400, 407, true, colour::white},
                  {distance, 400, 387, true, colour::white}});
-    // Not predicted: dashes for the time.
+    // Not predicted: dashes for the time. Without predictions (no PERF INIT) the route's time is none.
+    const std::vector<TextAt> noTime = {{"NEXT", 400, 427, true, colour::magenta},
+                                        {"----- Z", 400, 407, true, colour::white},
+                                        {distance, 400, 387, true, colour::white}};
     route.waypointAt(1).estimated_.overfly_time_ = 0;
-    expectTexts("waypoint-box-no-time", &LayerGauge::drawActiveWaypointBox, topRight,
-                {{"NEXT", 400, 427, true, colour::magenta},
-                 {"----- Z", 400, 407, true, colour::white},
-                 {distance, 400, 387, true, colour::white}});
+    expectTexts("waypoint-box-no-time", &LayerGauge::drawActiveWaypointBox, topRight, noTime);
+    route.waypointAt(1).estimated_.overfly_time_ = 25.5;
+    fms_->performance_.cost_index_ = -1;
+    expectTexts("waypoint-box-no-predictions", &LayerGauge::drawActiveWaypointBox, topRight, noTime);
 }
 
 } // namespace

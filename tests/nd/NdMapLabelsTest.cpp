@@ -121,43 +121,51 @@ Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, doubl
 // from the from-waypoint on; DATA adds altitude and time below all but the from-waypoint.
 TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoints) {
     FlightRoute& active = fms_->rte1_;
+    // From ORIG to DEST; the labels begin at the from-waypoint, ALPHA, and end with the symbol points.
+    active.insertOrigin(airportAt("ORIG", 47.4));
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
     active.appendWaypoint(waypointAt("BRAVO", 47.6, 12000, 10.75));
     Waypoint gap = waypointAt("DISCONTINUITY", 47.7, 0, 0);
     gap.flag_ = Corvane::Navigation::WaypointRole::Discontinuity;
     active.appendWaypoint(gap);
     active.appendWaypoint(waypointAt("DELTA", 47.8, 24000, 0));
-    active.setActiveWaypointIndex(1);
+    active.appendDestination(airportAt("DEST", 47.9));
+    active.setActiveWaypointIndex(2);
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
-    active.waypointAt(1).estimated_.overfly_time_ = 10.75;
-    active.waypointAt(3).estimated_.overfly_time_ = 0;
+    active.waypointAt(2).estimated_.overfly_time_ = 10.75;
+    active.waypointAt(4).estimated_.overfly_time_ = 0;
     fms_->page_manager_.active_route_ = RouteSlot::Route1;
     fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
     fms_->efis_panel_.data_ = true;
-    fms_->performance_.cruise_altitude_ft_ = 9000; // no FL100 point below a cruise at 10000 ft or less
-    active.toc_waypoint_after_.index = 1;
+    fillPerfInit(); // no FL100 point below a cruise at 10000 ft or less
+    active.toc_waypoint_after_.index = 2;
     active.toc_waypoint_ = waypointAt("T/C", 47.55, 0, 0);
-    active.clb100_waypoint_after_.index = 1;
+    active.clb100_waypoint_after_.index = 2;
     active.fl100_waypoint_ = waypointAt("FL100", 47.52, 0, 0);
     gauge_->configureMapProjection(false);
     const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
     const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
 
+    // With BRAVO's time as shown; without predictions (no PERF INIT) the times the route holds are none.
     const SymbolPoints points{{100.7f, 300.2f}, {200, 250}, {300, 120}};
-    const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
-        gauge.configureMapProjection(false);
-        gauge.drawRouteLabels(false, points, {}, {}, 0);
-    });
-    const standin::Picture expected =
-        expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
-                                       {"BRAVO", 215, 240, false, colour::magenta},
-                                       {"12000", 215, 226, false, colour::white},
-                                       {"1045Z", 215, 212, false, colour::white},
-                                       {"DELTA", 315, 110, false, colour::white},
-                                       {"24000", 315, 96, false, colour::white},
-                                       {"----Z", 315, 82, false, colour::white},
-                                       {"T/C", tocX + 15, tocY - 10, false, colour::green}});
-    EXPECT_TRUE(testkit::sameInBox(drawn, expected, wholeTexture));
+    for (const auto& [bravoTime, costIndex] : {std::pair{"1045Z", 80}, {"----Z", -1}}) {
+        SCOPED_TRACE(bravoTime);
+        fms_->performance_.cost_index_ = costIndex;
+        const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
+            gauge.configureMapProjection(false);
+            gauge.drawRouteLabels(false, points, {}, {}, 0);
+        });
+        const standin::Picture expected =
+            expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
+                                           {"BRAVO", 215, 240, false, colour::magenta},
+                                           {"12000", 215, 226, false, colour::white},
+                                           {bravoTime, 215, 212, false, colour::white},
+                                           {"DELTA", 315, 110, false, colour::white},
+                                           {"24000", 315, 96, false, colour::white},
+                                           {"----Z", 315, 82, false, colour::white},
+                                           {"T/C", tocX + 15, tocY - 10, false, colour::green}});
+        EXPECT_TRUE(testkit::sameInBox(drawn, expected, wholeTexture));
+    }
 
     // RTE 2 displayed but inactive and a modification pending: each labelled from its own points, in
     // white; a list shorter than the route labels only as far as it reaches.

@@ -241,14 +241,17 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     EXPECT_EQ(testkit::cduStyledRow(manager(), 12).text, "<ERASE              045" + deg);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 12).style, std::string(24, 'W'));
 
-    // EXEC: the present-position waypoint is where the aircraft is now, and INTC lies halfway from it
-    // to PAE on the entered course, magnetic, so 035 true.
+    // EXEC, half an hour after the direct-to: the present-position waypoint is where the aircraft is
+    // now, and when (the route's times start there), and INTC lies halfway from it to PAE on the
+    // entered course, magnetic, so 035 true.
+    standin::setFloat("sim/time/zulu_time_sec", 12.5f * 3600);
     placeAircraft(aircraftLatitude + 0.02, aircraftLongitude);
     const LatLonPair now = LatLonPair::fromDegrees(aircraftLatitude + 0.02, aircraftLongitude);
     manager().pressExec();
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >INTC PAE SUMMA LOFAL");
     const Waypoint& presentPosition = fms_->rte1_.waypointAt(2);
     EXPECT_LT(presentPosition.distanceTo(now).m_rep, 1e-6);
+    EXPECT_DOUBLE_EQ(presentPosition.actual_.overfly_time_.m_rep, 12.5);
     EXPECT_EQ(presentPosition.estimated_.altitude_ft_.m_rep, 5200.0);
     const Waypoint& intercept = fms_->rte1_.waypointAt(3);
     const LatLonPair pae = position("PAE");

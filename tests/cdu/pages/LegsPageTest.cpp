@@ -54,6 +54,14 @@ protected:
     }
     Waypoint& rte1(int index) { return fms_->rte1_.waypointAt(index); }
     FMSPerformance& performance() { return fms_->performance_; }
+    // PERF INIT filled for a route from an airport to an airport: the times and fuel a test sets are
+    // predictions.
+    void givePredictions() {
+        performance().cruise_altitude_ft_ = 35000;
+        performance().cost_index_ = 80;
+        performance().reserves_kg_ = 5000;
+        ASSERT_TRUE(performance().predictionsValid());
+    }
     bool planMode(bool on) {
         standin::setInt("anim/64/switch", on ? 3 : 2);
         return on;
@@ -277,8 +285,27 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         EXPECT_EQ(testkit::cduRowText(manager(), row), std::string(24, ' ')) << row;
 }
 
+// Without predictions (no PERF INIT) the times run on from the last fix passed with no leg times: the
+// RTE DATA view shows dashes, not that time at every waypoint.
+TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
+    showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
+    fms_->rte1_.sequenceTo(2, 12.03); // VASHN passed at 1201Z
+    fms_->rte1_.updateLegData(0);
+    performance().prediction_fuel_kg_ = 20000.0;
+    ASSERT_GT(rte1(3).estimated_.overfly_time_.m_rep, 12.0);
+    ASSERT_FALSE(performance().predictionsValid());
+    manager().pressRLSK6();
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 2), "----Z    PAE    ---   W>");
+    EXPECT_EQ(testkit::cduRowText(manager(), 4), "----Z  SUMMA    ---   W>");
+    givePredictions();
+    cduFrames(1);
+    EXPECT_EQ(testkit::cduRowText(manager(), 2), "1201Z    PAE   20.0   W>");
+}
+
 TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
-    showActiveRoute();
+    showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
+    givePredictions();
     performance().prediction_fuel_kg_ = 20000.0;
     rte1(1).estimated_.overfly_time_ = 25.5;
     rte1(1).estimated_.cummulative_fuel_consumed_ = 500.0;
@@ -299,7 +326,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
                                               {"", ""},
                                               {"----Z    BLI   20.0   W>", ""},
                                               {"", ""},
-                                              {"----Z    YVR   20.0   W>", ""},
+                                              {"----Z   CYVR   20.0   W>", ""},
                                               {"---------------WIND DATA", "wwwwwwwwwwwwwwwwwwwwwwww"},
                                               {"<LEGS           REQUEST>", ""},
                                           }));

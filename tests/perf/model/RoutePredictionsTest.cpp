@@ -398,4 +398,65 @@ TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     EXPECT_NEAR(predicted(cruiseLeg).time_on_leg_.m_rep, 40.0 / 250, 1e-9);
 }
 
+// Fields above the speed transition altitude: the climb from the origin and the missed approach from
+// the destination are the tables' climbs from the field up, nothing of what lies below the field. The
+// descent to such a field loses only the height above it.
+TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
+    struct Flight {
+        double destinationNm, destinationFuelKg, topOfClimbNm, topOfDescentNm;
+    };
+    const auto fly = [&](double originFt, double destinationFt) {
+        start();
+        FlightRoute& rte = activateRoute(std::vector<double>(10, 60.0), originFt, destinationFt);
+        // A missed approach of two legs of 10 NM after the destination.
+        rte.appendWaypoint(fix("MA1", startLatitude + 610.0 / 60, startLongitude));
+        rte.appendWaypoint(fix("MA2", startLatitude + 620.0 / 60, startLongitude));
+        enterPerfInit(26000, 80);
+        frames(3);
+        EXPECT_FALSE(performance().predictions_invalid_) << message();
+        const unsigned destination = 10;
+        for (unsigned i = 1; i < rte.size(); ++i) {
+            EXPECT_GT(predicted(i).time_on_leg_.m_rep, 0) << rte.wpt_list_[i].id();
+            EXPECT_GT(predicted(i).fuel_use_on_leg_.m_rep, 0) << rte.wpt_list_[i].id();
+        }
+        const Flight flight{
+            predicted(destination).overfly_time_.m_rep - 12.0,
+            predicted(destination).cummulative_fuel_consumed_.m_rep,
+            alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep),
+            alongRoute(destination, 0) -
+                alongRoute(rte.tod_waypoint_before_.index, -rte.tod_waypoint_before_.distance.m_rep)};
+        return flight;
+    };
+    const Flight seaLevel = fly(0, 0);
+    fms_.reset();
+
+    // From 11,000 ft: no FL100 point, and the top of climb where the tables' climb from the field to
+    // the cruise altitude ends.
+    const Flight fromHigh = fly(11000, 0);
+    EXPECT_EQ(route().clb100_waypoint_after_.index, 0u);
+    EXPECT_GE(route().clb100_waypoint_after_.distance.m_rep, 0.0);
+    const double weight = 220000;
+    EXPECT_NEAR(fromHigh.topOfClimbNm,
+                performance().climbData(26000, weight).distance_nm -
+                    performance().climbData(11000, weight).distance_nm,
+                1e-3);
+    EXPECT_LT(fromHigh.destinationNm, seaLevel.destinationNm);
+    EXPECT_LT(fromHigh.destinationFuelKg, seaLevel.destinationFuelKg);
+    fms_.reset();
+
+    // To 13,000 ft: a shorter descent, and the missed approach climbs from the field to 5000 ft
+    // above it.
+    const Flight toHigh = fly(0, 13000);
+    EXPECT_NEAR(toHigh.topOfDescentNm, performance().descentData(13000).distance_nm, 1e-3);
+    EXPECT_LT(toHigh.topOfDescentNm, seaLevel.topOfDescentNm);
+    const double afterLandingKg = weight - predicted(10).cummulative_fuel_consumed_.m_rep;
+    const CLBDATA toTop = performance().climbData(18000, afterLandingKg);
+    const CLBDATA toField = performance().climbData(13000, afterLandingKg);
+    const double missedNm = toTop.distance_nm - toField.distance_nm;
+    ASSERT_GT(missedNm, 10.0);
+    EXPECT_NEAR(predicted(11).time_on_leg_.m_rep, 10.0 / missedNm * (toTop.time_min - toField.time_min) / 60,
+                1e-6);
+    EXPECT_NEAR(predicted(11).altitude_ft_.m_rep, 13000 + 5000 * 10.0 / missedNm, 1);
+}
+
 } // namespace

@@ -218,6 +218,33 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     EXPECT_EQ(manager().currentPageId(), PageId::PosRef);
 }
 
+// The fuel figures need the fuel the predictions started with: on a fresh start, before any pass, the
+// fuel used and the calculated fuel are dashes, not the fuel on board counted as negative. Fuel that
+// came on board after the start is no negative fuel used either.
+TEST_F(ProgressPagesTest, SecondSubPageShowsNoFuelWithoutPredictions) {
+    activateSampleRoute();
+    ASSERT_LE(performance().prediction_fuel_kg_, 0);
+    press(&Corvane::CDU::PageManager::pressProg);
+    ASSERT_EQ(manager().currentPageId(), PageId::Progress);
+    press(NextPage);
+    EXPECT_EQ(row(8), " --.-   TOT  --.-   --.-");
+    EXPECT_EQ(row(11), "TOTALIZER     CALCULATED");
+    EXPECT_EQ(row(12), rightAligned(" 40.0", " --.-"));
+
+    // A failed pass: the start fuel stands, the calculated fuel is no prediction.
+    setPerfInit(28000);
+    frames(2);
+    ASSERT_EQ(performance().prediction_fuel_kg_, 40000);
+    performance().predictions_invalid_ = true;
+    setAirborne(true);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 41000);
+    cduFrames(1);
+    EXPECT_EQ(row(8), "  0.0   TOT   0.0    0.0");
+    EXPECT_EQ(row(12), rightAligned(" 41.0", " --.-"));
+    while (manager().hasMessages())
+        manager().popMessage();
+}
+
 TEST_F(ProgressPagesTest, PosReport) {
     FlightRoute& route = predict();
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 365);
