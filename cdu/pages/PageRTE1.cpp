@@ -73,7 +73,7 @@ void PageRTE1::enter() {
 void PageRTE1::update(bool) {
     const Colour white = Colour::White;
     const FlightRoute& route = shownRoute();
-    writeRouteTitle(1, static_cast<int>(route.icao_list_.size() / 10 + 2));
+    writeRouteTitle(1, manager_->page<PageRTE2>(PageId::RouteLater).routePageCount(route));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
     std::string runway = "     ";
