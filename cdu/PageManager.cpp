@@ -122,12 +122,24 @@ void PageManager::updateScreen() {
 
 void PageManager::pressKey(KeyOperation key) {
     ScreenLock lock = lockScreen();
-    (this->*key)();
+    if (!dark_)
+        (this->*key)();
 }
 
 void PageManager::typeKey(const std::string& text) {
     ScreenLock lock = lockScreen();
-    typeChar(text);
+    if (!dark_)
+        typeChar(text);
+}
+
+void PageManager::setDark(bool dark) {
+    ScreenLock lock = lockScreen();
+    dark_ = dark;
+}
+
+bool PageManager::isDark() const {
+    ScreenLock lock = lockScreen();
+    return dark_;
 }
 
 void PageManager::writeText(unsigned row, Align align, const std::string& text, Colour colour, TextSize size,
@@ -340,6 +352,8 @@ std::string PageManager::renderHtml() const {
     Screen copy;
     {
         ScreenLock lock(mutex_);
+        if (dark_)
+            return std::string();
         copy = screen_;
     }
     return formatHtml(copy);

@@ -44,10 +44,16 @@ public:
     // Once per frame: updateScreen() under the screen lock.
     void update();
     // One key press: the key operation, or typeChar(text), under the screen lock. The key datarefs
-    // press every key through these.
+    // press every key through these. A dark CDU takes no key.
     using KeyOperation = void (PageManager::*)();
     void pressKey(KeyOperation key);
     void typeKey(const std::string& text);
+
+    // A dark CDU (one without power) shows nothing wherever its screen is shown, the remote CDU
+    // included, and its keys do nothing; its pages may go on writing rows meanwhile. The product page
+    // manager sets it from its power inputs; a plain screen model is never dark.
+    void setDark(bool dark);
+    bool isDark() const;
 
     // Writes at most 24 characters of `text` into `row` (left from `column`, centred, or right
     // ending at 23 - `column`); characters that fall outside the row are dropped and the rest of the
@@ -119,8 +125,9 @@ public:
     // Removes the newest message and shows the next one, or the scratchpad.
     void popMessage();
 
-    // The whole grid as HTML fragments, one line per visible cell. Safe from any thread: it copies
-    // the grid under the lock and formats the copy; it changes nothing, dirty rows included.
+    // The whole grid as HTML fragments, one line per visible cell; an empty text while dark. Safe from
+    // any thread: it copies the grid under the lock and formats the copy; it changes nothing, dirty
+    // rows included.
     std::string renderHtml() const;
 
     PageBase* currentPage() const;
@@ -145,6 +152,7 @@ private:
     ScreenLock lockScreen() const { return ScreenLock(mutex_); }
 
     mutable std::recursive_mutex mutex_;
+    bool dark_ = false; // under mutex_: the server thread asks it
 };
 
 } // namespace Corvane::CDU

@@ -197,6 +197,8 @@ private:
     // Joins the approach transition to the final approach at the first fix both fly, without flying
     // on past it and back.
     void joinApproachTransition();
+    // The destination's altitude restriction: the runway fix's it stands for, or none.
+    static void setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix);
     // The leg data refresh, after an edit of the route or on a frame.
     void refreshRouteData(bool edited);
     void placeVerticalPoints();

@@ -115,8 +115,19 @@ void FlightRoute::clearApproach() {
     deleteRoles({WaypointRole::FinalApproach, WaypointRole::ApproachTransition, WaypointRole::ApproachOther});
     approach_id_.clear();
     approach_trans_id_.clear();
-    if (Airport* airport = destination())
+    if (Airport* airport = destination()) {
         airport->active_runway_ = nullptr;
+        setApproachAltitudeRestriction(*airport, nullptr);
+    }
+}
+
+void FlightRoute::setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix) {
+    Waypoint::Restrictions& restriction = destination.restriction_;
+    const Waypoint::Restrictions none;
+    const Waypoint::Restrictions& from = runwayFix != nullptr ? runwayFix->restriction_ : none;
+    restriction.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+    restriction.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
+    restriction.altitude_restriction_type_ = from.altitude_restriction_type_;
 }
 
 void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway) {
@@ -280,6 +291,9 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
             destinationWaypoint.via_id_ = approach.name();
             destinationWaypoint.lat_lon_ =
                 activeRunway != nullptr ? activeRunway->position() : waypoint.position();
+            // Standing in the runway fix's place, the destination takes its altitude restriction (the
+            // height over the threshold the procedure gives); a fix flown on its own keeps its own.
+            setApproachAltitudeRestriction(destinationWaypoint, atRunway ? &waypoint : nullptr);
             ++position;
         }
         if (!atRunway && !shortOfRunway) {

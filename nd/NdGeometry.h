@@ -8,6 +8,8 @@
 
 namespace VorlundQ8 {
 
+// The texture's width in pixels.
+constexpr int ndTextureWidth = 500;
 // Where the aircraft sits on the texture.
 constexpr float ndCentreX = 250.0f;
 constexpr float ndExpandedAircraftY = 93.5f;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace VorlundQ8 {
 
@@ -56,6 +57,8 @@ constexpr float weatherCircleRadius = 80.0f;
 // The vertical deviation scale of the descent: 400 ft to a side of 40 pixels.
 constexpr double fullScaleDeviationFt = 400.0, deviationScalePixels = 40.0, deviationCentreY = 118.5;
 constexpr double smallestDeviationShownFt = 20.0;
+// The deviation figure starts right of the scale, and ends this many pixels inside the display at most.
+constexpr int deviationTextX = 458, deviationEdgeMargin = 2;
 
 } // namespace
 
@@ -159,11 +162,16 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         return;
     }
     // The deviation in feet beside the scale: outside the clip box, which would cut off its foot below
-    // the scale.
+    // the scale. A figure too long to end inside the display there moves left until it does.
     const double error = inputs_.guidance.verticalTrackErrorFt;
-    if (descending && std::fabs(error) > smallestDeviationShownFt)
-        canvas_.drawText(fieldText("%3d", static_cast<double>(static_cast<int>(std::fabs(error) / 10) * 10)),
-                         458, error > 0 ? 53 : 163, false, NdColours::white);
+    if (descending && std::fabs(error) > smallestDeviationShownFt) {
+        const std::string deviation =
+            fieldText("%3d", static_cast<double>(static_cast<int>(std::fabs(error) / 10) * 10));
+        const float room =
+            static_cast<float>(ndTextureWidth - deviationEdgeMargin) - canvas_.textWidth(deviation, false);
+        canvas_.drawText(deviation, std::min(deviationTextX, static_cast<int>(std::floor(room))),
+                         error > 0 ? 53 : 163, false, NdColours::white);
+    }
     {
         ScopedClipBox clip(clipBox.x, clipBox.y, clipBox.width, clipBox.height);
         ScopedRotation scaleFrame(ndCentreX, geometry.aircraftY, up);

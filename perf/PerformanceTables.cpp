@@ -1,5 +1,6 @@
 #include "PerformanceTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -156,6 +157,15 @@ float PerformanceTables::takeoffN1(double p, double t) const {
     const Cell temperature = t <= 0 ? truncatedCell(t, 10) : truncatedCell(t, 5);
     return bilinear<float>(altitude, temperature,
                            [&](int a, int temp) { return n1At(takeoff_n1_, temp, a, message, message); });
+}
+
+float PerformanceTables::assumedTemperatureN1(double p, double outsideC, double assumedC) const {
+    const float atAssumed = takeoffN1(p, assumedC);
+    const float full = takeoffN1(p, outsideC);
+    // Both temperatures are at least -50 C here, so the ratio of absolute temperatures is finite.
+    constexpr double zeroCelsiusK = 273.15;
+    const double corrected = atAssumed * std::sqrt((outsideC + zeroCelsiusK) / (assumedC + zeroCelsiusK));
+    return std::min(static_cast<float>(corrected), full);
 }
 
 float PerformanceTables::climbN1(double a, double t) const {

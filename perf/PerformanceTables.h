@@ -52,6 +52,12 @@ public:
     void fillCodeTables();
 
     float takeoffN1(double pressureAltitudeFt, double temperatureC) const;
+    // The take-off N1 reduced by an assumed temperature, at the outside temperature. The table is
+    // flat-rated: its N1 rises with the temperature up to the flat-rating point (constant thrust), so
+    // the N1 of the assumed temperature itself would give more thrust, not less. The engine is set to
+    // the assumed temperature's corrected N1 (N1 / sqrt(theta)) instead, and never above the full
+    // rating at the outside temperature. Raises as takeoffN1 for either temperature.
+    float assumedTemperatureN1(double pressureAltitudeFt, double outsideC, double assumedC) const;
     float climbN1(double altitudeFt, double temperatureC) const;
     float maxContinuousN1(double altitudeFt, double temperatureC) const;
     VSPEEDS takeoffSpeeds(double grossWeightKg) const;

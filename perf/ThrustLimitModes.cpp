@@ -88,18 +88,19 @@ void ThrustLimitModes::setThrustLimitMode(int request, const PerformanceTables& 
     if (request >= Climb)
         thrust_limit_mode_arm_.set(0);
     try {
-        const float temperature =
-            rule.usesAssumedTemperature ? assumed_temperature_.get() : outsideTemperature;
         float n1 = 0;
         switch (rule.rating) {
         case Rating::Takeoff:
-            n1 = tables.takeoffN1(pressureAltitude, temperature);
+            n1 = rule.usesAssumedTemperature
+                     ? tables.assumedTemperatureN1(pressureAltitude, outsideTemperature,
+                                                   assumed_temperature_.get())
+                     : tables.takeoffN1(pressureAltitude, outsideTemperature);
             break;
         case Rating::Climb:
-            n1 = tables.climbN1(pressureAltitude, temperature);
+            n1 = tables.climbN1(pressureAltitude, outsideTemperature);
             break;
         case Rating::MaxContinuous:
-            n1 = tables.maxContinuousN1(pressureAltitude, temperature);
+            n1 = tables.maxContinuousN1(pressureAltitude, outsideTemperature);
             break;
         }
         const float derated = static_cast<float>(n1 * rule.factor);

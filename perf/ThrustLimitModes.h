@@ -30,7 +30,8 @@ public:
     ThrustLimitModes();
 
     // Makes a mode current and publishes its N1 limit. Requests 1 and 4 both ask for TO,
-    // reduced to D-TO when an assumed temperature is set (likewise 2/5 and 3/6). A look-up out
+    // reduced to D-TO when an assumed temperature is set (likewise 2/5 and 3/6); a reduced rating
+    // never gives more N1 than the full one (PerformanceTables::assumedTemperatureN1). A look-up out
     // of its table is logged and keeps the previous N1; no exception leaves.
     void setThrustLimitMode(int mode, const PerformanceTables& tables);
 

@@ -40,6 +40,7 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
+    setDark(!isPowered());
     current_page_ = &menu_page_;
     menu_page_.enter();
     if (isPowered())
@@ -86,7 +87,9 @@ void FMSPageManager::followPower() {
     if (!power_main_.changed() && !power_bus_right_.changed())
         return;
     storePowerValues();
-    if (isPowered())
+    const bool powered = isPowered();
+    setDark(!powered);
+    if (powered)
         gotoPage(PageId::Menu);
     else
         clearScreen();

@@ -279,7 +279,8 @@ void PageNavRad::enterPreselect(std::string& slot) {
         manager_->setScratchpad(slot);
         return;
     }
-    slot = text;
+    // DEL empties the slot; it is no text to keep.
+    slot = text == "DELETE" ? std::string() : text;
     manager_->setScratchpad("");
 }
 

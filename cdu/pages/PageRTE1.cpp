@@ -73,7 +73,7 @@ void PageRTE1::enter() {
 void PageRTE1::update(bool) {
     const Colour white = Colour::White;
     const FlightRoute& route = shownRoute();
-    writeRouteTitle(1, static_cast<int>(route.icao_list_.size() / 10 + 2));
+    writeRouteTitle(1, manager_->page<PageRTE2>(PageId::RouteLater).routePageCount(route));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
     std::string runway = "     ";
@@ -159,8 +159,10 @@ void PageRTE1::enterRunway() {
         manager_->postMessage("INVALID ENTRY");
 }
 
+// DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself.
 void PageRTE1::enterFlightNumber() {
-    shownRoute().flight_number_ = manager_->scratchpad();
+    const std::string entry = manager_->scratchpad();
+    shownRoute().flight_number_ = entry == "DELETE" ? std::string() : entry;
     manager_->setScratchpad("");
 }
 
@@ -168,14 +170,23 @@ void PageRTE1::gotoRouteRequest() {
     manager_->gotoPage(PageId::RouteRequest);
 }
 
+// A route file needs a name, and DEL is none: it would save or load a file named DELETE.
+bool PageRTE1::refusedRouteName(const std::string& name) {
+    if (name.empty())
+        manager_->postMessage("ENTER FILE NAME FIRST");
+    else if (name == "DELETE")
+        manager_->postMessage("INVALID DELETE");
+    else
+        return false;
+    return true;
+}
+
 void PageRTE1::saveRoute() {
     if (!showsRouteToActivate())
         return;
     const std::string name = manager_->scratchpad();
-    if (name.empty()) {
-        manager_->postMessage("ENTER FILE NAME FIRST");
+    if (refusedRouteName(name))
         return;
-    }
     FlightRoute& route = shownRoute();
     const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, route, name);
     if (outcome == CompanyRouteFiles::Outcome::Done)
@@ -186,10 +197,8 @@ void PageRTE1::saveRoute() {
 
 void PageRTE1::loadCompanyRoute() {
     const std::string name = manager_->scratchpad();
-    if (name.empty()) {
-        manager_->postMessage("ENTER FILE NAME FIRST");
+    if (refusedRouteName(name))
         return;
-    }
     if (!CompanyRouteFiles::isPlainFileName(name)) {
         manager_->postMessage("ROUTE NOT FOUND");
         return;

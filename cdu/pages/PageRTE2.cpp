@@ -90,7 +90,7 @@ void PageRTE2::update(bool) {
     const std::vector<Airway>& pending = pendingAirways(*shown_route_);
     const int routePairs = static_cast<int>(list.size() / 2);
     const int pairs = routePairs + (pending.empty() ? 0 : 1);
-    page_count_ = pairs / pairsPerPage + 1;
+    page_count_ = laterPageCount(pairs);
     if (page_index_ >= page_count_)
         page_index_ = page_count_ - 1;
     writeRouteTitle(page_index_ + 2, page_count_ + 1);
@@ -136,6 +136,12 @@ std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
     if (!goesOn)
         pending.clear();
     return pending;
+}
+
+int PageRTE2::routePageCount(const FlightRoute& route) {
+    const int pairs =
+        static_cast<int>(route.viaToList().size() / 2) + (pendingAirways(route).empty() ? 0 : 1);
+    return laterPageCount(pairs) + 1;
 }
 
 void PageRTE2::forgetPendingAirway(RouteSlot slot) {

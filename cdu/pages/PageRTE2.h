@@ -60,6 +60,9 @@ public:
     void setPageIndex(int index) { page_index_ = index; }
     // ERASE dropped a route's modification, and the airway waiting on it with it.
     void forgetPendingAirway(RouteSlot slot);
+    // The RTE pages of `route` shown as the displayed route, RTE page 1 included: its VIA/TO pairs and
+    // the waiting airway's line, five to a page, then the entry line.
+    int routePageCount(const Corvane::Navigation::FlightRoute& route);
 
 private:
     // A VIA or TO entry on line n: the scratchpad, the route it edits, that route's VIA/TO list, its
@@ -76,6 +79,8 @@ private:
     // The airways waiting on the displayed route, after those that `route` no longer goes on along
     // (it has no destination, or none of them holds its last waypoint) are given up.
     std::vector<Corvane::Navigation::Airway>& pendingAirways(const Corvane::Navigation::FlightRoute& route);
+    // Pages of this object for so many pairs, the waiting airway's line among them.
+    static int laterPageCount(int pairs) { return pairs / pairsPerPage + 1; }
     // False when the entry is refused before anything changes.
     bool beginEntry(int line, Entry& entry);
     // The route an entry edits: begins the modification when the displayed route is the active one.

@@ -32,6 +32,7 @@ PageApproach::PageApproach(FMSPageManager* manager)
     : FMSPageBase(manager), performance_(manager->performance_) {}
 
 void PageApproach::enter() {
+    writeTitle("APPROACH REF", Align::Centre, White, Large);
     writeLabel(1, Align::Left, "GROSS WT", true, White, Small);
     writeLabel(1, Align::Right, "VREF", false, White, Small);
     writeLabel(1, Align::Right, "FLAPS", false, White, Small, 7);

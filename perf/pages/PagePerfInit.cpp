@@ -16,6 +16,15 @@ constexpr double largestWeightT = 999.9;
 constexpr double largestReservesT = 99.9;
 constexpr double smallestWeightT = -0.01;
 constexpr int largestCostIndex = 9999;
+// The widest text a weight field of lines 1, 3 and 4 can show: a zero-fuel weight below a gross
+// weight entered under the fuel on board is negative ("-150.0").
+constexpr std::size_t weightFieldWidth = 6;
+
+// A weight field's text padded with blanks to the field's width, so that nothing of a longer text
+// written before stays beside it.
+std::string wholeField(const std::string& text) {
+    return text.size() < weightFieldWidth ? text + std::string(weightFieldWidth - text.size(), ' ') : text;
+}
 
 } // namespace
 
@@ -70,17 +79,19 @@ void PagePerfInit::update(bool) {
     writeLine(2, Align::Left, "KG SENS", White, Small, 5);
 
     if (gross_weight_kg_ > -0.1f) {
-        writeLine(1, Align::Left, formatText("%5.1f", gross_weight_kg_ / 1000), White, Large);
-        writeLine(3, Align::Left, formatText("%5.1f", (gross_weight_kg_ - fuelKg) / 1000), White, Large);
+        writeLine(1, Align::Left, wholeField(formatText("%5.1f", gross_weight_kg_ / 1000)), White, Large);
+        writeLine(3, Align::Left, wholeField(formatText("%5.1f", (gross_weight_kg_ - fuelKg) / 1000)), White,
+                  Large);
     } else {
-        writeLine(1, Align::Left, "     ", White, Large);
-        writeLine(3, Align::Left, weightBoxes(), White, Large);
+        writeLine(1, Align::Left, wholeField(""), White, Large);
+        writeLine(3, Align::Left, wholeField(weightBoxes()), White, Large);
     }
 
-    if (performance.reserves_kg_ > -0.1)
-        writeLine(4, Align::Left, formatText("%5.1f", performance.reserves_kg_ / 1000), White, Large);
-    else
-        writeLine(4, Align::Left, weightBoxes(), White, Large);
+    writeLine(4, Align::Left,
+              wholeField(performance.reserves_kg_ > -0.1
+                             ? formatText("%5.1f", performance.reserves_kg_ / 1000)
+                             : weightBoxes()),
+              White, Large);
 
     const double cruiseFt = performance.cruise_altitude_ft_;
     if (cruiseFt > -1) {
@@ -108,8 +119,12 @@ void PagePerfInit::rejectEntry() {
 }
 
 bool PagePerfInit::readWeightTonnes(double& tonnes) const {
-    return scanEntry(manager_->scratchpad(), "%lf", &tonnes) && tonnes > smallestWeightT &&
-           tonnes < largestWeightT;
+    return scanEntry(manager_->scratchpad(), "%lf", &tonnes) && fitsWeightField(tonnes);
+}
+
+// The gross weight takes what its five-character field shows, as the GR WT entry does.
+bool PagePerfInit::fitsWeightField(double tonnes) {
+    return tonnes > smallestWeightT && tonnes < largestWeightT;
 }
 
 void PagePerfInit::pressLLSK1() {
@@ -124,7 +139,10 @@ void PagePerfInit::pressLLSK3() {
     double tonnes = 0;
     if (!readWeightTonnes(tonnes))
         return rejectEntry();
-    gross_weight_kg_ = static_cast<float>(performance_->fuel_weight_.get() + tonnes * 1000);
+    const double grossKg = performance_->fuel_weight_.get() + tonnes * 1000;
+    if (!fitsWeightField(grossKg / 1000))
+        return rejectEntry();
+    gross_weight_kg_ = static_cast<float>(grossKg);
     performance_->predictions_invalid_ = false;
     acceptEntry();
 }
@@ -145,7 +163,10 @@ void PagePerfInit::pressLLSK5() {
         manager_->postMessage("INVALID UPLINK");
         return;
     }
-    gross_weight_kg_ = performance_->total_weight_.get();
+    const float totalKg = performance_->total_weight_.get();
+    if (!fitsWeightField(totalKg / 1000.0))
+        return rejectEntry();
+    gross_weight_kg_ = totalKg;
 }
 
 void PagePerfInit::pressLLSK6() {

@@ -33,6 +33,7 @@ public:
 private:
     // A weight in tonnes as the GR WT and ZFW lines take it; false when it is none.
     bool readWeightTonnes(double& tonnes) const;
+    static bool fitsWeightField(double tonnes);
     void acceptEntry();
     void rejectEntry();
 };

@@ -115,13 +115,15 @@ void PageThrustLimit::writeGroundN1() {
     if (takeoffLine(mode) == 0)
         writeLabel(1, Align::Right, "         ", false, White, Small);
     if (mode == Mode::Invalid) {
-        const double temperature =
-            reduced ? performance.assumed_temperature_.get() : performance.oat_le_.get();
+        const double pressureAltitude = performance.copilot_altitude_.get();
+        const double outside = performance.oat_le_.get();
         // Outside the take-off table the N1 is shown as dashes.
         std::string n1 = " --.-%";
         try {
             n1 = formatText("%5.1f%%",
-                            performance.takeoffN1(performance.copilot_altitude_.get(), temperature));
+                            reduced ? performance.assumedTemperatureN1(pressureAltitude, outside,
+                                                                       performance.assumed_temperature_.get())
+                                    : performance.takeoffN1(pressureAltitude, outside));
         } catch (const std::invalid_argument&) {
         }
         writeLine(1, Align::Right, n1, White, Large);
@@ -215,11 +217,17 @@ void PageThrustLimit::selectAssumedTemperature() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    manager_->setScratchpad("");
     if (temperature < lowestAssumedC || temperature > highestAssumedC) {
+        manager_->setScratchpad("");
         manager_->postMessage("INVALID ENTRY");
         return;
     }
+    // An assumed temperature only reduces thrust: one not above the outside air is none.
+    if (!(temperature > performance.oat_le_.get())) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    manager_->setScratchpad("");
     performance.setAssumedTemperature(temperature);
     try {
         performance.setThrustLimitMode(performance.thrust_limit_mode_.get());

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -60,6 +62,20 @@ void servePluginOn(unsigned short port) {
     ::setenv(Quillon::server::portVariable, std::to_string(port).c_str(), 1);
 }
 
+// One row of a served screen as text: each cell's character (escaped ones as '#'), blanks elsewhere.
+std::string servedRow(const std::string& html, unsigned row) {
+    std::string text(24, ' ');
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "id=\"R%02u", row);
+    for (size_t at = html.find(prefix); at != std::string::npos; at = html.find(prefix, at + 1)) {
+        const size_t column = std::stoul(html.substr(at + 8, 2));
+        const size_t character = at + 12;
+        if (column < text.size() && character < html.size())
+            text[column] = html[character] == '&' ? '#' : html[character];
+    }
+    return text;
+}
+
 int countOf(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -67,20 +83,65 @@ int countOf(const std::string& text, const std::string& part) {
     return count;
 }
 
-class PluginServerTest : public testkit::LoadedPluginTest {};
+class PluginServerTest : public testkit::LoadedPluginTest {
+protected:
+    // Starts and enables the plugin, then runs three frames; the port its server took, 0 for none.
+    static unsigned short enableAndServe(standin::PluginLibrary& plugin) {
+        plugin.start();
+        plugin.enable();
+        standin::step(3);
+        return testkit::remoteCduPort();
+    }
+};
 
 TEST_F(PluginServerTest, TheServerShowsTheCduOnceThePluginIsEnabledAndStopsOnDisable) {
     standin::PluginLibrary plugin(testkit::samplePluginLibrary());
-    plugin.start();
-    plugin.enable();
-    standin::step(3);
-    const unsigned short port = testkit::remoteCduPort();
+    const unsigned short port = enableAndServe(plugin);
     ASSERT_NE(port, 0) << standin::debugOutput();
     const testkit::HttpReply reply = testkit::httpGet(port, "/cdu.html");
     EXPECT_EQ(reply.status, 200) << reply.statusLine;
     EXPECT_EQ(countOf(standin::debugOutput(), "[Q8]"), 0) << standin::debugOutput();
     plugin.disable();
     EXPECT_ANY_THROW(testkit::httpGet(port, "/cdu.html"));
+    EXPECT_EQ(standin::offThreadCalls(), 0);
+}
+
+// The web page mirrors the CDU: without power (a cold and dark start) the CDU is dark, so the served
+// screen is blank and keys pressed there change nothing; once powered it shows MENU and takes keys.
+TEST_F(PluginServerTest, AnUnpoweredCduServesABlankScreenAndTakesNoKeys) {
+    standin::setFloat("powerM", 0.0f);
+    standin::setFloat("elec/buspowerR", 0.0f);
+    standin::PluginLibrary plugin(testkit::samplePluginLibrary());
+    const unsigned short port = enableAndServe(plugin);
+    ASSERT_NE(port, 0) << standin::debugOutput();
+    auto screen = [port] {
+        const testkit::HttpReply reply = testkit::httpGet(port, "/cdu.html");
+        EXPECT_EQ(reply.status, 200) << reply.statusLine;
+        return reply.body;
+    };
+    EXPECT_EQ(screen(), "");
+    // MENU, then IDENT and POS INIT from the page prompts, and letters for the scratchpad.
+    for (const char* key : {"/MCDUMENU", "/LLSK1", "/LLSK6", "/RLSK6", "/INITREF", "/A", "/B"}) {
+        EXPECT_EQ(testkit::httpGet(port, key).status / 100, 2) << key;
+        standin::step(2);
+        EXPECT_EQ(screen(), "") << key;
+    }
+
+    standin::setFloat("powerM", 1.0f);
+    standin::setFloat("elec/buspowerR", 1.0f);
+    standin::step(2);
+    const std::string menu = screen();
+    EXPECT_EQ(servedRow(menu, 0), "        MCDU MENU       ") << menu;
+    EXPECT_EQ(servedRow(menu, 13), std::string(24, ' ')) << "nothing typed while dark";
+    EXPECT_EQ(testkit::httpGet(port, "/A").status / 100, 2);
+    standin::step(2);
+    EXPECT_EQ(servedRow(screen(), 13), "A" + std::string(23, ' '));
+
+    // Power lost again: dark at once, whatever the page goes on writing.
+    standin::setFloat("elec/buspowerR", 0.0f);
+    standin::step(2);
+    EXPECT_EQ(screen(), "");
+    plugin.disable();
     EXPECT_EQ(standin::offThreadCalls(), 0);
 }
 

@@ -227,6 +227,24 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
     EXPECT_EQ(testkit::inkCount(cruise, {448, 70, 480, 165}), 0);
 }
 
+// A deviation of five digits is drawn whole, inside the display's right edge: as many pixels, as wide,
+// as the same text drawn alone in the middle of the display.
+TEST_F(NdModesTest, AFiveDigitVerticalDeviationIsDrawnWhole) {
+    setMode(2, false);
+    fms_->performance_.vnav_phase_ = VnavPhase::Descent;
+    fms_->performance_.vertical_track_error_ft_ = 10275;
+    const standin::Picture descent = drawDisplay("map-vertical-deviation-10275");
+    const standin::Picture alone =
+        expectedTexts("vertical-deviation-10270", {{"10270", 200, 53, false, NdColours::white}});
+    const testkit::PixelBox band = {380, 50, 500, 68};
+    const testkit::PixelBox text = testkit::inkBounds(descent, band);
+    const testkit::PixelBox whole = testkit::inkBounds(alone, {150, 50, 300, 68});
+    EXPECT_EQ(text.right - text.left, whole.right - whole.left);
+    EXPECT_LT(text.right, 500);
+    EXPECT_GE(text.left, 400);
+    EXPECT_EQ(testkit::inkCount(descent, band), testkit::inkCount(alone, {150, 50, 300, 68}));
+}
+
 // Every mode, expanded and centred, aligned and not, on one sheet for a person to look at.
 // The track or heading readout stands inside its box, clear of the box's bottom line.
 TEST_F(NdModesTest, TheReadoutStandsInsideItsBox) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -54,6 +55,12 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
     auto takeoff = [&](float t, double factor) {
         return clampN1(static_cast<float>(tables_.takeoffN1(p, t) * factor));
     };
+    // An assumed temperature: its corrected N1 carried to the outside temperature, never above TO.
+    auto reduced = [&](float t, double factor) {
+        const float carried =
+            static_cast<float>(tables_.takeoffN1(p, t) * std::sqrt((oat + 273.15) / (t + 273.15)));
+        return clampN1(static_cast<float>(std::min(carried, tables_.takeoffN1(p, oat)) * factor));
+    };
     auto climb = [&](double factor) { return clampN1(static_cast<float>(tables_.climbN1(p, oat) * factor)); };
     struct Case {
         int request;
@@ -65,15 +72,15 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
     const Case cases[] = {
         {1, -999, 1, unchanged, takeoff(oat, 1)},
         {4, -999, 1, unchanged, takeoff(oat, 1)},
-        {1, 40, 4, unchanged, takeoff(40, 1)},
-        {4, 40, 4, unchanged, takeoff(40, 1)},
+        {1, 40, 4, unchanged, reduced(40, 1)},
+        {4, 40, 4, unchanged, reduced(40, 1)},
         {1, -997.5f, 4, unchanged, 0 /* set, but out of the table: the N1 stays (below) */},
         {1, -998, 1, unchanged, takeoff(oat, 1)},
         {2, -999, 2, unchanged, takeoff(oat, 0.961)},
         {5, -999, 2, unchanged, takeoff(oat, 0.961)},
-        {2, 35, 5, unchanged, takeoff(35, 0.961)},
+        {2, 35, 5, unchanged, reduced(35, 0.961)},
         {3, -999, 3, unchanged, takeoff(oat, 0.885)},
-        {6, 45, 6, unchanged, takeoff(45, 0.885)},
+        {6, 45, 6, unchanged, reduced(45, 0.885)},
         {7, -999, 7, 0, climb(1)},
         {8, 40, 8, 0, climb(0.96)},
         {9, -999, 9, 0, climb(0.88)},
@@ -99,6 +106,27 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
         } else {
             EXPECT_FLOAT_EQ(n1(), c.n1) << c.request << " / " << c.assumed;
             EXPECT_EQ(standin::debugOutput(), "") << c.request;
+        }
+    }
+}
+
+// The synthetic take-off N1 rises with the temperature, as a flat-rated table does below its
+// flat-rating point: an assumed temperature above the outside air must still give no more N1 than the
+// full rating, for every rating and wherever the table reaches.
+TEST_F(ThrustLimitModesTest, AnAssumedTemperatureNeverGivesMoreN1ThanTheFullRating) {
+    for (float pressureAltitude : {-2000.0f, 0.0f, 433.0f, 5500.0f, 10000.0f}) {
+        for (float oat : {-50.0f, -12.0f, 14.0f, 37.0f}) {
+            for (int request : {1, 2, 3}) {
+                setConditions(pressureAltitude, oat, -999);
+                modes_->setThrustLimitMode(request, tables_);
+                const float full = n1();
+                for (float assumed = oat + 1; assumed <= 64; assumed += 3) {
+                    setConditions(pressureAltitude, oat, assumed);
+                    modes_->setThrustLimitMode(request, tables_);
+                    EXPECT_EQ(mode(), request + 3);
+                    EXPECT_LE(n1(), full) << pressureAltitude << " ft, " << oat << " C, " << assumed << " C";
+                }
+            }
         }
     }
 }

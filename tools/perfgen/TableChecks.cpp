@@ -101,6 +101,27 @@ private:
                     fail("toga.dat: below the maximum continuous N1 at ", temperature, " degC, 0 ft");
             });
         }
+        assumedTemperatures(grids);
+    }
+
+    // A higher assumed temperature never asks for more N1 (the bilinear cells may wobble by a hair).
+    void assumedTemperatures(const TableGrids& grids) {
+        constexpr float wobble = 0.01f;
+        for (int altitude : grids.takeoff_altitudes) {
+            for (int outside = -50; outside <= 55; outside += 5) {
+                lookUp("assumed-temperature N1", [&] {
+                    float previous = tables_.takeoffN1(altitude, outside);
+                    for (int assumed = outside + 1; assumed <= 64; ++assumed) {
+                        const float n1 = tables_.assumedTemperatureN1(altitude, outside, assumed);
+                        if (n1 > previous + wobble)
+                            fail("toga.dat: an assumed temperature of ", assumed,
+                                 " degC asks for more N1 than ", assumed - 1, " degC at ", outside, " degC, ",
+                                 altitude, " ft");
+                        previous = n1;
+                    }
+                });
+            }
+        }
     }
 
     template <class Body> void lookUp(const char* what, Body body) {

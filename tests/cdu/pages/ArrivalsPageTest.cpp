@@ -3,6 +3,7 @@
 // route and destination, and every STAR and approach of the region chosen and executed.
 #include "PilotPagesFixture.h"
 
+#include "nav/Airport.h"
 #include "nav/Approach.h"
 #include "nav/StandardRoute.h"
 
@@ -243,6 +244,29 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     EXPECT_EQ(row(12), "                  ROUTE>");
     pressRight(6);
     EXPECT_EQ(manager().currentPageId(), PageId::Route);
+}
+
+// The runway fix of KGEG's ILS 21 is the threshold of 21, which the procedure data crosses AT 2426 ft
+// (50 ft over the threshold's elevation of 2376 ft). The destination stands in its place in the route
+// and keeps that restriction, shown large; clearing the approach takes it away again.
+TEST_F(ArrivalsPageTest, TheDestinationKeepsTheRunwayFixsAltitude) {
+    plan(1, "KSEA", "KGEG");
+    standin::setFloat("Orlavex/fms/trans_level", 18000); // FL180
+    showArrivals(1);
+    pressRight(2); // I21
+    pressRight(2); // its transition from GEG
+    ASSERT_EQ(route(1).approachId(), "I21");
+    press(&FMSPageManager::pressLegs);
+    EXPECT_TRUE(testkit::rowMatches(manager(), 10, {"KGEG          ---/ 2426 ", "              wwww"}));
+    const Corvane::Navigation::Airport& destination = *route(1).destination();
+    EXPECT_EQ(destination.restriction_.altitude_restriction_type_,
+              Corvane::Navigation::AltitudeRestriction::At);
+    EXPECT_EQ(destination.estimated_.altitude_ft_.m_rep, 2376.0);
+
+    showArrivals(1);
+    pressRight(1); // I21 again: the approach cleared
+    ASSERT_EQ(route(1).approachId(), "");
+    EXPECT_EQ(route(1).destination()->restriction_.altitude_restriction1_ft_.m_rep, 0.0);
 }
 
 // Every STAR and approach of the region with each of its transitions, chosen on the active route,

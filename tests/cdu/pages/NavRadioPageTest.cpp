@@ -248,6 +248,17 @@ TEST_F(NavRadioPageTest, PreselectSlotsStoreAnyTextAndGiveItBack) {
     EXPECT_EQ(manager().scratchpad(), "X");
 }
 
+// DEL empties a preselect slot; it is not a text to keep.
+TEST_F(NavRadioPageTest, DeleteEmptiesAPreselectSlot) {
+    enter("SEA116.8", false, 6);
+    manager().pressKey(&Corvane::CDU::PageManager::pressDelete);
+    pressLeft(6);
+    EXPECT_EQ(manager().scratchpad(), "");
+    EXPECT_EQ(row(12).substr(0, 8), "------  ");
+    pressLeft(6);
+    EXPECT_EQ(manager().scratchpad(), "");
+}
+
 TEST(NavRadioLocale, NumbersReadWithADecimalPointWhileThePageExistsAndTheLocaleIsRestored) {
     // The locale is process-wide: a page set to "C" and back leaves the name it found.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);

@@ -344,6 +344,36 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
 }
 
+// DEL is no name: on SAVE and CO ROUTE it is refused and no file named DELETE is written or read;
+// on FLT NO it deletes the flight number.
+TEST_F(PageRTE1Test, DeleteIsNoRouteNameOrFlightNumber) {
+    activeRoute1();
+    aircraft_.write("routes/DELETE", "not a route");
+    enter("DELETE", L4);
+    EXPECT_EQ(message(), "INVALID DELETE");
+    EXPECT_EQ(cdu().scratchpad(), "DELETE");
+    EXPECT_EQ(readFile(routesFolder() + "DELETE"), "not a route");
+    fs::remove(routesFolder() + "DELETE");
+    enter("DELETE", L4);
+    EXPECT_EQ(message(), "INVALID DELETE");
+    EXPECT_FALSE(fs::exists(routesFolder() + "DELETE"));
+    EXPECT_EQ(route(1).companyRouteName(), "");
+    EXPECT_EQ(row(6), "<REQUEST      ----------");
+
+    enter("DELETE", R3);
+    EXPECT_EQ(message(), "INVALID DELETE");
+    EXPECT_EQ(cdu().scratchpad(), "DELETE");
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+
+    enter("QX42", R2);
+    EXPECT_EQ(row(4), "34R                 QX42");
+    enter("DELETE", R2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_EQ(route(1).flightNumber(), "");
+    EXPECT_EQ(row(4), "34R           ----------");
+}
+
 // Names that are no plain file name of the routes folder are refused before any file is touched.
 TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
     activeRoute1();

@@ -339,6 +339,26 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
     EXPECT_EQ(describe(route1()), ">KSEA SEA KRIEG KGEG");
 }
 
+// The waiting airway's line is a line of the RTE pages: RTE page 1 counts the pages as they are.
+TEST_F(PageRTE2Test, TheWaitingAirwaysLineCountsOnEveryRtePage) {
+    originAndDestination();
+    const char* fixes[] = {"SEA", "PAE", "BLI", "OLM"};
+    const Key keys[] = {R1, R2, R3, R4};
+    for (int pair = 0; pair < 4; ++pair)
+        enter(fixes[pair], keys[pair]);
+    EXPECT_EQ(row(0), "    RTE 1            2/2");
+    press(PrevPage);
+    EXPECT_EQ(row(0), "    RTE 1            1/2");
+    press(NextPage);
+    enter("J70", L5);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(row(10), "J70                " + boxes5);
+    EXPECT_EQ(row(0), "    RTE 1            2/3");
+    press(PrevPage);
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 1            1/3");
+}
+
 // Without a destination there is no last waypoint to go on from: the entry is refused and, on the active
 // route, no modification begins.
 TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PageApproachTest, GoldenScreenWithTheSimulatorsWeight) {
     Rows golden = {
-        {},
+        {"      APPROACH REF", ""},
         {" GROSS WT   FLAPS   VREF", " wwwwwwww   wwwww   wwww"},
         {},
         {},

@@ -2,6 +2,8 @@
 // performance state it leaves, and the uplink request.
 #include "PerfPagesFixture.h"
 
+#include "perf/pages/PageText.h"
+
 using namespace VorlundQ8;
 using testkit::CduStyledRow;
 
@@ -138,6 +140,56 @@ TEST_F(PagePerfInitTest, RequestTakesTheSimulatorsWeightUnlessALoadIsInProgress)
     EXPECT_EQ(page().gross_weight_kg_, 220000.0f);
     EXPECT_EQ(row(2).substr(0, 5), "220.0");
     EXPECT_EQ(row(6).substr(0, 5), "180.0");
+}
+
+// The weight fields hold five characters (999.9 t): an entry that would make the gross weight wider
+// is refused, and a field rewritten with a shorter text keeps nothing of the longer one before it.
+TEST_F(PagePerfInitTest, WeightsStayWithinTheirFields) {
+    const struct {
+        const char* entry;
+        Key key;
+        float totalWeightKg; // the simulator's, for REQUEST
+        const char* message;
+        float grossWeightKg;
+    } steps[] = {
+        {"999", L3, 220000, "INVALID ENTRY", -1},   // 999 t + 40 t of fuel: 1039.0 does not fit
+        {"959.9", L3, 220000, "INVALID ENTRY", -1}, // 999.9, as the GR WT entry refuses it
+        {"959.8", L3, 220000, "", 999800},          // 999.8 fits
+        {"", L5, 1039000, "INVALID ENTRY", 999800}, // the simulator's weight does not fit either
+        {"", L5, 220000, "", 220000},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.entry) + (step.key == L3 ? " on L3" : " on L5"));
+        standin::setFloat("sim/flightmodel/weight/m_total", step.totalWeightKg);
+        if (step.key == L5)
+            press(L5);
+        else
+            enter(step.entry, step.key);
+        EXPECT_EQ(takeMessage(), step.message);
+        EXPECT_EQ(page().gross_weight_kg_, step.grossWeightKg);
+        EXPECT_EQ(row(2).substr(0, 6), step.grossWeightKg > 0
+                                           ? formatText("%5.1f ", step.grossWeightKg / 1000)
+                                           : std::string(6, ' '));
+    }
+
+    // GR WT 0 with 150 t of fuel shows a zero-fuel weight of six characters; a request then rewrites
+    // both lines whole.
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 150000);
+    enter("0", L1);
+    EXPECT_EQ(row(2).substr(0, 7), "  0.0  ");
+    EXPECT_EQ(row(6).substr(0, 7), "-150.0 ");
+    press(L5);
+    EXPECT_EQ(row(2).substr(0, 7), "220.0  ");
+    EXPECT_EQ(row(6).substr(0, 7), " 70.0  ");
+    performance().reset();
+    page().gross_weight_kg_ = 0;
+    cduFrames(1);
+    EXPECT_EQ(row(6).substr(0, 7), "-150.0 ");
+    page().gross_weight_kg_ = -1;
+    cduFrames(1);
+    EXPECT_EQ(row(2).substr(0, 7), std::string(7, ' '));
+    EXPECT_EQ(row(6).substr(0, 7), weightBoxes + "  ");
+    EXPECT_EQ(row(8).substr(0, 7), weightBoxes + "  ");
 }
 
 TEST_F(PagePerfInitTest, PromptsShowTheIndexAndThrustLimitPages) {

@@ -74,8 +74,11 @@ TEST_F(PageThrustLimitTest, AssumedTemperatureEntries) {
          "C"},
         {"DELETE", L1, "", "", -999, 1, "    TO N1", "--   "},
         {"", L4, "", "", -999, 3, "  TO 2 N1", "--   "},
-        {"-49", L1, "", "", -49, 6, "D-TO 2 N1",
-         "-49\x1c"
+        // Not above the outside air temperature of 15 C: no reduction, refused, the entry kept.
+        {"-49", L1, "INVALID ENTRY", "-49", -999, 3, "  TO 2 N1", "--   "},
+        {"15", L1, "INVALID ENTRY", "15", -999, 3, "  TO 2 N1", "--   "},
+        {"16", L1, "", "", 16, 6, "D-TO 2 N1",
+         " 16\x1c"
          "C"},
         {"DELETE", L1, "", "", -999, 3, "  TO 2 N1", "--   "},
     };
@@ -89,6 +92,62 @@ TEST_F(PageThrustLimitTest, AssumedTemperatureEntries) {
         EXPECT_EQ(row(1).substr(15), step.label);
         EXPECT_EQ(row(2).substr(0, 5), step.line);
     }
+}
+
+// The take-off table is flat-rated: its N1 rises with the temperature up to the flat-rating point.
+// An assumed temperature only ever takes thrust away: its N1, at the outside temperature, is never
+// above the full rating's, falls as the assumed temperature rises, and one at or below the outside
+// temperature is refused.
+TEST_F(PageThrustLimitTest, AnAssumedTemperatureOnlyReducesThrust) {
+    standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", 14);
+    setAltitude(433);
+    for (Key rating : {L2, L3, L4}) {
+        enter("DELETE", L1);
+        press(rating);
+        const float full = published("thrust_limit_value");
+        SCOPED_TRACE(mode());
+        float previous = full;
+        for (const char* assumed : {"15", "30", "40", "50", "64"}) {
+            enter(assumed, L1);
+            EXPECT_EQ(takeMessage(), "") << assumed;
+            const float reduced = published("thrust_limit_value");
+            EXPECT_LE(reduced, full) << assumed;
+            EXPECT_LE(reduced, previous) << assumed;
+            EXPECT_EQ(row(2).substr(18), n1Text(reduced)) << assumed;
+            previous = reduced;
+        }
+        // 64 degrees lies far above the flat-rating point: a real reduction.
+        EXPECT_LT(previous, full - 4);
+        for (const char* notAbove : {"14", "10", "-40"}) {
+            enter(notAbove, L1);
+            EXPECT_EQ(takeMessage(), "INVALID ENTRY") << notAbove;
+            EXPECT_EQ(manager().scratchpad(), notAbove);
+            EXPECT_EQ(published("assumed_temperature_degc"), 64.0f) << notAbove;
+            EXPECT_EQ(published("thrust_limit_value"), previous) << notAbove;
+        }
+    }
+    // Without a rating the line shows the same figure.
+    performance().thrust_limit_mode_.set(0);
+    enter("50", L1);
+    const float n1 = performance().assumedTemperatureN1(433, 14, 50);
+    EXPECT_LT(n1, performance().takeoffN1(433, 14));
+    EXPECT_EQ(row(2).substr(18), n1Text(n1));
+}
+
+// The take-off speeds take the outside temperature and the rating's V1(MCG), never the assumed
+// temperature: a D-TO keeps the speeds of TO.
+TEST_F(PageThrustLimitTest, AReducedTakeoffKeepsTheTakeoffSpeeds) {
+    performance().takeoff_flap_ = 15;
+    press(L2);
+    const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
+    const float speeds[3] = {takeoff.v1_kt_, takeoff.vr_kt_, takeoff.v2_kt_};
+    ASSERT_GT(speeds[0], 0.0f);
+    enter("50", L1);
+    press(L2);
+    EXPECT_EQ(mode(), 4);
+    EXPECT_EQ(takeoff.v1_kt_, speeds[0]);
+    EXPECT_EQ(takeoff.vr_kt_, speeds[1]);
+    EXPECT_EQ(takeoff.v2_kt_, speeds[2]);
 }
 
 // TO 1 arms CLB 1 and limits V1 by 0.87 of V1(MCG); the climb prompts only arm on the ground.
@@ -127,7 +186,7 @@ TEST_F(PageThrustLimitTest, NoRatingShowsTheTakeoffN1OrDashesOutsideTheTable) {
     EXPECT_EQ(row(2).substr(18), n1Text(performance().takeoffN1(0, 15)));
     performance().setAssumedTemperature(40);
     cduFrames(1);
-    EXPECT_EQ(row(2).substr(18), n1Text(performance().takeoffN1(0, 40)));
+    EXPECT_EQ(row(2).substr(18), n1Text(performance().assumedTemperatureN1(0, 15, 40)));
     performance().setAssumedTemperature(-999);
     standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", -60);
     cduFrames(1);
