@@ -15,6 +15,7 @@
 //  - the displayed route is the active one: the modification copy, begun by the first edit;
 //  - otherwise the displayed route itself, also while its own activation is pending; the copy
 //    is then brought back in step after every line key, so that EXEC keeps those edits.
+// What an edit of the active route's modification does beyond the route waits for its EXEC.
 #pragma once
 
 #include "cdu/PageManager.h"
@@ -187,6 +188,10 @@ public:
     // The first edit of the active route: the copy of the active route becomes the pending
     // modification (and the route to activate the active route, should another be pending).
     Corvane::Navigation::FlightRoute* beginModification();
+    // What an edit does beyond the route it edits (a new origin starts the flight's performance data
+    // again, an airport publishes its transition altitude or level): done now, or on EXEC when the
+    // route edited is the active route's pending modification, so that ERASE leaves all as it was.
+    void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect);
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
     // A modification is pending that ERASE would drop.
@@ -303,6 +308,8 @@ private:
     void rememberModificationStart();
     // A course proposed or entered for one modification is never applied to another.
     void forgetInterceptCourses();
+    // What belongs to one modification only: the effects waiting for its EXEC, the intercept courses.
+    void forgetModificationState();
 
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
@@ -311,6 +318,7 @@ private:
     boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
+    std::vector<std::function<void()>> effects_on_exec_;
     Sablek::FrameStepGuard update_guard_;
 };
 

@@ -5,6 +5,7 @@
 #include "util/Log.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace VorlundQ8 {
 
@@ -67,7 +68,7 @@ void FMSPageManager::startModification(RouteSlot slot) {
         guidance_->reprogramSimulatorFms();
     mod_pending_ = true;
     rememberModificationStart();
-    forgetInterceptCourses();
+    forgetModificationState();
 }
 
 // Setting the route to activate matters only while another route's activation is pending: an edit
@@ -77,8 +78,15 @@ FlightRoute* FMSPageManager::beginModification() {
     route_to_activate_ = active_route_;
     mod_pending_ = true;
     rememberModificationStart();
-    forgetInterceptCourses();
+    forgetModificationState();
     return mod_route_;
+}
+
+void FMSPageManager::afterRouteEdit(const FlightRoute& edited, std::function<void()> effect) {
+    if (mod_pending_ && &edited == mod_route_)
+        effects_on_exec_.push_back(std::move(effect));
+    else
+        effect();
 }
 
 void FMSPageManager::rememberModificationStart() {
@@ -92,12 +100,17 @@ void FMSPageManager::forgetInterceptCourses() {
     fpln_hold_page_.forgetInterceptCourse();
 }
 
+void FMSPageManager::forgetModificationState() {
+    forgetInterceptCourses();
+    effects_on_exec_.clear();
+}
+
 bool FMSPageManager::eraseModification() {
     if (!erasableModification())
         return false;
     route_to_activate_ = active_route_;
     mod_pending_ = false;
-    forgetInterceptCourses();
+    forgetModificationState();
     rte2_page_.forgetPendingAirway(displayed_route_);
     return true;
 }
@@ -144,7 +157,10 @@ void FMSPageManager::pressExec() {
         active_route_ = route_to_activate_;
         *target = *mod_route_;
         mod_pending_ = false;
-        forgetInterceptCourses();
+        const std::vector<std::function<void()>> effects = std::move(effects_on_exec_);
+        forgetModificationState();
+        for (const std::function<void()>& effect : effects)
+            effect();
         if (guidance_ != nullptr)
             guidance_->restartGuidance();
     });

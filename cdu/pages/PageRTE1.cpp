@@ -111,11 +111,14 @@ void PageRTE1::enterOrigin() {
     manager_->setScratchpad("");
     if (route.origin() != nullptr)
         route.clear();
-    manager_->fix_page_.clear();
-    manager_->performance_->reset();
     route.insertOrigin(airport);
     route.setActiveWaypointIndex(0);
-    manager_->performance_->trans_alt_ref_.set(static_cast<float>(airport.transition_alt_ft_.m_rep));
+    const auto transitionAltitude = static_cast<float>(airport.transition_alt_ft_.m_rep);
+    manager_->afterRouteEdit(route, [manager = manager_, transitionAltitude] {
+        manager->fix_page_.clear();
+        manager->performance_->reset();
+        manager->performance_->trans_alt_ref_.set(transitionAltitude);
+    });
 }
 
 void PageRTE1::enterDestination() {
@@ -145,9 +148,10 @@ void PageRTE1::enterDestination() {
     }
     manager_->setScratchpad("");
     route.appendDestination(airport);
-    const double level = airport.transition_level_ft_.m_rep;
-    manager_->performance_->trans_level_ref_.set(
-        static_cast<float>(level > 0 ? level : airport.transition_alt_ft_.m_rep));
+    const double levelFt = airport.transition_level_ft_.m_rep;
+    const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
+    manager_->afterRouteEdit(
+        route, [manager = manager_, level] { manager->performance_->trans_level_ref_.set(level); });
 }
 
 // The runway is only selected; the DEPARTURES page puts it into the route.

@@ -33,7 +33,8 @@ public:
     void pressRLSK6() override { pressActivate(); }
     void pressNextPage() override;
 
-    // A new origin empties the route first and resets the performance data and the FIX pages.
+    // A new origin empties the route first and resets the performance data and the FIX pages (on
+    // EXEC, when it goes into a modification).
     void enterOrigin();
     void enterRunway();
     void gotoRouteRequest();

@@ -283,6 +283,77 @@ TEST_F(PageRTE1Test, EditsOfTheActiveRouteJoinAPendingModification) {
     }
 }
 
+// An origin or destination entered into a pending modification of the active route does nothing more
+// until EXEC: the flight's performance entries, the FIX pages and the crew's transition altitude and
+// level stand, and ERASE leaves them so. EXEC then does what the entry does on a route edited in place.
+TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
+    const struct {
+        const char* name;
+        const char* entry;
+        Key key;
+        bool newFlight; // a new origin starts the flight's data again
+        float transitionAltitude;
+        float transitionLevel; // after EXEC
+    } cases[] = {
+        {"origin", "KPDX", L1, true, 18000.0f, 18000.0f},
+        {"destination", "KZRO", R1, false, 9000.0f, 6000.0f},
+    };
+    for (const auto& c : cases) {
+        for (const bool execute : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (execute ? ", EXEC" : ", ERASE"));
+            const FMSPerformance& performance = build().performance_;
+            cduFrames(5);
+            activeRoute1();
+            frames(1);
+            press(R6); // PERF INIT
+            enter("35000", R1);
+            enter("80", R2);
+            enter("3.0", L4);
+            press(&Corvane::CDU::PageManager::pressVnav);
+            enter("9000", R3); // CLB TRANS ALT
+            press(PrevPage);
+            ASSERT_EQ(cdu().currentPageId(), PageId::Descent);
+            enter("120", R3); // DES TRANS LVL
+            press(&Corvane::CDU::PageManager::pressFix);
+            enter("SEA", L1);
+            press(&Corvane::CDU::PageManager::pressLegs);
+            enter("DELETE", L2);
+            ASSERT_TRUE(cdu().mod_pending_);
+            press(Rte);
+            const auto entriesStand = [&] {
+                EXPECT_EQ(performance.cruise_altitude_ft_, 35000.0);
+                EXPECT_EQ(performance.cost_index_, 80);
+                EXPECT_EQ(performance.reserves_kg_, 3000.0);
+                EXPECT_TRUE(performance.predictionsAvailable());
+                EXPECT_EQ(transitionAltitude(), 9000.0f);
+                EXPECT_EQ(transitionLevel(), 12000.0f);
+                EXPECT_TRUE(cdu().fix_page_.hasFix());
+            };
+            ASSERT_NO_FATAL_FAILURE(entriesStand());
+
+            enter(c.entry, c.key);
+            EXPECT_FALSE(cdu().hasMessages()) << message();
+            frames(1);
+            entriesStand();
+            if (!execute) {
+                press(L6); // ERASE
+                frames(1);
+                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+                entriesStand();
+                continue;
+            }
+            press(Exec);
+            frames(1);
+            EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
+            EXPECT_EQ(transitionLevel(), c.transitionLevel);
+            EXPECT_EQ(cdu().fix_page_.hasFix(), !c.newFlight);
+            EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
+            EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
+        }
+    }
+}
+
 // RTE COPY copies the shown route over the other one, unless the other one is the active route,
 // which only EXEC may replace.
 TEST_F(PageRTE1Test, RteCopy) {
