@@ -2,8 +2,10 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
 #include "util/Log.h"
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -82,11 +84,39 @@ FlightRoute* FMSPageManager::beginModification() {
     return mod_route_;
 }
 
+FlightRoute* FMSPageManager::replaceActiveRoute(const FlightRoute& replacement) {
+    FlightRoute* modification =
+        mod_pending_ && route_to_activate_ == active_route_ ? mod_route_ : beginModification();
+    *modification = replacement;
+    mod_replaces_route_ = true;
+    flyOnFromLegAhead(*modification);
+    rememberModificationStart();
+    return modification;
+}
+
 void FMSPageManager::afterRouteEdit(const FlightRoute& edited, std::function<void()> effect) {
     if (mod_pending_ && &edited == mod_route_)
         effects_on_exec_.push_back(std::move(effect));
     else
         effect();
+}
+
+bool FMSPageManager::flyOnFromLegAhead(FlightRoute& route) const {
+    if (performance_ == nullptr || irs_ == nullptr || irs_->position() == nullptr ||
+        performance_->on_ground_.get() != 0)
+        return false;
+    const std::optional<std::uint32_t> ahead = route.legAheadOf(*irs_->position());
+    if (!ahead)
+        return false;
+    route.setActiveWaypointIndex(*ahead);
+    return true;
+}
+
+void FMSPageManager::flyReplacedRouteOnFromLegAhead() {
+    const Corvane::Navigation::Waypoint* active = mod_route_->activeWaypoint();
+    if (static_cast<int>(mod_route_->activeWaypointIndex()) == mod_start_active_index_ && active != nullptr &&
+        active->id() == mod_start_active_ident_)
+        flyOnFromLegAhead(*mod_route_);
 }
 
 void FMSPageManager::rememberModificationStart() {
@@ -102,6 +132,7 @@ void FMSPageManager::forgetInterceptCourses() {
 
 void FMSPageManager::forgetModificationState() {
     forgetInterceptCourses();
+    mod_replaces_route_ = false;
     effects_on_exec_.clear();
 }
 
@@ -152,7 +183,9 @@ void FMSPageManager::pressExec() {
         FlightRoute* target = routeInSlot(route_to_activate_);
         if (currentPage() == &legs_page_)
             legs_page_.applyInterceptCourse(*mod_route_);
-        if (route_to_activate_ == active_route_)
+        if (mod_replaces_route_)
+            flyReplacedRouteOnFromLegAhead();
+        else if (route_to_activate_ == active_route_)
             carrySequencing(*target, *mod_route_, mod_start_active_index_, mod_start_active_ident_);
         active_route_ = route_to_activate_;
         *target = *mod_route_;

@@ -198,7 +198,7 @@ void PageRTE1::loadCompanyRoute() {
         manager_->postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(*manager_, shownRoute(), CompanyRouteFiles::folder() + name) !=
+    if (CompanyRouteFiles::load(*manager_, CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }

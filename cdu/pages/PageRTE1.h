@@ -2,7 +2,8 @@
 // number and company route; company routes saved and loaded by name; RTE COPY, the route shown,
 // ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, also the active
 // one, without beginning a modification; only while the active route's own modification is pending do
-// its edits go into that, so that EXEC keeps them and ERASE drops them.
+// its edits go into that, so that EXEC keeps them and ERASE drops them. A company route loaded into the
+// active route replaces the route being flown: that is a modification of it.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
