@@ -15,7 +15,7 @@
 //  - the displayed route is the active one: the modification copy, begun by the first edit;
 //  - otherwise the displayed route itself, also while its own activation is pending; the copy
 //    is then brought back in step after every line key, so that EXEC keeps those edits.
-// A whole route put over the active one (a company route) is a modification of it too, and
+// A whole route put over the active one (a company route, RTE COPY) is a modification of it too, and
 // what an edit of the modification does beyond the route waits for its EXEC.
 #pragma once
 
@@ -189,10 +189,10 @@ public:
     // The first edit of the active route: the copy of the active route becomes the pending
     // modification (and the route to activate the active route, should another be pending).
     Corvane::Navigation::FlightRoute* beginModification();
-    // A whole route put in place of the active one (a company route loaded into it) is a modification of the
-    // active route, begun unless one is pending: EXEC applies it, ERASE drops it. In flight it flies on from
-    // the leg ahead of the aircraft, found again on EXEC unless the crew has changed the modification's
-    // active leg meanwhile. Returns the modification.
+    // A whole route put in place of the active one (a company route loaded into it, RTE COPY over it)
+    // is a modification of the active route, begun unless one is pending: EXEC applies it, ERASE drops
+    // it. In flight it flies on from the leg ahead of the aircraft, found again on EXEC unless the crew
+    // has changed the modification's active leg meanwhile. Returns the modification.
     Corvane::Navigation::FlightRoute* replaceActiveRoute(const Corvane::Navigation::FlightRoute& replacement);
     // What an edit does beyond the route it edits (a new origin starts the flight's performance data
     // again, an airport publishes its transition altitude or level): done now, or on EXEC when the

@@ -207,12 +207,15 @@ void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
     const RouteSlot other = otherRouteSlot(manager_->displayed_route_);
+    // The stored route, not a modification waiting for EXEC. The route being flown changes only on EXEC.
+    const FlightRoute& copied = *manager_->displayedRoute();
     if (other == manager_->active_route_) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
+        manager_->replaceActiveRoute(copied);
+        // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+        manager_->gotoPage(PageId::Route);
+    } else {
+        *manager_->routeInSlot(other) = copied;
     }
-    // The stored route, not a modification waiting for EXEC.
-    *manager_->routeInSlot(other) = *manager_->displayedRoute();
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;

@@ -3,7 +3,7 @@
 // ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, also the active
 // one, without beginning a modification; only while the active route's own modification is pending do
 // its edits go into that, so that EXEC keeps them and ERASE drops them. A company route loaded into the
-// active route replaces the route being flown: that is a modification of it.
+// active route, or RTE COPY over it, replaces the route being flown: that is a modification of it.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
@@ -45,8 +45,7 @@ public:
     void enterDestination();
     void enterFlightNumber();
     void loadCompanyRoute();
-    // Refused while the other route is the active one: a copy would replace the route being flown
-    // without EXEC.
+    // Over the active route, a modification of it that EXEC applies.
     void copyRoute();
     void pressActivate();
 

@@ -1,6 +1,7 @@
 // A whole route put in place of the active one in flight (a company route chosen on ROUTE REQUEST or
-// named on RTE page 1) is a modification of the active route: the aircraft flies on as before while it
-// waits, ERASE drops it, and EXEC flies it from its first leg ahead of the aircraft, not from its origin.
+// named on RTE page 1, or RTE COPY of the other route over it) is a modification of the active route:
+// the aircraft flies on as before while it waits, ERASE drops it, and EXEC flies it from its first leg
+// ahead of the aircraft, not from its origin.
 #include "CompanyRouteFlight.h"
 
 #include "tests/kit/SamplePlugin.h"
@@ -32,7 +33,7 @@ std::string describe(const FlightRoute& route) {
     return text;
 }
 
-// The ways a crew puts the company route over the active one. Each leaves the modification
+// The three ways a crew puts the company route over the active one. Each leaves the modification
 // pending.
 struct Replacement {
     const char* name;
@@ -55,6 +56,21 @@ const Replacement companyRoute{"CompanyRoute", [](testkit::FlightScenario& fligh
                                    flight.press("RLSK3");
                                    EXPECT_EQ(flight.fms().page_manager_.currentMessage(), "ROUTE LOADED");
                                }};
+// RTE 2 loaded and its activation begun, then copied over RTE 1, the active route.
+const Replacement routeCopy{"RouteCopy", [](testkit::FlightScenario& flight) {
+                                flight.press("rte");
+                                ASSERT_TRUE(flight.pressLineShowing("<RTE 2")) << flight.screenText();
+                                flight.type("KSEAKGEG");
+                                flight.press("RLSK3");
+                                flight.clearMessages();
+                                ASSERT_TRUE(flight.pressLineShowing("ACTIVATE>")) << flight.screenText();
+                                ASSERT_NE(flight.screenText().find("RTE COPY>"), std::string::npos)
+                                    << flight.screenText();
+                                flight.press("RLSK4");
+                                EXPECT_FALSE(flight.fms().page_manager_.hasMessages()) << flight.screenText();
+                                EXPECT_EQ(flight.fms().page_manager_.route_to_activate_, RouteSlot::Route1);
+                            }};
+
 class ReplacedRouteFlight : public testkit::LoadedPluginTest {
 protected:
     void start(const testkit::FlightStart& where) {
@@ -150,7 +166,7 @@ TEST_P(RouteReplacedInFlight, WaitsForExecAndFliesOnFromTheLegAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replacements, RouteReplacedInFlight,
-                         testing::Values(routeRequest, companyRoute),
+                         testing::Values(routeRequest, companyRoute, routeCopy),
                          [](const testing::TestParamInfo<Replacement>& info) { return info.param.name; });
 
 // The aircraft passes the leg's end while the loaded route waits: EXEC makes the leg ahead then active.

@@ -354,8 +354,9 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
     }
 }
 
-// RTE COPY copies the shown route over the other one, unless the other one is the active route,
-// which only EXEC may replace.
+// RTE COPY copies the shown route over the other one. Over the active route, which only EXEC may
+// replace, it copies into a modification of it: EXEC applies it, ERASE drops it, and the activation of
+// the copied route that was pending gives way to it.
 TEST_F(PageRTE1Test, RteCopy) {
     activeRoute1();
     EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
@@ -368,14 +369,46 @@ TEST_F(PageRTE1Test, RteCopy) {
     press(Rte);
     EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
 
-    press(L6);
-    enter("KPDX", L1);
-    enter("KOLM", R1);
-    press(R6);
-    press(R4);
-    EXPECT_EQ(message(), "INVALID ENTRY");
-    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
-    EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
+    for (const bool execute : {false, true}) {
+        SCOPED_TRACE(execute ? "EXEC" : "ERASE");
+        press(Rte);
+        if (cdu().displayed_route_ == RouteSlot::Route1)
+            press(L6);
+        enter("KPDX", L1);
+        enter("KOLM", R1);
+        press(R6);
+        ASSERT_EQ(cdu().route_to_activate_, RouteSlot::Route2);
+        press(R4);
+        EXPECT_FALSE(cdu().hasMessages()) << message();
+        // RTE 2 is no longer the route to activate: the page shows the prompts of a route shown.
+        EXPECT_EQ(row(7), "                RTE COPY");
+        EXPECT_EQ(row(8), "                COMPLETE");
+        EXPECT_EQ(row(10), "                   ALTN>");
+        EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
+        frames(1);
+        EXPECT_TRUE(cdu().mod_pending_);
+        EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+        EXPECT_EQ(cdu().route_to_activate_, RouteSlot::Route1);
+        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
+        EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
+        EXPECT_EQ(describe(fms_->mod_route_), ">KPDX KOLM");
+        press(L6); // RTE 1, the modification shown
+        EXPECT_EQ(row(0), "MOD RTE 1            1/2");
+        EXPECT_EQ(row(2), "KPDX                KOLM");
+        if (!execute) {
+            press(L6); // ERASE
+            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+            EXPECT_EQ(row(2), "KSEA                KGEG");
+            continue;
+        }
+        press(Exec);
+        EXPECT_FALSE(cdu().mod_pending_);
+        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_EQ(describe(route(1)), ">KPDX KOLM");
+        EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
+    }
 }
 
 // A company route saved under a name reads back into the other route, named so.
