@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,12 @@ public:
     const Waypoint* nextWaypoint() const { return elementOrNull(active_waypoint_index_ + 1); }
     // std::out_of_range "Active waypoint index beyond list of waypoints." at or past the end.
     void setActiveWaypointIndex(std::uint32_t index);
+    // Where a route put in place of the one flown takes over in flight: the end of the leg nearest to
+    // `position`, of two equally near the later, among the legs from the origin to the destination that
+    // join two fixed points (a leg that ends at an altitude, a distance, a radial, an intercept or the
+    // crew's hand has no fixed end, nor has a hold, a procedure turn or a discontinuity). None without
+    // such a leg.
+    std::optional<std::uint32_t> legAheadOf(const LatLonPair& position) const;
     // Records the overfly time of the waypoint passed, then makes `index` active (or throws as above).
     void sequenceTo(std::uint32_t index, double overflyTimeHours);
     void setShowIndex(std::uint32_t index);

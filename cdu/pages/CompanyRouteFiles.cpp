@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -30,9 +31,9 @@ void logError(const std::exception& error) {
     XPLMDebugString((std::string(error.what()) + "\n").c_str());
 }
 
-// What a loaded route needs before it is flown or shown. An origin with a runway selected and
-// nothing after it leaves the origin active, rather than asking for an index past the route.
-void followUpLoad(FMSPageManager& manager, FlightRoute& route) {
+// Where a loaded route starts. An origin with a runway selected and nothing after it leaves the origin
+// active, rather than asking for an index past the route.
+void placeActiveWaypoint(FlightRoute& route) {
     const Airport* origin = route.origin();
     std::uint32_t active = 0;
     if (origin != nullptr && origin->active_runway_ != nullptr)
@@ -45,13 +46,25 @@ void followUpLoad(FMSPageManager& manager, FlightRoute& route) {
         route.setActiveWaypointIndex(active);
     if (std::min(route.activeWaypointIndex(), route.fromWaypointIndex()) == 0 && route.size() > 0)
         route.show_index_ = 0;
-    if (origin != nullptr)
-        manager.performance_->trans_alt_ref_.set(static_cast<float>(origin->transition_alt_ft_.m_rep));
+}
+
+// The transition altitude and level of the loaded route's airports; for a modification, on its EXEC.
+void publishTransitions(FMSPageManager& manager, const FlightRoute& route) {
+    std::optional<float> altitude;
+    std::optional<float> level;
+    if (const Airport* origin = route.origin())
+        altitude = static_cast<float>(origin->transition_alt_ft_.m_rep);
     if (const Airport* destination = route.destination()) {
-        const double level = destination->transition_level_ft_.m_rep;
-        manager.performance_->trans_level_ref_.set(
-            static_cast<float>(level > 0 ? level : destination->transition_alt_ft_.m_rep));
+        const double levelFt = destination->transition_level_ft_.m_rep;
+        level = static_cast<float>(levelFt > 0 ? levelFt : destination->transition_alt_ft_.m_rep);
     }
+    FMSPerformance& performance = *manager.performance_;
+    manager.afterRouteEdit(route, [&performance, altitude, level] {
+        if (altitude)
+            performance.trans_alt_ref_.set(*altitude);
+        if (level)
+            performance.trans_level_ref_.set(*level);
+    });
 }
 
 } // namespace
@@ -100,10 +113,10 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
     return Outcome::Done;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, FlightRoute& route,
-                                                   const std::string& path) {
+CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, const std::string& path) {
+    FlightRoute loaded(*manager.shownRoute());
     try {
-        RouteFile::load(route, path);
+        RouteFile::load(loaded, path);
     } catch (const RouteFileOpenError&) {
         manager.postMessage("ROUTE NOT FOUND");
         return Outcome::NotFound;
@@ -114,7 +127,11 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, Flig
         return Outcome::Failed;
     }
     manager.postMessage("ROUTE LOADED");
-    followUpLoad(manager, route);
+    placeActiveWaypoint(loaded);
+    // The route being flown changes only on EXEC.
+    const FlightRoute& route = manager.displaysActiveRoute() ? *manager.replaceActiveRoute(loaded)
+                                                             : (*manager.displayedRoute() = loaded);
+    publishTransitions(manager, route);
     return Outcome::Done;
 }
 

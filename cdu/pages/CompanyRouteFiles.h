@@ -37,13 +37,13 @@ public:
     // "ERROR SAVING ROUTE" (Failed). The route itself is left to the caller.
     static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
-    // Reads the file at `path` into `route`, which changes only when the whole file was read:
-    // "ROUTE LOADED", the active waypoint the one after the origin when a runway is selected (else the
-    // first), the legs shown from the start and the transition altitude and level of its airports.
-    // Else "ROUTE NOT FOUND" (NotFound), or the error in the simulator's log, "SEE LOGFILE" and
-    // "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
-                        const std::string& path);
+    // Reads the file at `path` into the displayed route, which changes only when the whole file was
+    // read: in place, or, when it is the active route, as a modification of it that EXEC applies
+    // (FMSPageManager::replaceActiveRoute). "ROUTE LOADED", the active waypoint the one after the origin
+    // when a runway is selected (else the first), the legs shown from the start and the transition
+    // altitude and level of its airports (for a modification, on EXEC). Else "ROUTE NOT FOUND"
+    // (NotFound), or the error in the simulator's log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
+    static Outcome load(FMSPageManager& manager, const std::string& path);
 };
 
 } // namespace VorlundQ8

@@ -15,6 +15,8 @@
 //  - the displayed route is the active one: the modification copy, begun by the first edit;
 //  - otherwise the displayed route itself, also while its own activation is pending; the copy
 //    is then brought back in step after every line key, so that EXEC keeps those edits.
+// A whole route put over the active one (a company route, RTE COPY) is a modification of it too, and
+// what an edit of the modification does beyond the route waits for its EXEC.
 #pragma once
 
 #include "cdu/PageManager.h"
@@ -187,13 +189,22 @@ public:
     // The first edit of the active route: the copy of the active route becomes the pending
     // modification (and the route to activate the active route, should another be pending).
     Corvane::Navigation::FlightRoute* beginModification();
+    // A whole route put in place of the active one (a company route loaded into it, RTE COPY over it)
+    // is a modification of the active route, begun unless one is pending: EXEC applies it, ERASE drops
+    // it. In flight it flies on from the leg ahead of the aircraft, found again on EXEC unless the crew
+    // has changed the modification's active leg meanwhile. Returns the modification.
+    Corvane::Navigation::FlightRoute* replaceActiveRoute(const Corvane::Navigation::FlightRoute& replacement);
+    // What an edit does beyond the route it edits (a new origin starts the flight's performance data
+    // again, an airport publishes its transition altitude or level): done now, or on EXEC when the
+    // route edited is the active route's pending modification, so that ERASE leaves all as it was.
+    void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect);
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
     // A modification is pending that ERASE would drop.
     bool erasableModification() const { return mod_pending_ && displaysRouteToActivate(); }
     // The route the pages show for a slot: the modification copy while the active route's own
-    // modification is pending, else the slot's route itself. RTE page 1, DEP/ARR INDEX and ROUTE
-    // REQUEST edit this route, so that their edits of the active route join a pending modification.
+    // modification is pending, else the slot's route itself. RTE page 1 and DEP/ARR INDEX edit this
+    // route, so that their edits of the active route join a pending modification.
     Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const;
     // The same for the displayed route, and the one an edit changes (beginning the modification when
     // the displayed route is the active one).
@@ -303,6 +314,14 @@ private:
     void rememberModificationStart();
     // A course proposed or entered for one modification is never applied to another.
     void forgetInterceptCourses();
+    // What belongs to one modification only: the effects waiting for its EXEC, whether it replaced the
+    // route, the intercept courses.
+    void forgetModificationState();
+    // In flight, the route's active leg becomes the one ahead of the aircraft; false on the ground or
+    // where the route has no such leg.
+    bool flyOnFromLegAhead(Corvane::Navigation::FlightRoute& route) const;
+    // EXEC of a replaced route: the leg ahead of the aircraft now, unless the crew chose another.
+    void flyReplacedRouteOnFromLegAhead();
 
     // By page id.
     const std::array<FMSPageBase*, pageCount> pages_;
@@ -311,6 +330,9 @@ private:
     boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     int mod_start_active_index_ = -1;
     std::string mod_start_active_ident_;
+    // The modification holds a whole route put in place of the active one, not an edit of it.
+    bool mod_replaces_route_ = false;
+    std::vector<std::function<void()>> effects_on_exec_;
     Sablek::FrameStepGuard update_guard_;
 };
 

@@ -2,9 +2,12 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
 #include "util/Log.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace VorlundQ8 {
 
@@ -67,7 +70,7 @@ void FMSPageManager::startModification(RouteSlot slot) {
         guidance_->reprogramSimulatorFms();
     mod_pending_ = true;
     rememberModificationStart();
-    forgetInterceptCourses();
+    forgetModificationState();
 }
 
 // Setting the route to activate matters only while another route's activation is pending: an edit
@@ -77,8 +80,43 @@ FlightRoute* FMSPageManager::beginModification() {
     route_to_activate_ = active_route_;
     mod_pending_ = true;
     rememberModificationStart();
-    forgetInterceptCourses();
+    forgetModificationState();
     return mod_route_;
+}
+
+FlightRoute* FMSPageManager::replaceActiveRoute(const FlightRoute& replacement) {
+    FlightRoute* modification =
+        mod_pending_ && route_to_activate_ == active_route_ ? mod_route_ : beginModification();
+    *modification = replacement;
+    mod_replaces_route_ = true;
+    flyOnFromLegAhead(*modification);
+    rememberModificationStart();
+    return modification;
+}
+
+void FMSPageManager::afterRouteEdit(const FlightRoute& edited, std::function<void()> effect) {
+    if (mod_pending_ && &edited == mod_route_)
+        effects_on_exec_.push_back(std::move(effect));
+    else
+        effect();
+}
+
+bool FMSPageManager::flyOnFromLegAhead(FlightRoute& route) const {
+    if (performance_ == nullptr || irs_ == nullptr || irs_->position() == nullptr ||
+        performance_->on_ground_.get() != 0)
+        return false;
+    const std::optional<std::uint32_t> ahead = route.legAheadOf(*irs_->position());
+    if (!ahead)
+        return false;
+    route.setActiveWaypointIndex(*ahead);
+    return true;
+}
+
+void FMSPageManager::flyReplacedRouteOnFromLegAhead() {
+    const Corvane::Navigation::Waypoint* active = mod_route_->activeWaypoint();
+    if (static_cast<int>(mod_route_->activeWaypointIndex()) == mod_start_active_index_ && active != nullptr &&
+        active->id() == mod_start_active_ident_)
+        flyOnFromLegAhead(*mod_route_);
 }
 
 void FMSPageManager::rememberModificationStart() {
@@ -92,12 +130,18 @@ void FMSPageManager::forgetInterceptCourses() {
     fpln_hold_page_.forgetInterceptCourse();
 }
 
+void FMSPageManager::forgetModificationState() {
+    forgetInterceptCourses();
+    mod_replaces_route_ = false;
+    effects_on_exec_.clear();
+}
+
 bool FMSPageManager::eraseModification() {
     if (!erasableModification())
         return false;
     route_to_activate_ = active_route_;
     mod_pending_ = false;
-    forgetInterceptCourses();
+    forgetModificationState();
     rte2_page_.forgetPendingAirway(displayed_route_);
     return true;
 }
@@ -139,12 +183,17 @@ void FMSPageManager::pressExec() {
         FlightRoute* target = routeInSlot(route_to_activate_);
         if (currentPage() == &legs_page_)
             legs_page_.applyInterceptCourse(*mod_route_);
-        if (route_to_activate_ == active_route_)
+        if (mod_replaces_route_)
+            flyReplacedRouteOnFromLegAhead();
+        else if (route_to_activate_ == active_route_)
             carrySequencing(*target, *mod_route_, mod_start_active_index_, mod_start_active_ident_);
         active_route_ = route_to_activate_;
         *target = *mod_route_;
         mod_pending_ = false;
-        forgetInterceptCourses();
+        const std::vector<std::function<void()>> effects = std::move(effects_on_exec_);
+        forgetModificationState();
+        for (const std::function<void()>& effect : effects)
+            effect();
         if (guidance_ != nullptr)
             guidance_->restartGuidance();
     });

@@ -111,11 +111,14 @@ void PageRTE1::enterOrigin() {
     manager_->setScratchpad("");
     if (route.origin() != nullptr)
         route.clear();
-    manager_->fix_page_.clear();
-    manager_->performance_->reset();
     route.insertOrigin(airport);
     route.setActiveWaypointIndex(0);
-    manager_->performance_->trans_alt_ref_.set(static_cast<float>(airport.transition_alt_ft_.m_rep));
+    const auto transitionAltitude = static_cast<float>(airport.transition_alt_ft_.m_rep);
+    manager_->afterRouteEdit(route, [manager = manager_, transitionAltitude] {
+        manager->fix_page_.clear();
+        manager->performance_->reset();
+        manager->performance_->trans_alt_ref_.set(transitionAltitude);
+    });
 }
 
 void PageRTE1::enterDestination() {
@@ -145,9 +148,10 @@ void PageRTE1::enterDestination() {
     }
     manager_->setScratchpad("");
     route.appendDestination(airport);
-    const double level = airport.transition_level_ft_.m_rep;
-    manager_->performance_->trans_level_ref_.set(
-        static_cast<float>(level > 0 ? level : airport.transition_alt_ft_.m_rep));
+    const double levelFt = airport.transition_level_ft_.m_rep;
+    const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
+    manager_->afterRouteEdit(
+        route, [manager = manager_, level] { manager->performance_->trans_level_ref_.set(level); });
 }
 
 // The runway is only selected; the DEPARTURES page puts it into the route.
@@ -203,7 +207,7 @@ void PageRTE1::loadCompanyRoute() {
         manager_->postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(*manager_, shownRoute(), CompanyRouteFiles::folder() + name) !=
+    if (CompanyRouteFiles::load(*manager_, CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }
@@ -212,12 +216,15 @@ void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
     const RouteSlot other = otherRouteSlot(manager_->displayed_route_);
+    // The stored route, not a modification waiting for EXEC. The route being flown changes only on EXEC.
+    const FlightRoute& copied = *manager_->displayedRoute();
     if (other == manager_->active_route_) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
+        manager_->replaceActiveRoute(copied);
+        // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+        manager_->gotoPage(PageId::Route);
+    } else {
+        *manager_->routeInSlot(other) = copied;
     }
-    // The stored route, not a modification waiting for EXEC.
-    *manager_->routeInSlot(other) = *manager_->displayedRoute();
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;

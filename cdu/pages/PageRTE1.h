@@ -2,7 +2,8 @@
 // number and company route; company routes saved and loaded by name; RTE COPY, the route shown,
 // ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, also the active
 // one, without beginning a modification; only while the active route's own modification is pending do
-// its edits go into that, so that EXEC keeps them and ERASE drops them.
+// its edits go into that, so that EXEC keeps them and ERASE drops them. A company route loaded into the
+// active route, or RTE COPY over it, replaces the route being flown: that is a modification of it.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
@@ -33,7 +34,8 @@ public:
     void pressRLSK6() override { pressActivate(); }
     void pressNextPage() override;
 
-    // A new origin empties the route first and resets the performance data and the FIX pages.
+    // A new origin empties the route first and resets the performance data and the FIX pages (on
+    // EXEC, when it goes into a modification).
     void enterOrigin();
     void enterRunway();
     void gotoRouteRequest();
@@ -43,8 +45,7 @@ public:
     void enterDestination();
     void enterFlightNumber();
     void loadCompanyRoute();
-    // Refused while the other route is the active one: a copy would replace the route being flown
-    // without EXEC.
+    // Over the active route, a modification of it that EXEC applies.
     void copyRoute();
     void pressActivate();
 

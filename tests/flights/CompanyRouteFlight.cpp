@@ -21,6 +21,10 @@ testkit::FlightStart beforeEllensburg() {
             earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), 280.0};
 }
 
+testkit::FlightStart pastYakima() {
+    return {46.62, -120.31, 26000.0, 46.0, 280.0};
+}
+
 bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
     scenario.pause(true);
     scenario.clearMessages();

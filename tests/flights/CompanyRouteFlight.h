@@ -11,6 +11,9 @@ namespace flighttest {
 // Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
 testkit::FlightStart beforeEllensburg();
 
+// Six miles past YKM on J70 towards RAVEN, at FL260 and 280 kt, heading 046.
+testkit::FlightStart pastYakima();
+
 // With the flight model paused: the company route KSEAKGEG on RTE, ACTIVATE and EXEC, then PERF INIT for
 // the predictions (weight, reserves, FL160, cost index). False, with the screen in `problem`, when a
 // prompt was not shown or the route not taken.

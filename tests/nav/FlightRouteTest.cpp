@@ -7,6 +7,7 @@
 #include "nav/Runway.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
+#include "nav/XAXCourseToAlt.h"
 
 #include "RouteTestSupport.h"
 #include "tests/kit/SimTest.h"
@@ -746,4 +747,60 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
     testkit::CaptureStreams capture;
     flyTo(0, 2.0);
     EXPECT_EQ(capture.out(), "Leg computation failed at W2: no solution\n");
+}
+
+// In flight a route that takes over starts at the end of the leg nearest the aircraft, or the later of
+// two equally near. Legs without a fixed end (here a climb to an altitude at the origin, a hold at B) and
+// the legs across a discontinuity are not offered.
+TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
+    Waypoint gap = fix("DISCONTINUITY", 0.0, 0.0);
+    gap.flag_ = WaypointRole::Discontinuity;
+    const HMHoldingToManualTermination holdAtB(b_);
+    const XAXCourseToAlt<5> climb("(1500)", latitudeFromDegrees(0.0), longitudeFromDegrees(0.0),
+                                  Corvane::Geometry::courseFromDegrees(90.0), 1500, "N", "C");
+    const LatLonPair a = a_.position();
+    const LatLonPair b = b_.position();
+    const LatLonPair c = c_.position();
+    const struct {
+        const char* name;
+        std::vector<const Waypoint*> between; // ORIG, these, DEST
+        LatLonPair aircraft;
+        const char* ahead;
+    } cases[] = {
+        {"before the origin", {&climb, &a_, &b_, &c_}, LatLonPair::fromDegrees(49.9, 7.5), "A"},
+        {"beside the first leg", {&climb, &a_, &b_, &c_}, LatLonPair::fromDegrees(50.25, 8.6), "A"},
+        {"a mile past A",
+         {&climb, &a_, &b_, &c_},
+         destinationPoint(a, a.courseTo(b).rad(), units::NauticalMiles(1.0)),
+         "B"},
+        {"abeam A, off to the side",
+         {&climb, &a_, &b_, &c_},
+         destinationPoint(a, a.courseTo(b).rad() + 1.2, units::NauticalMiles(8.0)),
+         "B"},
+        {"past B and its hold",
+         {&climb, &a_, &b_, &holdAtB, &c_},
+         destinationPoint(b, b.courseTo(c).rad(), units::NauticalMiles(2.0)),
+         "C"},
+        {"beyond the destination", {&climb, &a_, &b_, &c_}, LatLonPair::fromDegrees(51.2, 12.6), "DEST"},
+        {"nearer B than A on a leg the discontinuity breaks",
+         {&a_, &gap, &b_, &c_},
+         destinationPoint(b, b.courseTo(a).rad(), units::NauticalMiles(3.0)),
+         "C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        route_.clear();
+        route_.insertOrigin(origin_);
+        for (const Waypoint* waypoint : c.between)
+            route_.insertWaypoint(*waypoint, static_cast<int>(route_.size()), "", false, false);
+        route_.appendDestination(destination_);
+        const std::optional<std::uint32_t> ahead = route_.legAheadOf(c.aircraft);
+        ASSERT_TRUE(ahead.has_value());
+        EXPECT_EQ(route_.wpt_list_[*ahead].id_, c.ahead);
+    }
+    // Nothing to join: no leg.
+    FlightRoute alone(&ppos_, nullptr);
+    EXPECT_FALSE(alone.legAheadOf(ppos_.position()).has_value());
+    alone.insertOrigin(origin_);
+    EXPECT_FALSE(alone.legAheadOf(ppos_.position()).has_value());
 }

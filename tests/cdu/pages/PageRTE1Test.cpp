@@ -283,8 +283,80 @@ TEST_F(PageRTE1Test, EditsOfTheActiveRouteJoinAPendingModification) {
     }
 }
 
-// RTE COPY copies the shown route over the other one, unless the other one is the active route,
-// which only EXEC may replace.
+// An origin or destination entered into a pending modification of the active route does nothing more
+// until EXEC: the flight's performance entries, the FIX pages and the crew's transition altitude and
+// level stand, and ERASE leaves them so. EXEC then does what the entry does on a route edited in place.
+TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
+    const struct {
+        const char* name;
+        const char* entry;
+        Key key;
+        bool newFlight; // a new origin starts the flight's data again
+        float transitionAltitude;
+        float transitionLevel; // after EXEC
+    } cases[] = {
+        {"origin", "KPDX", L1, true, 18000.0f, 18000.0f},
+        {"destination", "KZRO", R1, false, 9000.0f, 6000.0f},
+    };
+    for (const auto& c : cases) {
+        for (const bool execute : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (execute ? ", EXEC" : ", ERASE"));
+            const FMSPerformance& performance = build().performance_;
+            cduFrames(5);
+            activeRoute1();
+            frames(1);
+            press(R6); // PERF INIT
+            enter("35000", R1);
+            enter("80", R2);
+            enter("3.0", L4);
+            press(&Corvane::CDU::PageManager::pressVnav);
+            enter("9000", R3); // CLB TRANS ALT
+            press(PrevPage);
+            ASSERT_EQ(cdu().currentPageId(), PageId::Descent);
+            enter("120", R3); // DES TRANS LVL
+            press(&Corvane::CDU::PageManager::pressFix);
+            enter("SEA", L1);
+            press(&Corvane::CDU::PageManager::pressLegs);
+            enter("DELETE", L2);
+            ASSERT_TRUE(cdu().mod_pending_);
+            press(Rte);
+            const auto entriesStand = [&] {
+                EXPECT_EQ(performance.cruise_altitude_ft_, 35000.0);
+                EXPECT_EQ(performance.cost_index_, 80);
+                EXPECT_EQ(performance.reserves_kg_, 3000.0);
+                EXPECT_TRUE(performance.predictionsAvailable());
+                EXPECT_EQ(transitionAltitude(), 9000.0f);
+                EXPECT_EQ(transitionLevel(), 12000.0f);
+                EXPECT_TRUE(cdu().fix_page_.hasFix());
+            };
+            ASSERT_NO_FATAL_FAILURE(entriesStand());
+
+            enter(c.entry, c.key);
+            EXPECT_FALSE(cdu().hasMessages()) << message();
+            frames(1);
+            entriesStand();
+            if (!execute) {
+                press(L6); // ERASE
+                frames(1);
+                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+                entriesStand();
+                continue;
+            }
+            press(Exec);
+            frames(1);
+            EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
+            EXPECT_EQ(transitionLevel(), c.transitionLevel);
+            EXPECT_EQ(cdu().fix_page_.hasFix(), !c.newFlight);
+            EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
+            EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
+        }
+    }
+}
+
+// RTE COPY copies the shown route over the other one. Over the active route, which only EXEC may
+// replace, it copies into a modification of it: EXEC applies it, ERASE drops it, and the activation of
+// the copied route that was pending gives way to it.
 TEST_F(PageRTE1Test, RteCopy) {
     activeRoute1();
     EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
@@ -297,14 +369,46 @@ TEST_F(PageRTE1Test, RteCopy) {
     press(Rte);
     EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
 
-    press(L6);
-    enter("KPDX", L1);
-    enter("KOLM", R1);
-    press(R6);
-    press(R4);
-    EXPECT_EQ(message(), "INVALID ENTRY");
-    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
-    EXPECT_EQ(row(8), "<SAVE          RTE COPY>");
+    for (const bool execute : {false, true}) {
+        SCOPED_TRACE(execute ? "EXEC" : "ERASE");
+        press(Rte);
+        if (cdu().displayed_route_ == RouteSlot::Route1)
+            press(L6);
+        enter("KPDX", L1);
+        enter("KOLM", R1);
+        press(R6);
+        ASSERT_EQ(cdu().route_to_activate_, RouteSlot::Route2);
+        press(R4);
+        EXPECT_FALSE(cdu().hasMessages()) << message();
+        // RTE 2 is no longer the route to activate: the page shows the prompts of a route shown.
+        EXPECT_EQ(row(7), "                RTE COPY");
+        EXPECT_EQ(row(8), "                COMPLETE");
+        EXPECT_EQ(row(10), "                   ALTN>");
+        EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
+        frames(1);
+        EXPECT_TRUE(cdu().mod_pending_);
+        EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+        EXPECT_EQ(cdu().route_to_activate_, RouteSlot::Route1);
+        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
+        EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
+        EXPECT_EQ(describe(fms_->mod_route_), ">KPDX KOLM");
+        press(L6); // RTE 1, the modification shown
+        EXPECT_EQ(row(0), "MOD RTE 1            1/2");
+        EXPECT_EQ(row(2), "KPDX                KOLM");
+        if (!execute) {
+            press(L6); // ERASE
+            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+            EXPECT_EQ(row(2), "KSEA                KGEG");
+            continue;
+        }
+        press(Exec);
+        EXPECT_FALSE(cdu().mod_pending_);
+        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_EQ(describe(route(1)), ">KPDX KOLM");
+        EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
+    }
 }
 
 // A company route saved under a name reads back into the other route, named so.

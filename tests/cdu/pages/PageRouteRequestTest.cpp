@@ -2,7 +2,11 @@
 // loads its file into the displayed route.
 #include "RoutePagesFixture.h"
 
+#include "perf/model/FMSPerformance.h"
+
 #include <boost/filesystem.hpp>
+
+#include <functional>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
@@ -152,6 +156,75 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     aircraft_.write("routes/LATER/inside", "");
     press(L3);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
+}
+
+// A file loaded into the active route, from ROUTE REQUEST or by name on RTE page 1, is a modification of
+// it: MOD and the EXEC light, the active route and its active leg unchanged until EXEC, ERASE drops it.
+// Nothing else changes before EXEC: the crew's transition altitude stands until the executed route's
+// new origin brings its own. On the ground the loaded route flies from the one after its origin.
+TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
+    const struct {
+        const char* name;
+        std::function<void()> load;
+    } ways[] = {
+        {"ROUTE REQUEST",
+         [this] {
+             showRouteRequest();
+             press(L1); // KPDXKOLM
+         }},
+        {"CO ROUTE",
+         [this] {
+             press(Rte);
+             enter("KPDXKOLM", R3);
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const bool execute : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (execute ? ", EXEC" : ", ERASE"));
+            build();
+            cduFrames(5);
+            showRouteRequest();
+            press(L2); // KSEAKGEG
+            press(R6);
+            press(Exec);
+            frames(1);
+            ASSERT_EQ(cdu().active_route_, RouteSlot::Route1);
+            const std::string flown = describe(route(1));
+            press(&Corvane::CDU::PageManager::pressVnav);
+            ASSERT_EQ(cdu().currentPageId(), PageId::Climb);
+            enter("9000", R3); // TRANS ALT
+
+            way.load();
+            EXPECT_EQ(message(), "ROUTE LOADED");
+            clearScratchpad();
+            frames(1);
+            cduFrames(1);
+            ASSERT_TRUE(cdu().mod_pending_);
+            EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
+            EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+            EXPECT_EQ(row(0).substr(0, 9), "MOD RTE 1");
+            EXPECT_EQ(row(2), "KPDX                KOLM");
+            EXPECT_EQ(describe(route(1)), flown) << "the active route waits for EXEC";
+            EXPECT_EQ(route(1).companyRouteName(), "KSEAKGEG");
+            EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 9000.0f);
+            if (!execute) {
+                press(L6); // ERASE
+                frames(1);
+                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
+                EXPECT_EQ(row(2), "KSEA                KGEG");
+                EXPECT_EQ(describe(route(1)), flown);
+                EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 9000.0f);
+                continue;
+            }
+            press(Exec);
+            frames(1);
+            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
+            EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
+            EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
+        }
+    }
 }
 
 // A save killed before its rename leaves its temporary file, which is no company route: not listed.

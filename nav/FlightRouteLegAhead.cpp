@@ -1,0 +1,71 @@
+// The leg of a flight route the aircraft is on, or nearest to, for a route that takes over in flight.
+#include "nav/FlightRoute.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Corvane {
+namespace Navigation {
+
+namespace {
+
+constexpr double kShortestSegmentNm = 1e-6;
+
+// Known before the leg is computed: the end of a leg coded with a course is where that course meets
+// something else, unless it is a course to a fix.
+bool endsAtFixedPoint(const Waypoint& leg) {
+    if (leg.flag_ == WaypointRole::Discontinuity || leg.isHold() || leg.isProcedureTurn() ||
+        leg.endsAtAltitude() || leg.isManualTermination() || leg.interceptCourse() ||
+        leg.startFix() != nullptr)
+        return false;
+    return !leg.codedCourse() || leg.courseToFix();
+}
+
+// From `position` to the nearest point of the great-circle segment from `from` to `to`.
+double distanceToSegmentNm(const LatLonPair& from, const LatLonPair& to, const LatLonPair& position) {
+    const double lengthNm = from.distanceTo(to).m_rep;
+    const double fromStartNm = from.distanceTo(position).m_rep;
+    const double offCourse = from.courseTo(position).rad() - from.courseTo(to).rad();
+    if (lengthNm < kShortestSegmentNm || std::cos(offCourse) <= 0.0)
+        return fromStartNm;
+    const double angularFromStart = fromStartNm / kEarthRadiusNm;
+    const double crossTrack =
+        std::asin(std::clamp(std::sin(angularFromStart) * std::sin(offCourse), -1.0, 1.0));
+    const double alongTrackNm =
+        kEarthRadiusNm * std::acos(std::clamp(std::cos(angularFromStart) / std::cos(crossTrack), -1.0, 1.0));
+    if (alongTrackNm >= lengthNm)
+        return to.distanceTo(position).m_rep;
+    return std::fabs(crossTrack) * kEarthRadiusNm;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> FlightRoute::legAheadOf(const LatLonPair& position) const {
+    const int origin = originIndex();
+    const int destination = destinationIndex();
+    const std::size_t end = destination >= 0 ? static_cast<std::size_t>(destination) + 1 : size();
+    std::optional<std::uint32_t> nearest;
+    double nearestNm = 0.0;
+    const Waypoint* legStart = nullptr;
+    for (std::size_t index = static_cast<std::size_t>(std::max(origin, 0)); index < end; ++index) {
+        const Waypoint& legEnd = wpt_list_[index];
+        if (!endsAtFixedPoint(legEnd)) {
+            // No leg joins the points on either side of a discontinuity.
+            if (legEnd.flag_ == WaypointRole::Discontinuity)
+                legStart = nullptr;
+            continue;
+        }
+        if (legStart != nullptr) {
+            const double distanceNm = distanceToSegmentNm(legStart->position(), legEnd.position(), position);
+            if (!nearest || distanceNm <= nearestNm) {
+                nearest = static_cast<std::uint32_t>(index);
+                nearestNm = distanceNm;
+            }
+        }
+        legStart = &legEnd;
+    }
+    return nearest;
+}
+
+} // namespace Navigation
+} // namespace Corvane
