@@ -3,9 +3,11 @@
 #include "SphericalEarth.h"
 
 #include "standin/Control.h"
+#include "standin/SampleCockpit.h"
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 namespace runner {
 
@@ -132,6 +134,20 @@ void Runner::setAutopilotDials(double magneticHeadingDegrees) const {
     standin::setFloat("sim/cockpit/autopilot/current_altitude", static_cast<float>(state.altitudeFt));
 }
 
+// The aircraft's MCP, once its autopilot has set its own start values: the windows turned to what the
+// aircraft flies, so that the selected heading, altitude and speed agree with it. Without the plugin's
+// MCP (another plugin loaded) there is nothing to turn.
+void Runner::setMcpWindows(double magneticHeadingDegrees) const {
+    namespace cockpit = standin::cockpit;
+    const AircraftState& state = aircraft_.state();
+    for (const auto& [window, value] :
+         {std::pair{cockpit::headingWindow, earth::wrap360(magneticHeadingDegrees)},
+          {cockpit::altitudeWindow, state.altitudeFt},
+          {cockpit::speedWindow, state.indicatedAirspeedKt}})
+        if (standin::hasDataRef(window))
+            standin::setFloat(window, static_cast<float>(value));
+}
+
 void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
                            double magneticHeadingDegrees, double indicatedAirspeedKt) {
     AircraftState state = aircraft_.state();
@@ -148,6 +164,7 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     aircraft_ = KinematicAircraft(state);
     setThrottleLevers();
     setAutopilotDials(magneticHeadingDegrees);
+    setMcpWindows(magneticHeadingDegrees);
     datarefs_.publish(aircraft_, AircraftCommands{});
 }
 
@@ -162,6 +179,8 @@ double Runner::timeFactor() const {
 }
 
 void Runner::runFrame() {
+    if (frames_run_ == pluginStartUpFrames && options_.start == StartKind::Airborne)
+        setMcpWindows(options_.magneticHeadingDegrees);
     fireDueCommands();
     const double seconds = frameSeconds() * timeFactor();
     if (seconds > 0.0) {

@@ -24,6 +24,9 @@ constexpr double gateLatitudeDegrees = 47.4436;
 constexpr double gateLongitudeDegrees = -122.3006;
 constexpr double gateMagneticHeadingDegrees = 270.0;
 constexpr double sampleAirportElevationFt = 433.0;
+// Frames after the plugin's enable by which its start-up loop has run and its systems have set their
+// start values (the MCP windows among them): from then on the plugin is up.
+constexpr long pluginStartUpFrames = 3;
 
 class Runner {
 public:
@@ -41,7 +44,8 @@ public:
 
     // Moves the aircraft into flight as the simulator's map places it: at the position, altitude,
     // magnetic heading and indicated airspeed given, engines running at level-flight thrust, its fuel
-    // kept, the autopilot's dials at what the aircraft is doing. The plugin stays loaded.
+    // kept, the autopilot's dials and the MCP's windows at what the aircraft is doing. The plugin stays
+    // loaded.
     void placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
                        double magneticHeadingDegrees, double indicatedAirspeedKt);
 
@@ -70,6 +74,7 @@ private:
     void setStartDatarefs() const;
     void setThrottleLevers() const;
     void setAutopilotDials(double magneticHeadingDegrees) const;
+    void setMcpWindows(double magneticHeadingDegrees) const;
     void loadNavaids() const;
     void fireDueCommands();
     void fire(const TimedCommand& command);

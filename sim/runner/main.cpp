@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         while (!stopRequested && !simulator.finished()) {
             simulator.runFrame();
             // The start-up loop has run after the first frames; the plugin is up.
-            if (!announced && simulator.framesRun() >= 3) {
+            if (!announced && simulator.framesRun() >= runner::pluginStartUpFrames) {
                 announce(options);
                 announced = true;
             }

@@ -159,6 +159,29 @@ TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading)
     }
 }
 
+// An airborne start turns the MCP's windows to what the aircraft flies, once the plugin's autopilot has
+// set them to its own start values: the selected heading the display draws is the heading flown.
+TEST_F(RunnerFlightTest, AnAirborneStartSetsTheMcpWindowsToWhatItFlies) {
+    start({"--start", "airborne", "--position", "46.62,-120.31", "--altitude", "26000", "--heading", "46",
+           "--speed", "280"});
+    for (int i = 0; i < testkit::McpPanel::startUpFrames; ++i)
+        runner_->runFrame();
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/hdg_act"), 46.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/alt_act"), 26000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/spd_act"), 280.0, 1e-3);
+    EXPECT_EQ(standin::getBytes("Orlavex/mcp/hdg/text").substr(0, 3), "046");
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/autopilot/altitude_dial_ft"), 26000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), 280.0, 1e-3);
+    EXPECT_NEAR(frame_->fms()->autopilot_.mcp_heading_.get(), 46.0, 1e-3) << "what the display draws";
+
+    // Placed in flight later, as the simulator's map does: the windows follow again.
+    runner_->placeInFlight(47.0, -121.0, 12000.0, 300.0, 250.0);
+    runner_->runFrame();
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/hdg_act"), 300.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/alt_act"), 12000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/spd_act"), 250.0, 1e-3);
+}
+
 // Cold at the gate, then placed in flight as the simulator's map does: airborne where asked, engines
 // running, the fuel it had, the autopilot's dials at what it is doing; the plugin stays loaded and
 // sees it fly on.
