@@ -13,8 +13,6 @@ using Corvane::CDU::PageManager;
 
 namespace {
 
-const char* const datarefPrefix = "Orlavex/CDU/";
-
 // The keys' numbers in poll order.
 const std::array<size_t, cduKeyCount>& pollOrder() {
     static const std::array<size_t, cduKeyCount> order = [] {
@@ -31,8 +29,8 @@ const std::array<size_t, cduKeyCount>& pollOrder() {
 CduKeyDatarefs::CduKeyDatarefs() {
     keys_.reserve(cduKeyCount);
     for (const CduKey& key : cduKeys())
-        keys_.emplace_back(datarefPrefix + std::string(key.datarefName), Sablek::DataRefCore::ReadWrite, true,
-                           false);
+        keys_.emplace_back(cduKeyDatarefPrefix + std::string(key.datarefName), Sablek::DataRefCore::ReadWrite,
+                           true, false);
     for (auto& key : keys_) {
         key.set(0);
         key.last_value_ = key.get();

@@ -37,6 +37,9 @@ struct CduKey {
 
 constexpr std::size_t cduKeyCount = 69;
 
+// A key's dataref is this followed by its dataref name.
+constexpr const char* cduKeyDatarefPrefix = "Orlavex/CDU/";
+
 inline const std::array<CduKey, cduKeyCount>& cduKeys() {
     using Manager = Corvane::CDU::PageManager;
     constexpr CduKeyGroup Line = CduKeyGroup::Line, Mode = CduKeyGroup::Mode, Digit = CduKeyGroup::Numeric,

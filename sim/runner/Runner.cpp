@@ -1,11 +1,14 @@
 #include "Runner.h"
 
+#include "RunnerPictures.h"
 #include "SphericalEarth.h"
 
 #include "standin/Control.h"
+#include "standin/SampleCockpit.h"
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 namespace runner {
 
@@ -24,13 +27,23 @@ std::string simulatorFolderOf(const std::string& aircraftPath) {
     return at == std::string::npos ? "/" : aircraftPath.substr(0, at + 1);
 }
 
-Runner::Runner(const RunnerOptions& options)
-    : options_(options), schedule_(options.commands), aircraft_(startState()),
-      autopilot_(sampleRegionMagneticVariationDegrees), gps_(sampleRegionMagneticVariationDegrees),
-      datarefs_(sampleRegionMagneticVariationDegrees, sampleAirportElevationFt) {
-    std::stable_sort(schedule_.begin(), schedule_.end(),
-                     [](const TimedCommand& a, const TimedCommand& b) { return a.atSeconds < b.atSeconds; });
+namespace {
+
+// By time; equal times keep the order given.
+template <typename Timed> std::vector<Timed> byTime(std::vector<Timed> items) {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Timed& a, const Timed& b) { return a.atSeconds < b.atSeconds; });
+    return items;
 }
+
+} // namespace
+
+Runner::Runner(const RunnerOptions& options)
+    : options_(options), schedule_(byTime(options.commands)), settings_(byTime(options.settings)),
+      key_lists_(byTime(options.keys)), picture_moments_(byTime(options.pictureMoments)),
+      aircraft_(startState()), autopilot_(sampleRegionMagneticVariationDegrees),
+      gps_(sampleRegionMagneticVariationDegrees),
+      datarefs_(sampleRegionMagneticVariationDegrees, sampleAirportElevationFt) {}
 
 AircraftState Runner::startState() const {
     AircraftState state;
@@ -77,7 +90,8 @@ void Runner::startSimulator(bool echoDebugOutput) {
     standin::reset(config);
     loadNavaids();
     frames_run_ = 0;
-    next_command_ = 0;
+    next_command_ = next_setting_ = next_key_list_ = next_picture_ = 0;
+    keys_due_.clear();
     simulated_seconds_ = 0.0;
     start_zulu_seconds_ = standin::getFloat("sim/time/zulu_time_sec");
     autopilot_.attach(aircraft_);
@@ -132,6 +146,20 @@ void Runner::setAutopilotDials(double magneticHeadingDegrees) const {
     standin::setFloat("sim/cockpit/autopilot/current_altitude", static_cast<float>(state.altitudeFt));
 }
 
+// The aircraft's MCP, once its autopilot has set its own start values: the windows turned to what the
+// aircraft flies, so that the selected heading, altitude and speed agree with it. Without the plugin's
+// MCP (another plugin loaded) there is nothing to turn.
+void Runner::setMcpWindows(double magneticHeadingDegrees) const {
+    namespace cockpit = standin::cockpit;
+    const AircraftState& state = aircraft_.state();
+    for (const auto& [window, value] :
+         {std::pair{cockpit::headingWindow, earth::wrap360(magneticHeadingDegrees)},
+          {cockpit::altitudeWindow, state.altitudeFt},
+          {cockpit::speedWindow, state.indicatedAirspeedKt}})
+        if (standin::hasDataRef(window))
+            standin::setFloat(window, static_cast<float>(value));
+}
+
 void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
                            double magneticHeadingDegrees, double indicatedAirspeedKt) {
     AircraftState state = aircraft_.state();
@@ -148,6 +176,7 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     aircraft_ = KinematicAircraft(state);
     setThrottleLevers();
     setAutopilotDials(magneticHeadingDegrees);
+    setMcpWindows(magneticHeadingDegrees);
     datarefs_.publish(aircraft_, AircraftCommands{});
 }
 
@@ -162,7 +191,16 @@ double Runner::timeFactor() const {
 }
 
 void Runner::runFrame() {
+    if (frames_run_ == pluginStartUpFrames && options_.start == StartKind::Airborne)
+        setMcpWindows(options_.magneticHeadingDegrees);
+    const double frameStart = elapsedSeconds();
     fireDueCommands();
+    // The plugin sets its systems' start values in its start-up loop: settings and keys due before it
+    // has run wait for it, so that they are neither overwritten nor taken in one poll.
+    if (frames_run_ >= pluginStartUpFrames) {
+        writeDueSettings();
+        pressNextKey();
+    }
     const double seconds = frameSeconds() * timeFactor();
     if (seconds > 0.0) {
         gps_.update(aircraft_.state());
@@ -174,6 +212,65 @@ void Runner::runFrame() {
     }
     standin::step(1, static_cast<float>(frameSeconds()));
     ++frames_run_;
+    writeDuePictures(frameStart);
+}
+
+std::vector<std::string> Runner::inputProblems() const {
+    std::vector<std::string> problems;
+    for (const DatarefSetting& setting : settings_) {
+        const std::string problem = datarefSettingProblem(setting);
+        if (!problem.empty())
+            problems.push_back("--set " + setting.given + ": " + problem);
+    }
+    for (const CduKeyPresses& keys : key_lists_)
+        for (const std::string& key : keys.datarefs) {
+            const std::string problem = datarefSettingProblem({0.0, key, -1, "1", ""});
+            if (!problem.empty()) {
+                problems.push_back("--keys " + keys.given + ": " + problem);
+                break;
+            }
+        }
+    return problems;
+}
+
+void Runner::say(double atSeconds, const std::string& what) const {
+    if (log_)
+        *log_ << "orlavex-runner: at " << atSeconds << " s: " << what << "\n";
+}
+
+void Runner::writeDueSettings() {
+    while (next_setting_ < settings_.size() &&
+           settings_[next_setting_].atSeconds <= elapsedSeconds() + 1e-9) {
+        const DatarefSetting& setting = settings_[next_setting_++];
+        const std::string problem = datarefSettingProblem(setting);
+        say(setting.atSeconds, problem.empty() ? "set " + setting.given.substr(setting.given.find(':') + 1)
+                                               : "cannot set: " + problem);
+        writeDatarefSetting(setting);
+    }
+}
+
+// A key a frame, as a finger presses them: the key datarefs pressed within one frame would be taken in
+// the CDU's poll order, not in the order typed.
+void Runner::pressNextKey() {
+    while (next_key_list_ < key_lists_.size() &&
+           key_lists_[next_key_list_].atSeconds <= elapsedSeconds() + 1e-9) {
+        const CduKeyPresses& keys = key_lists_[next_key_list_++];
+        say(keys.atSeconds, "keys " + keys.given.substr(keys.given.find(':') + 1));
+        keys_due_.insert(keys_due_.end(), keys.datarefs.begin(), keys.datarefs.end());
+    }
+    if (keys_due_.empty())
+        return;
+    writeDatarefSetting({0.0, keys_due_.front(), -1, "1", ""});
+    keys_due_.pop_front();
+}
+
+// After the frame that began at or after the moment, so that what it set and pressed has been drawn.
+void Runner::writeDuePictures(double frameStartSeconds) {
+    while (next_picture_ < picture_moments_.size() &&
+           picture_moments_[next_picture_].atSeconds <= frameStartSeconds + 1e-9) {
+        const PictureMoment& moment = picture_moments_[next_picture_++];
+        say(moment.atSeconds, writeShownPictures(options_.picturesFolder, moment.name + "-"));
+    }
 }
 
 void Runner::fireDueCommands() {
@@ -184,16 +281,14 @@ void Runner::fireDueCommands() {
 // Through the plugin's handlers first; what reaches the simulator is its autopilot's to answer.
 void Runner::fire(const TimedCommand& command) {
     if (!standin::hasCommand(command.name)) {
-        if (log_)
-            *log_ << "orlavex-runner: at " << command.atSeconds << " s: no command " << command.name << "\n";
+        say(command.atSeconds, "no command " + command.name);
         return;
     }
     const int reachedBefore = standin::commandReachedSimulator(command.name);
     standin::commandOnce(command.name);
     if (standin::commandReachedSimulator(command.name) > reachedBefore)
         autopilot_.handleCommand(command.name);
-    if (log_)
-        *log_ << "orlavex-runner: at " << command.atSeconds << " s: " << command.name << "\n";
+    say(command.atSeconds, command.name);
 }
 
 } // namespace runner

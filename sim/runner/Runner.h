@@ -1,8 +1,9 @@
 // Runner: the simulator around the plugin. It starts the stand-in with the sample aircraft parked at a
 // gate of the sample airport, cold and dark there, or in flight; on each frame it fires the commands
-// that are due, lets the simulator's GPS, autopilot and flight model move the aircraft and show it
-// through the datarefs, then runs the plugin's flight loops and drawing. Loading the plugin is left
-// to the caller (the program loads the library; tests may build the plugin frame in-process).
+// that are due, writes the datarefs due, presses the next CDU key due, lets the simulator's GPS,
+// autopilot and flight model move the aircraft and show it through the datarefs, then runs the
+// plugin's flight loops and drawing, and writes the pictures due. Loading the plugin is left to the
+// caller (the program loads the library; tests may build the plugin frame in-process).
 #pragma once
 
 #include "FlightModelDatarefs.h"
@@ -11,6 +12,7 @@
 #include "SimulatorAutopilot.h"
 #include "SimulatorGps.h"
 
+#include <deque>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ constexpr double gateLatitudeDegrees = 47.4436;
 constexpr double gateLongitudeDegrees = -122.3006;
 constexpr double gateMagneticHeadingDegrees = 270.0;
 constexpr double sampleAirportElevationFt = 433.0;
+// Frames after the plugin's enable by which its start-up loop has run and its systems have set their
+// start values (the MCP windows among them): from then on the plugin is up.
+constexpr long pluginStartUpFrames = 3;
 
 class Runner {
 public:
@@ -38,10 +43,15 @@ public:
     void runFrame();
     // The frame count of --frames is reached (never with 0, which runs until stopped).
     bool finished() const;
+    // What stops the --set and --keys options from being written, one line each: datarefs that do not
+    // exist or cannot be written, values they cannot take. Asked once the plugin is enabled, when its
+    // datarefs exist.
+    std::vector<std::string> inputProblems() const;
 
     // Moves the aircraft into flight as the simulator's map places it: at the position, altitude,
     // magnetic heading and indicated airspeed given, engines running at level-flight thrust, its fuel
-    // kept, the autopilot's dials at what the aircraft is doing. The plugin stays loaded.
+    // kept, the autopilot's dials and the MCP's windows at what the aircraft is doing. The plugin stays
+    // loaded.
     void placeInFlight(double latitudeDegrees, double longitudeDegrees, double altitudeFt,
                        double magneticHeadingDegrees, double indicatedAirspeedKt);
 
@@ -70,14 +80,26 @@ private:
     void setStartDatarefs() const;
     void setThrottleLevers() const;
     void setAutopilotDials(double magneticHeadingDegrees) const;
+    void setMcpWindows(double magneticHeadingDegrees) const;
     void loadNavaids() const;
     void fireDueCommands();
     void fire(const TimedCommand& command);
+    void writeDueSettings();
+    void pressNextKey();
+    void writeDuePictures(double frameStartSeconds);
+    void say(double atSeconds, const std::string& what) const;
     double timeFactor() const;
 
     RunnerOptions options_;
     std::vector<TimedCommand> schedule_; // by time, equal times in the order given
     std::size_t next_command_ = 0;
+    std::vector<DatarefSetting> settings_; // by time, equal times in the order given
+    std::size_t next_setting_ = 0;
+    std::vector<CduKeyPresses> key_lists_; // by time, equal times in the order given
+    std::size_t next_key_list_ = 0;
+    std::deque<std::string> keys_due_;           // the key datarefs still to press, one a frame
+    std::vector<PictureMoment> picture_moments_; // by time
+    std::size_t next_picture_ = 0;
     KinematicAircraft aircraft_;
     SimulatorAutopilot autopilot_;
     SimulatorGps gps_;

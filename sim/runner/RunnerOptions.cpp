@@ -1,35 +1,79 @@
 #include "RunnerOptions.h"
 
-#include <cerrno>
+#include "OptionText.h"
+
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace runner {
 
 namespace {
 
-// The whole text must be one finite number.
-bool toNumber(const std::string& text, double& value) {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
-}
-
-bool inRange(const std::string& text, double low, double high, double& value) {
-    return toNumber(text, value) && value >= low && value <= high;
-}
-
 bool parseCommand(const std::string& text, TimedCommand& command) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon + 1 >= text.size())
+    return splitAtSeconds(text, command.atSeconds, command.name);
+}
+
+// SECONDS[:NAME]; without a name the moment is named by its time ("90s"). A name is a file name's
+// start: letters, digits, '-', '_' and '.', not beginning with a '.'.
+bool parsePictureMoment(const std::string& text, PictureMoment& moment) {
+    std::string name;
+    if (text.find(':') == std::string::npos) {
+        if (!inRange(text, 0.0, latestOptionSeconds, moment.atSeconds))
+            return false;
+        std::ostringstream seconds;
+        seconds << moment.atSeconds << "s";
+        moment.name = seconds.str();
+        return true;
+    }
+    if (!splitAtSeconds(text, moment.atSeconds, moment.name) || moment.name.front() == '.')
         return false;
-    command.name = text.substr(colon + 1);
-    return inRange(text.substr(0, colon), 0.0, 1e7, command.atSeconds);
+    for (char c : moment.name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            return false;
+    return true;
+}
+
+// The command line's words with every "--options FILE" replaced by the options the file holds.
+bool expandOptionFiles(int argc, const char* const* argv, std::vector<std::string>& words,
+                       std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word != "--options") {
+            words.push_back(word);
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "--options needs a value";
+            return false;
+        }
+        const std::string path = argv[++i];
+        std::ifstream file(path);
+        if (!file) {
+            error = "cannot read the options file " + path;
+            return false;
+        }
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number) {
+            const std::size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos || line[first] == '#')
+                continue;
+            const std::size_t last = line.find_last_not_of(" \t\r");
+            const std::string option = line.substr(first, last + 1 - first);
+            const std::size_t blank = option.find_first_of(" \t");
+            words.push_back(option.substr(0, blank));
+            if (words.back() == "--options") {
+                error = path + ":" + std::to_string(number) + ": an options file names no other";
+                return false;
+            }
+            if (blank != std::string::npos)
+                words.push_back(option.substr(option.find_first_not_of(" \t", blank)));
+        }
+    }
+    return true;
 }
 
 bool parsePosition(const std::string& text, RunnerOptions& options) {
@@ -63,12 +107,18 @@ const char* runnerUsage() {
            "         [--start parked|cold|airborne] [--position LAT,LON] [--altitude FT]\n"
            "         [--heading DEG_MAGNETIC] [--speed KT_INDICATED] [--command SECONDS:NAME]...\n"
            "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER] [--navaids NAVAIDS.TXT]\n"
-           "         [--wind DEG_TRUE/KT]\n";
+           "         [--wind DEG_TRUE/KT] [--set SECONDS:NAME[[INDEX]]=VALUE]...\n"
+           "         [--keys SECONDS:KEY,KEY,\"TEXT\",...]... [--picture-at SECONDS[:NAME]]...\n"
+           "         [--options FILE]\n";
 }
 
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options, std::string& error) {
+    std::vector<std::string> words;
+    if (!expandOptionFiles(argc, argv, words, error))
+        return false;
     bool flightOptionGiven = false;
     double frames = 0.0;
+    std::string reason; // why a value cannot be used, where the option says more than its form
     using Reader = std::function<bool(const std::string&)>;
     const std::map<std::string, Reader> readers = {
         {"--plugin",
@@ -126,9 +176,24 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
              options.commands.emplace_back();
              return parseCommand(v, options.commands.back());
          }},
+        {"--set",
+         [&](const std::string& v) {
+             options.settings.emplace_back();
+             return parseDatarefSetting(v, options.settings.back(), reason);
+         }},
+        {"--keys",
+         [&](const std::string& v) {
+             options.keys.emplace_back();
+             return parseCduKeyPresses(v, options.keys.back(), reason);
+         }},
+        {"--picture-at",
+         [&](const std::string& v) {
+             options.pictureMoments.emplace_back();
+             return parsePictureMoment(v, options.pictureMoments.back());
+         }},
     };
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& option = words[i];
         if (option == "--fast") {
             options.fast = true;
             continue;
@@ -138,13 +203,14 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
             error = "unknown option " + option;
             return false;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= words.size()) {
             error = option + " needs a value";
             return false;
         }
-        const std::string value = argv[++i];
+        const std::string& value = words[++i];
+        reason.clear();
         if (!reader->second(value)) {
-            error = "cannot use " + option + " " + value;
+            error = "cannot use " + option + " " + value + (reason.empty() ? "" : ": " + reason);
             return false;
         }
     }
@@ -159,6 +225,10 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
     }
     if (options.start == StartKind::Airborne && !options.positionGiven) {
         error = "--start airborne needs --position";
+        return false;
+    }
+    if (!options.pictureMoments.empty() && options.picturesFolder.empty()) {
+        error = "--picture-at needs --pictures FOLDER";
         return false;
     }
     const std::size_t slash = options.aircraft.find_last_of('/');

@@ -1,7 +1,10 @@
 // The runner's command line: which plugin and aircraft, how the flight starts, which simulator
-// commands to fire when, how many frames to run and how fast, the wind, and where pictures go.
+// commands to fire, datarefs to write and CDU keys to press when, how many frames to run and how fast,
+// the wind, and where and when pictures go. Options may also come from a file (--options).
 #pragma once
 
+#include "CduKeyPresses.h"
+#include "DatarefSetting.h"
 #include "KinematicAircraft.h"
 
 #include <string>
@@ -17,6 +20,12 @@ enum class StartKind {
 
 struct TimedCommand {
     double atSeconds = 0.0; // simulated time
+    std::string name;
+};
+
+// A moment of the runner's clock at which pictures are written, named NAME-panel.png and NAME-screen.png.
+struct PictureMoment {
+    double atSeconds = 0.0;
     std::string name;
 };
 
@@ -38,13 +47,20 @@ struct RunnerOptions {
     double magneticHeadingDegrees = 0.0;
     double indicatedAirspeedKt = 250.0;
     bool positionGiven = false;
-    Wind wind;                          // the same at every height; still air by default
-    std::vector<TimedCommand> commands; // in the order given; fired in time order
+    Wind wind;                            // the same at every height; still air by default
+    std::vector<TimedCommand> commands;   // in the order given; fired in time order
+    std::vector<DatarefSetting> settings; // --set, in the order given; written in time order
+    std::vector<CduKeyPresses> keys;      // --keys, in the order given; pressed in time order
+    std::vector<PictureMoment> pictureMoments;
 };
 
 // Parses argv into options. False with a one-line reason for anything it cannot use: an unknown
 // option, a missing or malformed value, a value out of range (latitude, longitude, altitude,
-// heading, speed, rate, frames, command time), or flight options without an airborne start.
+// heading, speed, rate, frames, the time of a command, setting, key list or picture), an unknown CDU
+// key, flight options without an airborne start, pictures at a moment without a folder for them, or an
+// options file that cannot be read. "--options FILE" reads options from FILE in its place: one option a
+// line with its value after the first blanks (the rest of the line, spaces kept), '#' lines and blank
+// lines skipped; a later option of one value overrides an earlier one, files and command line alike.
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options, std::string& error);
 
 const char* runnerUsage();

@@ -4,17 +4,18 @@
 #include "RemoteCduAnnouncement.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "RunnerPictures.h"
 
 #include "standin/Control.h"
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,34 +29,9 @@ void onPictureSignal(int) {
     picturesRequested = true;
 }
 
-// What is shown, for a person: panel.png, the panel cropped to what the gauges drew on it, and
-// screen.png, the open windows' area. A picture with nothing in it is not written, and one left from
-// earlier is removed, so that the folder never shows what is gone.
-bool writeOrRemove(const std::string& path, const standin::Picture& picture, std::string& said,
-                   const std::string& whenEmpty) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    if (picture.width == 0) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        said += (said.empty() ? "" : "; ") + whenEmpty + ", so no " + name;
-        return true;
-    }
-    said += (said.empty() ? "" : "; ") + name + " (" + std::to_string(picture.width) + "x" +
-            std::to_string(picture.height) + ")";
-    return standin::writePng(path, picture);
-}
-
 void writePictures(const std::string& folder) {
-    if (folder.empty())
-        return;
-    std::string said;
-    const bool panelWritten =
-        writeOrRemove(folder + "/panel.png", standin::readPanelDrawn(), said, "nothing drawn on the panel");
-    const bool screenWritten =
-        writeOrRemove(folder + "/screen.png", standin::readOpenWindows(), said, "no window open");
-    std::cerr << "orlavex-runner: "
-              << (panelWritten && screenWritten ? "pictures in " : "could not write pictures to ") << folder
-              << ": " << said << "\n";
+    if (!folder.empty())
+        std::cerr << "orlavex-runner: " << runner::writeShownPictures(folder, "") << "\n";
 }
 
 // Once the plugin is up: where its remote CDU answers and where pictures go.
@@ -66,6 +42,7 @@ void announce(const runner::RunnerOptions& options) {
     else
         std::cerr << "orlavex-runner: pictures go to " << options.picturesFolder
                   << " (panel.png: what the gauges drew; screen.png: the open windows): at the end, "
+                  << (options.pictureMoments.empty() ? "" : "as NAME-panel.png at each --picture-at, ")
                   << "and now with kill -USR1 " << ::getpid() << "\n";
 }
 
@@ -95,6 +72,16 @@ int main(int argc, char** argv) {
         }
         std::cerr << "orlavex-runner: started " << plugin.name() << " (" << plugin.signature() << ")\n";
         plugin.enable();
+        // The plugin's datarefs exist once it is enabled: only now can every --set and --keys be checked,
+        // before any of them is written.
+        const std::vector<std::string> problems = simulator.inputProblems();
+        if (!problems.empty()) {
+            for (const std::string& problem : problems)
+                std::cerr << "orlavex-runner: " << problem << "\n";
+            plugin.disable();
+            plugin.stop();
+            return 2;
+        }
 
         const auto period = std::chrono::duration<double>(simulator.frameSeconds());
         auto next = std::chrono::steady_clock::now();
@@ -102,7 +89,7 @@ int main(int argc, char** argv) {
         while (!stopRequested && !simulator.finished()) {
             simulator.runFrame();
             // The start-up loop has run after the first frames; the plugin is up.
-            if (!announced && simulator.framesRun() >= 3) {
+            if (!announced && simulator.framesRun() >= runner::pluginStartUpFrames) {
                 announce(options);
                 announced = true;
             }

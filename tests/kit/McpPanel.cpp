@@ -1,25 +1,11 @@
 #include "tests/kit/McpPanel.h"
 
 #include "standin/Control.h"
+#include "standin/SampleCockpit.h"
 
 namespace testkit {
 
-namespace {
-// The MCP's controls as the aircraft names them.
-const char* const autothrottleArmSwitch = "anim/33/switch";
-const char* const flightDirectorSwitch = "anim/34/switch";
-const char* const autopilotEngageButton = "anim/13/button";
-const char* const altitudeHoldButton = "anim/25/button";
-const char* const autothrottleButton = "anim/15/button";
-const char* const lnavButton = "anim/16/button";
-const char* const verticalSpeedButton = "anim/24/button";
-const char* const iasMachButton = "anim/19/button";
-// Its windows, as the knobs set them.
-const char* const speedWindow = "Orlavex/ap/spd_act";
-const char* const altitudeWindow = "Orlavex/ap/alt_act";
-const char* const verticalSpeedWindow = "Orlavex/ap/vs_act";
-const char* const speedIsMach = "sim/cockpit/autopilot/airspeed_is_mach";
-} // namespace
+using namespace standin::cockpit;
 
 void McpPanel::press(const std::string& control) {
     standin::setInt(control, standin::getInt(control) == 0 ? 1 : 0);

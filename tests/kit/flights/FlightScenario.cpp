@@ -11,6 +11,8 @@
 #include "nd/openGLND.h"
 #include "util/graphics/OverlayGauge.h"
 
+#include "standin/SampleCockpit.h"
+
 #include "RunnerOptions.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +153,7 @@ void FlightScenario::engageAutopilot(const FlightStart& start) {
     // aircraft is doing, the autothrottle on its speed.
     mcp_.engageAtSpeedAndAltitude(start.indicatedAirspeedKt, start.altitudeFt);
     // The captain's EFIS in MAP (its mode at power-up) at 20 NM.
-    standin::setInt("anim/65/switch", 1);
+    standin::setInt(standin::cockpit::ndRangeSelector, 1);
     for (int i = 0; i < 3; ++i)
         frame();
 }

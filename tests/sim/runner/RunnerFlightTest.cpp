@@ -1,8 +1,7 @@
 // The runner with the sample aircraft and the plugin frame built in-process, as the simulator would
 // load it: parked at the gate with the engines running, cold and dark, and in flight along a company
 // route that the simulator's GPS navigation follows.
-#include "Runner.h"
-#include "RunnerOptions.h"
+#include "RunnerWithPlugin.h"
 #include "SimulatorAutopilot.h"
 #include "SphericalEarth.h"
 
@@ -10,8 +9,8 @@
 #include "core/plugin/PluginFrame.h"
 #include "nav/RouteFile.h"
 #include "standin/Control.h"
+#include "tests/kit/CduScreen.h"
 #include "tests/kit/McpPanel.h"
-#include "tests/kit/SamplePlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -53,34 +52,15 @@ void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const st
     fms.page_manager_.pressExec();
 }
 
-class RunnerFlightTest : public testkit::LoadedPluginTest {
+class RunnerFlightTest : public testkit::RunnerWithPluginTest {
 protected:
-    void TearDown() override {
-        if (frame_)
-            frame_->disable();
-        frame_.reset();
-        LoadedPluginTest::TearDown();
-    }
-
     // The runner with these options on the temporary aircraft, the plugin enabled, and the frames run
     // that bring the plugin up (its start-up loop).
     void start(std::vector<std::string> words) {
-        words.insert(words.begin(), {"orlavex-runner", "--aircraft", aircraft_.acfPath(), "--system",
-                                     aircraft_.simulatorFolder() + "/", "--fast"});
-        std::vector<const char*> argv;
-        for (const std::string& word : words)
-            argv.push_back(word.c_str());
-        runner::RunnerOptions options;
-        std::string error;
-        ASSERT_TRUE(runner::parseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error))
-            << error;
-        runner_ = std::make_unique<runner::Runner>(options);
-        runner_->startSimulator(false);
-        frame_ = std::make_unique<VorlundQ8::PluginFrame>();
-        char name[256], signature[256], description[256];
-        frame_->start(name, signature, description);
-        frame_->enable();
-        ASSERT_NE(frame_->fms(), nullptr) << standin::debugOutput();
+        words.insert(words.begin(), "--fast");
+        startRunner(words);
+        if (HasFatalFailure())
+            return;
         for (int i = 0; i < 3; ++i)
             runner_->runFrame();
     }
@@ -106,16 +86,11 @@ protected:
             runner_->runFrame();
     }
     testkit::McpPanel mcp_{[this] { runner_->runFrame(); }};
-
-    std::unique_ptr<runner::Runner> runner_;
-    std::unique_ptr<VorlundQ8::PluginFrame> frame_;
 };
 
 TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDark) {
     for (const bool cold : {false, true}) {
         SCOPED_TRACE(cold ? "cold and dark" : "parked");
-        if (frame_)
-            frame_->disable();
         start(cold ? std::vector<std::string>{"--start", "cold"} : std::vector<std::string>{});
         for (int i = 0; i < 60; ++i)
             runner_->runFrame();
@@ -142,8 +117,6 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
 TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading) {
     for (const char* wind : {"090/40", "300/60", "160/25"}) {
         SCOPED_TRACE(wind);
-        if (frame_)
-            frame_->disable();
         start({"--start", "airborne", "--position", "47.3,-121.5", "--altitude", "20000", "--heading", "10",
                "--speed", "280", "--wind", wind});
         for (int i = 0; i < 30; ++i)
@@ -157,6 +130,53 @@ TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading)
         EXPECT_GT(std::fabs(earth::wrap180(track - heading)), 1.0) << "a crosswind";
         EXPECT_NEAR(frame_->fms()->irs_.driftAngle(), earth::wrap180(track - heading), 0.05);
     }
+}
+
+// An airborne start turns the MCP's windows to what the aircraft flies, once the plugin's autopilot has
+// set them to its own start values: the selected heading the display draws is the heading flown.
+TEST_F(RunnerFlightTest, AnAirborneStartSetsTheMcpWindowsToWhatItFlies) {
+    start({"--start", "airborne", "--position", "46.62,-120.31", "--altitude", "26000", "--heading", "46",
+           "--speed", "280"});
+    for (int i = 0; i < testkit::McpPanel::startUpFrames; ++i)
+        runner_->runFrame();
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/hdg_act"), 46.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/alt_act"), 26000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/spd_act"), 280.0, 1e-3);
+    EXPECT_EQ(standin::getBytes("Orlavex/mcp/hdg/text").substr(0, 3), "046");
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/autopilot/altitude_dial_ft"), 26000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), 280.0, 1e-3);
+    EXPECT_NEAR(frame_->fms()->autopilot_.mcp_heading_.get(), 46.0, 1e-3) << "what the display draws";
+
+    // Placed in flight later, as the simulator's map does: the windows follow again.
+    runner_->placeInFlight(47.0, -121.0, 12000.0, 300.0, 250.0);
+    runner_->runFrame();
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/hdg_act"), 300.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/alt_act"), 12000.0, 1e-3);
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/spd_act"), 250.0, 1e-3);
+}
+
+// --set writes a dataref (or one element of an array) at its time, as the cockpit does; --keys presses
+// CDU keys one a frame from its time on, so that text comes out as typed, not in the keys' poll order.
+// Both wait for the plugin's start-up, whose start values they would otherwise meet.
+TEST_F(RunnerFlightTest, SettingsAndKeysFromTheCommandLineReachTheCockpitInTheirOrder) {
+    start({"--set", "0:anim/64/switch=3", "--set", "1:sim/cockpit2/engine/actuators/throttle_ratio[1]=0.25",
+           "--set", "0:Orlavex/ap/alt_act=12300", "--keys", "0.5:INITREF", "--keys",
+           "0.5:\"ab\",CLR,\"c 2/1.-\""});
+    const std::vector<std::string> problems = runner_->inputProblems();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    for (int frame = 3; frame < 15; ++frame) // half a second at 30 frames a second
+        runner_->runFrame();
+    EXPECT_EQ(standin::getInt("anim/64/switch"), 3) << "PLN";
+    EXPECT_NEAR(standin::getFloat("Orlavex/ap/alt_act"), 12300.0, 1e-3)
+        << "after the autopilot's start value";
+    EXPECT_NEAR(standin::getFloatArray("sim/cockpit2/engine/actuators/throttle_ratio").at(1), 0.0, 1e-6)
+        << "not yet";
+    for (int frame = 15; frame < 45; ++frame)
+        runner_->runFrame();
+    EXPECT_NEAR(standin::getFloatArray("sim/cockpit2/engine/actuators/throttle_ratio").at(1), 0.25, 1e-6);
+    const Corvane::CDU::PageManager& cdu = frame_->fms()->page_manager_;
+    EXPECT_EQ(testkit::cduRow(cdu, Corvane::CDU::PageManager::scratchpadRow).text.substr(0, 10), "AC 2/1.-  ")
+        << "CLR takes the last character back";
 }
 
 // Cold at the gate, then placed in flight as the simulator's map does: airborne where asked, engines

@@ -2,9 +2,12 @@
 #include "RunnerOptions.h"
 #include "Runner.h"
 
+#include "tests/kit/SimTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace runner;
@@ -100,6 +103,26 @@ TEST(RunnerOptions, RefusesWhatItCannotUse) {
         {"--aircraft", "a.acf", "--wind", "361/20"},
         {"--aircraft", "a.acf", "--wind", "270/-5"},
         {"--aircraft", "a.acf", "--wind", "270/250"},
+        {"--aircraft", "a.acf", "--set", "sim/time/sim_speed=2"},
+        {"--aircraft", "a.acf", "--set", "5:sim/time/sim_speed"},
+        {"--aircraft", "a.acf", "--set", "5:=2"},
+        {"--aircraft", "a.acf", "--set", "5:sim/time/sim_speed="},
+        {"--aircraft", "a.acf", "--set", "-1:sim/time/sim_speed=2"},
+        {"--aircraft", "a.acf", "--set", "5:a[1=2"},
+        {"--aircraft", "a.acf", "--set", "5:a[-1]=2"},
+        {"--aircraft", "a.acf", "--set", "5:a[x]=2"},
+        {"--aircraft", "a.acf", "--keys", "RTE"},
+        {"--aircraft", "a.acf", "--keys", "5:RTE,,EXEC"},
+        {"--aircraft", "a.acf", "--keys", "5:RTE,WAIT"},
+        {"--aircraft", "a.acf", "--keys", "5:\"KSEA;\""},
+        {"--aircraft", "a.acf", "--keys", "5:\"KSEA"},
+        {"--aircraft", "a.acf", "--keys", "5:\"\""},
+        {"--aircraft", "a.acf", "--picture-at", "60:hold"},
+        {"--aircraft", "a.acf", "--pictures", "p", "--picture-at", "60:../hold"},
+        {"--aircraft", "a.acf", "--pictures", "p", "--picture-at", "60:.hold"},
+        {"--aircraft", "a.acf", "--pictures", "p", "--picture-at", "sixty"},
+        {"--aircraft", "a.acf", "--options", "/nonexistent/flight.options"},
+        {"--aircraft", "a.acf", "--options"},
     };
     for (const auto& words : refused) {
         RunnerOptions options;
@@ -110,6 +133,83 @@ TEST(RunnerOptions, RefusesWhatItCannotUse) {
         EXPECT_FALSE(parse(words, options, error)) << line;
         EXPECT_FALSE(error.empty()) << line;
     }
+}
+
+// What the runner does at times of its clock besides commands: datarefs written (one element of an
+// array as NAME[INDEX]), CDU keys pressed by the web page's names, in any case, and text typed a key a
+// character, and pictures of named moments.
+TEST(RunnerOptions, SettingsKeysAndPictureMoments) {
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--aircraft", "a.acf", "--set", "5:anim/16/button=1", "--set",
+                       "7.5:sim/cockpit2/engine/actuators/throttle_ratio[1]=0.5", "--keys",
+                       "12:RTE,llsk3,\"k1 /.-\",EXEC", "--pictures", "p", "--picture-at", "600:hold-map",
+                       "--picture-at", "90"},
+                      options, error))
+        << error;
+    ASSERT_EQ(options.settings.size(), 2u);
+    EXPECT_EQ(options.settings[0].atSeconds, 5.0);
+    EXPECT_EQ(options.settings[0].name, "anim/16/button");
+    EXPECT_EQ(options.settings[0].index, -1);
+    EXPECT_EQ(options.settings[0].value, "1");
+    EXPECT_EQ(options.settings[1].name, "sim/cockpit2/engine/actuators/throttle_ratio");
+    EXPECT_EQ(options.settings[1].index, 1);
+    EXPECT_EQ(options.settings[1].value, "0.5");
+    ASSERT_EQ(options.keys.size(), 1u);
+    EXPECT_EQ(options.keys[0].atSeconds, 12.0);
+    const std::vector<std::string> keys = {"rte",   "LLSK3", "K",         "1",   "space",
+                                           "slash", "point", "plusminus", "exec"};
+    ASSERT_EQ(options.keys[0].datarefs.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(options.keys[0].datarefs[i], "Orlavex/CDU/" + keys[i]);
+    ASSERT_EQ(options.pictureMoments.size(), 2u);
+    EXPECT_EQ(options.pictureMoments[0].atSeconds, 600.0);
+    EXPECT_EQ(options.pictureMoments[0].name, "hold-map");
+    EXPECT_EQ(options.pictureMoments[1].name, "90s") << "named by its time";
+}
+
+// A refused key or setting says why, after the value as given.
+TEST(RunnerOptions, ARefusedKeyOrSettingSaysWhy) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--keys", "5:RTE,WAIT"}, "cannot use --keys 5:RTE,WAIT: no CDU key WAIT (keys: LLSK1-6, RLSK1-6"},
+        {{"--keys", "5:\"K#\""}, "no CDU key types '#'"},
+        {{"--set", "5:anim/16/button"}, "cannot use --set 5:anim/16/button: SECONDS:NAME=VALUE"},
+        {{"--picture-at", "5"}, "--picture-at needs --pictures FOLDER"},
+    };
+    for (const auto& [words, said] : cases) {
+        std::vector<std::string> line = {"--aircraft", "a.acf"};
+        line.insert(line.end(), words.begin(), words.end());
+        RunnerOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(line, options, error)) << said;
+        EXPECT_NE(error.find(said), std::string::npos) << error;
+    }
+}
+
+// An options file holds one option a line, its value the rest of the line (spaces kept), with comments
+// and blank lines; it stands where --options is, so that a later option overrides what it sets.
+TEST(RunnerOptions, AnOptionsFileStandsInItsPlace) {
+    testkit::TempDir folder("runner-options");
+    const std::string file = folder.write("flight.options", "# a flight\n"
+                                                            "\n"
+                                                            "--start airborne\n"
+                                                            "  --position 47.25,-121.5  \n"
+                                                            "--fast\n"
+                                                            "--frames 100\n"
+                                                            "--keys 3:\"N47 W122\",EXEC\r\n");
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--aircraft", "a.acf", "--options", file, "--frames", "20"}, options, error)) << error;
+    EXPECT_EQ(options.start, StartKind::Airborne);
+    EXPECT_EQ(options.latitudeDegrees, 47.25);
+    EXPECT_TRUE(options.fast);
+    EXPECT_EQ(options.frames, 20) << "the command line after the file overrides it";
+    ASSERT_EQ(options.keys.size(), 1u);
+    EXPECT_EQ(options.keys[0].datarefs.size(), 9u) << "N47 W122 and EXEC";
+
+    const std::string nested = folder.write("nested.options", "--options " + file + "\n");
+    EXPECT_FALSE(parse({"--aircraft", "a.acf", "--options", nested}, options, error));
+    EXPECT_NE(error.find("nested.options:1"), std::string::npos) << error;
 }
 
 } // namespace
