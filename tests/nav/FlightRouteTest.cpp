@@ -566,6 +566,40 @@ TEST_F(FlightRouteTest, CopiesAreDeepAndKeepThePointers) {
     EXPECT_EQ(route_.size(), 3u);
 }
 
+// After a discontinuity the way into the next fix is not known: the placeholder lies at 0N 0E. That fix
+// plans no turn from there, so none is anticipated, flown or drawn; the same fixes without the
+// discontinuity turn at it.
+TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "after a discontinuity" : "after a fix");
+        FlightRoute route(&ppos, nullptr);
+        route.appendWaypoint(fix("A", 50.0, 8.0));
+        route.appendWaypoint(fix("B", 50.3, 8.0));
+        if (gap)
+            route.appendWaypoint(fix("DISCONTINUITY", 0.0, 0.0, "", WaypointRole::Discontinuity));
+        route.appendWaypoint(fix("E", 50.3, 9.0));
+        route.appendWaypoint(fix("F", 50.6, 9.4));
+        route.updateLegs(state);
+        route.updateLegs(state);
+        const Waypoint& afterGap = route.wpt_list_[route.size() - 2];
+        ASSERT_EQ(afterGap.id_, "E");
+        if (!gap) {
+            EXPECT_GT(afterGap.turnAnticipationDistance().m_rep, 0.1);
+            continue;
+        }
+        EXPECT_EQ(afterGap.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+        EXPECT_EQ(afterGap.turnAnticipationDistance().m_rep, 0.0);
+        EXPECT_EQ(afterGap.turnRadius().m_rep, 0.0);
+        EXPECT_EQ(afterGap.legStartPoint(), afterGap.position());
+        EXPECT_EQ(LatLonPair(afterGap.turnEntryLatitude(), afterGap.turnEntryLongitude()),
+                  afterGap.position());
+    }
+}
+
 namespace {
 
 // A straight route north along a meridian: W0 to W4, 30 NM apart, so that every leg starts at its
