@@ -188,9 +188,10 @@ private:
     // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
     // that is no airport leaves the role to none and `ident` empty.
     void assignAirportRole(int index, WaypointRole role, std::string& ident);
-    // Inserts each waypoint of the procedure at `position` on, except one named like the airport;
-    // returns the position after the last one inserted.
-    int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport);
+    // Inserts each waypoint of the procedure from its `firstLeg` on at `position` on, except one named
+    // like the airport; returns the position after the last one inserted.
+    int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport,
+                                 std::size_t firstLeg = 0);
     // Whether an approach's runway fix about to be inserted at `position` lies short of the runway's
     // threshold, seen from the waypoint before it.
     bool liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const;

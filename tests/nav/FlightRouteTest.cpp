@@ -189,7 +189,9 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.starId(), "ARR1");
     EXPECT_EQ(route_.approachTransitionId(), "APP");
     EXPECT_EQ(route_.approachId(), "I27");
-    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::ApproachTransition); // R2 now leads into the approach
+    // R2 stays the arrival's, and the approach transition goes on from it.
+    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::Star);
+    EXPECT_EQ(route_.waypointAt(4).via_id_, "ARR1");
 
     // The destination stands for the runway: there, and with its threshold elevation.
     Airport& destination = *route_.destination();
@@ -208,7 +210,7 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.size(), 10u);
 
     route_.clearApproach();
-    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "DEST"}));
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "R2", "DEST"}));
     EXPECT_EQ(route_.destination()->active_runway_, nullptr);
     route_.clearStar();
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
@@ -289,6 +291,65 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
         for (int i = 1; i < route_.destinationIndex(); ++i)
             for (int j = i + 2; j <= route_.destinationIndex(); ++j)
                 EXPECT_FALSE(route_.waypointAt(i).id_ == route_.waypointAt(j).id_) << i << " and " << j;
+    }
+}
+
+// An arrival that ends at X at 5000 ft with a hold there, and approaches whose transitions start at X:
+// the arrival's restriction and hold stay, the approach goes on from them, and clearing the approach
+// gives the arrival back whole. Choosing the same again changes nothing.
+TEST_F(FlightRouteTest, AnApproachTransitionFromTheArrivalsLastFixKeepsItsRestrictionAndHold) {
+    StandardRoute<1> star("ARR9", "ALL", true);
+    Waypoint x = fix("X", 51.0, 11.5, "ARR9", WaypointRole::Star);
+    x.restriction_.altitude_restriction1_ft_ = units::Feet(5000.0);
+    x.restriction_.altitude_restriction_type_ = AltitudeRestriction::At;
+    HMHoldingToManualTermination holdAtX(x);
+    holdAtX.setHoldingTrack(270);
+    holdAtX.flag_ = WaypointRole::Star;
+    appendLegs(star, {fix("R1", 50.8, 11.0, "ARR9", WaypointRole::Star), x});
+    star.appendWaypoint(holdAtX);
+    const Waypoint fromX = fix("X", 51.0, 11.5, "APP", WaypointRole::ApproachTransition);
+    struct Case {
+        const char* transition;
+        std::vector<Waypoint> legs;
+        std::vector<Waypoint> finalApproach; // then the runway and the missed approach
+        Idents expected;
+    };
+    const Case cases[] = {
+        {"on to the final approach's first fix",
+         {fromX, fix("F0", 50.95, 11.6, "APP", WaypointRole::ApproachTransition)},
+         {fix("F0", 50.95, 11.6, "I27", WaypointRole::FinalApproach)},
+         {"ORIG", "R1", "X", "X", "F0", "DEST", "M1"}},
+        {"a course reversal back to X, where the final approach starts",
+         {fromX, fromX},
+         {fix("X", 51.0, 11.5, "I27", WaypointRole::FinalApproach),
+          fix("F1", 51.0, 11.8, "I27", WaypointRole::FinalApproach)},
+         {"ORIG", "R1", "X", "X", "F1", "DEST", "M1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transition);
+        Transition transition("APP", "RW27", false);
+        appendLegs(transition, c.legs);
+        Approach approach("I27", "RW27", false, 1, static_cast<int>(c.finalApproach.size()));
+        appendLegs(approach, c.finalApproach);
+        appendLegs(approach, {fix("RW27", 51.0, 12.03, "I27", WaypointRole::FinalApproach),
+                              fix("M1", 51.1, 12.2, "I27", WaypointRole::FinalApproach)});
+        route_.clear();
+        build({});
+        route_.setStar(star, "RW27");
+        for (int choice = 0; choice < 2; ++choice) {
+            route_.clearApproach();
+            route_.setApproachTransition(transition, "RW27");
+            route_.setApproach(approach, "RW27");
+            EXPECT_EQ(idents(route_), c.expected) << "choice " << choice;
+            const Waypoint& arrivalEnd = route_.waypointAt(2);
+            EXPECT_EQ(arrivalEnd.flag_, WaypointRole::Star);
+            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction1_ft_.m_rep, 5000.0);
+            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction_type_, AltitudeRestriction::At);
+            EXPECT_TRUE(route_.waypointAt(3).isHold());
+            EXPECT_EQ(route_.waypointAt(3).flag_, WaypointRole::Star);
+        }
+        route_.clearApproach();
+        EXPECT_EQ(idents(route_), (Idents{"ORIG", "R1", "X", "X", "DEST"}));
     }
 }
 
