@@ -109,6 +109,13 @@ public:
     void insertOrigin(const Airport& airport);
     void setDestination(int index);
     void appendDestination(const Airport& airport);
+    // A diversion: the route as it is up to where the diversion starts, then `alternate` as the
+    // destination; the destination, its arrival and approach and the rest of the route go. The active
+    // waypoint stays active, or the alternate takes its place when it was the destination or beyond it.
+    void divertTo(const Airport& alternate);
+    // The last waypoint a diversion keeps: the active one, or the one before it when the active one is
+    // the destination or lies beyond it; -1 for an empty route.
+    int diversionStartIndex() const;
 
     void setSid(const StandardRoute<0>& sid, const std::string& runway);
     void setSidTransition(const Transition& transition);

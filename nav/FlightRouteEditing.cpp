@@ -120,6 +120,30 @@ void FlightRoute::appendDestination(const Airport& airport) {
     setDestination(static_cast<int>(size()) - 1);
 }
 
+int FlightRoute::diversionStartIndex() const {
+    if (size() == 0)
+        return -1;
+    const int active = static_cast<int>(std::min<std::uint32_t>(active_waypoint_index_, size() - 1));
+    const int destinationAt = destinationIndex();
+    return destinationAt >= 0 && active >= destinationAt ? active - 1 : active;
+}
+
+void FlightRoute::divertTo(const Airport& alternate) {
+    const std::uint32_t active = active_waypoint_index_;
+    const int kept = diversionStartIndex();
+    while (static_cast<int>(size()) > kept + 1)
+        deleteWaypoint(static_cast<int>(size()) - 1);
+    // What is left of the arrival and approach has been flown or is being flown: it stays as plain legs.
+    for (Waypoint& waypoint : wpt_list_)
+        if (hasRole(waypoint,
+                    {WaypointRole::Star, WaypointRole::StarTransition, WaypointRole::ApproachTransition,
+                     WaypointRole::FinalApproach, WaypointRole::ApproachOther}))
+            waypoint.flag_ = WaypointRole::Plain;
+    appendDestination(alternate);
+    if (active < size())
+        setActiveWaypointIndex(active);
+}
+
 void FlightRoute::clearSid() {
     deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
     sid_id_.clear();

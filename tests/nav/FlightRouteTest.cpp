@@ -353,6 +353,57 @@ TEST_F(FlightRouteTest, AnApproachTransitionFromTheArrivalsLastFixKeepsItsRestri
     }
 }
 
+// A diversion keeps the route up to the active waypoint and flies from it to the alternate, the new
+// destination; the destination, its arrival, approach and missed approach go. Flying to the destination
+// or its missed approach, the alternate takes the active waypoint's place.
+TEST_F(FlightRouteTest, ADiversionFliesFromTheActiveWaypointToTheAlternate) {
+    const Airport alternate = airport("ALTN", 50.5, 11.0, 800.0);
+    struct Case {
+        const char* active;
+        int activeIndex;
+        Idents expected;
+        int diversionStart;
+    };
+    const Case cases[] = {
+        {"before the arrival", 1, {"ORIG", "A", "ALTN"}, 1},
+        {"on the arrival", 3, {"ORIG", "A", "R1", "R2", "ALTN"}, 3},
+        {"the destination", 5, {"ORIG", "A", "R1", "R2", "F1", "ALTN"}, 4},
+        {"the missed approach", 6, {"ORIG", "A", "R1", "R2", "F1", "DEST", "ALTN"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active);
+        route_.clear();
+        build({a_});
+        route_.setStar(star_, "RW27");
+        route_.setApproach(approach_, "RW27");
+        ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "R1", "R2", "F1", "DEST", "M1", "M2"}));
+        route_.setActiveWaypointIndex(static_cast<std::uint32_t>(c.activeIndex));
+        EXPECT_EQ(route_.diversionStartIndex(), c.diversionStart);
+        route_.divertTo(alternate);
+        EXPECT_EQ(idents(route_), c.expected);
+        EXPECT_EQ(route_.activeWaypointIndex(), static_cast<std::uint32_t>(c.activeIndex));
+        ASSERT_NE(route_.destination(), nullptr);
+        EXPECT_EQ(route_.destination()->id(), "ALTN");
+        EXPECT_EQ(route_.destinationIndex(), static_cast<int>(route_.size()) - 1);
+        EXPECT_EQ(route_.originIndex(), 0);
+        EXPECT_EQ(route_.starId(), "");
+        EXPECT_EQ(route_.approachId(), "");
+        for (unsigned i = 1; i + 1 < route_.size(); ++i)
+            EXPECT_EQ(route_.waypointAt(static_cast<int>(i)).flag_, WaypointRole::Plain) << i;
+    }
+    // Without a destination the alternate follows the active waypoint.
+    route_.clear();
+    route_.insertOrigin(origin_);
+    for (const Waypoint& fix : {a_, b_, c_})
+        route_.insertWaypoint(fix, static_cast<int>(route_.size()), "", false, false);
+    route_.setActiveWaypointIndex(2);
+    EXPECT_EQ(route_.diversionStartIndex(), 2);
+    route_.divertTo(alternate);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "ALTN"}));
+    EXPECT_EQ(route_.destinationIndex(), 3);
+    EXPECT_EQ(route_.activeWaypointIndex(), 2u);
+}
+
 TEST_F(FlightRouteTest, ArrivalTakesTheLastRunwayTransitionOfItsRunway) {
     StandardRoute<1> star("ARR2", "ALL", true);
     appendLegs(star, {fix("R1", 50.8, 11.0, "ARR2", WaypointRole::Star)});
