@@ -116,6 +116,13 @@ public:
     void insertOrigin(const Airport& airport);
     void setDestination(int index);
     void appendDestination(const Airport& airport);
+    // A diversion: the route as it is up to where the diversion starts, then `alternate` as the
+    // destination; the destination, its arrival and approach and the rest of the route go. The active
+    // waypoint stays active, or the alternate takes its place when it was the destination or beyond it.
+    void divertTo(const Airport& alternate);
+    // The last waypoint a diversion keeps: the active one, or the one before it when the active one is
+    // the destination or lies beyond it; -1 for an empty route.
+    int diversionStartIndex() const;
 
     void setSid(const StandardRoute<0>& sid, const std::string& runway);
     void setSidTransition(const Transition& transition);
@@ -195,9 +202,10 @@ private:
     // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
     // that is no airport leaves the role to none and `ident` empty.
     void assignAirportRole(int index, WaypointRole role, std::string& ident);
-    // Inserts each waypoint of the procedure at `position` on, except one named like the airport;
-    // returns the position after the last one inserted.
-    int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport);
+    // Inserts each waypoint of the procedure from its `firstLeg` on at `position` on, except one named
+    // like the airport; returns the position after the last one inserted.
+    int insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport,
+                                 std::size_t firstLeg = 0);
     // Whether an approach's runway fix about to be inserted at `position` lies short of the runway's
     // threshold, seen from the waypoint before it.
     bool liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const;

@@ -33,6 +33,25 @@ bool hasRole(const Waypoint& waypoint, std::initializer_list<WaypointRole> roles
     return std::find(roles.begin(), roles.end(), waypoint.flag_) != roles.end();
 }
 
+// A hold or course reversal flown at the fix.
+bool reversesAt(const Waypoint& leg, const Waypoint& fix) {
+    return (leg.isHold() || leg.isProcedureTurn()) && leg.position() == fix.position();
+}
+
+// The fix that the legs just before `index` hold or reverse at, or `index` when they do not.
+int heldFixBefore(const boost::ptr_vector<Waypoint>& legs, int index) {
+    int fix = index - 1;
+    while (fix > 0 && (legs[static_cast<std::size_t>(fix)].isHold() ||
+                       legs[static_cast<std::size_t>(fix)].isProcedureTurn()))
+        --fix;
+    if (fix < 0 || fix == index - 1)
+        return index;
+    for (int leg = fix + 1; leg < index; ++leg)
+        if (!reversesAt(legs[static_cast<std::size_t>(leg)], legs[static_cast<std::size_t>(fix)]))
+            return index;
+    return fix;
+}
+
 } // namespace
 
 void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
@@ -44,9 +63,11 @@ void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
     }
 }
 
-int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport) {
+int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport,
+                                          std::size_t firstLeg) {
     const std::string airportIdent = airport.id_;
-    for (const Waypoint& waypoint : procedure.wpt_list_) {
+    for (std::size_t leg = firstLeg; leg < procedure.wpt_list_.size(); ++leg) {
+        const Waypoint& waypoint = procedure.wpt_list_[leg];
         if (waypoint.id_ == airportIdent)
             continue;
         insertWaypoint(waypoint, position, "", false, false);
@@ -97,6 +118,30 @@ void FlightRoute::setDestination(int index) {
 void FlightRoute::appendDestination(const Airport& airport) {
     appendWaypoint(airport);
     setDestination(static_cast<int>(size()) - 1);
+}
+
+int FlightRoute::diversionStartIndex() const {
+    if (size() == 0)
+        return -1;
+    const int active = static_cast<int>(std::min<std::uint32_t>(active_waypoint_index_, size() - 1));
+    const int destinationAt = destinationIndex();
+    return destinationAt >= 0 && active >= destinationAt ? active - 1 : active;
+}
+
+void FlightRoute::divertTo(const Airport& alternate) {
+    const std::uint32_t active = active_waypoint_index_;
+    const int kept = diversionStartIndex();
+    while (static_cast<int>(size()) > kept + 1)
+        deleteWaypoint(static_cast<int>(size()) - 1);
+    // What is left of the arrival and approach has been flown or is being flown: it stays as plain legs.
+    for (Waypoint& waypoint : wpt_list_)
+        if (hasRole(waypoint,
+                    {WaypointRole::Star, WaypointRole::StarTransition, WaypointRole::ApproachTransition,
+                     WaypointRole::FinalApproach, WaypointRole::ApproachOther}))
+            waypoint.flag_ = WaypointRole::Plain;
+    appendDestination(alternate);
+    if (active < size())
+        setActiveWaypointIndex(active);
 }
 
 void FlightRoute::clearSid() {
@@ -331,6 +376,9 @@ void FlightRoute::joinApproachTransition() {
     while (transitionStart > 0 &&
            wpt_list_[static_cast<std::size_t>(transitionStart - 1)].flag_ == WaypointRole::ApproachTransition)
         --transitionStart;
+    // A transition that starts at a fix the route flies with a hold there begins at that fix.
+    if (!approach_trans_id_.empty())
+        transitionStart = heldFixBefore(wpt_list_, transitionStart);
     if (transitionStart == finalStart || finalStart >= destinationAt)
         return;
     // The first fix of the final approach that the transition also flies joins them: the transition up to
@@ -347,13 +395,9 @@ void FlightRoute::joinApproachTransition() {
             mergeRestriction(sameFix, fix);
             for (int i = common; i >= finalStart; --i)
                 deleteWaypoint(i);
-            for (int i = finalStart - 1; i > joined; --i) {
-                const Waypoint& after = wpt_list_[static_cast<std::size_t>(i)];
-                const bool reversalThere =
-                    (after.isHold() || after.isProcedureTurn()) && after.position() == sameFix.position();
-                if (!reversalThere)
+            for (int i = finalStart - 1; i > joined; --i)
+                if (!reversesAt(wpt_list_[static_cast<std::size_t>(i)], sameFix))
                     deleteWaypoint(i);
-            }
             return;
         }
     }
@@ -366,13 +410,26 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
     approach_trans_id_.clear();
     approach_id_.clear();
     int start = destinationIndex();
+    std::size_t firstLeg = 0;
     if (transition.size() > 0) {
         const Waypoint& transitionStart = transition.wpt_list_.front();
-        for (int i = start - 1; i > 0; --i)
-            if (wpt_list_[static_cast<std::size_t>(i)] == transitionStart) {
-                start = i;
-                break;
+        for (int i = start - 1; i > 0; --i) {
+            Waypoint& joined = wpt_list_[static_cast<std::size_t>(i)];
+            if (!(joined == transitionStart))
+                continue;
+            // The fix the transition starts from stays as the route flies it (an arrival's, most often),
+            // with its restriction and a hold or course reversal there; the transition goes on after them.
+            // Its own copies of that fix (a course reversal by a direct leg back to it) merge into it.
+            while (firstLeg < transition.size() && transition.wpt_list_[firstLeg] == joined) {
+                mergeRestriction(joined, transition.wpt_list_[firstLeg]);
+                ++firstLeg;
             }
+            start = i + 1;
+            while (start < destinationIndex() &&
+                   reversesAt(wpt_list_[static_cast<std::size_t>(start)], joined))
+                ++start;
+            break;
+        }
         for (int j = start; j < destinationIndex();) {
             if (wpt_list_[static_cast<std::size_t>(j)].flag_ == WaypointRole::FinalApproach)
                 ++j;
@@ -380,7 +437,7 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
                 deleteWaypoint(j);
         }
     }
-    insertProcedureWaypoints(transition, start, *destination());
+    insertProcedureWaypoints(transition, start, *destination(), firstLeg);
     destination()->selectRunway(runway);
     approach_trans_id_ = transition.name();
     joinApproachTransition();

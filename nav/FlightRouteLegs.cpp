@@ -69,6 +69,10 @@ void FlightRoute::refreshRouteData(bool edited) {
         for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
             if (wpt_list_[i].asRunway() != nullptr)
                 wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    // Nor at the fix after a discontinuity: the way into it is not known.
+    for (std::size_t i = 1; i < count; ++i)
+        if (wpt_list_[i - 1].flag_ == WaypointRole::Discontinuity)
+            wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
     kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_,
                                 [this] { buildViaToList(); });
     placeVerticalPoints();

@@ -118,11 +118,12 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const 
       turn(leg.leg_cache_data_.trkAngleDiff), latitude(leg.lat_lon_.lat_), longitude(leg.lat_lon_.lon_),
       turn_centre_latitude(leg.turn_centre_.lat_), turn_centre_longitude(leg.turn_centre_.lon_) {
     const bool previousOverflown = previous != nullptr && previous->restriction_.overfly_restriction_;
+    const bool previousIsGap = previous != nullptr && previous->flag_ == WaypointRole::Discontinuity;
     const std::optional<Waypoint::InterceptCourse> intercept =
         next != nullptr ? next->interceptCourse() : std::nullopt;
     flags = (leg.restriction_.overfly_restriction_ ? 1u : 0u) | (leg.active_track_set_ ? 2u : 0u) |
             (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
-            (intercept ? 32u : 0u);
+            (intercept ? 32u : 0u) | (previousIsGap ? 64u : 0u);
     if (previous != nullptr) {
         previous_turn_entry_latitude = previous->turn_entry_point_.lat_;
         previous_turn_entry_longitude = previous->turn_entry_point_.lon_;

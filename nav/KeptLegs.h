@@ -99,6 +99,8 @@ private:
         // Where the computation plans no turn it leaves the turn centre as it was.
         double turn_centre_latitude = 0.0;
         double turn_centre_longitude = 0.0;
+        // Overflown, active track set, previous and next there, previous overflown or a discontinuity
+        // (no turn is planned from one), next an intercept.
         std::uint64_t flags = 0;
         // The turn is planned from the track on which the path arrives: from where the turn at the
         // previous waypoint rejoined the leg, or from that waypoint.

@@ -132,6 +132,15 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
 
 void Waypoint::computeTurn(bool active, const AircraftState* state, const Waypoint* previous,
                            const Waypoint* next) {
+    // After a discontinuity the way in is not known (its placeholder lies at 0N 0E): no turn is planned
+    // from it, and the next leg starts here.
+    if (previous != nullptr && previous->flag_ == WaypointRole::Discontinuity) {
+        leg_cache_data_.trkAngleDiff = Angle<0>(0.0);
+        turn_radius_nm_ = units::NauticalMiles(0.0);
+        turn_anticipation_nm_ = units::NauticalMiles(0.0);
+        turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;
+        return;
+    }
     const InboundPath inbound = inboundPath(state, previous, next);
     computeTurnCentre(active, state, previous, next, inbound);
     computeLegStartAndTurnEntry(next, inbound);

@@ -7,6 +7,7 @@
 #include "navdb/PositionLookups.h"
 #include "perf/Airspeeds.h"
 #include "perf/model/FMSPerformance.h"
+#include "perf/model/RoutePredictions.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,11 +51,27 @@ std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
     return list;
 }
 
-// The time and fuel of a diversion from the waypoint before the destination.
+// The descent from the cruise altitude to the airport, as the route predictions fly it; none where
+// the table has nothing for it.
+RoutePredictions::Segment descentInto(const FMSPerformance& performance, const Airport& airport) {
+    const double descentFt = performance.cruise_altitude_ft_ - airport.elevation_ft_.m_rep;
+    if (!(descentFt > 0))
+        return {};
+    try {
+        return RoutePredictions::Segment::ofDescent(performance.descentData(descentFt), descentFt);
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+}
+
+// The time and fuel of a diversion along the route DIVERT NOW makes, from where it leaves the route
+// straight to the airport: the cruise, then the descent as the route predictions have it.
 void estimateDiversions(const FMSPerformance& performance, const FlightRoute& route,
                         std::vector<Airport>& list) {
-    const int destination = route.destinationIndex();
-    const Waypoint& start = route.waypointAt(std::max(destination - 1, 0));
+    const int startIndex = route.diversionStartIndex();
+    if (startIndex < 0)
+        return;
+    const Waypoint& start = route.wpt_list_[static_cast<std::size_t>(startIndex)];
     const double baseHours = start.estimated_.overfly_time_.m_rep;
     const double baseFuelKg = start.estimated_.cummulative_fuel_consumed_.m_rep;
     CRZDATA cruise;
@@ -68,10 +85,13 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
     if (!(trueAirspeedKt > 0))
         return;
     for (std::size_t i = 0; i < std::min(estimatedAlternates, list.size()); ++i) {
-        const double hours = start.distanceTo(list[i]).m_rep / trueAirspeedKt;
-        list[i].estimated_.overfly_time_ = units::Hours(baseHours + hours);
-        list[i].estimated_.cummulative_fuel_consumed_ =
-            units::Kilograms(baseFuelKg + 2 * hours * cruise.fuel_flow_kg_h);
+        const double distanceNm = start.distanceTo(list[i]).m_rep;
+        const RoutePredictions::Segment descent = descentInto(performance, list[i]);
+        const double descentNm = std::min(distanceNm, descent.distanceNm);
+        const double cruiseHours = (distanceNm - descentNm) / trueAirspeedKt;
+        list[i].estimated_.overfly_time_ = units::Hours(baseHours + cruiseHours + descent.timeFor(descentNm));
+        list[i].estimated_.cummulative_fuel_consumed_ = units::Kilograms(
+            baseFuelKg + 2 * cruiseHours * cruise.fuel_flow_kg_h + descent.fuelFor(descentNm));
     }
 }
 

@@ -1,8 +1,9 @@
 // The alternate airports of the ALTN page: the airports the pilot entered, the last entered first,
 // then those within 200 NM of the present position with a runway of at least 2500 m, nearest
 // first, without the destination and the inhibited ones. The first four get the time of day and
-// the fuel burnt at their arrival after a diversion from the waypoint before the destination,
-// flown at the cruise true airspeed with both engines at the cruise fuel flow.
+// the fuel burnt at their arrival after a diversion as DIVERT NOW makes it, from the active waypoint
+// straight there: at the cruise true airspeed with both engines at the cruise fuel flow, then the
+// descent to the airport as the route predictions fly it.
 #pragma once
 
 #include "nav/Airport.h"

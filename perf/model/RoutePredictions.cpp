@@ -65,6 +65,10 @@ RoutePredictions::Segment RoutePredictions::Segment::ofClimb(const CLBDATA& data
     return {data.distance_nm, data.fuel_lb * kilogramsPerPound, data.time_min / 60.0};
 }
 
+RoutePredictions::Segment RoutePredictions::Segment::ofDescent(const CLBDATA& data, double descentFt) {
+    return {data.distance_nm, descentFt * descentFuelKgPerFt, data.time_min / 60.0};
+}
+
 RoutePredictions::RoutePredictions(FMSPerformance& performance, FlightRoute& route)
     : performance_(performance), route_(route) {}
 
@@ -367,8 +371,7 @@ void RoutePredictions::descend() {
     FMSPerformance& p = performance_;
     const double fieldFt = route_.destination()->elevation_ft_.m_rep;
     const double descentFt = cruise_ft_ - fieldFt;
-    const CLBDATA profile = p.descentData(descentFt);
-    const Segment segment{profile.distance_nm, descentFt * descentFuelKgPerFt, profile.time_min / 60.0};
+    const Segment segment = Segment::ofDescent(p.descentData(descentFt), descentFt);
     p.econ_descent_speed_kt_ = p.econDescentSpeed();
     p.econ_descent_mach_ = p.econDescentMach();
     p.descent_crossover_alt_ft_ =

@@ -41,6 +41,8 @@ public:
         double timeH = 0;
 
         static Segment ofClimb(const CLBDATA& data);
+        // The descent table's distance and time to lose `descentFt`, with the fuel the descent burns.
+        static Segment ofDescent(const CLBDATA& data, double descentFt);
         double fraction(double nm) const { return distanceNm > 0 ? nm / distanceNm : 0.0; }
         double fuelFor(double nm) const { return fraction(nm) * fuelKg; }
         double timeFor(double nm) const { return fraction(nm) * timeH; }

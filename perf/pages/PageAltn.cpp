@@ -165,7 +165,7 @@ void PageAltn::pressRLSK6() {
         return;
     const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selected_line_ - 1)];
     manager_->beginModification();
-    manager_->modOrActiveRoute()->appendDestination(airport);
+    manager_->modOrActiveRoute()->divertTo(airport);
 }
 
 } // namespace VorlundQ8

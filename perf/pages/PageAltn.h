@@ -1,6 +1,7 @@
 // PageAltn: the ALTN page: the first four alternate airports with their ETA and fuel, the crew's
 // own alternates and up to two inhibited airports, the selection of a line and DIVERT NOW, which
-// makes the selected airport the destination of a route modification.
+// makes a route modification that flies from the active waypoint to the selected airport as its
+// destination.
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"

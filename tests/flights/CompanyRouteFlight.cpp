@@ -56,4 +56,19 @@ bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
     return true;
 }
 
+bool directToEllensburg(testkit::FlightScenario& scenario, std::string& problem) {
+    scenario.press("legs");
+    scenario.type("ELN");
+    scenario.press("LLSK1");
+    scenario.press("LLSK1");
+    scenario.routeChanged();
+    scenario.press("exec");
+    const Corvane::Navigation::Waypoint* active = scenario.fms().activeRoute().activeWaypoint();
+    if (active == nullptr || active->id() != "ELN") {
+        problem = "ELN is not the active waypoint:\n" + scenario.screenText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace flighttest

@@ -19,4 +19,8 @@ testkit::FlightStart pastYakima();
 // prompt was not shown or the route not taken.
 bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem);
 
+// On LEGS, direct to ELN, the VOR-DME (the first of SELECT DESIRED WPT), and EXEC. False, with the screen
+// in `problem`, when ELN is not the active waypoint then.
+bool directToEllensburg(testkit::FlightScenario& scenario, std::string& problem);
+
 } // namespace flighttest

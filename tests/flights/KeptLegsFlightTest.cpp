@@ -49,15 +49,7 @@ TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAn
     VorlundQ8::FMS& fms = scenario.fms();
     std::string problem;
     ASSERT_TRUE(flighttest::loadCompanyRoute(scenario, problem)) << problem;
-    // Direct to ELN, the VOR-DME.
-    scenario.press("legs");
-    scenario.type("ELN");
-    scenario.press("LLSK1");
-    scenario.press("LLSK1");
-    scenario.routeChanged();
-    scenario.press("exec");
-    ASSERT_EQ(fms.activeRoute().wpt_list_[fms.activeRoute().activeWaypointIndex()].id(), "ELN")
-        << scenario.screenText();
+    ASSERT_TRUE(flighttest::directToEllensburg(scenario, problem)) << problem;
     scenario.pause(false);
     scenario.mcp().armLnav();
     scenario.flyFor(60.0);

@@ -51,7 +51,9 @@ constexpr double framesPerSecond = 10.0;
 constexpr int timeFactor = 8;
 // A cruise counts as stable this long after the level-off.
 constexpr double settleAfterLevelOffSeconds = 120.0;
-constexpr double predictionSampleSeconds = 30.0;
+// The arrival's 5000 ft at GEG, 38 NM before the runway, puts the top of descent early, just after YKM:
+// the cruise is short.
+constexpr double predictionSampleSeconds = 10.0;
 
 // Messages the crew sees on this flight and expects.
 const std::set<std::string> expectedMessages = {
@@ -254,7 +256,7 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     const auto altitude = [&] { return scenario.simulator().aircraft().state().altitudeFt; };
 
     // Climb to the cruise altitude, then the cruise until the top of descent: the destination's
-    // predicted time and fuel sampled every half minute once the cruise is stable.
+    // predicted time and fuel sampled every ten seconds once the cruise is stable.
     ASSERT_FALSE(pilot.fly(longestPhaseSeconds, [&] { return altitude() > cruiseAltitudeFt - 10.0; }));
     VorlundQ8::FMSPerformance& performance = scenario.fms().performance_;
     std::printf("level at %.0f s with %s active: cruise Mach %.3f, climb crossover %.0f ft\n",

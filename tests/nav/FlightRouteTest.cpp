@@ -190,7 +190,9 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.starId(), "ARR1");
     EXPECT_EQ(route_.approachTransitionId(), "APP");
     EXPECT_EQ(route_.approachId(), "I27");
-    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::ApproachTransition); // R2 now leads into the approach
+    // R2 stays the arrival's, and the approach transition goes on from it.
+    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::Star);
+    EXPECT_EQ(route_.waypointAt(4).via_id_, "ARR1");
 
     // The destination stands for the runway: there, and with its threshold elevation.
     Airport& destination = *route_.destination();
@@ -209,7 +211,7 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.size(), 10u);
 
     route_.clearApproach();
-    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "DEST"}));
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "R2", "DEST"}));
     EXPECT_EQ(route_.destination()->active_runway_, nullptr);
     route_.clearStar();
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST"}));
@@ -291,6 +293,116 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
             for (int j = i + 2; j <= route_.destinationIndex(); ++j)
                 EXPECT_FALSE(route_.waypointAt(i).id_ == route_.waypointAt(j).id_) << i << " and " << j;
     }
+}
+
+// An arrival that ends at X at 5000 ft with a hold there, and approaches whose transitions start at X:
+// the arrival's restriction and hold stay, the approach goes on from them, and clearing the approach
+// gives the arrival back whole. Choosing the same again changes nothing.
+TEST_F(FlightRouteTest, AnApproachTransitionFromTheArrivalsLastFixKeepsItsRestrictionAndHold) {
+    StandardRoute<1> star("ARR9", "ALL", true);
+    Waypoint x = fix("X", 51.0, 11.5, "ARR9", WaypointRole::Star);
+    x.restriction_.altitude_restriction1_ft_ = units::Feet(5000.0);
+    x.restriction_.altitude_restriction_type_ = AltitudeRestriction::At;
+    HMHoldingToManualTermination holdAtX(x);
+    holdAtX.setHoldingTrack(270);
+    holdAtX.flag_ = WaypointRole::Star;
+    appendLegs(star, {fix("R1", 50.8, 11.0, "ARR9", WaypointRole::Star), x});
+    star.appendWaypoint(holdAtX);
+    const Waypoint fromX = fix("X", 51.0, 11.5, "APP", WaypointRole::ApproachTransition);
+    struct Case {
+        const char* transition;
+        std::vector<Waypoint> legs;
+        std::vector<Waypoint> finalApproach; // then the runway and the missed approach
+        Idents expected;
+    };
+    const Case cases[] = {
+        {"on to the final approach's first fix",
+         {fromX, fix("F0", 50.95, 11.6, "APP", WaypointRole::ApproachTransition)},
+         {fix("F0", 50.95, 11.6, "I27", WaypointRole::FinalApproach)},
+         {"ORIG", "R1", "X", "X", "F0", "DEST", "M1"}},
+        {"a course reversal back to X, where the final approach starts",
+         {fromX, fromX},
+         {fix("X", 51.0, 11.5, "I27", WaypointRole::FinalApproach),
+          fix("F1", 51.0, 11.8, "I27", WaypointRole::FinalApproach)},
+         {"ORIG", "R1", "X", "X", "F1", "DEST", "M1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transition);
+        Transition transition("APP", "RW27", false);
+        appendLegs(transition, c.legs);
+        Approach approach("I27", "RW27", false, 1, static_cast<int>(c.finalApproach.size()));
+        appendLegs(approach, c.finalApproach);
+        appendLegs(approach, {fix("RW27", 51.0, 12.03, "I27", WaypointRole::FinalApproach),
+                              fix("M1", 51.1, 12.2, "I27", WaypointRole::FinalApproach)});
+        route_.clear();
+        build({});
+        route_.setStar(star, "RW27");
+        for (int choice = 0; choice < 2; ++choice) {
+            route_.clearApproach();
+            route_.setApproachTransition(transition, "RW27");
+            route_.setApproach(approach, "RW27");
+            EXPECT_EQ(idents(route_), c.expected) << "choice " << choice;
+            const Waypoint& arrivalEnd = route_.waypointAt(2);
+            EXPECT_EQ(arrivalEnd.flag_, WaypointRole::Star);
+            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction1_ft_.m_rep, 5000.0);
+            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction_type_, AltitudeRestriction::At);
+            EXPECT_TRUE(route_.waypointAt(3).isHold());
+            EXPECT_EQ(route_.waypointAt(3).flag_, WaypointRole::Star);
+        }
+        route_.clearApproach();
+        EXPECT_EQ(idents(route_), (Idents{"ORIG", "R1", "X", "X", "DEST"}));
+    }
+}
+
+// A diversion keeps the route up to the active waypoint and flies from it to the alternate, the new
+// destination; the destination, its arrival, approach and missed approach go. Flying to the destination
+// or its missed approach, the alternate takes the active waypoint's place.
+TEST_F(FlightRouteTest, ADiversionFliesFromTheActiveWaypointToTheAlternate) {
+    const Airport alternate = airport("ALTN", 50.5, 11.0, 800.0);
+    struct Case {
+        const char* active;
+        int activeIndex;
+        Idents expected;
+        int diversionStart;
+    };
+    const Case cases[] = {
+        {"before the arrival", 1, {"ORIG", "A", "ALTN"}, 1},
+        {"on the arrival", 3, {"ORIG", "A", "R1", "R2", "ALTN"}, 3},
+        {"the destination", 5, {"ORIG", "A", "R1", "R2", "F1", "ALTN"}, 4},
+        {"the missed approach", 6, {"ORIG", "A", "R1", "R2", "F1", "DEST", "ALTN"}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active);
+        route_.clear();
+        build({a_});
+        route_.setStar(star_, "RW27");
+        route_.setApproach(approach_, "RW27");
+        ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "R1", "R2", "F1", "DEST", "M1", "M2"}));
+        route_.setActiveWaypointIndex(static_cast<std::uint32_t>(c.activeIndex));
+        EXPECT_EQ(route_.diversionStartIndex(), c.diversionStart);
+        route_.divertTo(alternate);
+        EXPECT_EQ(idents(route_), c.expected);
+        EXPECT_EQ(route_.activeWaypointIndex(), static_cast<std::uint32_t>(c.activeIndex));
+        ASSERT_NE(route_.destination(), nullptr);
+        EXPECT_EQ(route_.destination()->id(), "ALTN");
+        EXPECT_EQ(route_.destinationIndex(), static_cast<int>(route_.size()) - 1);
+        EXPECT_EQ(route_.originIndex(), 0);
+        EXPECT_EQ(route_.starId(), "");
+        EXPECT_EQ(route_.approachId(), "");
+        for (unsigned i = 1; i + 1 < route_.size(); ++i)
+            EXPECT_EQ(route_.waypointAt(static_cast<int>(i)).flag_, WaypointRole::Plain) << i;
+    }
+    // Without a destination the alternate follows the active waypoint.
+    route_.clear();
+    route_.insertOrigin(origin_);
+    for (const Waypoint& fix : {a_, b_, c_})
+        route_.insertWaypoint(fix, static_cast<int>(route_.size()), "", false, false);
+    route_.setActiveWaypointIndex(2);
+    EXPECT_EQ(route_.diversionStartIndex(), 2);
+    route_.divertTo(alternate);
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "ALTN"}));
+    EXPECT_EQ(route_.destinationIndex(), 3);
+    EXPECT_EQ(route_.activeWaypointIndex(), 2u);
 }
 
 TEST_F(FlightRouteTest, ArrivalTakesTheLastRunwayTransitionOfItsRunway) {
@@ -565,6 +677,40 @@ TEST_F(FlightRouteTest, CopiesAreDeepAndKeepThePointers) {
         copy->deleteWaypoint(1);
     }
     EXPECT_EQ(route_.size(), 3u);
+}
+
+// After a discontinuity the way into the next fix is not known: the placeholder lies at 0N 0E. That fix
+// plans no turn from there, so none is anticipated, flown or drawn; the same fixes without the
+// discontinuity turn at it.
+TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "after a discontinuity" : "after a fix");
+        FlightRoute route(&ppos, nullptr);
+        route.appendWaypoint(fix("A", 50.0, 8.0));
+        route.appendWaypoint(fix("B", 50.3, 8.0));
+        if (gap)
+            route.appendWaypoint(fix("DISCONTINUITY", 0.0, 0.0, "", WaypointRole::Discontinuity));
+        route.appendWaypoint(fix("E", 50.3, 9.0));
+        route.appendWaypoint(fix("F", 50.6, 9.4));
+        route.updateLegs(state);
+        route.updateLegs(state);
+        const Waypoint& afterGap = route.wpt_list_[route.size() - 2];
+        ASSERT_EQ(afterGap.id_, "E");
+        if (!gap) {
+            EXPECT_GT(afterGap.turnAnticipationDistance().m_rep, 0.1);
+            continue;
+        }
+        EXPECT_EQ(afterGap.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+        EXPECT_EQ(afterGap.turnAnticipationDistance().m_rep, 0.0);
+        EXPECT_EQ(afterGap.turnRadius().m_rep, 0.0);
+        EXPECT_EQ(afterGap.legStartPoint(), afterGap.position());
+        EXPECT_EQ(LatLonPair(afterGap.turnEntryLatitude(), afterGap.turnEntryLongitude()),
+                  afterGap.position());
+    }
 }
 
 namespace {

@@ -187,6 +187,10 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
              route.updateLegData(0);
          }},
         {38, [](FlightRoute& route) { route.setTopOfClimbPoint(20, units::NauticalMiles(3.0)); }},
+        // A fix ahead made a discontinuity where it stands, written straight in: the fix after it plans no
+        // turn from it from the next frame on, though nothing it reads has moved.
+        {40,
+         [](FlightRoute& route) { route.wpt_list_[route.size() - 5].flag_ = WaypointRole::Discontinuity; }},
         // A modification copied over the route, as EXEC does.
         {44, [](FlightRoute& route) { route = FlightRoute(route); }},
     };

@@ -462,13 +462,18 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
                               Angle<5>(here.leg_cache_data_.trkToWpt + here.leg_cache_data_.trkAngleDiff)),
                   1e-6);
         EXPECT_EQ(LatLonPair(here.turnEntryLatitude(), here.turnEntryLongitude()), here.legStartPoint());
-        // After an overflown fix, or with no leg before, the aircraft joins the arc where it reaches it.
+        // After an overflown fix, a discontinuity (its placeholder at 0N 0E: no way in is known) or with
+        // no leg before, the aircraft joins the arc where it reaches it.
         Waypoint overflown = previous;
         overflown.restriction_.overfly_restriction_ = true;
-        for (Waypoint* before : {&overflown, static_cast<Waypoint*>(nullptr)}) {
+        Waypoint gap = waypoint("DISCONTINUITY", LatLonPair::fromDegrees(0, 0));
+        gap.flag_ = WaypointRole::Discontinuity;
+        for (Waypoint* before : {&overflown, &gap, static_cast<Waypoint*>(nullptr)}) {
+            SCOPED_TRACE(before != nullptr ? before->id_ : "no leg before");
             here.computeLeg(false, &state_, before, &arc);
             EXPECT_EQ(here.turnRadius().m_rep, 0.0);
             EXPECT_EQ(here.turnAnticipationDistance().m_rep, 0.0);
+            EXPECT_EQ(here.legStartPoint(), here.position());
         }
     }
 }

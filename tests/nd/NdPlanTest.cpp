@@ -130,6 +130,21 @@ TEST_F(NdPlanTest, TheActivePathTurnsOverfliesStopsAtTheGapAndHolds) {
     EXPECT_GT(colourNear(plan, std::trunc(afterGap.x) + 8, std::trunc(afterGap.y), white, 1), 0);
 }
 
+// The way into the fix after a discontinuity is unknown (the placeholder lies at 0N 0E): no turn is
+// planned there from it, so none is drawn, and the path resumes from the fix itself.
+TEST_F(NdPlanTest, NoTurnIsDrawnAtTheFixAfterTheGap) {
+    FlightRoute& route = buildActiveRoute();
+    const standin::Picture plan = drawDisplay("plan-after-gap");
+    const Waypoint& afterGap = route.waypointAt(5);
+    EXPECT_EQ(afterGap.turnAnticipationDistance().get(), 0);
+    EXPECT_EQ(afterGap.turnRadius().get(), 0);
+    EXPECT_EQ(afterGap.leg_cache_data_.trkAngleDiff.rad(), 0);
+    // Nothing of the path within 30 pixels (1.7 NM) of E: only its white star and ident stand there.
+    const ScreenPoint fixE = screen(afterGap.position());
+    EXPECT_EQ(colourNear(plan, fixE.x, fixE.y, magenta, 30), 0);
+    EXPECT_GT(colourNear(plan, std::trunc(fixE.x) + 8, std::trunc(fixE.y), white, 1), 0);
+}
+
 // A hold that ends the route after an overfly has no next leg to correct its turn by: it takes its own
 // track, and the pattern is drawn.
 TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {

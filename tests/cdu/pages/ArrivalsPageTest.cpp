@@ -5,6 +5,7 @@
 
 #include "nav/Airport.h"
 #include "nav/Approach.h"
+#include "nav/RouteFile.h"
 #include "nav/StandardRoute.h"
 
 #include <cmath>
@@ -38,6 +39,32 @@ protected:
         return texts;
     }
     using Lines = std::vector<std::string>;
+
+    // Every page of a route page (LEGS or RTE) as it shows now, without the title, which says ACT or
+    // MOD, and the prompts of the last line.
+    std::string pagesOf(Key modeKey) {
+        press(modeKey);
+        const std::string title = row(0);
+        const int pages = std::atoi(title.substr(title.find('/') + 1).c_str());
+        std::string text;
+        for (int page = 0; page < pages; ++page) {
+            for (unsigned index = 1; index <= 11; ++index)
+                text += row(index) + "\n";
+            press(&FMSPageManager::pressNextPage);
+        }
+        return text;
+    }
+    // On ARRIVALS of RTE 1: the approach cleared, then `approach` chosen with `transition`.
+    void chooseApproachAgain(const std::string& approach, const std::string& transition) {
+        showArrivals(1);
+        pressRight(1);
+        for (const std::string& choice : {approach, transition}) {
+            const Lines shown = lines(true);
+            const auto line = std::find(shown.begin(), shown.end(), choice);
+            ASSERT_NE(line, shown.end()) << choice;
+            pressRight(static_cast<int>(line - shown.begin()) + 1);
+        }
+    }
 };
 
 TEST_F(ArrivalsPageTest, GoldenScreenAndAStarWithTransitionsThatChangesTheRouteOnlyOnceOneIsChosen) {
@@ -116,8 +143,12 @@ TEST_F(ArrivalsPageTest, AnApproachNarrowsTheStarsAndGivesTheStarSetAfterItsRunw
     EXPECT_EQ(planned.starTransitionId(), "BLI");
     EXPECT_EQ(planned.approachId(), "I16L");
     EXPECT_EQ(planned.approachTransitionId(), "JAWBN");
+    // The STAR for 16L ends at JAWBN at 4000 ft with a hold there, where the transition and the final
+    // approach start: the STAR's restriction and hold stay, and the approach goes on from them.
     const std::string flown = idents(planned);
-    EXPECT_EQ(flown.substr(0, 35), "KPDX BLI SUMMA PAE VASHN JAWBN KSEA") << flown;
+    EXPECT_EQ(flown.substr(0, 41), "KPDX BLI SUMMA PAE VASHN JAWBN JAWBN KSEA") << flown;
+    EXPECT_EQ(planned.waypointAt(5).restriction_.altitude_restriction1_ft_.get(), 4000.0);
+    EXPECT_TRUE(planned.waypointAt(6).isHold());
     EXPECT_EQ(planned.waypointAt(planned.destinationIndex()).via_id_, "I16L");
     // An approach chosen on the page whose transition is still open does not block a STAR key.
     pressRight(1);
@@ -332,3 +363,38 @@ TEST_F(ArrivalsPageTest, EveryStarAndApproachOfTheRegionIsChosenAndExecutedThrou
 }
 
 } // namespace
+
+// The company route's arrival ends at GEG at 5000 ft with a hold there; its approach transitions start
+// at GEG. Clearing the approach and choosing it again with its transition keeps that restriction and
+// hold, and the arrival on the RTE pages: the legs are as they were. So does another approach from GEG.
+TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndHold) {
+    Corvane::Navigation::RouteFile::load(route(1), aircraft_.pluginPath("routes/KSEAKGEG"));
+    activate(1);
+    const std::string legs = pagesOf(&FMSPageManager::pressLegs);
+    const std::string arrivalEnd = "GEG           ---/FL050 \n HOLD RIGHT             \n";
+    const std::string arrivalOnRte = "RAVEN1               GEG\n";
+    ASSERT_NE(legs.find(arrivalEnd), std::string::npos) << legs;
+    ASSERT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
+
+    chooseApproachAgain("I21", "GEG");
+    ASSERT_TRUE(manager().mod_pending_);
+    EXPECT_EQ(fms_->mod_route_.approachTransitionId(), "GEG");
+    EXPECT_EQ(pagesOf(&FMSPageManager::pressLegs), legs);
+    EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
+
+    // What the route now holds, chosen again: nothing changes.
+    manager().pressExec();
+    const std::string executedLegs = pagesOf(&FMSPageManager::pressLegs);
+    const std::string executedRoute = pagesOf(&FMSPageManager::pressRte);
+    chooseApproachAgain("I21", "GEG");
+    EXPECT_EQ(pagesOf(&FMSPageManager::pressLegs), executedLegs);
+    EXPECT_EQ(pagesOf(&FMSPageManager::pressRte), executedRoute);
+
+    // The approach to the other runway from GEG.
+    chooseApproachAgain("I03", "GEG");
+    EXPECT_EQ(fms_->mod_route_.approachId(), "I03");
+    const std::string otherLegs = pagesOf(&FMSPageManager::pressLegs);
+    ASSERT_NE(otherLegs.find(arrivalEnd), std::string::npos) << otherLegs;
+    EXPECT_LT(otherLegs.find(arrivalEnd), otherLegs.find("GEG03 "));
+    EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
+}

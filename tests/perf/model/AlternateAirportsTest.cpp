@@ -2,6 +2,7 @@
 
 #include "perf/Airspeeds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -30,12 +31,13 @@ protected:
     static double longitude(double northNm, double eastNm) {
         return startLongitude + eastNm / 60.0 / std::cos(latitude(northNm) * M_PI / 180.0);
     }
-    void startWith(const std::vector<Field>& fields) {
+    // Origin here, then the route's legs north (by default the active waypoint 100 NM north, the
+    // destination 50 NM beyond).
+    void startWith(const std::vector<Field>& fields, const std::vector<double>& legsNm = {100, 50}) {
         aircraft_.write("navdata/Airports.txt", airportsFile(fields));
         start();
         frames(1); // the IRS reads the present position
-        // Origin here, the waypoint before the destination 100 NM north, the destination beyond.
-        activateRoute({100, 50});
+        activateRoute(legsNm);
         enterPerfInit(33000);
     }
     std::vector<std::string> idents() {
@@ -68,35 +70,64 @@ TEST_F(AlternateAirportsTest, PilotEntriesFirstThenNearbyFieldsByDistance) {
     EXPECT_EQ(idents(), (std::vector<std::string>{"INHB", "NEAR", "MIDL", "EDGE"}));
 }
 
-// The diversion starts at the waypoint before the destination: PILB lies 300 NM east of it.
+// The diversion is the one DIVERT NOW makes: from the active waypoint, 100 NM north, straight to the
+// airport (PILB lies 300 NM east of it), not from the waypoint before the destination. It is flown at
+// the cruise speed and fuel flow, then down the descent as the route predictions fly it.
 TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
-    startWith(region);
+    startWith(region, {100, 30, 20});
     FMSPerformance& p = performance();
-    Corvane::Navigation::Waypoint& before = route().wpt_list_[1];
-    before.estimated_.overfly_time_ = units::Hours(14.5);
-    before.estimated_.cummulative_fuel_consumed_ = units::Kilograms(21000);
+    Corvane::Navigation::Waypoint& active = route().wpt_list_[1];
+    active.estimated_.overfly_time_ = units::Hours(14.5);
+    active.estimated_.cummulative_fuel_consumed_ = units::Kilograms(21000);
+    Corvane::Navigation::Waypoint& beforeDestination = route().wpt_list_[2];
+    beforeDestination.estimated_.overfly_time_ = units::Hours(15.0);
+    beforeDestination.estimated_.cummulative_fuel_consumed_ = units::Kilograms(30000);
     pages().altn_pilot_idents_ = {"PILA", "PILB"};
     pages().computeAlternateAirports();
     ASSERT_EQ(pages().altn_airports_.size(), 6u);
+    // The estimate of a diversion from `start`, whose predictions are `baseHours` and `baseFuelKg`;
+    // the distance.
+    const auto expectDiversion = [&](const Corvane::Navigation::Airport& airport,
+                                     const Corvane::Navigation::Waypoint& start, double baseHours,
+                                     double baseFuelKg, double cruiseAltitudeFt, const CRZDATA& cruise) {
+        SCOPED_TRACE(airport.id());
+        const double trueAirspeed = machToAirspeeds(static_cast<float>(cruiseAltitudeFt), cruise.mach);
+        const double distance = start.distanceTo(airport).m_rep;
+        const double descentFt = cruiseAltitudeFt - airport.elevation_ft_.m_rep;
+        const CLBDATA descent = p.descentData(descentFt);
+        const double descentNm = std::min(distance, static_cast<double>(descent.distance_nm));
+        const double descentShare = descentNm / descent.distance_nm;
+        const double cruiseHours = (distance - descentNm) / trueAirspeed;
+        EXPECT_NEAR(airport.estimated_.overfly_time_.m_rep,
+                    baseHours + cruiseHours + descentShare * descent.time_min / 60.0, 1e-6);
+        EXPECT_NEAR(airport.estimated_.cummulative_fuel_consumed_.m_rep,
+                    baseFuelKg + 2 * cruiseHours * cruise.fuel_flow_kg_h + descentShare * descentFt / 40,
+                    1e-3);
+        return distance;
+    };
+    const std::vector<Corvane::Navigation::Airport>& list = pages().altn_airports_;
     const CRZDATA cruise = p.cruiseData(33000, 220000);
-    const double trueAirspeed = machToAirspeeds(33000, cruise.mach);
-    const auto& pilb = pages().altn_airports_[0];
-    const double distance = before.distanceTo(pilb).m_rep;
-    EXPECT_NEAR(distance, 300, 0.5);
-    EXPECT_NEAR(pilb.estimated_.overfly_time_.m_rep, 14.5 + distance / trueAirspeed, 1e-9);
-    EXPECT_NEAR(pilb.estimated_.cummulative_fuel_consumed_.m_rep,
-                21000 + 2 * distance / trueAirspeed * cruise.fuel_flow_kg_h, 1e-6);
-    EXPECT_GT(pages().altn_airports_[3].estimated_.overfly_time_.m_rep, 14.5);
-    EXPECT_EQ(pages().altn_airports_[4].estimated_.overfly_time_.m_rep, 0) << "a fifth gets no estimate";
-    EXPECT_EQ(pages().altn_airports_[5].estimated_.overfly_time_.m_rep, 0);
+    EXPECT_NEAR(expectDiversion(list[0], active, 14.5, 21000, 33000, cruise), 300, 0.5);
+    // NEAR, 112 NM away, is nearer than the descent is long: a share of the descent.
+    ASSERT_EQ(list[3].id(), "NEAR");
+    EXPECT_LT(expectDiversion(list[3], active, 14.5, 21000, 33000, cruise),
+              p.descentData(33000 - list[3].elevation_ft_.m_rep).distance_nm);
+    EXPECT_GT(list[3].estimated_.overfly_time_.m_rep, 14.5);
+    EXPECT_EQ(list[4].estimated_.overfly_time_.m_rep, 0) << "a fifth gets no estimate";
+    EXPECT_EQ(list[5].estimated_.overfly_time_.m_rep, 0);
 
     // Too heavy for the cruise altitude: the fallback cruise data of 33000 ft and 220 t.
     standin::setFloat("sim/flightmodel/weight/m_total", 300000);
     p.cruise_altitude_ft_ = 35000;
     pages().computeAlternateAirports();
-    const CRZDATA fallback = p.cruiseData(33000, 220000);
-    EXPECT_NEAR(pages().altn_airports_[0].estimated_.overfly_time_.m_rep,
-                14.5 + distance / machToAirspeeds(35000, fallback.mach), 1e-9);
+    expectDiversion(list[0], active, 14.5, 21000, 35000, p.cruiseData(33000, 220000));
+
+    // Flying to the destination itself: the diversion leaves the route at the waypoint before it.
+    standin::setFloat("sim/flightmodel/weight/m_total", 220000);
+    p.cruise_altitude_ft_ = 33000;
+    route().setActiveWaypointIndex(3);
+    pages().computeAlternateAirports();
+    expectDiversion(list[0], beforeDestination, 15.0, 30000, 33000, cruise);
 }
 
 TEST_F(AlternateAirportsTest, AFailedRebuildKeepsTheListAndNoneNearbyEmptiesIt) {
