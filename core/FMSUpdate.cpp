@@ -43,7 +43,7 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("autopilot", [&] { autopilot_.update(elapsedSeconds); });
     step_guard_.run("aircraft state", [&] { buildAircraftState(); });
     updateRouteLegs();
-    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds); });
+    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
     step_guard_.run("radios", [&] { radios_.update(elapsedSeconds); });

@@ -41,6 +41,8 @@ protected:
     int warnFlags() const { return standin::getInt("Orlavex/fms/warn_flags"); }
     double errorNm() const { return irs().position()->distanceTo(simulatorPosition()).get(); }
     const IRSSystem& irs() const { return fms_->irs_; }
+    // For the active route, as the FMS and the POS REF page ask it.
+    float defaultRnp() const { return IRSSystem::defaultRnp(fms_->page_manager_.activeRouteOrNull()); }
 };
 
 TEST_F(IRSSystemTest, AlignmentTakesItsTimeByLatitudeSimulationSpeedAndFastAlignment) {
@@ -255,7 +257,7 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
 TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheAnp) {
     using Role = Corvane::Navigation::WaypointRole;
     FMS& fms = buildAt(47.5);
-    EXPECT_FLOAT_EQ(irs().defaultRnp(), 2.1f);
+    EXPECT_FLOAT_EQ(defaultRnp(), 2.1f);
     fms.rte1_.appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.6, -122.3), "ONE"));
     fms.rte1_.appendWaypoint(
@@ -273,10 +275,10 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     for (const auto& c : cases) {
         fms.rte1_.waypointAt(1).flag_ = c.role;
         fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
-        EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
+        EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
     fms.page_manager_.active_route_ = static_cast<RouteSlot>(3);
-    EXPECT_THROW(irs().defaultRnp(), std::runtime_error);
+    EXPECT_THROW(defaultRnp(), std::runtime_error);
     fms.page_manager_.active_route_ = RouteSlot::None;
 
     fms_->startRunning();
