@@ -46,7 +46,7 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
-    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds); });
+    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("performance", [&] { performance_.update(elapsedSeconds); });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
