@@ -16,7 +16,7 @@ constexpr auto ReadWrite = DataRefCore::ReadWrite;
 } // namespace
 
 FMS::FMS(int simulatorVersion, CarriedOverState& carried)
-    : performance_(this, simulatorVersion),
+    : performance_(*this, simulatorVersion),
       magnetic_variation_(aircraftRelativePath("/plugins/Orlavex/Resources/WMM2005.cof")),
       nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"),
                     aircraftRelativePath("/plugins/Orlavex/cache/"), &magnetic_variation_),

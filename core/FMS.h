@@ -50,6 +50,8 @@ public:
     // GuidanceOutlet
     void reprogramSimulatorFms() override;
     void restartGuidance() override;
+    bool pauseAtTopOfDescentArmed() const override { return !pause_at_td_off_; }
+    void togglePauseAtTopOfDescent() override { pause_at_td_off_ = !pause_at_td_off_; }
 
     // AlertOutlet: the systems' warning bits and CDU messages, so that none of them reaches into the
     // page manager.

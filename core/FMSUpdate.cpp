@@ -47,7 +47,9 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
     step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
-    step_guard_.run("performance", [&] { performance_.update(elapsedSeconds); });
+    step_guard_.run("performance", [&] {
+        performance_.update(elapsedSeconds, {page_manager_.activeRouteOrNull(), irs_.groundSpeed()});
+    });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
 }
@@ -179,7 +181,7 @@ void FMS::runFourSecondTick(float elapsedSeconds) {
     tick_seconds_ = 0.0f;
     if (!xplane_fms_programmed_)
         programSimulatorFms();
-    if (performance_.predictionsAvailable())
+    if (performance_.predictionsAvailable(page_manager_.activeRouteOrNull()))
         page_manager_.computeAlternateAirports();
     pauseAtTopOfDescent();
 }

@@ -234,6 +234,9 @@ public:
     // Null where the magnetic model was not given.
     const Corvane::Navigation::MagneticVariation* magneticVariation() const { return magnetic_variation_; }
 
+    // The owner of the guidance (null where none was given), for what the pages set of it.
+    GuidanceOutlet* guidance() const { return guidance_; }
+
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 

@@ -252,12 +252,13 @@ VnavPhase AutoPilot::vnavPhase() const {
 
 bool AutoPilot::vnavAvailable() const {
     const FMSPerformance& performance = fms_->performance_;
-    return performance.activeRoute() != nullptr && performance.predictionsAvailable() &&
+    return fms_->page_manager_.activeRouteOrNull() != nullptr &&
+           performance.predictionsAvailable(fms_->page_manager_.activeRouteOrNull()) &&
            !performance.predictions_invalid_;
 }
 
 bool AutoPilot::routeHasActiveWaypoint() const {
-    const Corvane::Navigation::FlightRoute* route = fms_->performance_.activeRoute();
+    const Corvane::Navigation::FlightRoute* route = fms_->page_manager_.activeRouteOrNull();
     return route != nullptr && route->activeWaypoint() != nullptr;
 }
 

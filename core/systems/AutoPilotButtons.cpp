@@ -147,7 +147,7 @@ double AutoPilot::flightPathAngleHundredths(double verticalSpeedFpm) const {
 void AutoPilot::pressLnav() {
     if (!flightDirectorOn())
         return;
-    if (fms_->performance_.activeRoute() != nullptr)
+    if (fms_->page_manager_.activeRouteOrNull() != nullptr)
         setRollArmed(RollMode::Lnav);
     else
         fms_->postMessage("NO ACTIVE ROUTE");

@@ -194,8 +194,9 @@ void AutoPilot::syncSimulatorTargets() {
     if (vnav) {
         const bool climbing = !isDescentPhase(vnavPhase());
         const float mcpAltitude = mcp_altitude_.get();
-        const float target = static_cast<float>(climbing ? performance.climbTargetAltitude()
-                                                         : performance.descentTargetAltitude());
+        const float target = static_cast<float>(
+            climbing ? performance.climbTargetAltitude(fms_->page_manager_.activeRouteOrNull())
+                     : performance.descentTargetAltitude(fms_->page_manager_.activeRouteOrNull()));
         altitude_dial_.set(climbing ? std::min(mcpAltitude, target) : std::max(mcpAltitude, target));
         if (performance.mcp_speed_intervention_) {
             speed_dial_.set(mcp_speed_.get());
@@ -208,7 +209,8 @@ void AutoPilot::syncSimulatorTargets() {
             else if (mach)
                 speed = climbing ? performance.climb_mach_ : performance.descent_mach_;
             else
-                speed = climbing ? performance.climbTargetSpeed() : performance.descentTargetSpeed();
+                speed = climbing ? performance.climbTargetSpeed(fms_->page_manager_.activeRouteOrNull())
+                                 : performance.descentTargetSpeed(fms_->page_manager_.activeRouteOrNull());
             mcp_speed_.set(static_cast<float>(speed));
             speed_dial_.set(mcp_speed_.get());
         }
@@ -279,19 +281,21 @@ void AutoPilot::changeVerticalSpeedReference() {
 void AutoPilot::pressAltitudeKnob() {
     FMSPerformance& performance = fms_->performance_;
     const double mcpAltitude = mcp_altitude_.get();
-    performance.altitudeIntervention(mcpAltitude);
+    performance.altitudeIntervention(fms_->page_manager_.activeRouteOrNull(), mcpAltitude);
     if (pitchEngaged() != PitchMode::VnavAltitude)
         return;
     const VnavPhase phase = vnavPhase();
     const double altitude = indicated_altitude_.get();
     if (!isDescentPhase(phase)) {
-        if (altitude < performance.climbTargetAltitude() + 100.0 && mcpAltitude + 100.0 > altitude) {
+        if (altitude < performance.climbTargetAltitude(fms_->page_manager_.activeRouteOrNull()) + 100.0 &&
+            mcpAltitude + 100.0 > altitude) {
             setPitchEngaged(PitchMode::VnavSpeed);
             setAutothrottle(AutothrottleMode::ThrustReference);
             toggle(LevelChangeBit);
         }
     } else if (phase == VnavPhase::Descent) {
-        if (altitude > performance.descentTargetAltitude() - 100.0 && mcpAltitude - 100.0 < altitude) {
+        if (altitude > performance.descentTargetAltitude(fms_->page_manager_.activeRouteOrNull()) - 100.0 &&
+            mcpAltitude - 100.0 < altitude) {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
             toggle(VerticalSpeedBit);

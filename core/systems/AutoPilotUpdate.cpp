@@ -311,31 +311,34 @@ void AutoPilot::levelOffInVnav() {
     const VnavPhase phase = vnavPhase();
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
-        const bool belowConstraint = mcpAltitude < performance.climbTargetAltitude() &&
-                                     mcpAltitude < performance.cruise_altitude_ft_ &&
-                                     isClimbAfterTakeoff(phase);
+        const bool belowConstraint =
+            mcpAltitude < performance.climbTargetAltitude(fms_->page_manager_.activeRouteOrNull()) &&
+            mcpAltitude < performance.cruise_altitude_ft_ && isClimbAfterTakeoff(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
     const double heldAltitude = ap_current_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent && functionOn(AltitudeHoldBit)) {
-        const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+        const Corvane::Navigation::FlightRoute* route = fms_->page_manager_.activeRouteOrNull();
         const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
         const double destinationElevation = destination != nullptr ? destination->elevation_ft_.get() : 0.0;
-        if (mcpAltitude > performance.descentTargetAltitude() && mcpAltitude > destinationElevation &&
+        if (mcpAltitude > performance.descentTargetAltitude(fms_->page_manager_.activeRouteOrNull()) &&
+            mcpAltitude > destinationElevation &&
             std::fabs(mcpAltitude - indicated_altitude_.get()) < 1500.0) {
             setPitchEngaged(PitchMode::VnavAltitude);
             setAutothrottleSpeed();
         } else {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
-            if (heldAltitude - 100.0 > performance.climbTargetAltitude() &&
+            if (heldAltitude - 100.0 >
+                    performance.climbTargetAltitude(fms_->page_manager_.activeRouteOrNull()) &&
                 mcpAltitude < heldAltitude - 100.0)
                 toggle(VerticalSpeedBit);
         }
     }
     if (pitchEngaged() == PitchMode::VnavPath && isClimbAfterTakeoff(phase) &&
-        heldAltitude + 100.0 < performance.climbTargetAltitude() && mcpAltitude > heldAltitude + 100.0) {
+        heldAltitude + 100.0 < performance.climbTargetAltitude(fms_->page_manager_.activeRouteOrNull()) &&
+        mcpAltitude > heldAltitude + 100.0) {
         setPitchEngaged(PitchMode::VnavSpeed);
         setAutothrottle(AutothrottleMode::ThrustReference);
         toggle(LevelChangeBit);

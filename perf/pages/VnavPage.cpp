@@ -162,7 +162,7 @@ void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedCon
 }
 
 void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedConditions& conditions) {
-    const Corvane::Navigation::FlightRoute* route = performance_->activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     writeLabel(1, Align::Right, "        ", false, White, Small);
     writeLine(1, Align::Right, "         ", White, Large);
     if (route == nullptr || route->size() == 0)

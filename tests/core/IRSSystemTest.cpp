@@ -42,7 +42,7 @@ protected:
     double errorNm() const { return irs().position()->distanceTo(simulatorPosition()).get(); }
     const IRSSystem& irs() const { return fms_->irs_; }
     // For the active route, as the FMS and the POS REF page ask it.
-    float defaultRnp() const { return IRSSystem::defaultRnp(fms_->page_manager_.activeRouteOrNull()); }
+    float defaultRnp() const { return IRSSystem::defaultRnp(activeRoute()); }
 };
 
 TEST_F(IRSSystemTest, AlignmentTakesItsTimeByLatitudeSimulationSpeedAndFastAlignment) {

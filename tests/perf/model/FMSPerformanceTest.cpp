@@ -122,7 +122,7 @@ TEST_F(FMSPerformanceTest, TakeoffN1OutsideItsTableAtStartKeepsTheN1AndWarns) {
 TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
     start();
     FMSPerformance& p = performance();
-    EXPECT_FALSE(p.predictionsAvailable());
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute()));
     activateRoute({100, 100});
     struct Case {
         const char* name;
@@ -140,18 +140,18 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
         p.cruise_altitude_ft_ = c.cruise;
         p.cost_index_ = c.costIndex;
         p.reserves_kg_ = c.reserves;
-        EXPECT_EQ(p.predictionsAvailable(), c.available) << c.name;
+        EXPECT_EQ(p.predictionsAvailable(activeRoute()), c.available) << c.name;
     }
     p.cruise_altitude_ft_ = 35000;
     p.cost_index_ = 100;
     p.reserves_kg_ = 5000;
     fms_->page_manager_.active_route_ = RouteSlot::Route2;
-    EXPECT_FALSE(p.predictionsAvailable()) << "RTE 2 is empty";
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "RTE 2 is empty";
     fms_->page_manager_.active_route_ = RouteSlot::Route1;
     route().deleteWaypoint(static_cast<int>(route().destinationIndex()));
-    EXPECT_FALSE(p.predictionsAvailable()) << "no destination";
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "no destination";
     fms_->page_manager_.active_route_ = static_cast<RouteSlot>(3);
-    EXPECT_THROW(p.predictionsAvailable(), std::runtime_error);
+    EXPECT_THROW(p.predictionsAvailable(activeRoute()), std::runtime_error);
 }
 
 TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {

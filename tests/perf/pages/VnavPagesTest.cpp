@@ -60,7 +60,7 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     const FMSPerformance& p = performance();
     // On the ground below the speed transition: the climb target (V2 + 15, or a constraint below it)
     // stands below the econ speed, which shows white.
-    const double target = p.climbTargetSpeed();
+    const double target = p.climbTargetSpeed(activeRoute());
     ASSERT_LT(target, p.econ_climb_speed_kt_);
     ASSERT_FALSE(p.climbSpeedIsMach());
     golden[0] = titleRow(formatText("ACT %3dKT CLB", truncated(target)), 1);
@@ -286,7 +286,7 @@ TEST_F(VnavPagesTest, CruisePage) {
     golden[1] = {" CRZ ALT         STEP TO", " wwwwwww         wwwwwww"};
     golden[2] = {"FL280              FL320", ""};
     golden[3] = {" ECON SPD             AT", " wwwwwwww             ww"};
-    golden[4] = {"." + threeDigits(p.cruiseMach() * 1000.0) + "         1330Z/120NM",
+    golden[4] = {"." + threeDigits(p.cruiseMach(activeRoute()) * 1000.0) + "         1330Z/120NM",
                  "                      ww"};
     golden[5] = {" N1        KGEG ETA/FUEL", " ww        wwww wwwwwwww"};
     golden[6] = {formatText("%4.1f%%", static_cast<double>(p.cruiseData(28000, 220000).n1_pct)) +
