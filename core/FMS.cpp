@@ -26,7 +26,7 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       irs_(&radios_, *this, carried.irs_off_with_power_frames), lnav_(&irs_, &rte1_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_,
                     &lnav_, &rte1_, &rte2_, &mod_route_, this),
-      autopilot_(this, carried.knob_repeat_count),
+      autopilot_(performance_, irs_, radios_, *this, carried.knob_repeat_count),
       sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
       exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
       message_lamp_("lamps/206", ReadWrite, true), lamp207_("lamps/207", ReadWrite, true),

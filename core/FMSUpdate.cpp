@@ -40,7 +40,8 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("navigation data message", [&] { postNavDataMessage(); });
     step_guard_.run("CDU keys", [&] { cdu_keys_.poll(page_manager_); });
     step_guard_.run("EFIS panel", [&] { efis_panel_.update(elapsedSeconds); });
-    step_guard_.run("autopilot", [&] { autopilot_.update(elapsedSeconds); });
+    step_guard_.run("autopilot",
+                    [&] { autopilot_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("aircraft state", [&] { buildAircraftState(); });
     updateRouteLegs();
     step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });

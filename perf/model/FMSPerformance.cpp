@@ -192,6 +192,13 @@ void FMSPerformance::descendNow() {
     des_now_ = true;
 }
 
+void FMSPerformance::goAround() {
+    if (!isDescentPhase(vnav_phase_))
+        return;
+    vnav_phase_ = VnavPhase::Climb;
+    setThrustLimitMode(GoAround);
+}
+
 void FMSPerformance::toggleLongRangeCruise() {
     if (saved_cost_index_ > 0) {
         cost_index_ = saved_cost_index_;

@@ -65,6 +65,9 @@ public:
     void setThrustLimitMode(int mode);
     // DES NOW: the descent starts here.
     void descendNow();
+    // TO/GA in the air: from the descent or the approach the VNAV phase goes back to the climb, with
+    // the go-around thrust limit.
+    void goAround();
     // Swaps the cost index with the one kept while long-range cruise is selected.
     void toggleLongRangeCruise();
     void setLandingFlap(int flap, float vrefKt);

@@ -30,7 +30,7 @@ protected:
     }
     void autopilotFrame() {
         standin::step(1);
-        autopilot().update(0.25f);
+        autopilot().update(0.25f, activeRoute());
     }
 };
 
