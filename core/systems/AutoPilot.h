@@ -242,7 +242,6 @@ private:
     VnavPhase vnavPhase() const;
     void stepKnob(std::size_t command);
     void stepSpeed(double direction);
-    void selectMcpSpeed();
 
     int& knob_repeat_count_;
 };

@@ -132,19 +132,8 @@ void AutoPilot::stepSpeed(double direction) {
     else
         mcp_speed_.set(
             static_cast<float>(std::clamp(value + direction, lowestSpeedTargetKt, highestSpeedTargetKt)));
-    if (!performance_.mcp_speed_intervention_)
-        return;
-    performance_.speed_intervention_ = false;
-    performance_.mcp_speed_intervention_ = true;
-    selectMcpSpeed();
-}
-
-// The MCP speed becomes the performance object's selected speed.
-void AutoPilot::selectMcpSpeed() {
-    if (speed_is_mach_.get() == 1)
-        performance_.selected_mach_ = mcp_speed_.get();
-    else
-        performance_.selected_speed_kt_ = static_cast<int>(mcp_speed_.get());
+    if (performance_.mcp_speed_intervention_)
+        performance_.openMcpSpeedWindow(mcp_speed_.get(), mach);
 }
 
 void AutoPilot::syncSimulatorTargets() {
@@ -304,14 +293,11 @@ void AutoPilot::pressSpeedKnob() {
     if (!vnavPitchMode(pitchEngaged()))
         return;
     if (performance_.mcp_speed_intervention_) {
-        performance_.speed_intervention_ = false;
-        performance_.mcp_speed_intervention_ = false;
+        performance_.closeMcpSpeedWindow();
         return;
     }
     mcp_speed_.set(speed_dial_.get());
-    performance_.speed_intervention_ = false;
-    performance_.mcp_speed_intervention_ = true;
-    selectMcpSpeed();
+    performance_.openMcpSpeedWindow(mcp_speed_.get(), speed_is_mach_.get() == 1);
 }
 
 void AutoPilot::updateMcpWindows() {

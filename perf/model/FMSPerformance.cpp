@@ -225,6 +225,47 @@ void FMSPerformance::setSpeedRestriction(double altitudeFt, double speedKt) {
     speed_restriction_kt_ = speedKt;
 }
 
+void FMSPerformance::setCruiseAltitude(double altitudeFt) {
+    cruise_altitude_ft_ = altitudeFt;
+    retryPredictions();
+}
+
+void FMSPerformance::setCostIndex(int costIndex) {
+    cost_index_ = costIndex;
+    retryPredictions();
+}
+
+void FMSPerformance::setReserves(double reservesKg) {
+    reserves_kg_ = reservesKg;
+    retryPredictions();
+}
+
+void FMSPerformance::selectCduSpeed(int speedKt) {
+    selected_speed_kt_ = speedKt;
+    speed_intervention_ = true;
+    mcp_speed_intervention_ = false;
+}
+
+void FMSPerformance::selectCduMach(float mach) {
+    selected_mach_ = mach;
+    speed_intervention_ = true;
+    mcp_speed_intervention_ = false;
+}
+
+void FMSPerformance::openMcpSpeedWindow(float mcpSpeed, bool mach) {
+    speed_intervention_ = false;
+    mcp_speed_intervention_ = true;
+    if (mach)
+        selected_mach_ = mcpSpeed;
+    else
+        selected_speed_kt_ = static_cast<int>(mcpSpeed);
+}
+
+void FMSPerformance::closeMcpSpeedWindow() {
+    speed_intervention_ = false;
+    mcp_speed_intervention_ = false;
+}
+
 double FMSPerformance::zeroFuelWeight() const {
     return VorlundQ8::zeroFuelWeight(total_weight_.get(), fuel_weight_.get());
 }

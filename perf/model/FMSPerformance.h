@@ -78,6 +78,22 @@ public:
     void setStabTrimLimits(float trim);
     // The pilot's speed restriction: the speed applies below the altitude; -1 / -1 for none.
     void setSpeedRestriction(double altitudeFt, double speedKt);
+    // The PERF INIT entries. An entry, like an activation, lets a failed prediction pass run again.
+    void setCruiseAltitude(double altitudeFt);
+    void setCostIndex(int costIndex);
+    void setReserves(double reservesKg);
+    void retryPredictions() { predictions_invalid_ = false; }
+
+    // The speed interventions, set as the cockpit sets them, at most one at a time: a speed or Mach
+    // selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV, replaces the VNAV
+    // speed.
+    void selectCduSpeed(int speedKt);
+    void selectCduMach(float mach);
+    // DELETE of the selected speed, or the ECON prompt.
+    void dropCduSpeed() { speed_intervention_ = false; }
+    // The MCP speed (knots, or Mach) becomes the selected speed.
+    void openMcpSpeedWindow(float mcpSpeed, bool mach);
+    void closeMcpSpeedWindow();
 
     // The simulator's weight less its fuel.
     double zeroFuelWeight() const;

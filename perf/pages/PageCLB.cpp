@@ -73,7 +73,7 @@ void PageCLB::pressLLSK4() {
 // With a selected speed the prompt only returns to the econ speed.
 void PageCLB::pressLLSK5() {
     if (performance_->speed_intervention_)
-        performance_->speed_intervention_ = false;
+        performance_->dropCduSpeed();
     else
         performance_->toggleLongRangeCruise();
 }
