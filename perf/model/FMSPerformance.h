@@ -185,8 +185,6 @@ public:
     bool predictions_invalid_ = false;
     double required_vs_fpm_ = 0;
     double vertical_track_error_ft_ = 0; // positive above the path
-    bool des_now_ = false;
-    bool reset_mcp_alt_posted_ = false;
     // A speed selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV: the
     // pages and the autopilot set at most one of them.
     bool speed_intervention_ = false;
@@ -200,6 +198,10 @@ private:
     friend class RoutePredictions;
 
     AlertOutlet& alerts_;
+    // DES NOW pressed: the required descent rate stays between 1000 and 5000 ft/min.
+    bool des_now_ = false;
+    // "RESET MCP ALT" is asked once a flight.
+    bool reset_mcp_alt_posted_ = false;
     int sim_version_;
     float landing_vref_kt_ = -1;
     Sablek::DataRef<float> copilot_baro_;

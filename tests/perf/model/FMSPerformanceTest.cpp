@@ -72,7 +72,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     p.econ_climb_speed_kt_ = 310;
     p.econ_descent_mach_ = 0.78f;
     p.climb_crossover_alt_ft_ = 31000;
-    p.predictions_invalid_ = p.des_now_ = p.reset_mcp_alt_posted_ = p.speed_intervention_ = true;
+    p.predictions_invalid_ = p.speed_intervention_ = true;
     p.vnav_phase_ = VnavPhase::Descent;
     p.speed_restriction_alt_ft_ = 8000;
     p.setLandingFlap(30, 140);
@@ -87,7 +87,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_EQ(p.econ_climb_speed_kt_, 0);
     EXPECT_EQ(p.econ_descent_mach_, 0);
     EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
-    EXPECT_FALSE(p.predictions_invalid_ || p.des_now_ || p.reset_mcp_alt_posted_ || p.speed_intervention_);
+    EXPECT_FALSE(p.predictions_invalid_ || p.speed_intervention_);
     EXPECT_EQ(p.landingVrefKt(), -1);
     // Tables, version and datarefs stay.
     EXPECT_EQ(p.simulatorVersion(), 9700);
@@ -213,7 +213,6 @@ TEST_F(FMSPerformanceTest, SmallOperations) {
 
     p.descendNow();
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
-    EXPECT_TRUE(p.des_now_);
 
     // Weights: on the ground the entered take-off weight when there is one.
     standin::setFloat("sim/flightmodel/weight/m_total", 200000);

@@ -403,12 +403,10 @@ TEST_F(VnavPagesTest, DescentPage) {
     // DES NOW is refused on the ground: the descent phase would end the flight there and then.
     press(R6);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Takeoff);
-    EXPECT_FALSE(p.des_now_);
     setAirborne(true);
     performance().vnav_phase_ = VnavPhase::Cruise;
     press(R6);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
-    EXPECT_TRUE(p.des_now_);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT ECON DES", 3)));
     EXPECT_EQ(row(12).substr(16), "DES DIR>");
 
