@@ -2,8 +2,8 @@
 // CDU's power, the 29 pages (known by their PageId), page changes with a short blank of the
 // screen, the mode keys, the route slots (displayed, active, to activate) with the modification
 // copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request. It is the one place
-// that answers which route is active, shown and edited: the FMS, the guidance, the systems, the
-// performance model, the display and the pages ask it.
+// that answers which route is active, shown and edited: the FMS (which hands the active route to the
+// systems and the performance model), the display and the pages ask it.
 //
 // Every key operation catches what its page raises: the error is logged and "INVALID ENTRY"
 // posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
