@@ -145,7 +145,8 @@ private:
             // The server's reply or its close; an idle or slow attacker is only told off by a close.
             char buffer[4096];
             const ssize_t count = ::recv(attacker.socket, buffer, sizeof buffer, 0);
-            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR) || attacker.kind != Kind::Flood) {
+            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR) ||
+                attacker.kind != Kind::Flood) {
                 reopen(index);
                 return;
             }

@@ -30,7 +30,8 @@ struct Rig {
         standin::reset();
         keys = std::make_unique<VorlundQ8::CduKeyDatarefs>();
         for (unsigned row = 0; row < PageManager::rowCount; ++row)
-            manager.writeText(row, Align::Left, "ABCDEFGHIJKLMNOPQRSTUVWX", Colour::Green, TextSize::Large, 0, 0);
+            manager.writeText(row, Align::Left, "ABCDEFGHIJKLMNOPQRSTUVWX", Colour::Green, TextSize::Large, 0,
+                              0);
         char folder[] = "/tmp/orlavex-bench-docroot-XXXXXX";
         docroot = ::mkdtemp(folder);
     }
@@ -58,8 +59,8 @@ const char* const attackerSources[] = {"127.0.0.1", "127.0.0.2"};
 
 // Arguments: the attack, and the attackers' source (0: the legitimate clients' address, 1: another).
 void BM_LegitimateClientsUnderAttack(benchmark::State& state) {
-    Quillon::server::server server(Quillon::server::CduHandOver{&rig().manager, rig().keys.get()}, "127.0.0.1",
-                                   rig().docroot, "0");
+    Quillon::server::server server(Quillon::server::CduHandOver{&rig().manager, rig().keys.get()},
+                                   "127.0.0.1", rig().docroot, "0");
     std::unique_ptr<AttackClients> attackers;
     if (state.range(0) != None) {
         attackers = std::make_unique<AttackClients>(server.port(), attackerSources[state.range(1)],
@@ -72,20 +73,25 @@ void BM_LegitimateClientsUnderAttack(benchmark::State& state) {
     std::vector<double> latenciesMs;
     size_t unanswered = 0;
     size_t refused = 0;
+    size_t unconnected = 0;
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const ConcurrentClients::Completed completed = legitimate.next();
         latenciesMs.push_back(completed.latencyMs);
         unanswered += completed.status == 0;
+        unconnected += !completed.connected;
         refused += completed.status != 0 && completed.status != 200;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    state.counters["unanswered_%"] = 100.0 * static_cast<double>(unanswered) / static_cast<double>(latenciesMs.size());
+    state.counters["unanswered_%"] =
+        100.0 * static_cast<double>(unanswered) / static_cast<double>(latenciesMs.size());
     state.counters["not_200"] = static_cast<double>(refused);
+    state.counters["no_connection"] = static_cast<double>(unconnected);
     state.counters["p50_ms"] = percentile(latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(latenciesMs, 0.99);
     state.counters["attacker_conn/s"] =
-        attackers ? static_cast<double>(attackers->connectionsOpened() - attackersOpenedBefore) / seconds : 0.0;
+        attackers ? static_cast<double>(attackers->connectionsOpened() - attackersOpenedBefore) / seconds
+                  : 0.0;
 }
 BENCHMARK(BM_LegitimateClientsUnderAttack)
     ->ArgNames({"attack", "elsewhere"})
