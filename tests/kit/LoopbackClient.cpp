@@ -44,6 +44,24 @@ void LoopbackClient::connect() {
         throw std::runtime_error("connect to " + name_ + ": " + std::strerror(errno));
 }
 
+void LoopbackClient::bindSource(const std::string& source) {
+    sockaddr_storage own{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&own);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&own);
+    socklen_t length = 0;
+    if (address_.ss_family == AF_INET && inet_pton(AF_INET, source.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        length = sizeof(sockaddr_in);
+    } else if (address_.ss_family == AF_INET6 && inet_pton(AF_INET6, source.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        length = sizeof(sockaddr_in6);
+    } else {
+        throw std::runtime_error("not a numeric address of the server's family: " + source);
+    }
+    if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&own), length) != 0)
+        throw std::runtime_error("bind to " + source + ": " + std::strerror(errno));
+}
+
 LoopbackClient::~LoopbackClient() {
     if (descriptor_ >= 0)
         ::close(descriptor_);

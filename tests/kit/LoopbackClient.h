@@ -15,6 +15,9 @@ public:
     // to, connects it; throws std::runtime_error.
     LoopbackClient(unsigned short port, const std::string& host = "127.0.0.1", bool connectNow = true);
     void connect();
+    // Before connect(): the client's own address (a numeric one of this machine, as 127.0.0.2 on
+    // loopback), so that a test can stand for several machines; throws std::runtime_error.
+    void bindSource(const std::string& source);
     ~LoopbackClient();
     LoopbackClient(const LoopbackClient&) = delete;
     LoopbackClient& operator=(const LoopbackClient&) = delete;
