@@ -7,24 +7,13 @@ namespace Quillon::server {
 
 namespace {
 
-struct Candidate {
-    const connection_ptr* connection;
-    size_t addressConnections;
-};
+using Candidate = ConnectionManager::Candidate;
 
 // Of the client holding the most connections first, then the one silent the longest.
 bool givesWayBefore(const Candidate& a, const Candidate& b) {
     if (a.addressConnections != b.addressConnections)
         return a.addressConnections > b.addressConnections;
     return (*a.connection)->lastHeard() < (*b.connection)->lastHeard();
-}
-
-std::vector<Candidate> waitingForHeads(const std::map<connection_ptr, AddressShares::Share>& connections) {
-    std::vector<Candidate> waiting;
-    for (const auto& [live, share] : connections)
-        if (live->awaitingRequest())
-            waiting.push_back({&live, share.connections()});
-    return waiting;
 }
 
 } // namespace
@@ -35,13 +24,22 @@ ConnectionManager::ConnectionManager(size_t maxConnections, size_t threads,
       share_((max_connections_ + std::max<size_t>(threads, 1) - 1) / std::max<size_t>(threads, 1)),
       server_connections_(serverConnections), shares_(shares) {}
 
-connection_ptr ConnectionManager::evictionCandidate() const {
-    std::vector<Candidate> waiting = waitingForHeads(connections_);
-    std::sort(waiting.begin(), waiting.end(), givesWayBefore);
+// Into one list kept from call to call: these run for every connection that comes or goes.
+const std::vector<Candidate>& ConnectionManager::waitingForHeads() {
+    waiting_.clear();
+    for (const auto& [live, share] : connections_)
+        if (live->awaitingRequest())
+            waiting_.push_back({&live, share.connections()});
+    return waiting_;
+}
+
+connection_ptr ConnectionManager::evictionCandidate() {
+    waitingForHeads();
+    std::sort(waiting_.begin(), waiting_.end(), givesWayBefore);
     // One with unread bytes is sending now: it gives way only after the silent ones, and never when
     // those bytes end its head.
     connection_ptr sending;
-    for (const Candidate& candidate : waiting) {
+    for (const Candidate& candidate : waiting_) {
         switch ((*candidate.connection)->unreadBytes()) {
         case connection::Unread::Nothing:
             return *candidate.connection;
@@ -57,7 +55,7 @@ connection_ptr ConnectionManager::evictionCandidate() const {
 }
 
 void ConnectionManager::publishFirstToGiveWay() {
-    const std::vector<Candidate> waiting = waitingForHeads(connections_);
+    const std::vector<Candidate>& waiting = waitingForHeads();
     const auto first = std::min_element(waiting.begin(), waiting.end(), givesWayBefore);
     first_to_give_way_since_.store(first != waiting.end()
                                        ? (*first->connection)->lastHeard().time_since_epoch().count()
@@ -77,28 +75,28 @@ void ConnectionManager::newcomerComing() {
     first_to_give_way_since_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 }
 
-bool ConnectionManager::start(const connection_ptr& c) {
-    if (atCap()) {
-        // A client that connects and says nothing, or dribbles its head, must not keep the others out.
-        const connection_ptr victim = evictionCandidate();
-        if (victim && (victim->peer() == c->peer() ||
-                       connections_.at(victim).connections() >= shares_.connections(c->peer()))) {
-            stop(victim);
-        } else if (victim) {
-            c->stop();
-            publishFirstToGiveWay();
-            return true;
-        } else if (connections_.size() >= share_) {
-            publishFirstToGiveWay();
-            return false;
-        }
+ConnectionManager::Room ConnectionManager::makeRoom(const boost::asio::ip::address& peer) {
+    if (!atCap())
+        return Room::Made;
+    // A client that connects and says nothing, or dribbles its head, must not keep the others out.
+    const connection_ptr victim = evictionCandidate();
+    if (victim &&
+        (victim->peer() == peer || connections_.at(victim).connections() >= shares_.connections(peer))) {
+        stop(victim);
+        return Room::Made;
     }
+    publishFirstToGiveWay(); // again: a newcomer was announced here
+    if (victim)
+        return Room::Refused;
+    return connections_.size() < share_ ? Room::Made : Room::NoneHere;
+}
+
+void ConnectionManager::start(const connection_ptr& c) {
     if (connections_.emplace(c, shares_.join(c->peer())).second)
         server_connections_.fetch_add(1, std::memory_order_relaxed);
     live_count_.store(connections_.size(), std::memory_order_relaxed);
     c->start();
     publishFirstToGiveWay();
-    return true;
 }
 
 void ConnectionManager::stop(const connection_ptr& c) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <map>
+#include <vector>
 
 namespace Quillon::server {
 
@@ -22,14 +23,18 @@ public:
     ConnectionManager(const ConnectionManager&) = delete;
     ConnectionManager& operator=(const ConnectionManager&) = delete;
 
-    // Adds the connection and starts it. At the cap one of this thread's connections still waiting for
-    // its head gives way: of the client address that holds the most connections, the one that has
-    // been silent the longest (one whose bytes wait unread only after the silent ones). A connection
-    // whose head has come, read or not, never gives way; nor does one of an address holding fewer
-    // connections than the newcomer's, which is closed instead. With nothing that may give way, `c`
-    // is started all the same while this thread holds less than its share of the cap; otherwise
-    // start returns false and leaves `c` neither started nor closed, for another thread to try.
-    bool start(const connection_ptr& c);
+    // Whether a newcomer from `peer` may be started on this thread. At the cap one of this thread's
+    // connections still waiting for its head gives way (Made): of the client address that holds the
+    // most connections, the one that has been silent the longest (one whose bytes wait unread only
+    // after the silent ones). A connection whose head has come, read or not, never gives way; nor
+    // does one of an address holding fewer connections than the newcomer's, which is turned away
+    // instead (Refused). With nothing that may give way the newcomer comes in all the same while this
+    // thread holds less than its share of the cap (Made), else another thread may have room
+    // (NoneHere).
+    enum class Room { Made, Refused, NoneHere };
+    Room makeRoom(const boost::asio::ip::address& peer);
+    // Adds the connection and starts it.
+    void start(const connection_ptr& c);
     // Removes the connection and closes it.
     void stop(const connection_ptr& c);
     void stopAll();
@@ -48,9 +53,16 @@ public:
     // the next one to give way counts as fresh, so that a burst of newcomers spreads over the threads.
     void newcomerComing();
 
+    // A connection still waiting for its head, with the count of its address.
+    struct Candidate {
+        const connection_ptr* connection;
+        size_t addressConnections;
+    };
+
 private:
+    const std::vector<Candidate>& waitingForHeads();
     // The connection that gives way at the cap, or none.
-    connection_ptr evictionCandidate() const;
+    connection_ptr evictionCandidate();
     void publishFirstToGiveWay();
     void erase(const connection_ptr& c);
 
@@ -59,6 +71,7 @@ private:
     std::atomic<size_t>& server_connections_;
     AddressShares& shares_;
     std::map<connection_ptr, AddressShares::Share> connections_;
+    std::vector<Candidate> waiting_;
     std::atomic<size_t> live_count_{0};
     std::atomic<Clock::rep> first_to_give_way_since_{Clock::duration::max().count()};
 };

@@ -126,14 +126,20 @@ void IoWorker::adopt(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
 }
 
 void IoWorker::serve(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
-    const auto c = std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_);
-    if (connection_manager_.start(c))
+    boost::system::error_code error;
+    const auto peer = AddressShares::clientAddress(socket.remote_endpoint(error).address());
+    switch (connection_manager_.makeRoom(peer)) {
+    case ConnectionManager::Room::Made:
+        connection_manager_.start(
+            std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_));
         return;
-    if (threadsTried + 1 >= workers_.size()) {
-        c->stop();
+    case ConnectionManager::Room::Refused:
+        return; // the socket closes as it goes
+    case ConnectionManager::Room::NoneHere:
+        if (threadsTried + 1 < workers_.size())
+            handOver(std::move(socket), *workers_[(index_ + 1) % workers_.size()], threadsTried + 1);
         return;
     }
-    handOver(c->takeSocket(), *workers_[(index_ + 1) % workers_.size()], threadsTried + 1);
 }
 
 void IoWorker::acceptAfterBackoff() {

@@ -32,8 +32,6 @@ public:
     void start();
     // Closes the socket and cancels the deadline. Never throws; a second call does nothing.
     void stop();
-    // The socket of a connection never started, for another thread to serve.
-    boost::asio::ip::tcp::socket takeSocket() { return std::move(socket_); }
 
     // Still waiting for (the rest of) its request head.
     bool awaitingRequest() const { return !replying_ && !stopped_; }

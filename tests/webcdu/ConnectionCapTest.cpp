@@ -17,6 +17,7 @@
 #include <memory>
 #include <thread>
 
+using boost::asio::ip::tcp;
 using Corvane::CDU::PageManager;
 using Quillon::server::CduHandOver;
 using Quillon::server::ConnectionManager;
@@ -24,7 +25,6 @@ using Quillon::server::RequestHandler;
 using Quillon::server::ServerLimits;
 using testkit::LoopbackClient;
 using testkit::parseHttpReply;
-using boost::asio::ip::tcp;
 using namespace std::chrono_literals;
 
 namespace {
@@ -59,10 +59,10 @@ protected:
         client->connect();
         tcp::socket socket(io_);
         acceptor_.accept(socket);
-        const auto connection =
-            std::make_shared<Quillon::server::connection>(std::move(socket), *manager_, *handler_, limits_);
-        if (!manager_->start(connection))
-            connection->stop(); // as the server's last thread without room does
+        // As the server's only thread does: one without room closes the newcomer.
+        if (manager_->makeRoom(socket.remote_endpoint().address()) == ConnectionManager::Room::Made)
+            manager_->start(std::make_shared<Quillon::server::connection>(std::move(socket), *manager_,
+                                                                          *handler_, limits_));
         return client;
     }
     // Bytes a client sent reach its connection's socket at once on loopback; they stay there unread.

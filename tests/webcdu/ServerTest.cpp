@@ -17,6 +17,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -91,8 +96,15 @@ bool holdsASocket(pid_t process) {
     return false;
 }
 
-// Resident memory of this process in kB.
+// Resident memory of this process in kB. Under the address sanitizer freed memory first waits in its
+// quarantine, so that resident memory would grow with every byte ever allocated: it is handed back
+// before, and what is measured is what the process still holds.
 long residentKilobytes() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    __sanitizer_purge_allocator();
+#endif
+#endif
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
