@@ -18,6 +18,7 @@ connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& m
     const auto remote = socket_.remote_endpoint(error);
     if (!error)
         peer_ = AddressShares::clientAddress(remote.address());
+    request_.fromLoopback = peer_.is_loopback();
 }
 
 connection::Unread connection::unreadBytes() {

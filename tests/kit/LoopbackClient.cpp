@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -155,6 +157,31 @@ HttpReply httpGet(unsigned short port, const std::string& path, const std::strin
     LoopbackClient client(port, host);
     client.send("GET " + path + " HTTP/1.0\r\n\r\n");
     return parseHttpReply(client.readAll());
+}
+
+std::string networkAddress() {
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return std::string();
+    std::string found;
+    for (const ifaddrs* entry = interfaces; entry != nullptr && found.empty(); entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
+                    sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(interfaces);
+    return found;
+}
+
+std::string machineShortName() {
+    char name[256] = {0};
+    ::gethostname(name, sizeof name - 1);
+    const std::string full(name);
+    return full.substr(0, full.find('.'));
 }
 
 } // namespace testkit

@@ -56,4 +56,10 @@ HttpReply parseHttpReply(const std::string& bytes);
 // One request for `path` ("GET <path> HTTP/1.0"), the whole reply.
 HttpReply httpGet(unsigned short port, const std::string& path, const std::string& host = "127.0.0.1");
 
+// An IPv4 address of this machine other than loopback, as a tablet on the network reaches it; empty
+// when the machine has none.
+std::string networkAddress();
+// The machine's name as the system gives it, without its domain.
+std::string machineShortName();
+
 } // namespace testkit
