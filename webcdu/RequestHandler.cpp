@@ -132,6 +132,11 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
             reply = WebReply::stockReply(403);
             return true;
         }
+        // HEAD is safe: it is told what a press would answer, and presses nothing.
+        if (request.method == "HEAD") {
+            reply = pressedReply();
+            return true;
+        }
         // A press that cannot be handed over (no FMS, or the queue stays full) is not reported as done.
         if (!cdu_.available() || held_ == nullptr || !later) {
             reply = pressKey(path) ? pressedReply() : WebReply::stockReply(503);

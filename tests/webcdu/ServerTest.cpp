@@ -542,6 +542,19 @@ TEST_F(ServerTest, HeadIsAnsweredAsGetWithoutTheContent) {
     EXPECT_EQ(ask(server->port(), "HEAD / HTTP/1.0").status, 200);
 }
 
+// HEAD only asks what GET would answer: a link checker's HEAD of a key path presses nothing.
+TEST_F(ServerTest, HeadOfAKeyPathPressesNoKey) {
+    const auto server = start();
+    const auto head = ask(server->port(), "HEAD /E HTTP/1.0");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.body, "");
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "");
+    EXPECT_EQ(ask(server->port(), "GET /E HTTP/1.0").status, 200);
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "E");
+}
+
 // A program presses keys the README's way: on the machine itself with a bare request, from the network
 // with the key header; without it a request from the network presses nothing. curl -I is answered.
 TEST_F(ServerTest, CurlPressesKeysTheWayTheReadmeSays) {
