@@ -113,11 +113,11 @@ void FMS::runGuidance(float elapsedSeconds) {
         return;
     }
     try {
-        lnav_.route_ = &activeRoute();
+        FlightRoute& route = activeRoute();
         override_gps_.set(1);
         override_fms_advance_.set(1);
         gps_fromto_.set(1);
-        lnav_.update(aircraft_state_, elapsedSeconds);
+        lnav_.update(route, aircraft_state_, elapsedSeconds);
         gps_dme_dist_m_.set(static_cast<float>(lnav_.distance_to_go_));
         gps_hdef_dot_.set(static_cast<float>(std::clamp(dotsPerNmCrossTrack * lnav_.cross_track_error_,
                                                         -maximumDeviationDots, maximumDeviationDots)));
