@@ -143,7 +143,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e6;
     state.counters["route_waypoints"] = fms->rte1_.size();
     state.counters["mod_waypoints"] = fms->mod_route_.size();
-    state.counters["mod_pending"] = fms->page_manager_.mod_pending_ ? 1 : 0;
+    state.counters["mod_pending"] = fms->page_manager_.modificationPending() ? 1 : 0;
     state.counters["sequenced"] = fms->rte1_.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =

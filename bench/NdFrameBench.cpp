@@ -52,8 +52,10 @@ void buildRoute(VorlundQ8::FMS& fms, const LatLonPair& centre) {
     legState.ground_speed_kt_ = legState.true_airspeed_kt_ = groundSpeedKt;
     route.updateLegs(legState);
     route.setActiveWaypointIndex(10);
-    fms.page_manager_.active_route_ = VorlundQ8::RouteSlot::Route1;
-    fms.page_manager_.displayed_route_ = VorlundQ8::RouteSlot::Route1;
+    // ACTIVATE and EXEC.
+    fms.page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
+    fms.page_manager_.pressExec();
+    fms.page_manager_.showRoute(VorlundQ8::RouteSlot::Route1);
 }
 
 void NavigationDisplayFrameInMapMode(benchmark::State& state) {

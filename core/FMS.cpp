@@ -74,7 +74,7 @@ void FMS::startRunning() {
 }
 
 FlightRoute& FMS::activeRoute() {
-    return *page_manager_.activeRoute();
+    return *page_manager_.routeInSlot(page_manager_.activeSlot());
 }
 
 void FMS::setWarnFlag(WarnFlag flag, bool on) {

@@ -90,7 +90,7 @@ void FMS::buildAircraftState() {
 void FMS::updateRouteLegs() {
     step_guard_.run("RTE 1 legs", [&] { rte1_.updateLegs(aircraft_state_); });
     step_guard_.run("RTE 2 legs", [&] { rte2_.updateLegs(aircraft_state_); });
-    if (page_manager_.mod_pending_)
+    if (page_manager_.modificationPending())
         step_guard_.run("MOD legs", [&] { mod_route_.updateLegs(aircraft_state_); });
 }
 
@@ -162,7 +162,7 @@ void FMS::updateLamps() {
     const bool otherPhaseOrLaterPage =
         (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
         (descentPage && !isDescentPhase(phase)) || (multiPage && page_manager_.shownPageIndex() != 0);
-    exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
+    exec_lamp_.set(page_manager_.modificationPending() ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
     const bool messages = page_manager_.hasMessages();
     message_lamp_.set(messages ? 1.0f : 0.0f);

@@ -15,14 +15,14 @@ Waypoint fix(const std::string& ident, double latitude, double longitude) {
 
 class FmsUpdateTest : public coretest::FmsTest {
 protected:
-    // RTE 1 due north along 122.3 W from 47.5 N, made the active route as EXEC would.
+    // RTE 1 due north along 122.3 W from 47.5 N, made the active route by ACTIVATE and EXEC.
     void activateNorthboundRoute(double lengthDegrees = 1.0) {
         FMS& fms = *fms_;
         fms.rte1_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
         fms.rte1_.appendWaypoint(fix("MID", 47.5 + lengthDegrees / 2, -122.3));
         fms.rte1_.appendWaypoint(fix("NORTH", 47.5 + lengthDegrees, -122.3));
         fms.rte1_.setActiveWaypointIndex(1);
-        fms.page_manager_.active_route_ = RouteSlot::Route1;
+        activate(RouteSlot::Route1);
     }
     // Frames until the four-second tick has programmed the simulator's FMS.
     void runUntilProgrammed() {
@@ -89,7 +89,7 @@ TEST_F(FmsUpdateTest, MessageLampAndWarnBitFollowTheQueueAndLeaveOtherBits) {
     frames(1);
     EXPECT_EQ(standin::getFloat("lamps/206"), 0.0f);
     EXPECT_EQ(standin::getInt("Orlavex/fms/warn_flags") & bits, WarnPerformanceFailed);
-    fms.page_manager_.mod_pending_ = true;
+    fms.page_manager_.startModification(RouteSlot::Route1);
     frames(1);
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
     EXPECT_EQ(standin::getFloat("lamps/207"), 0.0f);
@@ -159,8 +159,8 @@ TEST_F(FmsUpdateTest, TickRunsOnlyWhileARouteIsActive) {
     activateNorthboundRoute();
     frames(16);
     EXPECT_TRUE(fms_->xplane_fms_programmed_);
-    // Deactivated, guidance stops and the next activation programs the entries again.
-    fms_->page_manager_.active_route_ = RouteSlot::None;
+    // ACTIVATE of another route: guidance stops until the tick programs the entries again for it.
+    fms_->page_manager_.startModification(RouteSlot::Route2);
     frames(1);
     EXPECT_FALSE(fms_->xplane_fms_programmed_);
 }

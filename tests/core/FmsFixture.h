@@ -34,6 +34,11 @@ protected:
             fms_->update(dt);
         }
     }
+    // A route made the active one as the crew makes it: ACTIVATE, then EXEC.
+    void activate(VorlundQ8::RouteSlot slot) {
+        fms_->page_manager_.startModification(slot);
+        fms_->page_manager_.pressExec();
+    }
     // Simulator frames up to and including the next four-second cycle of the radios.
     void untilRadioCycle() {
         simulatorFrames(1);

@@ -256,12 +256,24 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     using Role = Corvane::Navigation::WaypointRole;
     FMS& fms = buildAt(47.5);
     EXPECT_FLOAT_EQ(irs().defaultRnp(), 2.1f);
+
+    // Without an active route.
+    fms_->startRunning();
+    irs().gps_nav_ = false;
+    irs().align_timer_ = 0.6 * 3600 / 0.5; // inertial ANP 0.6 NM
+    irs().rnp_ = 0.5f;
+    frames(1);
+    EXPECT_TRUE(warnFlags() & WarnNavigationPerformance);
+    irs().rnp_ = -1.0f; // the default of 2.1 again
+    frames(1);
+    EXPECT_FALSE(warnFlags() & WarnNavigationPerformance);
+
     fms.rte1_.appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.6, -122.3), "ONE"));
     fms.rte1_.appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
     fms.rte1_.setActiveWaypointIndex(1);
-    fms.page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     const struct {
         Role role;
         int approachKind;
@@ -275,19 +287,6 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
         fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
         EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
-    fms.page_manager_.active_route_ = static_cast<RouteSlot>(3);
-    EXPECT_THROW(irs().defaultRnp(), std::runtime_error);
-    fms.page_manager_.active_route_ = RouteSlot::None;
-
-    fms_->startRunning();
-    irs().gps_nav_ = false;
-    irs().align_timer_ = 0.6 * 3600 / 0.5; // inertial ANP 0.6 NM
-    irs().rnp_ = 0.5f;
-    frames(1);
-    EXPECT_TRUE(warnFlags() & WarnNavigationPerformance);
-    irs().rnp_ = -1.0f; // the default of 2.1 again
-    frames(1);
-    EXPECT_FALSE(warnFlags() & WarnNavigationPerformance);
 }
 
 TEST_F(IRSSystemTest, PolarRegionsReferTrueNorthAndGiveGridHeadingAndTrack) {

@@ -250,7 +250,7 @@ TEST_F(RadioAutoTuningTest, BothReceiversManualLeaveEverythingAsItWas) {
     radios().nav2_mode_ = TuningMode::Manual;
     standin::setInt(nav1Frequency, frequencies_["B14"]);
     placeAircraft(clusterOf(0));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1; // not even the route is looked at
+    activate(RouteSlot::Route1); // not even the route is looked at
     untilRadioCycle();
     EXPECT_EQ(pairIdents(), (std::vector<std::string>{"A14", "C14"}));
     EXPECT_EQ(standin::getInt(nav1Frequency), frequencies_["B14"]);
@@ -277,7 +277,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 20}, "RTN")); // the navaid marked never to auto-tune
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 40}, "FIXAA"));
     route.appendWaypoint(fixAt(beyondReach, {"", 0, 0}, "FAR"));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
 
     const struct {
         const char* what;
@@ -326,7 +326,7 @@ TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     FlightRoute& route = fms_->rte1_;
     for (const Station& fix : {Station{"FIXAA", 90, 20}, Station{"FIXBB", 90, 30}, Station{"FIXCC", 90, 40}})
         route.appendWaypoint(createWaypoint(positionOf(manualCluster, fix), fix.ident));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     route.setActiveWaypointIndex(1);
     untilRadioCycle();
     EXPECT_EQ(radios().ils_frequency_, -1) << "no destination";

@@ -43,8 +43,8 @@ protected:
         route.setActiveWaypointIndex(1);
         for (int frame = 0; frame < 3; ++frame)
             route.updateLegs(state);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        NdGaugeTest::activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
         return route;
     }
     ScreenPoint screen(const LatLonPair& position, float aircraftY) const {

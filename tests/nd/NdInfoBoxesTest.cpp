@@ -153,7 +153,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
                                                        longitudeFromDegrees(-122.3), "", ""));
     route.appendDestination(airportAt("LAST", 47.9));
     route.setActiveWaypointIndex(1);
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     fillPerfInit();
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
     const std::string distance =

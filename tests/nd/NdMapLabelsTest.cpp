@@ -134,8 +134,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
     active.waypointAt(2).estimated_.overfly_time_ = 10.75;
     active.waypointAt(4).estimated_.overfly_time_ = 0;
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     fms_->efis_panel_.data_ = true;
     fillPerfInit(); // no FL100 point below a cruise at 10000 ft or less
     active.toc_waypoint_after_.index = 2;
@@ -174,10 +174,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     FlightRoute& inactive = fms_->rte2_;
     inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
     inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route2;
-    FlightRoute& modification = fms_->mod_route_;
-    modification = active;
-    fms_->page_manager_.mod_pending_ = true;
+    fms_->page_manager_.showRoute(RouteSlot::Route2);
+    fms_->page_manager_.beginModification();
     const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
         gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}},
                               {{400, 400}, {400, 300}, {400, 200}}, 0);
@@ -196,8 +194,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
 TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
     FlightRoute& active = fms_->rte1_;
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
         ScopedRotation map(250, 93.5f, 40);
         gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);

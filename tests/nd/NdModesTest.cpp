@@ -52,8 +52,8 @@ protected:
         route.appendWaypoint(Corvane::Navigation::createWaypoint(gate, "FROM"));
         route.appendWaypoint(Corvane::Navigation::createWaypoint(from(gate, 0, miles), "NORTH"));
         route.setActiveWaypointIndex(1);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
     }
 };
 

@@ -75,8 +75,8 @@ protected:
         route.updateLegs(state);
         route.setActiveWaypointIndex(1);
         route.updateLegs(state);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
         return route;
     }
     Waypoint present_ = fix("PPOS", -9, -6);
@@ -162,8 +162,8 @@ TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
     state.ground_speed_kt_ = state.true_airspeed_kt_ = 180;
     route.updateLegs(state);
     route.setActiveWaypointIndex(2);
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     const standin::Picture plan = drawDisplay("plan-hold-after-overfly");
     const ScreenPoint holdFix = screen(route.waypointAt(2).position());
     EXPECT_GT(colourNear(plan, holdFix.x + 56, holdFix.y, magenta), 0) << "inbound leg";
@@ -176,8 +176,7 @@ TEST_F(NdPlanTest, AnInactiveRouteIsDashedAboutItsShownWaypoint) {
     FlightRoute& route = fms_->rte2_;
     route.appendWaypoint(fix("HHHHH", 0, 0));
     route.appendWaypoint(fix("IIIII", 0, 8));
-    fms_->page_manager_.active_route_ = RouteSlot::None;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route2;
+    fms_->page_manager_.showRoute(RouteSlot::Route2);
     const standin::Picture dashed = drawDisplay("plan-inactive");
     // Half of the leg lit: dashes of 16 pixels, gaps of 16.
     int lit = 0, rows = 0;

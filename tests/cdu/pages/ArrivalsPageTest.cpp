@@ -258,7 +258,7 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     showArrivals(1);
     EXPECT_EQ(row(12), "                  ROUTE>");
     pressLeft(1);
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     pressLeft(2);
     // The mark follows the modification from the next frame on.
     EXPECT_EQ(row(2), "SUMMA2<SEL>         I16L");
@@ -266,7 +266,7 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     EXPECT_EQ(route(1).starId(), "");
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressLeft(6);
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_FALSE(page().star_choice_.has_value());
     EXPECT_TRUE(page().star_transitions_.empty());
     EXPECT_EQ(row(2), "SUMMA2              I16L");
@@ -377,7 +377,7 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
     ASSERT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
 
     chooseApproachAgain("I21", "GEG");
-    ASSERT_TRUE(manager().mod_pending_);
+    ASSERT_TRUE(manager().modificationPending());
     EXPECT_EQ(fms_->mod_route_.approachTransitionId(), "GEG");
     EXPECT_EQ(pagesOf(&FMSPageManager::pressLegs), legs);
     EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);

@@ -49,7 +49,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
 
     // Nothing copied: HOLD AT does nothing.
     manager().pressLLSK6();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
 
     // PAE copied from its line, then HOLD AT: the hold follows PAE, inbound on the track into PAE
@@ -58,7 +58,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     manager().pressLLSK2();
     EXPECT_EQ(manager().scratchpad(), "PAE");
     manager().pressLLSK6();
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >VASHN PAE SUMMA LOFAL");
     const HMHoldingToManualTermination* hold = holdIn(mod(), 4);
@@ -97,7 +97,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
 
     // FPLN HOLD shows the modification; a copied fix that is a defined hold is refused and forgotten.
     manager().pressLLSK6(); // ERASE
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     manager().pressHold();
     ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     manager().pressLLSK2();
@@ -216,7 +216,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
         while (manager().hasMessages())
             manager().pressClear();
     }
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
     EXPECT_EQ(holdIn(fms_->rte1_, 4)->holding_track_, 270);
     EXPECT_FALSE(holdIn(fms_->rte1_, 4)->is_left_holding_) << "the active route waits for EXEC";
@@ -256,11 +256,11 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     buildRoute(fms_->rte2_, {"KSEA", "SEA", "KGEG"}, 0);
     // ACTIVATE on route 2's RTE page, then route 1 shown.
     const auto activateRoute2 = [this] {
-        manager().displayed_route_ = RouteSlot::Route2;
+        manager().showRoute(RouteSlot::Route2);
         manager().pressRte();
         manager().pressRLSK6();
-        ASSERT_EQ(manager().route_to_activate_, RouteSlot::Route2);
-        manager().displayed_route_ = RouteSlot::Route1;
+        ASSERT_EQ(manager().slotToActivate(), RouteSlot::Route2);
+        manager().showRoute(RouteSlot::Route1);
     };
     activateRoute2();
     manager().pressHold();
@@ -275,7 +275,7 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
     EXPECT_EQ(rowText(12).substr(0, 6), "<ERASE");
     manager().pressExec();
-    EXPECT_EQ(manager().active_route_, RouteSlot::Route1);
+    EXPECT_EQ(manager().activeSlot(), RouteSlot::Route1);
     ASSERT_NE(holdIn(fms_->rte1_, 4), nullptr);
     EXPECT_EQ(describe(fms_->rte2_), ">KSEA SEA KGEG");
 
@@ -288,7 +288,7 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
     manager().pressLLSK6();
     EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
 }
 
 TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
@@ -300,16 +300,18 @@ TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplay
         type("2");
         (manager().*key)();
         EXPECT_FALSE(manager().hasMessages());
-        EXPECT_FALSE(manager().mod_pending_);
+        EXPECT_FALSE(manager().modificationPending());
         manager().clearScratchpad();
     }
-    // No active route: there is no modification to begin, and the displayed route takes the hold.
-    manager().active_route_ = RouteSlot::None;
-    manager().route_to_activate_ = RouteSlot::None;
+    // No active route (the route planned on an FMS just built): there is no modification to begin, and the
+    // displayed route takes the hold.
+    build();
+    buildRoute(fms_->rte1_, {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+    placeAircraft(47.55, -122.30);
     manager().gotoPage(PageId::FplnHold);
     manager().pressRLSK6();
     EXPECT_FALSE(manager().hasMessages());
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     type("2");

@@ -112,7 +112,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         const bool taken = c.route != unchanged;
         EXPECT_EQ(manager().scratchpad(), taken ? "" : c.entry);
         // Every entry on the active route works on its modification, begun by the first one.
-        EXPECT_TRUE(manager().mod_pending_);
+        EXPECT_TRUE(manager().modificationPending());
         EXPECT_EQ(describe(mod()), c.route);
         if (c.check && mod().size() > 4)
             c.check(mod().waypointAt(4));
@@ -191,7 +191,7 @@ TEST_F(LegsEntriesTest, ALineCopiedIntoTheScratchpadGoesWhereTheNextKeyIs) {
     // LOFAL copied to the second line: the waypoints between and LOFAL's former place go.
     manager().pressLLSK4();
     EXPECT_EQ(manager().scratchpad(), "LOFAL");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     manager().pressLLSK2();
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN LOFAL");
@@ -275,7 +275,7 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressLLSK1();
     EXPECT_TRUE(manager().page<PageLegs>(PageId::Legs).intercept_course_.has_value());
     manager().pressLLSK6();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     type("SUMMA");
     manager().pressLLSK1();
@@ -289,7 +289,7 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressLegs();
     manager().pressDelete();
     manager().pressLLSK2();
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     manager().pressExec();
     EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA");
 }
@@ -301,14 +301,14 @@ TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
     type("SEA");
     manager().pressLLSK1();
     EXPECT_EQ(describe(fms_->rte2_), "PPOS >SEA");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 11), std::string(24, '-'));
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressRLSK6();
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
 }
 
 // The guidance flies to the new fix after EXEC even when the fix is not on the route, and a fix that

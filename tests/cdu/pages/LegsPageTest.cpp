@@ -402,7 +402,7 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         EXPECT_EQ(restriction.altitude_restriction1_ft_.m_rep, c.altitudeFt);
         EXPECT_EQ(restriction.altitude_restriction_type_, c.type);
         // Written into the active route as it is: no modification.
-        EXPECT_FALSE(manager().mod_pending_);
+        EXPECT_FALSE(manager().modificationPending());
     }
 
     // R1 on the first page is the active waypoint's line and takes nothing; on the second page it is
@@ -439,7 +439,7 @@ TEST_F(LegsPageTest, DeletionsRefusedAndDone) {
     manager().pressLLSK2();
     EXPECT_FALSE(manager().hasMessages());
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(describe(fms_->rte1_), before);
     EXPECT_EQ(describe(fms_->mod_route_), "KSEA >VASHN SUMMA KPAE");
     cduFrames(1);
@@ -454,7 +454,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         unsigned size, active;
         int pages;
     } counts[] = {{11, 1, 3}, {6, 1, 2}, {5, 1, 2}, {4, 1, 1}, {2, 0, 1}, {0, 0, 1}, {12, 6, 2}};
-    manager().displayed_route_ = RouteSlot::Route1;
+    manager().showRoute(RouteSlot::Route1);
     for (const auto& c : counts) {
         fms_->rte1_.clear();
         for (unsigned i = 0; i < c.size; ++i)
@@ -502,7 +502,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
 
 // A page number that loses a digit leaves none of it in the title row.
 TEST_F(LegsPageTest, APageNumberThatLosesADigitLeavesNothing) {
-    manager().displayed_route_ = RouteSlot::Route1;
+    manager().showRoute(RouteSlot::Route1);
     fms_->rte1_.clear();
     for (unsigned i = 0; i < 49; ++i)
         fms_->rte1_.appendWaypoint(
@@ -532,19 +532,19 @@ TEST_F(LegsPageTest, SixthLineSwitchesRoutesActivatesAndErases) {
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 5), "YELMM");
     manager().pressRLSK6(); // ACTIVATE RTE 2
     cduFrames(1);
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text.substr(0, 14), "MOD RTE 2 LEGS");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style.substr(0, 14), "CCCCCCCCCCCCCC");
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<ERASE         RTE DATA>");
     manager().pressLLSK6(); // ERASE: the activation is dropped, RTE 2 stays shown
     cduFrames(1);
-    EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
+    EXPECT_FALSE(manager().modificationPending());
+    EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route2);
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressLLSK6();
     cduFrames(1);
-    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route1);
+    EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 14), "ACT RTE 1 LEGS");
 }
 

@@ -35,10 +35,8 @@ protected:
             planned.appendDestination(airport(destination));
     }
     // ACTIVATE and EXEC of route n.
-    void activate(int number) {
-        manager().startModification(static_cast<VorlundQ8::RouteSlot>(number));
-        manager().pressExec();
-    }
+    using CduTest::activate;
+    void activate(int number) { activate(static_cast<VorlundQ8::RouteSlot>(number)); }
     // One key, then the frame that shows its effect.
     void press(Key key) {
         (manager().*key)();

@@ -141,14 +141,14 @@ TEST_F(WaypointSelectionTest, AChoiceAfterExecGoesIntoTheRouteShown) {
     type("DUPLI");
     manager().pressLLSK3();
     ASSERT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
-    ASSERT_TRUE(manager().mod_pending_);
+    ASSERT_TRUE(manager().modificationPending());
     manager().pressExec();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     cduFrames(1);
     manager().pressLLSK1();
     EXPECT_FALSE(manager().hasMessages());
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE DUPLI");
     EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE");
     cduFrames(1);

@@ -54,7 +54,7 @@ protected:
                 rte.appendDestination(airport("DEST", latitude, startLongitude, destinationFt));
         }
         rte.setActiveWaypointIndex(1);
-        fms_->page_manager_.active_route_ = VorlundQ8::RouteSlot::Route1;
+        activate(VorlundQ8::RouteSlot::Route1);
         return rte;
     }
     void enterPerfInit(double cruiseAltitudeFt, int costIndex = 100, double reservesKg = 5000) {

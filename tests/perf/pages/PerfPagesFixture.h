@@ -47,8 +47,7 @@ protected:
     // The company route KSEA - KGEG as RTE 1, activated and executed, flying its first leg.
     Corvane::Navigation::FlightRoute& activateSampleRoute() {
         Corvane::Navigation::RouteFile::load(fms_->rte1_, aircraft_.pluginPath("routes/KSEAKGEG"));
-        manager().startModification(VorlundQ8::RouteSlot::Route1);
-        manager().pressExec();
+        activate(VorlundQ8::RouteSlot::Route1);
         return fms_->rte1_;
     }
     // What PERF INIT takes, set directly for the pages that need it.

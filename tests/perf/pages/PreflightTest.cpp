@@ -41,7 +41,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     EXPECT_EQ(route.origin()->activeRunwayIdent(), "34R");
     press(R6); // ACTIVATE
     press(Pilot::Exec);
-    ASSERT_EQ(manager().active_route_, RouteSlot::Route1);
+    ASSERT_EQ(manager().activeSlot(), RouteSlot::Route1);
     press(R6); // PERF INIT>
     ASSERT_EQ(page(), id(PageId::PerfInit));
 

@@ -302,7 +302,7 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     }
     const runner::AircraftState& atExec = runner_->aircraft().state();
     const earth::Point from{atExec.latitudeDegrees, atExec.longitudeDegrees};
-    ASSERT_FALSE(fms.page_manager_.mod_pending_) << fms.page_manager_.currentMessage();
+    ASSERT_FALSE(fms.page_manager_.modificationPending()) << fms.page_manager_.currentMessage();
     const Corvane::Navigation::FlightRoute& route = fms.rte1_;
     ASSERT_EQ(route.activeWaypoint()->id(), "YKM");
     EXPECT_EQ(route.fromWaypoint()->id(), "PPOS");
