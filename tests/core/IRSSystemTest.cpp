@@ -254,7 +254,7 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
 
 TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheAnp) {
     using Role = Corvane::Navigation::WaypointRole;
-    FMS& fms = buildAt(47.5);
+    buildAt(47.5);
     EXPECT_FLOAT_EQ(irs().defaultRnp(), 2.1f);
 
     // Without an active route.
@@ -268,11 +268,11 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     frames(1);
     EXPECT_FALSE(warnFlags() & WarnNavigationPerformance);
 
-    fms.rte1_.appendWaypoint(
+    route1().appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.6, -122.3), "ONE"));
-    fms.rte1_.appendWaypoint(
+    route1().appendWaypoint(
         Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
-    fms.rte1_.setActiveWaypointIndex(1);
+    route1().setActiveWaypointIndex(1);
     activate(RouteSlot::Route1);
     const struct {
         Role role;
@@ -283,8 +283,8 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
                  {Role::Sid, 0, 1.0f},           {Role::StarTransition, 0, 1.0f},
                  {Role::Plain, 2, 4.0f}};
     for (const auto& c : cases) {
-        fms.rte1_.waypointAt(1).flag_ = c.role;
-        fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
+        route1().waypointAt(1).flag_ = c.role;
+        route1().waypointAt(1).approach_flag_ = c.approachKind;
         EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
 }

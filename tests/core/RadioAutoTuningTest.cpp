@@ -266,7 +266,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
     const auto fixAt = [](const Cluster& cluster, const Station& where, const std::string& ident) {
         return createWaypoint(positionOf(cluster, where), ident);
     };
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     route.appendWaypoint(fixAt(routeCluster, {"", 270, 10}, "START"));
     const LatLonPair arcEnd = positionOf(routeCluster, {"", 60, 12});
     AFArcToFix arc("D060L", Angle<1>(arcEnd.lat_.rad()), Angle<2>(arcEnd.lon_.rad()),
@@ -323,7 +323,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
 TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     using namespace Corvane::Navigation;
     using Corvane::Geometry::Angle;
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     for (const Station& fix : {Station{"FIXAA", 90, 20}, Station{"FIXBB", 90, 30}, Station{"FIXCC", 90, 40}})
         route.appendWaypoint(createWaypoint(positionOf(manualCluster, fix), fix.ident));
     activate(RouteSlot::Route1);

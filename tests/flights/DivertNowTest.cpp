@@ -51,7 +51,7 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
 
     // The route up to the active waypoint as it was, then the alternate as the destination.
     ASSERT_TRUE(fms.page_manager_.modificationPending());
-    const FlightRoute& modified = fms.mod_route_;
+    const FlightRoute& modified = *fms.page_manager_.modification();
     ASSERT_EQ(modified.size(), activeIndex + 2) << scenario.screenText();
     for (std::uint32_t i = 0; i <= activeIndex; ++i)
         EXPECT_EQ(modified.wpt_list_[i].id(), active.wpt_list_[i].id()) << i;

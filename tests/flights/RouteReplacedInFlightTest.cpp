@@ -78,7 +78,7 @@ protected:
     }
     testkit::FlightScenario& flight() { return *scenario_; }
     FlightRoute& active() { return scenario_->fms().activeRoute(); }
-    const FlightRoute& modification() { return scenario_->fms().mod_route_; }
+    const FlightRoute& modification() { return *scenario_->fms().page_manager_.modification(); }
     const VorlundQ8::FMSPageManager& cdu() { return scenario_->fms().page_manager_; }
     std::string activeIdent() { return active().wpt_list_[active().activeWaypointIndex()].id(); }
     std::string fromIdent() { return active().wpt_list_[active().fromWaypointIndex()].id(); }

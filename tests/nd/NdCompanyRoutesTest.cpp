@@ -33,7 +33,7 @@ protected:
     }
     // The company route as RTE 1, active from its first leg, its legs computed as they are in flight.
     FlightRoute& activate(const std::string& name) {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         Corvane::Navigation::RouteFile::load(route, aircraft_.pluginPath("routes/" + name));
         present_ = Waypoint(route.waypointAt(0));
         AircraftState state;

@@ -145,7 +145,7 @@ TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme
 TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     expectTexts("waypoint-box-none", &LayerGauge::drawActiveWaypointBox, topRight,
                 {{"----- Z", 400, 427, true, colour::white}, {"---- NM", 400, 407, true, colour::white}});
-    Corvane::Navigation::FlightRoute& route = fms_->rte1_;
+    Corvane::Navigation::FlightRoute& route = route1();
     using Corvane::Geometry::latitudeFromDegrees;
     using Corvane::Geometry::longitudeFromDegrees;
     route.insertOrigin(airportAt("FIRST", 47.3));

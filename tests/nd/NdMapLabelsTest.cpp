@@ -120,7 +120,7 @@ Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, doubl
 // Labels are anchored at the symbol points the route layer filled, one per waypoint with a symbol
 // from the from-waypoint on; DATA adds altitude and time below all but the from-waypoint.
 TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoints) {
-    FlightRoute& active = fms_->rte1_;
+    FlightRoute& active = route1();
     // From ORIG to DEST; the labels begin at the from-waypoint, ALPHA, and end with the symbol points.
     active.insertOrigin(airportAt("ORIG", 47.4));
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
@@ -171,7 +171,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // white; a list shorter than the route labels only as far as it reaches.
     fms_->efis_panel_.data_ = false;
     active.toc_waypoint_after_.index = 0;
-    FlightRoute& inactive = fms_->rte2_;
+    FlightRoute& inactive = route2();
     inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
     inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));
     fms_->page_manager_.showRoute(RouteSlot::Route2);
@@ -192,7 +192,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
 
 // On a turned map each label turns back about its symbol point and stays upright.
 TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
-    FlightRoute& active = fms_->rte1_;
+    FlightRoute& active = route1();
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
     activate(RouteSlot::Route1);
     fms_->page_manager_.showRoute(RouteSlot::Route1);

@@ -48,7 +48,7 @@ protected:
     }
     // The active route RTE 1: one waypoint `miles` true north of the aircraft, active.
     void routeNorth(double miles) {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         route.appendWaypoint(Corvane::Navigation::createWaypoint(gate, "FROM"));
         route.appendWaypoint(Corvane::Navigation::createWaypoint(from(gate, 0, miles), "NORTH"));
         route.setActiveWaypointIndex(1);

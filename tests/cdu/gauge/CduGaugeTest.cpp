@@ -315,7 +315,7 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         standin::reset(config);
         gaugeOnFms(version);
         showPopup();
-        fms_->rte1_.appendWaypoint(
+        route1().appendWaypoint(
             Corvane::Navigation::Waypoint("AAA", Corvane::Geometry::latitudeFromDegrees(47.5),
                                           Corvane::Geometry::longitudeFromDegrees(-122.3), "", ""));
         cdu().startModification(RouteSlot::Route1);

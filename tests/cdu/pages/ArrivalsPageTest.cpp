@@ -262,7 +262,7 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     pressLeft(2);
     // The mark follows the modification from the next frame on.
     EXPECT_EQ(row(2), "SUMMA2<SEL>         I16L");
-    EXPECT_EQ(fms_->mod_route_.starId(), "SUMMA2");
+    EXPECT_EQ(modification().starId(), "SUMMA2");
     EXPECT_EQ(route(1).starId(), "");
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressLeft(6);
@@ -378,7 +378,7 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
 
     chooseApproachAgain("I21", "GEG");
     ASSERT_TRUE(manager().modificationPending());
-    EXPECT_EQ(fms_->mod_route_.approachTransitionId(), "GEG");
+    EXPECT_EQ(modification().approachTransitionId(), "GEG");
     EXPECT_EQ(pagesOf(&FMSPageManager::pressLegs), legs);
     EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
 
@@ -392,7 +392,7 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
 
     // The approach to the other runway from GEG.
     chooseApproachAgain("I03", "GEG");
-    EXPECT_EQ(fms_->mod_route_.approachId(), "I03");
+    EXPECT_EQ(modification().approachId(), "I03");
     const std::string otherLegs = pagesOf(&FMSPageManager::pressLegs);
     ASSERT_NE(otherLegs.find(arrivalEnd), std::string::npos) << otherLegs;
     EXPECT_LT(otherLegs.find(arrivalEnd), otherLegs.find("GEG03 "));

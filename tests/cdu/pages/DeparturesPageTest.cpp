@@ -192,7 +192,7 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     pressLeft(1);
     EXPECT_EQ(row(2), "SEA3<ACT>       <ACT>16L");
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
-    EXPECT_EQ(fms_->mod_route_.sidId(), "SEA3");
+    EXPECT_EQ(modification().sidId(), "SEA3");
     EXPECT_EQ(page().transitions_.size(), 2u);
 
     pressLeft(6);

@@ -186,7 +186,7 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     EXPECT_FALSE(cdu.isBlanking());
     EXPECT_FALSE(cdu.hasMessages());
 
-    fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
+    fill(route1(), {"AAA", "BBB", "CCC"}, 47.5);
     activate(RouteSlot::Route1);
     cdu.pressProg();
     EXPECT_EQ(cdu.currentPageId(), PageId::Progress);
@@ -292,7 +292,6 @@ protected:
 
 TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
     using E = Event;
-    const std::string route1 = ">AAA BBB CCC", route2 = ">DDD EEE FFF";
     const Step activate1[] = {
         {E::Activate, 1, "", 0, 1, true, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"},
         {E::Exec, 0, "", 1, 1, false, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"}};
@@ -337,8 +336,8 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
         SCOPED_TRACE(scenario.name);
         fms_.reset();
         build();
-        fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
-        fill(fms_->rte2_, {"DDD", "EEE", "FFF"}, 47.6);
+        fill(route1(), {"AAA", "BBB", "CCC"}, 47.5);
+        fill(route2(), {"DDD", "EEE", "FFF"}, 47.6);
         std::vector<Step> steps(std::begin(activate1), std::end(activate1));
         steps.insert(steps.end(), scenario.steps.begin(), scenario.steps.end());
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -352,8 +351,8 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
             if (!cdu.modificationPending()) {
                 EXPECT_EQ(cdu.slotToActivate(), cdu.activeSlot());
             }
-            EXPECT_EQ(describe(fms_->rte1_), step.rte1);
-            EXPECT_EQ(describe(fms_->rte2_), step.rte2);
+            EXPECT_EQ(describe(route1()), step.rte1);
+            EXPECT_EQ(describe(route2()), step.rte2);
             EXPECT_EQ(describe(*cdu.shownRoute()), step.shown);
         }
     }
@@ -364,25 +363,25 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
 // it moved on to the later copy and dropped everything between.
 TEST_F(RouteEventsTest, ExecWithNoLegFlownKeepsTheActiveWaypointThatComesAgainLater) {
     FMSPageManager& cdu = manager();
-    fill(fms_->rte1_, {"AAA", "BBB", "CCC", "DDD"}, 47.5);
-    fms_->rte1_.appendWaypoint(fix("BBB", 47.7));
-    fms_->rte1_.setActiveWaypointIndex(1);
+    fill(route1(), {"AAA", "BBB", "CCC", "DDD"}, 47.5);
+    route1().appendWaypoint(fix("BBB", 47.7));
+    route1().setActiveWaypointIndex(1);
     activate(RouteSlot::Route1);
     cdu.beginModification()->deleteWaypoint(2);
     cdu.pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "AAA >BBB DDD BBB");
+    EXPECT_EQ(describe(route1()), "AAA >BBB DDD BBB");
 }
 
 TEST_F(RouteEventsTest, TheCopyOfARouteWaitingForActivationFollowsItsEditsAfterEachLineKey) {
     FMSPageManager& cdu = manager();
-    fill(fms_->rte1_, {"AAA", "BBB"}, 47.5);
-    fill(fms_->rte2_, {"DDD", "EEE"}, 47.6);
+    fill(route1(), {"AAA", "BBB"}, 47.5);
+    fill(route2(), {"DDD", "EEE"}, 47.6);
     fms_->xplane_fms_programmed_ = 1;
     cdu.showRoute(RouteSlot::Route2);
     cdu.startModification(RouteSlot::Route2);
     cdu.routeToEdit()->appendWaypoint(fix("XXX", 48.5));
     cdu.pressRLSK3(); // a key without a prompt on the MENU page
-    EXPECT_EQ(describe(fms_->mod_route_), ">DDD EEE XXX");
+    EXPECT_EQ(describe(modification()), ">DDD EEE XXX");
     EXPECT_EQ(fms_->xplane_fms_programmed_, 0);
 }
 

@@ -392,7 +392,7 @@ TEST_F(PageRTE1Test, RteCopy) {
         EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
         EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
         EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
-        EXPECT_EQ(describe(fms_->mod_route_), ">KPDX KOLM");
+        EXPECT_EQ(describe(modification()), ">KPDX KOLM");
         press(L6); // RTE 1, the modification shown
         EXPECT_EQ(row(0), "MOD RTE 1            1/2");
         EXPECT_EQ(row(2), "KPDX                KOLM");

@@ -25,7 +25,6 @@ protected:
         press(NextPage);
         ASSERT_EQ(cdu().currentPageId(), PageId::RouteLater);
     }
-    FlightRoute& route1() { return fms_->rte1_; }
 
     struct EntryCase {
         const char* entry;
@@ -325,7 +324,7 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
     enter("V2", L2);
     EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(row(4), "V2                 " + boxes5);
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KGEG");
     press(L6); // ERASE
     EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(4), "-----              -----");
@@ -334,7 +333,7 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
     enter("KRIEG", R2);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(row(4), "V2                 KRIEG");
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KRIEG KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KRIEG KGEG");
     press(Exec);
     EXPECT_EQ(describe(route1()), ">KSEA SEA KRIEG KGEG");
 }
@@ -408,7 +407,7 @@ TEST_F(PageRTE2Test, EditsOfTheActiveRouteWaitForExec) {
     enter("SEA", R1);
     EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KGEG");
     EXPECT_EQ(row(0), "MOD RTE 1            2/2");
     EXPECT_EQ(row(2), "DIRECT               SEA");
     press(L6); // ERASE

@@ -24,7 +24,7 @@ protected:
         return *fms_;
     }
     VorlundQ8::FMSPerformance& performance() { return fms_->performance_; }
-    Corvane::Navigation::FlightRoute& route() { return fms_->rte1_; }
+    Corvane::Navigation::FlightRoute& route() { return route1(); }
 
     static Corvane::Navigation::Airport airport(const std::string& ident, double latitude, double longitude,
                                                 double elevationFt, double longestRunwayM = 3000) {

@@ -36,7 +36,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     press(L1); // ELN2, its only SID
     press(R6);
     ASSERT_EQ(page(), id(PageId::Route));
-    const Corvane::Navigation::FlightRoute& route = fms_->rte1_;
+    const Corvane::Navigation::FlightRoute& route = route1();
     EXPECT_EQ(route.sidId(), "ELN2");
     EXPECT_EQ(route.origin()->activeRunwayIdent(), "34R");
     press(R6); // ACTIVATE

@@ -174,9 +174,9 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     EXPECT_EQ(row(12).substr(13), "DIVERT NOW>");
     press(R6);
     EXPECT_TRUE(manager().modificationPending());
-    ASSERT_NE(fms_->mod_route_.destination(), nullptr);
-    EXPECT_EQ(fms_->mod_route_.destination()->id(), "KYKM");
-    EXPECT_EQ(fms_->rte1_.destination()->id(), "KGEG");
+    ASSERT_NE(modification().destination(), nullptr);
+    EXPECT_EQ(modification().destination()->id(), "KYKM");
+    EXPECT_EQ(route1().destination()->id(), "KGEG");
     // DELETE clears the selection and the prompt.
     enter("DELETE", L2);
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
