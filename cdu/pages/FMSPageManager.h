@@ -207,7 +207,8 @@ public:
 
     // Edits.
     // A stored route to change as it stands, never the modification copy: RTE COPY or a company route
-    // into a route that is not active.
+    // into a route that is not active, and the FMS's own work on the route it flies (guidance,
+    // predictions).
     Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return storedRoute(slot); }
     // The shown route, edited in place: no modification is begun. RTE page 1, DEP/ARR INDEX and the LEGS
     // page's constraints edit it so, so that their edits of the active route join a pending modification.
