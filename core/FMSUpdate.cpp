@@ -90,7 +90,7 @@ void FMS::buildAircraftState() {
 void FMS::updateRouteLegs() {
     step_guard_.run("RTE 1 legs", [&] { rte1_.updateLegs(aircraft_state_); });
     step_guard_.run("RTE 2 legs", [&] { rte2_.updateLegs(aircraft_state_); });
-    if (page_manager_.mod_pending_)
+    if (page_manager_.modificationPending())
         step_guard_.run("MOD legs", [&] { mod_route_.updateLegs(aircraft_state_); });
 }
 
@@ -113,11 +113,11 @@ void FMS::runGuidance(float elapsedSeconds) {
         return;
     }
     try {
-        lnav_.route_ = &activeRoute();
+        FlightRoute& route = activeRoute();
         override_gps_.set(1);
         override_fms_advance_.set(1);
         gps_fromto_.set(1);
-        lnav_.update(aircraft_state_, elapsedSeconds);
+        lnav_.update(route, aircraft_state_, elapsedSeconds);
         gps_dme_dist_m_.set(static_cast<float>(lnav_.distance_to_go_));
         gps_hdef_dot_.set(static_cast<float>(std::clamp(dotsPerNmCrossTrack * lnav_.cross_track_error_,
                                                         -maximumDeviationDots, maximumDeviationDots)));
@@ -162,7 +162,7 @@ void FMS::updateLamps() {
     const bool otherPhaseOrLaterPage =
         (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
         (descentPage && !isDescentPhase(phase)) || (multiPage && page_manager_.shownPageIndex() != 0);
-    exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
+    exec_lamp_.set(page_manager_.modificationPending() ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
     const bool messages = page_manager_.hasMessages();
     message_lamp_.set(messages ? 1.0f : 0.0f);

@@ -54,8 +54,8 @@ int procedureNavaidFrequency(const Waypoint& leg) {
 void RadioAutoTuning::run() {
     if (radios_.nav1_mode_ == TuningMode::Manual && radios_.nav2_mode_ == TuningMode::Manual)
         return;
-    if (FlightRoute* activeRoute = fms_.page_manager_.activeRouteOrNull()) {
-        FlightRoute& route = *activeRoute;
+    if (const FlightRoute* activeRoute = fms_.page_manager_.activeRouteOrNull()) {
+        const FlightRoute& route = *activeRoute;
         tuneDestinationIls(route);
         if (route.activeWaypointIndex() < route.size() && !tuneProcedureNavaid(route))
             tuneRouteNavaid(route);
@@ -63,7 +63,7 @@ void RadioAutoTuning::run() {
     tuneAutoPair();
 }
 
-void RadioAutoTuning::tuneDestinationIls(FlightRoute& route) {
+void RadioAutoTuning::tuneDestinationIls(const FlightRoute& route) {
     const Corvane::Navigation::Airport* destination = route.destination();
     if (!destination || !destination->active_runway_) {
         radios_.ils_frequency_ = -1;
@@ -92,7 +92,7 @@ void RadioAutoTuning::tuneFirstAvailable(int frequencyKhz, TuningMode mode) {
     }
 }
 
-bool RadioAutoTuning::tuneProcedureNavaid(FlightRoute& route) {
+bool RadioAutoTuning::tuneProcedureNavaid(const FlightRoute& route) {
     const int frequency =
         procedureNavaidFrequency(route.waypointAt(static_cast<int>(route.activeWaypointIndex())));
     if (frequency >= 1) {
@@ -105,7 +105,7 @@ bool RadioAutoTuning::tuneProcedureNavaid(FlightRoute& route) {
     return false;
 }
 
-void RadioAutoTuning::tuneRouteNavaid(FlightRoute& route) {
+void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
     const Corvane::Navigation::LatLonPair& here = *fms_.irs_.position();
     int frequency = 0;
     for (unsigned index = route.fromWaypointIndex(); index < route.size() && frequency <= 0; ++index) {

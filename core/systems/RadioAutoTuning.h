@@ -23,10 +23,10 @@ public:
     void run();
 
 private:
-    void tuneDestinationIls(Corvane::Navigation::FlightRoute& route);
+    void tuneDestinationIls(const Corvane::Navigation::FlightRoute& route);
     // True when a procedure navaid was tuned, which ends the route steps.
-    bool tuneProcedureNavaid(Corvane::Navigation::FlightRoute& route);
-    void tuneRouteNavaid(Corvane::Navigation::FlightRoute& route);
+    bool tuneProcedureNavaid(const Corvane::Navigation::FlightRoute& route);
+    void tuneRouteNavaid(const Corvane::Navigation::FlightRoute& route);
     void tuneAutoPair();
     // Navaids near the present position that may be auto-tuned, DME stations first, nearest first.
     NavaidList pairCandidates() const;

@@ -127,7 +127,7 @@ void FMSPerformance::update(float) {
 }
 
 FlightRoute* FMSPerformance::activeRoute() const {
-    return fms_->page_manager_.activeRouteOrNull();
+    return fms_->page_manager_.hasActiveRoute() ? &fms_->activeRoute() : nullptr;
 }
 
 bool FMSPerformance::predictionsAvailable() const {

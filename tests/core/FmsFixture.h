@@ -6,6 +6,7 @@
 #include "tests/kit/SamplePlugin.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace coretest {
 
@@ -33,6 +34,25 @@ protected:
             standin::step(1, dt);
             fms_->update(dt);
         }
+    }
+    // RTE 1 and RTE 2 as stored, planned by a test before the crew activates them.
+    Corvane::Navigation::FlightRoute& route1() {
+        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
+    }
+    Corvane::Navigation::FlightRoute& route2() {
+        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route2);
+    }
+    // The pending modification; an exception fails the test where none is pending.
+    const Corvane::Navigation::FlightRoute& modification() const {
+        const Corvane::Navigation::FlightRoute* pending = fms_->page_manager_.modification();
+        if (pending == nullptr)
+            throw std::logic_error("no modification pending");
+        return *pending;
+    }
+    // A route made the active one as the crew makes it: ACTIVATE, then EXEC.
+    void activate(VorlundQ8::RouteSlot slot) {
+        fms_->page_manager_.startModification(slot);
+        fms_->page_manager_.pressExec();
     }
     // Simulator frames up to and including the next four-second cycle of the radios.
     void untilRadioCycle() {
