@@ -25,7 +25,8 @@ public:
 
     struct Completed {
         double latencyMs = 0;
-        int status = 0; // 0: no reply (refused, reset, closed early)
+        int status = 0;         // 0: no reply (refused, reset, closed early)
+        bool connected = false; // false: the connection itself failed (no port, refused)
     };
 
     // `interval`: zero for clients that ask again at once; else each client's time between requests.
@@ -85,6 +86,7 @@ private:
     struct Client {
         int socket = -1;
         Stage stage = Stage::Idle;
+        bool connected = false;
         Clock::time_point due;
         std::string reply;
     };
@@ -135,6 +137,7 @@ private:
             int error = 0;
             socklen_t length = sizeof error;
             ::getsockopt(client.socket, SOL_SOCKET, SO_ERROR, &error, &length);
+            client.connected = error == 0;
             if (error != 0 || ::send(client.socket, request_.data(), request_.size(), MSG_NOSIGNAL) !=
                                   static_cast<ssize_t>(request_.size())) {
                 finish(client);
@@ -167,6 +170,8 @@ private:
         completed.latencyMs = std::chrono::duration<double, std::milli>(now - client.due).count();
         if (client.reply.size() >= 12 && client.reply.compare(0, 5, "HTTP/") == 0)
             completed.status = std::atoi(client.reply.c_str() + 9);
+        completed.connected = client.connected;
+        client.connected = false;
         done_.push_back(completed);
         if (client.socket >= 0)
             ::close(client.socket); // also leaves the poll set

@@ -101,22 +101,23 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     performance.cruise_altitude_ft_ = 35000;
     performance.cost_index_ = 100;
     performance.reserves_kg_ = 5000;
-    buildLongRoute(fms->rte1_, aircraft.pluginPath("routes/KSEAKGEG"));
-    const Waypoint& first = fms->rte1_.wpt_list_[fms->rte1_.activeWaypointIndex() - 1];
+    FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
+    buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"));
+    const Waypoint& first = route1.wpt_list_[route1.activeWaypointIndex() - 1];
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
     showAircraft(position, track);
     fms->page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
     fms->page_manager_.pressExec();
     fms->page_manager_.beginModification();
-    const std::uint32_t startIndex = fms->rte1_.activeWaypointIndex();
+    const std::uint32_t startIndex = route1.activeWaypointIndex();
 
     const auto frame = [&]() -> double {
         double start = threadCpuSeconds();
         fms->update(static_cast<float>(frameSeconds));
         if (predictionPassOnly) {
             start = threadCpuSeconds();
-            VorlundQ8::RoutePredictions(performance, fms->rte1_).run();
+            VorlundQ8::RoutePredictions(performance, route1).run();
         }
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.
@@ -141,10 +142,11 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2] * 1e6;
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)] * 1e6;
-    state.counters["route_waypoints"] = fms->rte1_.size();
-    state.counters["mod_waypoints"] = fms->mod_route_.size();
-    state.counters["mod_pending"] = fms->page_manager_.mod_pending_ ? 1 : 0;
-    state.counters["sequenced"] = fms->rte1_.activeWaypointIndex() - startIndex;
+    state.counters["route_waypoints"] = route1.size();
+    const FlightRoute* modification = fms->page_manager_.modification();
+    state.counters["mod_waypoints"] = modification != nullptr ? modification->size() : 0;
+    state.counters["mod_pending"] = fms->page_manager_.modificationPending() ? 1 : 0;
+    state.counters["sequenced"] = route1.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =
         performance.predictionsAvailable(fms->page_manager_.activeRouteOrNull()) &&

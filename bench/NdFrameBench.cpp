@@ -37,7 +37,7 @@ constexpr double pi = 3.141592653589793;
 
 // Legs of 8 NM zigzagging north-east through the centre, so that the 40-NM picture holds a dozen.
 void buildRoute(VorlundQ8::FMS& fms, const LatLonPair& centre) {
-    Corvane::Navigation::FlightRoute& route = fms.rte1_;
+    Corvane::Navigation::FlightRoute& route = *fms.page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
     LatLonPair at = Corvane::Navigation::destinationPoint(centre, 225.0 * pi / 180.0, 8.0 * 10);
     for (int i = 0; i < routeWaypoints; ++i) {
         const std::string number = std::to_string(i);
@@ -52,8 +52,10 @@ void buildRoute(VorlundQ8::FMS& fms, const LatLonPair& centre) {
     legState.ground_speed_kt_ = legState.true_airspeed_kt_ = groundSpeedKt;
     route.updateLegs(legState);
     route.setActiveWaypointIndex(10);
-    fms.page_manager_.active_route_ = VorlundQ8::RouteSlot::Route1;
-    fms.page_manager_.displayed_route_ = VorlundQ8::RouteSlot::Route1;
+    // ACTIVATE and EXEC.
+    fms.page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
+    fms.page_manager_.pressExec();
+    fms.page_manager_.showRoute(VorlundQ8::RouteSlot::Route1);
 }
 
 void NavigationDisplayFrameInMapMode(benchmark::State& state) {

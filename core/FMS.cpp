@@ -23,7 +23,7 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", ""),
       rte1_(&ppos_, &magnetic_variation_), rte2_(&ppos_, &magnetic_variation_),
       mod_route_(&ppos_, &magnetic_variation_), radios_(irs_, nav_database_, carried.radio_cycle_seconds),
-      irs_(&radios_, *this, carried.irs_off_with_power_frames), lnav_(&irs_, &rte1_),
+      irs_(&radios_, *this, carried.irs_off_with_power_frames), lnav_(&irs_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_,
                     &lnav_, &rte1_, &rte2_, &mod_route_, this),
       autopilot_(performance_, irs_, radios_, *this, carried.knob_repeat_count),
@@ -74,7 +74,7 @@ void FMS::startRunning() {
 }
 
 FlightRoute& FMS::activeRoute() {
-    return *page_manager_.activeRoute();
+    return *page_manager_.routeInSlot(page_manager_.activeSlot());
 }
 
 void FMS::setWarnFlag(WarnFlag flag, bool on) {

@@ -63,9 +63,15 @@ public:
     Corvane::Navigation::MagneticVariation magnetic_variation_;
     Corvane::Database::NavDatabase nav_database_;
     Corvane::Navigation::Waypoint ppos_;
+
+private:
+    // Built here, in this order among the members; the page manager says which is active, shown and
+    // modified, and is the way to them.
     Corvane::Navigation::FlightRoute rte1_;
     Corvane::Navigation::FlightRoute rte2_;
     Corvane::Navigation::FlightRoute mod_route_;
+
+public:
     FMCRadios radios_;
     IRSSystem irs_;
     CduKeyDatarefs cdu_keys_;

@@ -41,7 +41,7 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("CDU keys", [&] { cdu_keys_.poll(page_manager_); });
     step_guard_.run("EFIS panel", [&] { efis_panel_.update(elapsedSeconds); });
     step_guard_.run("autopilot",
-                    [&] { autopilot_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
+                    [&] { autopilot_.update(elapsedSeconds, page_manager_.activeRouteInPlace()); });
     step_guard_.run("aircraft state", [&] { buildAircraftState(); });
     updateRouteLegs();
     step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
@@ -49,7 +49,7 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
     step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("performance", [&] {
-        performance_.update(elapsedSeconds, {page_manager_.activeRouteOrNull(), irs_.groundSpeed()});
+        performance_.update(elapsedSeconds, {page_manager_.activeRouteInPlace(), irs_.groundSpeed()});
     });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
@@ -93,7 +93,7 @@ void FMS::buildAircraftState() {
 void FMS::updateRouteLegs() {
     step_guard_.run("RTE 1 legs", [&] { rte1_.updateLegs(aircraft_state_); });
     step_guard_.run("RTE 2 legs", [&] { rte2_.updateLegs(aircraft_state_); });
-    if (page_manager_.mod_pending_)
+    if (page_manager_.modificationPending())
         step_guard_.run("MOD legs", [&] { mod_route_.updateLegs(aircraft_state_); });
 }
 
@@ -116,11 +116,11 @@ void FMS::runGuidance(float elapsedSeconds) {
         return;
     }
     try {
-        lnav_.route_ = &activeRoute();
+        FlightRoute& route = activeRoute();
         override_gps_.set(1);
         override_fms_advance_.set(1);
         gps_fromto_.set(1);
-        lnav_.update(aircraft_state_, elapsedSeconds);
+        lnav_.update(route, aircraft_state_, elapsedSeconds);
         gps_dme_dist_m_.set(static_cast<float>(lnav_.distance_to_go_));
         gps_hdef_dot_.set(static_cast<float>(std::clamp(dotsPerNmCrossTrack * lnav_.cross_track_error_,
                                                         -maximumDeviationDots, maximumDeviationDots)));
@@ -165,7 +165,7 @@ void FMS::updateLamps() {
     const bool otherPhaseOrLaterPage =
         (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
         (descentPage && !isDescentPhase(phase)) || (multiPage && page_manager_.shownPageIndex() != 0);
-    exec_lamp_.set(page_manager_.mod_pending_ ? 1.0f : 0.0f);
+    exec_lamp_.set(page_manager_.modificationPending() ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
     const bool messages = page_manager_.hasMessages();
     message_lamp_.set(messages ? 1.0f : 0.0f);

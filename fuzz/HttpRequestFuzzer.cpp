@@ -1,6 +1,6 @@
 // The remote CDU server's request head parser, fed in two pieces as a connection may receive it,
 // and a head it accepts answered by the request handler from a document folder. The handler must
-// never answer with a file from outside that folder.
+// never answer with a file from outside that folder, not even its length to HEAD.
 #include "FuzzSupport.h"
 
 #include "webcdu/RequestHandler.h"
@@ -54,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const RequestHandler handler(fuzz::workFolder() + "/docroot/", CduHandOver{});
     WebReply reply;
     handler.handleRequest(request, reply);
-    // Without an FMS only documents of the folder can be answered with 200.
-    if (reply.status == 200 && reply.content != kPage)
+    // Without an FMS only documents of the folder can be answered with 200 (to HEAD, their headers).
+    const std::string page = kPage;
+    if (reply.status == 200 &&
+        (reply.content != (request.method == "HEAD" ? std::string() : page) || reply.headers.empty() ||
+         reply.headers.front().value != std::to_string(page.size())))
         std::abort();
     return 0;
 }

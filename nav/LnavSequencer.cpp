@@ -69,30 +69,30 @@ double turnToFixInRadii(const LatLonPair& presentPosition, const Angle<3>& trueT
 
 } // namespace
 
-LnavSequencer::LnavSequencer(IRS* irs, FlightRoute* route)
-    : irs_(irs), route_(route), total_running_time_("sim/time/total_running_time_sec"),
+LnavSequencer::LnavSequencer(IRS* irs)
+    : irs_(irs), total_running_time_("sim/time/total_running_time_sec"),
       magpsi_("sim/flightmodel/position/magpsi") {}
 
-void LnavSequencer::update(const AircraftState& state, float) {
-    if (irs_ == nullptr || route_ == nullptr || irs_->position() == nullptr)
+void LnavSequencer::update(FlightRoute& route, const AircraftState& state, float) {
+    if (irs_ == nullptr || irs_->position() == nullptr)
         return;
     const LatLonPair presentPosition = *irs_->position();
-    Waypoint* active = route_->activeWaypoint();
-    Waypoint* from = route_->fromWaypoint();
-    if (route_->size() < 2 || active == nullptr || from == nullptr)
+    Waypoint* active = route.activeWaypoint();
+    Waypoint* from = route.fromWaypoint();
+    if (route.size() < 2 || active == nullptr || from == nullptr)
         return;
     HMHoldingToManualTermination* hold = active->asHold();
-    Waypoint* next = route_->nextWaypoint();
+    Waypoint* next = route.nextWaypoint();
     HMHoldingToManualTermination* nextHold = next != nullptr ? next->asHold() : nullptr;
 
     if (const auto manualCourse = active->manualTerminationCourse())
         flyManualTermination(courseDifference(*manualCourse, state.magnetic_variation_), presentPosition);
     else if (const ArcLeg* arc = active->asArc())
-        flyArc(*arc, presentPosition, state);
+        flyArc(route, *arc, presentPosition, state);
     else if (hold != nullptr)
-        flyHold(*hold, presentPosition, state);
+        flyHold(route, *hold, presentPosition, state);
     else
-        flyLeg(*from, *active, nextHold, presentPosition, state);
+        flyLeg(route, *from, *active, nextHold, presentPosition, state);
 }
 
 void LnavSequencer::flyManualTermination(Angle<5> desiredTrack, const LatLonPair& presentPosition) {
@@ -105,7 +105,8 @@ void LnavSequencer::flyManualTermination(Angle<5> desiredTrack, const LatLonPair
     abeam_point_ = presentPosition;
 }
 
-void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state) {
+void LnavSequencer::flyArc(FlightRoute& route, const ArcLeg& arc, const LatLonPair& presentPosition,
+                           const AircraftState& state) {
     const Waypoint centre = arc.centre();
     const double radiusNm = arc.radius().m_rep;
     const bool left = arc.direction() == TurnDirection::Left;
@@ -125,15 +126,16 @@ void LnavSequencer::flyArc(const ArcLeg& arc, const LatLonPair& presentPosition,
                                                               : state.magnetic_variation_;
     const double trueEndRadialDegrees = arc.endAngle().degrees() - radiansToDegrees(variation);
     if (std::fabs(wrapDegrees(radialDegrees - trueEndRadialDegrees)) < 6.0)
-        sequence(state);
+        sequence(route, state);
 }
 
-void LnavSequencer::flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
-                            const AircraftState& state) {
+void LnavSequencer::flyHold(FlightRoute& route, HMHoldingToManualTermination& hold,
+                            const LatLonPair& presentPosition, const AircraftState& state) {
     if (!hold.is_valid_ || hold.status_ == HoldStatus::NotHolding)
         return;
     const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
-    const HoldFrame frame{hold,
+    const HoldFrame frame{route,
+                          hold,
                           state,
                           presentPosition,
                           total_running_time_.get(),
@@ -243,7 +245,7 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
     if (hold.distanceTo(frame.presentPosition).m_rep < 0.15) {
         if (hold.exit_holding_) {
             hold.status_ = HoldStatus::NotHolding;
-            sequence(state);
+            sequence(frame.route, state);
         } else {
             hold.status_ = HoldStatus::TurnOutbound;
         }
@@ -251,7 +253,7 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
     return heading;
 }
 
-void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active,
+void LnavSequencer::flyLeg(FlightRoute& route, const Waypoint& from, const Waypoint& active,
                            HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
                            const AircraftState& state) {
     const LatLonPair waypoint = active.position();
@@ -263,7 +265,7 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active,
     distance_to_go_ = presentPosition.distanceTo(waypoint).m_rep;
     const double offNose = std::fabs(course_to_waypoint_.signedDifference(trueTrack));
     if (distance_to_go_ <= 0.2 && !(offNose > kHalfPi && groundSpeedKt > 100.0)) {
-        sequenceFromLeg(active, nextHold, state);
+        sequenceFromLeg(route, active, nextHold, state);
         return;
     }
 
@@ -272,7 +274,7 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active,
     // A leg that starts where it ends (a procedure turn at the fix just reached) was reached with that
     // fix: flying back to it would turn round to a fix just passed.
     if (legStart == waypoint) {
-        sequenceFromLeg(active, nextHold, state);
+        sequenceFromLeg(route, active, nextHold, state);
         return;
     }
     const double fromStartNm = legStart.distanceTo(presentPosition).m_rep;
@@ -333,7 +335,7 @@ void LnavSequencer::flyLeg(const Waypoint& from, const Waypoint& active,
     const double anticipationNm = std::max(0.2, active.turnAnticipationDistance().m_rep);
     const bool reached = anticipationNm > alongTrackToGoNm || anticipationNm > distance_to_go_;
     if ((reached && offNose < kHalfPi) || alongTrackToGoNm < 0.0)
-        sequenceFromLeg(active, nextHold, state);
+        sequenceFromLeg(route, active, nextHold, state);
 }
 
 LatLonPair LnavSequencer::legStartFor(const Waypoint& from, const Waypoint& active,
@@ -356,18 +358,18 @@ LatLonPair LnavSequencer::legStartFor(const Waypoint& from, const Waypoint& acti
     return legStart;
 }
 
-void LnavSequencer::sequence(const AircraftState& state) {
-    if (route_->nextWaypoint() == nullptr)
+void LnavSequencer::sequence(FlightRoute& route, const AircraftState& state) {
+    if (route.nextWaypoint() == nullptr)
         throw std::runtime_error("END OF ROUTE");
-    route_->sequenceTo(route_->nextWaypointIndex(), state.zulu_time_h_);
+    route.sequenceTo(route.nextWaypointIndex(), state.zulu_time_h_);
 }
 
-void LnavSequencer::sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold,
-                                    const AircraftState& state) {
-    if (route_->nextWaypoint() == nullptr)
+void LnavSequencer::sequenceFromLeg(FlightRoute& route, const Waypoint& active,
+                                    HMHoldingToManualTermination* nextHold, const AircraftState& state) {
+    if (route.nextWaypoint() == nullptr)
         throw std::runtime_error("END OF ROUTE");
     std::printf("%s turn anticipation %.1f\n", active.id_.c_str(), active.turnAnticipationDistance().m_rep);
-    sequence(state);
+    sequence(route, state);
     turn_latched_ = false;
     holding_track_for_fix_ = false;
     if (nextHold != nullptr)

@@ -21,14 +21,14 @@ class Waypoint;
 class LnavSequencer {
 public:
     // Opens "sim/time/total_running_time_sec" and "sim/flightmodel/position/magpsi" for reading.
-    LnavSequencer(IRS* irs, FlightRoute* route);
+    explicit LnavSequencer(IRS* irs);
 
-    // One guidance step on route_. Throws std::runtime_error "END OF ROUTE" when the last waypoint is
-    // reached; errors of the route and angle operations leave the step too. The elapsed time is not used.
-    void update(const AircraftState& state, float elapsedSeconds);
+    // One guidance step on the route flown, which it sequences. Throws std::runtime_error "END OF ROUTE"
+    // when the last waypoint is reached; errors of the route and angle operations leave the step too. The
+    // elapsed time is not used.
+    void update(FlightRoute& route, const AircraftState& state, float elapsedSeconds);
 
-    IRS* irs_;           // not owned
-    FlightRoute* route_; // not owned; the route being flown
+    IRS* irs_; // not owned
     LatLonPair abeam_point_;
     double cross_track_error_ = 0.0; // NM, positive right of the path
     Geometry::Angle<5> course_to_waypoint_;
@@ -45,11 +45,13 @@ public:
 
 private:
     void flyManualTermination(Geometry::Angle<5> desiredTrack, const LatLonPair& presentPosition);
-    void flyArc(const ArcLeg& arc, const LatLonPair& presentPosition, const AircraftState& state);
-    void flyHold(HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
+    void flyArc(FlightRoute& route, const ArcLeg& arc, const LatLonPair& presentPosition,
+                const AircraftState& state);
+    void flyHold(FlightRoute& route, HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
                  const AircraftState& state);
     // One frame of a hold: what every status reads.
     struct HoldFrame {
+        FlightRoute& route;
         HMHoldingToManualTermination& hold;
         const AircraftState& state;
         LatLonPair presentPosition;
@@ -65,13 +67,14 @@ private:
     double flyInboundLeg(const HoldFrame& frame, double variationDegrees);
     // Within 10 degrees of the inbound track: on to the inbound leg, flying the track.
     double joinInboundTrack(const HoldFrame& frame, double heading);
-    void flyLeg(const Waypoint& from, const Waypoint& active, HMHoldingToManualTermination* nextHold,
-                const LatLonPair& presentPosition, const AircraftState& state);
+    void flyLeg(FlightRoute& route, const Waypoint& from, const Waypoint& active,
+                HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
+                const AircraftState& state);
     // Where the line of an ordinary leg into `active` starts.
     LatLonPair legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const;
     // Makes the next waypoint active; "END OF ROUTE" when there is none.
-    void sequence(const AircraftState& state);
-    void sequenceFromLeg(const Waypoint& active, HMHoldingToManualTermination* nextHold,
+    void sequence(FlightRoute& route, const AircraftState& state);
+    void sequenceFromLeg(FlightRoute& route, const Waypoint& active, HMHoldingToManualTermination* nextHold,
                          const AircraftState& state);
     void chooseHoldEntry(HMHoldingToManualTermination& hold) const;
 };

@@ -11,9 +11,8 @@ NdRoutes NdRoutes::read(FMS& fms) {
     routes.active = pages.activeRouteOrNull();
     routes.shown = pages.displayedRoute();
     routes.shownIsActive = pages.displaysActiveRoute();
-    if (pages.mod_pending_)
-        routes.modification = pages.mod_route_;
-    routes.modifiesActive = pages.route_to_activate_ == pages.active_route_;
+    routes.modification = pages.modification();
+    routes.modifiesActive = pages.slotToActivate() == pages.activeSlot();
     return routes;
 }
 

@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   python3 python3-fonttools
   locales
-  chromium chromium-driver
+  chromium chromium-driver curl
 )
 
 missing=()

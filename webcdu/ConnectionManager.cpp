@@ -1,34 +1,102 @@
 #include "webcdu/ConnectionManager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Quillon::server {
 
+namespace {
+
+using Candidate = ConnectionManager::Candidate;
+
+// Of the client holding the most connections first, then the one silent the longest.
+bool givesWayBefore(const Candidate& a, const Candidate& b) {
+    if (a.addressConnections != b.addressConnections)
+        return a.addressConnections > b.addressConnections;
+    return (*a.connection)->lastHeard() < (*b.connection)->lastHeard();
+}
+
+} // namespace
+
 ConnectionManager::ConnectionManager(size_t maxConnections, size_t threads,
-                                     std::atomic<size_t>& serverConnections)
+                                     std::atomic<size_t>& serverConnections, AddressShares& shares)
     : max_connections_(std::max<size_t>(maxConnections, 1)),
       share_((max_connections_ + std::max<size_t>(threads, 1) - 1) / std::max<size_t>(threads, 1)),
-      server_connections_(serverConnections) {}
+      server_connections_(serverConnections), shares_(shares) {}
 
-void ConnectionManager::start(const connection_ptr& c) {
-    if (server_connections_.load(std::memory_order_relaxed) >= max_connections_) {
-        // A client that connects and says nothing must not keep the others out.
-        connection_ptr oldest;
-        for (const connection_ptr& live : connections_)
-            if (live->awaitingRequest() && (!oldest || live->serial() < oldest->serial()))
-                oldest = live;
-        if (oldest) {
-            stop(oldest);
-        } else if (connections_.size() >= share_) {
-            c->stop();
-            return;
+// Into one list kept from call to call: these run for every connection that comes or goes.
+const std::vector<Candidate>& ConnectionManager::waitingForHeads() {
+    waiting_.clear();
+    for (const auto& [live, share] : connections_)
+        if (live->awaitingRequest())
+            waiting_.push_back({&live, share.connections()});
+    return waiting_;
+}
+
+connection_ptr ConnectionManager::evictionCandidate() {
+    waitingForHeads();
+    std::sort(waiting_.begin(), waiting_.end(), givesWayBefore);
+    // One with unread bytes is sending now: it gives way only after the silent ones, and never when
+    // those bytes end its head.
+    connection_ptr sending;
+    for (const Candidate& candidate : waiting_) {
+        switch ((*candidate.connection)->unreadBytes()) {
+        case connection::Unread::Nothing:
+            return *candidate.connection;
+        case connection::Unread::PartOfHead:
+            if (!sending)
+                sending = *candidate.connection;
+            break;
+        case connection::Unread::WholeHead:
+            break;
         }
     }
-    c->setSerial(next_serial_++);
-    if (connections_.insert(c).second)
+    return sending;
+}
+
+void ConnectionManager::publishFirstToGiveWay() {
+    const std::vector<Candidate>& waiting = waitingForHeads();
+    const auto first = std::min_element(waiting.begin(), waiting.end(), givesWayBefore);
+    first_to_give_way_since_.store(first != waiting.end()
+                                       ? (*first->connection)->lastHeard().time_since_epoch().count()
+                                       : Clock::duration::max().count(),
+                                   std::memory_order_relaxed);
+}
+
+bool ConnectionManager::atCap() const {
+    return server_connections_.load(std::memory_order_relaxed) >= max_connections_;
+}
+
+ConnectionManager::Clock::time_point ConnectionManager::firstToGiveWaySince() const {
+    return Clock::time_point(Clock::duration(first_to_give_way_since_.load(std::memory_order_relaxed)));
+}
+
+void ConnectionManager::newcomerComing() {
+    first_to_give_way_since_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+ConnectionManager::Room ConnectionManager::makeRoom(const boost::asio::ip::address& peer) {
+    if (!atCap())
+        return Room::Made;
+    // A client that connects and says nothing, or dribbles its head, must not keep the others out.
+    const connection_ptr victim = evictionCandidate();
+    if (victim &&
+        (victim->peer() == peer || connections_.at(victim).connections() >= shares_.connections(peer))) {
+        stop(victim);
+        return Room::Made;
+    }
+    publishFirstToGiveWay(); // again: a newcomer was announced here
+    if (victim)
+        return Room::Refused;
+    return connections_.size() < share_ ? Room::Made : Room::NoneHere;
+}
+
+void ConnectionManager::start(const connection_ptr& c) {
+    if (connections_.emplace(c, shares_.join(c->peer())).second)
         server_connections_.fetch_add(1, std::memory_order_relaxed);
     live_count_.store(connections_.size(), std::memory_order_relaxed);
     c->start();
+    publishFirstToGiveWay();
 }
 
 void ConnectionManager::stop(const connection_ptr& c) {
@@ -37,17 +105,19 @@ void ConnectionManager::stop(const connection_ptr& c) {
 }
 
 void ConnectionManager::stopAll() {
-    for (const connection_ptr& c : connections_)
+    for (const auto& [c, share] : connections_)
         c->stop();
     server_connections_.fetch_sub(connections_.size(), std::memory_order_relaxed);
     connections_.clear();
     live_count_.store(0, std::memory_order_relaxed);
+    publishFirstToGiveWay();
 }
 
 void ConnectionManager::erase(const connection_ptr& c) {
     if (connections_.erase(c) != 0)
         server_connections_.fetch_sub(1, std::memory_order_relaxed);
     live_count_.store(connections_.size(), std::memory_order_relaxed);
+    publishFirstToGiveWay();
 }
 
 } // namespace Quillon::server

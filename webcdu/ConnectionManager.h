@@ -3,25 +3,37 @@
 // only, but for the counts.
 #pragma once
 
+#include "webcdu/AddressShares.h"
 #include "webcdu/connection.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
-#include <cstdint>
-#include <set>
+#include <map>
+#include <vector>
 
 namespace Quillon::server {
 
 class ConnectionManager {
 public:
-    // `serverConnections`: the live connections of the managers of all `threads`, kept by each.
-    ConnectionManager(size_t maxConnections, size_t threads, std::atomic<size_t>& serverConnections);
+    // `serverConnections`: the live connections of the managers of all `threads`, kept by each;
+    // `shares`: the same by client address.
+    ConnectionManager(size_t maxConnections, size_t threads, std::atomic<size_t>& serverConnections,
+                      AddressShares& shares);
     ConnectionManager(const ConnectionManager&) = delete;
     ConnectionManager& operator=(const ConnectionManager&) = delete;
 
-    // Adds the connection and starts it. At the cap this thread's oldest connection still waiting for
-    // its head is closed to make room; when it has none, `c` is closed instead, unless this thread
-    // holds less than its share of the cap (the idle connections to close are on other threads).
+    // Whether a newcomer from `peer` may be started on this thread. At the cap one of this thread's
+    // connections still waiting for its head gives way (Made): of the client address that holds the
+    // most connections, the one that has been silent the longest (one whose bytes wait unread only
+    // after the silent ones). A connection whose head has come, read or not, never gives way; nor
+    // does one of an address holding fewer connections than the newcomer's, which is turned away
+    // instead (Refused). With nothing that may give way the newcomer comes in all the same while this
+    // thread holds less than its share of the cap (Made), else another thread may have room
+    // (NoneHere).
+    enum class Room { Made, Refused, NoneHere };
+    Room makeRoom(const boost::asio::ip::address& peer);
+    // Adds the connection and starts it.
     void start(const connection_ptr& c);
     // Removes the connection and closes it.
     void stop(const connection_ptr& c);
@@ -29,16 +41,39 @@ public:
 
     // This manager's live connections; any thread.
     size_t liveCount() const { return live_count_.load(std::memory_order_relaxed); }
+    // Whether the server holds as many connections as it may; any thread.
+    bool atCap() const;
+    // Since when the connection of this thread that would give way first has been silent, as of the last
+    // change to the set; the clock's maximum when none would. Any thread: a newcomer at the cap goes to
+    // the thread where this is earliest, so that the connection that gives way is the server's longest
+    // silent, not the only one of a thread that holds few.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstToGiveWaySince() const;
+    // Any thread: a newcomer is on its way here and takes that place; until this thread has taken it
+    // the next one to give way counts as fresh, so that a burst of newcomers spreads over the threads.
+    void newcomerComing();
+
+    // A connection still waiting for its head, with the count of its address.
+    struct Candidate {
+        const connection_ptr* connection;
+        size_t addressConnections;
+    };
 
 private:
+    const std::vector<Candidate>& waitingForHeads();
+    // The connection that gives way at the cap, or none.
+    connection_ptr evictionCandidate();
+    void publishFirstToGiveWay();
     void erase(const connection_ptr& c);
 
     const size_t max_connections_;
     const size_t share_;
     std::atomic<size_t>& server_connections_;
-    std::set<connection_ptr> connections_;
+    AddressShares& shares_;
+    std::map<connection_ptr, AddressShares::Share> connections_;
+    std::vector<Candidate> waiting_;
     std::atomic<size_t> live_count_{0};
-    uint64_t next_serial_ = 0;
+    std::atomic<Clock::rep> first_to_give_way_since_{Clock::duration::max().count()};
 };
 
 } // namespace Quillon::server

@@ -22,9 +22,9 @@ void throwOnError(const boost::system::error_code& error, const char* step) {
 } // namespace
 
 IoWorker::IoWorker(RequestHandler& handler, const ServerLimits& limits,
-                   std::atomic<size_t>& serverConnections)
+                   std::atomic<size_t>& serverConnections, AddressShares& shares)
     : io_(1), work_(boost::asio::make_work_guard(io_)), acceptor_(io_), handler_(handler), limits_(limits),
-      connection_manager_(limits.maxConnections, limits.ioThreads, serverConnections),
+      connection_manager_(limits.maxConnections, limits.ioThreads, serverConnections, shares),
       accept_backoff_timer_(io_), thread_([this] { runLoggingErrors(io_, "server's I/O thread"); }) {}
 
 IoWorker::~IoWorker() {
@@ -51,7 +51,11 @@ unsigned short IoWorker::listen(const boost::asio::ip::tcp::endpoint& endpoint,
     acceptor_.listen(boost::asio::socket_base::max_listen_connections, error);
     throwOnError(error, "listen");
     const unsigned short port = acceptor_.local_endpoint(error).port();
-    workers_ = workers;
+    // The others learn the list before any connection reaches them, through this worker's thread.
+    for (size_t i = 0; i < workers.size(); ++i) {
+        workers[i]->workers_ = workers;
+        workers[i]->index_ = i;
+    }
     boost::asio::post(io_, [this] { startAccept(); });
     return port;
 }
@@ -75,19 +79,27 @@ void IoWorker::handleAccept(const boost::system::error_code& error, boost::asio:
     accept_backoff_ = std::chrono::milliseconds(0);
     startAccept();
     closeOnExec(socket.native_handle());
-    IoWorker* least = this;
-    if (connection_manager_.liveCount() > 0)
+    IoWorker* target = this;
+    if (connection_manager_.atCap()) {
+        // The newcomer takes the place of a connection on its own thread.
         for (IoWorker* worker : workers_)
-            if (worker->load() < least->load())
-                least = worker;
-    if (least == this)
+            if (worker->connection_manager_.firstToGiveWaySince() <
+                target->connection_manager_.firstToGiveWaySince())
+                target = worker;
+        target->connection_manager_.newcomerComing();
+    } else if (connection_manager_.liveCount() > 0) {
+        for (IoWorker* worker : workers_)
+            if (worker->load() < target->load())
+                target = worker;
+    }
+    if (target == this)
         serve(std::move(socket));
     else
-        handOver(std::move(socket), *least);
+        handOver(std::move(socket), *target);
 }
 
 // The descriptor leaves this service for the other one's; a socket that cannot move is closed.
-void IoWorker::handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker) {
+void IoWorker::handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker, size_t threadsTried) {
     boost::system::error_code error;
     const auto protocol = socket.local_endpoint(error).protocol();
     if (error)
@@ -101,21 +113,33 @@ void IoWorker::handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker) {
         ::close(descriptor);
         return;
     }
-    worker.adopt(std::move(moved));
+    worker.adopt(std::move(moved), threadsTried);
 }
 
-void IoWorker::adopt(boost::asio::ip::tcp::socket socket) {
+void IoWorker::adopt(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
     handed_over_.fetch_add(1, std::memory_order_relaxed);
-    boost::asio::post(io_, [this, socket = std::move(socket)]() mutable {
+    boost::asio::post(io_, [this, threadsTried, socket = std::move(socket)]() mutable {
         handed_over_.fetch_sub(1, std::memory_order_relaxed);
         if (!stopped_)
-            serve(std::move(socket));
+            serve(std::move(socket), threadsTried);
     });
 }
 
-void IoWorker::serve(boost::asio::ip::tcp::socket socket) {
-    connection_manager_.start(
-        std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_));
+void IoWorker::serve(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
+    boost::system::error_code error;
+    const auto peer = AddressShares::clientAddress(socket.remote_endpoint(error).address());
+    switch (connection_manager_.makeRoom(peer)) {
+    case ConnectionManager::Room::Made:
+        connection_manager_.start(
+            std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_));
+        return;
+    case ConnectionManager::Room::Refused:
+        return; // the socket closes as it goes
+    case ConnectionManager::Room::NoneHere:
+        if (threadsTried + 1 < workers_.size())
+            handOver(std::move(socket), *workers_[(index_ + 1) % workers_.size()], threadsTried + 1);
+        return;
+    }
 }
 
 void IoWorker::acceptAfterBackoff() {

@@ -5,7 +5,8 @@
 // One worker listens. It serves a connection it accepts itself while it holds no other, so that a
 // lone client costs no hand-over between threads; otherwise it hands the connection to the worker
 // with the fewest, so that many clients are served side by side. (Every worker accepting for itself
-// would wake them all for each connection.)
+// would wake them all for each connection.) At the connection cap it hands it instead to the worker
+// whose connection that would give way has been silent the longest (ConnectionManager.h).
 #pragma once
 
 #include "webcdu/ConnectionManager.h"
@@ -26,8 +27,9 @@ class RequestHandler;
 class IoWorker {
 public:
     // Starts the thread. `serverConnections`: the live connections of all the server's workers,
-    // which the limits bound.
-    IoWorker(RequestHandler& handler, const ServerLimits& limits, std::atomic<size_t>& serverConnections);
+    // which the limits bound; `shares`: the same by client address.
+    IoWorker(RequestHandler& handler, const ServerLimits& limits, std::atomic<size_t>& serverConnections,
+             AddressShares& shares);
     // Stops (if not yet asked to) and waits for the thread to end.
     ~IoWorker();
     IoWorker(const IoWorker&) = delete;
@@ -49,9 +51,11 @@ private:
         return connection_manager_.liveCount() + handed_over_.load(std::memory_order_relaxed);
     }
     // Any thread: `socket`, of this worker's service, becomes a connection on this worker's thread.
-    void adopt(boost::asio::ip::tcp::socket socket);
-    void serve(boost::asio::ip::tcp::socket socket);
-    void handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker);
+    // `threadsTried`: workers that had no room for it already; at the cap one without room hands it
+    // on to the next, and the last one closes it.
+    void adopt(boost::asio::ip::tcp::socket socket, size_t threadsTried);
+    void serve(boost::asio::ip::tcp::socket socket, size_t threadsTried = 0);
+    void handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker, size_t threadsTried = 0);
     void startAccept();
     void handleAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
     void acceptAfterBackoff();
@@ -64,6 +68,7 @@ private:
     ConnectionManager connection_manager_;
     std::atomic<size_t> handed_over_{0};
     std::vector<IoWorker*> workers_;
+    size_t index_ = 0; // in workers_
     boost::asio::steady_timer accept_backoff_timer_;
     std::chrono::milliseconds accept_backoff_{0};
     bool stopped_ = false;

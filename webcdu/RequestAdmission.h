@@ -1,28 +1,33 @@
-// Which requests the remote CDU answers at all. It listens on the network so that a tablet can show
-// the CDU, and a key path presses a key on a plain GET, so a web page of any other site open in a
-// browser on the network could press keys (a cross-site request) or read the screen (a name of its
-// own rebound to this machine). Such requests are refused before anything is done: one whose Origin
-// is not the server's own, or whose Referer or Sec-Fetch-Site says another site's page asked (an
-// image or a no-cors fetch carries no Origin), one whose Host is neither a literal address,
-// "localhost" nor the machine's own name; methods other than GET are not allowed. A client that sends
-// none of these headers (HTTP/1.0 tools) is no web page and is answered.
+// Which requests the remote CDU answers. It listens on the network so that a tablet can show the CDU,
+// and a key path presses a key on a plain GET, so a web page of another site open in a browser on the
+// network could try to press keys (a cross-site request) or read the screen (a name of its own rebound
+// to this machine). So:
+// - every request whose Host is not one of this machine's names (OwnHostNames.h) is refused, and every
+//   method but GET and HEAD;
+// - a key path is refused when another site's page asked: a foreign Origin or Referer, or a
+//   Sec-Fetch-Site other than same-origin or none. Unless it came over loopback it must also carry the
+//   header that the CDU's page sets, or its own page's Origin or Referer: an image, a form or a no-cors
+//   fetch of another site's page can send none of these when that page withholds its Referer, and a
+//   script of another site could set the header only after a CORS preflight, which the server never
+//   grants. Programs on the network send the header too; on the machine itself they need nothing.
+// The page and its documents are not state-changing: another site may link to them.
 #pragma once
 
+#include "webcdu/OwnHostNames.h"
 #include "webcdu/WebRequest.h"
 
 #include <string>
 
 namespace Quillon::server {
 
-// This machine's name as the system gives it, or empty.
-std::string machineName();
+// The header, with any value, that marks a key press sent on purpose.
+constexpr const char* keyPressHeader = "X-Remote-CDU";
 
 // 0 when the request may be answered; else the status to refuse it with (403 or 405).
-int refusalStatus(const WebRequest& request, const std::string& machine);
+int refusalStatus(const WebRequest& request, const OwnHostNames& names);
 
-// A Host header's value: a literal IPv4 address, a literal IPv6 address in brackets, "localhost" or
-// `machine` (names compared without case), followed by an optional ":" and port digits.
-bool isOwnHost(const std::string& host, const std::string& machine);
+// Whether a request for a key path (already admitted by refusalStatus) may press its key.
+bool mayPressKey(const WebRequest& request);
 
 // An Origin header's value is the server's own when it names the page's host as the request's Host
 // header does, over http; a Referer's when it is the address of a page there.

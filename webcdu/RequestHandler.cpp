@@ -38,7 +38,7 @@ std::string extensionOf(const std::string& path) {
 } // namespace
 
 RequestHandler::RequestHandler(const std::string& docroot, CduHandOver cdu, HeldKeyPresses* held)
-    : docroot_(docroot), cdu_(cdu), held_(held), machine_name_(machineName()) {
+    : docroot_(docroot), cdu_(cdu), held_(held), host_names_(OwnHostNames::ofThisMachine()) {
     while (docroot_.size() > 1 && docroot_.back() == '/')
         docroot_.pop_back();
 }
@@ -78,7 +78,18 @@ bool RequestHandler::pressKey(const std::string& path) const {
 bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply,
                                    const LaterReply& later) const {
     try {
-        return answer(request, reply, later);
+        if (request.method != "HEAD")
+            return answer(request, reply, later);
+        // The headers GET would have, Content-Length included.
+        LaterReply laterWithoutContent;
+        if (later)
+            laterWithoutContent = [later](WebReply whole) {
+                whole.content.clear();
+                later(std::move(whole));
+            };
+        const bool now = answer(request, reply, laterWithoutContent);
+        reply.content.clear();
+        return now;
     } catch (const std::exception& error) {
         logServerError(std::string("a request failed: ") + error.what());
     } catch (...) {
@@ -93,10 +104,10 @@ void RequestHandler::handleRequest(const WebRequest& request, WebReply& reply) c
 }
 
 bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const LaterReply& later) const {
-    if (const int refusal = refusalStatus(request, machine_name_)) {
+    if (const int refusal = refusalStatus(request, host_names_)) {
         reply = WebReply::stockReply(refusal);
         if (refusal == 405)
-            reply.headers.push_back({"Allow", "GET"});
+            reply.headers.push_back({"Allow", "GET, HEAD"});
         return true;
     }
     std::string path;
@@ -117,6 +128,15 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
     if (path.back() == '/')
         path += "index.html";
     if (const char* key = keyNameForPath(path)) {
+        if (!mayPressKey(request)) {
+            reply = WebReply::stockReply(403);
+            return true;
+        }
+        // HEAD is safe: it is told what a press would answer, and presses nothing.
+        if (request.method == "HEAD") {
+            reply = pressedReply();
+            return true;
+        }
         // A press that cannot be handed over (no FMS, or the queue stays full) is not reported as done.
         if (!cdu_.available() || held_ == nullptr || !later) {
             reply = pressKey(path) ? pressedReply() : WebReply::stockReply(503);

@@ -1,10 +1,12 @@
 // RequestHandler: turns a parsed request into a reply, on the server's thread. "/cdu.html" is the
 // CDU screen as HTML, each key path hands one CDU key press to the main thread, anything else is a
-// static document of the document folder. A request that another site's page may have made, or that
-// is not a GET, is refused first (RequestAdmission.h).
+// static document of the document folder. A request for a name that is not this machine's, or that is
+// neither GET nor HEAD, is refused first, and a key press that another site's page may have asked for
+// (RequestAdmission.h). HEAD is answered as GET without the content.
 #pragma once
 
 #include "webcdu/CduHandOver.h"
+#include "webcdu/OwnHostNames.h"
 #include "webcdu/WebReply.h"
 #include "webcdu/WebRequest.h"
 
@@ -20,7 +22,8 @@ public:
     using LaterReply = std::function<void(WebReply)>;
 
     // `docroot`: the absolute document folder; a trailing separator is dropped. With `held`, a key
-    // press that finds the key queue full waits there for room instead of being refused.
+    // press that finds the key queue full waits there for room instead of being refused. The machine's
+    // names are read now (OwnHostNames::ofThisMachine).
     RequestHandler(const std::string& docroot, CduHandOver cdu, HeldKeyPresses* held = nullptr);
 
     // Fills `reply` and returns true, except for a key press that waits for room in the key queue:
@@ -49,7 +52,7 @@ private:
     std::string docroot_;
     CduHandOver cdu_;
     HeldKeyPresses* held_;
-    std::string machine_name_;
+    OwnHostNames host_names_;
 };
 
 } // namespace Quillon::server

@@ -16,8 +16,9 @@ struct ServerLimits {
     std::chrono::milliseconds writeTimeout{10000};
     // Threads that serve the connections; the first also accepts them.
     size_t ioThreads = 4;
-    // Live connections on all I/O threads together; at the cap a new connection replaces the oldest
-    // one of its thread still waiting for its head, or is closed when there is none.
+    // Live connections on all I/O threads together; at the cap a new connection replaces one of its
+    // thread still waiting for its head, of the client holding the most, or is closed
+    // (ConnectionManager.h).
     size_t maxConnections = 64;
     // After a failed accept the next one waits, doubling from the first to the last value.
     std::chrono::milliseconds firstAcceptBackoff{10};

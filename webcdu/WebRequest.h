@@ -17,6 +17,8 @@ struct WebRequest {
     int version_major = 0;
     int version_minor = 0;
     std::vector<WebHeader> headers;
+    // Not from the head: the connection sets it when the client is on this machine (loopback).
+    bool fromLoopback = false;
 };
 
 } // namespace Quillon::server

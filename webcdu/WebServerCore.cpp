@@ -15,7 +15,8 @@ WebServerCore::WebServerCore(const std::string& address, const std::string& port
         *resolver.resolve(address, port, tcp::resolver::address_configured).begin();
     std::vector<IoWorker*> workers;
     for (size_t i = 0; i < std::max<size_t>(limits.ioThreads, 1); ++i) {
-        workers_.push_back(std::make_unique<IoWorker>(request_handler_, limits_, live_connections_));
+        workers_.push_back(
+            std::make_unique<IoWorker>(request_handler_, limits_, live_connections_, address_shares_));
         workers.push_back(workers_.back().get());
     }
     port_ = workers.front()->listen(endpoint, workers);

@@ -3,6 +3,7 @@
 // serve the connections. Construction binds and listens.
 #pragma once
 
+#include "webcdu/AddressShares.h"
 #include "webcdu/HeldKeyPresses.h"
 #include "webcdu/IoWorker.h"
 #include "webcdu/RequestHandler.h"
@@ -41,6 +42,8 @@ private:
     // Keeps the server's thread alive until stop().
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     const ServerLimits limits_;
+    // Before anything that holds connections, which count themselves here until they go.
+    AddressShares address_shares_;
     HeldKeyPresses held_keys_;
     RequestHandler request_handler_;
     unsigned short port_ = 0;

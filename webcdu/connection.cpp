@@ -1,5 +1,6 @@
 #include "webcdu/connection.h"
 
+#include "webcdu/AddressShares.h"
 #include "webcdu/ConnectionManager.h"
 #include "webcdu/RequestHandler.h"
 
@@ -12,17 +13,57 @@ namespace Quillon::server {
 connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager,
                        RequestHandler& handler, const ServerLimits& limits)
     : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
-      deadline_(socket_.get_executor()) {}
+      deadline_(socket_.get_executor()) {
+    boost::system::error_code error;
+    const auto remote = socket_.remote_endpoint(error);
+    if (!error)
+        peer_ = AddressShares::clientAddress(remote.address());
+    request_.fromLoopback = peer_.is_loopback();
+}
+
+connection::Unread connection::unreadBytes() {
+    boost::system::error_code error;
+    if (stopped_ || socket_.available(error) == 0 || error)
+        return Unread::Nothing;
+    std::array<char, 8192> peeked;
+    const size_t count =
+        socket_.receive(boost::asio::buffer(peeked), boost::asio::socket_base::message_peek, error);
+    if (error || count == 0)
+        return Unread::Nothing;
+    // A copy of the parser, which the real read then repeats.
+    RequestParser parser = parser_;
+    WebRequest request = request_;
+    return parser.parse(request, peeked.data(), peeked.data() + count).first == RequestParser::Result::Good
+               ? Unread::WholeHead
+               : Unread::PartOfHead;
+}
 
 void connection::start() {
     armDeadline(limits_.readTimeout);
+    boost::system::error_code error;
+    socket_.non_blocking(true, error);
     read();
 }
 
+// The bytes stay in the socket until the thread comes to them, so that hasUnreadBytes() sees a head
+// that has arrived; a read that completed in the background would hide it until its handler ran.
 void connection::read() {
-    socket_.async_read_some(boost::asio::buffer(buffer_),
-                            [self = shared_from_this()](const boost::system::error_code& error,
-                                                        size_t bytes) { self->handleRead(error, bytes); });
+    socket_.async_wait(
+        boost::asio::ip::tcp::socket::wait_read,
+        [self = shared_from_this()](const boost::system::error_code& error) { self->handleReadable(error); });
+}
+
+void connection::handleReadable(const boost::system::error_code& waitError) {
+    if (stopped_ || waitError) {
+        handleRead(waitError, 0);
+        return;
+    }
+    boost::system::error_code error;
+    const size_t bytes = socket_.read_some(boost::asio::buffer(buffer_), error);
+    if (error == boost::asio::error::would_block)
+        read();
+    else
+        handleRead(error, bytes);
 }
 
 void connection::handleRead(const boost::system::error_code& error, size_t bytes) {
@@ -34,6 +75,7 @@ void connection::handleRead(const boost::system::error_code& error, size_t bytes
         return;
     }
     head_bytes_ += bytes;
+    last_heard_ = std::chrono::steady_clock::now();
     const auto [result, end] = parser_.parse(request_, buffer_.data(), buffer_.data() + bytes);
     (void)end; // bytes after the head are ignored: no bodies, no second request
     if (result == RequestParser::Result::Good) {

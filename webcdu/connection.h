@@ -12,7 +12,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <cstdint>
+#include <chrono>
 #include <memory>
 
 namespace Quillon::server {
@@ -35,12 +35,18 @@ public:
 
     // Still waiting for (the rest of) its request head.
     bool awaitingRequest() const { return !replying_ && !stopped_; }
-    // Accept order, so that the manager can find the oldest connection.
-    uint64_t serial() const { return serial_; }
-    void setSerial(uint64_t serial) { serial_ = serial; }
+    // What the client sent that this thread has not read yet: nothing, more of the head (or bytes that
+    // cannot make one), or the rest of a whole head, which the thread has only not come to yet.
+    enum class Unread { Nothing, PartOfHead, WholeHead };
+    Unread unreadBytes();
+    // When the client last sent something (or connected), so that the manager can tell the slowest.
+    std::chrono::steady_clock::time_point lastHeard() const { return last_heard_; }
+    // The client's address as AddressShares counts it (unspecified when the peer had already gone).
+    const boost::asio::ip::address& peer() const { return peer_; }
 
 private:
     void read();
+    void handleReadable(const boost::system::error_code& waitError);
     void handleRead(const boost::system::error_code& error, size_t bytes);
     void writeReply();
     // Any thread: the reply to a request that waited, written on this connection's own thread.
@@ -60,7 +66,8 @@ private:
     const ServerLimits& limits_;
     boost::asio::steady_timer deadline_;
     size_t head_bytes_ = 0;
-    uint64_t serial_ = 0;
+    boost::asio::ip::address peer_;
+    std::chrono::steady_clock::time_point last_heard_ = std::chrono::steady_clock::now();
     bool replying_ = false;
     bool stopped_ = false;
 };

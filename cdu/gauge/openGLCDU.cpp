@@ -191,7 +191,7 @@ template <class GaugeBase> int openGLCDU<GaugeBase>::frameTexture() {
 template <class GaugeBase> void openGLCDU<GaugeBase>::drawFrame(int left, int top, int right, int bottom) {
     GaugeBase::drawFrame(left, top, right, bottom);
     this->setGraphicsState(0, 0, 0, 1, 1, 0, 0);
-    if (page_manager_->mod_pending_)
+    if (page_manager_->modificationPending())
         drawExecBar(left, bottom);
 }
 

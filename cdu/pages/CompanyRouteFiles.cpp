@@ -129,8 +129,9 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, cons
     manager.postMessage("ROUTE LOADED");
     placeActiveWaypoint(loaded);
     // The route being flown changes only on EXEC.
-    const FlightRoute& route = manager.displaysActiveRoute() ? *manager.replaceActiveRoute(loaded)
-                                                             : (*manager.displayedRoute() = loaded);
+    const FlightRoute& route = manager.displaysActiveRoute()
+                                   ? *manager.replaceActiveRoute(loaded)
+                                   : (*manager.routeInSlot(manager.displayedSlot()) = loaded);
     publishTransitions(manager, route);
     return Outcome::Done;
 }

@@ -9,8 +9,10 @@
 // posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
 // its entry points take it around each frame and key, so that nothing here or in a page locks.
 //
-// Routes. While nothing is pending the route to activate is the active route. ACTIVATE of the
-// other route copies it into the modification copy and marks it pending; EXEC makes it active.
+// Routes. The slots and the pending mark change only through the operations below (show a route,
+// ACTIVATE, begin, replace, ERASE, EXEC); the routes are read through const access and edited through
+// the edit operations. While nothing is pending the route to activate is the active route. ACTIVATE of
+// the other route copies it into the modification copy and marks it pending; EXEC makes it active.
 // Pages choose what they show and edit with shownRoute() and routeToEdit():
 //  - the displayed route is the active one: the modification copy, begun by the first edit;
 //  - otherwise the displayed route itself, also while its own activation is pending; the copy
@@ -170,19 +172,56 @@ public:
 
     // Route slots and the modification. "No active route" (std::runtime_error) wherever the slot
     // needed is none.
-    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) const;
-    Corvane::Navigation::FlightRoute* activeRoute() const;
-    // The active route, or null while none is active.
-    Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
+    // Which route the route pages show (never none), which one is flown, and which one EXEC makes flown.
+    RouteSlot displayedSlot() const { return displayed_route_; }
+    RouteSlot activeSlot() const { return active_route_; }
+    RouteSlot slotToActivate() const { return route_to_activate_; }
     bool hasActiveRoute() const { return active_route_ != RouteSlot::None; }
-    // The stored route the displayed slot names, never the modification copy.
-    Corvane::Navigation::FlightRoute* displayedRoute() const { return routeInSlot(displayed_route_); }
+    // A modification waits for EXEC: the MOD titles, the EXEC bar and lamp, its legs computed.
+    bool modificationPending() const { return mod_pending_; }
     bool displaysActiveRoute() const { return displayed_route_ == active_route_; }
     // The displayed route is active, or is the one EXEC would make active.
     bool displaysRouteToActivate() const { return displayed_route_ == route_to_activate_; }
+    // A modification is pending that ERASE would drop.
+    bool erasableModification() const { return mod_pending_ && displaysRouteToActivate(); }
+    // The route pages show that route; none changes nothing.
+    void showRoute(RouteSlot slot);
     // The RTE toggle: RTE 1 shows RTE 2 and RTE 2 shows RTE 1.
-    void showOtherRoute() { displayed_route_ = otherRouteSlot(displayed_route_); }
-    Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
+    void showOtherRoute() { showRoute(otherRouteSlot(displayed_route_)); }
+
+    // Read access.
+    const Corvane::Navigation::FlightRoute* activeRoute() const;
+    // The active route, or null while none is active.
+    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
+    // The stored route the displayed slot names, never the modification copy.
+    const Corvane::Navigation::FlightRoute* displayedRoute() const { return storedRoute(displayed_route_); }
+    // The modification copy while a modification is pending; null otherwise.
+    const Corvane::Navigation::FlightRoute* modification() const {
+        return mod_pending_ ? mod_route_ : nullptr;
+    }
+    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
+    // The route the pages show for a slot: the modification copy while the active route's own
+    // modification is pending, else the slot's route itself.
+    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const { return shownRouteFor(slot); }
+    const Corvane::Navigation::FlightRoute* shownRoute() const { return shownRouteFor(displayed_route_); }
+
+    // Edits.
+    // A stored route to change as it stands, never the modification copy: RTE COPY or a company route
+    // into a route that is not active, and the FMS's own work on the route it flies (guidance,
+    // predictions).
+    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return storedRoute(slot); }
+    // The active route to change as it stands (an altitude intervention, the frame's work); null while
+    // none is active.
+    Corvane::Navigation::FlightRoute* activeRouteInPlace() {
+        return hasActiveRoute() ? storedRoute(active_route_) : nullptr;
+    }
+    // The shown route, edited in place: no modification is begun. RTE page 1, DEP/ARR INDEX and the LEGS
+    // page's constraints edit it so, so that their edits of the active route join a pending modification.
+    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) { return shownRouteFor(slot); }
+    Corvane::Navigation::FlightRoute* shownRouteInPlace() { return shownRouteFor(displayed_route_); }
+    // The route an edit of the displayed route changes, beginning the modification when the displayed
+    // route is the active one.
+    Corvane::Navigation::FlightRoute* routeToEdit();
     // ACTIVATE of a route: its copy becomes the pending modification, the route the one that EXEC
     // makes active; the simulator's FMS entries are written again for it.
     void startModification(RouteSlot slot);
@@ -200,16 +239,6 @@ public:
     void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect);
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
-    // A modification is pending that ERASE would drop.
-    bool erasableModification() const { return mod_pending_ && displaysRouteToActivate(); }
-    // The route the pages show for a slot: the modification copy while the active route's own
-    // modification is pending, else the slot's route itself. RTE page 1 and DEP/ARR INDEX edit this
-    // route, so that their edits of the active route join a pending modification.
-    Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const;
-    // The same for the displayed route, and the one an edit changes (beginning the modification when
-    // the displayed route is the active one).
-    Corvane::Navigation::FlightRoute* shownRoute() const { return shownRoute(displayed_route_); }
-    Corvane::Navigation::FlightRoute* routeToEdit();
     // The route a SELECT DESIRED WPT choice goes into, asked for `requested`: EXEC pressed while the
     // choice waited made the modification it was asked for (or the route being activated) the active
     // route, which the choice then edits through a new modification.
@@ -244,12 +273,6 @@ public:
     IRSSystem* irs_;
     FMSPerformance* performance_;
     FMCRadios* radios_;
-    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
-    RouteSlot active_route_ = RouteSlot::None;
-    RouteSlot route_to_activate_ = RouteSlot::None;
-    Corvane::Navigation::FlightRoute* mod_route_;
-
-    bool mod_pending_ = false;
     std::vector<Corvane::Navigation::Airport> altn_airports_;
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
@@ -263,6 +286,11 @@ protected:
     void updateScreen() override;
 
 private:
+    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
+    RouteSlot active_route_ = RouteSlot::None;
+    RouteSlot route_to_activate_ = RouteSlot::None;
+    Corvane::Navigation::FlightRoute* mod_route_;
+    bool mod_pending_ = false;
     EfisControlPanel* efis_panel_;
     Corvane::Navigation::MagneticVariation* magnetic_variation_;
     Corvane::Navigation::LnavSequencer* lnav_;
@@ -304,6 +332,9 @@ private:
     int blank_counter_ = 0;
 
     FMSPageBase* currentFmsPage() const;
+    // The stored route of a slot and the route shown for it, for the read and the edit access above.
+    Corvane::Navigation::FlightRoute* storedRoute(RouteSlot slot) const;
+    Corvane::Navigation::FlightRoute* shownRouteFor(RouteSlot slot) const;
     void storePowerValues();
     void followPower();
     // Runs one key; an error is logged and posts "INVALID ENTRY".

@@ -38,7 +38,7 @@ void carrySequencing(const FlightRoute& active, FlightRoute& modification, int s
 
 } // namespace
 
-FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) const {
+FlightRoute* FMSPageManager::storedRoute(RouteSlot slot) const {
     switch (slot) {
     case RouteSlot::Route1:
         return rte1_;
@@ -50,20 +50,25 @@ FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) const {
     throw std::runtime_error("No active route");
 }
 
-FlightRoute* FMSPageManager::activeRoute() const {
-    return routeInSlot(active_route_);
+const FlightRoute* FMSPageManager::activeRoute() const {
+    return storedRoute(active_route_);
 }
 
-FlightRoute* FMSPageManager::activeRouteOrNull() const {
+const FlightRoute* FMSPageManager::activeRouteOrNull() const {
     return hasActiveRoute() ? activeRoute() : nullptr;
 }
 
-FlightRoute* FMSPageManager::modOrActiveRoute() const {
+const FlightRoute* FMSPageManager::modOrActiveRoute() const {
     return mod_pending_ ? mod_route_ : activeRoute();
 }
 
+void FMSPageManager::showRoute(RouteSlot slot) {
+    if (slot != RouteSlot::None)
+        displayed_route_ = slot;
+}
+
 void FMSPageManager::startModification(RouteSlot slot) {
-    const FlightRoute* route = routeInSlot(slot);
+    const FlightRoute* route = storedRoute(slot);
     route_to_activate_ = slot;
     *mod_route_ = *route;
     if (guidance_ != nullptr)
@@ -76,7 +81,7 @@ void FMSPageManager::startModification(RouteSlot slot) {
 // Setting the route to activate matters only while another route's activation is pending: an edit
 // of the active route then starts its own modification instead of editing the other route's copy.
 FlightRoute* FMSPageManager::beginModification() {
-    *mod_route_ = *activeRoute();
+    *mod_route_ = *storedRoute(active_route_);
     route_to_activate_ = active_route_;
     mod_pending_ = true;
     rememberModificationStart();
@@ -146,15 +151,15 @@ bool FMSPageManager::eraseModification() {
     return true;
 }
 
-FlightRoute* FMSPageManager::shownRoute(RouteSlot slot) const {
+FlightRoute* FMSPageManager::shownRouteFor(RouteSlot slot) const {
     if (mod_pending_ && slot == active_route_ && route_to_activate_ == active_route_)
         return mod_route_;
-    return routeInSlot(slot);
+    return storedRoute(slot);
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
     if (!displaysActiveRoute())
-        return displayedRoute();
+        return storedRoute(displayed_route_);
     if (!mod_pending_ || route_to_activate_ != active_route_)
         beginModification();
     return mod_route_;
@@ -172,7 +177,7 @@ FlightRoute* FMSPageManager::routeForChoice(FlightRoute* requested) {
 
 void FMSPageManager::keepActivationInStep() {
     if (mod_pending_ && route_to_activate_ != active_route_)
-        *mod_route_ = *routeInSlot(route_to_activate_);
+        *mod_route_ = *storedRoute(route_to_activate_);
 }
 
 void FMSPageManager::pressExec() {
@@ -180,7 +185,7 @@ void FMSPageManager::pressExec() {
         if (!mod_pending_)
             return;
         keepActivationInStep();
-        FlightRoute* target = routeInSlot(route_to_activate_);
+        FlightRoute* target = storedRoute(route_to_activate_);
         if (currentPage() == &legs_page_)
             legs_page_.applyInterceptCourse(*mod_route_);
         if (mod_replaces_route_)

@@ -89,7 +89,7 @@ void PageArrival::enter() {
     writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
     writeLabel(1, Align::Left, "STARS", false, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, "APPR", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Centre, routeSlotName(manager_->displayed_route_), false, Colour::White,
+    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
                TextSize::Large);
     writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
     writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);

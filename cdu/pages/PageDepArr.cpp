@@ -35,7 +35,7 @@ void PageDepArr::enter() {
 void PageDepArr::update(bool) {
     // The labels differ in length: their rows are blanked first so that no end of the longer one
     // stays. Without an active route they read as on entry.
-    const bool secondActive = manager_->active_route_ == RouteSlot::Route2;
+    const bool secondActive = manager_->activeSlot() == RouteSlot::Route2;
     manager_->clearRow(1);
     manager_->clearRow(5);
     writeLabel(1, Align::Centre, secondActive ? "RTE 1" : "RTE 1 (ACT)", false, Colour::White,
@@ -47,7 +47,7 @@ void PageDepArr::update(bool) {
 }
 
 void PageDepArr::writeRouteLines(RouteSlot slot) {
-    const FlightRoute* route = manager_->shownRoute(slot);
+    const FlightRoute* route = manager_->shownRouteInPlace(slot);
     const unsigned originLine = 2 * static_cast<unsigned>(routeSlotIndex(slot)) + 1;
     // A route cleared or replaced since the last frame leaves no prompt behind.
     manager_->clearRow(2 * originLine);
@@ -66,7 +66,7 @@ void PageDepArr::writeRouteLines(RouteSlot slot) {
 void PageDepArr::showDepartures(RouteSlot slot) {
     if (manager_->shownRoute(slot)->origin() == nullptr)
         return;
-    manager_->displayed_route_ = slot;
+    manager_->showRoute(slot);
     manager_->gotoPage(PageId::Departures);
 }
 
@@ -74,11 +74,11 @@ void PageDepArr::showDepartures(RouteSlot slot) {
 // pending, which takes the edit. A destination there before is replaced, as on RTE page 1; once the
 // origin is the destination the prompt only shows its arrivals again.
 void PageDepArr::arriveAtOrigin(RouteSlot slot) {
-    FlightRoute* route = manager_->shownRoute(slot);
+    FlightRoute* route = manager_->shownRouteInPlace(slot);
     const Airport* origin = route->origin();
     if (origin == nullptr)
         return;
-    manager_->displayed_route_ = slot;
+    manager_->showRoute(slot);
     const Airport* destination = route->destination();
     if (destination == nullptr || destination->id() != origin->id()) {
         const Airport arrival(*origin);
@@ -99,7 +99,7 @@ void PageDepArr::arriveAtOrigin(RouteSlot slot) {
 void PageDepArr::showArrivals(RouteSlot slot) {
     if (manager_->shownRoute(slot)->destination() == nullptr)
         return;
-    manager_->displayed_route_ = slot;
+    manager_->showRoute(slot);
     manager_->gotoPage(PageId::Arrivals);
 }
 

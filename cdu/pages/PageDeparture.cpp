@@ -55,7 +55,7 @@ void PageDeparture::enter() {
         return;
     writeLabel(1, Align::Left, "SIDS", false, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, "RWYS", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Centre, routeSlotName(manager_->displayed_route_), false, Colour::White,
+    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
                TextSize::Large);
     writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
     writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);

@@ -45,8 +45,8 @@ void PageFplnHold::enter() {
 
 void PageFplnHold::update(bool entering) {
     PageLegs::update(entering);
-    writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
-               TextSize::Large);
+    writeTitle(manager_->modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
+               Colour::White, TextSize::Large);
     manager_->clearRow(sixthLabelRow);
     writeLabel(6, Align::Centre, "-------HOLD AT--------", false, Colour::White, TextSize::Small);
     manager_->clearRow(sixthLineRow);

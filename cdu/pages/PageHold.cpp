@@ -70,7 +70,7 @@ HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTu
 PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
 
 FlightRoute& PageHold::route() const {
-    return *manager_->shownRoute();
+    return *manager_->shownRouteInPlace();
 }
 
 HMHoldingToManualTermination* PageHold::shownHold() const {
@@ -121,12 +121,12 @@ void PageHold::update(bool) {
         return;
     }
     FlightRoute& shown = route();
-    if (manager_->mod_pending_ && &shown == manager_->modOrActiveRoute())
+    if (manager_->modificationPending() && &shown == manager_->modOrActiveRoute())
         followPresentPosition(shown, *hold);
     // The holds ahead change as the aircraft flies past them.
     manager_->clearRow(0);
-    writeTitle(manager_->mod_pending_ ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left, Colour::White,
-               TextSize::Large);
+    writeTitle(manager_->modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
+               Colour::White, TextSize::Large);
     writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
     for (unsigned line = 1; line <= lastLine; ++line)
         manager_->clearRow(2 * line);

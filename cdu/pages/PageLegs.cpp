@@ -94,7 +94,7 @@ PageLegs::~PageLegs() {
 }
 
 FlightRoute* PageLegs::shownRoute() const {
-    return manager_->shownRoute();
+    return manager_->shownRouteInPlace();
 }
 
 int PageLegs::lineIndex(const FlightRoute& route, int line) const {
@@ -156,7 +156,7 @@ void PageLegs::pressLLSK6() {
         route_data_mode_ = RouteDataMode::Legs;
         return;
     }
-    if (!(manager_->mod_pending_ && displayedRouteIsToActivate() && manager_->eraseModification()))
+    if (!(manager_->modificationPending() && displayedRouteIsToActivate() && manager_->eraseModification()))
         manager_->showOtherRoute();
     manager_->gotoPage(PageId::Legs);
 }
@@ -195,7 +195,7 @@ void PageLegs::pressRLSK6() {
     } else if (displayedRouteIsToActivate()) {
         route_data_mode_ = RouteDataMode::RouteData;
     } else {
-        manager_->startModification(manager_->displayed_route_);
+        manager_->startModification(manager_->displayedSlot());
     }
 }
 

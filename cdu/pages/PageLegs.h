@@ -93,7 +93,8 @@ public:
     Corvane::Navigation::Waypoint* selected_direct_to_ = nullptr;
 
 protected:
-    // The route the page shows: the displayed route, or the modification copy of the active one.
+    // The route the page shows: the displayed route, or the modification copy of the active one. Its
+    // constraints and shown waypoint are edited in place.
     Corvane::Navigation::FlightRoute* shownRoute() const;
     // The route index of line `line` (1-5) of the page shown.
     int lineIndex(const Corvane::Navigation::FlightRoute& route, int line) const;

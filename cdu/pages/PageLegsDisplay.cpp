@@ -76,8 +76,10 @@ void PageLegs::enter() {
 
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
-    const char* status = manager_->mod_pending_ ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
-    const std::string route = routeSlotName(manager_->displayed_route_);
+    const char* status = manager_->modificationPending() ? "MOD "
+                         : displayedRouteIsActive()      ? "ACT "
+                                                         : "    ";
+    const std::string route = routeSlotName(manager_->displayedSlot());
     const char* view = route_data_mode_ == RouteDataMode::RouteData ? " DATA" : " LEGS";
     // The page count can lose a digit.
     manager_->clearRow(0);
@@ -196,10 +198,10 @@ void PageLegs::writeSixthLine() {
     std::string left;
     if (route_data_mode_ == RouteDataMode::RouteData)
         left = "<LEGS      ";
-    else if (manager_->mod_pending_ && displayedRouteIsToActivate())
+    else if (manager_->modificationPending() && displayedRouteIsToActivate())
         left = "<ERASE     ";
     else
-        left = std::string("<") + routeSlotName(otherRouteSlot(manager_->displayed_route_)) + " LEGS";
+        left = std::string("<") + routeSlotName(otherRouteSlot(manager_->displayedSlot())) + " LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
     if (showsInterceptCourse()) {

@@ -247,7 +247,7 @@ void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
 // RTE 1 names the waypoints after ABC ABC01, ABC02...; RTE 2 ABC50, ABC51... The count is shared.
 void PageLegs::placePilotWaypoint(Waypoint waypoint, const std::string& referenceIdent, int lineIndex) {
     const int count = ++pilot_waypoint_counters_[referenceIdent];
-    const bool secondRoute = manager_->displayed_route_ == RouteSlot::Route2;
+    const bool secondRoute = manager_->displayedSlot() == RouteSlot::Route2;
     const int number = count + (secondRoute ? secondRouteNumberOffset : 0);
     char name[64];
     std::snprintf(name, sizeof name, "%.48s%02d", referenceIdent.c_str(), number);

@@ -46,8 +46,7 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
 
 FlightRoute& PageRTE1::shownRoute() {
-    shown_route_ = manager_->shownRoute();
-    return *shown_route_;
+    return *manager_->shownRouteInPlace();
 }
 
 void PageRTE1::enter() {
@@ -215,10 +214,10 @@ void PageRTE1::loadCompanyRoute() {
 void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
-    const RouteSlot other = otherRouteSlot(manager_->displayed_route_);
+    const RouteSlot other = otherRouteSlot(manager_->displayedSlot());
     // The stored route, not a modification waiting for EXEC. The route being flown changes only on EXEC.
     const FlightRoute& copied = *manager_->displayedRoute();
-    if (other == manager_->active_route_) {
+    if (other == manager_->activeSlot()) {
         manager_->replaceActiveRoute(copied);
         // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
         manager_->gotoPage(PageId::Route);
@@ -249,7 +248,7 @@ void PageRTE1::pressActivate() {
         manager_->postMessage("INCOMPLETE ROUTE");
         return;
     }
-    manager_->startModification(manager_->displayed_route_);
+    manager_->startModification(manager_->displayedSlot());
     manager_->performance_->predictions_invalid_ = false;
 }
 

@@ -51,12 +51,11 @@ public:
 
 private:
     // Route 1 or route 2 by the displayed route number, or the active route's pending modification;
-    // chosen afresh.
+    // chosen afresh and edited in place.
     Corvane::Navigation::FlightRoute& shownRoute();
     // Posts why a SAVE or CO ROUTE name is refused; false for a name to use.
     bool refusedRouteName(const std::string& name);
 
-    Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
     bool copy_complete_ = false;
 };
 

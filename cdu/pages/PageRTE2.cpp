@@ -85,9 +85,9 @@ void PageRTE2::enter() {
 }
 
 void PageRTE2::update(bool) {
-    shown_route_ = manager_->shownRoute();
-    const std::vector<std::string> list = shown_route_->viaToList();
-    const std::vector<Airway>& pending = pendingAirways(*shown_route_);
+    const FlightRoute& shown = *manager_->shownRoute();
+    const std::vector<std::string> list = shown.viaToList();
+    const std::vector<Airway>& pending = pendingAirways(shown);
     const int routePairs = static_cast<int>(list.size() / 2);
     const int pairs = routePairs + (pending.empty() ? 0 : 1);
     page_count_ = laterPageCount(pairs);
@@ -125,7 +125,7 @@ void PageRTE2::update(bool) {
 }
 
 std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
-    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayed_route_)];
+    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayedSlot())];
     if (pending.empty())
         return pending;
     const int destination = route.destinationIndex();
@@ -150,8 +150,7 @@ void PageRTE2::forgetPendingAirway(RouteSlot slot) {
 }
 
 FlightRoute& PageRTE2::routeToEdit() {
-    shown_route_ = manager_->routeToEdit();
-    return *shown_route_;
+    return *manager_->routeToEdit();
 }
 
 // Asked of the route the entry would edit, so that a refused entry begins no modification. Without a
@@ -204,7 +203,7 @@ void PageRTE2::enterVia(int line) {
 
 // The first airway named so that contains the route's last waypoint waits for its end.
 void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
-    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayed_route_)];
+    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayedSlot())];
     pending.clear();
     manager_->nav_database_->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
@@ -362,7 +361,7 @@ void PageRTE2::pressActivate() {
     if (showsRouteToActivate())
         gotoPerfInitPage();
     else
-        manager_->startModification(manager_->displayed_route_);
+        manager_->startModification(manager_->displayedSlot());
 }
 
 void PageRTE2::pressNextPage() {

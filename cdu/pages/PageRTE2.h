@@ -96,7 +96,6 @@ private:
     void insertBeforeDestination(Corvane::Navigation::FlightRoute& route,
                                  const Corvane::Navigation::Waypoint& waypoint, const std::string& via);
 
-    Corvane::Navigation::FlightRoute* shown_route_ = nullptr;
     // By route number: route 1's, then route 2's.
     std::array<std::vector<Corvane::Navigation::Airway>, 2> pending_airways_;
     int page_index_ = 0;

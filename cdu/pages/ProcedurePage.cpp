@@ -15,15 +15,15 @@ using Corvane::CDU::TextSize;
 ProcedurePage::ProcedurePage(FMSPageManager* manager) : FMSPageBase(manager) {}
 
 void ProcedurePage::chooseRoute(bool forEdit) {
-    route_ = forEdit ? manager_->routeToEdit() : manager_->shownRoute();
+    route_ = forEdit ? manager_->routeToEdit() : manager_->shownRouteInPlace();
     const Corvane::Navigation::Airport* airport = pageAirport();
-    if (binding_.rebind(manager_->displayed_route_, airport != nullptr ? airport->id() : std::string()))
+    if (binding_.rebind(manager_->displayedSlot(), airport != nullptr ? airport->id() : std::string()))
         forgetChoices();
     followRoute();
 }
 
 bool ProcedurePage::showsActiveRoute() const {
-    return manager_->displaysActiveRoute() && !manager_->mod_pending_;
+    return manager_->displaysActiveRoute() && !manager_->modificationPending();
 }
 
 void ProcedurePage::countPages(size_t entries, int perPage) {

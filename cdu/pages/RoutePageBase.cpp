@@ -20,18 +20,18 @@ bool RoutePageBase::showsRouteToActivate() const {
 void RoutePageBase::writeRouteTitle(int page, int pageCount) {
     const bool active = manager_->displaysActiveRoute();
     const Colour colour = active ? Colour::White : Colour::Cyan;
-    const char* state = manager_->mod_pending_ ? "MOD " : active ? "ACT " : "    ";
+    const char* state = manager_->modificationPending() ? "MOD " : active ? "ACT " : "    ";
     // The page count can lose a digit.
     manager_->clearRow(0);
-    writeTitle(std::string(state) + routeSlotName(manager_->displayed_route_), Align::Left, colour,
+    writeTitle(std::string(state) + routeSlotName(manager_->displayedSlot()), Align::Left, colour,
                TextSize::Large);
     writePageNumber(page, pageCount, Colour::White, TextSize::Small);
 }
 
 void RoutePageBase::writeLineSixPrompts() {
-    writeLine(6, Align::Left, std::string("<") + routeSlotName(otherRouteSlot(manager_->displayed_route_)),
+    writeLine(6, Align::Left, std::string("<") + routeSlotName(otherRouteSlot(manager_->displayedSlot())),
               Colour::White, TextSize::Large);
-    if (manager_->mod_pending_ && showsRouteToActivate())
+    if (manager_->modificationPending() && showsRouteToActivate())
         writeLine(6, Align::Left, "<ERASE", Colour::White, TextSize::Large);
     writeLine(6, Align::Right, showsRouteToActivate() ? "PERF INIT>" : " ACTIVATE>", Colour::White,
               TextSize::Large);

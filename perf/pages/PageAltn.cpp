@@ -164,8 +164,7 @@ void PageAltn::pressRLSK6() {
     if (!selectionValid() || !manager_->hasActiveRoute())
         return;
     const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selected_line_ - 1)];
-    manager_->beginModification();
-    manager_->modOrActiveRoute()->divertTo(airport);
+    manager_->beginModification()->divertTo(airport);
 }
 
 } // namespace VorlundQ8

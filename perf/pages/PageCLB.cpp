@@ -94,7 +94,7 @@ void PageCLB::pressRLSK4() {
 }
 
 void PageCLB::pressRLSK6() {
-    performance_->altitudeIntervention(manager_->activeRouteOrNull(), performance_->mcpAltitude());
+    performance_->altitudeIntervention(manager_->activeRouteInPlace(), performance_->mcpAltitude());
 }
 
 void PageCLB::pressNextPage() {

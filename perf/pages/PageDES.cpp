@@ -98,7 +98,7 @@ void PageDES::pressRLSK5() {
 void PageDES::pressRLSK6() {
     FMSPerformance& performance = *performance_;
     if (performance.vnav_phase_ == VnavPhase::Descent)
-        performance.altitudeIntervention(manager_->activeRouteOrNull(), performance.mcpAltitude());
+        performance.altitudeIntervention(manager_->activeRouteInPlace(), performance.mcpAltitude());
     else if (performance.on_ground_.get() == 0)
         performance.descendNow();
 }

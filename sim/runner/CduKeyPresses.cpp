@@ -80,7 +80,8 @@ bool parseCduKeyPresses(const std::string& text, CduKeyPresses& presses, std::st
     std::size_t at = 0;
     while (true) {
         const std::size_t comma = list.find(',', at);
-        const std::string token = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        const std::string token =
+            list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
         if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
             if (!addText(token.substr(1, token.size() - 2), presses.datarefs, reason))
                 return false;

@@ -15,14 +15,13 @@ Waypoint fix(const std::string& ident, double latitude, double longitude) {
 
 class FmsUpdateTest : public coretest::FmsTest {
 protected:
-    // RTE 1 due north along 122.3 W from 47.5 N, made the active route as EXEC would.
+    // RTE 1 due north along 122.3 W from 47.5 N, made the active route by ACTIVATE and EXEC.
     void activateNorthboundRoute(double lengthDegrees = 1.0) {
-        FMS& fms = *fms_;
-        fms.rte1_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
-        fms.rte1_.appendWaypoint(fix("MID", 47.5 + lengthDegrees / 2, -122.3));
-        fms.rte1_.appendWaypoint(fix("NORTH", 47.5 + lengthDegrees, -122.3));
-        fms.rte1_.setActiveWaypointIndex(1);
-        fms.page_manager_.active_route_ = RouteSlot::Route1;
+        route1().appendWaypoint(fix("SOUTH", 47.5, -122.3));
+        route1().appendWaypoint(fix("MID", 47.5 + lengthDegrees / 2, -122.3));
+        route1().appendWaypoint(fix("NORTH", 47.5 + lengthDegrees, -122.3));
+        route1().setActiveWaypointIndex(1);
+        activate(RouteSlot::Route1);
     }
     // Frames until the four-second tick has programmed the simulator's FMS.
     void runUntilProgrammed() {
@@ -89,7 +88,7 @@ TEST_F(FmsUpdateTest, MessageLampAndWarnBitFollowTheQueueAndLeaveOtherBits) {
     frames(1);
     EXPECT_EQ(standin::getFloat("lamps/206"), 0.0f);
     EXPECT_EQ(standin::getInt("Orlavex/fms/warn_flags") & bits, WarnPerformanceFailed);
-    fms.page_manager_.mod_pending_ = true;
+    fms.page_manager_.startModification(RouteSlot::Route1);
     frames(1);
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
     EXPECT_EQ(standin::getFloat("lamps/207"), 0.0f);
@@ -159,8 +158,8 @@ TEST_F(FmsUpdateTest, TickRunsOnlyWhileARouteIsActive) {
     activateNorthboundRoute();
     frames(16);
     EXPECT_TRUE(fms_->xplane_fms_programmed_);
-    // Deactivated, guidance stops and the next activation programs the entries again.
-    fms_->page_manager_.active_route_ = RouteSlot::None;
+    // ACTIVATE of another route: guidance stops until the tick programs the entries again for it.
+    fms_->page_manager_.startModification(RouteSlot::Route2);
     frames(1);
     EXPECT_FALSE(fms_->xplane_fms_programmed_);
 }
@@ -184,15 +183,15 @@ TEST_F(FmsUpdateTest, LandingAtTheEndOfTheApproachCompletesTheFlight) {
     } cases[] = {{10.0f, false}, {9.9f, true}};
     for (const auto& c : cases) {
         activateNorthboundRoute();
-        fms_->rte2_.appendWaypoint(fix("OTHER", 47.0, -122.0));
+        route2().appendWaypoint(fix("OTHER", 47.0, -122.0));
         fms_->performance_.vnav_phase_ = VnavPhase::Approach;
         standin::setFloat("sim/flightmodel/position/groundspeed", c.groundSpeed);
         frames(1);
-        EXPECT_EQ(fms_->rte1_.wpt_list_.empty(), c.cleared) << c.groundSpeed;
-        EXPECT_EQ(fms_->rte2_.wpt_list_.empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(route1().wpt_list_.empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(route2().wpt_list_.empty(), c.cleared) << c.groundSpeed;
         EXPECT_EQ(fms_->performance_.vnav_phase_ == VnavPhase::Takeoff, c.cleared) << c.groundSpeed;
-        fms_->rte1_.clear();
-        fms_->rte2_.clear();
+        route1().clear();
+        route2().clear();
     }
 }
 
@@ -220,9 +219,9 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
         placeAircraft(47.4, -122.3, 0.0, 250.0);
         FMSPageManager& cdu = fms_->page_manager_;
         if (activation) {
-            fms_->rte2_.appendWaypoint(fix("SOUTH", 47.5, -122.3));
-            fms_->rte2_.appendWaypoint(fix("FAR", 48.5, -122.3));
-            fms_->rte2_.setActiveWaypointIndex(1);
+            route2().appendWaypoint(fix("SOUTH", 47.5, -122.3));
+            route2().appendWaypoint(fix("FAR", 48.5, -122.3));
+            route2().setActiveWaypointIndex(1);
             cdu.startModification(RouteSlot::Route2);
         } else {
             Corvane::Navigation::FlightRoute* route = cdu.beginModification();
@@ -249,9 +248,8 @@ TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {
         placeAircraft(47.5, -122.3, 0.0, 0.0);
         frames(2); // the state takes the position the IRS's previous update left
         // T/D lies before NORTH (index 3), `aheadNm` from the aircraft.
-        fms_->rte1_.tod_waypoint_before_.index = 3;
-        fms_->rte1_.tod_waypoint_before_.distance =
-            fms_->rte1_.distanceToGo(3) - units::NauticalMiles(c.aheadNm);
+        route1().tod_waypoint_before_.index = 3;
+        route1().tod_waypoint_before_.distance = route1().distanceToGo(3) - units::NauticalMiles(c.aheadNm);
         fms_->pause_at_td_off_ = false;
         standin::setInt("sim/time/sim_speed", 1);
         frames(16); // four seconds: one tick, wherever the count stood

@@ -6,6 +6,7 @@
 #include "tests/kit/SamplePlugin.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace coretest {
 
@@ -34,6 +35,25 @@ protected:
             fms_->update(dt);
         }
     }
+    // RTE 1 and RTE 2 as stored, planned by a test before the crew activates them.
+    Corvane::Navigation::FlightRoute& route1() {
+        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
+    }
+    Corvane::Navigation::FlightRoute& route2() {
+        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route2);
+    }
+    // The pending modification; an exception fails the test where none is pending.
+    const Corvane::Navigation::FlightRoute& modification() const {
+        const Corvane::Navigation::FlightRoute* pending = fms_->page_manager_.modification();
+        if (pending == nullptr)
+            throw std::logic_error("no modification pending");
+        return *pending;
+    }
+    // A route made the active one as the crew makes it: ACTIVATE, then EXEC.
+    void activate(VorlundQ8::RouteSlot slot) {
+        fms_->page_manager_.startModification(slot);
+        fms_->page_manager_.pressExec();
+    }
     // Simulator frames up to and including the next four-second cycle of the radios.
     void untilRadioCycle() {
         simulatorFrames(1);
@@ -43,7 +63,7 @@ protected:
 
     // The active route as the FMS hands it to the systems and the performance object; null while none
     // is active.
-    Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->page_manager_.activeRouteOrNull(); }
+    Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->page_manager_.activeRouteInPlace(); }
 
     // What the plugin's frame carries over from one FMS to the next (an airport load).
     VorlundQ8::CarriedOverState carried_;

@@ -256,31 +256,10 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
 
 TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheAnp) {
     using Role = Corvane::Navigation::WaypointRole;
-    FMS& fms = buildAt(47.5);
+    buildAt(47.5);
     EXPECT_FLOAT_EQ(defaultRnp(), 2.1f);
-    fms.rte1_.appendWaypoint(
-        Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.6, -122.3), "ONE"));
-    fms.rte1_.appendWaypoint(
-        Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
-    fms.rte1_.setActiveWaypointIndex(1);
-    fms.page_manager_.active_route_ = RouteSlot::Route1;
-    const struct {
-        Role role;
-        int approachKind;
-        float rnp;
-    } cases[] = {{Role::FinalApproach, 2, 0.3f}, {Role::ApproachTransition, 2, 0.3f},
-                 {Role::FinalApproach, 1, 1.0f}, {Role::Destination, 0, 1.0f},
-                 {Role::Sid, 0, 1.0f},           {Role::StarTransition, 0, 1.0f},
-                 {Role::Plain, 2, 4.0f}};
-    for (const auto& c : cases) {
-        fms.rte1_.waypointAt(1).flag_ = c.role;
-        fms.rte1_.waypointAt(1).approach_flag_ = c.approachKind;
-        EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
-    }
-    fms.page_manager_.active_route_ = static_cast<RouteSlot>(3);
-    EXPECT_THROW(defaultRnp(), std::runtime_error);
-    fms.page_manager_.active_route_ = RouteSlot::None;
 
+    // Without an active route.
     fms_->startRunning();
     irs().gps_nav_ = false;
     irs().align_timer_ = 0.6 * 3600 / 0.5; // inertial ANP 0.6 NM
@@ -290,6 +269,26 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     irs().rnp_ = -1.0f; // the default of 2.1 again
     frames(1);
     EXPECT_FALSE(warnFlags() & WarnNavigationPerformance);
+
+    route1().appendWaypoint(
+        Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.6, -122.3), "ONE"));
+    route1().appendWaypoint(
+        Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(47.7, -122.3), "TWO"));
+    route1().setActiveWaypointIndex(1);
+    activate(RouteSlot::Route1);
+    const struct {
+        Role role;
+        int approachKind;
+        float rnp;
+    } cases[] = {{Role::FinalApproach, 2, 0.3f}, {Role::ApproachTransition, 2, 0.3f},
+                 {Role::FinalApproach, 1, 1.0f}, {Role::Destination, 0, 1.0f},
+                 {Role::Sid, 0, 1.0f},           {Role::StarTransition, 0, 1.0f},
+                 {Role::Plain, 2, 4.0f}};
+    for (const auto& c : cases) {
+        route1().waypointAt(1).flag_ = c.role;
+        route1().waypointAt(1).approach_flag_ = c.approachKind;
+        EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
+    }
 }
 
 TEST_F(IRSSystemTest, PolarRegionsReferTrueNorthAndGiveGridHeadingAndTrack) {

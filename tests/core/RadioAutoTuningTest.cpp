@@ -250,7 +250,7 @@ TEST_F(RadioAutoTuningTest, BothReceiversManualLeaveEverythingAsItWas) {
     radios().nav2_mode_ = TuningMode::Manual;
     standin::setInt(nav1Frequency, frequencies_["B14"]);
     placeAircraft(clusterOf(0));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1; // not even the route is looked at
+    activate(RouteSlot::Route1); // not even the route is looked at
     untilRadioCycle();
     EXPECT_EQ(pairIdents(), (std::vector<std::string>{"A14", "C14"}));
     EXPECT_EQ(standin::getInt(nav1Frequency), frequencies_["B14"]);
@@ -266,7 +266,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
     const auto fixAt = [](const Cluster& cluster, const Station& where, const std::string& ident) {
         return createWaypoint(positionOf(cluster, where), ident);
     };
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     route.appendWaypoint(fixAt(routeCluster, {"", 270, 10}, "START"));
     const LatLonPair arcEnd = positionOf(routeCluster, {"", 60, 12});
     AFArcToFix arc("D060L", Angle<1>(arcEnd.lat_.rad()), Angle<2>(arcEnd.lon_.rad()),
@@ -277,7 +277,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 20}, "RTN")); // the navaid marked never to auto-tune
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 40}, "FIXAA"));
     route.appendWaypoint(fixAt(beyondReach, {"", 0, 0}, "FAR"));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
 
     const struct {
         const char* what;
@@ -323,10 +323,10 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
 TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     using namespace Corvane::Navigation;
     using Corvane::Geometry::Angle;
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     for (const Station& fix : {Station{"FIXAA", 90, 20}, Station{"FIXBB", 90, 30}, Station{"FIXCC", 90, 40}})
         route.appendWaypoint(createWaypoint(positionOf(manualCluster, fix), fix.ident));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     route.setActiveWaypointIndex(1);
     untilRadioCycle();
     EXPECT_EQ(radios().ils_frequency_, -1) << "no destination";

@@ -50,8 +50,8 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     scenario.press("RLSK6");
 
     // The route up to the active waypoint as it was, then the alternate as the destination.
-    ASSERT_TRUE(fms.page_manager_.mod_pending_);
-    const FlightRoute& modified = fms.mod_route_;
+    ASSERT_TRUE(fms.page_manager_.modificationPending());
+    const FlightRoute& modified = *fms.page_manager_.modification();
     ASSERT_EQ(modified.size(), activeIndex + 2) << scenario.screenText();
     for (std::uint32_t i = 0; i <= activeIndex; ++i)
         EXPECT_EQ(modified.wpt_list_[i].id(), active.wpt_list_[i].id()) << i;

@@ -59,11 +59,11 @@ TEST_F(KeptLegsFlight, CompanyRouteWithAModificationPendingThenErasedADirectToAn
     scenario.press("legs");
     scenario.press("delete");
     scenario.press("LLSK3");
-    ASSERT_TRUE(fms.page_manager_.mod_pending_) << scenario.screenText();
+    ASSERT_TRUE(fms.page_manager_.modificationPending()) << scenario.screenText();
     scenario.flyFor(90.0);
-    ASSERT_TRUE(fms.page_manager_.mod_pending_);
+    ASSERT_TRUE(fms.page_manager_.modificationPending());
     ASSERT_TRUE(scenario.pressLineShowing("<ERASE")) << scenario.screenText();
-    ASSERT_FALSE(fms.page_manager_.mod_pending_) << scenario.screenText();
+    ASSERT_FALSE(fms.page_manager_.modificationPending()) << scenario.screenText();
 
     // Direct to the fix after the next one, and on to the end of the missed approach.
     scenario.press("legs");

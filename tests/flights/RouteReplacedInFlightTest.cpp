@@ -68,7 +68,7 @@ const Replacement routeCopy{"RouteCopy", [](testkit::FlightScenario& flight) {
                                     << flight.screenText();
                                 flight.press("RLSK4");
                                 EXPECT_FALSE(flight.fms().page_manager_.hasMessages()) << flight.screenText();
-                                EXPECT_EQ(flight.fms().page_manager_.route_to_activate_, RouteSlot::Route1);
+                                EXPECT_EQ(flight.fms().page_manager_.slotToActivate(), RouteSlot::Route1);
                             }};
 
 class ReplacedRouteFlight : public testkit::LoadedPluginTest {
@@ -78,7 +78,7 @@ protected:
     }
     testkit::FlightScenario& flight() { return *scenario_; }
     FlightRoute& active() { return scenario_->fms().activeRoute(); }
-    const FlightRoute& modification() { return scenario_->fms().mod_route_; }
+    const FlightRoute& modification() { return *scenario_->fms().page_manager_.modification(); }
     const VorlundQ8::FMSPageManager& cdu() { return scenario_->fms().page_manager_; }
     std::string activeIdent() { return active().wpt_list_[active().activeWaypointIndex()].id(); }
     std::string fromIdent() { return active().wpt_list_[active().fromWaypointIndex()].id(); }
@@ -89,7 +89,7 @@ protected:
     // RTE page 1 of RTE 1, the active route.
     void showRoute1() {
         flight().press("rte");
-        if (cdu().displayed_route_ != RouteSlot::Route1) {
+        if (cdu().displayedSlot() != RouteSlot::Route1) {
             ASSERT_TRUE(flight().pressLineShowing("<RTE 1")) << flight().screenText();
         }
     }
@@ -130,7 +130,7 @@ TEST_P(RouteReplacedInFlight, WaitsForExecAndFliesOnFromTheLegAhead) {
         SCOPED_TRACE(execute ? "EXEC" : "ERASE");
         ASSERT_NO_FATAL_FAILURE(GetParam().keys(flight()));
         flight().clearMessages();
-        ASSERT_TRUE(cdu().mod_pending_) << flight().screenText();
+        ASSERT_TRUE(cdu().modificationPending()) << flight().screenText();
         EXPECT_TRUE(execLit());
         EXPECT_EQ(flight().screenText().substr(0, 3), "MOD") << flight().screenText();
         EXPECT_EQ(describe(active()), directToRaven) << "the route flown waits for EXEC";
@@ -141,7 +141,7 @@ TEST_P(RouteReplacedInFlight, WaitsForExecAndFliesOnFromTheLegAhead) {
         EXPECT_EQ(flight().screenText().substr(0, 9), "MOD RTE 1") << flight().screenText();
         if (!execute) {
             ASSERT_TRUE(flight().pressLineShowing("<ERASE")) << flight().screenText();
-            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_FALSE(cdu().modificationPending());
             flight().frame();
             EXPECT_FALSE(execLit());
             EXPECT_EQ(describe(active()), directToRaven);
@@ -149,8 +149,8 @@ TEST_P(RouteReplacedInFlight, WaitsForExecAndFliesOnFromTheLegAhead) {
         }
         flight().routeChanged();
         flight().press("exec");
-        EXPECT_FALSE(cdu().mod_pending_);
-        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_FALSE(cdu().modificationPending());
+        EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
         EXPECT_NE(describe(active()), directToRaven);
         EXPECT_EQ(activeIdent(), "RAVEN") << describe(active());
         EXPECT_EQ(fromIdent(), "YKM") << describe(active());
@@ -178,11 +178,11 @@ TEST_F(ReplacedRouteFlight, ExecTakesTheLegAheadOfTheAircraftWhenPressed) {
 
     ASSERT_NO_FATAL_FAILURE(routeRequest.keys(flight()));
     flight().clearMessages();
-    ASSERT_TRUE(cdu().mod_pending_);
+    ASSERT_TRUE(cdu().modificationPending());
     EXPECT_EQ(modificationActiveIdent(), "ELN") << describe(modification());
     ASSERT_TRUE(flight().flyUntil([&] { return activeIdent() != "ELN"; }, largestLegSeconds));
     flight().flyFor(30.0);
-    ASSERT_TRUE(cdu().mod_pending_);
+    ASSERT_TRUE(cdu().modificationPending());
     flight().routeChanged();
     // The EXEC key's own operation, looked at before the guidance's next frame would sequence past the
     // legs behind.

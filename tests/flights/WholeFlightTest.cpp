@@ -207,7 +207,7 @@ void WholeFlight::preflight() {
     scenario.press("rte");
     select("ACTIVATE>", 1);
     scenario.press("exec");
-    EXPECT_EQ(scenario.fms().page_manager_.active_route_, VorlundQ8::RouteSlot::Route1);
+    EXPECT_EQ(scenario.fms().page_manager_.activeSlot(), VorlundQ8::RouteSlot::Route1);
     EXPECT_EQ(route().sidId(), "ELN2");
     EXPECT_EQ(route().sidTransitionId(), "YKM");
     EXPECT_EQ(route().starId(), "RAVEN1");

@@ -192,7 +192,7 @@ bool BrowserSession::available() {
     return ::access(chromiumPath, X_OK) == 0 && ::access(driverPath, X_OK) == 0;
 }
 
-BrowserSession::BrowserSession(const std::string& logPath) {
+BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std::string>& browserArguments) {
     port_ = freeLoopbackPort();
     const std::string portArgument = "--port=" + std::to_string(port_);
     driver_ = ::fork();
@@ -225,11 +225,14 @@ BrowserSession::BrowserSession(const std::string& logPath) {
             20s);
         if (!ready)
             throw std::runtime_error("chromedriver did not come up; see " + logPath);
-        const std::string arguments =
+        std::string arguments =
             "[\"--headless\",\"--no-sandbox\",\"--disable-gpu\",\"--disable-quic\",\"--no-first-run\","
             "\"--disable-background-networking\",\"--disable-component-update\",\"--disable-sync\","
             "\"--window-size=640,1000\",\"--user-data-dir=" +
-            profile_.path() + "\"]";
+            profile_.path() + "\"";
+        for (const std::string& argument : browserArguments)
+            arguments += "," + jsonString(argument);
+        arguments += "]";
         const std::string answer =
             command("POST", "/session",
                     "{\"capabilities\":{\"alwaysMatch\":{\"goog:chromeOptions\":{\"binary\":" +

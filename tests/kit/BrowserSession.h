@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace testkit {
 
@@ -21,8 +22,11 @@ public:
 
     // Starts chromedriver on a free loopback port and a headless browser with a fresh profile;
     // throws std::runtime_error when either does not come up in time. The driver's log goes to
-    // `logPath`.
-    explicit BrowserSession(const std::string& logPath);
+    // `logPath`. `browserArguments` are added to the browser's command line (such as
+    // "--host-resolver-rules=MAP name.example 127.0.0.1", which gives a name an address without
+    // touching the system's).
+    explicit BrowserSession(const std::string& logPath,
+                            const std::vector<std::string>& browserArguments = {});
     ~BrowserSession();
     BrowserSession(const BrowserSession&) = delete;
     BrowserSession& operator=(const BrowserSession&) = delete;

@@ -55,7 +55,7 @@ public:
 
     GuidedFlight(ScriptedAircraft& aircraft, Corvane::Navigation::FlightRoute& route,
                  Corvane::Navigation::MagneticVariation* model = nullptr)
-        : aircraft_(aircraft), route_(route), irs_(aircraft), lnav_(&irs_, &route),
+        : aircraft_(aircraft), route_(route), irs_(aircraft), lnav_(&irs_),
           ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {
         state_.magnetic_model_ = model;
         route_.ppos_ = &ppos_;
@@ -82,7 +82,7 @@ public:
         const Corvane::Navigation::Waypoint* active = route_.activeWaypoint();
         const double distanceBefore = active != nullptr ? ppos_.distanceTo(*active).m_rep : 0.0;
         const double anticipationBefore = active != nullptr ? active->turnAnticipationDistance().m_rep : 0.0;
-        lnav_.update(state_, static_cast<float>(seconds));
+        lnav_.update(route_, state_, static_cast<float>(seconds));
         if (route_.activeWaypointIndex() != before)
             sequencings_.push_back({before, distanceBefore, anticipationBefore, aircraft_.elapsedSeconds()});
         const double desiredTrackDegrees = lnav_.desired_track_.degrees();

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -42,6 +44,24 @@ LoopbackClient::LoopbackClient(unsigned short port, const std::string& host, boo
 void LoopbackClient::connect() {
     if (::connect(descriptor_, reinterpret_cast<const sockaddr*>(&address_), address_length_) != 0)
         throw std::runtime_error("connect to " + name_ + ": " + std::strerror(errno));
+}
+
+void LoopbackClient::bindSource(const std::string& source) {
+    sockaddr_storage own{};
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&own);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&own);
+    socklen_t length = 0;
+    if (address_.ss_family == AF_INET && inet_pton(AF_INET, source.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        length = sizeof(sockaddr_in);
+    } else if (address_.ss_family == AF_INET6 && inet_pton(AF_INET6, source.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        length = sizeof(sockaddr_in6);
+    } else {
+        throw std::runtime_error("not a numeric address of the server's family: " + source);
+    }
+    if (::bind(descriptor_, reinterpret_cast<const sockaddr*>(&own), length) != 0)
+        throw std::runtime_error("bind to " + source + ": " + std::strerror(errno));
 }
 
 LoopbackClient::~LoopbackClient() {
@@ -137,6 +157,31 @@ HttpReply httpGet(unsigned short port, const std::string& path, const std::strin
     LoopbackClient client(port, host);
     client.send("GET " + path + " HTTP/1.0\r\n\r\n");
     return parseHttpReply(client.readAll());
+}
+
+std::string networkAddress() {
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return std::string();
+    std::string found;
+    for (const ifaddrs* entry = interfaces; entry != nullptr && found.empty(); entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {0};
+        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
+                    sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(interfaces);
+    return found;
+}
+
+std::string machineShortName() {
+    char name[256] = {0};
+    ::gethostname(name, sizeof name - 1);
+    const std::string full(name);
+    return full.substr(0, full.find('.'));
 }
 
 } // namespace testkit

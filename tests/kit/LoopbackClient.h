@@ -15,6 +15,9 @@ public:
     // to, connects it; throws std::runtime_error.
     LoopbackClient(unsigned short port, const std::string& host = "127.0.0.1", bool connectNow = true);
     void connect();
+    // Before connect(): the client's own address (a numeric one of this machine, as 127.0.0.2 on
+    // loopback), so that a test can stand for several machines; throws std::runtime_error.
+    void bindSource(const std::string& source);
     ~LoopbackClient();
     LoopbackClient(const LoopbackClient&) = delete;
     LoopbackClient& operator=(const LoopbackClient&) = delete;
@@ -52,5 +55,11 @@ HttpReply parseHttpReply(const std::string& bytes);
 
 // One request for `path` ("GET <path> HTTP/1.0"), the whole reply.
 HttpReply httpGet(unsigned short port, const std::string& path, const std::string& host = "127.0.0.1");
+
+// An IPv4 address of this machine other than loopback, as a tablet on the network reaches it; empty
+// when the machine has none.
+std::string networkAddress();
+// The machine's name as the system gives it, without its domain.
+std::string machineShortName();
 
 } // namespace testkit

@@ -2,6 +2,7 @@
 
 #include <boost/filesystem.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -131,6 +132,21 @@ std::string CaptureStreams::out() {
 std::string CaptureStreams::err() {
     finish();
     return err_;
+}
+
+ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name.c_str())) {
+        was_set_ = true;
+        old_value_ = old;
+    }
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (was_set_)
+        ::setenv(name_.c_str(), old_value_.c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
 }
 
 } // namespace testkit

@@ -68,4 +68,18 @@ private:
     void finish();
 };
 
+// Sets an environment variable while it lives; then it is as it was before.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const std::string& name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    bool was_set_ = false;
+    std::string old_value_;
+};
+
 } // namespace testkit

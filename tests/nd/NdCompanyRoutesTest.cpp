@@ -33,7 +33,7 @@ protected:
     }
     // The company route as RTE 1, active from its first leg, its legs computed as they are in flight.
     FlightRoute& activate(const std::string& name) {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         Corvane::Navigation::RouteFile::load(route, aircraft_.pluginPath("routes/" + name));
         present_ = Waypoint(route.waypointAt(0));
         AircraftState state;
@@ -43,8 +43,8 @@ protected:
         route.setActiveWaypointIndex(1);
         for (int frame = 0; frame < 3; ++frame)
             route.updateLegs(state);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        NdGaugeTest::activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
         return route;
     }
     ScreenPoint screen(const LatLonPair& position, float aircraftY) const {

@@ -145,7 +145,7 @@ TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme
 TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     expectTexts("waypoint-box-none", &LayerGauge::drawActiveWaypointBox, topRight,
                 {{"----- Z", 400, 427, true, colour::white}, {"---- NM", 400, 407, true, colour::white}});
-    Corvane::Navigation::FlightRoute& route = fms_->rte1_;
+    Corvane::Navigation::FlightRoute& route = route1();
     using Corvane::Geometry::latitudeFromDegrees;
     using Corvane::Geometry::longitudeFromDegrees;
     route.insertOrigin(airportAt("FIRST", 47.3));
@@ -153,7 +153,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
                                                        longitudeFromDegrees(-122.3), "", ""));
     route.appendDestination(airportAt("LAST", 47.9));
     route.setActiveWaypointIndex(1);
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     fillPerfInit();
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
     const std::string distance =

@@ -120,7 +120,7 @@ Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, doubl
 // Labels are anchored at the symbol points the route layer filled, one per waypoint with a symbol
 // from the from-waypoint on; DATA adds altitude and time below all but the from-waypoint.
 TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoints) {
-    FlightRoute& active = fms_->rte1_;
+    FlightRoute& active = route1();
     // From ORIG to DEST; the labels begin at the from-waypoint, ALPHA, and end with the symbol points.
     active.insertOrigin(airportAt("ORIG", 47.4));
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
@@ -134,8 +134,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
     active.waypointAt(2).estimated_.overfly_time_ = 10.75;
     active.waypointAt(4).estimated_.overfly_time_ = 0;
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     fms_->efis_panel_.data_ = true;
     fillPerfInit(); // no FL100 point below a cruise at 10000 ft or less
     active.toc_waypoint_after_.index = 2;
@@ -171,13 +171,11 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // white; a list shorter than the route labels only as far as it reaches.
     fms_->efis_panel_.data_ = false;
     active.toc_waypoint_after_.index = 0;
-    FlightRoute& inactive = fms_->rte2_;
+    FlightRoute& inactive = route2();
     inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
     inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route2;
-    FlightRoute& modification = fms_->mod_route_;
-    modification = active;
-    fms_->page_manager_.mod_pending_ = true;
+    fms_->page_manager_.showRoute(RouteSlot::Route2);
+    fms_->page_manager_.beginModification();
     const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
         gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}},
                               {{400, 400}, {400, 300}, {400, 200}}, 0);
@@ -194,10 +192,10 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
 
 // On a turned map each label turns back about its symbol point and stays upright.
 TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
-    FlightRoute& active = fms_->rte1_;
+    FlightRoute& active = route1();
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
         ScopedRotation map(250, 93.5f, 40);
         gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);

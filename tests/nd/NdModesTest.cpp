@@ -48,12 +48,12 @@ protected:
     }
     // The active route RTE 1: one waypoint `miles` true north of the aircraft, active.
     void routeNorth(double miles) {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         route.appendWaypoint(Corvane::Navigation::createWaypoint(gate, "FROM"));
         route.appendWaypoint(Corvane::Navigation::createWaypoint(from(gate, 0, miles), "NORTH"));
         route.setActiveWaypointIndex(1);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
     }
 };
 

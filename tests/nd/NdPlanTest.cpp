@@ -50,7 +50,7 @@ protected:
     // The active route A, B (fly-by), C (overfly), G, a discontinuity, E and a hold at F (right
     // turns, outbound east), flown at 180 kt, shown about C.
     FlightRoute& buildActiveRoute() {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         route.appendWaypoint(fix("AAAAA", -9, -6));
         route.appendWaypoint(fix("BBBBB", -9, 3));
         Waypoint overfly = fix("CCCCC", 0, 0);
@@ -75,8 +75,8 @@ protected:
         route.updateLegs(state);
         route.setActiveWaypointIndex(1);
         route.updateLegs(state);
-        fms_->page_manager_.active_route_ = RouteSlot::Route1;
-        fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+        activate(RouteSlot::Route1);
+        fms_->page_manager_.showRoute(RouteSlot::Route1);
         return route;
     }
     Waypoint present_ = fix("PPOS", -9, -6);
@@ -148,7 +148,7 @@ TEST_F(NdPlanTest, NoTurnIsDrawnAtTheFixAfterTheGap) {
 // A hold that ends the route after an overfly has no next leg to correct its turn by: it takes its own
 // track, and the pattern is drawn.
 TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     route.appendWaypoint(fix("AAAAA", -9, 0));
     Waypoint overfly = fix("CCCCC", 0, 0);
     overfly.restriction_.overfly_restriction_ = true;
@@ -162,8 +162,8 @@ TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
     state.ground_speed_kt_ = state.true_airspeed_kt_ = 180;
     route.updateLegs(state);
     route.setActiveWaypointIndex(2);
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
     const standin::Picture plan = drawDisplay("plan-hold-after-overfly");
     const ScreenPoint holdFix = screen(route.waypointAt(2).position());
     EXPECT_GT(colourNear(plan, holdFix.x + 56, holdFix.y, magenta), 0) << "inbound leg";
@@ -173,11 +173,10 @@ TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
 // With no active route the displayed route is drawn dashed in cyan, about its shown waypoint; a
 // shown index one past the end shows the last waypoint.
 TEST_F(NdPlanTest, AnInactiveRouteIsDashedAboutItsShownWaypoint) {
-    FlightRoute& route = fms_->rte2_;
+    FlightRoute& route = route2();
     route.appendWaypoint(fix("HHHHH", 0, 0));
     route.appendWaypoint(fix("IIIII", 0, 8));
-    fms_->page_manager_.active_route_ = RouteSlot::None;
-    fms_->page_manager_.displayed_route_ = RouteSlot::Route2;
+    fms_->page_manager_.showRoute(RouteSlot::Route2);
     const standin::Picture dashed = drawDisplay("plan-inactive");
     // Half of the leg lit: dashes of 16 pixels, gaps of 16.
     int lit = 0, rows = 0;

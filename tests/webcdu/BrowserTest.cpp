@@ -7,16 +7,16 @@
 #include "cdu/PageManager.h"
 #include "tests/kit/BrowserSession.h"
 #include "tests/kit/CduScreen.h"
+#include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SimTest.h"
+#include "webcdu/OwnHostNames.h"
 
-#include <arpa/inet.h>
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
 #include <memory>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
@@ -51,26 +51,6 @@ std::vector<std::string> splitLines(const std::string& text) {
         lines.push_back(text.substr(start, end - start));
     lines.push_back(text.substr(start));
     return lines;
-}
-
-// An IPv4 address of this machine other than loopback, as a tablet on the network reaches it; empty
-// when the machine has none.
-std::string networkAddress() {
-    ifaddrs* interfaces = nullptr;
-    if (::getifaddrs(&interfaces) != 0)
-        return std::string();
-    std::string found;
-    for (const ifaddrs* entry = interfaces; entry != nullptr && found.empty(); entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
-            (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
-            continue;
-        char text[INET_ADDRSTRLEN] = {0};
-        ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text,
-                    sizeof text);
-        found = text;
-    }
-    ::freeifaddrs(interfaces);
-    return found;
 }
 
 class BrowserTest : public testkit::SimTest {
@@ -169,48 +149,112 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
 }
 
 // A tablet on the network loads the page by the machine's address and drives the CDU; a page of
-// another site open in the same browser cannot press a key, however it asks.
+// another site open in the same browser cannot press a key, however it asks, whether the CDU is
+// reached over loopback or by the machine's network address.
 TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
-    const std::string address = networkAddress();
-    if (address.empty())
-        GTEST_SKIP() << "this machine has no network address but loopback";
+    const std::string address = testkit::networkAddress();
     manager_.writeText(0, Align::Centre, "FROM THE NETWORK", Colour::White, TextSize::Large, 0, 0);
-    const auto server = start(cdu(), "0", "0.0.0.0");
-    const std::string cduSite = "http://" + address + ":" + std::to_string(server->port());
-
+    const auto server = start(cdu(), "0", address.empty() ? "127.0.0.1" : "0.0.0.0");
+    const std::string port = std::to_string(server->port());
     BrowserSession browser(pictures + "/chromedriver-network.log");
-    browser.navigate(cduSite + "/");
-    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
-    EXPECT_EQ(state(browser), "connected");
-    browser.click("button[data-key=\"K\"]");
-    ASSERT_TRUE(scratchpadBecomes("K")) << manager_.scratchpad();
+    std::vector<std::string> cduSites = {"http://127.0.0.1:" + port};
+    if (!address.empty()) {
+        cduSites.push_back("http://" + address + ":" + port);
+        browser.navigate(cduSites.back() + "/");
+        ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+        EXPECT_EQ(state(browser), "connected");
+        browser.click("button[data-key=\"K\"]");
+        ASSERT_TRUE(scratchpadBecomes("K")) << manager_.scratchpad();
+    }
+    const std::string typed = manager_.scratchpad();
 
-    // Another site's page, served from another port: every way a page can ask for a key path.
+    // Another site's page, served from another port: every way a page can ask for a key path, with
+    // and without its Referer.
     testkit::TempDir otherFolder("orlavex-other-site");
     otherFolder.write("index.html", "<html><body>another site</body></html>");
     const auto otherSite = start(CduHandOver{}, "0", "127.0.0.1", otherFolder.path());
-    browser.navigate("http://localhost:" + std::to_string(otherSite->port()) + "/");
-    browser.script("const target = '" + cduSite + "';" + R"(
-      const image = new Promise(done => {
-        const probe = new Image();
-        probe.onload = probe.onerror = done;
-        probe.src = target + "/X";
-      });
-      const form = document.createElement("form");
-      form.method = "POST";
-      form.action = target + "/X";
-      form.target = "sink";
-      const sink = document.createElement("iframe");
-      sink.name = "sink";
-      document.body.append(sink, form);
-      form.submit();
-      Promise.allSettled([fetch(target + "/X", {mode: "no-cors"}), fetch(target + "/X"),
-                          fetch(target + "/X", {method: "POST", mode: "no-cors"}), image])
-        .then(() => { window.attempted = true; });
-      return true;)");
-    ASSERT_TRUE(BrowserSession::waitFor(
-        [&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
-    std::this_thread::sleep_for(500ms); // the form's request has no completion to wait for
-    keys_->poll(manager_);
-    EXPECT_EQ(manager_.scratchpad(), "K") << "another site pressed a key";
+    for (const std::string& target : cduSites) {
+        SCOPED_TRACE(target);
+        browser.navigate("http://localhost:" + std::to_string(otherSite->port()) + "/");
+        browser.script("const target = '" + target + "';" + R"(
+          const attempts = [];
+          for (const policy of ["", "no-referrer"]) {
+            attempts.push(new Promise(done => {
+              const probe = new Image();
+              probe.referrerPolicy = policy;
+              probe.onload = probe.onerror = done;
+              probe.src = target + "/X";
+            }));
+            attempts.push(fetch(target + "/X", {mode: "no-cors", referrerPolicy: policy}));
+            attempts.push(fetch(target + "/X", {method: "POST", mode: "no-cors", referrerPolicy: policy}));
+            for (const method of ["GET", "POST"]) {
+              const sink = document.createElement("iframe");
+              sink.name = "sink" + method + policy;
+              const form = document.createElement("form");
+              form.method = method;
+              form.action = target + "/X";
+              form.target = sink.name;
+              if (policy) form.rel = "noreferrer";
+              document.body.append(sink, form);
+              form.submit();
+            }
+          }
+          // A script's own requests: a cross-origin read, and the page's header, which needs a preflight.
+          attempts.push(fetch(target + "/X"));
+          attempts.push(fetch(target + "/X", {headers: {"X-Remote-CDU": "key"}}));
+          Promise.allSettled(attempts).then(() => { window.attempted = true; });
+          return true;)");
+        ASSERT_TRUE(BrowserSession::waitFor(
+            [&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
+        std::this_thread::sleep_for(500ms); // the forms' requests have no completion to wait for
+        keys_->poll(manager_);
+        EXPECT_EQ(manager_.scratchpad(), typed) << "another site pressed a key";
+    }
+}
+
+// A tablet that knows the machine by its multicast DNS name, or by a name listed for it, gets the page
+// and drives the CDU. (The browser gets the names' address from its command line, not from a DNS.)
+TEST_F(BrowserTest, ThePageWorksByTheMachinesDotLocalNameAndByAListedName) {
+    const std::string address = testkit::networkAddress();
+    const testkit::ScopedEnvironment listed(Quillon::server::hostsVariable, "cdu-panel.example");
+    manager_.writeText(0, Align::Centre, "BY NAME", Colour::White, TextSize::Large, 0, 0);
+    const auto server = start(cdu(), "0", address.empty() ? "127.0.0.1" : "0.0.0.0");
+    const std::string local = testkit::machineShortName() + ".local";
+    const std::string reached = address.empty() ? "127.0.0.1" : address;
+    BrowserSession browser(
+        pictures + "/chromedriver-names.log",
+        {"--host-resolver-rules=MAP " + local + " " + reached + ", MAP cdu-panel.example " + reached});
+    std::string typed;
+    for (const auto& [name, key] :
+         {std::pair<std::string, std::string>{local, "L"}, {"cdu-panel.example", "P"}}) {
+        SCOPED_TRACE(name);
+        browser.navigate("http://" + name + ":" + std::to_string(server->port()) + "/");
+        ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+        EXPECT_EQ(state(browser), "connected");
+        browser.click("button[data-key=\"" + key + "\"]");
+        typed += key;
+        EXPECT_TRUE(scratchpadBecomes(typed)) << manager_.scratchpad();
+    }
+}
+
+// A link on another site's page (a dashboard on another port or machine) opens the CDU's page, which
+// then works as when its address was typed.
+TEST_F(BrowserTest, ALinkFromAnotherSiteOpensThePage) {
+    const std::string address = testkit::networkAddress();
+    manager_.writeText(0, Align::Centre, "LINKED", Colour::White, TextSize::Large, 0, 0);
+    const auto server = start(cdu(), "0", address.empty() ? "127.0.0.1" : "0.0.0.0");
+    const std::string cduSite =
+        "http://" + (address.empty() ? "127.0.0.1" : address) + ":" + std::to_string(server->port());
+    testkit::TempDir otherFolder("orlavex-dashboard");
+    otherFolder.write("index.html",
+                      "<html><body><a id=\"cdu\" href=\"" + cduSite + "/\">CDU</a></body></html>");
+    const auto dashboard = start(CduHandOver{}, "0", "127.0.0.1", otherFolder.path());
+
+    BrowserSession browser(pictures + "/chromedriver-link.log");
+    browser.navigate("http://localhost:" + std::to_string(dashboard->port()) + "/");
+    browser.click("#cdu");
+    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    EXPECT_EQ(state(browser), "connected");
+    browser.click("button[data-key=\"J\"]");
+    EXPECT_TRUE(scratchpadBecomes("J")) << manager_.scratchpad();
 }

@@ -61,10 +61,12 @@ protected:
         ::mkfifo((docroot_.path() + "/pipe").c_str(), 0644);
     }
 
+    // A GET of a client on this machine.
     WebReply answer(const std::string& uri, const RequestHandler& handler) {
         WebRequest request;
         request.method = "GET";
         request.uri = uri;
+        request.fromLoopback = true;
         WebReply reply;
         handler.handleRequest(request, reply);
         return reply;

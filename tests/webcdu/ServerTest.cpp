@@ -6,6 +6,7 @@
 #include "cdu/PageManager.h"
 #include "tests/kit/LoopbackClient.h"
 #include "tests/kit/SimTest.h"
+#include "webcdu/OwnHostNames.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -17,6 +18,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -56,9 +62,19 @@ protected:
                                                          docroot_.path(), port, limits);
     }
 
+    // One request head (the blank line is added) to `address`, and its whole reply.
+    static testkit::HttpReply ask(unsigned short port, const std::string& head,
+                                  const std::string& address = "127.0.0.1") {
+        LoopbackClient client(port, address);
+        client.send(head + "\r\n\r\n");
+        return parseHttpReply(client.readAll());
+    }
+
     PageManager manager_;
     std::unique_ptr<VorlundQ8::CduKeyDatarefs> keys_;
     testkit::TempDir docroot_{"orlavex-docroot"};
+    // Names a tablet may know the machine by, besides its own.
+    testkit::ScopedEnvironment listedNames_{Quillon::server::hostsVariable, "cdu-panel.example, sim-pc"};
 };
 
 // A free loopback port below the system's ephemeral range (32768 and up), so that no outgoing
@@ -91,8 +107,43 @@ bool holdsASocket(pid_t process) {
     return false;
 }
 
-// Resident memory of this process in kB.
+// What curl prints (`arguments` after its program name), run without a shell and without a proxy.
+std::string curl(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"curl", "-sS", "--noproxy", "*", "--max-time", "10"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/usr/bin/curl", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string printed;
+    char block[4096];
+    for (ssize_t count; spawned == 0 && (count = ::read(output[0], block, sizeof block)) > 0;)
+        printed.append(block, static_cast<size_t>(count));
+    ::close(output[0]);
+    if (spawned == 0)
+        ::waitpid(child, nullptr, 0);
+    return printed;
+}
+
+// Resident memory of this process in kB. Under the address sanitizer freed memory first waits in its
+// quarantine, so that resident memory would grow with every byte ever allocated: it is handed back
+// before, and what is measured is what the process still holds.
 long residentKilobytes() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    __sanitizer_purge_allocator();
+#endif
+#endif
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -342,91 +393,193 @@ TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessSt
     EXPECT_EQ(httpGet(port, "/cdu.html").status, 200);
 }
 
-// Only the server's own page and clients that are no web page of another site may press keys or read
-// the screen: a cross-site request (a foreign Origin), a page of a rebound name (a foreign Host) and
-// any method but GET are refused before anything is done. The server still answers on the network:
-// by a literal address, by the machine's name, or without a Host at all (HTTP/1.0 clients).
-TEST_F(ServerTest, CrossSiteForeignHostAndOtherMethodsAreRefused) {
+// A page of a name rebound to this machine (a foreign Host) could read the screen: every request is
+// refused unless its Host is a literal address, "localhost" or one of the machine's names, or it has
+// none (HTTP/1.0 clients); so is every method but GET and HEAD.
+TEST_F(ServerTest, AForeignHostOrAMethodOtherThanGetAndHeadIsRefused) {
     const auto server = start("0::0");
     const std::string port = std::to_string(server->port());
-    char name[256] = {0};
-    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
-    const std::string machine(name);
+    const std::string machine = testkit::machineShortName();
     struct Case {
         std::string head;
         int status;
     };
     const Case cases[] = {
-        {"GET /A HTTP/1.0", 200},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port, 200},
-        {"GET /A HTTP/1.1\r\nHost: 192.168.1.20:" + port, 200},
-        {"GET /A HTTP/1.1\r\nHost: [::1]:" + port, 200},
-        {"GET /A HTTP/1.1\r\nHost: [fd00::2]", 200},
-        {"GET /A HTTP/1.1\r\nHost: localhost:" + port, 200},
-        {"GET /A HTTP/1.1\r\nhost: LocalHost", 200},
-        {"GET /A HTTP/1.1\r\nHost: " + machine + ":" + port, 200},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port, 200},
-        {"GET /A HTTP/1.1\r\nHost: localhost:" + port + "\r\nOrigin: http://LOCALHOST:" + port, 200},
-        // Cross-site: a page of another site, a sandboxed page, another port or scheme of this one.
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\norigin: null", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:1", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: https://127.0.0.1:" + port, 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://127.0.0.1:" + port + "/", 403},
-        // An image or a no-cors fetch of another site's page: no Origin, but the browser says who asked.
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: cross-site", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: same-site", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: same-origin", 200},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nSec-Fetch-Site: none", 200},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://evil.example/cdu", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port + "0/", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port + "/", 200},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nReferer: http://127.0.0.1:" + port, 200},
-        {"GET /A HTTP/1.1\r\nOrigin: http://127.0.0.1:" + port, 403},
+        {"GET /cdu.html HTTP/1.0", 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 127.0.0.1:" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 192.168.1.20:" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: [::1]:" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: [fd00::2]", 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: localhost:" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nhost: LocalHost", 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: " + machine + ":" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: " + machine + ".local:" + port, 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: " + machine + ".LOCAL", 200},
+        {"GET /cdu.html HTTP/1.1\r\nHost: cdu-panel.example:" + port, 200}, // listed
+        {"GET /cdu.html HTTP/1.1\r\nHost: Sim-PC", 200},                    // listed
         // A name rebound to this machine, and names that only look like its own.
-        {"GET /A HTTP/1.1\r\nHost: evil.example:" + port, 403},
-        {"GET /A HTTP/1.1\r\nHost: evil.example:" + port + "\r\nOrigin: http://evil.example:" + port, 403},
-        {"GET /A HTTP/1.1\r\nHost: localhost.evil.example", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1.evil.example", 403},
-        {"GET /A HTTP/1.1\r\nHost: " + machine + ".evil.example", 403},
-        {"GET /A HTTP/1.1\r\nHost: 1.2.3", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1:80x", 403},
-        {"GET /A HTTP/1.1\r\nHost: ", 403},
-        {"GET /A HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example", 403},
-        // Methods other than GET.
+        {"GET /cdu.html HTTP/1.1\r\nHost: evil.example:" + port, 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: evil.example:" + port + "\r\nOrigin: http://evil.example:" + port,
+         403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: localhost.evil.example", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 127.0.0.1.evil.example", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: " + machine + ".evil.example", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: " + machine + ".local.evil.example", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: panel.example", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 1.2.3", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 127.0.0.1:80x", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: ", 403},
+        {"GET /cdu.html HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example", 403},
+        {"GET / HTTP/1.1\r\nHost: evil.example", 403},
+        {"GET /A HTTP/1.1\r\nHost: evil.example", 403},
+        // Methods other than GET and HEAD.
         {"POST /A HTTP/1.0", 405},
-        {"DELETE /A HTTP/1.0", 405},
-        {"HEAD /A HTTP/1.0", 405},
-        {"PUT /A HTTP/1.1\r\nHost: 127.0.0.1:" + port, 405},
+        {"DELETE /cdu.html HTTP/1.0", 405},
+        {"OPTIONS /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example", 405},
+        {"PUT / HTTP/1.1\r\nHost: 127.0.0.1:" + port, 405},
         {"get /A HTTP/1.0", 405},
-        {"POST /A HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example", 403},
+        {"POST /A HTTP/1.1\r\nHost: evil.example", 403},
     };
-    int accepted = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
-        LoopbackClient client(server->port());
-        ASSERT_TRUE(client.send(c.head + "\r\n\r\n"));
-        const auto reply = parseHttpReply(client.readAll());
+        const auto reply = ask(server->port(), c.head);
         EXPECT_EQ(reply.status, c.status) << reply.statusLine;
+        if (c.status != 200) {
+            EXPECT_EQ(reply.body.find("MENU"), std::string::npos);
+            EXPECT_EQ(reply.body.find("page"), std::string::npos);
+        }
         if (c.status == 405) {
             EXPECT_EQ(reply.statusLine, "HTTP/1.0 405 Method Not Allowed");
-            EXPECT_EQ(reply.headers.count("Allow") ? reply.headers.at("Allow") : "", "GET");
+            EXPECT_EQ(reply.headers.count("Allow") ? reply.headers.at("Allow") : "", "GET, HEAD");
         }
-        accepted += c.status == 200;
     }
     keys_->poll(manager_);
-    EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(accepted), 'A'))
-        << "a refused request pressed a key";
+    EXPECT_EQ(manager_.scratchpad(), "") << "a refused request pressed a key";
+}
 
-    // The screen and the documents are refused the same way.
-    for (const char* path : {"/cdu.html", "/"}) {
-        LoopbackClient rebound(server->port());
-        rebound.send(std::string("GET ") + path + " HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n");
-        const auto reply = parseHttpReply(rebound.readAll());
-        EXPECT_EQ(reply.status, 403) << path;
-        EXPECT_EQ(reply.body.find("MENU"), std::string::npos);
-        EXPECT_EQ(reply.body.find("page"), std::string::npos);
+// The page and the screen change nothing: a link from another site's page opens them.
+TEST_F(ServerTest, ThePageAndTheScreenAnswerRequestsFromOtherSites) {
+    const auto server = start();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server->port());
+    for (const char* path : {"/", "/cdu.html"})
+        for (const char* from :
+             {"Referer: http://192.168.1.5:8080/dashboard.html", "Sec-Fetch-Site: cross-site",
+              "Sec-Fetch-Site: same-site", "Origin: http://evil.example", "Origin: null"}) {
+            SCOPED_TRACE(std::string(path) + " " + from);
+            const auto reply =
+                ask(server->port(), std::string("GET ") + path + " HTTP/1.1\r\n" + host + "\r\n" + from);
+            EXPECT_EQ(reply.status, 200) << reply.statusLine;
+        }
+}
+
+// Who may press a key, from loopback and from the machine's network address: never a page of another
+// site (a foreign Origin or Referer, or a Sec-Fetch-Site that says so); from the network only the CDU's
+// own page (its Origin or Referer) or a client that sends the key header; on the machine itself
+// anything else too.
+TEST_F(ServerTest, OnlyTheCdusOwnPageAndClientsThatSaySoPressKeysFromTheNetwork) {
+    const std::string network = testkit::networkAddress();
+    const auto server = start("0::0");
+    const std::string port = std::to_string(server->port());
+    struct Case {
+        std::string headers; // with "HOST" for the address the client asks for
+        int fromLoopback;
+        int fromNetwork;
+    };
+    const Case cases[] = {
+        {"", 200, 403},           // a bare HTTP/1.0 client
+        {"Host: HOST", 200, 403}, // an image of another site's page that withholds its Referer
+        {"Host: HOST\r\nX-Remote-CDU: key", 200, 200},
+        {"Host: HOST\r\nx-remote-cdu: ", 200, 200},
+        {"X-Remote-CDU: key", 200, 200},
+        {"Host: HOST\r\nReferer: http://HOST/", 200, 200}, // the CDU's page before the header
+        {"Host: HOST\r\nReferer: http://HOST", 200, 200},
+        {"Host: HOST\r\nOrigin: http://HOST", 200, 200},
+        {"Host: HOST\r\nSec-Fetch-Site: same-origin\r\nX-Remote-CDU: key", 200, 200},
+        {"Host: HOST\r\nSec-Fetch-Site: none", 200, 403},
+        // Another site's page: refused with the header too.
+        {"Host: HOST\r\nOrigin: http://evil.example\r\nX-Remote-CDU: key", 403, 403},
+        {"Host: HOST\r\norigin: null", 403, 403},
+        {"Host: HOST\r\nOrigin: http://HOST/", 403, 403},
+        {"Host: HOST\r\nOrigin: https://HOST", 403, 403},
+        {"Host: HOST\r\nReferer: http://evil.example/cdu\r\nX-Remote-CDU: key", 403, 403},
+        {"Host: HOST\r\nReferer: http://HOST0/", 403, 403},
+        {"Host: HOST\r\nSec-Fetch-Site: cross-site", 403, 403},
+        {"Host: HOST\r\nSec-Fetch-Site: same-site\r\nX-Remote-CDU: key", 403, 403},
+        {"Origin: http://127.0.0.1:" + port, 403, 403}, // no Host to compare with
+    };
+    int pressed = 0;
+    for (const Case& c : cases)
+        for (const bool fromNetwork : {false, true}) {
+            if (fromNetwork && network.empty())
+                continue;
+            const std::string address = fromNetwork ? network : "127.0.0.1";
+            std::string headers = c.headers;
+            for (size_t at; (at = headers.find("HOST")) != std::string::npos;)
+                headers.replace(at, 4, address + ":" + port);
+            SCOPED_TRACE(address + ": " + headers);
+            const auto reply =
+                ask(server->port(), "GET /A HTTP/1.1" + (headers.empty() ? "" : "\r\n" + headers), address);
+            const int expected = fromNetwork ? c.fromNetwork : c.fromLoopback;
+            EXPECT_EQ(reply.status, expected) << reply.statusLine;
+            pressed += expected == 200;
+        }
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(pressed), 'A'))
+        << "a refused request pressed a key";
+}
+
+TEST_F(ServerTest, HeadIsAnsweredAsGetWithoutTheContent) {
+    const auto server = start();
+    for (const char* path : {"/", "/cdu.html", "/missing"}) {
+        SCOPED_TRACE(path);
+        const auto get = ask(server->port(), std::string("GET ") + path + " HTTP/1.0");
+        const auto head = ask(server->port(), std::string("HEAD ") + path + " HTTP/1.0");
+        EXPECT_EQ(head.status, get.status);
+        EXPECT_EQ(head.headers, get.headers);
+        EXPECT_EQ(head.headers.at("Content-Length"), std::to_string(get.body.size()));
+        EXPECT_EQ(head.body, "");
     }
+    EXPECT_EQ(ask(server->port(), "HEAD / HTTP/1.0").status, 200);
+}
+
+// HEAD only asks what GET would answer: a link checker's HEAD of a key path presses nothing.
+TEST_F(ServerTest, HeadOfAKeyPathPressesNoKey) {
+    const auto server = start();
+    const auto head = ask(server->port(), "HEAD /E HTTP/1.0");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.body, "");
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "");
+    EXPECT_EQ(ask(server->port(), "GET /E HTTP/1.0").status, 200);
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), "E");
+}
+
+// A program presses keys the README's way: on the machine itself with a bare request, from the network
+// with the key header; without it a request from the network presses nothing. curl -I is answered.
+TEST_F(ServerTest, CurlPressesKeysTheWayTheReadmeSays) {
+    if (::access("/usr/bin/curl", X_OK) != 0)
+        GTEST_SKIP() << "curl is not installed";
+    const auto server = start("0::0");
+    const std::string port = std::to_string(server->port());
+    const std::string status[] = {"-o", "/dev/null", "-w", "%{http_code}"};
+    const auto withStatus = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), std::begin(status), std::end(status));
+        return curl(arguments);
+    };
+    EXPECT_EQ(withStatus({"http://localhost:" + port + "/E"}), "200");
+    const std::string network = testkit::networkAddress();
+    if (!network.empty()) {
+        EXPECT_EQ(withStatus({"-H", "X-Remote-CDU: key", "http://" + network + ":" + port + "/X"}), "200");
+        EXPECT_EQ(withStatus({"http://" + network + ":" + port + "/Q"}), "403");
+    }
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), network.empty() ? "E" : "EX");
+
+    const std::string head = curl({"-I", "http://localhost:" + port + "/"});
+    EXPECT_EQ(head.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("Content-Length: 17\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.find("page"), std::string::npos) << head;
 }
 
 // As many clients as the server is made for, all at once: the connections are spread over the I/O

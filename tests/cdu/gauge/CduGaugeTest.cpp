@@ -315,7 +315,7 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         standin::reset(config);
         gaugeOnFms(version);
         showPopup();
-        fms_->rte1_.appendWaypoint(
+        route1().appendWaypoint(
             Corvane::Navigation::Waypoint("AAA", Corvane::Geometry::latitudeFromDegrees(47.5),
                                           Corvane::Geometry::longitudeFromDegrees(-122.3), "", ""));
         cdu().startModification(RouteSlot::Route1);
@@ -328,8 +328,8 @@ TEST_F(CduGaugeTest, TheExecBarIsLitWhileAModificationIsPendingInEverySimulatorV
         EXPECT_TRUE(testkit::differs(screen.at(365, screenY(327)), lit, 40));
         // EXEC on the bezel: the bar is dark on the next frame.
         standin::click(367, screenY(313));
-        EXPECT_FALSE(cdu().mod_pending_);
-        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_FALSE(cdu().modificationPending());
+        EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
         standin::step(1);
         EXPECT_TRUE(testkit::differs(standin::readScreen().at(365, screenY(323)), lit, 40));
     }

@@ -258,15 +258,15 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     showArrivals(1);
     EXPECT_EQ(row(12), "                  ROUTE>");
     pressLeft(1);
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     pressLeft(2);
     // The mark follows the modification from the next frame on.
     EXPECT_EQ(row(2), "SUMMA2<SEL>         I16L");
-    EXPECT_EQ(fms_->mod_route_.starId(), "SUMMA2");
+    EXPECT_EQ(modification().starId(), "SUMMA2");
     EXPECT_EQ(route(1).starId(), "");
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressLeft(6);
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_FALSE(page().star_choice_.has_value());
     EXPECT_TRUE(page().star_transitions_.empty());
     EXPECT_EQ(row(2), "SUMMA2              I16L");
@@ -377,8 +377,8 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
     ASSERT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
 
     chooseApproachAgain("I21", "GEG");
-    ASSERT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(fms_->mod_route_.approachTransitionId(), "GEG");
+    ASSERT_TRUE(manager().modificationPending());
+    EXPECT_EQ(modification().approachTransitionId(), "GEG");
     EXPECT_EQ(pagesOf(&FMSPageManager::pressLegs), legs);
     EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
 
@@ -392,7 +392,7 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
 
     // The approach to the other runway from GEG.
     chooseApproachAgain("I03", "GEG");
-    EXPECT_EQ(fms_->mod_route_.approachId(), "I03");
+    EXPECT_EQ(modification().approachId(), "I03");
     const std::string otherLegs = pagesOf(&FMSPageManager::pressLegs);
     ASSERT_NE(otherLegs.find(arrivalEnd), std::string::npos) << otherLegs;
     EXPECT_LT(otherLegs.find(arrivalEnd), otherLegs.find("GEG03 "));

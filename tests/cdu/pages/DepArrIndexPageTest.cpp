@@ -71,11 +71,11 @@ TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithout
         {&FMSPageManager::pressNextPage, PageId::DepArrIndex, 1},
     };
     for (const auto& c : cases) {
-        manager().displayed_route_ = RouteSlot::Route1;
+        manager().showRoute(RouteSlot::Route1);
         manager().gotoPage(PageId::DepArrIndex);
         (manager().*c.key)();
         EXPECT_EQ(manager().currentPageId(), c.shown) << static_cast<int>(c.shown);
-        EXPECT_EQ(static_cast<int>(manager().displayed_route_), c.displayedRoute);
+        EXPECT_EQ(static_cast<int>(manager().displayedSlot()), c.displayedRoute);
     }
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
     EXPECT_EQ(idents(route(2)), "CYVR");
@@ -92,8 +92,8 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK3();
     EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
-    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route2);
+    EXPECT_FALSE(manager().modificationPending());
     ASSERT_NE(route(2).destination(), nullptr);
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");
     EXPECT_EQ(route(2).destination()->active_runway_, nullptr);

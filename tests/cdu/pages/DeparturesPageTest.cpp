@@ -120,7 +120,7 @@ TEST_F(DeparturesPageTest, RunwaySidAndTransitionOnAnInactiveRouteEditItInPlace)
     EXPECT_EQ(route(1).waypointAt(1).estimated_.altitude_ft_.get(), 433.0);
     EXPECT_EQ(route(1).activeWaypointIndex(), 1u);
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     // Only the SIDs for 16L; the runway with its mark.
     EXPECT_EQ(row(2), "SEA3            <SEL>16L");
     EXPECT_EQ(row(4), std::string(24, ' '));
@@ -186,17 +186,17 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     // A rejected key still begins the modification.
     pressLeft(1);
     EXPECT_EQ(takeMessage(), "NO ACTIVE RUNWAY");
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressRight(2);
     pressLeft(1);
     EXPECT_EQ(row(2), "SEA3<ACT>       <ACT>16L");
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
-    EXPECT_EQ(fms_->mod_route_.sidId(), "SEA3");
+    EXPECT_EQ(modification().sidId(), "SEA3");
     EXPECT_EQ(page().transitions_.size(), 2u);
 
     pressLeft(6);
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_TRUE(page().transitions_.empty());
     EXPECT_EQ(row(2), "ELN2                 16C");
     EXPECT_EQ(row(12), "<INDEX            ROUTE>");

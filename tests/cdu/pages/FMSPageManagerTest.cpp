@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
@@ -185,9 +186,8 @@ TEST_F(FMSPageManagerTest, HoldAndProgNeedAnActiveRouteAndHoldLooksForAHoldAhead
     EXPECT_FALSE(cdu.isBlanking());
     EXPECT_FALSE(cdu.hasMessages());
 
-    fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
-    cdu.active_route_ = RouteSlot::Route1;
-    cdu.route_to_activate_ = RouteSlot::Route1;
+    fill(route1(), {"AAA", "BBB", "CCC"}, 47.5);
+    activate(RouteSlot::Route1);
     cdu.pressProg();
     EXPECT_EQ(cdu.currentPageId(), PageId::Progress);
     cdu.pressHold();
@@ -221,8 +221,8 @@ TEST_F(FMSPageManagerTest, FmcCommDeleteAndHeldClear) {
 
 TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
     FMSPageManager& cdu = manager();
-    cdu.active_route_ = static_cast<RouteSlot>(3);
-    cdu.displayed_route_ = static_cast<RouteSlot>(3);
+    activate(RouteSlot::Route1);
+    cdu.showRoute(static_cast<RouteSlot>(3));
     {
         testkit::CaptureStreams streams;
         EXPECT_NO_THROW(cdu.pressHold());
@@ -231,15 +231,13 @@ TEST_F(FMSPageManagerTest, AKeyThatFailsPostsInvalidEntryAndLogsOneLine) {
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
     EXPECT_EQ(cdu.currentMessage(), "INVALID ENTRY");
-    // EXEC towards a route that does not exist changes nothing.
-    cdu.displayed_route_ = RouteSlot::Route1;
-    cdu.active_route_ = RouteSlot::Route1;
-    cdu.mod_pending_ = true;
-    cdu.route_to_activate_ = RouteSlot::None;
-    testkit::CaptureStreams quiet;
-    EXPECT_NO_THROW(cdu.pressExec());
-    EXPECT_EQ(cdu.active_route_, RouteSlot::Route1);
-    EXPECT_TRUE(cdu.mod_pending_);
+    // ACTIVATE of a route that does not exist changes nothing: the pending modification stays for EXEC.
+    cdu.showRoute(RouteSlot::Route1);
+    cdu.beginModification();
+    EXPECT_THROW(cdu.startModification(static_cast<RouteSlot>(3)), std::runtime_error);
+    EXPECT_EQ(cdu.activeSlot(), RouteSlot::Route1);
+    EXPECT_EQ(cdu.slotToActivate(), RouteSlot::Route1);
+    EXPECT_TRUE(cdu.modificationPending());
 }
 
 // Route events as the RTE and LEGS pages cause them, with the route numbers, the pending mark and
@@ -268,11 +266,11 @@ protected:
         FMSPageManager& cdu = manager();
         switch (step.event) {
         case Event::Activate:
-            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
+            cdu.showRoute(static_cast<RouteSlot>(step.route));
             cdu.startModification(static_cast<RouteSlot>(step.route));
             break;
         case Event::Display:
-            cdu.displayed_route_ = static_cast<RouteSlot>(step.route);
+            cdu.showRoute(static_cast<RouteSlot>(step.route));
             break;
         case Event::Edit:
             cdu.routeToEdit()->appendWaypoint(fix(step.ident, 48.5));
@@ -284,7 +282,7 @@ protected:
             cdu.eraseModification();
             break;
         case Event::Sequence: {
-            FlightRoute& route = *cdu.activeRoute();
+            FlightRoute& route = *cdu.routeInSlot(cdu.activeSlot());
             route.sequenceTo(route.nextWaypointIndex(), 0.0);
             break;
         }
@@ -294,7 +292,6 @@ protected:
 
 TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
     using E = Event;
-    const std::string route1 = ">AAA BBB CCC", route2 = ">DDD EEE FFF";
     const Step activate1[] = {
         {E::Activate, 1, "", 0, 1, true, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"},
         {E::Exec, 0, "", 1, 1, false, ">AAA BBB CCC", ">DDD EEE FFF", ">AAA BBB CCC"}};
@@ -339,8 +336,8 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
         SCOPED_TRACE(scenario.name);
         fms_.reset();
         build();
-        fill(fms_->rte1_, {"AAA", "BBB", "CCC"}, 47.5);
-        fill(fms_->rte2_, {"DDD", "EEE", "FFF"}, 47.6);
+        fill(route1(), {"AAA", "BBB", "CCC"}, 47.5);
+        fill(route2(), {"DDD", "EEE", "FFF"}, 47.6);
         std::vector<Step> steps(std::begin(activate1), std::end(activate1));
         steps.insert(steps.end(), scenario.steps.begin(), scenario.steps.end());
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -348,14 +345,14 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
             apply(step);
             const FMSPageManager& cdu = manager();
             SCOPED_TRACE("step " + std::to_string(i));
-            EXPECT_EQ(static_cast<int>(cdu.active_route_), step.active);
-            EXPECT_EQ(static_cast<int>(cdu.route_to_activate_), step.toActivate);
-            EXPECT_EQ(cdu.mod_pending_, step.pending);
-            if (!cdu.mod_pending_) {
-                EXPECT_EQ(cdu.route_to_activate_, cdu.active_route_);
+            EXPECT_EQ(static_cast<int>(cdu.activeSlot()), step.active);
+            EXPECT_EQ(static_cast<int>(cdu.slotToActivate()), step.toActivate);
+            EXPECT_EQ(cdu.modificationPending(), step.pending);
+            if (!cdu.modificationPending()) {
+                EXPECT_EQ(cdu.slotToActivate(), cdu.activeSlot());
             }
-            EXPECT_EQ(describe(fms_->rte1_), step.rte1);
-            EXPECT_EQ(describe(fms_->rte2_), step.rte2);
+            EXPECT_EQ(describe(route1()), step.rte1);
+            EXPECT_EQ(describe(route2()), step.rte2);
             EXPECT_EQ(describe(*cdu.shownRoute()), step.shown);
         }
     }
@@ -366,26 +363,25 @@ TEST_F(RouteEventsTest, ActivateEditExecEraseAndSequencing) {
 // it moved on to the later copy and dropped everything between.
 TEST_F(RouteEventsTest, ExecWithNoLegFlownKeepsTheActiveWaypointThatComesAgainLater) {
     FMSPageManager& cdu = manager();
-    fill(fms_->rte1_, {"AAA", "BBB", "CCC", "DDD"}, 47.5);
-    fms_->rte1_.appendWaypoint(fix("BBB", 47.7));
-    fms_->rte1_.setActiveWaypointIndex(1);
-    cdu.startModification(RouteSlot::Route1);
-    cdu.pressExec();
+    fill(route1(), {"AAA", "BBB", "CCC", "DDD"}, 47.5);
+    route1().appendWaypoint(fix("BBB", 47.7));
+    route1().setActiveWaypointIndex(1);
+    activate(RouteSlot::Route1);
     cdu.beginModification()->deleteWaypoint(2);
     cdu.pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "AAA >BBB DDD BBB");
+    EXPECT_EQ(describe(route1()), "AAA >BBB DDD BBB");
 }
 
 TEST_F(RouteEventsTest, TheCopyOfARouteWaitingForActivationFollowsItsEditsAfterEachLineKey) {
     FMSPageManager& cdu = manager();
-    fill(fms_->rte1_, {"AAA", "BBB"}, 47.5);
-    fill(fms_->rte2_, {"DDD", "EEE"}, 47.6);
+    fill(route1(), {"AAA", "BBB"}, 47.5);
+    fill(route2(), {"DDD", "EEE"}, 47.6);
     fms_->xplane_fms_programmed_ = 1;
-    cdu.displayed_route_ = RouteSlot::Route2;
+    cdu.showRoute(RouteSlot::Route2);
     cdu.startModification(RouteSlot::Route2);
     cdu.routeToEdit()->appendWaypoint(fix("XXX", 48.5));
     cdu.pressRLSK3(); // a key without a prompt on the MENU page
-    EXPECT_EQ(describe(fms_->mod_route_), ">DDD EEE XXX");
+    EXPECT_EQ(describe(modification()), ">DDD EEE XXX");
     EXPECT_EQ(fms_->xplane_fms_programmed_, 0);
 }
 

@@ -40,7 +40,7 @@ protected:
     // RTE 1, active on its first leg: an origin, waypoints WPT1... and a destination at the
     // positions, the aircraft at `flown` of the first leg.
     FlightRoute& flyRoute(const std::vector<LatLonPair>& points, double flown = 0.4) {
-        FlightRoute& route = fms_->rte1_;
+        FlightRoute& route = route1();
         route.clear();
         const auto airport = [](const char* ident, const LatLonPair& position) {
             return Airport(ident, position.lat_, position.lon_, 100.0, 18000.0, 18000.0, 3000.0, "", "");

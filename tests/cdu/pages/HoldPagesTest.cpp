@@ -20,18 +20,21 @@ class HoldPagesTest : public cdutest::RouteTest {
 protected:
     void SetUp() override {
         RouteTest::SetUp();
-        buildRoute(fms_->rte1_, {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+        buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
         activate(1);
         placeAircraft(47.55, -122.30);
     }
-    FlightRoute& mod() { return fms_->mod_route_; }
+    const FlightRoute& mod() { return modification(); }
     HMHoldingToManualTermination* holdIn(FlightRoute& route, int index) { return route.holdAt(index); }
+    const HMHoldingToManualTermination* holdIn(const FlightRoute& route, int index) {
+        return route.waypointAt(index).asHold();
+    }
     // A defined hold after the waypoint at `index` of RTE 1.
     void addHold(int index, int inboundCourse) {
-        HMHoldingToManualTermination hold(fms_->rte1_.waypointAt(index));
+        HMHoldingToManualTermination hold(route1().waypointAt(index));
         hold.setHoldingTrack(inboundCourse);
         hold.setLegLengthMinutes(1.5);
-        fms_->rte1_.insertWaypoint(hold, index + 1, "", false, false);
+        route1().insertWaypoint(hold, index + 1, "", false, false);
     }
     std::string rowText(unsigned row) { return testkit::cduRowText(manager(), row); }
 };
@@ -49,7 +52,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
 
     // Nothing copied: HOLD AT does nothing.
     manager().pressLLSK6();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
 
     // PAE copied from its line, then HOLD AT: the hold follows PAE, inbound on the track into PAE
@@ -58,9 +61,9 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     manager().pressLLSK2();
     EXPECT_EQ(manager().scratchpad(), "PAE");
     manager().pressLLSK6();
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE PAE SUMMA LOFAL");
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >VASHN PAE SUMMA LOFAL");
+    EXPECT_EQ(describe(route1()), "YELMM SEA >VASHN PAE SUMMA LOFAL");
     const HMHoldingToManualTermination* hold = holdIn(mod(), 4);
     ASSERT_NE(hold, nullptr);
     EXPECT_TRUE(hold->is_valid_);
@@ -97,7 +100,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
 
     // FPLN HOLD shows the modification; a copied fix that is a defined hold is refused and forgotten.
     manager().pressLLSK6(); // ERASE
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     manager().pressHold();
     ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     manager().pressLLSK2();
@@ -122,7 +125,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
 
 // A hold at the origin or the destination is a plain waypoint of the route: the airport keeps its role.
 TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
-    buildRoute(fms_->rte1_, {"KSEA", "VASHN", "KPAE"}, 0);
+    buildRoute(route1(), {"KSEA", "VASHN", "KPAE"}, 0);
     activate(1);
     manager().pressHold();
     for (auto copyLine : {&FMSPageManager::pressLLSK3, &FMSPageManager::pressLLSK1}) {
@@ -141,7 +144,7 @@ TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
 TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     addHold(3, 270); // after PAE
     addHold(5, 10);  // after SUMMA
-    HMHoldingToManualTermination& first = *holdIn(fms_->rte1_, 4);
+    HMHoldingToManualTermination& first = *holdIn(route1(), 4);
     first.restriction_.speed_restriction_kts_ = 250;
     first.restriction_.altitude_restriction1_ft_ = 12000;
     first.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrAbove;
@@ -216,21 +219,21 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
         while (manager().hasMessages())
             manager().pressClear();
     }
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
-    EXPECT_EQ(holdIn(fms_->rte1_, 4)->holding_track_, 270);
-    EXPECT_FALSE(holdIn(fms_->rte1_, 4)->is_left_holding_) << "the active route waits for EXEC";
+    EXPECT_EQ(holdIn(route1(), 4)->holding_track_, 270);
+    EXPECT_FALSE(holdIn(route1(), 4)->is_left_holding_) << "the active route waits for EXEC";
     EXPECT_TRUE(holdIn(mod(), 4)->is_left_holding_);
     manager().pressExec();
-    EXPECT_EQ(holdIn(fms_->rte1_, 4)->speed_limit_kts_, 230);
+    EXPECT_EQ(holdIn(route1(), 4)->speed_limit_kts_, 230);
 
     // A predicted Mach above the crossover and a level above the transition altitude, small.
-    HMHoldingToManualTermination& edited = *holdIn(fms_->rte1_, 4);
+    HMHoldingToManualTermination& edited = *holdIn(route1(), 4);
     edited.restriction_ = Waypoint::Restrictions();
     edited.estimated_.altitude_ft_ = 35000;
     edited.estimated_.mach_ = 0.82f;
     fms_->performance_.climb_crossover_alt_ft_ = 28000;
-    fms_->rte1_.tod_waypoint_before_.index = 6;
+    route1().tod_waypoint_before_.index = 6;
     cduFrames(1);
     EXPECT_EQ(rowText(2), "PAE          .820/FL350 ");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style, "WWWWWWWWWWWWWwwwwwwwwwww");
@@ -253,14 +256,14 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
 // While route 2 waits for EXEC to become active and the active route 1 is shown, the HOLD key and both hold
 // pages work on route 1, as the LEGS page does; ERASE is offered only where it would drop something.
 TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
-    buildRoute(fms_->rte2_, {"KSEA", "SEA", "KGEG"}, 0);
+    buildRoute(route2(), {"KSEA", "SEA", "KGEG"}, 0);
     // ACTIVATE on route 2's RTE page, then route 1 shown.
     const auto activateRoute2 = [this] {
-        manager().displayed_route_ = RouteSlot::Route2;
+        manager().showRoute(RouteSlot::Route2);
         manager().pressRte();
         manager().pressRLSK6();
-        ASSERT_EQ(manager().route_to_activate_, RouteSlot::Route2);
-        manager().displayed_route_ = RouteSlot::Route1;
+        ASSERT_EQ(manager().slotToActivate(), RouteSlot::Route2);
+        manager().showRoute(RouteSlot::Route1);
     };
     activateRoute2();
     manager().pressHold();
@@ -275,9 +278,9 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(2).substr(0, 6), "PAE   ");
     EXPECT_EQ(rowText(12).substr(0, 6), "<ERASE");
     manager().pressExec();
-    EXPECT_EQ(manager().active_route_, RouteSlot::Route1);
-    ASSERT_NE(holdIn(fms_->rte1_, 4), nullptr);
-    EXPECT_EQ(describe(fms_->rte2_), ">KSEA SEA KGEG");
+    EXPECT_EQ(manager().activeSlot(), RouteSlot::Route1);
+    ASSERT_NE(holdIn(route1(), 4), nullptr);
+    EXPECT_EQ(describe(route2()), ">KSEA SEA KGEG");
 
     // Route 2's activation pending again: the HOLD key finds route 1's hold, and L6 shows FPLN HOLD.
     activateRoute2();
@@ -288,7 +291,7 @@ TEST_F(HoldPagesTest, TheHoldPagesWorkOnTheRouteTheyShow) {
     EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
     manager().pressLLSK6();
     EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
 }
 
 TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplayedRouteIsEdited) {
@@ -300,21 +303,23 @@ TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplay
         type("2");
         (manager().*key)();
         EXPECT_FALSE(manager().hasMessages());
-        EXPECT_FALSE(manager().mod_pending_);
+        EXPECT_FALSE(manager().modificationPending());
         manager().clearScratchpad();
     }
-    // No active route: there is no modification to begin, and the displayed route takes the hold.
-    manager().active_route_ = RouteSlot::None;
-    manager().route_to_activate_ = RouteSlot::None;
+    // No active route (the route planned on an FMS just built): there is no modification to begin, and the
+    // displayed route takes the hold.
+    build();
+    buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+    placeAircraft(47.55, -122.30);
     manager().gotoPage(PageId::FplnHold);
     manager().pressRLSK6();
     EXPECT_FALSE(manager().hasMessages());
-    EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
+    EXPECT_FALSE(manager().modificationPending());
+    EXPECT_EQ(describe(route1()), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     type("2");
     manager().pressLLSK4();
-    EXPECT_EQ(holdIn(fms_->rte1_, 3)->hold_leg_length_min_, 2.0);
+    EXPECT_EQ(holdIn(route1(), 3)->hold_leg_length_min_, 2.0);
 }
 
 // PPOS>: the present position becomes the active waypoint with a hold on the aircraft's heading after
@@ -326,7 +331,7 @@ TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
     manager().pressRLSK6();
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(describe(mod()), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
-    HMHoldingToManualTermination* hold = holdIn(mod(), 3);
+    const HMHoldingToManualTermination* hold = holdIn(mod(), 3);
     ASSERT_NE(hold, nullptr);
     EXPECT_EQ(hold->holding_track_, 123);
     EXPECT_EQ(hold->hold_leg_length_min_, 1.5);
@@ -353,11 +358,11 @@ TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
         EXPECT_EQ(hold->entry_type_, at.entry);
     }
     manager().pressExec();
-    const LatLonPair executed = fms_->rte1_.waypointAt(3).position();
+    const LatLonPair executed = route1().waypointAt(3).position();
     standin::setFloat("sim/flightmodel/position/magpsi", 10.0f);
     placeAircraft(47.7, -122.2);
     cduFrames(1);
-    EXPECT_EQ(fms_->rte1_.waypointAt(3).position(), executed);
+    EXPECT_EQ(route1().waypointAt(3).position(), executed);
     EXPECT_EQ(rowText(0).substr(0, 14), "ACT RTE 1 HOLD");
 }
 

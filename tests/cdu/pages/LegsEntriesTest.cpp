@@ -21,12 +21,12 @@ class LegsEntriesTest : public cdutest::RouteTest {
 protected:
     void SetUp() override {
         RouteTest::SetUp();
-        buildRoute(fms_->rte1_, {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+        buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
         activate(1);
         placeAircraft(aircraftLatitude, aircraftLongitude);
         manager().pressLegs();
     }
-    FlightRoute& mod() { return fms_->mod_route_; }
+    const FlightRoute& mod() { return modification(); }
     // True course in degrees from one position to another.
     static double courseDegrees(const LatLonPair& from, const LatLonPair& to) {
         return from.courseTo(to).degrees();
@@ -112,7 +112,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         const bool taken = c.route != unchanged;
         EXPECT_EQ(manager().scratchpad(), taken ? "" : c.entry);
         // Every entry on the active route works on its modification, begun by the first one.
-        EXPECT_TRUE(manager().mod_pending_);
+        EXPECT_TRUE(manager().modificationPending());
         EXPECT_EQ(describe(mod()), c.route);
         if (c.check && mod().size() > 4)
             c.check(mod().waypointAt(4));
@@ -127,7 +127,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         manager().clearScratchpad();
         manager().eraseModification();
     }
-    EXPECT_EQ(describe(fms_->rte1_), unchanged);
+    EXPECT_EQ(describe(route1()), unchanged);
 }
 
 // No along-track point where there is no track to follow: into a discontinuity, or on a leg without
@@ -135,11 +135,11 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
 TEST_F(LegsEntriesTest, AlongTrackNeedsALegToMeasure) {
     Waypoint gap("DISCONTINUITY", latitudeFromDegrees(0), longitudeFromDegrees(0), "", "");
     gap.flag_ = WaypointRole::Discontinuity;
-    fms_->rte1_.insertWaypoint(gap, 3, "", false, false);
+    route1().insertWaypoint(gap, 3, "", false, false);
     Waypoint twin = *databaseWaypoint("SUMMA");
     twin.id_ = "TWINS";
-    fms_->rte1_.insertWaypoint(twin, 6, "", false, false);
-    ASSERT_EQ(describe(fms_->rte1_), "YELMM SEA >VASHN DISCONTINUITY PAE SUMMA TWINS LOFAL");
+    route1().insertWaypoint(twin, 6, "", false, false);
+    ASSERT_EQ(describe(route1()), "YELMM SEA >VASHN DISCONTINUITY PAE SUMMA TWINS LOFAL");
     for (const char* entry : {"VASHN/2", "SUMMA/-1"}) {
         type(entry);
         manager().pressLLSK2();
@@ -155,14 +155,14 @@ TEST_F(LegsEntriesTest, PilotWaypointsOfRoute2AreNumberedFrom50WithOneCount) {
         manager().pressLLSK2();
     }
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN SEA03 SEA02 SEA01 PAE SUMMA LOFAL");
-    buildRoute(fms_->rte2_, {"OLM", "YELMM", "SEA"}, 1);
+    buildRoute(route2(), {"OLM", "YELMM", "SEA"}, 1);
     manager().pressExec();
     manager().pressLLSK6(); // RTE 2, not active: edited in place
     type("SEA090/12");
     manager().pressLLSK2();
     type("YELMM/-3");
     manager().pressLLSK2();
-    EXPECT_EQ(describe(fms_->rte2_), "OLM >YELMM YELMM50 SEA53 SEA");
+    EXPECT_EQ(describe(route2()), "OLM >YELMM YELMM50 SEA53 SEA");
 }
 
 TEST_F(LegsEntriesTest, AnEntryBeyondTheRouteKeepsTheScratchpad) {
@@ -191,7 +191,7 @@ TEST_F(LegsEntriesTest, ALineCopiedIntoTheScratchpadGoesWhereTheNextKeyIs) {
     // LOFAL copied to the second line: the waypoints between and LOFAL's former place go.
     manager().pressLLSK4();
     EXPECT_EQ(manager().scratchpad(), "LOFAL");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     manager().pressLLSK2();
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN LOFAL");
@@ -248,12 +248,12 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     placeAircraft(aircraftLatitude + 0.02, aircraftLongitude);
     const LatLonPair now = LatLonPair::fromDegrees(aircraftLatitude + 0.02, aircraftLongitude);
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >INTC PAE SUMMA LOFAL");
-    const Waypoint& presentPosition = fms_->rte1_.waypointAt(2);
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >INTC PAE SUMMA LOFAL");
+    const Waypoint& presentPosition = route1().waypointAt(2);
     EXPECT_LT(presentPosition.distanceTo(now).m_rep, 1e-6);
     EXPECT_DOUBLE_EQ(presentPosition.actual_.overfly_time_.m_rep, 12.5);
     EXPECT_EQ(presentPosition.estimated_.altitude_ft_.m_rep, 5200.0);
-    const Waypoint& intercept = fms_->rte1_.waypointAt(3);
+    const Waypoint& intercept = route1().waypointAt(3);
     const LatLonPair pae = position("PAE");
     EXPECT_NEAR(intercept.distanceTo(pae).m_rep, now.distanceTo(pae).m_rep / 2.0, 1e-6);
     EXPECT_NEAR(courseDegrees(pae, intercept.position()), 215.0, 0.01);
@@ -267,15 +267,15 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressLLSK1();
     placeAircraft(aircraftLatitude + 0.02, aircraftLongitude);
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >PAE SUMMA LOFAL");
-    EXPECT_NEAR(fms_->rte1_.waypointAt(2).latitude().degrees(), aircraftLatitude + 0.02, 1e-9);
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >PAE SUMMA LOFAL");
+    EXPECT_NEAR(route1().waypointAt(2).latitude().degrees(), aircraftLatitude + 0.02, 1e-9);
 
     // ERASE forgets the course; so does EXEC on another page, where it is not applied.
     type("SUMMA");
     manager().pressLLSK1();
     EXPECT_TRUE(manager().page<PageLegs>(PageId::Legs).intercept_course_.has_value());
     manager().pressLLSK6();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     type("SUMMA");
     manager().pressLLSK1();
@@ -283,15 +283,15 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressRLSK6();
     manager().pressRte();
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA LOFAL");
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA LOFAL");
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     // The next modification starts without one.
     manager().pressLegs();
     manager().pressDelete();
     manager().pressLLSK2();
-    EXPECT_TRUE(manager().mod_pending_);
+    EXPECT_TRUE(manager().modificationPending());
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA");
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA");
 }
 
 // A direct-to on a route that is not active proposes no intercept course (ACTIVATE would forget it), so
@@ -300,15 +300,15 @@ TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
     manager().pressLLSK6(); // RTE 2, empty
     type("SEA");
     manager().pressLLSK1();
-    EXPECT_EQ(describe(fms_->rte2_), "PPOS >SEA");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_EQ(describe(route2()), "PPOS >SEA");
+    EXPECT_FALSE(manager().modificationPending());
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 11), std::string(24, '-'));
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressRLSK6();
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
 }
 
 // The guidance flies to the new fix after EXEC even when the fix is not on the route, and a fix that
@@ -317,11 +317,11 @@ TEST_F(LegsEntriesTest, ADirectToStandsAfterExec) {
     type("YKM");
     manager().pressLLSK1();
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >YKM VASHN PAE SUMMA LOFAL");
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >YKM VASHN PAE SUMMA LOFAL");
     type("SUMMA");
     manager().pressLLSK1();
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "YELMM SEA PPOS >SUMMA LOFAL");
+    EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA LOFAL");
 }
 
 } // namespace

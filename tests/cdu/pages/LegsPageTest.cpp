@@ -42,17 +42,17 @@ protected:
     // RTE 1 from the sample region, active, flying to VASHN, shown on the LEGS page.
     void showActiveRoute(std::initializer_list<const char*> idents = {"SEA", "VASHN", "PAE", "SUMMA", "BLI",
                                                                       "YVR"}) {
-        buildRoute(fms_->rte1_, idents, 1);
+        buildRoute(route1(), idents, 1);
         activate(1);
         manager().pressLegs();
     }
     // The leg into the waypoint, as the leg computation leaves it; no frame of the FMS runs after it.
     void setLeg(int index, double trackDegrees, double lengthNm) {
-        Waypoint& waypoint = fms_->rte1_.waypointAt(index);
+        Waypoint& waypoint = route1().waypointAt(index);
         waypoint.leg_cache_data_.trkToWpt = Angle<3>(trackDegrees * kRadiansPerDegree);
         waypoint.leg_cache_data_.distToWptNM = lengthNm;
     }
-    Waypoint& rte1(int index) { return fms_->rte1_.waypointAt(index); }
+    Waypoint& rte1(int index) { return route1().waypointAt(index); }
     FMSPerformance& performance() { return fms_->performance_; }
     // PERF INIT filled for a route from an airport to an airport: the times and fuel a test sets are
     // predictions.
@@ -168,19 +168,19 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
     showActiveRoute();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fms_->rte1_.insertWaypoint(*std::unique_ptr<Waypoint>(c.build()), 2, "", false, false);
+        route1().insertWaypoint(*std::unique_ptr<Waypoint>(c.build()), 2, "", false, false);
         setLeg(2, c.trackDegrees, c.lengthNm);
         cduFrames(1);
         EXPECT_EQ(testkit::cduStyledRow(manager(), 3).text,
                   " " + c.label + std::string(23 - c.label.size(), ' '));
         EXPECT_EQ(testkit::cduStyledRow(manager(), 3).style,
                   "W" + std::string(c.label.size(), 'w') + std::string(23 - c.label.size(), 'W'));
-        fms_->rte1_.deleteWaypoint(2);
+        route1().deleteWaypoint(2);
     }
     // The discontinuity's line: five boxes and the word, in the line's colour.
     Waypoint gap(fixHere("DISCONTINUITY"));
     gap.flag_ = WaypointRole::Discontinuity;
-    fms_->rte1_.insertWaypoint(gap, 2, "", false, false);
+    route1().insertWaypoint(gap, 2, "", false, false);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 4), box + box + box + box + box + "   -DISCONTINUITY- ");
 
@@ -213,7 +213,7 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     performance().trans_level_ref_.set(10000.0f);
     performance().climb_crossover_alt_ft_ = 28000.0;
     performance().descent_crossover_alt_ft_ = 26000.0;
-    fms_->rte1_.tod_waypoint_before_.index = 4; // BLI and YVR lie after the top of descent
+    route1().tod_waypoint_before_.index = 4; // BLI and YVR lie after the top of descent
     fms_->lnav_.distance_to_go_ = 14.6;
     setLeg(1, 2, 14.5);
     setLeg(2, 3, 14.4);
@@ -270,7 +270,7 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         rte1(2).estimated_.altitude_ft_ = p.altitudeFt;
         rte1(2).estimated_.mach_ = p.mach;
         rte1(2).estimated_.speed_kts_ = p.speedKt;
-        fms_->rte1_.tod_waypoint_before_.index = p.tod;
+        route1().tod_waypoint_before_.index = p.tod;
         cduFrames(1);
         const std::string text = p.text;
         EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(24 - text.size()), text)
@@ -289,8 +289,8 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
 // RTE DATA view shows dashes, not that time at every waypoint.
 TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
     showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
-    fms_->rte1_.sequenceTo(2, 12.03); // VASHN passed at 1201Z
-    fms_->rte1_.updateLegData(0);
+    route1().sequenceTo(2, 12.03); // VASHN passed at 1201Z
+    route1().updateLegData(0);
     performance().prediction_fuel_kg_ = 20000.0;
     ASSERT_GT(rte1(3).estimated_.overfly_time_.m_rep, 12.0);
     ASSERT_FALSE(performance().predictionsValid(activeRoute()));
@@ -402,7 +402,7 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         EXPECT_EQ(restriction.altitude_restriction1_ft_.m_rep, c.altitudeFt);
         EXPECT_EQ(restriction.altitude_restriction_type_, c.type);
         // Written into the active route as it is: no modification.
-        EXPECT_FALSE(manager().mod_pending_);
+        EXPECT_FALSE(manager().modificationPending());
     }
 
     // R1 on the first page is the active waypoint's line and takes nothing; on the second page it is
@@ -422,10 +422,10 @@ TEST_F(LegsPageTest, ConstraintEntries) {
 }
 
 TEST_F(LegsPageTest, DeletionsRefusedAndDone) {
-    buildRoute(fms_->rte1_, {"KSEA", "VASHN", "PAE", "SUMMA", "KPAE"}, 1);
+    buildRoute(route1(), {"KSEA", "VASHN", "PAE", "SUMMA", "KPAE"}, 1);
     activate(1);
     manager().pressLegs();
-    const std::string before = describe(fms_->rte1_);
+    const std::string before = describe(route1());
     // The active waypoint, the destination and a line beyond the route are refused.
     for (auto key : {&FMSPageManager::pressLLSK1, &FMSPageManager::pressLLSK4, &FMSPageManager::pressLLSK5}) {
         manager().pressDelete();
@@ -439,14 +439,14 @@ TEST_F(LegsPageTest, DeletionsRefusedAndDone) {
     manager().pressLLSK2();
     EXPECT_FALSE(manager().hasMessages());
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(describe(fms_->rte1_), before);
-    EXPECT_EQ(describe(fms_->mod_route_), "KSEA >VASHN SUMMA KPAE");
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(describe(route1()), before);
+    EXPECT_EQ(describe(modification()), "KSEA >VASHN SUMMA KPAE");
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 14), "MOD RTE 1 LEGS");
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<ERASE         RTE DATA>");
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "KSEA >VASHN SUMMA KPAE");
+    EXPECT_EQ(describe(route1()), "KSEA >VASHN SUMMA KPAE");
 }
 
 TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
@@ -454,14 +454,14 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         unsigned size, active;
         int pages;
     } counts[] = {{11, 1, 3}, {6, 1, 2}, {5, 1, 2}, {4, 1, 1}, {2, 0, 1}, {0, 0, 1}, {12, 6, 2}};
-    manager().displayed_route_ = RouteSlot::Route1;
+    manager().showRoute(RouteSlot::Route1);
     for (const auto& c : counts) {
-        fms_->rte1_.clear();
+        route1().clear();
         for (unsigned i = 0; i < c.size; ++i)
-            fms_->rte1_.appendWaypoint(
+            route1().appendWaypoint(
                 Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.1 * i), legLongitude, "", ""));
         if (c.size > 0)
-            fms_->rte1_.setActiveWaypointIndex(c.active);
+            route1().setActiveWaypointIndex(c.active);
         manager().pressLegs();
         EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).page_count_, c.pages) << c.size << " " << c.active;
         EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(20), " 1/" + std::to_string(c.pages));
@@ -475,7 +475,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
     manager().pressNextPage();
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(20), " 1/2");
-    FlightRoute& route = fms_->rte1_; // 12 waypoints, flying to W6
+    FlightRoute& route = route1(); // 12 waypoints, flying to W6
     planMode(true);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 12).substr(13), "      STEP>");
@@ -502,26 +502,26 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
 
 // A page number that loses a digit leaves none of it in the title row.
 TEST_F(LegsPageTest, APageNumberThatLosesADigitLeavesNothing) {
-    manager().displayed_route_ = RouteSlot::Route1;
-    fms_->rte1_.clear();
+    manager().showRoute(RouteSlot::Route1);
+    route1().clear();
     for (unsigned i = 0; i < 49; ++i)
-        fms_->rte1_.appendWaypoint(
+        route1().appendWaypoint(
             Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.01 * i), legLongitude, "", ""));
-    fms_->rte1_.setActiveWaypointIndex(0);
+    route1().setActiveWaypointIndex(0);
     manager().pressLegs();
     for (int page = 0; page < 9; ++page)
         manager().pressNextPage();
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0), "    RTE 1 LEGS     10/11");
     for (int i = 0; i < 10; ++i)
-        fms_->rte1_.deleteWaypoint(1);
+        route1().deleteWaypoint(1);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0), "    RTE 1 LEGS       9/9");
 }
 
 TEST_F(LegsPageTest, SixthLineSwitchesRoutesActivatesAndErases) {
-    buildRoute(fms_->rte1_, {"SEA", "VASHN", "PAE"}, 1);
-    buildRoute(fms_->rte2_, {"OLM", "YELMM", "SEA"}, 1);
+    buildRoute(route1(), {"SEA", "VASHN", "PAE"}, 1);
+    buildRoute(route2(), {"OLM", "YELMM", "SEA"}, 1);
     activate(1);
     manager().pressLegs();
     manager().pressLLSK6(); // RTE 2
@@ -532,19 +532,19 @@ TEST_F(LegsPageTest, SixthLineSwitchesRoutesActivatesAndErases) {
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 5), "YELMM");
     manager().pressRLSK6(); // ACTIVATE RTE 2
     cduFrames(1);
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(manager().route_to_activate_, RouteSlot::Route2);
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(manager().slotToActivate(), RouteSlot::Route2);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text.substr(0, 14), "MOD RTE 2 LEGS");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style.substr(0, 14), "CCCCCCCCCCCCCC");
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<ERASE         RTE DATA>");
     manager().pressLLSK6(); // ERASE: the activation is dropped, RTE 2 stays shown
     cduFrames(1);
-    EXPECT_FALSE(manager().mod_pending_);
-    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route2);
+    EXPECT_FALSE(manager().modificationPending());
+    EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route2);
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");
     manager().pressLLSK6();
     cduFrames(1);
-    EXPECT_EQ(manager().displayed_route_, RouteSlot::Route1);
+    EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 14), "ACT RTE 1 LEGS");
 }
 

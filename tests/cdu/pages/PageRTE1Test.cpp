@@ -136,7 +136,7 @@ TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     EXPECT_EQ(route(1).flightNumber(), "");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
     // RTE page 1 edits the displayed route itself, also the active one.
-    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
 }
 
@@ -151,7 +151,7 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     press(R6);
     frames(1);
     EXPECT_FALSE(fms_->performance_.predictions_invalid_);
-    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
                                                   {"MOD RTE 1            1/2", "CCCCCCCCC           wwww"},
@@ -175,13 +175,13 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
     press(Rte);
     press(L6); // ERASE
-    EXPECT_FALSE(cdu().mod_pending_);
-    EXPECT_EQ(cdu().route_to_activate_, RouteSlot::None);
+    EXPECT_FALSE(cdu().modificationPending());
+    EXPECT_EQ(cdu().slotToActivate(), RouteSlot::None);
     EXPECT_EQ(row(0), "    RTE 1            1/2");
     EXPECT_EQ(row(8), std::string(24, ' '));
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2
-    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
+    EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route2);
     EXPECT_EQ(row(0), "    RTE 2            1/2");
     EXPECT_EQ(row(2), "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d");
     EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
@@ -198,25 +198,25 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     enter("KPDX", L1);
     enter("KOLM", R1);
     press(R6);
-    EXPECT_EQ(cdu().route_to_activate_, RouteSlot::Route2);
+    EXPECT_EQ(cdu().slotToActivate(), RouteSlot::Route2);
     EXPECT_EQ(row(0), "MOD RTE 2            1/2");
     press(NextPage);
     EXPECT_EQ(row(0), "MOD RTE 2            2/2");
     press(R6);
     EXPECT_EQ(cdu().currentPageId(), PageId::PerfInit);
-    cdu().displayed_route_ = RouteSlot::Route1;
+    cdu().showRoute(RouteSlot::Route1);
     press(Rte);
     EXPECT_EQ(row(0), "MOD RTE 1            1/2");
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2 shown, its activation kept
-    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
-    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route2);
+    EXPECT_TRUE(cdu().modificationPending());
     press(L6); // ERASE
-    EXPECT_FALSE(cdu().mod_pending_);
-    EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
-    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route2);
+    EXPECT_FALSE(cdu().modificationPending());
+    EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
+    EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route2);
     press(L6);
-    EXPECT_EQ(cdu().displayed_route_, RouteSlot::Route1);
+    EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route1);
 }
 
 // While a modification of the active route is pending, RTE page 1's edits go into it as the LEGS page's
@@ -253,7 +253,7 @@ TEST_F(PageRTE1Test, EditsOfTheActiveRouteJoinAPendingModification) {
             build();
             activeRoute1();
             deletion();
-            ASSERT_TRUE(cdu().mod_pending_);
+            ASSERT_TRUE(cdu().modificationPending());
             c.edit();
             clearScratchpad();
             cduFrames(1);
@@ -262,14 +262,14 @@ TEST_F(PageRTE1Test, EditsOfTheActiveRouteJoinAPendingModification) {
             EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
             if (!execute) {
                 press(L6); // ERASE
-                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_FALSE(cdu().modificationPending());
                 EXPECT_EQ(row(2), "KSEA                KGEG");
                 EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
                 EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "34R");
                 continue;
             }
             press(Exec);
-            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_FALSE(cdu().modificationPending());
             EXPECT_EQ(row(2), c.line1);
             if (*c.executed) {
                 EXPECT_EQ(describe(route(1)), c.executed);
@@ -318,7 +318,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             enter("SEA", L1);
             press(&Corvane::CDU::PageManager::pressLegs);
             enter("DELETE", L2);
-            ASSERT_TRUE(cdu().mod_pending_);
+            ASSERT_TRUE(cdu().modificationPending());
             press(Rte);
             const auto entriesStand = [&] {
                 EXPECT_EQ(performance.cruise_altitude_ft_, 35000.0);
@@ -338,7 +338,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             if (!execute) {
                 press(L6); // ERASE
                 frames(1);
-                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_FALSE(cdu().modificationPending());
                 EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
                 entriesStand();
                 continue;
@@ -372,12 +372,12 @@ TEST_F(PageRTE1Test, RteCopy) {
     for (const bool execute : {false, true}) {
         SCOPED_TRACE(execute ? "EXEC" : "ERASE");
         press(Rte);
-        if (cdu().displayed_route_ == RouteSlot::Route1)
+        if (cdu().displayedSlot() == RouteSlot::Route1)
             press(L6);
         enter("KPDX", L1);
         enter("KOLM", R1);
         press(R6);
-        ASSERT_EQ(cdu().route_to_activate_, RouteSlot::Route2);
+        ASSERT_EQ(cdu().slotToActivate(), RouteSlot::Route2);
         press(R4);
         EXPECT_FALSE(cdu().hasMessages()) << message();
         // RTE 2 is no longer the route to activate: the page shows the prompts of a route shown.
@@ -386,26 +386,26 @@ TEST_F(PageRTE1Test, RteCopy) {
         EXPECT_EQ(row(10), "                   ALTN>");
         EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
         frames(1);
-        EXPECT_TRUE(cdu().mod_pending_);
+        EXPECT_TRUE(cdu().modificationPending());
         EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
-        EXPECT_EQ(cdu().route_to_activate_, RouteSlot::Route1);
-        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_EQ(cdu().slotToActivate(), RouteSlot::Route1);
+        EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
         EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG") << "the active route waits for EXEC";
         EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
-        EXPECT_EQ(describe(fms_->mod_route_), ">KPDX KOLM");
+        EXPECT_EQ(describe(modification()), ">KPDX KOLM");
         press(L6); // RTE 1, the modification shown
         EXPECT_EQ(row(0), "MOD RTE 1            1/2");
         EXPECT_EQ(row(2), "KPDX                KOLM");
         if (!execute) {
             press(L6); // ERASE
-            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_FALSE(cdu().modificationPending());
             EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
             EXPECT_EQ(row(2), "KSEA                KGEG");
             continue;
         }
         press(Exec);
-        EXPECT_FALSE(cdu().mod_pending_);
-        EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+        EXPECT_FALSE(cdu().modificationPending());
+        EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
         EXPECT_EQ(describe(route(1)), ">KPDX KOLM");
         EXPECT_EQ(describe(route(2)), ">KPDX KOLM");
     }

@@ -25,7 +25,6 @@ protected:
         press(NextPage);
         ASSERT_EQ(cdu().currentPageId(), PageId::RouteLater);
     }
-    FlightRoute& route1() { return fms_->rte1_; }
 
     struct EntryCase {
         const char* entry;
@@ -168,7 +167,7 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     built.back() = {"<RTE 2        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
-    EXPECT_EQ(cdu().active_route_, RouteSlot::Route1);
+    EXPECT_EQ(cdu().activeSlot(), RouteSlot::Route1);
 
     press(PrevPage);
     EXPECT_EQ(cdu().currentPageId(), PageId::Route);
@@ -323,18 +322,18 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
     press(R6);
     press(Exec);
     enter("V2", L2);
-    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(row(4), "V2                 " + boxes5);
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KGEG");
     press(L6); // ERASE
-    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(4), "-----              -----");
     enter("V2", L2);
     EXPECT_EQ(message(), "");
     enter("KRIEG", R2);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(row(4), "V2                 KRIEG");
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KRIEG KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KRIEG KGEG");
     press(Exec);
     EXPECT_EQ(describe(route1()), ">KSEA SEA KRIEG KGEG");
 }
@@ -367,8 +366,7 @@ TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
     route1().appendWaypoint(
         Corvane::Navigation::Waypoint("SEA", Corvane::Geometry::latitudeFromDegrees(47.4354),
                                       Corvane::Geometry::longitudeFromDegrees(-122.3097), "", ""));
-    cdu().active_route_ = RouteSlot::Route1;
-    cdu().route_to_activate_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     press(NextPage);
     for (Key key : {L2, R2}) {
         for (const char* entry : {"V2", "GEG", "N47E008"}) {
@@ -376,7 +374,7 @@ TEST_F(PageRTE2Test, EntriesWithoutADestinationAreRefusedWithoutChange) {
             enter(entry, key);
             EXPECT_EQ(message(), "INVALID ENTRY");
             EXPECT_EQ(cdu().scratchpad(), entry);
-            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_FALSE(cdu().modificationPending());
             EXPECT_EQ(describe(route1()), ">KSEA SEA");
         }
     }
@@ -405,15 +403,15 @@ TEST_F(PageRTE2Test, EditsOfTheActiveRouteWaitForExec) {
     originAndDestination();
     press(R6);
     press(Exec);
-    ASSERT_EQ(cdu().active_route_, RouteSlot::Route1);
+    ASSERT_EQ(cdu().activeSlot(), RouteSlot::Route1);
     enter("SEA", R1);
-    EXPECT_TRUE(cdu().mod_pending_);
+    EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(describe(route1()), ">KSEA KGEG");
-    EXPECT_EQ(describe(fms_->mod_route_), ">KSEA SEA KGEG");
+    EXPECT_EQ(describe(modification()), ">KSEA SEA KGEG");
     EXPECT_EQ(row(0), "MOD RTE 1            2/2");
     EXPECT_EQ(row(2), "DIRECT               SEA");
     press(L6); // ERASE
-    EXPECT_FALSE(cdu().mod_pending_);
+    EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(2), "-----              -----");
     enter("SEA", R1);
     press(Exec);

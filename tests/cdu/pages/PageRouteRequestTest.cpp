@@ -188,7 +188,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             press(R6);
             press(Exec);
             frames(1);
-            ASSERT_EQ(cdu().active_route_, RouteSlot::Route1);
+            ASSERT_EQ(cdu().activeSlot(), RouteSlot::Route1);
             const std::string flown = describe(route(1));
             press(&Corvane::CDU::PageManager::pressVnav);
             ASSERT_EQ(cdu().currentPageId(), PageId::Climb);
@@ -199,7 +199,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             clearScratchpad();
             frames(1);
             cduFrames(1);
-            ASSERT_TRUE(cdu().mod_pending_);
+            ASSERT_TRUE(cdu().modificationPending());
             EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
             EXPECT_EQ(cdu().currentPageId(), PageId::Route);
             EXPECT_EQ(row(0).substr(0, 9), "MOD RTE 1");
@@ -210,7 +210,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             if (!execute) {
                 press(L6); // ERASE
                 frames(1);
-                EXPECT_FALSE(cdu().mod_pending_);
+                EXPECT_FALSE(cdu().modificationPending());
                 EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
                 EXPECT_EQ(row(2), "KSEA                KGEG");
                 EXPECT_EQ(describe(route(1)), flown);
@@ -219,7 +219,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             }
             press(Exec);
             frames(1);
-            EXPECT_FALSE(cdu().mod_pending_);
+            EXPECT_FALSE(cdu().modificationPending());
             EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
             EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
             EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);

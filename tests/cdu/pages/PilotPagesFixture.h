@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(found.size(), 1u) << ident;
         return found.at(0);
     }
-    Corvane::Navigation::FlightRoute& route(int number) { return number == 1 ? fms_->rte1_ : fms_->rte2_; }
+    Corvane::Navigation::FlightRoute& route(int number) { return number == 1 ? route1() : route2(); }
     // Empties route n and gives it the origin and destination (none for an empty ident).
     void plan(int number, const std::string& origin, const std::string& destination) {
         Corvane::Navigation::FlightRoute& planned = route(number);
@@ -35,10 +35,8 @@ protected:
             planned.appendDestination(airport(destination));
     }
     // ACTIVATE and EXEC of route n.
-    void activate(int number) {
-        manager().startModification(static_cast<VorlundQ8::RouteSlot>(number));
-        manager().pressExec();
-    }
+    using CduTest::activate;
+    void activate(int number) { activate(static_cast<VorlundQ8::RouteSlot>(number)); }
     // One key, then the frame that shows its effect.
     void press(Key key) {
         (manager().*key)();

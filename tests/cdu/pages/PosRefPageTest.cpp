@@ -105,7 +105,7 @@ TEST_F(PosRefPageTest, BearingAndDistanceFromThePresentPosition) {
 
 TEST_F(PosRefPageTest, RnpEntries) {
     // En route the default RNP is 4.0 and with GPS NAV the ANP 0.01.
-    buildRoute(fms_->rte1_, {"SEA", "VASHN", "PAE"}, 1);
+    buildRoute(route1(), {"SEA", "VASHN", "PAE"}, 1);
     activate(1);
     frames(1);
     showSubPage(0);

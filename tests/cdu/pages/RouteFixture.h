@@ -57,10 +57,8 @@ protected:
         route.setActiveWaypointIndex(activeIndex);
     }
     // ACTIVATE and EXEC.
-    void activate(int routeNumber) {
-        manager().startModification(static_cast<VorlundQ8::RouteSlot>(routeNumber));
-        manager().pressExec();
-    }
+    using CduTest::activate;
+    void activate(int routeNumber) { activate(static_cast<VorlundQ8::RouteSlot>(routeNumber)); }
     // The aircraft there, its position taken by the IRS and the present-position waypoint.
     void placeAircraft(double latitudeDegrees, double longitudeDegrees) {
         standin::setDouble("sim/flightmodel/position/latitude", latitudeDegrees);

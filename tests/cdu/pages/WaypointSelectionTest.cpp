@@ -30,7 +30,7 @@ protected:
         aircraft_.write("navdata/Waypoints.txt", waypoints.str());
         fms_.reset();
         build();
-        buildRoute(fms_->rte1_, {"SEA", "VASHN", "PAE"}, 1);
+        buildRoute(route1(), {"SEA", "VASHN", "PAE"}, 1);
         activate(1);
         placeAircraft(47.5, -122.3);
         manager().pressLegs();
@@ -56,7 +56,7 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().selectionRequest().insertIndex, 2);
-    EXPECT_EQ(manager().selectionRequest().targetRoute, &fms_->mod_route_);
+    EXPECT_EQ(manager().selectionRequest().targetRoute, &modification());
     EXPECT_EQ(manager().selectionRequest().returnPage, &manager().page<PageLegs>(PageId::Legs));
     EXPECT_EQ(manager().selectionCandidates().size(), 9u);
     cduFrames(5);
@@ -82,8 +82,8 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     cduFrames(1);
     EXPECT_EQ(listed(), (std::vector<int>{9, 8, 7, 6, 5, 4}));
     manager().pressLLSK6();
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN DUPLI PAE");
-    EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(4), 1e-9);
+    EXPECT_EQ(describe(modification()), "SEA >VASHN DUPLI PAE");
+    EXPECT_NEAR(modification().waypointAt(2).latitude().degrees(), latitudeOf(4), 1e-9);
     // The LEGS page is back at once, without the blank of a page change, and the request is done.
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     EXPECT_FALSE(manager().isBlanking());
@@ -95,8 +95,8 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     type("DUPLI");
     manager().pressLLSK1();
     manager().pressLLSK1();
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA PPOS >DUPLI DUPLI PAE");
-    EXPECT_NEAR(fms_->mod_route_.waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
+    EXPECT_EQ(describe(modification()), "SEA PPOS >DUPLI DUPLI PAE");
+    EXPECT_NEAR(modification().waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 180); // due south, true
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
@@ -111,11 +111,11 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
 // from the present position and the departure's legs before it go; before, it was only put in front
 // of the departure's first leg, which the route then flew back to.
 TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
-    Corvane::Navigation::RouteFile::load(fms_->rte1_, aircraft_.pluginPath("routes/KSEAKGEG"));
+    Corvane::Navigation::RouteFile::load(route1(), aircraft_.pluginPath("routes/KSEAKGEG"));
     activate(1);
     placeAircraft(47.12, -120.65); // ten miles short of ELN, on the departure's leg from WINGS
     manager().pressLegs();
-    ASSERT_EQ(describe(fms_->rte1_).substr(0, 38), "KSEA >34R RW34R (INTC) WINGS ELN YKM R");
+    ASSERT_EQ(describe(route1()).substr(0, 38), "KSEA >34R RW34R (INTC) WINGS ELN YKM R");
     type("ELN");
     manager().pressLLSK1();
     ASSERT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
@@ -126,7 +126,7 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_,
               125); // from the present position, true, truncated
     manager().pressExec();
-    const FlightRoute& active = fms_->rte1_;
+    const FlightRoute& active = route1();
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
@@ -141,21 +141,21 @@ TEST_F(WaypointSelectionTest, AChoiceAfterExecGoesIntoTheRouteShown) {
     type("DUPLI");
     manager().pressLLSK3();
     ASSERT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
-    ASSERT_TRUE(manager().mod_pending_);
+    ASSERT_TRUE(manager().modificationPending());
     manager().pressExec();
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
     cduFrames(1);
     manager().pressLLSK1();
     EXPECT_FALSE(manager().hasMessages());
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_TRUE(manager().mod_pending_);
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE DUPLI");
-    EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE");
+    EXPECT_TRUE(manager().modificationPending());
+    EXPECT_EQ(describe(modification()), "SEA >VASHN PAE DUPLI");
+    EXPECT_EQ(describe(route1()), "SEA >VASHN PAE");
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(0, 3), "MOD");
     EXPECT_EQ(testkit::cduRowText(manager(), 6).substr(0, 5), "DUPLI");
     manager().pressExec();
-    EXPECT_EQ(describe(fms_->rte1_), "SEA >VASHN PAE DUPLI");
+    EXPECT_EQ(describe(route1()), "SEA >VASHN PAE DUPLI");
 }
 
 TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
@@ -191,8 +191,8 @@ TEST_F(WaypointSelectionTest, NavaidsShowTheirKindAndFrequency) {
         manager().pressLLSK1();
         EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     }
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN TW ELN PAE");
-    EXPECT_NE(fms_->mod_route_.waypointAt(2).asNavaid(), nullptr);
+    EXPECT_EQ(describe(modification()), "SEA >VASHN TW ELN PAE");
+    EXPECT_NE(modification().waypointAt(2).asNavaid(), nullptr);
 }
 
 TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOutputSlotTakesACopy) {
@@ -206,7 +206,7 @@ TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOut
     EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
     EXPECT_EQ(manager().currentPageId(), PageId::SelectDesiredWaypoint);
     EXPECT_EQ(manager().selectionCandidates().size(), 9u);
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
+    EXPECT_EQ(describe(modification()), "SEA >VASHN PAE");
 
     // A page that wants the waypoint itself (FIX INFO, REF NAV DATA) gives a slot and no route.
     std::unique_ptr<Waypoint> chosen;
@@ -218,7 +218,7 @@ TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOut
     EXPECT_NEAR(chosen->latitude().degrees(), latitudeOf(2), 1e-9);
     EXPECT_EQ(manager().selectionRequest().output, nullptr);
     EXPECT_EQ(manager().currentPageId(), PageId::FixInfo);
-    EXPECT_EQ(describe(fms_->mod_route_), "SEA >VASHN PAE");
+    EXPECT_EQ(describe(modification()), "SEA >VASHN PAE");
 }
 
 } // namespace

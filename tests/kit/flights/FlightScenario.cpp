@@ -270,7 +270,7 @@ void FlightScenario::record() {
     const std::string message = fms.page_manager_.currentMessage();
     if (!message.empty())
         messages_.insert(message);
-    const VorlundQ8::RouteSlot activeRoute = fms.page_manager_.active_route_;
+    const VorlundQ8::RouteSlot activeRoute = fms.page_manager_.activeSlot();
     if (activeRoute == VorlundQ8::RouteSlot::None)
         return;
     const FlightRoute& route = fms.activeRoute();

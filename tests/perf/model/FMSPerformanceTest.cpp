@@ -1,7 +1,5 @@
 #include "tests/perf/model/PerformanceFixture.h"
 
-#include <stdexcept>
-
 using namespace VorlundQ8;
 
 namespace {
@@ -145,13 +143,11 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
     p.cruise_altitude_ft_ = 35000;
     p.cost_index_ = 100;
     p.reserves_kg_ = 5000;
-    fms_->page_manager_.active_route_ = RouteSlot::Route2;
+    activate(RouteSlot::Route2);
     EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "RTE 2 is empty";
-    fms_->page_manager_.active_route_ = RouteSlot::Route1;
+    activate(RouteSlot::Route1);
     route().deleteWaypoint(static_cast<int>(route().destinationIndex()));
     EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "no destination";
-    fms_->page_manager_.active_route_ = static_cast<RouteSlot>(3);
-    EXPECT_THROW(p.predictionsAvailable(activeRoute()), std::runtime_error);
 }
 
 TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {

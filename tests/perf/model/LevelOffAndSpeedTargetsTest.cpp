@@ -2,8 +2,6 @@
 
 #include "perf/Airspeeds.h"
 
-#include <stdexcept>
-
 using namespace VorlundQ8;
 using Corvane::Navigation::AltitudeRestriction;
 
@@ -44,10 +42,10 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbLevelsOffAtTheLastAtOrBelowBeforeTheTop
     // A top of climb from a longer route of the last pass reads no further than this route.
     topOfClimbAfter(40);
     EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 7000);
-    fms_->page_manager_.active_route_ = RouteSlot::None;
-    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 35000);
-    fms_->page_manager_.active_route_ = static_cast<RouteSlot>(5);
-    EXPECT_THROW(p.climbTargetAltitude(activeRoute()), std::runtime_error);
+    // Without an active route (an FMS just built): the cruise altitude.
+    start();
+    performance().cruise_altitude_ft_ = 35000;
+    EXPECT_EQ(performance().climbTargetAltitude(activeRoute()), 35000);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
@@ -58,8 +56,9 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
     constrain(2, 11000, AltitudeRestriction::AtOrBelow);
     constrain(4, 5000, AltitudeRestriction::AtOrBelow);
     EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 0);
-    fms_->page_manager_.active_route_ = RouteSlot::None;
-    EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 0);
+    // Without an active route (an FMS just built).
+    start();
+    EXPECT_EQ(performance().descentTargetAltitude(activeRoute()), 0);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {

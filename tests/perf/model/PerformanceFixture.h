@@ -24,7 +24,7 @@ protected:
         return *fms_;
     }
     VorlundQ8::FMSPerformance& performance() { return fms_->performance_; }
-    Corvane::Navigation::FlightRoute& route() { return fms_->rte1_; }
+    Corvane::Navigation::FlightRoute& route() { return route1(); }
 
     static Corvane::Navigation::Airport airport(const std::string& ident, double latitude, double longitude,
                                                 double elevationFt, double longestRunwayM = 3000) {
@@ -54,7 +54,7 @@ protected:
                 rte.appendDestination(airport("DEST", latitude, startLongitude, destinationFt));
         }
         rte.setActiveWaypointIndex(1);
-        fms_->page_manager_.active_route_ = VorlundQ8::RouteSlot::Route1;
+        activate(VorlundQ8::RouteSlot::Route1);
         return rte;
     }
     void enterPerfInit(double cruiseAltitudeFt, int costIndex = 100, double reservesKg = 5000) {

@@ -46,10 +46,9 @@ protected:
 
     // The company route KSEA - KGEG as RTE 1, activated and executed, flying its first leg.
     Corvane::Navigation::FlightRoute& activateSampleRoute() {
-        Corvane::Navigation::RouteFile::load(fms_->rte1_, aircraft_.pluginPath("routes/KSEAKGEG"));
-        manager().startModification(VorlundQ8::RouteSlot::Route1);
-        manager().pressExec();
-        return fms_->rte1_;
+        Corvane::Navigation::RouteFile::load(route1(), aircraft_.pluginPath("routes/KSEAKGEG"));
+        activate(VorlundQ8::RouteSlot::Route1);
+        return route1();
     }
     // What PERF INIT takes, set directly for the pages that need it.
     void setPerfInit(double cruiseAltitudeFt, int costIndex = 100, double reservesKg = 5000) {

@@ -36,12 +36,12 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     press(L1); // ELN2, its only SID
     press(R6);
     ASSERT_EQ(page(), id(PageId::Route));
-    const Corvane::Navigation::FlightRoute& route = fms_->rte1_;
+    const Corvane::Navigation::FlightRoute& route = route1();
     EXPECT_EQ(route.sidId(), "ELN2");
     EXPECT_EQ(route.origin()->activeRunwayIdent(), "34R");
     press(R6); // ACTIVATE
     press(Pilot::Exec);
-    ASSERT_EQ(manager().active_route_, RouteSlot::Route1);
+    ASSERT_EQ(manager().activeSlot(), RouteSlot::Route1);
     press(R6); // PERF INIT>
     ASSERT_EQ(page(), id(PageId::PerfInit));
 

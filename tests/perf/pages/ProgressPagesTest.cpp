@@ -107,7 +107,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     cduFrames(1);
     EXPECT_EQ(row(8).substr(0, 4), ".785");
     // An empty flight number leaves a blank before the title.
-    fms_->rte1_.flight_number_ = "";
+    route1().flight_number_ = "";
     cduFrames(1);
     EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
 }

@@ -72,7 +72,7 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     golden[8] = {formatText("---/-----            %3d", truncated(p.maxAngleClimbSpeed())), ""};
     golden[10] = {"<LRC", ""};
     // The first constraint up to the top of climb, with its predicted speed and its altitude.
-    const FlightRoute& route = fms_->rte1_;
+    const FlightRoute& route = route1();
     const Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex(); i <= route.toc_waypoint_after_.index && !constrained; ++i)
         if (route.wpt_list_[i].restriction_.altitude_restriction1_ft_.m_rep > 0 ||
@@ -279,7 +279,7 @@ TEST_F(VnavPagesTest, CruisePage) {
 
     predict();
     const FMSPerformance& p = performance();
-    const Corvane::Navigation::Airport& destination = *fms_->rte1_.destination();
+    const Corvane::Navigation::Airport& destination = *route1().destination();
     performance().step_distance_nm_ = 120.4;
     performance().step_eta_h_ = 13.5;
     show(PageId::Cruise);
@@ -411,7 +411,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     EXPECT_EQ(row(12).substr(16), "DES DIR>");
 
     // DES DIR deletes the first AT or AT OR ABOVE constraint above the MCP altitude.
-    FlightRoute& route = fms_->rte1_;
+    FlightRoute& route = route1();
     Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex(); i <= static_cast<unsigned>(route.destinationIndex());
          ++i) {

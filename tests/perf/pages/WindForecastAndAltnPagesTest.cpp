@@ -173,28 +173,29 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     EXPECT_EQ(row(11).substr(20), "KYKM");
     EXPECT_EQ(row(12).substr(13), "DIVERT NOW>");
     press(R6);
-    EXPECT_TRUE(manager().mod_pending_);
-    ASSERT_NE(fms_->mod_route_.destination(), nullptr);
-    EXPECT_EQ(fms_->mod_route_.destination()->id(), "KYKM");
-    EXPECT_EQ(fms_->rte1_.destination()->id(), "KGEG");
+    EXPECT_TRUE(manager().modificationPending());
+    ASSERT_NE(modification().destination(), nullptr);
+    EXPECT_EQ(modification().destination()->id(), "KYKM");
+    EXPECT_EQ(route1().destination()->id(), "KGEG");
     // DELETE clears the selection and the prompt.
     enter("DELETE", L2);
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
 
-    // A selection beyond a shorter list offers nothing; without an active route DIVERT NOW does
-    // nothing and reports nothing.
+    // A selection beyond a shorter list offers nothing; without an active route (an FMS just built, given
+    // the same list) DIVERT NOW does nothing and reports nothing.
     manager().altn_airports_.resize(2);
     enter("", L3);
     EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selected_line_, 3);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
+    const std::vector<Airport> offered = manager().altn_airports_;
+    build();
+    manager().altn_airports_ = offered;
+    show(PageId::Alternate);
     enter("", L2);
-    manager().pressExec();
-    manager().active_route_ = RouteSlot::None;
-    manager().mod_pending_ = false;
     press(R6);
     EXPECT_EQ(takeMessage(), "");
-    EXPECT_FALSE(manager().mod_pending_);
+    EXPECT_FALSE(manager().modificationPending());
 
     press(L5);
     EXPECT_EQ(takeMessage(), "SATCOM UNAVAIL");

@@ -61,8 +61,9 @@ TEST_F(CompanyRouteOptions, TheirFirstMinutesEngageLnavAndVnavAndSequenceTheRout
         if (lnavAt < 0.0 && fms.autopilot_.rollEngaged() == VorlundQ8::RollMode::Lnav)
             lnavAt = now;
         const VorlundQ8::PitchMode pitch = fms.autopilot_.pitchEngaged();
-        if (vnavAt < 0.0 && (pitch == VorlundQ8::PitchMode::VnavPath || pitch == VorlundQ8::PitchMode::VnavSpeed ||
-                             pitch == VorlundQ8::PitchMode::VnavAltitude))
+        if (vnavAt < 0.0 &&
+            (pitch == VorlundQ8::PitchMode::VnavPath || pitch == VorlundQ8::PitchMode::VnavSpeed ||
+             pitch == VorlundQ8::PitchMode::VnavAltitude))
             vnavAt = now;
         if (lnavAt < 0.0 || !fms.page_manager_.hasActiveRoute())
             continue;

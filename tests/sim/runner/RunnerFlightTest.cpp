@@ -42,10 +42,11 @@ double crossTrackNm(const earth::Point& from, const earth::Point& to, const eart
 // route file into RTE 1 and the LEGS page makes `activeIdent` the active waypoint; then ACTIVATE and
 // EXEC, through the page manager's own operations.
 void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const std::string& activeIdent) {
-    Corvane::Navigation::RouteFile::load(fms.rte1_, file);
-    for (unsigned i = 0; i < fms.rte1_.size(); ++i)
-        if (fms.rte1_.wpt_list_[i].id() == activeIdent) {
-            fms.rte1_.setActiveWaypointIndex(i);
+    Corvane::Navigation::FlightRoute& route = *fms.page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
+    Corvane::Navigation::RouteFile::load(route, file);
+    for (unsigned i = 0; i < route.size(); ++i)
+        if (route.wpt_list_[i].id() == activeIdent) {
+            route.setActiveWaypointIndex(i);
             break;
         }
     fms.page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
@@ -218,8 +219,8 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     runUntil(1.0); // past the autopilot's start-up hold
     mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
     mcp_.armLnav();
-    const std::uint32_t ellensburgIndex = fms.rte1_.activeWaypointIndex();
-    ASSERT_EQ(fms.rte1_.wpt_list_[ellensburgIndex].id(), "ELN");
+    const std::uint32_t ellensburgIndex = fms.page_manager_.activeRoute()->activeWaypointIndex();
+    ASSERT_EQ(fms.page_manager_.activeRoute()->wpt_list_[ellensburgIndex].id(), "ELN");
 
     // Cross-track errors of the guidance: on the leg to ELN once settled (30 s after the capture); in the
     // turn onto the leg to YKM, how far past that leg the aircraft swings; on it, once a minute has gone
@@ -234,7 +235,8 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
         if (capturedAtSeconds < 0.0 &&
             (standin::getInt("sim/cockpit/autopilot/autopilot_state") & runner::NavigationEngaged) != 0)
             capturedAtSeconds = now;
-        if (sequencedAtSeconds < 0.0 && fms.rte1_.activeWaypointIndex() == ellensburgIndex + 1) {
+        if (sequencedAtSeconds < 0.0 &&
+            fms.page_manager_.activeRoute()->activeWaypointIndex() == ellensburgIndex + 1) {
             sequencedAtSeconds = now;
             const runner::AircraftState& at = runner_->aircraft().state();
             crossTrackAtSequencing =
@@ -264,7 +266,7 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     EXPECT_LT(capturedAtSeconds, 15.0);
     EXPECT_GT(sequencedAtSeconds, 60.0) << "ELN lies 10 NM ahead";
     EXPECT_LT(sequencedAtSeconds, 120.0);
-    EXPECT_EQ(fms.rte1_.activeWaypoint()->id(), "YKM");
+    EXPECT_EQ(fms.page_manager_.activeRoute()->activeWaypoint()->id(), "YKM");
     EXPECT_LT(largestOnFirstLeg, 0.2);
     EXPECT_GT(crossTrackAtSequencing, 1.0) << "the turn starts before ELN";
     EXPECT_LT(largestSwingPast, 0.2);
@@ -302,8 +304,8 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     }
     const runner::AircraftState& atExec = runner_->aircraft().state();
     const earth::Point from{atExec.latitudeDegrees, atExec.longitudeDegrees};
-    ASSERT_FALSE(fms.page_manager_.mod_pending_) << fms.page_manager_.currentMessage();
-    const Corvane::Navigation::FlightRoute& route = fms.rte1_;
+    ASSERT_FALSE(fms.page_manager_.modificationPending()) << fms.page_manager_.currentMessage();
+    const Corvane::Navigation::FlightRoute& route = *fms.page_manager_.activeRoute();
     ASSERT_EQ(route.activeWaypoint()->id(), "YKM");
     EXPECT_EQ(route.fromWaypoint()->id(), "PPOS");
     for (unsigned i = route.activeWaypointIndex(); i < route.size(); ++i)
@@ -374,7 +376,7 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
         }
         if (pairs.empty() || pairs.back() != pair)
             pairs.push_back(pair);
-        nav1ModeWhileActive[fms.rte1_.activeWaypoint()->id()] = radios.nav1_mode_;
+        nav1ModeWhileActive[fms.page_manager_.activeRoute()->activeWaypoint()->id()] = radios.nav1_mode_;
         warnFlagsSeen |= standin::getInt("Orlavex/fms/warn_flags");
         if (now < cycleSeconds)
             continue;
@@ -400,7 +402,8 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
         flown += "[" + pair + "] ";
     SCOPED_TRACE("pairs: " + flown);
 
-    EXPECT_EQ(fms.rte1_.activeWaypoint()->id(), "RAVEN") << "the guidance flew the route";
+    EXPECT_EQ(fms.page_manager_.activeRoute()->activeWaypoint()->id(), "RAVEN")
+        << "the guidance flew the route";
     EXPECT_GE(pairs.size(), 5u);
     EXPECT_LT(inPair["ELN"].first, cycleSeconds) << "in reach from the start";
     EXPECT_LT(inPair["ELN"].last, 1000.0) << "left behind";

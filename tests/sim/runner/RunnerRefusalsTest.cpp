@@ -36,9 +36,9 @@ TEST(RunnerRefusals, ABadSetOrKeysStopsTheRunnerWithStatusTwoAndItsReason) {
     const std::string log = folder.path() + "/runner.log";
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.options);
-        const std::string command = std::string("sh '") + WITH_TEMPORARY_AIRCRAFT + "' '" + SAMPLE_AIRCRAFT_DIR +
-                                    "' '" + RUNNER_PATH + "' --frames 30 --fast " + refusal.options + " > '" + log +
-                                    "' 2>&1";
+        const std::string command = std::string("sh '") + WITH_TEMPORARY_AIRCRAFT + "' '" +
+                                    SAMPLE_AIRCRAFT_DIR + "' '" + RUNNER_PATH + "' --frames 30 --fast " +
+                                    refusal.options + " > '" + log + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ostringstream said;
         said << std::ifstream(log).rdbuf();
