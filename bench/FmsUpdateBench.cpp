@@ -149,7 +149,8 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["sequenced"] = route1.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =
-        performance.predictionsAvailable() && !performance.predictions_invalid_;
+        performance.predictionsAvailable(fms->page_manager_.activeRouteOrNull()) &&
+        !performance.predictions_invalid_;
     fms.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/GuidanceOutlet.h"
+#include "core/AlertOutlet.h"
 #include "core/CarriedOverState.h"
 #include "core/SysBase.h"
 #include "core/systems/AutoPilot.h"
@@ -27,16 +28,7 @@
 
 namespace VorlundQ8 {
 
-// Bits of "Orlavex/fms/warn_flags"; each has one owner, who changes it by read-modify-write.
-enum WarnFlag : int {
-    WarnIrsAligning = 0x01,
-    WarnCduMessage = 0x04,
-    WarnIrsFault = 0x20,
-    WarnPerformanceFailed = 0x40,
-    WarnNavigationPerformance = 0x80,
-};
-
-class FMS : public SysBase, public GuidanceOutlet {
+class FMS : public SysBase, public GuidanceOutlet, public AlertOutlet {
 public:
     // Builds the members in declaration order, then indexes the navigation database. A member that
     // cannot be built leaves as its exception; the plugin frame shows it. The FMS and its systems keep
@@ -58,13 +50,14 @@ public:
     // GuidanceOutlet
     void reprogramSimulatorFms() override;
     void restartGuidance() override;
+    bool pauseAtTopOfDescentArmed() const override { return !pause_at_td_off_; }
+    void togglePauseAtTopOfDescent() override { pause_at_td_off_ = !pause_at_td_off_; }
 
-    // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
-    void setWarnFlag(WarnFlag flag, bool on);
-    // The systems' CDU messages, so that none of them reaches into the page manager.
-    void postMessage(const std::string& text);
-    // Posts unless the text is already the newest message.
-    void postMessageOnce(const std::string& text);
+    // AlertOutlet: the systems' warning bits and CDU messages, so that none of them reaches into the
+    // page manager.
+    void setWarnFlag(WarnFlag flag, bool on) override;
+    void postMessage(const std::string& text) override;
+    void postMessageOnce(const std::string& text) override;
 
     FMSPerformance performance_;
     Corvane::Navigation::MagneticVariation magnetic_variation_;

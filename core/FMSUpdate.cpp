@@ -40,14 +40,17 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("navigation data message", [&] { postNavDataMessage(); });
     step_guard_.run("CDU keys", [&] { cdu_keys_.poll(page_manager_); });
     step_guard_.run("EFIS panel", [&] { efis_panel_.update(elapsedSeconds); });
-    step_guard_.run("autopilot", [&] { autopilot_.update(elapsedSeconds); });
+    step_guard_.run("autopilot",
+                    [&] { autopilot_.update(elapsedSeconds, page_manager_.activeRouteInPlace()); });
     step_guard_.run("aircraft state", [&] { buildAircraftState(); });
     updateRouteLegs();
-    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds); });
+    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
     step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
-    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds); });
-    step_guard_.run("performance", [&] { performance_.update(elapsedSeconds); });
+    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
+    step_guard_.run("performance", [&] {
+        performance_.update(elapsedSeconds, {page_manager_.activeRouteInPlace(), irs_.groundSpeed()});
+    });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
 }
@@ -179,7 +182,7 @@ void FMS::runFourSecondTick(float elapsedSeconds) {
     tick_seconds_ = 0.0f;
     if (!xplane_fms_programmed_)
         programSimulatorFms();
-    if (performance_.predictionsAvailable())
+    if (performance_.predictionsAvailable(page_manager_.activeRouteOrNull()))
         page_manager_.computeAlternateAirports();
     pauseAtTopOfDescent();
 }

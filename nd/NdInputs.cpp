@@ -134,7 +134,7 @@ NdInputs NdInputs::read(FMS& fms) {
     inputs.guidance.cruiseAltitudeFt = fms.performance_.cruise_altitude_ft_;
     inputs.guidance.verticalTrackErrorFt = fms.performance_.vertical_track_error_ft_;
     inputs.guidance.vnavPhase = fms.performance_.vnav_phase_;
-    inputs.guidance.predictionsValid = fms.performance_.predictionsValid();
+    inputs.guidance.predictionsValid = fms.performance_.predictionsValid(inputs.routes.active);
     inputs.guidance.altitudeToGoFt = fms.performance_.mcpAltitude() - fms.performance_.pilot_altitude_.get();
     inputs.guidance.verticalSpeedFpm = fms.performance_.vertical_speed_.get();
     inputs.fixPage = &fms.page_manager_.fix_page_;

@@ -2,8 +2,8 @@
 // CDU's power, the 29 pages (known by their PageId), page changes with a short blank of the
 // screen, the mode keys, the route slots (displayed, active, to activate) with the modification
 // copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request. It is the one place
-// that answers which route is active, shown and edited: the FMS, the guidance, the systems, the
-// performance model, the display and the pages ask it.
+// that answers which route is active, shown and edited: the FMS (which hands the active route to the
+// systems and the performance model), the display and the pages ask it.
 //
 // Every key operation catches what its page raises: the error is logged and "INVALID ENTRY"
 // posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
@@ -210,6 +210,11 @@ public:
     // into a route that is not active, and the FMS's own work on the route it flies (guidance,
     // predictions).
     Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return storedRoute(slot); }
+    // The active route to change as it stands (an altitude intervention, the frame's work); null while
+    // none is active.
+    Corvane::Navigation::FlightRoute* activeRouteInPlace() {
+        return hasActiveRoute() ? storedRoute(active_route_) : nullptr;
+    }
     // The shown route, edited in place: no modification is begun. RTE page 1, DEP/ARR INDEX and the LEGS
     // page's constraints edit it so, so that their edits of the active route join a pending modification.
     Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) { return shownRouteFor(slot); }
@@ -257,6 +262,9 @@ public:
     const Corvane::Navigation::LnavSequencer& lnav() const { return *lnav_; }
     // Null where the magnetic model was not given.
     const Corvane::Navigation::MagneticVariation* magneticVariation() const { return magnetic_variation_; }
+
+    // The owner of the guidance (null where none was given), for what the pages set of it.
+    GuidanceOutlet* guidance() const { return guidance_; }
 
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();

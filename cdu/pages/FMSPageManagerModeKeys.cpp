@@ -25,8 +25,8 @@ PageId vnavPageFor(VnavPhase phase) {
 
 void FMSPageManager::pressInitRef() {
     runKey("INIT REF", [&] {
-        gotoPage(
-            initRefPageFor(irs_->state(), performance_->predictionsAvailable(), performance_->vnav_phase_));
+        gotoPage(initRefPageFor(irs_->state(), performance_->predictionsAvailable(activeRouteOrNull()),
+                                performance_->vnav_phase_));
     });
 }
 

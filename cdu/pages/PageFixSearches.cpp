@@ -197,7 +197,7 @@ void PageFix::findEtaCrossing(double hours) {
 
 bool PageFix::predictionsUsable() const {
     const FMSPerformance* performance = manager_->performance_;
-    return performance != nullptr && performance->predictionsAvailable() &&
+    return performance != nullptr && performance->predictionsAvailable(manager_->activeRouteOrNull()) &&
            !performance->predictions_invalid_;
 }
 

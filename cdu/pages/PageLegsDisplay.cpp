@@ -179,7 +179,8 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     writeLabel(1, Align::Left, "ETA   WPT    FUEL  WIND", true, Colour::White, TextSize::Small);
     if (waypoint.flag_ == WaypointRole::Discontinuity)
         return;
-    const bool predicted = displayedRouteIsActive() && performance_->predictionsValid();
+    const bool predicted =
+        displayedRouteIsActive() && performance_->predictionsValid(manager_->activeRouteOrNull());
     char fuel[16] = "  ---";
     if (predicted && performance_->prediction_fuel_kg_ > 0.0)
         std::snprintf(fuel, sizeof fuel, "%5.1f",

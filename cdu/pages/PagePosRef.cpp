@@ -117,7 +117,8 @@ void PagePosRef::updatePositionsPage() {
     if (irs.rnp_ > -0.1f)
         writeLine(5, Align::Left, format("%4.2f", irs.rnp_), Colour::White, TextSize::Large);
     else
-        writeLine(5, Align::Left, format("%4.2f", irs.defaultRnp()), Colour::White, TextSize::Small);
+        writeLine(5, Align::Left, format("%4.2f", IRSSystem::defaultRnp(manager_->activeRouteOrNull())),
+                  Colour::White, TextSize::Small);
     writeLine(5, Align::Left, format("/%4.2fNM", irs.actualNavigationPerformance()), Colour::White,
               TextSize::Small, 4);
     const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
@@ -165,7 +166,8 @@ void PagePosRef::pressLLSK5() {
     }
     irs.rnp_ = static_cast<float>(rnp);
     manager_->setScratchpad("");
-    if (irs.defaultRnp() < irs.rnp_ || irs.actualNavigationPerformance() > irs.rnp_)
+    if (IRSSystem::defaultRnp(manager_->activeRouteOrNull()) < irs.rnp_ ||
+        irs.actualNavigationPerformance() > irs.rnp_)
         manager_->postMessage("VERIFY RNP ENTRY");
 }
 

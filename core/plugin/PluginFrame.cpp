@@ -87,7 +87,7 @@ void PluginFrame::createObjects() {
     simulator_version_ref_->set(simulator_version_);
     font_cache_ = std::make_unique<Sablek::FontCache>();
     fms_ = std::make_unique<FMS>(simulator_version_ref_->get(), carried_);
-    audio_panel_ = std::make_unique<AudioPanel>(fms_.get());
+    audio_panel_ = std::make_unique<AudioPanel>(fms_->radios_);
     cdu_gauge_ = std::make_unique<openGLCDU<Sablek::OverlayGauge>>(&fms_->page_manager_, font_cache_.get(),
                                                                    simulator_version_ref_->get());
     nd_gauge_ = std::make_unique<openGLND<Sablek::OverlayGauge>>(fms_.get(), font_cache_.get());

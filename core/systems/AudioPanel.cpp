@@ -1,6 +1,6 @@
 #include "core/systems/AudioPanel.h"
 
-#include "core/FMS.h"
+#include "core/systems/FMCRadios.h"
 
 namespace VorlundQ8 {
 
@@ -17,8 +17,8 @@ constexpr int markerSelected = 3;
 
 } // namespace
 
-AudioPanel::AudioPanel(FMS* fms)
-    : fms_(fms), button167_("anim/167/button", ReadWrite, shareIfMissing),
+AudioPanel::AudioPanel(const FMCRadios& radios)
+    : button167_("anim/167/button", ReadWrite, shareIfMissing),
       button67_("anim/67/button", ReadWrite, shareIfMissing),
       navigation_audio_selector_("anim/80/switch", ReadWrite, shareIfMissing),
       approach_audio_selector_("anim/81/switch", ReadWrite, shareIfMissing),
@@ -30,7 +30,7 @@ AudioPanel::AudioPanel(FMS* fms)
       nav2_audio_("sim/cockpit2/radios/actuators/audio_selection_nav2", ReadWrite),
       adf1_audio_("sim/cockpit2/radios/actuators/audio_selection_adf1", ReadWrite),
       adf2_audio_("sim/cockpit2/radios/actuators/audio_selection_adf2", ReadWrite),
-      marker_audio_("sim/cockpit2/radios/actuators/audio_marker_enabled", ReadWrite) {}
+      marker_audio_("sim/cockpit2/radios/actuators/audio_marker_enabled", ReadWrite), radios_(radios) {}
 
 // The ILS selection comes second, so it turns NAV 1 audio on even when the navigation selection
 // has just turned it off.
@@ -50,14 +50,13 @@ void AudioPanel::selectNavigationAudio() {
         hear(nullptr);
         return;
     }
-    const FMCRadios& radios = fms_->radios_;
     switch (static_cast<NavigationAudio>(navigation_audio_selector_.get())) {
     case NavigationAudio::Nav1:
-        if (radios.nav1VorFrequency() > 0)
+        if (radios_.nav1VorFrequency() > 0)
             hear(&nav1_audio_);
         break;
     case NavigationAudio::Nav2:
-        if (radios.nav2_frequency_.get() > 0)
+        if (radios_.nav2_frequency_.get() > 0)
             hear(&nav2_audio_);
         break;
     case NavigationAudio::Adf1:
@@ -72,7 +71,7 @@ void AudioPanel::selectNavigationAudio() {
 void AudioPanel::selectApproachAudio() {
     const bool on = approach_audio_on_.get() == switchOn;
     const int selector = approach_audio_selector_.get();
-    if (on && selector >= 0 && selector < markerSelected && fms_->radios_.nav1IlsFrequency() > 0) {
+    if (on && selector >= 0 && selector < markerSelected && radios_.nav1IlsFrequency() > 0) {
         nav1_audio_.set(1);
         marker_audio_.set(0);
     } else {

@@ -9,20 +9,20 @@
 
 namespace VorlundQ8 {
 
-class FMS;
+class FMCRadios;
 
 enum class NavigationAudio : int { Nav1 = 0, Nav2 = 1, Adf1 = 2, Adf2 = 3 };
 
 class AudioPanel : public SysBase {
 public:
-    // Binds the datarefs; the aircraft's switches are created when the model lacks them.
-    explicit AudioPanel(FMS* fms);
+    // Binds the datarefs; the aircraft's switches are created when the model lacks them. The radios say
+    // which receivers hold a frequency that may be heard.
+    explicit AudioPanel(const FMCRadios& radios);
 
     void init() override {}
     void update(float elapsedSeconds) override;
     void startRunning() override {}
 
-    FMS* fms_;
     Sablek::DataRef<int> button167_;
     Sablek::DataRef<int> button67_;
     // 0 NAV 1, 1 NAV 2, 2 ADF 1, 3 ADF 2.
@@ -40,6 +40,8 @@ public:
     Sablek::DataRef<int> marker_audio_;
 
 private:
+    const FMCRadios& radios_;
+
     void selectNavigationAudio();
     void selectApproachAudio();
     // Exactly the one receiver heard, or none.

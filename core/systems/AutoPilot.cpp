@@ -1,6 +1,9 @@
 #include "core/systems/AutoPilot.h"
 
-#include "core/FMS.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
 #include "util/Log.h"
 
 #include <cmath>
@@ -47,8 +50,10 @@ double angleOfVerticalSpeed(double verticalSpeedFpm, double groundSpeedKt) {
            radiansPerDegree;
 }
 
-AutoPilot::AutoPilot(FMS* fms, int& knobRepeatCount)
-    : fms_(fms), ap_disengage_switch_("anim/74/switch", ReadOnly, true),
+AutoPilot::AutoPilot(FMSPerformance& performance, const IRSSystem& irs, const FMCRadios& radios,
+                     AlertOutlet& alerts, int& knobRepeatCount)
+    : performance_(performance), irs_(irs), radios_(radios), alerts_(alerts),
+      ap_disengage_switch_("anim/74/switch", ReadOnly, true),
       heading_ref_("Orlavex/fms/heading_ref", ReadOnly, true),
       hdg_window_text_("Orlavex/mcp/hdg/text", ReadWrite, true),
       hdg_window_color_("Orlavex/mcp/hdg/color", ReadWrite, true),
@@ -231,34 +236,32 @@ void AutoPilot::setWarning(int bits, bool on) {
 }
 
 double AutoPilot::groundSpeedKt() const {
-    return fms_->irs_.groundSpeed();
+    return irs_.groundSpeed();
 }
 
 double AutoPilot::trueAirspeedKt() const {
-    return fms_->irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
+    return irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
 }
 
 double AutoPilot::driftAngleDegrees() const {
-    return fms_->irs_.driftAngle();
+    return irs_.driftAngle();
 }
 
 double AutoPilot::magneticVariationDegrees() const {
-    return fms_->irs_.magnetic_variation_.get();
+    return irs_.magnetic_variation_.get();
 }
 
 VnavPhase AutoPilot::vnavPhase() const {
-    return fms_->performance_.vnav_phase_;
+    return performance_.vnav_phase_;
 }
 
 bool AutoPilot::vnavAvailable() const {
-    const FMSPerformance& performance = fms_->performance_;
-    return performance.activeRoute() != nullptr && performance.predictionsAvailable() &&
-           !performance.predictions_invalid_;
+    return active_route_ != nullptr && performance_.predictionsAvailable(active_route_) &&
+           !performance_.predictions_invalid_;
 }
 
 bool AutoPilot::routeHasActiveWaypoint() const {
-    const Corvane::Navigation::FlightRoute* route = fms_->performance_.activeRoute();
-    return route != nullptr && route->activeWaypoint() != nullptr;
+    return active_route_ != nullptr && active_route_->activeWaypoint() != nullptr;
 }
 
 } // namespace VorlundQ8

@@ -2,10 +2,13 @@
 // the mode-control panel's buttons and switches, keeps the armed and engaged roll and pitch modes, the
 // autothrottle mode and the autopilot status in published datarefs, lights the MCP lamps, and drives
 // the simulator's autopilot through its function bits, its flight-director mode, its HSI source and its
-// dials. The MCP targets, knobs, windows and the autothrottle's throttle law live in
-// AutoPilotTargets.cpp; the button handlers in AutoPilotButtons.cpp.
+// dials. It flies the VNAV targets of the performance object, reads the IRS and the radios it is
+// handed, gets the active route with each frame and posts its messages to an alert outlet. The MCP
+// targets, knobs, windows and the autothrottle's throttle law live in AutoPilotTargets.cpp; the button
+// handlers in AutoPilotButtons.cpp.
 #pragma once
 
+#include "core/AlertOutlet.h"
 #include "core/SysBase.h"
 #include "core/systems/AutopilotModes.h"
 #include "perf/VnavPhase.h"
@@ -16,23 +19,34 @@
 #include <string>
 #include <vector>
 
+namespace Corvane::Navigation {
+class FlightRoute;
+} // namespace Corvane::Navigation
+
 namespace VorlundQ8 {
 
-class FMS;
+class FMCRadios;
+class FMSPerformance;
+class IRSSystem;
 
 class AutoPilot : public SysBase {
 public:
     // Binds the datarefs (a LookupException leaves) and registers the MCP knob commands; a command
     // the aircraft does not have is skipped with a log line. `knobRepeatCount` counts the phases of
     // the knob command in progress; it outlives the autopilot.
-    AutoPilot(FMS* fms, int& knobRepeatCount);
+    AutoPilot(FMSPerformance& performance, const IRSSystem& irs, const FMCRadios& radios, AlertOutlet& alerts,
+              int& knobRepeatCount);
     ~AutoPilot() override;
     AutoPilot(const AutoPilot&) = delete;
     AutoPilot& operator=(const AutoPilot&) = delete;
 
     void init() override;
-    void update(float elapsedSeconds) override;
+    // A frame without an active route.
+    void update(float elapsedSeconds) override { update(elapsedSeconds, nullptr); }
     void startRunning() override;
+    // The frame's update: the modes, the targets and the lamps; LNAV and VNAV follow the active route
+    // (null while none is active).
+    void update(float elapsedSeconds, Corvane::Navigation::FlightRoute* activeRoute);
 
     // LNAV armed or engaged: the guidance's END OF ROUTE is then worth a message.
     bool isLnavArmedOrEngaged() const;
@@ -81,7 +95,12 @@ public:
     bool autopilotWasEngaged() const { return autopilot_was_engaged_; }
 
 private:
-    FMS* fms_;
+    FMSPerformance& performance_;
+    const IRSSystem& irs_;
+    const FMCRadios& radios_;
+    AlertOutlet& alerts_;
+    // The active route handed in with the frame being run.
+    Corvane::Navigation::FlightRoute* active_route_ = nullptr;
     Sablek::DataRef<int> ap_disengage_switch_;
     Sablek::DataRef<int> heading_ref_;
     Sablek::DataRef<std::string> hdg_window_text_;
@@ -223,7 +242,6 @@ private:
     VnavPhase vnavPhase() const;
     void stepKnob(std::size_t command);
     void stepSpeed(double direction);
-    void selectMcpSpeed();
 
     int& knob_repeat_count_;
 };

@@ -1,8 +1,9 @@
 // The mode-control panel's buttons: most need the flight director on and do nothing without it.
-#include "core/FMS.h"
 #include "core/systems/AutoPilot.h"
 #include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
 #include "core/systems/RadioFrequencies.h"
+#include "perf/model/FMSPerformance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +34,8 @@ void AutoPilot::pressFlch() {
 }
 
 void AutoPilot::pressAutothrottle() {
-    const FMSPerformance& performance = fms_->performance_;
-    if (!autothrottle_armed_ || performance.thrust_limit_mode_.get() == 0 ||
-        !(performance.thrust_limit_value_.get() > -1.0f))
+    if (!autothrottle_armed_ || performance_.thrust_limit_mode_.get() == 0 ||
+        !(performance_.thrust_limit_value_.get() > -1.0f))
         return;
     const PitchMode pitch = pitchEngaged();
     if (autothrottleMode() != AutothrottleMode::Off) {
@@ -71,8 +71,7 @@ void AutoPilot::pressApp() {
 }
 
 bool AutoPilot::ilsReceived() const {
-    const FMCRadios& radios = fms_->radios_;
-    return isValidIlsFrequency(radios.nav1_frequency_.get() * 10) && radios.nav_type_.at(0) > 0;
+    return isValidIlsFrequency(radios_.nav1_frequency_.get() * 10) && radios_.nav_type_.at(0) > 0;
 }
 
 void AutoPilot::engageHeadingSelect() {
@@ -96,7 +95,7 @@ void AutoPilot::engageHeadingHold() {
     setRollEngaged(label == 1 ? RollMode::HeadingHold : RollMode::TrackHold);
     setRollArmed(RollMode::None);
     dropNavigation();
-    const double heading = fms_->irs_.mag_hdg_.get();
+    const double heading = irs_.mag_hdg_.get();
     heading_dial_.set(static_cast<float>(heading - 360.0 * std::floor(heading / 360.0)));
     switchOn(HeadingBit);
 }
@@ -147,10 +146,10 @@ double AutoPilot::flightPathAngleHundredths(double verticalSpeedFpm) const {
 void AutoPilot::pressLnav() {
     if (!flightDirectorOn())
         return;
-    if (fms_->performance_.activeRoute() != nullptr)
+    if (active_route_ != nullptr)
         setRollArmed(RollMode::Lnav);
     else
-        fms_->postMessage("NO ACTIVE ROUTE");
+        alerts_.postMessage("NO ACTIVE ROUTE");
 }
 
 void AutoPilot::pressVnav() {
@@ -159,7 +158,7 @@ void AutoPilot::pressVnav() {
     if (vnavAvailable())
         setPitchArmed(PitchMode::VnavSpeed);
     else
-        fms_->postMessage("PERF/VNAV UNAVAILABLE");
+        alerts_.postMessage("PERF/VNAV UNAVAILABLE");
 }
 
 void AutoPilot::pressApDisconnect() {

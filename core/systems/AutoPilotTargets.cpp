@@ -1,8 +1,10 @@
 // The MCP targets: the knobs that set them, their conversions when a reference changes, the
 // simulator's dials fed from them (or from VNAV), the knob pushes, the MCP windows and the
 // autothrottle's throttle law.
-#include "core/FMS.h"
 #include "core/systems/AutoPilot.h"
+#include "core/systems/HeadingReference.h"
+#include "core/systems/IRSSystem.h"
+#include "perf/model/FMSPerformance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,21 +132,8 @@ void AutoPilot::stepSpeed(double direction) {
     else
         mcp_speed_.set(
             static_cast<float>(std::clamp(value + direction, lowestSpeedTargetKt, highestSpeedTargetKt)));
-    FMSPerformance& performance = fms_->performance_;
-    if (!performance.mcp_speed_intervention_)
-        return;
-    performance.speed_intervention_ = false;
-    performance.mcp_speed_intervention_ = true;
-    selectMcpSpeed();
-}
-
-// The MCP speed becomes the performance object's selected speed.
-void AutoPilot::selectMcpSpeed() {
-    FMSPerformance& performance = fms_->performance_;
-    if (speed_is_mach_.get() == 1)
-        performance.selected_mach_ = mcp_speed_.get();
-    else
-        performance.selected_speed_kt_ = static_cast<int>(mcp_speed_.get());
+    if (performance_.mcp_speed_intervention_)
+        performance_.openMcpSpeedWindow(mcp_speed_.get(), mach);
 }
 
 void AutoPilot::syncSimulatorTargets() {
@@ -189,26 +178,26 @@ void AutoPilot::syncSimulatorTargets() {
         heading_dial_.set(static_cast<float>(wrap360(dial)));
     }
 
-    FMSPerformance& performance = fms_->performance_;
     const bool vnav = vnavPitchMode(pitchEngaged());
     if (vnav) {
         const bool climbing = !isDescentPhase(vnavPhase());
         const float mcpAltitude = mcp_altitude_.get();
-        const float target = static_cast<float>(climbing ? performance.climbTargetAltitude()
-                                                         : performance.descentTargetAltitude());
+        const float target = static_cast<float>(climbing ? performance_.climbTargetAltitude(active_route_)
+                                                         : performance_.descentTargetAltitude(active_route_));
         altitude_dial_.set(climbing ? std::min(mcpAltitude, target) : std::max(mcpAltitude, target));
-        if (performance.mcp_speed_intervention_) {
+        if (performance_.mcp_speed_intervention_) {
             speed_dial_.set(mcp_speed_.get());
         } else {
-            const bool mach = climbing ? performance.climbSpeedIsMach() : performance.descentSpeedIsMach();
+            const bool mach = climbing ? performance_.climbSpeedIsMach() : performance_.descentSpeedIsMach();
             speed_is_mach_.set(mach ? 1 : 0);
             double speed;
-            if (performance.speed_intervention_)
-                speed = mach ? performance.selected_mach_ : performance.selected_speed_kt_;
+            if (performance_.speed_intervention_)
+                speed = mach ? performance_.selected_mach_ : performance_.selected_speed_kt_;
             else if (mach)
-                speed = climbing ? performance.climb_mach_ : performance.descent_mach_;
+                speed = climbing ? performance_.climb_mach_ : performance_.descent_mach_;
             else
-                speed = climbing ? performance.climbTargetSpeed() : performance.descentTargetSpeed();
+                speed = climbing ? performance_.climbTargetSpeed(active_route_)
+                                 : performance_.descentTargetSpeed(active_route_);
             mcp_speed_.set(static_cast<float>(speed));
             speed_dial_.set(mcp_speed_.get());
         }
@@ -277,21 +266,22 @@ void AutoPilot::changeVerticalSpeedReference() {
 }
 
 void AutoPilot::pressAltitudeKnob() {
-    FMSPerformance& performance = fms_->performance_;
     const double mcpAltitude = mcp_altitude_.get();
-    performance.altitudeIntervention(mcpAltitude);
+    performance_.altitudeIntervention(active_route_, mcpAltitude);
     if (pitchEngaged() != PitchMode::VnavAltitude)
         return;
     const VnavPhase phase = vnavPhase();
     const double altitude = indicated_altitude_.get();
     if (!isDescentPhase(phase)) {
-        if (altitude < performance.climbTargetAltitude() + 100.0 && mcpAltitude + 100.0 > altitude) {
+        if (altitude < performance_.climbTargetAltitude(active_route_) + 100.0 &&
+            mcpAltitude + 100.0 > altitude) {
             setPitchEngaged(PitchMode::VnavSpeed);
             setAutothrottle(AutothrottleMode::ThrustReference);
             toggle(LevelChangeBit);
         }
     } else if (phase == VnavPhase::Descent) {
-        if (altitude > performance.descentTargetAltitude() - 100.0 && mcpAltitude - 100.0 < altitude) {
+        if (altitude > performance_.descentTargetAltitude(active_route_) - 100.0 &&
+            mcpAltitude - 100.0 < altitude) {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
             toggle(VerticalSpeedBit);
@@ -302,16 +292,12 @@ void AutoPilot::pressAltitudeKnob() {
 void AutoPilot::pressSpeedKnob() {
     if (!vnavPitchMode(pitchEngaged()))
         return;
-    FMSPerformance& performance = fms_->performance_;
-    if (performance.mcp_speed_intervention_) {
-        performance.speed_intervention_ = false;
-        performance.mcp_speed_intervention_ = false;
+    if (performance_.mcp_speed_intervention_) {
+        performance_.closeMcpSpeedWindow();
         return;
     }
     mcp_speed_.set(speed_dial_.get());
-    performance.speed_intervention_ = false;
-    performance.mcp_speed_intervention_ = true;
-    selectMcpSpeed();
+    performance_.openMcpSpeedWindow(mcp_speed_.get(), speed_is_mach_.get() == 1);
 }
 
 void AutoPilot::updateMcpWindows() {
@@ -332,7 +318,7 @@ void AutoPilot::updateMcpWindows() {
         mcp_vertical_speed_.set(-999.0f);
     }
     speed_window_color_.set(1);
-    if (vnavPitchMode(pitchEngaged()) && !fms_->performance_.mcp_speed_intervention_) {
+    if (vnavPitchMode(pitchEngaged()) && !performance_.mcp_speed_intervention_) {
         speed_window_label_.set(0);
         speed_window_text_.set("    ");
     } else if (speed_is_mach_.get() == 1) {

@@ -1,7 +1,9 @@
 // The per-frame mode logic of the autopilot: buttons, captures, VNAV, the approach, the disconnect
 // watcher and the lamps, in the order the modes depend on each other.
-#include "core/FMS.h"
 #include "core/systems/AutoPilot.h"
+#include "nav/Airport.h"
+#include "nav/FlightRoute.h"
+#include "perf/model/FMSPerformance.h"
 
 #include <cmath>
 
@@ -21,7 +23,6 @@ constexpr double vnavCaptureRadioAltitudeFt = 400.0;
 constexpr double takeoffHoldAirspeedKt = 80.0;
 constexpr int startupHoldUpdates = 8;
 constexpr int clbThrustLimit = 7;
-constexpr int goAroundThrustLimit = 12;
 
 // A button or switch counts as pressed once per change of its value.
 bool takePress(Sablek::DataRef<int>& control) {
@@ -51,7 +52,8 @@ float lamp(bool lit) {
 
 } // namespace
 
-void AutoPilot::update(float) {
+void AutoPilot::update(float, Corvane::Navigation::FlightRoute* activeRoute) {
+    active_route_ = activeRoute;
     const int selector = bank_limit_selector_.get();
     const bool headingMode = isOneOf(rollEngaged(), {RollMode::HeadingSelect, RollMode::HeadingHold,
                                                      RollMode::TrackSelect, RollMode::TrackHold});
@@ -108,7 +110,7 @@ void AutoPilot::pollButtons() {
     if (takePress(flch_button_))
         pressFlch();
     if (takePress(clb_con_button_))
-        fms_->performance_.setThrustLimitMode(clbThrustLimit);
+        performance_.setThrustLimitMode(clbThrustLimit);
     if (takePress(loc_button_))
         pressLoc();
     if (takePress(app_button_))
@@ -146,11 +148,7 @@ void AutoPilot::pollTakeoffGoAround() {
             setAutothrottle(AutothrottleMode::Thrust);
             if (status() == AutopilotStatus::Land3)
                 ap_status_.set(static_cast<int>(AutopilotStatus::Engaged));
-            FMSPerformance& performance = fms_->performance_;
-            if (isDescentPhase(performance.vnav_phase_)) {
-                performance.vnav_phase_ = VnavPhase::Climb;
-                performance.setThrustLimitMode(goAroundThrustLimit);
-            }
+            performance_.goAround();
             setPitchArmed(PitchMode::None);
             setRollArmed(RollMode::None);
         }
@@ -295,11 +293,11 @@ void AutoPilot::checkVnavAvailable() {
     if (vnavAvailable())
         return;
     if (pitchEngaged() == PitchMode::VnavSpeed) {
-        fms_->postMessage("PERF/VNAV UNAVAILABLE");
+        alerts_.postMessage("PERF/VNAV UNAVAILABLE");
         setPitchEngaged(PitchMode::LevelChangeSpeed);
         setAutothrottle(AutothrottleMode::Thrust);
     } else if (pitchEngaged() == PitchMode::VnavPath || pitchEngaged() == PitchMode::VnavAltitude) {
-        fms_->postMessage("PERF/VNAV UNAVAILABLE");
+        alerts_.postMessage("PERF/VNAV UNAVAILABLE");
         setPitchEngaged(functionOn(AltitudeHoldBit) ? PitchMode::AltitudeHold : PitchMode::VerticalSpeed);
     }
 }
@@ -307,42 +305,43 @@ void AutoPilot::checkVnavAvailable() {
 // VNAV at a level (the simulator has captured its altitude), resuming a climb or a descent, and the
 // descent path.
 void AutoPilot::levelOffInVnav() {
-    FMSPerformance& performance = fms_->performance_;
     const VnavPhase phase = vnavPhase();
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
-        const bool belowConstraint = mcpAltitude < performance.climbTargetAltitude() &&
-                                     mcpAltitude < performance.cruise_altitude_ft_ &&
+        const bool belowConstraint = mcpAltitude < performance_.climbTargetAltitude(active_route_) &&
+                                     mcpAltitude < performance_.cruise_altitude_ft_ &&
                                      isClimbAfterTakeoff(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
     const double heldAltitude = ap_current_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent && functionOn(AltitudeHoldBit)) {
-        const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+        const Corvane::Navigation::FlightRoute* route = active_route_;
         const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
         const double destinationElevation = destination != nullptr ? destination->elevation_ft_.get() : 0.0;
-        if (mcpAltitude > performance.descentTargetAltitude() && mcpAltitude > destinationElevation &&
+        if (mcpAltitude > performance_.descentTargetAltitude(active_route_) &&
+            mcpAltitude > destinationElevation &&
             std::fabs(mcpAltitude - indicated_altitude_.get()) < 1500.0) {
             setPitchEngaged(PitchMode::VnavAltitude);
             setAutothrottleSpeed();
         } else {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
-            if (heldAltitude - 100.0 > performance.climbTargetAltitude() &&
+            if (heldAltitude - 100.0 > performance_.climbTargetAltitude(active_route_) &&
                 mcpAltitude < heldAltitude - 100.0)
                 toggle(VerticalSpeedBit);
         }
     }
     if (pitchEngaged() == PitchMode::VnavPath && isClimbAfterTakeoff(phase) &&
-        heldAltitude + 100.0 < performance.climbTargetAltitude() && mcpAltitude > heldAltitude + 100.0) {
+        heldAltitude + 100.0 < performance_.climbTargetAltitude(active_route_) &&
+        mcpAltitude > heldAltitude + 100.0) {
         setPitchEngaged(PitchMode::VnavSpeed);
         setAutothrottle(AutothrottleMode::ThrustReference);
         toggle(LevelChangeBit);
     }
     if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent) {
         switchOn(VerticalSpeedBit);
-        vs_dial_.set(static_cast<float>(performance.required_vs_fpm_));
+        vs_dial_.set(static_cast<float>(performance_.required_vs_fpm_));
         setAutothrottleSpeed();
     }
 }

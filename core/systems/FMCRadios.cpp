@@ -1,10 +1,11 @@
 #include "core/systems/FMCRadios.h"
 
-#include "core/FMS.h"
+#include "core/systems/IRSSystem.h"
 #include "core/systems/NavaidFilters.h"
 #include "core/systems/RadioAutoTuning.h"
 #include "core/systems/RadioFrequencies.h"
 #include "nav/CloserToPosition.h"
+#include "navdb/NavDatabase.h"
 #include "simapi/Navigation.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::string cleanIdent(const std::string& text) {
 
 } // namespace
 
-FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
+FMCRadios::FMCRadios(const IRSSystem& irs, Corvane::Database::NavDatabase& navDatabase, float& cycleSeconds)
     : nav1_frequency_("sim/cockpit2/radios/actuators/nav1_frequency_hz", ReadWrite),
       nav2_frequency_("sim/cockpit2/radios/actuators/nav2_frequency_hz", ReadWrite),
       adf1_frequency_("sim/cockpit2/radios/actuators/adf1_frequency_hz", ReadWrite),
@@ -54,8 +55,8 @@ FMCRadios::FMCRadios(FMS* fms, float& cycleSeconds)
       nav2_has_dme_("sim/cockpit/radios/nav2_has_dme", ReadOnly),
       nav1_dme_distance_("sim/cockpit2/radios/indicators/nav1_dme_distance_nm", ReadOnly),
       nav2_dme_distance_("sim/cockpit2/radios/indicators/nav2_dme_distance_nm", ReadOnly),
-      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly), fms_(fms),
-      nav1_nav_id_("sim/cockpit2/radios/indicators/nav1_nav_id", ReadOnly),
+      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly), irs_(irs),
+      nav_database_(navDatabase), nav1_nav_id_("sim/cockpit2/radios/indicators/nav1_nav_id", ReadOnly),
       nav2_nav_id_("sim/cockpit2/radios/indicators/nav2_nav_id", ReadOnly),
       adf1_nav_id_("sim/cockpit2/radios/indicators/adf1_nav_id", ReadOnly),
       adf2_nav_id_("sim/cockpit2/radios/indicators/adf2_nav_id", ReadOnly),
@@ -141,7 +142,7 @@ bool FMCRadios::setNav2Course(int degrees) {
 bool FMCRadios::usableForUpdate(size_t typeIndex, int hasDme, const TunedStation& station) const {
     if (nav_type_.at(typeIndex) == 0)
         return false;
-    if (!fms_->irs_.vor_dme_nav_ && hasDme == 0)
+    if (!irs_.vor_dme_nav_ && hasDme == 0)
         return false;
     return !station.inhibited_;
 }
@@ -227,20 +228,18 @@ std::string FMCRadios::identifyStation(Receiver receiver) {
     TunedStation& station = receiver.station;
     if (!station.inhibited_)
         station.inhibited_ = navaid_inhibit_.contains(frequencyKhz, ident) ||
-                             (fms_->irs_.vor_dme_nav_ && vor_only_inhibit_.contains(frequencyKhz, ident));
+                             (irs_.vor_dme_nav_ && vor_only_inhibit_.contains(frequencyKhz, ident));
     return ident;
 }
 
 // The simulator does not say which stand-alone DME it receives: the nearest one on the frequency in
 // the navigation database is taken.
 void FMCRadios::identifyFromDatabase(Receiver receiver, int frequencyKhz, std::string& ident) {
-    const IRSSystem& irs = fms_->irs_;
     std::vector<Navaid> candidates;
-    fms_->nav_database_.findNavaidsOnFrequency(irs.gps_position_, stationSearchRadiusNm, frequencyKhz,
-                                               candidates);
+    nav_database_.findNavaidsOnFrequency(irs_.gps_position_, stationSearchRadiusNm, frequencyKhz, candidates);
     if (candidates.empty())
         return; // the record keeps what it held
-    std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(*irs.position()));
+    std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(*irs_.position()));
     const Navaid& nearest = candidates.front();
     ident = cleanIdent(nearest.id_);
     TunedStation station;
@@ -248,16 +247,15 @@ void FMCRadios::identifyFromDatabase(Receiver receiver, int frequencyKhz, std::s
     station.latitude_deg_ = static_cast<float>(nearest.latitude().degrees());
     station.longitude_deg_ = static_cast<float>(nearest.longitude().degrees());
     station.inhibited_ = nearest.exclude_from_autotune_;
-    station.bearing_deg_ = static_cast<float>(irs.gps_position_.courseTo(nearest.position()).degrees());
+    station.bearing_deg_ = static_cast<float>(irs_.gps_position_.courseTo(nearest.position()).degrees());
     station.vor_ = nearest.vor_flag_;
     station.dme_ = nearest.dme_flag_;
     receiver.station = station;
 }
 
 void FMCRadios::identifyFromSimulator(Receiver receiver, std::string& ident) {
-    const IRSSystem& irs = fms_->irs_;
-    float latitude = static_cast<float>(irs.gps_position_.lat_.degrees());
-    float longitude = static_cast<float>(irs.gps_position_.lon_.degrees());
+    float latitude = static_cast<float>(irs_.gps_position_.lat_.degrees());
+    float longitude = static_cast<float>(irs_.gps_position_.lon_.degrees());
     int frequency = receiver.frequency.get();
     const XPLMNavRef navaid = XPLMFindNavAid(nullptr, receiver.ident.c_str(), &latitude, &longitude,
                                              &frequency, xplm_Nav_VOR | xplm_Nav_DME);
@@ -293,13 +291,13 @@ std::string FMCRadios::readAdf2Ident() const {
     return cleanIdent(adf2_nav_id_.get());
 }
 
-void FMCRadios::update(float elapsedSeconds) {
+void FMCRadios::update(float elapsedSeconds, const Corvane::Navigation::FlightRoute* activeRoute) {
     clearIdentsOfRetunedReceivers();
     cycle_seconds_ += elapsedSeconds;
     if (cycle_seconds_ < cycleSeconds)
         return;
     cycle_seconds_ = 0.0f;
-    runFourSecondCycle();
+    runFourSecondCycle(activeRoute);
 }
 
 // A receiver tuned elsewhere no longer receives the station it was identified with.
@@ -323,7 +321,7 @@ void FMCRadios::clearIdentsOfRetunedReceivers() {
     }
 }
 
-void FMCRadios::runFourSecondCycle() {
+void FMCRadios::runFourSecondCycle(const Corvane::Navigation::FlightRoute* activeRoute) {
     const int nav1Frequency = nav1_frequency_.get();
     if (isValidVorFrequency(nav1Frequency * 10) && nav1Frequency >= 1)
         dme_frequency_.set(nav1Frequency); // the DME follows NAV1
@@ -334,7 +332,7 @@ void FMCRadios::runFourSecondCycle() {
     ils1_id_.set(ils_ident_);
     adf1_ident_ = readAdf1Ident();
     adf2_ident_ = readAdf2Ident();
-    RadioAutoTuning(*this, *fms_).run();
+    RadioAutoTuning(*this, irs_, nav_database_).run(activeRoute);
 }
 
 } // namespace VorlundQ8

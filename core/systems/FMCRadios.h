@@ -15,21 +15,35 @@
 #include <string>
 #include <vector>
 
+namespace Corvane {
+namespace Database {
+class NavDatabase;
+}
+namespace Navigation {
+class FlightRoute;
+}
+} // namespace Corvane
+
 namespace VorlundQ8 {
 
-class FMS;
+class IRSSystem;
 
 class FMCRadios : public SysBase {
 public:
     // What the simulator reports in "sim/cockpit/radios/nav_type" for a stand-alone DME.
     static constexpr int kStandAloneDmeType = 13;
 
-    // `cycleSeconds` counts toward the four-second cycle; it outlives the radios.
-    FMCRadios(FMS* fms, float& cycleSeconds);
+    // `cycleSeconds` counts toward the four-second cycle; it outlives the radios. The IRS gives the
+    // positions the stations are looked for from and the VOR/DME NAV switch.
+    FMCRadios(const IRSSystem& irs, Corvane::Database::NavDatabase& navDatabase, float& cycleSeconds);
 
     void init() override {}
-    void update(float elapsedSeconds) override;
+    // A frame without an active route.
+    void update(float elapsedSeconds) override { update(elapsedSeconds, nullptr); }
     void startRunning() override {}
+    // The frame's update; the automatic tuning of the cycle follows the active route (null while none
+    // is active).
+    void update(float elapsedSeconds, const Corvane::Navigation::FlightRoute* activeRoute);
 
     bool nav1ReceivesVor() const;
     bool nav2ReceivesVor() const;
@@ -110,7 +124,8 @@ public:
     int ils_course_ = -1;    // degrees
 
 private:
-    FMS* fms_;
+    const IRSSystem& irs_;
+    Corvane::Database::NavDatabase& nav_database_;
     Sablek::DataRef<std::string> nav1_nav_id_;
     Sablek::DataRef<std::string> nav2_nav_id_;
     Sablek::DataRef<std::string> adf1_nav_id_;
@@ -145,7 +160,7 @@ private:
         return vorOnly ? vor_only_inhibit_ : navaid_inhibit_;
     }
     void clearIdentsOfRetunedReceivers();
-    void runFourSecondCycle();
+    void runFourSecondCycle(const Corvane::Navigation::FlightRoute* activeRoute);
 
     float& cycle_seconds_;
 };

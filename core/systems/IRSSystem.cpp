@@ -1,6 +1,5 @@
 #include "core/systems/IRSSystem.h"
 
-#include "core/FMS.h"
 #include "core/systems/FMCRadios.h"
 #include "nav/FlightRoute.h"
 #include "nav/Waypoint.h"
@@ -37,7 +36,7 @@ constexpr int precisionApproachKind = 2;
 
 } // namespace
 
-IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::uint32_t errorSeed)
+IRSSystem::IRSSystem(FMCRadios* radios, AlertOutlet& alerts, int& offWithPowerFrames, std::uint32_t errorSeed)
     : magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
       true_airspeed_("sim/flightmodel/position/true_airspeed", ReadOnly),
       yaw_rate_("sim/flightmodel/position/R", ReadOnly),
@@ -46,7 +45,7 @@ IRSSystem::IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames, std::
       grid_trk_("Orlavex/fms/grid_trk"), true_hdg_("Orlavex/fms/true_hdg", ReadWrite, true),
       mag_hdg_("Orlavex/fms/mag_hdg", ReadWrite, true), mag_trk_("Orlavex/fms/mag_trk", ReadWrite, true),
       heading_ref_("Orlavex/fms/heading_ref", ReadWrite, true), grid_hdg_("Orlavex/fms/grid_hdg"),
-      radios_(radios), fms_(fms), latitude_("sim/flightmodel/position/latitude", ReadOnly),
+      radios_(radios), alerts_(alerts), latitude_("sim/flightmodel/position/latitude", ReadOnly),
       longitude_("sim/flightmodel/position/longitude", ReadOnly),
       hpath_("sim/flightmodel/position/hpath", ReadOnly),
       magpsi_("sim/flightmodel/position/magpsi", ReadOnly), psi_("sim/flightmodel/position/psi", ReadOnly),
@@ -87,7 +86,7 @@ void IRSSystem::startRunning() {
     state_ = IrsState::Nav;
     status_.set(static_cast<int>(IrsState::Nav));
     irs_switch_.last_value_ = irs_switch_.get();
-    fms_->setWarnFlag(WarnIrsFault, false);
+    alerts_.setWarnFlag(WarnIrsFault, false);
 }
 
 void IRSSystem::setInertialPosition(const Corvane::Navigation::Waypoint& position) {
@@ -152,9 +151,8 @@ float IRSSystem::actualNavigationPerformance() const {
     return inertialAnp();
 }
 
-float IRSSystem::defaultRnp() const {
+float IRSSystem::defaultRnp(const Corvane::Navigation::FlightRoute* route) {
     using Role = Corvane::Navigation::WaypointRole;
-    const Corvane::Navigation::FlightRoute* route = fms_->page_manager_.activeRouteOrNull();
     if (route == nullptr)
         return noRouteRnp;
     const Corvane::Navigation::Waypoint* active = route->activeWaypoint();

@@ -6,6 +6,7 @@
 // and grid headings and tracks and the heading reference.
 #pragma once
 
+#include "core/AlertOutlet.h"
 #include "core/SysBase.h"
 #include "core/systems/HeadingReference.h"
 #include "core/systems/InertialErrors.h"
@@ -17,9 +18,12 @@
 #include <cstdint>
 #include <vector>
 
+namespace Corvane::Navigation {
+class FlightRoute;
+} // namespace Corvane::Navigation
+
 namespace VorlundQ8 {
 
-class FMS;
 class FMCRadios;
 
 using Corvane::IrsState;
@@ -30,8 +34,9 @@ enum class PositionSource : int { Inertial = 1, Gps = 2, Radio = 3 };
 class IRSSystem : public Corvane::IRS, public SysBase {
 public:
     // The seed starts the generator of the drift and the radio position error. `offWithPowerFrames`
-    // counts the frames spent off with power available; it outlives the IRS.
-    IRSSystem(FMCRadios* radios, FMS* fms, int& offWithPowerFrames,
+    // counts the frames spent off with power available; it outlives the IRS. The warning bits and the
+    // alignment prompt go to `alerts`.
+    IRSSystem(FMCRadios* radios, AlertOutlet& alerts, int& offWithPowerFrames,
               std::uint32_t errorSeed = InertialErrors::timeSeed());
 
     // Corvane::IRS
@@ -43,8 +48,11 @@ public:
 
     // SysBase
     void init() override;
-    void update(float elapsedSeconds) override;
+    // A frame without an active route.
+    void update(float elapsedSeconds) override { update(elapsedSeconds, nullptr); }
     void startRunning() override;
+    // The frame's update; the active route (null while none is active) gives the default RNP.
+    void update(float elapsedSeconds, const Corvane::Navigation::FlightRoute* activeRoute);
 
     // Draws the drift and the radio position error again from the seed.
     void drawErrors(std::uint32_t seed) { setErrors(InertialErrors::draw(seed)); }
@@ -60,8 +68,8 @@ public:
     float radioAnp() const;
     float inertialAnp() const;
     float actualNavigationPerformance() const;
-    // The RNP of the active leg, NM.
-    float defaultRnp() const;
+    // The RNP of the active route's active leg (null while no route is active), NM.
+    static float defaultRnp(const Corvane::Navigation::FlightRoute* activeRoute);
     // Near a pole or the magnetic poles, where headings are referred to true north.
     bool inPolarRegion() const;
     // The reference "Orlavex/fms/heading_ref" names; none for a value that names neither.
@@ -97,7 +105,7 @@ private:
     Sablek::PublishedDataRef grid_hdg_;
     InertialErrors errors_;
     FMCRadios* radios_;
-    FMS* fms_;
+    AlertOutlet& alerts_;
     Sablek::DataRef<double> latitude_;
     Sablek::DataRef<double> longitude_;
     Sablek::DataRef<float> hpath_;

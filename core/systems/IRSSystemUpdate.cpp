@@ -1,6 +1,5 @@
 // The IRS's per-frame update: its steps run in a fixed order, from the published state through the
 // switch, the lamps, the position sources and the headings to the alignment timer.
-#include "core/FMS.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
 
@@ -30,15 +29,15 @@ float lampValue(bool lit) {
 
 } // namespace
 
-void IRSSystem::update(float elapsedSeconds) {
+void IRSSystem::update(float elapsedSeconds, const Corvane::Navigation::FlightRoute* activeRoute) {
     status_.set(static_cast<int>(state_));
     handleSwitch();
     updateLamps();
     gps_position_ = simulatorPosition();
     selectSource();
-    const float requiredPerformance = rnp_ > -0.1f ? rnp_ : defaultRnp();
-    fms_->setWarnFlag(WarnNavigationPerformance, requiredPerformance < actualNavigationPerformance());
-    fms_->setWarnFlag(WarnIrsAligning, isAligning(state_));
+    const float requiredPerformance = rnp_ > -0.1f ? rnp_ : defaultRnp(activeRoute);
+    alerts_.setWarnFlag(WarnNavigationPerformance, requiredPerformance < actualNavigationPerformance());
+    alerts_.setWarnFlag(WarnIrsAligning, isAligning(state_));
     updateRadioPosition();
     if (state_ == IrsState::Nav)
         navigate();
@@ -57,7 +56,7 @@ void IRSSystem::handleSwitch() {
         return;
     if (state_ == IrsState::Off) {
         state_ = IrsState::Aligning;
-        fms_->setWarnFlag(WarnIrsFault, false);
+        alerts_.setWarnFlag(WarnIrsFault, false);
     } else if (on_ground_.get() != 0) {
         align_timer_ = 0.0;
         state_ = IrsState::Off;
@@ -77,7 +76,7 @@ void IRSSystem::updateLamps() {
         ++off_with_power_frames_;
         offWithPower = off_with_power_frames_ > 1;
         if (offWithPower)
-            fms_->setWarnFlag(WarnIrsFault, true);
+            alerts_.setWarnFlag(WarnIrsFault, true);
     }
     on_lamp_.set(lampValue(on));
     fault_lamp_.set(lampValue(offWithPower));
@@ -167,10 +166,10 @@ void IRSSystem::finishAlignment(double timerBefore) {
     if (state_ == IrsState::Aligning) {
         const bool justPassed = align_timer_ < alignment + promptWindowSeconds || timerBefore <= alignment;
         if (justPassed)
-            fms_->postMessageOnce(enterInertialPosition);
+            alerts_.postMessageOnce(enterInertialPosition);
     } else if (state_ == IrsState::PositionEntered) {
         state_ = IrsState::Nav;
-        fms_->setWarnFlag(WarnIrsFault, false);
+        alerts_.setWarnFlag(WarnIrsFault, false);
     }
 }
 
@@ -181,7 +180,7 @@ void IRSSystem::restartAlignmentOnMotion() {
         n2_.at(1) > runningAbovePercentN2) {
         state_ = IrsState::Aligning;
         align_timer_ = 0.0;
-        fms_->setWarnFlag(WarnIrsFault, true);
+        alerts_.setWarnFlag(WarnIrsFault, true);
     }
 }
 

@@ -1,12 +1,15 @@
 #include "core/systems/RadioAutoTuning.h"
 
-#include "core/FMS.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
 #include "core/systems/RadioFrequencies.h"
 #include "nav/AFArcToFix.h"
 #include "nav/CloserToPosition.h"
+#include "nav/FlightRoute.h"
 #include "nav/WaypointWithRecNavaid.h"
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XRXCourseToRadial.h"
+#include "navdb/NavDatabase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,10 +54,10 @@ int procedureNavaidFrequency(const Waypoint& leg) {
     return 0;
 }
 
-void RadioAutoTuning::run() {
+void RadioAutoTuning::run(const FlightRoute* activeRoute) {
     if (radios_.nav1_mode_ == TuningMode::Manual && radios_.nav2_mode_ == TuningMode::Manual)
         return;
-    if (const FlightRoute* activeRoute = fms_.page_manager_.activeRouteOrNull()) {
+    if (activeRoute != nullptr) {
         const FlightRoute& route = *activeRoute;
         tuneDestinationIls(route);
         if (route.activeWaypointIndex() < route.size() && !tuneProcedureNavaid(route))
@@ -106,7 +109,7 @@ bool RadioAutoTuning::tuneProcedureNavaid(const FlightRoute& route) {
 }
 
 void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
-    const Corvane::Navigation::LatLonPair& here = *fms_.irs_.position();
+    const Corvane::Navigation::LatLonPair& here = *irs_.position();
     int frequency = 0;
     for (unsigned index = route.fromWaypointIndex(); index < route.size() && frequency <= 0; ++index) {
         const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
@@ -114,7 +117,7 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
             !(waypoint.distanceTo(here).get() < routeNavaidReachNm))
             continue;
         NavaidList nearby;
-        Corvane::Database::navaidsWithinRadius(fms_.nav_database_, waypoint.position(), navaidSearchRadiusNm,
+        Corvane::Database::navaidsWithinRadius(nav_database_, waypoint.position(), navaidSearchRadiusNm,
                                                nearby);
         const auto match = std::find_if(nearby.begin(), nearby.end(),
                                         [&](const Navaid& navaid) { return navaid.id_ == waypoint.id_; });
@@ -131,11 +134,10 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
 }
 
 NavaidList RadioAutoTuning::pairCandidates() const {
-    const IRSSystem& irs = fms_.irs_;
-    const Corvane::Navigation::LatLonPair& here = *irs.position();
+    const Corvane::Navigation::LatLonPair& here = *irs_.position();
     NavaidList candidates;
-    Corvane::Database::navaidsWithinRadius(fms_.nav_database_, here, navaidSearchRadiusNm, candidates);
-    if (irs.vor_dme_nav_) {
+    Corvane::Database::navaidsWithinRadius(nav_database_, here, navaidSearchRadiusNm, candidates);
+    if (irs_.vor_dme_nav_) {
         candidates.erase(removeNdbAndLocalizers(candidates), candidates.end());
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         NavaidInhibited(radios_.inhibitedNavaids(false))),
@@ -197,7 +199,7 @@ void RadioAutoTuning::choosePair(const NavaidList& candidates) {
             pair.push_back(candidates.front());
         }
     }
-    const Corvane::Navigation::LatLonPair& here = *fms_.irs_.position();
+    const Corvane::Navigation::LatLonPair& here = *irs_.position();
     for (double window = firstPairWindowDegrees; pair.size() < 2 && window < widestPairWindowDegrees;
          window += pairWindowStepDegrees) {
         const double firstCourse = here.courseTo(pair.front().position()).degrees();

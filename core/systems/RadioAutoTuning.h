@@ -7,20 +7,27 @@
 #include "core/systems/NavaidFilters.h"
 #include "core/systems/TuningMode.h"
 
-namespace Corvane::Navigation {
+namespace Corvane {
+namespace Database {
+class NavDatabase;
+}
+namespace Navigation {
 class FlightRoute;
 class Waypoint;
-} // namespace Corvane::Navigation
+} // namespace Navigation
+} // namespace Corvane
 
 namespace VorlundQ8 {
 
 class FMCRadios;
-class FMS;
+class IRSSystem;
 
 class RadioAutoTuning {
 public:
-    RadioAutoTuning(FMCRadios& radios, FMS& fms) : radios_(radios), fms_(fms) {}
-    void run();
+    RadioAutoTuning(FMCRadios& radios, const IRSSystem& irs, Corvane::Database::NavDatabase& navDatabase)
+        : radios_(radios), irs_(irs), nav_database_(navDatabase) {}
+    // The route steps follow the active route; null while none is active.
+    void run(const Corvane::Navigation::FlightRoute* activeRoute);
 
 private:
     void tuneDestinationIls(const Corvane::Navigation::FlightRoute& route);
@@ -35,7 +42,8 @@ private:
     void choosePair(const NavaidList& candidates);
 
     FMCRadios& radios_;
-    FMS& fms_;
+    const IRSSystem& irs_;
+    Corvane::Database::NavDatabase& nav_database_;
 };
 
 // The frequency (kHz) of the navaid a procedure leg flies by, or 0 when it has none.

@@ -1,6 +1,5 @@
 #include "perf/model/FMSPerformance.h"
 
-#include "core/FMS.h"
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/LevelOffSearches.h"
@@ -18,6 +17,7 @@ using Sablek::DataRefCore;
 
 namespace {
 
+constexpr auto ReadOnly = DataRefCore::ReadOnly;
 constexpr auto ReadWrite = DataRefCore::ReadWrite;
 constexpr float none = -1.0f;
 constexpr int noneAltitude = -999;
@@ -28,8 +28,8 @@ constexpr float highestTakeoffN1AltitudeFt = 9900.0f;
 
 } // namespace
 
-FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
-    : fms_(fms), oat_("sim/cockpit2/temperature/outside_air_temp_degc"),
+FMSPerformance::FMSPerformance(AlertOutlet& alerts, int simulatorVersion)
+    : oat_("sim/cockpit2/temperature/outside_air_temp_degc"),
       pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot"),
       vertical_speed_("sim/cockpit2/gauges/indicators/vvi_fpm_pilot"),
       on_ground_("sim/flightmodel/failures/onground_any"),
@@ -38,7 +38,8 @@ FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
       v2_("Orlavex/fms/v2", ReadWrite, true), trans_alt_("Orlavex/fms/trans_alt", ReadWrite, true),
       trans_level_("Orlavex/fms/trans_level", ReadWrite, true),
       accel_height_("Orlavex/fms/accel_height", ReadWrite, true),
-      thrust_red_height_("Orlavex/fms/thrust_red_height", ReadWrite, true), sim_version_(simulatorVersion),
+      thrust_red_height_("Orlavex/fms/thrust_red_height", ReadWrite, true), alerts_(alerts),
+      sim_version_(simulatorVersion),
       copilot_baro_("sim/cockpit2/gauges/actuators/barometer_setting_in_hg_copilot", ReadWrite),
       radio_altitude_("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot"),
       flap_angle_("sim/flightmodel2/wing/flap1_deg"), vmin_("Orlavex/fms/vmin", ReadWrite, true),
@@ -51,7 +52,8 @@ FMSPerformance::FMSPerformance(FMS* fms, int simulatorVersion)
       stab_limit_up_("Orlavex/fms/stab_limit_up", ReadWrite, true),
       stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
       land_alt_("Orlavex/fms/land_alt", ReadWrite, true), crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true),
-      published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true) {
+      published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
+      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true) {
     loadTables();
 }
 
@@ -69,7 +71,7 @@ void FMSPerformance::init() {
         const float pressureAltitude = std::min(copilot_altitude_.get(), highestTakeoffN1AltitudeFt);
         thrust_limit_value_.set(clampN1(takeoffN1(pressureAltitude, oat_le_.get())));
     } catch (const std::invalid_argument&) {
-        fms_->setWarnFlag(WarnPerformanceFailed, true);
+        alerts_.setWarnFlag(WarnPerformanceFailed, true);
     }
     thrust_limit_mode_arm_.set(Climb);
     land_alt_.set(noneAltitude);
@@ -114,38 +116,32 @@ void FMSPerformance::reset() {
     init();
 }
 
-void FMSPerformance::update(float) {
-    VnavFrame frame(*this);
-    step_guard_.run("route altitudes", [&] { publishRouteAltitudes(); });
+void FMSPerformance::update(float, const FrameInputs& inputs) {
+    VnavFrame frame(*this, inputs);
+    step_guard_.run("route altitudes", [&] { publishRouteAltitudes(inputs.activeRoute); });
     step_guard_.run("VMO", [&] { frame.publishMaximumOperatingSpeed(); });
     step_guard_.run("VNAV phase", [&] { frame.stepPhases(); });
     step_guard_.run("thrust limit", [&] { frame.updateThrustLimitN1(); });
     step_guard_.run("flap speeds", [&] { frame.updateFlapSpeeds(); });
     step_guard_.run("minimum speeds", [&] { frame.updateAirborneSpeeds(); });
-    step_guard_.run("predictions", [&] { runPredictions(); });
+    step_guard_.run("predictions", [&] { runPredictions(inputs.activeRoute); });
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
-FlightRoute* FMSPerformance::activeRoute() const {
-    return fms_->page_manager_.hasActiveRoute() ? &fms_->activeRoute() : nullptr;
-}
-
-bool FMSPerformance::predictionsAvailable() const {
-    const FlightRoute* route = activeRoute();
+bool FMSPerformance::predictionsAvailable(const FlightRoute* route) const {
     return route != nullptr && route->origin() != nullptr && route->destination() != nullptr &&
            cruise_altitude_ft_ > 0 && cost_index_ > 0 && reserves_kg_ > 0;
 }
 
-bool FMSPerformance::predictionsValid() const {
-    return predictionsAvailable() && !predictions_invalid_;
+bool FMSPerformance::predictionsValid(const FlightRoute* activeRoute) const {
+    return predictionsAvailable(activeRoute) && !predictions_invalid_;
 }
 
 // The field elevation of the flight's two ends: the origin's until cruise, the destination's after.
 // The transition altitude is the origin's and the transition level the destination's (the level the
 // descent meets), each taken when the route gets a new airport: the crew's TRANS ALT and TRANS LVL
 // entries stand until then.
-void FMSPerformance::publishRouteAltitudes() {
-    const FlightRoute* route = activeRoute();
+void FMSPerformance::publishRouteAltitudes(const FlightRoute* route) {
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
     if (origin == nullptr || destination == nullptr) {
@@ -166,7 +162,7 @@ void FMSPerformance::publishRouteAltitudes() {
         trans_level_.set(static_cast<float>(level));
         transition_destination_ident_ = destination->id();
     }
-    if (predictionsValid()) {
+    if (predictionsValid(route)) {
         crz_alt_.set(static_cast<int>(cruise_altitude_ft_));
         published_vnav_phase_.set(static_cast<int>(vnav_phase_));
     } else {
@@ -176,19 +172,15 @@ void FMSPerformance::publishRouteAltitudes() {
 }
 
 // A failed pass is shown once and stops the passes until an entry or an activation clears it.
-void FMSPerformance::runPredictions() {
-    if (!predictionsValid())
+void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
+    if (!predictionsValid(activeRoute))
         return;
     try {
-        RoutePredictions(*this, *activeRoute()).run();
+        RoutePredictions(*this, *activeRoute).run();
     } catch (const std::exception& error) {
         predictions_invalid_ = true;
         postMessageOnce(error.what());
     }
-}
-
-void FMSPerformance::postMessageOnce(const std::string& text) const {
-    fms_->postMessageOnce(text);
 }
 
 void FMSPerformance::setThrustLimitMode(int mode) {
@@ -198,6 +190,13 @@ void FMSPerformance::setThrustLimitMode(int mode) {
 void FMSPerformance::descendNow() {
     vnav_phase_ = VnavPhase::Descent;
     des_now_ = true;
+}
+
+void FMSPerformance::goAround() {
+    if (!isDescentPhase(vnav_phase_))
+        return;
+    vnav_phase_ = VnavPhase::Climb;
+    setThrustLimitMode(GoAround);
 }
 
 void FMSPerformance::toggleLongRangeCruise() {
@@ -226,6 +225,47 @@ void FMSPerformance::setSpeedRestriction(double altitudeFt, double speedKt) {
     speed_restriction_kt_ = speedKt;
 }
 
+void FMSPerformance::setCruiseAltitude(double altitudeFt) {
+    cruise_altitude_ft_ = altitudeFt;
+    retryPredictions();
+}
+
+void FMSPerformance::setCostIndex(int costIndex) {
+    cost_index_ = costIndex;
+    retryPredictions();
+}
+
+void FMSPerformance::setReserves(double reservesKg) {
+    reserves_kg_ = reservesKg;
+    retryPredictions();
+}
+
+void FMSPerformance::selectCduSpeed(int speedKt) {
+    selected_speed_kt_ = speedKt;
+    speed_intervention_ = true;
+    mcp_speed_intervention_ = false;
+}
+
+void FMSPerformance::selectCduMach(float mach) {
+    selected_mach_ = mach;
+    speed_intervention_ = true;
+    mcp_speed_intervention_ = false;
+}
+
+void FMSPerformance::openMcpSpeedWindow(float mcpSpeed, bool mach) {
+    speed_intervention_ = false;
+    mcp_speed_intervention_ = true;
+    if (mach)
+        selected_mach_ = mcpSpeed;
+    else
+        selected_speed_kt_ = static_cast<int>(mcpSpeed);
+}
+
+void FMSPerformance::closeMcpSpeedWindow() {
+    speed_intervention_ = false;
+    mcp_speed_intervention_ = false;
+}
+
 double FMSPerformance::zeroFuelWeight() const {
     return VorlundQ8::zeroFuelWeight(total_weight_.get(), fuel_weight_.get());
 }
@@ -249,8 +289,7 @@ float FMSPerformance::econDescentMach() const {
 }
 
 // The waypoint after the top of climb, or the active one once past it.
-double FMSPerformance::cruiseSpeed() const {
-    const FlightRoute* route = activeRoute();
+double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     // A waypoint the predictions have not reached yet has no speed to give.
     if (cruise != nullptr && cruise->estimated_.speed_kts_.m_rep > 0)
@@ -258,8 +297,7 @@ double FMSPerformance::cruiseSpeed() const {
     return econ_climb_speed_kt_;
 }
 
-float FMSPerformance::cruiseMach() const {
-    const FlightRoute* route = activeRoute();
+float FMSPerformance::cruiseMach(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     if (cruise != nullptr && cruise->estimated_.mach_ > 0.4f)
         return cruise->estimated_.mach_;
@@ -297,26 +335,23 @@ double FMSPerformance::flapLimitedClimbSpeed(double altitudeFt) const {
                                             flap_angle_.at(0));
 }
 
-double FMSPerformance::climbTargetAltitude() const {
-    const FlightRoute* route = activeRoute();
+double FMSPerformance::climbTargetAltitude(const FlightRoute* route) const {
     return route != nullptr ? climbLevelOffAltitude(*route, cruise_altitude_ft_) : cruise_altitude_ft_;
 }
 
-double FMSPerformance::descentTargetAltitude() const {
-    const FlightRoute* route = activeRoute();
+double FMSPerformance::descentTargetAltitude(const FlightRoute* route) const {
     return route != nullptr ? descentLevelOffAltitude(*route) : 0.0;
 }
 
-double FMSPerformance::climbTargetSpeed() const {
-    return VorlundQ8::climbTargetSpeed(*this);
+double FMSPerformance::climbTargetSpeed(const FlightRoute* activeRoute) const {
+    return VorlundQ8::climbTargetSpeed(*this, activeRoute);
 }
 
-double FMSPerformance::descentTargetSpeed() const {
-    return VorlundQ8::descentTargetSpeed(*this);
+double FMSPerformance::descentTargetSpeed(const FlightRoute* activeRoute) const {
+    return VorlundQ8::descentTargetSpeed(*this, activeRoute);
 }
 
-void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
-    FlightRoute* route = activeRoute();
+void FMSPerformance::altitudeIntervention(FlightRoute* route, double mcpAltitudeFt) {
     if (route == nullptr)
         return;
     if (vnav_phase_ == VnavPhase::Descent) {
@@ -326,10 +361,6 @@ void FMSPerformance::altitudeIntervention(double mcpAltitudeFt) {
     deleteClimbConstraintBelow(*route, mcpAltitudeFt);
     if (mcpAltitudeFt > cruise_altitude_ft_ + 100)
         cruise_altitude_ft_ = mcpAltitudeFt;
-}
-
-double FMSPerformance::mcpAltitude() const {
-    return fms_->autopilot_.mcpAltitude();
 }
 
 } // namespace VorlundQ8

@@ -1,11 +1,14 @@
 // FMSPerformance: the performance computer of the FMS. It holds the crew's performance inputs, the
 // results of the last prediction pass and the VNAV phase, owns the datarefs through which the
 // cockpit, the autopilot and the engine limiter see thrust limits, V-speeds, flap speeds and route
-// altitudes, and answers the table look-ups. It reaches the routes, the CDU messages, the IRS and
-// the autopilot through its FMS. The per-frame work lives in VnavFrame (phases, thrust limit,
-// speeds, descent path) and RoutePredictions; the route searches in LevelOffSearches.
+// altitudes, and answers the table look-ups. It is the one writer of the VNAV phase. What it reads of
+// the rest of the avionics is handed in: the active route and the ground speed with each frame, the
+// active route with each question about it; its messages and its warning bit go to an alert outlet.
+// The per-frame work lives in VnavFrame (phases, thrust limit, speeds, descent path) and
+// RoutePredictions; the route searches in LevelOffSearches.
 #pragma once
 
+#include "core/AlertOutlet.h"
 #include "core/SysBase.h"
 #include "perf/PerformanceTables.h"
 #include "perf/SpeedSchedules.h"
@@ -25,33 +28,46 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
-class FMS;
-
 // The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
 // the performance object: the pages, the autopilot and the predictions ask it for both.
 class FMSPerformance : public SysBase, public PerformanceTables, public ThrustLimitModes {
 public:
+    // What a frame reads of the rest of the avionics.
+    struct FrameInputs {
+        // Null while no route is active.
+        Corvane::Navigation::FlightRoute* activeRoute = nullptr;
+        double groundSpeedKt = 0; // the IRS's
+    };
+
     // Binds the datarefs, then reads the table files; a missing or damaged table leaves as an
     // exception that is not a std::runtime_error (the plugin frame shows it as a performance-file
-    // error), a dataref that cannot be bound as a LookupException.
-    FMSPerformance(FMS* fms, int simulatorVersion);
+    // error), a dataref that cannot be bound as a LookupException. The CDU messages and the warning
+    // bit of a failed computation go to `alerts`.
+    FMSPerformance(AlertOutlet& alerts, int simulatorVersion);
 
     void init() override;
-    void update(float elapsedSeconds) override;
+    // A frame without an active route.
+    void update(float elapsedSeconds) override { update(elapsedSeconds, FrameInputs()); }
     void startRunning() override;
+    // The frame's update: the VNAV phase, the speeds and the predictions of the active route.
+    void update(float elapsedSeconds, const FrameInputs& inputs);
     // The flight is over, or a new origin was entered: the flight's inputs and state go, then init.
     void reset();
 
+    // The questions about the route flown take the active route, null while none is active.
     // An active route with an origin and a destination, and a cruise altitude, cost index and
-    // reserves all above 0; "No active route" for an active route number other than 0, 1 or 2.
-    bool predictionsAvailable() const;
+    // reserves all above 0.
+    bool predictionsAvailable(const Corvane::Navigation::FlightRoute* activeRoute) const;
     // Predictions available and the last pass did not fail: the waypoints' predicted times, fuel and
     // altitudes are current. Otherwise the pages show dashes for them.
-    bool predictionsValid() const;
+    bool predictionsValid(const Corvane::Navigation::FlightRoute* activeRoute) const;
     // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
     void setThrustLimitMode(int mode);
     // DES NOW: the descent starts here.
     void descendNow();
+    // TO/GA in the air: from the descent or the approach the VNAV phase goes back to the climb, with
+    // the go-around thrust limit.
+    void goAround();
     // Swaps the cost index with the one kept while long-range cruise is selected.
     void toggleLongRangeCruise();
     void setLandingFlap(int flap, float vrefKt);
@@ -62,6 +78,22 @@ public:
     void setStabTrimLimits(float trim);
     // The pilot's speed restriction: the speed applies below the altitude; -1 / -1 for none.
     void setSpeedRestriction(double altitudeFt, double speedKt);
+    // The PERF INIT entries. An entry, like an activation, lets a failed prediction pass run again.
+    void setCruiseAltitude(double altitudeFt);
+    void setCostIndex(int costIndex);
+    void setReserves(double reservesKg);
+    void retryPredictions() { predictions_invalid_ = false; }
+
+    // The speed interventions, set as the cockpit sets them, at most one at a time: a speed or Mach
+    // selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV, replaces the VNAV
+    // speed.
+    void selectCduSpeed(int speedKt);
+    void selectCduMach(float mach);
+    // DELETE of the selected speed, or the ECON prompt.
+    void dropCduSpeed() { speed_intervention_ = false; }
+    // The MCP speed (knots, or Mach) becomes the selected speed.
+    void openMcpSpeedWindow(float mcpSpeed, bool mach);
+    void closeMcpSpeedWindow();
 
     // The simulator's weight less its fuel.
     double zeroFuelWeight() const;
@@ -75,8 +107,8 @@ public:
     double econDescentSpeed() const;
     float econDescentMach() const;
     // The predicted cruise speed and Mach after the top of climb; the econ climb values before.
-    double cruiseSpeed() const;
-    float cruiseMach() const;
+    double cruiseSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    float cruiseMach(const Corvane::Navigation::FlightRoute* activeRoute) const;
     bool climbSpeedIsMach() const;
     bool descentSpeedIsMach() const;
     double maxAngleClimbSpeed() const;
@@ -84,27 +116,21 @@ public:
     double flapLimitedClimbSpeed(double altitudeFt) const;
 
     // The level-off altitudes from the active route's constraints (feet).
-    double climbTargetAltitude() const;
-    double descentTargetAltitude() const;
+    double climbTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    double descentTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const;
     // The VNAV speed targets (knots; 0 outside their phases).
-    double climbTargetSpeed() const;
-    double descentTargetSpeed() const;
-    // The MCP altitude knob push: deletes the constraint that stands between the aircraft and the
-    // MCP altitude, and raises the cruise altitude to it in climb and cruise.
-    void altitudeIntervention(double mcpAltitudeFt);
-    // The autopilot's MCP altitude window (feet).
-    double mcpAltitude() const;
+    double climbTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    double descentTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    // The MCP altitude knob push: deletes the constraint of the active route that stands between the
+    // aircraft and the MCP altitude, and raises the cruise altitude to it in climb and cruise.
+    void altitudeIntervention(Corvane::Navigation::FlightRoute* activeRoute, double mcpAltitudeFt);
+    // The autopilot's MCP altitude window "Orlavex/ap/alt_act" (feet).
+    double mcpAltitude() const { return mcp_altitude_.get(); }
 
-    // The active route, or null while none is active (the page manager's answer).
-    Corvane::Navigation::FlightRoute* activeRoute() const;
     // The limits restrictedClimbSpeed applies.
     SpeedLimits speedLimits() const;
     // VREF30, VREF25 and VREF20 at the simulator's weight.
     REFSPEEDS referenceSpeedsNow() const;
-    // Posts a CDU message unless it is already the newest one.
-    void postMessageOnce(const std::string& text) const;
-
-    FMS* fms_;
 
     Sablek::DataRef<float> oat_;
     Sablek::DataRef<float> pilot_altitude_;
@@ -159,8 +185,6 @@ public:
     bool predictions_invalid_ = false;
     double required_vs_fpm_ = 0;
     double vertical_track_error_ft_ = 0; // positive above the path
-    bool des_now_ = false;
-    bool reset_mcp_alt_posted_ = false;
     // A speed selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV: the
     // pages and the autopilot set at most one of them.
     bool speed_intervention_ = false;
@@ -173,6 +197,11 @@ private:
     friend class VnavFrame;
     friend class RoutePredictions;
 
+    AlertOutlet& alerts_;
+    // DES NOW pressed: the required descent rate stays between 1000 and 5000 ft/min.
+    bool des_now_ = false;
+    // "RESET MCP ALT" is asked once a flight.
+    bool reset_mcp_alt_posted_ = false;
     int sim_version_;
     float landing_vref_kt_ = -1;
     Sablek::DataRef<float> copilot_baro_;
@@ -196,15 +225,19 @@ private:
     Sablek::DataRef<float> land_alt_;
     Sablek::DataRef<int> crz_alt_;
     Sablek::DataRef<int> published_vnav_phase_;
+    // The autopilot publishes it, after this object is built: shared here when missing.
+    Sablek::DataRef<float> mcp_altitude_;
     Sablek::FrameStepGuard step_guard_;
     // The airports whose transition altitude and level were last published: another one publishes
     // its own, while the same ones leave the crew's entries standing.
     std::string transition_origin_ident_;
     std::string transition_destination_ident_;
 
-    void publishRouteAltitudes();
-    void runPredictions();
+    void publishRouteAltitudes(const Corvane::Navigation::FlightRoute* activeRoute);
+    void runPredictions(Corvane::Navigation::FlightRoute* activeRoute);
     void clearFlightState();
+    // Posts a CDU message unless it is already the newest one.
+    void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }
 };
 
 } // namespace VorlundQ8

@@ -171,41 +171,60 @@ void RoutePredictions::climbToSpeedTransition() {
 // of climb and FL100 are one point. An AT OR BELOW constraint at or under FL100 holds the climb
 // below it however far the segment reaches.
 void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise) {
-    FMSPerformance& p = performance_;
-    double remainingNm = segment.distanceNm;
-    double baseFt = predictedAltitude(origin_);
+    FieldClimb climb{segment,
+                     topFt,
+                     predictedAltitude(origin_),
+                     segment.distanceNm,
+                     belowFl100ToleranceFt,
+                     false,
+                     route_.toc_waypoint_after_.index,
+                     origin_ + 1};
     for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
-        if (at(i).asRunway() != nullptr) {
-            baseFt = predictedAltitude(i);
-            setSpeed(i, p.restrictedClimbSpeed(baseFt));
+        if (climbThroughLeg(i, climb))
             continue;
+        const double remainingNm = climb.remainingNm;
+        const auto after = static_cast<std::uint32_t>(i - 1);
+        route_.setFl100Point(after, units::NauticalMiles(remainingNm));
+        const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
+        if (topIsCruise) {
+            route_.setTopOfClimbPoint(after, units::NauticalMiles(remainingNm));
+            top_of_climb_leg_ = share;
+        } else {
+            fl100_leg_ = share;
+            fl100_found_ = true;
         }
-        const double legLength = legNm(i);
-        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
-        const bool levelBelowFl100 =
-            constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
-        if (remainingNm < legLength && !levelBelowFl100) {
-            const auto after = static_cast<std::uint32_t>(i - 1);
-            route_.setFl100Point(after, units::NauticalMiles(remainingNm));
-            const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
-            if (topIsCruise) {
-                route_.setTopOfClimbPoint(after, units::NauticalMiles(remainingNm));
-                top_of_climb_leg_ = share;
-            } else {
-                fl100_leg_ = share;
-                fl100_found_ = true;
-            }
-            setLeg(i, share);
-            return;
-        }
-        remainingNm = std::max(remainingNm - legLength, 0.0);
-        const double predictedFt = predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
-        applyClimbConstraints(i, predictedFt, topFt, belowFl100ToleranceFt, fl100Ft - baseFt, segment,
-                              remainingNm, route_.toc_waypoint_after_.index);
-        setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
-        setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
-        lowerClimbSpeeds(i, origin_ + 1, false);
+        setLeg(i, share);
+        return;
     }
+}
+
+bool RoutePredictions::climbThroughLeg(std::int64_t i, FieldClimb& climb) {
+    FMSPerformance& p = performance_;
+    if (at(i).asRunway() != nullptr) {
+        climb.baseFt = predictedAltitude(i);
+        setSpeed(i, p.restrictedClimbSpeed(climb.baseFt));
+        return true;
+    }
+    const double legLength = legNm(i);
+    const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
+    const bool levelBelowFl100 =
+        constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
+    if (climb.remainingNm < legLength && !levelBelowFl100)
+        return false;
+    const Segment& segment = climb.segment;
+    climb.remainingNm = std::max(climb.remainingNm - legLength, 0.0);
+    const double predictedFt =
+        predictedAltitude(i - 1) + (climb.topFt - climb.baseFt) * segment.fraction(legLength);
+    // From a field above FL100 a level-off is stretched at the segment's own gradient: 10,000 ft less the
+    // base would be none or negative.
+    const double stretchDivisorFt =
+        climb.stretchAtSegmentGradient ? climb.topFt - climb.baseFt : fl100Ft - climb.baseFt;
+    applyClimbConstraints(i, predictedFt, climb.topFt, climb.toleranceFt, stretchDivisorFt, segment,
+                          climb.remainingNm, climb.lowestSearchEnd);
+    setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
+    setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+    lowerClimbSpeeds(i, climb.firstLeg, false);
+    return true;
 }
 
 void RoutePredictions::climbToCruiseAltitude() {
@@ -562,36 +581,16 @@ void RoutePredictions::missedApproach() {
         Segment::ofClimb(highField ? climbFromHighField(fieldFt, topFt, weightKg)
                                    : p.climbData(transition_ft_, weightKg) *
                                          static_cast<float>(topFt / fl100Ft * shareAboveField(fieldFt)));
-    double remainingNm = segment.distanceNm;
-    double baseFt = fieldFt;
+    FieldClimb climb{segment,     topFt,     fieldFt,   segment.distanceNm,
+                     noTolerance, highField, size_ - 1, destination_ + 1};
     setSpeed(destination_, destinationSpeedKt);
     for (std::int64_t i = destination_ + 1; i < size_; ++i) {
-        if (at(i).asRunway() != nullptr) {
-            baseFt = predictedAltitude(i);
-            setSpeed(i, p.restrictedClimbSpeed(baseFt));
+        if (climbThroughLeg(i, climb))
             continue;
-        }
-        const double legLength = legNm(i);
-        const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
-        const bool levelBelowFl100 =
-            constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
-        if (remainingNm - legLength >= 0 || levelBelowFl100) {
-            remainingNm = std::max(remainingNm - legLength, 0.0);
-            const double predictedFt =
-                predictedAltitude(i - 1) + (topFt - baseFt) * segment.fraction(legLength);
-            // From a field above FL100 a level-off is stretched at the segment's own gradient: 10,000 ft
-            // less the base would be none or negative.
-            const double stretchDivisorFt = highField ? topFt - baseFt : fl100Ft - baseFt;
-            applyClimbConstraints(i, predictedFt, topFt, noTolerance, stretchDivisorFt, segment, remainingNm,
-                                  size_ - 1);
-            setSpeed(i, p.restrictedClimbSpeed(predictedAltitude(i)));
-            setLeg(i, {segment.fuelFor(legLength), segment.timeFor(legLength)});
-        } else {
-            // The top is reached in this leg; every later waypoint is flown there.
-            setAltitude(i, topFt);
-            setSpeed(i, p.restrictedClimbSpeed(topFt));
-            setLeg(i, {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)});
-        }
+        // The top is reached in this leg; every later waypoint is flown there.
+        setAltitude(i, topFt);
+        setSpeed(i, p.restrictedClimbSpeed(topFt));
+        setLeg(i, {segment.fuelFor(climb.remainingNm), segment.timeFor(climb.remainingNm)});
         lowerClimbSpeeds(i, destination_ + 1, false);
     }
 }

@@ -53,6 +53,19 @@ private:
         double fuelKg = 0;
         double timeH = 0;
     };
+    // A climb segment flown leg by leg from a field: from the origin, or after the destination for the
+    // missed approach.
+    struct FieldClimb {
+        const Segment& segment;
+        double topFt;
+        double baseFt; // the field's elevation, then that of the last runway passed
+        double remainingNm;
+        double toleranceFt; // how far above the climb an AT OR ABOVE constraint is still made
+        // A level-off is stretched at the segment's own gradient, not at that of the climb to FL100.
+        bool stretchAtSegmentGradient;
+        std::int64_t lowestSearchEnd;
+        std::int64_t firstLeg; // where the climb speeds are lowered back to
+    };
 
     void startValues();
     // Fields at or above the speed transition altitude climb by the tables from their own elevation;
@@ -63,6 +76,11 @@ private:
     void forgetStaleVerticalPoints();
     void climbToSpeedTransition();
     void climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise);
+    // One leg of a field climb. A runway starts the climb again from its elevation; a leg that the rest
+    // of the segment covers, or that an AT OR BELOW constraint at or under FL100 holds below it, climbs
+    // by its share of the segment, levelled by the constraints. False, with nothing set, for the leg in
+    // which the segment ends.
+    bool climbThroughLeg(std::int64_t index, FieldClimb& climb);
     void climbToCruiseAltitude();
     void climbBelowTenThousand();
     void econClimbSpeedsAndCrossover(double topOfClimbWeightKg);

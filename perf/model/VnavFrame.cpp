@@ -1,6 +1,5 @@
 #include "perf/model/VnavFrame.h"
 
-#include "core/FMS.h"
 #include "nav/FlightRoute.h"
 #include "perf/Airspeeds.h"
 #include "perf/model/FMSPerformance.h"
@@ -61,7 +60,7 @@ void VnavFrame::stepPhases() {
 // is set below the cruise altitude; otherwise the crew is asked, once a flight, to reset it.
 void VnavFrame::enterDescentNearTopOfDescent() {
     FMSPerformance& p = performance_;
-    const FlightRoute* route = p.activeRoute();
+    const FlightRoute* route = inputs_.activeRoute;
     if (route == nullptr || !(route->distanceToTopOfDescent().m_rep < 1.0))
         return;
     if (p.mcpAltitude() < p.cruise_altitude_ft_ - 100) {
@@ -119,7 +118,7 @@ void VnavFrame::updateThrustLimitN1() {
         else if (mode == ThrustLimitModes::Climb2 && altitude > 17000.0f)
             p.setThrustLimitMode(ThrustLimitModes::Climb1);
     } catch (const std::invalid_argument&) {
-        p.fms_->setWarnFlag(WarnPerformanceFailed, true);
+        p.alerts_.setWarnFlag(WarnPerformanceFailed, true);
     }
 }
 
@@ -201,13 +200,13 @@ void VnavFrame::updateDescentValues() {
     FMSPerformance& p = performance_;
     if (p.vnav_phase_ != VnavPhase::Descent || p.on_ground_.get() != 0)
         return;
-    const FlightRoute* route = p.activeRoute();
+    const FlightRoute* route = inputs_.activeRoute;
     const Waypoint* active = route != nullptr ? route->activeWaypoint() : nullptr;
     if (active == nullptr)
         return;
     const double indicatedAltitude = p.pilot_altitude_.get();
     const double distanceNm = route->distanceToActiveWaypoint().m_rep;
-    const double groundSpeedKt = p.fms_->irs_.groundSpeed();
+    const double groundSpeedKt = inputs_.groundSpeedKt;
     const double minutes = distanceNm / groundSpeedKt * 60.0;
     if (distanceNm > 0 && groundSpeedKt > 0 && std::isfinite(minutes) && minutes > 0) {
         double rate = (active->estimated_.altitude_ft_.m_rep - indicatedAltitude) / minutes;

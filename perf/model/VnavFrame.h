@@ -4,13 +4,14 @@
 // the predicted path. FMSPerformance::update runs the steps in this order around the predictions.
 #pragma once
 
-namespace VorlundQ8 {
+#include "perf/model/FMSPerformance.h"
 
-class FMSPerformance;
+namespace VorlundQ8 {
 
 class VnavFrame {
 public:
-    explicit VnavFrame(FMSPerformance& performance) : performance_(performance) {}
+    VnavFrame(FMSPerformance& performance, const FMSPerformance::FrameInputs& inputs)
+        : performance_(performance), inputs_(inputs) {}
 
     void publishMaximumOperatingSpeed();
     // Several transitions may happen in one frame, each step seeing the phase the step before left.
@@ -27,6 +28,7 @@ private:
     void enterDescentNearTopOfDescent();
 
     FMSPerformance& performance_;
+    const FMSPerformance::FrameInputs& inputs_;
 };
 
 } // namespace VorlundQ8

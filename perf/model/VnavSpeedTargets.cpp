@@ -40,7 +40,7 @@ double takeoffTargetSpeed(const FMSPerformance& p) {
 
 } // namespace
 
-double climbTargetSpeed(const FMSPerformance& p) {
+double climbTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     double speed = 0;
     switch (p.vnav_phase_) {
     case VnavPhase::Takeoff:
@@ -54,7 +54,7 @@ double climbTargetSpeed(const FMSPerformance& p) {
         if (indicatedAltitude < p.speed_transition_alt_ft_ + 100)
             speed = p.flapLimitedClimbSpeed(indicatedAltitude);
         else if (isCruisePhase(p.vnav_phase_))
-            speed = p.cruiseSpeed() > 0 ? p.cruiseSpeed() : econClimbSpeedNow(p);
+            speed = p.cruiseSpeed(route) > 0 ? p.cruiseSpeed(route) : econClimbSpeedNow(p);
         else
             speed = econClimbSpeedNow(p);
         break;
@@ -62,7 +62,6 @@ double climbTargetSpeed(const FMSPerformance& p) {
     default:
         return 0;
     }
-    const FlightRoute* route = p.activeRoute();
     if (route == nullptr)
         return speed;
     const double ahead = firstClimbSpeedConstraint(*route);
@@ -74,7 +73,7 @@ double climbTargetSpeed(const FMSPerformance& p) {
     return speed;
 }
 
-double descentTargetSpeed(const FMSPerformance& p) {
+double descentTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     double speed = 0;
     const double indicatedAltitude = p.pilot_altitude_.get();
     if (p.vnav_phase_ == VnavPhase::Approach) {
@@ -90,7 +89,6 @@ double descentTargetSpeed(const FMSPerformance& p) {
     } else {
         return 0;
     }
-    const FlightRoute* route = p.activeRoute();
     const Waypoint* active = route != nullptr ? route->activeWaypoint() : nullptr;
     if (active == nullptr)
         return speed;

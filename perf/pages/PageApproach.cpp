@@ -67,7 +67,7 @@ void PageApproach::update(bool) {
         writeLine(1, Align::Left, formatText("%5.1f", performance.total_weight_.get() / 1000.0), White,
                   Small);
 
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
     if (destination != nullptr && destination->active_runway_ != nullptr) {
         const Corvane::Navigation::Runway& runway = *destination->active_runway_;

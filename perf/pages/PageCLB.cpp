@@ -34,7 +34,7 @@ std::string PageCLB::title() const {
     if (performance.speed_intervention_) {
         mode = selectedSpeedMode();
     } else {
-        const double target = performance.climbTargetSpeed();
+        const double target = performance.climbTargetSpeed(manager_->activeRouteOrNull());
         if (!performance.climbSpeedIsMach() && performance.econ_climb_speed_kt_ > target)
             mode = formatText("%3dKT ", truncated(target));
     }
@@ -45,16 +45,17 @@ void PageCLB::update(bool) {
     const FMSPerformance& performance = *performance_;
     writeVnavTitle(title(), 1);
     writeCruiseAltitude();
-    if (!performance.predictionsAvailable())
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    if (!performance.predictionsAvailable(route))
         return;
-    const SpeedConditions conditions = speedConditions(performance.climbTargetSpeed());
+    const SpeedConditions conditions = speedConditions(performance.climbTargetSpeed(route));
     const double transitionFt = performance.trans_alt_.get();
     writeEconSpeedLine(performance.climbSpeedIsMach(), performance.econ_climb_speed_kt_,
                        performance.econ_climb_mach_, conditions);
     writeTransitionAndRestriction(transitionFt, conditions);
     writeLine(3, Align::Right, formatText("%5d", truncated(transitionFt)), White, Large);
     if (performance.vnav_phase_ != VnavPhase::Descent)
-        writeNextConstraint(performance.activeRoute()->toc_waypoint_after_.index, conditions);
+        writeNextConstraint(route->toc_waypoint_after_.index, conditions);
     writeLine(4, Align::Right, formatText("%3d", truncated(performance.maxAngleClimbSpeed())), White, Large);
     writeLine(5, Align::Left, performance.saved_cost_index_ > 0 ? "<ECON" : "<LRC ", White, Large);
 }
@@ -72,7 +73,7 @@ void PageCLB::pressLLSK4() {
 // With a selected speed the prompt only returns to the econ speed.
 void PageCLB::pressLLSK5() {
     if (performance_->speed_intervention_)
-        performance_->speed_intervention_ = false;
+        performance_->dropCduSpeed();
     else
         performance_->toggleLongRangeCruise();
 }
@@ -93,7 +94,7 @@ void PageCLB::pressRLSK4() {
 }
 
 void PageCLB::pressRLSK6() {
-    performance_->altitudeIntervention(performance_->mcpAltitude());
+    performance_->altitudeIntervention(manager_->activeRouteInPlace(), performance_->mcpAltitude());
 }
 
 void PageCLB::pressNextPage() {

@@ -47,9 +47,9 @@ void PageCRZ::update(bool) {
     const FMSPerformance& performance = *performance_;
     writeVnavTitle(title(), 2);
     writeCruiseAltitude();
-    if (performance.predictionsValid())
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    if (performance.predictionsValid(route))
         writePredictedLines();
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
     if (const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr)
         writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
     writeLine(6, Align::Right, performance.saved_cost_index_ > 0 ? "ECON>" : " LRC>", White, Large);
@@ -57,7 +57,8 @@ void PageCRZ::update(bool) {
 
 void PageCRZ::writePredictedLines() {
     const FMSPerformance& performance = *performance_;
-    const double cruiseMach = performance.cruiseMach();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const double cruiseMach = performance.cruiseMach(route);
     if (!performance.climbSpeedIsMach()) {
         writeLine(2, Align::Left, formatText(".%03d", truncated(cruiseMach * 1000)), White, Large);
     } else {
@@ -67,7 +68,6 @@ void PageCRZ::writePredictedLines() {
     writeTableLines();
     writeStepClimb();
 
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
     const Corvane::Navigation::Airport* destination = route->destination();
     if (destination == nullptr)
         return;

@@ -1,7 +1,6 @@
 #include "perf/pages/PageDES.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FMS.h"
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
@@ -36,9 +35,10 @@ std::string PageDES::title(const SpeedConditions& conditions) const {
 
 void PageDES::update(bool) {
     const FMSPerformance& performance = *performance_;
-    if (!performance.predictionsAvailable())
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    if (!performance.predictionsAvailable(route))
         return;
-    const SpeedConditions conditions = speedConditions(performance.descentTargetSpeed());
+    const SpeedConditions conditions = speedConditions(performance.descentTargetSpeed(route));
     const bool descending = performance.vnav_phase_ == VnavPhase::Descent;
     writeVnavTitle(title(conditions), 3);
     writeEndOfDescent();
@@ -46,10 +46,10 @@ void PageDES::update(bool) {
     writeEconSpeedLine(performance.descentSpeedIsMach(), performance.econ_descent_speed_kt_,
                        performance.econ_descent_mach_, conditions);
     writeTransitionAndRestriction(transitionFt, conditions);
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
     if (descending && route->destination() != nullptr)
         writeNextConstraint(static_cast<std::uint32_t>(route->destinationIndex()), conditions);
-    if (performance.fms_->pause_at_td_off_)
+    const GuidanceOutlet* guidance = manager_->guidance();
+    if (guidance == nullptr || !guidance->pauseAtTopOfDescentArmed())
         writeLine(5, Align::Left, "<PAUSE T/D  ", White, Small);
     else
         writeLine(5, Align::Left, "<PAUSE ARMED", White, Large);
@@ -57,7 +57,7 @@ void PageDES::update(bool) {
 }
 
 void PageDES::writeEndOfDescent() {
-    const Corvane::Navigation::Airport* destination = performance_->activeRoute()->destination();
+    const Corvane::Navigation::Airport* destination = manager_->activeRouteOrNull()->destination();
     if (destination == nullptr || destination->active_runway_ == nullptr)
         return;
     const Corvane::Navigation::Runway& runway = *destination->active_runway_;
@@ -75,7 +75,8 @@ void PageDES::pressLLSK4() {
 }
 
 void PageDES::pressLLSK5() {
-    performance_->fms_->pause_at_td_off_ = !performance_->fms_->pause_at_td_off_;
+    if (GuidanceOutlet* guidance = manager_->guidance())
+        guidance->togglePauseAtTopOfDescent();
 }
 
 void PageDES::pressRLSK3() {
@@ -97,7 +98,7 @@ void PageDES::pressRLSK5() {
 void PageDES::pressRLSK6() {
     FMSPerformance& performance = *performance_;
     if (performance.vnav_phase_ == VnavPhase::Descent)
-        performance.altitudeIntervention(performance.mcpAltitude());
+        performance.altitudeIntervention(manager_->activeRouteInPlace(), performance.mcpAltitude());
     else if (performance.on_ground_.get() == 0)
         performance.descendNow();
 }

@@ -143,7 +143,7 @@ void PagePerfInit::pressLLSK3() {
     if (!fitsWeightField(grossKg / 1000))
         return rejectEntry();
     gross_weight_kg_ = static_cast<float>(grossKg);
-    performance_->predictions_invalid_ = false;
+    performance_->retryPredictions();
     acceptEntry();
 }
 
@@ -152,8 +152,7 @@ void PagePerfInit::pressLLSK4() {
     if (!scanEntry(manager_->scratchpad(), "%lf", &tonnes) ||
         !(tonnes > smallestWeightT && tonnes < largestReservesT))
         return rejectEntry();
-    performance_->reserves_kg_ = tonnes * 1000;
-    performance_->predictions_invalid_ = false;
+    performance_->setReserves(tonnes * 1000);
     acceptEntry();
 }
 
@@ -177,8 +176,7 @@ void PagePerfInit::pressRLSK1() {
     double altitudeFt = 0;
     if (!parseCruiseAltitude(manager_->scratchpad(), altitudeFt))
         return rejectEntry();
-    performance_->cruise_altitude_ft_ = altitudeFt;
-    performance_->predictions_invalid_ = false;
+    performance_->setCruiseAltitude(altitudeFt);
     acceptEntry();
 }
 
@@ -187,8 +185,7 @@ void PagePerfInit::pressRLSK2() {
     if (!scanEntry(manager_->scratchpad(), "%9d", &costIndex) || costIndex < 1 ||
         costIndex > largestCostIndex)
         return rejectEntry();
-    performance_->cost_index_ = costIndex;
-    performance_->predictions_invalid_ = false;
+    performance_->setCostIndex(costIndex);
     acceptEntry();
 }
 

@@ -1,7 +1,7 @@
 #include "perf/pages/PageProg.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FMS.h"
+#include "core/systems/IRSSystem.h"
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
 #include "nav/LnavSequencer.h"
@@ -41,7 +41,7 @@ void PageProg::enter() {
 }
 
 void PageProg::update(bool) {
-    const FlightRoute* route = performance_->activeRoute();
+    const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " PROGRESS", Align::Centre, White, Large);
@@ -70,7 +70,7 @@ void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoin
     writeLabel(line, Align::Left, label, true, White, Small);
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
     const double time = waypoint->estimated_.overfly_time_.m_rep;
-    if (!performance_->predictionsValid())
+    if (!performance_->predictionsValid(manager_->activeRouteOrNull()))
         writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White,
                   Large);
     else if (time > 0)
@@ -105,7 +105,7 @@ void PageProg::writeFirstPage(const FlightRoute& route) {
 // TO T/C until the top of climb is behind, then TO T/D until the top of descent is; both are
 // predictions, so nothing while there are none.
 void PageProg::writeVerticalPoint(const FlightRoute& route) {
-    if (!performance_->predictionsValid())
+    if (!performance_->predictionsValid(&route))
         return;
     const std::uint32_t active = route.activeWaypointIndex();
     const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
@@ -162,7 +162,7 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
 }
 
 void PageProg::writeWind() {
-    const IRSSystem& irs = performance_->fms_->irs_;
+    const IRSSystem& irs = *manager_->irs_;
     if (!(irs.groundSpeed() > windShownAboveKt))
         return;
     const double track = degrees360(magnetic_track_.get());
@@ -216,7 +216,7 @@ void PageProg::writeFuel(const FlightRoute& route) {
         const double legNm = active->leg_cache_data_.distToWptNM.m_rep;
         const double fraction = legNm > 0 ? route.distanceToActiveWaypoint().m_rep / legNm : 0.0;
         const double fuelT = (1 - fraction) * predictedFuelT(*active) + fraction * predictedFuelT(*from);
-        writeLine(6, Align::Right, fuelText(performance.predictionsValid(), fuelT), White, Large);
+        writeLine(6, Align::Right, fuelText(performance.predictionsValid(&route), fuelT), White, Large);
     }
     writeLabel(6, Align::Left, "TOTALIZER", false, White, Small);
     writeLine(6, Align::Left, formatText("%5.1f", onBoardKg / 1000), White, Large);

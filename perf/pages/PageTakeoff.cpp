@@ -91,7 +91,7 @@ void PageTakeoff::writeFirstPage() {
     writeLine(3, Align::Left, "%", White, Small, 2);
 
     writeLabel(4, Align::Left, "RWY/POS", true, White, Small);
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     if (origin != nullptr && origin->active_runway_ != nullptr)
         writeLine(4, Align::Left, origin->active_runway_->id() + "/---", White, Large);

@@ -167,7 +167,7 @@ void PageTakeoff::enterWind() {
     if (!scanEntry(manager_->scratchpad(), "%f/%f", &direction, &speed) || direction < 0 ||
         direction > largestWindDirectionDeg || speed < 0 || speed > largestWindSpeedKt)
         return rejectEntry();
-    const Corvane::Navigation::FlightRoute* route = performance_->activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     if (origin == nullptr || origin->active_runway_ == nullptr)
         return rejectEntry();

@@ -1,7 +1,7 @@
 #include "perf/pages/PageWindForecast.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FMS.h"
+#include "core/systems/IRSSystem.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
 
@@ -43,7 +43,7 @@ void PageWindForecast::enter() {
 void PageWindForecast::update(bool) {
     const FMSPerformance& performance = *performance_;
     const double transitionAltitudeFt = performance.trans_alt_.get();
-    const double variationDeg = performance.fms_->sim_magnetic_variation_.get();
+    const double variationDeg = manager_->irs_->magnetic_variation_.get();
     writeLine(1, Align::Left, formatText("FL%03d", truncated(performance.trans_level_.get() / 100.0)), White,
               Large);
     for (unsigned layer = 0; layer < 3; ++layer) {

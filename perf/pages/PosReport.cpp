@@ -1,7 +1,7 @@
 #include "perf/pages/PosReport.h"
 
 #include "cdu/pages/FMSPageManager.h"
-#include "core/FMS.h"
+#include "core/systems/IRSSystem.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
@@ -33,12 +33,12 @@ void PosReport::enter() {
 
 void PosReport::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const Corvane::Navigation::FlightRoute* route = performance.activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " POS REPORT", Align::Centre, White, Large);
     // The time a fix was passed is known; the predicted altitude, time and fuel need predictions.
-    const bool predicted = performance.predictionsValid();
+    const bool predicted = performance.predictionsValid(route);
     if (const Waypoint* passed = route->fromWaypoint()) {
         writeLine(1, Align::Left, passed->id(), White, Large);
         writeLine(1, Align::Right, timeOfDay(passed->actual_.overfly_time_.m_rep) + "Z", White, Large,
@@ -60,7 +60,7 @@ void PosReport::update(bool) {
 
     writeLine(4, Align::Left, formatText("%2d", truncated(performance.oat_.get())), White, Large);
     writeLine(4, Align::Left, degreesCelsius(), White, Small, 3);
-    const IRSSystem& irs = performance.fms_->irs_;
+    const IRSSystem& irs = *manager_->irs_;
     writeLine(
         4, Align::Centre,
         formatText("%03d/%2d", wholeDegrees360(irs.wind_heading_.get()), truncated(irs.wind_speed_.get())),

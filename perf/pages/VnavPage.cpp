@@ -30,9 +30,7 @@ void VnavPage::enterCruiseAltitude() {
 }
 
 void VnavPage::selectSpeed(int speedKt) {
-    performance_->selected_speed_kt_ = speedKt;
-    performance_->speed_intervention_ = true;
-    performance_->mcp_speed_intervention_ = false;
+    performance_->selectCduSpeed(speedKt);
 }
 
 // Only a CDU speed entry that is no number at all keeps the scratchpad; DELETE stays in it.
@@ -40,15 +38,13 @@ void VnavPage::enterSpeed() {
     FMSPerformance& performance = *performance_;
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
-        performance.speed_intervention_ = false;
+        performance.dropCduSpeed();
         return;
     }
     float value = 0;
     if (scanEntry(entry, "/%f", &value)) {
         if (value >= lowestMach && value <= highestMach) {
-            performance.selected_mach_ = value;
-            performance.speed_intervention_ = true;
-            performance.mcp_speed_intervention_ = false;
+            performance.selectCduMach(value);
         } else {
             manager_->postMessage("INVALID ENTRY");
         }
@@ -162,7 +158,7 @@ void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedCon
 }
 
 void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedConditions& conditions) {
-    const Corvane::Navigation::FlightRoute* route = performance_->activeRoute();
+    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     writeLabel(1, Align::Right, "        ", false, White, Small);
     writeLine(1, Align::Right, "         ", White, Large);
     if (route == nullptr || route->size() == 0)

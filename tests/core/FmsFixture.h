@@ -61,6 +61,10 @@ protected:
             simulatorFrames(1);
     }
 
+    // The active route as the FMS hands it to the systems and the performance object; null while none
+    // is active.
+    Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->page_manager_.activeRouteInPlace(); }
+
     // What the plugin's frame carries over from one FMS to the next (an airport load).
     VorlundQ8::CarriedOverState carried_;
     std::unique_ptr<VorlundQ8::FMS> fms_;

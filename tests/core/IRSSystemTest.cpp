@@ -41,6 +41,8 @@ protected:
     int warnFlags() const { return standin::getInt("Orlavex/fms/warn_flags"); }
     double errorNm() const { return irs().position()->distanceTo(simulatorPosition()).get(); }
     const IRSSystem& irs() const { return fms_->irs_; }
+    // For the active route, as the FMS and the POS REF page ask it.
+    float defaultRnp() const { return IRSSystem::defaultRnp(activeRoute()); }
 };
 
 TEST_F(IRSSystemTest, AlignmentTakesItsTimeByLatitudeSimulationSpeedAndFastAlignment) {
@@ -255,7 +257,7 @@ TEST_F(IRSSystemTest, GpsNavigationIsExactAndIgnoresPositionUpdates) {
 TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheAnp) {
     using Role = Corvane::Navigation::WaypointRole;
     buildAt(47.5);
-    EXPECT_FLOAT_EQ(irs().defaultRnp(), 2.1f);
+    EXPECT_FLOAT_EQ(defaultRnp(), 2.1f);
 
     // Without an active route.
     fms_->startRunning();
@@ -285,7 +287,7 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
     for (const auto& c : cases) {
         route1().waypointAt(1).flag_ = c.role;
         route1().waypointAt(1).approach_flag_ = c.approachKind;
-        EXPECT_FLOAT_EQ(irs().defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
+        EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
 }
 

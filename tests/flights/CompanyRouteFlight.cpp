@@ -49,7 +49,7 @@ bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
         scenario.type(text);
         scenario.press(key);
     }
-    if (!scenario.fms().performance_.predictionsAvailable()) {
+    if (!scenario.fms().performance_.predictionsAvailable(scenario.fms().page_manager_.activeRouteOrNull())) {
         problem = "no predictions after PERF INIT:\n" + scenario.screenText();
         return false;
     }

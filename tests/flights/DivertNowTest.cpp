@@ -77,7 +77,8 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     const Waypoint* destination = fms.activeRoute().destination();
     ASSERT_NE(destination, nullptr);
     ASSERT_EQ(destination->id(), alternate.id());
-    ASSERT_TRUE(fms.performance_.predictionsValid()) << fms.page_manager_.currentMessage();
+    ASSERT_TRUE(fms.performance_.predictionsValid(fms.page_manager_.activeRouteOrNull()))
+        << fms.page_manager_.currentMessage();
     EXPECT_NEAR(destination->estimated_.overfly_time_.m_rep * 60.0,
                 alternate.estimated_.overfly_time_.m_rep * 60.0, arrivalToleranceMinutes);
     EXPECT_NEAR(destination->estimated_.cummulative_fuel_consumed_.m_rep,

@@ -72,7 +72,8 @@ protected:
             s.type(text);
             s.press(key);
         }
-        EXPECT_TRUE(s.fms().performance_.predictionsValid()) << s.screenText();
+        EXPECT_TRUE(s.fms().performance_.predictionsValid(s.fms().page_manager_.activeRouteOrNull()))
+            << s.screenText();
         waitSeconds(1.0);
         return betweenExecs;
     }

@@ -213,7 +213,7 @@ void WholeFlight::preflight() {
     EXPECT_EQ(route().starId(), "RAVEN1");
     EXPECT_EQ(route().approachId(), "I21");
     EXPECT_EQ(route().approachTransitionId(), "GEG");
-    EXPECT_TRUE(performance.predictionsAvailable());
+    EXPECT_TRUE(performance.predictionsAvailable(scenario.fms().page_manager_.activeRouteOrNull()));
     scenario.press("legs");
     scenario.takeCockpitPictures();
     scenario.pause(false);
@@ -260,9 +260,10 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     ASSERT_FALSE(pilot.fly(longestPhaseSeconds, [&] { return altitude() > cruiseAltitudeFt - 10.0; }));
     VorlundQ8::FMSPerformance& performance = scenario.fms().performance_;
     std::printf("level at %.0f s with %s active: cruise Mach %.3f, climb crossover %.0f ft\n",
-                scenario.seconds(), activeLegId().c_str(), performance.cruiseMach(),
+                scenario.seconds(), activeLegId().c_str(),
+                performance.cruiseMach(scenario.fms().page_manager_.activeRouteOrNull()),
                 performance.climb_crossover_alt_ft_);
-    scenario.mcp().selectMach(performance.cruiseMach());
+    scenario.mcp().selectMach(performance.cruiseMach(scenario.fms().page_manager_.activeRouteOrNull()));
     pilot.fly(settleAfterLevelOffSeconds, [] { return false; });
     scenario.takeCockpitPictures();
     double earliestEtaH = 1e9, latestEtaH = -1e9, leastFuelKg = 1e9, mostFuelKg = -1e9;

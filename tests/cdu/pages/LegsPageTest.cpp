@@ -60,7 +60,7 @@ protected:
         performance().cruise_altitude_ft_ = 35000;
         performance().cost_index_ = 80;
         performance().reserves_kg_ = 5000;
-        ASSERT_TRUE(performance().predictionsValid());
+        ASSERT_TRUE(performance().predictionsValid(activeRoute()));
     }
     bool planMode(bool on) {
         standin::setInt("anim/64/switch", on ? 3 : 2);
@@ -293,7 +293,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
     route1().updateLegData(0);
     performance().prediction_fuel_kg_ = 20000.0;
     ASSERT_GT(rte1(3).estimated_.overfly_time_.m_rep, 12.0);
-    ASSERT_FALSE(performance().predictionsValid());
+    ASSERT_FALSE(performance().predictionsValid(activeRoute()));
     manager().pressRLSK6();
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2), "----Z    PAE    ---   W>");

@@ -324,7 +324,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
                 EXPECT_EQ(performance.cruise_altitude_ft_, 35000.0);
                 EXPECT_EQ(performance.cost_index_, 80);
                 EXPECT_EQ(performance.reserves_kg_, 3000.0);
-                EXPECT_TRUE(performance.predictionsAvailable());
+                EXPECT_TRUE(performance.predictionsAvailable(activeRoute()));
                 EXPECT_EQ(transitionAltitude(), 9000.0f);
                 EXPECT_EQ(transitionLevel(), 12000.0f);
                 EXPECT_TRUE(cdu().fix_page_.hasFix());

@@ -28,7 +28,7 @@ class AudioPanelTest : public coretest::FmsTest {};
 
 TEST_F(AudioPanelTest, SelectorsAndSwitches) {
     build();
-    AudioPanel panel(fms_.get());
+    AudioPanel panel(fms_->radios_);
     const struct {
         int navigationOn, navigationSelector, approachOn, approachSelector, nav1, nav2;
         Selection expected;

@@ -246,7 +246,7 @@ TEST_F(AutoPilotTest, TakeoffGoAroundOnTheGroundAndInTheAir) {
     fms_->performance_.vnav_phase_ = VnavPhase::Descent;
     standin::setInt("anim/149/button", 1 - standin::getInt("anim/149/button"));
     standin::step(1);
-    autopilot().update(0.25f); // the performance object's own phase logic is not part of this
+    autopilot().update(0.25f, activeRoute()); // the performance object's own phase logic is not part of this
     EXPECT_EQ(modes(), (Modes{-1, 5, -1, 0}));
     EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), 0);
     EXPECT_EQ(standin::getInt("Orlavex/ap/ap_mode"), 1) << "LAND 3 gives way";

@@ -17,7 +17,7 @@ protected:
         start();
         activateRoute({60.0, 60.0}, 0.0, 0.0);
         enterPerfInit(35000.0);
-        ASSERT_TRUE(performance().predictionsAvailable());
+        ASSERT_TRUE(performance().predictionsAvailable(activeRoute()));
         flyAt(2567.0f);                           // 3000 ft indicated
         standin::setFloat(radioAltitude, 300.0f); // below 400 ft VNAV stays armed
         standin::setInt("anim/33/switch", 0);
@@ -30,7 +30,7 @@ protected:
     }
     void autopilotFrame() {
         standin::step(1);
-        autopilot().update(0.25f);
+        autopilot().update(0.25f, activeRoute());
     }
 };
 
@@ -114,7 +114,7 @@ TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
     autopilotFrame();
     autopilotFrame();
     ASSERT_EQ(modes().pitchEngaged, 4);
-    const float vnavSpeed = static_cast<float>(performance().climbTargetSpeed());
+    const float vnavSpeed = static_cast<float>(performance().climbTargetSpeed(activeRoute()));
     EXPECT_GT(vnavSpeed, 100.0f);
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), vnavSpeed);
     EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 0);

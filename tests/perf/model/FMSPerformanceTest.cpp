@@ -70,7 +70,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     p.econ_climb_speed_kt_ = 310;
     p.econ_descent_mach_ = 0.78f;
     p.climb_crossover_alt_ft_ = 31000;
-    p.predictions_invalid_ = p.des_now_ = p.reset_mcp_alt_posted_ = p.speed_intervention_ = true;
+    p.predictions_invalid_ = p.speed_intervention_ = true;
     p.vnav_phase_ = VnavPhase::Descent;
     p.speed_restriction_alt_ft_ = 8000;
     p.setLandingFlap(30, 140);
@@ -85,7 +85,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_EQ(p.econ_climb_speed_kt_, 0);
     EXPECT_EQ(p.econ_descent_mach_, 0);
     EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
-    EXPECT_FALSE(p.predictions_invalid_ || p.des_now_ || p.reset_mcp_alt_posted_ || p.speed_intervention_);
+    EXPECT_FALSE(p.predictions_invalid_ || p.speed_intervention_);
     EXPECT_EQ(p.landingVrefKt(), -1);
     // Tables, version and datarefs stay.
     EXPECT_EQ(p.simulatorVersion(), 9700);
@@ -120,7 +120,7 @@ TEST_F(FMSPerformanceTest, TakeoffN1OutsideItsTableAtStartKeepsTheN1AndWarns) {
 TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
     start();
     FMSPerformance& p = performance();
-    EXPECT_FALSE(p.predictionsAvailable());
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute()));
     activateRoute({100, 100});
     struct Case {
         const char* name;
@@ -138,16 +138,16 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
         p.cruise_altitude_ft_ = c.cruise;
         p.cost_index_ = c.costIndex;
         p.reserves_kg_ = c.reserves;
-        EXPECT_EQ(p.predictionsAvailable(), c.available) << c.name;
+        EXPECT_EQ(p.predictionsAvailable(activeRoute()), c.available) << c.name;
     }
     p.cruise_altitude_ft_ = 35000;
     p.cost_index_ = 100;
     p.reserves_kg_ = 5000;
     activate(RouteSlot::Route2);
-    EXPECT_FALSE(p.predictionsAvailable()) << "RTE 2 is empty";
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "RTE 2 is empty";
     activate(RouteSlot::Route1);
     route().deleteWaypoint(static_cast<int>(route().destinationIndex()));
-    EXPECT_FALSE(p.predictionsAvailable()) << "no destination";
+    EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "no destination";
 }
 
 TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {
@@ -209,7 +209,6 @@ TEST_F(FMSPerformanceTest, SmallOperations) {
 
     p.descendNow();
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
-    EXPECT_TRUE(p.des_now_);
 
     // Weights: on the ground the entered take-off weight when there is one.
     standin::setFloat("sim/flightmodel/weight/m_total", 200000);

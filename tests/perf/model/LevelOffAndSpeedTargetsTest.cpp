@@ -32,33 +32,33 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbLevelsOffAtTheLastAtOrBelowBeforeTheTop
     topOfClimbAfter(4);
     constrain(1, 5000, AltitudeRestriction::AtOrBelow);
     constrain(3, 9000, AltitudeRestriction::AtOrBelow);
-    EXPECT_EQ(p.climbTargetAltitude(), 9000);
+    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 9000);
     constrain(3, 9000, AltitudeRestriction::AtOrAbove);
-    EXPECT_EQ(p.climbTargetAltitude(), 5000);
+    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 5000);
     constrain(1, 0, AltitudeRestriction::None);
-    EXPECT_EQ(p.climbTargetAltitude(), 35000) << "only an AT OR ABOVE";
+    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 35000) << "only an AT OR ABOVE";
     constrain(5, 7000, AltitudeRestriction::At);
-    EXPECT_EQ(p.climbTargetAltitude(), 35000) << "after the top of climb";
+    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 35000) << "after the top of climb";
     // A top of climb from a longer route of the last pass reads no further than this route.
     topOfClimbAfter(40);
-    EXPECT_EQ(p.climbTargetAltitude(), 7000);
+    EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 7000);
     // Without an active route (an FMS just built): the cruise altitude.
     start();
     performance().cruise_altitude_ft_ = 35000;
-    EXPECT_EQ(performance().climbTargetAltitude(), 35000);
+    EXPECT_EQ(performance().climbTargetAltitude(activeRoute()), 35000);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
     FMSPerformance& p = performance();
     constrain(2, 11000, AltitudeRestriction::AtOrAbove);
     constrain(4, 5000, AltitudeRestriction::At);
-    EXPECT_EQ(p.descentTargetAltitude(), 11000);
+    EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 11000);
     constrain(2, 11000, AltitudeRestriction::AtOrBelow);
     constrain(4, 5000, AltitudeRestriction::AtOrBelow);
-    EXPECT_EQ(p.descentTargetAltitude(), 0);
+    EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 0);
     // Without an active route (an FMS just built).
     start();
-    EXPECT_EQ(performance().descentTargetAltitude(), 0);
+    EXPECT_EQ(performance().descentTargetAltitude(activeRoute()), 0);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {
@@ -67,20 +67,20 @@ TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTh
     constrain(1, 8000, AltitudeRestriction::AtOrAbove);
     constrain(2, 9000, AltitudeRestriction::AtOrBelow);
     constrain(3, 12000, AltitudeRestriction::AtOrBelow);
-    p.altitudeIntervention(20000);
+    p.altitudeIntervention(activeRoute(), 20000);
     EXPECT_EQ(altitudeAt(1), 8000);
     EXPECT_EQ(altitudeAt(2), 0) << "the first AT OR BELOW under the MCP altitude";
     EXPECT_EQ(route().wpt_list_[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
     EXPECT_EQ(altitudeAt(3), 12000);
     EXPECT_EQ(p.cruise_altitude_ft_, 35000);
-    p.altitudeIntervention(35101);
+    p.altitudeIntervention(activeRoute(), 35101);
     EXPECT_EQ(altitudeAt(3), 0);
     EXPECT_EQ(p.cruise_altitude_ft_, 35101) << "more than 100 ft above: the new cruise altitude";
 
     p.vnav_phase_ = VnavPhase::Descent;
     constrain(4, 7000, AltitudeRestriction::AtOrAbove);
     constrain(5, 11000, AltitudeRestriction::AtOrAbove);
-    p.altitudeIntervention(7500);
+    p.altitudeIntervention(activeRoute(), 7500);
     EXPECT_EQ(altitudeAt(1), 0) << "the first AT OR ABOVE above the MCP altitude";
     EXPECT_EQ(altitudeAt(4), 7000);
     EXPECT_EQ(altitudeAt(5), 11000);
@@ -92,63 +92,63 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     p.cost_index_ = 100;
     // Take-off: V2 + 15; without an entered V2 the table's V2, never 14 kt.
     standin::setFloat("Orlavex/fms/v2", 150);
-    EXPECT_EQ(p.climbTargetSpeed(), 165);
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 165);
     standin::setFloat("Orlavex/fms/v2", -1);
-    EXPECT_FLOAT_EQ(p.climbTargetSpeed(), p.takeoffSpeeds(220000).v2 + 15);
+    EXPECT_FLOAT_EQ(p.climbTargetSpeed(activeRoute()), p.takeoffSpeeds(220000).v2 + 15);
 
     setFlaps(0);
     p.vnav_phase_ = VnavPhase::Climb;
     setAltitude(5000, 5000);
-    EXPECT_EQ(p.climbTargetSpeed(), 250) << "below the speed transition";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 250) << "below the speed transition";
     setFlaps(10);
-    EXPECT_EQ(p.climbTargetSpeed(), 225) << "the flap placard";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 225) << "the flap placard";
     setFlaps(0);
     setAltitude(15000, 15000);
-    EXPECT_EQ(p.climbTargetSpeed(), 315) << "no prediction yet: the cost index's econ speed";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 315) << "no prediction yet: the cost index's econ speed";
     p.econ_climb_speed_kt_ = 305;
-    EXPECT_EQ(p.climbTargetSpeed(), 305);
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305);
     p.vnav_phase_ = VnavPhase::Cruise;
-    EXPECT_EQ(p.climbTargetSpeed(), 305) << "no top of climb: the econ speed";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "no top of climb: the econ speed";
     topOfClimbAfter(2);
     route().wpt_list_[3].estimated_.speed_kts_ = units::Knots(290);
-    EXPECT_EQ(p.climbTargetSpeed(), 290) << "the predicted cruise speed";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 290) << "the predicted cruise speed";
     route().wpt_list_[3].estimated_.speed_kts_ = units::Knots(0);
-    EXPECT_EQ(p.climbTargetSpeed(), 305) << "an unpredicted speed does not lower it";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "an unpredicted speed does not lower it";
 
     p.vnav_phase_ = VnavPhase::ClimbAbove10000;
     constrain(2, 0, AltitudeRestriction::None, 280);
-    EXPECT_EQ(p.climbTargetSpeed(), 280) << "the first speed constraint before the top of climb";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 280) << "the first speed constraint before the top of climb";
     constrain(1, 0, AltitudeRestriction::None, 270);
-    EXPECT_EQ(p.climbTargetSpeed(), 270) << "the active waypoint's";
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 270) << "the active waypoint's";
     p.vnav_phase_ = VnavPhase::Descent;
-    EXPECT_EQ(p.climbTargetSpeed(), 0);
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 0);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, DescentSpeedTargetByPhaseRestrictionAndPrediction) {
     FMSPerformance& p = performance();
     p.cost_index_ = 100;
     setFlaps(0);
-    EXPECT_EQ(p.descentTargetSpeed(), 0) << "take-off phase";
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 0) << "take-off phase";
     p.vnav_phase_ = VnavPhase::Descent;
     setAltitude(20000, 20000);
-    EXPECT_EQ(p.descentTargetSpeed(), 296) << "no prediction yet: the cost index's econ speed";
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 296) << "no prediction yet: the cost index's econ speed";
     p.econ_descent_speed_kt_ = 300;
-    EXPECT_EQ(p.descentTargetSpeed(), 300);
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 300);
     p.speed_restriction_alt_ft_ = 21000;
     p.speed_restriction_kt_ = 280;
-    EXPECT_EQ(p.descentTargetSpeed(), 280);
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 280);
     setAltitude(9000, 9000);
-    EXPECT_EQ(p.descentTargetSpeed(), 240) << "below the transition";
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 240) << "below the transition";
     p.speed_restriction_kt_ = 230;
-    EXPECT_EQ(p.descentTargetSpeed(), 230);
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 230);
     route().wpt_list_[1].estimated_.speed_kts_ = units::Knots(210);
-    EXPECT_EQ(p.descentTargetSpeed(), 210) << "the active waypoint's predicted speed";
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 210) << "the active waypoint's predicted speed";
     constrain(1, 0, AltitudeRestriction::None, 200);
-    EXPECT_EQ(p.descentTargetSpeed(), 200);
+    EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 200);
     p.vnav_phase_ = VnavPhase::Approach;
     route().wpt_list_[1].estimated_.speed_kts_ = units::Knots(0);
     constrain(1, 0, AltitudeRestriction::None, 0);
-    EXPECT_FLOAT_EQ(p.descentTargetSpeed(), p.referenceSpeeds(220000).vref30 + 15);
+    EXPECT_FLOAT_EQ(p.descentTargetSpeed(activeRoute()), p.referenceSpeeds(220000).vref30 + 15);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
@@ -165,12 +165,12 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     EXPECT_EQ(p.restrictedClimbSpeed(13000), std::max(p.referenceSpeeds(220000).vref30 + 80.0, 250.0));
     // Before a pass places a top of climb the econ climb Mach stands for the cruise Mach.
     p.econ_climb_mach_ = 0.83f;
-    EXPECT_EQ(p.cruiseMach(), 0.83f);
+    EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     topOfClimbAfter(2);
     route().wpt_list_[3].estimated_.mach_ = 0.4f;
-    EXPECT_EQ(p.cruiseMach(), 0.83f);
+    EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     route().wpt_list_[3].estimated_.mach_ = 0.81f;
-    EXPECT_EQ(p.cruiseMach(), 0.81f);
+    EXPECT_EQ(p.cruiseMach(activeRoute()), 0.81f);
     // The Mach governs where its calibrated airspeed is below the econ speed, in its phases only.
     p.econ_climb_speed_kt_ = 300;
     setAltitude(36000, 36000);

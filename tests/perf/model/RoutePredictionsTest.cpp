@@ -315,8 +315,8 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     rte.updateLegData(0);
     rte.tod_waypoint_before_.index = 30;
     rte.toc_waypoint_after_.index = 40;
-    EXPECT_NO_THROW(performance().climbTargetAltitude());
-    EXPECT_NO_THROW(performance().climbTargetSpeed());
+    EXPECT_NO_THROW(performance().climbTargetAltitude(activeRoute()));
+    EXPECT_NO_THROW(performance().climbTargetSpeed(activeRoute()));
     frames(2);
     EXPECT_LT(rte.tod_waypoint_before_.index, rte.size());
     EXPECT_LT(rte.toc_waypoint_after_.index, rte.size());

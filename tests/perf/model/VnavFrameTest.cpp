@@ -149,7 +149,14 @@ TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     fms_->page_manager_.popMessage();
     frames(3);
     EXPECT_FALSE(fms_->page_manager_.hasMessages());
-    EXPECT_TRUE(performance().reset_mcp_alt_posted_);
+    // The next flight, on a route of its own, asks again.
+    performance().reset();
+    route().clear();
+    activateRoute({150, 150});
+    enterPerfInit(30000);
+    performance().vnav_phase_ = VnavPhase::Cruise;
+    frames(3);
+    EXPECT_EQ(fms_->page_manager_.currentMessage(), "RESET MCP ALT");
 }
 
 TEST_F(VnavFrameTest, FlapManoeuvreSpeedsByFlapAngleAndLandingFlap) {
@@ -257,14 +264,18 @@ TEST_F(VnavFrameTest, DescentRateAndPathDeviation) {
         bool descendNow;
         double rate;
     };
+    // DES NOW holds until the next flight.
     const Case cases[] = {
-        {17500, false, -700}, {17500, true, -1000}, {45000, true, -5000}, {45000, false, -6200}};
+        {17500, false, -700}, {45000, false, -6200}, {17500, true, -1000}, {45000, true, -5000}};
     for (const auto& c : cases) {
-        p.des_now_ = c.descendNow;
+        if (c.descendNow)
+            p.descendNow();
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitude);
         frames(1);
         EXPECT_NEAR(p.required_vs_fpm_, c.rate, 2) << c.altitude;
     }
+    p.reset();
+    p.vnav_phase_ = VnavPhase::Descent;
     standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 17500);
     frames(1);
     EXPECT_NEAR(p.vertical_track_error_ft_, 17500 - 17000, 5);

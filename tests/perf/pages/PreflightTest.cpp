@@ -55,7 +55,7 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     EXPECT_EQ(performance().reserves_kg_, 5000);
     EXPECT_EQ(performance().cruise_altitude_ft_, 28000);
     EXPECT_EQ(performance().cost_index_, 100);
-    EXPECT_TRUE(performance().predictionsAvailable());
+    EXPECT_TRUE(performance().predictionsAvailable(activeRoute()));
     press(R6);
     ASSERT_EQ(page(), id(PageId::ThrustLimit));
 

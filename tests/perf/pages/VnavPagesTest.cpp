@@ -60,7 +60,7 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     const FMSPerformance& p = performance();
     // On the ground below the speed transition: the climb target (V2 + 15, or a constraint below it)
     // stands below the econ speed, which shows white.
-    const double target = p.climbTargetSpeed();
+    const double target = p.climbTargetSpeed(activeRoute());
     ASSERT_LT(target, p.econ_climb_speed_kt_);
     ASSERT_FALSE(p.climbSpeedIsMach());
     golden[0] = titleRow(formatText("ACT %3dKT CLB", truncated(target)), 1);
@@ -286,7 +286,7 @@ TEST_F(VnavPagesTest, CruisePage) {
     golden[1] = {" CRZ ALT         STEP TO", " wwwwwww         wwwwwww"};
     golden[2] = {"FL280              FL320", ""};
     golden[3] = {" ECON SPD             AT", " wwwwwwww             ww"};
-    golden[4] = {"." + threeDigits(p.cruiseMach() * 1000.0) + "         1330Z/120NM",
+    golden[4] = {"." + threeDigits(p.cruiseMach(activeRoute()) * 1000.0) + "         1330Z/120NM",
                  "                      ww"};
     golden[5] = {" N1        KGEG ETA/FUEL", " ww        wwww wwwwwwww"};
     golden[6] = {formatText("%4.1f%%", static_cast<double>(p.cruiseData(28000, 220000).n1_pct)) +
@@ -403,12 +403,10 @@ TEST_F(VnavPagesTest, DescentPage) {
     // DES NOW is refused on the ground: the descent phase would end the flight there and then.
     press(R6);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Takeoff);
-    EXPECT_FALSE(p.des_now_);
     setAirborne(true);
     performance().vnav_phase_ = VnavPhase::Cruise;
     press(R6);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
-    EXPECT_TRUE(p.des_now_);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT ECON DES", 3)));
     EXPECT_EQ(row(12).substr(16), "DES DIR>");
 
