@@ -34,7 +34,7 @@ void AutoPilot::pressFlch() {
 
 void AutoPilot::pressAutothrottle() {
     const FMSPerformance& performance = fms_->performance_;
-    if (!autothrottle_armed_ || performance.thrust_limit_mode_.get() == 0 ||
+    if (!autothrottle_armed_ || performance.thrustLimitMode() == ThrustLimitModes::Mode::Invalid ||
         !(performance.thrust_limit_value_.get() > -1.0f))
         return;
     const PitchMode pitch = pitchEngaged();

@@ -49,7 +49,7 @@ public:
     // altitudes are current. Otherwise the pages show dashes for them.
     bool predictionsValid() const;
     // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
-    void setThrustLimitMode(int mode);
+    void setThrustLimitMode(Mode mode);
     // DES NOW: the descent starts here.
     void descendNow();
     // Swaps the cost index with the one kept while long-range cruise is selected.
