@@ -110,11 +110,6 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMode(int left, int top)
     }
 }
 
-// Read from the IRS as it is now.
-template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
-    return NdIrs::read(fms_->irs_).headingUpDegrees();
-}
-
 template <class GaugeBase> void openGLND<GaugeBase>::configureMapProjection(bool centred) {
     const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
     projection_.configure(*fms_->irs_.position(), efis_->rangeNm(), geometry.pixelsPerRange);

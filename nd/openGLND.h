@@ -33,7 +33,6 @@
 #include "nd/NdPlanMode.h"
 #include "nd/NdReadoutsLayer.h"
 #include "nd/NdRouteLayer.h"
-#include "nd/RouteSymbols.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
@@ -44,11 +43,6 @@
 namespace Sablek {
 class FontCache;
 } // namespace Sablek
-
-namespace Corvane::Navigation {
-class FlightRoute;
-class Runway;
-} // namespace Corvane::Navigation
 
 namespace VorlundQ8 {
 
@@ -73,9 +67,6 @@ public:
 
     // "powerM" and the avionics switch both on.
     bool isPowered() const;
-    // The canvas's graphics states.
-    void useLineState() { canvas_.useLineState(); }
-    void useTextState() { canvas_.useTextState(); }
 
     // ---- display modes: the mode pictures over the layers below
     void drawAppVorExpanded(int, int, bool approach) {
@@ -91,73 +82,13 @@ public:
     // range spanning 320 pixels centred or 314 expanded.
     void configureMapProjection(bool centred) override;
 
-    // ---- text and symbols: the canvas's (NdCanvas)
-    void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
-        canvas_.drawText(text, x, y, large, colour);
-    }
-    void drawCenteredText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
-        canvas_.drawCenteredText(text, x, y, large, colour);
-    }
-    void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
-                         const NdColour& colour) {
-        canvas_.drawRotatedText(text, x, y, rotation, dx, dy, large, colour);
-    }
-    float textWidth(const std::string& text, bool large) const { return canvas_.textWidth(text, large); }
-    void drawWaypointStar(int x, int y, float rotation) { canvas_.drawWaypointStar(x, y, rotation); }
-    void drawWaypointTriangle(int x, int y, float rotation) { canvas_.drawWaypointTriangle(x, y, rotation); }
-    void drawInertialPositionSymbol(int x, int y, float rotation) {
-        canvas_.drawInertialPositionSymbol(x, y, rotation);
-    }
-    void drawGpsPositionSymbol(int x, int y, float rotation) {
-        canvas_.drawGpsPositionSymbol(x, y, rotation);
-    }
-    void drawNavaidSymbol(int x, int y, float rotation, bool hexagon, bool ears, bool circle) {
-        canvas_.drawNavaidSymbol(x, y, rotation, hexagon, ears, circle);
-    }
-    void drawAirplaneSymbol(int x, int y, float rotation) { canvas_.drawAirplaneSymbol(x, y, rotation); }
-    void drawPseudoWaypointCircle(int x, int y) { canvas_.drawPseudoWaypointCircle(x, y); }
-    // The runway at the projected threshold on this frame's map and variation.
-    void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind,
-                    bool centred) {
-        canvas_.drawRunway(runway, x, y, kind, centred ? ndCentredAircraftY : ndExpandedAircraftY,
-                           projection_.scale_, inputs_.irs.magneticVariation);
-    }
-
-    // ---- compass (NdCompassLayer): the heading at the top of the scale (degrees), asked between
-    // frames too, and the heading marker and the bearing pointers of each form
-    double headingUpAngle() const;
-    void drawHeadingBugExpanded() { compass_.drawHeadingBug(NdGeometry::expanded()); }
-    void drawHeadingBugCentered() { compass_.drawHeadingBug(NdGeometry::centredForm()); }
-    void drawBearingPointersExpanded() { compass_.drawBearingPointers(NdGeometry::expanded()); }
-    void drawBearingPointersCentered() { compass_.drawBearingPointers(NdGeometry::centredForm()); }
+    // ---- the layers the mode pictures draw (NdLayers); texts and symbols are the canvas's (NdCanvas)
     NdCompassLayer& compass() override { return compass_; }
-
-    // ---- readouts and boxes (NdReadoutsLayer) and legends (NdAnnunciationsLayer)
-    void drawSpeedBox() { readouts_.drawSpeedBox(); }
-    void drawWindText() { readouts_.drawWindText(); }
-    void drawWindArrow() { readouts_.drawWindArrow(); }
-    void drawNavRadioBox(bool approach) { readouts_.drawNavRadioBox(approach); }
-    void drawActiveWaypointBox() { readouts_.drawActiveWaypointBox(); }
-    void drawAnnunciations() override { annunciations_.draw(excess_data_); }
     NdReadoutsLayer& readouts() override { return readouts_; }
-
-    // ---- map arcs
+    NdRouteLayer& route() override { return route_; }
+    void drawAnnunciations() override { annunciations_.draw(excess_data_); }
     void drawTrendVector(bool centred) override;
     void drawAltitudeRangeArc(bool centred) override;
-
-    // ---- routes (NdRouteLayer) about the aircraft of the form
-    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
-                   RouteKind kind, SymbolPoints& points) {
-        route_.draw(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation, kind, points);
-    }
-    void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
-                         const SymbolPoints& modification, float rotation) {
-        route_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, active, displayed, modification,
-                          rotation);
-    }
-    NdRouteLayer& route() override { return route_; }
-
-    // ---- nearby symbols
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
     void drawMapSymbols(bool centred, float rotation) override {

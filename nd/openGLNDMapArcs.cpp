@@ -41,7 +41,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
         return;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     const float sweep = static_cast<float>(-yawRate * trendSeconds(range));
-    useLineState();
+    canvas_.useLineState();
     ScopedStipple dashed;
     if (yawRate > 0)
         drawArc(ndCentreX + radius, aircraftY, radius, 180.0f, sweep, automaticSegments);
@@ -63,7 +63,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
     configureMapProjection(centred);
     const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
-    useLineState();
+    canvas_.useLineState();
     setColour(NdColours::green);
     drawArc(ndCentreX, centred ? ndCentredAircraftY : ndExpandedAircraftY, radius, altitudeArcStartDegrees,
             altitudeArcSweepDegrees, automaticSegments);

@@ -153,7 +153,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
         fms_->performance_.cost_index_ = costIndex;
         const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
             gauge.configureMapProjection(false);
-            gauge.drawRouteLabels(false, points, {}, {}, 0);
+            gauge.route_.drawLabels(ndExpandedAircraftY, points, {}, {}, 0);
         });
         const standin::Picture expected =
             expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
@@ -179,8 +179,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     modification = active;
     fms_->page_manager_.mod_pending_ = true;
     const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
-        gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}},
-                              {{400, 400}, {400, 300}, {400, 200}}, 0);
+        gauge.route_.drawLabels(ndExpandedAircraftY, {{100, 300}}, {{100, 200}, {200, 200}},
+                                {{400, 400}, {400, 300}, {400, 200}}, 0);
     });
     const standin::Picture expectedThree =
         expectedTexts("route-labels-three", {{"ALPHA", 115, 290, false, colour::white},
@@ -200,7 +200,7 @@ TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
     fms_->page_manager_.displayed_route_ = RouteSlot::Route1;
     const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
         ScopedRotation map(250, 93.5f, 40);
-        gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);
+        gauge.route_.drawLabels(ndExpandedAircraftY, {{250, 300}}, {}, {}, 40);
     });
     // The symbol point turned 40 degrees left about the aircraft, the text upright beside it.
     const double angle = 40 * 3.141592653589793 / 180;
