@@ -19,6 +19,7 @@
 #include "nav/MagneticVariation.h"
 #include "nav/Waypoint.h"
 #include "navdb/NavDatabase.h"
+#include "nd/NdSource.h"
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -36,7 +37,7 @@ enum WarnFlag : int {
     WarnNavigationPerformance = 0x80,
 };
 
-class FMS : public SysBase, public GuidanceOutlet {
+class FMS : public SysBase, public GuidanceOutlet, public NdSource {
 public:
     // Builds the members in declaration order, then indexes the navigation database. A member that
     // cannot be built leaves as its exception; the plugin frame shows it. The FMS and its systems keep
@@ -58,6 +59,13 @@ public:
     // GuidanceOutlet
     void reprogramSimulatorFms() override;
     void restartGuidance() override;
+
+    // NdSource
+    NdInputs readNdInputs() const override;
+    NdEfis readNdEfis() const override;
+    Corvane::Navigation::LatLonPair gpsPosition() const override;
+    Corvane::Database::NavDatabase& navDatabase() override;
+    const Corvane::Navigation::MagneticVariation& magneticVariation() const override;
 
     // Read-modify-write of one bit of "Orlavex/fms/warn_flags".
     void setWarnFlag(WarnFlag flag, bool on);

@@ -2,15 +2,15 @@
 // bearings and annunciations into a 500 x 450 texture (origin bottom left, y up, rotations in degrees
 // counter-clockwise) that the overlay gauge shows on the 3D panel and in a pop-up. Apart from its
 // three lists of nearby navaids, waypoints and airports, which it copies from the database and
-// refreshes as the aircraft moves, it reads what it shows from the FMS once as each frame begins
-// (NdInputs) and draws every layer of the frame from that reading.
+// refreshes as the aircraft moves, it reads what it shows once as each frame begins (NdInputs, from
+// its NdSource, the FMS) and draws every layer of the frame from that reading.
 //
 // Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
 // the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
 // (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer), the
 // routes with their labels (NdRouteLayer) and the nearby symbols (NdNearbyLayer, over this class's
-// lists). This class keeps the frame (openGLND.cpp): the power rule, the reading of the FMS, the
+// lists). This class keeps the frame (openGLND.cpp): the power rule, the reading of the frame, the
 // nearby lists, the map projection, and the trend and altitude range arcs that set it
 // (openGLNDMapArcs.cpp).
 #pragma once
@@ -33,6 +33,7 @@
 #include "nd/NdPlanMode.h"
 #include "nd/NdReadoutsLayer.h"
 #include "nd/NdRouteLayer.h"
+#include "nd/NdSource.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
@@ -46,14 +47,11 @@ class FontCache;
 
 namespace VorlundQ8 {
 
-class FMS;
-class EfisControlPanel;
-
 template <class GaugeBase> class openGLND : public GaugeBase, private NdLayers {
 public:
-    // A dataref that cannot be set up, or a font that cannot be read, leaves as its exception. The
-    // pop-up starts hidden.
-    openGLND(FMS* fms, Sablek::FontCache* fonts);
+    // `source` (the FMS) outlives the display. A dataref that cannot be set up, or a font that
+    // cannot be read, leaves as its exception. The pop-up starts hidden.
+    openGLND(NdSource* source, Sablek::FontCache* fonts);
     ~openGLND() override;
 
     // Refreshes the nearby lists whose layer is on; the display is redrawn on every frame.
@@ -99,8 +97,6 @@ public:
         nearby_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
     }
 
-    FMS* fms_;
-    EfisControlPanel* efis_;
     MapProjection projection_;
     Sablek::DataRef<float> power_;
     Sablek::DataRef<int> avionics_on_;
@@ -128,7 +124,7 @@ protected:
         guard_.run("navigation display", [&] {
             if (!isPowered())
                 return;
-            inputs_ = NdInputs::read(*fms_);
+            inputs_ = source_.readNdInputs();
             this->setGraphicsState(0, 1, 0, 0, 1, 0, 0);
             NdDrawState state;
             picture();
@@ -139,6 +135,7 @@ private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
 
+    NdSource& source_;
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.
     NdInputs inputs_;

@@ -2,7 +2,6 @@
 // reaches the MCP altitude.
 #include "nd/openGLND.h"
 
-#include "core/FMS.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdDrawScopes.h"
 

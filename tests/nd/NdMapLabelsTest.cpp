@@ -142,7 +142,9 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     active.toc_waypoint_ = waypointAt("T/C", 47.55, 0, 0);
     active.clb100_waypoint_after_.index = 2;
     active.fl100_waypoint_ = waypointAt("FL100", 47.52, 0, 0);
-    gauge_->configureMapProjection(false);
+    // The expanded MAP projection the frame will set.
+    gauge_->projection_.configure(*fms_->irs_.position(), fms_->efis_panel_.rangeNm(),
+                                  NdGeometry::expanded().pixelsPerRange);
     const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
     const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
 
