@@ -42,20 +42,8 @@ CduKeyDatarefs::~CduKeyDatarefs() {
         keys_.pop_back();
 }
 
-int CduKeyDatarefs::keyIndex(const std::string& keyName) {
-    for (size_t i = 0; i < cduKeyCount; ++i)
-        if (keyName == cduKeys()[i].datarefName)
-            return static_cast<int>(i);
-    return -1;
-}
-
-const char* CduKeyDatarefs::keyName(size_t index) {
-    return cduKeys().at(index).datarefName;
-}
-
-bool CduKeyDatarefs::pushRemoteKey(const std::string& keyName) {
-    const int key = keyIndex(keyName);
-    return key >= 0 && remote_keys_.push(key);
+bool CduKeyDatarefs::pushRemoteKey(const CduKey& key) {
+    return remote_keys_.push(key);
 }
 
 void CduKeyDatarefs::press(PageManager& manager, size_t key) {
@@ -75,9 +63,10 @@ void CduKeyDatarefs::press(PageManager& manager, size_t key) {
 // reached the same key between two polls.
 void CduKeyDatarefs::poll(PageManager& manager) {
     std::vector<bool> pressedRemotely(keys_.size(), false);
-    for (int key : remote_keys_.drain()) {
-        press(manager, static_cast<size_t>(key));
-        pressedRemotely[static_cast<size_t>(key)] = true;
+    for (const CduKey* remote : remote_keys_.drain()) {
+        const size_t key = cduKeyIndex(*remote);
+        press(manager, key);
+        pressedRemotely[key] = true;
     }
     for (size_t key : pollOrder()) {
         Sablek::DataRef<int>& dataref = keys_[key];

@@ -3,10 +3,10 @@
 // any value other than the released one is one press on the next poll(), which writes the
 // released value back.
 //
-// Keys from the remote CDU server: its thread calls pushRemoteKey() with the key's name (the
-// names of keyName(), e.g. "A", "next_page"); the press waits in a bounded queue that poll()
-// drains on the main thread before it reads the datarefs, in arrival order, so that "A" then "1"
-// typed remotely arrive as "A1". The server's thread never touches a dataref or the page manager.
+// Keys from the remote CDU server: its thread calls pushRemoteKey() with the key of the key table
+// that it found for the request; the press waits in a bounded queue that poll() drains on the main
+// thread before it reads the datarefs, in arrival order, so that "A" then "1" typed remotely arrive
+// as "A1". The server's thread never touches a dataref or the page manager.
 //
 // Each press goes through the page manager's key entry point, which holds the screen lock, so that
 // the remote screen never shows a page half rewritten by a key. A key whose handler throws is logged and
@@ -42,14 +42,8 @@ public:
     // `manager`; a changed dataref of a key the remote CDU pressed in this poll is only released.
     void poll(Corvane::CDU::PageManager& manager);
 
-    // Any thread. Queues one press of the named key; false for an unknown name or a full queue.
-    bool pushRemoteKey(const std::string& keyName);
-
-    // The key's number (0 to 68, its row in cduKeys(), the order the datarefs are built), or -1 for an
-    // unknown name.
-    static int keyIndex(const std::string& keyName);
-    // The dataref name of key number `index` ("LLSK1" ... "prev_page").
-    static const char* keyName(size_t index);
+    // Any thread. Queues one press of `key`, a row of cduKeys(); false when the queue is full.
+    bool pushRemoteKey(const CduKey& key);
 
 private:
     void press(Corvane::CDU::PageManager& manager, size_t key);

@@ -121,6 +121,11 @@ inline const std::array<CduKey, cduKeyCount>& cduKeys() {
     return keys;
 }
 
+// A key's row in the table: the order the datarefs are built in. `key` is one of the table's rows.
+inline std::size_t cduKeyIndex(const CduKey& key) {
+    return static_cast<std::size_t>(&key - cduKeys().data());
+}
+
 // The key whose web path is `path`; null for none.
 inline const CduKey* cduKeyForWebPath(const std::string& path) {
     for (const CduKey& key : cduKeys())

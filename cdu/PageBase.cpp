@@ -47,11 +47,11 @@ void PageBase::writePageNumber(int page, int count, Colour colour, TextSize size
 }
 
 void PageBase::gotoIndexPage() {
-    manager_->gotoPage(indexPageId);
+    manager_->gotoPage(VorlundQ8::PageId::InitRefIndex);
 }
 
 void PageBase::gotoThrustLimitPage() {
-    manager_->gotoPage(thrustLimitPageId);
+    manager_->gotoPage(VorlundQ8::PageId::ThrustLimit);
 }
 
 } // namespace Corvane::CDU

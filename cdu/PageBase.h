@@ -4,6 +4,7 @@
 // the manager's screen (line n: label on row 2n-1, text on row 2n).
 #pragma once
 
+#include "cdu/PageIds.h"
 #include "cdu/ScreenCell.h"
 
 #include <string>
@@ -14,10 +15,6 @@ class PageManager;
 
 class PageBase {
 public:
-    // Page ids that the shared line-key handlers show.
-    static constexpr int indexPageId = 0;
-    static constexpr int thrustLimitPageId = 16;
-
     // Writes nothing; the manager is not owned and outlives the page.
     explicit PageBase(PageManager* manager);
     virtual ~PageBase();

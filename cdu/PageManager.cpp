@@ -259,7 +259,7 @@ void PageManager::pressClear() {
     showScratchpadLine(scratchpad_);
 }
 
-void PageManager::gotoPage(int) {}
+void PageManager::gotoPage(VorlundQ8::PageId) {}
 void PageManager::pressPrevPage() {}
 void PageManager::pressDelete() {}
 void PageManager::pressInitRef() {}

@@ -15,6 +15,7 @@
 // operations, gotoPage ...) and its pages write through the writers: neither ever locks.
 #pragma once
 
+#include "cdu/PageIds.h"
 #include "cdu/ScreenCell.h"
 
 #include <array>
@@ -88,7 +89,7 @@ public:
     // Keys and page changes of the product page manager, which overrides them with exactly these
     // signatures; here they do nothing, so that the screen model, the page base and the key
     // datarefs stand on their own.
-    virtual void gotoPage(int pageId);
+    virtual void gotoPage(VorlundQ8::PageId pageId);
     virtual void pressPrevPage();
     virtual void pressDelete();
     virtual void pressInitRef();

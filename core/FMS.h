@@ -20,6 +20,7 @@
 #include "nav/MagneticVariation.h"
 #include "nav/Waypoint.h"
 #include "navdb/NavDatabase.h"
+#include "nd/NdSource.h"
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -28,7 +29,7 @@
 
 namespace VorlundQ8 {
 
-class FMS : public SysBase, public GuidanceOutlet, public AlertOutlet {
+class FMS : public SysBase, public GuidanceOutlet, public AlertOutlet, public NdSource {
 public:
     // Builds the members in declaration order, then indexes the navigation database. A member that
     // cannot be built leaves as its exception; the plugin frame shows it. The FMS and its systems keep
@@ -58,6 +59,13 @@ public:
     void setWarnFlag(WarnFlag flag, bool on) override;
     void postMessage(const std::string& text) override;
     void postMessageOnce(const std::string& text) override;
+
+    // NdSource
+    NdInputs readNdInputs() const override;
+    NdEfis readNdEfis() const override;
+    Corvane::Navigation::LatLonPair gpsPosition() const override;
+    Corvane::Database::NavDatabase& navDatabase() override;
+    const Corvane::Navigation::MagneticVariation& magneticVariation() const override;
 
     FMSPerformance performance_;
     Corvane::Navigation::MagneticVariation magnetic_variation_;

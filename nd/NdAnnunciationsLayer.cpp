@@ -69,7 +69,7 @@ void NdAnnunciationsLayer::drawRightReceiver() {
 void NdAnnunciationsLayer::drawReceiver(int pointerSwitch, const ReceiverPlace& place,
                                         const std::string& vorStation, const std::string& dmeDistance,
                                         const std::string& adfStation) {
-    switch (static_cast<PointerSource>(EfisControlPanel::pointerSource(pointerSwitch))) {
+    switch (EfisControlPanel::pointerSource(pointerSwitch)) {
     case PointerSource::Vor:
         canvas_.drawText(place.vorName, place.x, 40, true, NdColours::green);
         canvas_.drawText(vorStation, place.x, 22, true, NdColours::green);

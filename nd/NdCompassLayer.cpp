@@ -94,7 +94,7 @@ void NdCompassLayer::drawBearingPointer(const NdGeometry& geometry, bool right) 
     const NdRadios& radios = inputs_.radios;
     const NdIrs& irs = inputs_.irs;
     const int selector = right ? inputs_.efis.rightPointerSwitch : inputs_.efis.leftPointerSwitch;
-    const auto source = static_cast<PointerSource>(EfisControlPanel::pointerSource(selector));
+    const PointerSource source = EfisControlPanel::pointerSource(selector);
     if (source == PointerSource::Off)
         return;
     const bool vor = source == PointerSource::Vor;

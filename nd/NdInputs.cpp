@@ -1,12 +1,15 @@
 #include "nd/NdInputs.h"
 
-#include "core/FMS.h"
+#include "cdu/pages/FMSPageManager.h"
+#include "core/systems/AutoPilot.h"
+#include "core/systems/FMCRadios.h"
+#include "core/systems/IRSSystem.h"
 #include "nd/CompassGeometry.h"
+#include "perf/model/FMSPerformance.h"
 
 namespace VorlundQ8 {
 
-NdRoutes NdRoutes::read(FMS& fms) {
-    const FMSPageManager& pages = fms.page_manager_;
+NdRoutes NdRoutes::read(const FMSPageManager& pages) {
     NdRoutes routes;
     routes.active = pages.activeRouteOrNull();
     routes.shown = pages.displayedRoute();
@@ -123,22 +126,18 @@ NdEfis NdEfis::read(const EfisControlPanel& efis) {
     return read;
 }
 
-NdInputs NdInputs::read(FMS& fms) {
-    NdInputs inputs;
-    inputs.routes = NdRoutes::read(fms);
-    inputs.irs = NdIrs::read(fms.irs_);
-    inputs.radios = NdRadios::read(fms.radios_);
-    inputs.efis = NdEfis::read(fms.efis_panel_);
-    inputs.guidance.mcpHeading = fms.autopilot_.mcp_heading_.get();
-    inputs.guidance.trackSelected = fms.autopilot_.isTrackSelected();
-    inputs.guidance.cruiseAltitudeFt = fms.performance_.cruise_altitude_ft_;
-    inputs.guidance.verticalTrackErrorFt = fms.performance_.vertical_track_error_ft_;
-    inputs.guidance.vnavPhase = fms.performance_.vnav_phase_;
-    inputs.guidance.predictionsValid = fms.performance_.predictionsValid(inputs.routes.active);
-    inputs.guidance.altitudeToGoFt = fms.performance_.mcpAltitude() - fms.performance_.pilot_altitude_.get();
-    inputs.guidance.verticalSpeedFpm = fms.performance_.vertical_speed_.get();
-    inputs.fixPage = &fms.page_manager_.fix_page_;
-    return inputs;
+NdGuidance NdGuidance::read(const AutoPilot& autopilot, const FMSPerformance& performance,
+                            const Corvane::Navigation::FlightRoute* activeRoute) {
+    NdGuidance read;
+    read.mcpHeading = autopilot.mcp_heading_.get();
+    read.trackSelected = autopilot.isTrackSelected();
+    read.cruiseAltitudeFt = performance.cruise_altitude_ft_;
+    read.verticalTrackErrorFt = performance.vertical_track_error_ft_;
+    read.vnavPhase = performance.vnav_phase_;
+    read.predictionsValid = performance.predictionsValid(activeRoute);
+    read.altitudeToGoFt = performance.mcpAltitude() - performance.pilot_altitude_.get();
+    read.verticalSpeedFpm = performance.vertical_speed_.get();
+    return read;
 }
 
 } // namespace VorlundQ8

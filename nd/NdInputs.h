@@ -1,5 +1,6 @@
-// What the navigation display shows of the FMS, read once at the start of each frame: the layers draw
-// from it instead of reaching into the FMS while they draw, and every layer of a frame sees the same.
+// What the navigation display shows of the avionics, read once at the start of each frame (the FMS
+// gives it, NdSource): the layers draw from it instead of reaching into the systems while they draw,
+// and every layer of a frame sees the same.
 #pragma once
 
 #include "core/systems/EfisControlPanel.h"
@@ -21,9 +22,11 @@ namespace VorlundQ8 {
 
 using Corvane::IrsState;
 
-class FMS;
-class IRSSystem;
+class AutoPilot;
 class FMCRadios;
+class FMSPageManager;
+class FMSPerformance;
+class IRSSystem;
 class PageFix;
 
 // The IRS as the display shows it, each value in the type the IRS gives it.
@@ -99,6 +102,9 @@ struct NdGuidance {
     // From the pilot's altitude to the MCP's, and the vertical speed.
     double altitudeToGoFt = 0;
     double verticalSpeedFpm = 0;
+
+    static NdGuidance read(const AutoPilot& autopilot, const FMSPerformance& performance,
+                           const Corvane::Navigation::FlightRoute* activeRoute);
 };
 
 // The routes a frame draws.
@@ -113,7 +119,7 @@ struct NdRoutes {
     // The modification is one of the active route, not the other route's activation.
     bool modifiesActive = false;
 
-    static NdRoutes read(FMS& fms);
+    static NdRoutes read(const FMSPageManager& pages);
     // The shown route when it is drawn as a route of its own, else none.
     const Corvane::Navigation::FlightRoute* inactive() const { return shownIsActive ? nullptr : shown; }
 };
@@ -126,8 +132,6 @@ struct NdInputs {
     NdGuidance guidance;
     // The FIX INFO pages' fixes, radials and distances.
     const PageFix* fixPage = nullptr;
-
-    static NdInputs read(FMS& fms);
 };
 
 } // namespace VorlundQ8

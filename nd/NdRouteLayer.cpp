@@ -1,6 +1,6 @@
 #include "nd/NdRouteLayer.h"
 
-#include "core/FMS.h"
+#include "cdu/pages/PageFix.h"
 #include "nav/Airport.h"
 #include "nav/ArcLeg.h"
 #include "nav/FlightRoute.h"

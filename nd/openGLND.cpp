@@ -1,7 +1,5 @@
 #include "nd/openGLND.h"
 
-#include "core/FMS.h"
-#include "core/systems/EfisControlPanel.h"
 #include "core/systems/NavaidFilters.h"
 #include "navdb/PositionLookups.h"
 #include "nd/NdDrawScopes.h"
@@ -29,17 +27,17 @@ bool nearbyListStale(double rangeNm, double listRangeNm, const LatLonPair& listO
 }
 
 template <class GaugeBase>
-openGLND<GaugeBase>::openGLND(FMS* fms, Sablek::FontCache* fonts)
+openGLND<GaugeBase>::openGLND(NdSource* source, Sablek::FontCache* fonts)
     : GaugeBase(450, 450, 500, 450, 505, 2048, 500, 450, 0, 0, -1, false, true, true, true, false, 1.0f,
                 false),
-      fms_(fms), efis_(&fms->efis_panel_), projection_(initialRangeNm),
-      power_("powerM", DataRefCore::ReadOnly, true),
+      projection_(initialRangeNm), power_("powerM", DataRefCore::ReadOnly, true),
       avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
       compass_(canvas_, inputs_), readouts_(canvas_, inputs_), annunciations_(canvas_, inputs_),
-      route_(canvas_, inputs_, projection_, fms->magnetic_variation_, guard_),
-      nearby_waypoints_origin_(fms->irs_.gps_position_), nearby_airports_origin_(fms->irs_.gps_position_),
-      nearby_navaids_origin_(fms->irs_.gps_position_),
-      nearby_(canvas_, inputs_, projection_, nearby_navaids_, nearby_airports_, nearby_waypoints_) {
+      route_(canvas_, inputs_, projection_, source->magneticVariation(), guard_),
+      nearby_waypoints_origin_(source->gpsPosition()), nearby_airports_origin_(source->gpsPosition()),
+      nearby_navaids_origin_(source->gpsPosition()),
+      nearby_(canvas_, inputs_, projection_, nearby_navaids_, nearby_airports_, nearby_waypoints_),
+      source_(*source) {
     this->setPopupVisible(false);
 }
 
@@ -53,10 +51,11 @@ template <class GaugeBase> bool openGLND<GaugeBase>::update() {
 // Each list is looked up into a temporary and taken only when whole; a failed look-up is tried again
 // on the next frame.
 template <class GaugeBase> void openGLND<GaugeBase>::refreshNearbyLists() {
-    const double range = efis_->rangeNm();
-    const LatLonPair position = fms_->irs_.gps_position_;
-    Corvane::Database::NavDatabase& database = fms_->nav_database_;
-    if (efis_->sta_ && nearbyListStale(range, nearby_navaids_range_, nearby_navaids_origin_, position)) {
+    const NdEfis efis = source_.readNdEfis();
+    const double range = efis.rangeNm;
+    const LatLonPair position = source_.gpsPosition();
+    Corvane::Database::NavDatabase& database = source_.navDatabase();
+    if (efis.stations && nearbyListStale(range, nearby_navaids_range_, nearby_navaids_origin_, position)) {
         std::vector<Corvane::Navigation::Navaid> navaids;
         Corvane::Database::navaidsWithinRadius(database, position, range, navaids);
         navaids.erase(removeNdbAndLocalizers(navaids), navaids.end());
@@ -64,7 +63,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::refreshNearbyLists() {
         nearby_navaids_range_ = range;
         nearby_navaids_origin_ = position;
     }
-    if (efis_->wpt_ && range < widestWaypointRangeNm &&
+    if (efis.waypoints && range < widestWaypointRangeNm &&
         nearbyListStale(range, nearby_waypoints_range_, nearby_waypoints_origin_, position)) {
         std::vector<Corvane::Navigation::Waypoint> waypoints;
         Corvane::Database::waypointsWithinRadius(database, position, range, waypoints);
@@ -72,7 +71,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::refreshNearbyLists() {
         nearby_waypoints_range_ = range;
         nearby_waypoints_origin_ = position;
     }
-    if (efis_->arpt_ && nearbyListStale(range, nearby_airports_range_, nearby_airports_origin_, position)) {
+    if (efis.airports && nearbyListStale(range, nearby_airports_range_, nearby_airports_origin_, position)) {
         std::vector<Corvane::Navigation::Airport> airports;
         Corvane::Database::airportsWithinRadius(database, position, range, airports);
         airports.erase(Corvane::Database::removeShortRunwayAirports(airports.begin(), airports.end(),
@@ -110,14 +109,10 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawMode(int left, int top)
     }
 }
 
-// Read from the IRS as it is now.
-template <class GaugeBase> double openGLND<GaugeBase>::headingUpAngle() const {
-    return NdIrs::read(fms_->irs_).headingUpDegrees();
-}
-
+// From the frame's reading: the IRS and the EFIS panel do not change while a frame is drawn.
 template <class GaugeBase> void openGLND<GaugeBase>::configureMapProjection(bool centred) {
     const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
-    projection_.configure(*fms_->irs_.position(), efis_->rangeNm(), geometry.pixelsPerRange);
+    projection_.configure(inputs_.irs.position, inputs_.efis.rangeNm, geometry.pixelsPerRange);
 }
 
 template class openGLND<Sablek::OverlayGauge>;

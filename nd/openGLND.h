@@ -2,15 +2,15 @@
 // bearings and annunciations into a 500 x 450 texture (origin bottom left, y up, rotations in degrees
 // counter-clockwise) that the overlay gauge shows on the 3D panel and in a pop-up. Apart from its
 // three lists of nearby navaids, waypoints and airports, which it copies from the database and
-// refreshes as the aircraft moves, it reads what it shows from the FMS once as each frame begins
-// (NdInputs) and draws every layer of the frame from that reading.
+// refreshes as the aircraft moves, it reads what it shows once as each frame begins (NdInputs, from
+// its NdSource, the FMS) and draws every layer of the frame from that reading.
 //
 // Each EFIS mode is a picture of its own (NdAppVorMode, NdMapMode, NdPlanMode); the APP, VOR and MAP
 // pictures take the expanded or the centred form from an NdGeometry. They draw texts and symbols on
 // the canvas (NdCanvas, which holds the fonts) and the shared layers through NdLayers: the compass
 // (NdCompassLayer), the readouts and boxes (NdReadoutsLayer), the legends (NdAnnunciationsLayer), the
 // routes with their labels (NdRouteLayer) and the nearby symbols (NdNearbyLayer, over this class's
-// lists). This class keeps the frame (openGLND.cpp): the power rule, the reading of the FMS, the
+// lists). This class keeps the frame (openGLND.cpp): the power rule, the reading of the frame, the
 // nearby lists, the map projection, and the trend and altitude range arcs that set it
 // (openGLNDMapArcs.cpp).
 #pragma once
@@ -33,7 +33,7 @@
 #include "nd/NdPlanMode.h"
 #include "nd/NdReadoutsLayer.h"
 #include "nd/NdRouteLayer.h"
-#include "nd/RouteSymbols.h"
+#include "nd/NdSource.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 #include "util/graphics/OverlayGauge.h"
@@ -45,21 +45,13 @@ namespace Sablek {
 class FontCache;
 } // namespace Sablek
 
-namespace Corvane::Navigation {
-class FlightRoute;
-class Runway;
-} // namespace Corvane::Navigation
-
 namespace VorlundQ8 {
-
-class FMS;
-class EfisControlPanel;
 
 template <class GaugeBase> class openGLND : public GaugeBase, private NdLayers {
 public:
-    // A dataref that cannot be set up, or a font that cannot be read, leaves as its exception. The
-    // pop-up starts hidden.
-    openGLND(FMS* fms, Sablek::FontCache* fonts);
+    // `source` (the FMS) outlives the display. A dataref that cannot be set up, or a font that
+    // cannot be read, leaves as its exception. The pop-up starts hidden.
+    openGLND(NdSource* source, Sablek::FontCache* fonts);
     ~openGLND() override;
 
     // Refreshes the nearby lists whose layer is on; the display is redrawn on every frame.
@@ -73,9 +65,6 @@ public:
 
     // "powerM" and the avionics switch both on.
     bool isPowered() const;
-    // The canvas's graphics states.
-    void useLineState() { canvas_.useLineState(); }
-    void useTextState() { canvas_.useTextState(); }
 
     // ---- display modes: the mode pictures over the layers below
     void drawAppVorExpanded(int, int, bool approach) {
@@ -91,73 +80,13 @@ public:
     // range spanning 320 pixels centred or 314 expanded.
     void configureMapProjection(bool centred) override;
 
-    // ---- text and symbols: the canvas's (NdCanvas)
-    void drawText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
-        canvas_.drawText(text, x, y, large, colour);
-    }
-    void drawCenteredText(const std::string& text, int x, int y, bool large, const NdColour& colour) {
-        canvas_.drawCenteredText(text, x, y, large, colour);
-    }
-    void drawRotatedText(const std::string& text, int x, int y, float rotation, int dx, int dy, bool large,
-                         const NdColour& colour) {
-        canvas_.drawRotatedText(text, x, y, rotation, dx, dy, large, colour);
-    }
-    float textWidth(const std::string& text, bool large) const { return canvas_.textWidth(text, large); }
-    void drawWaypointStar(int x, int y, float rotation) { canvas_.drawWaypointStar(x, y, rotation); }
-    void drawWaypointTriangle(int x, int y, float rotation) { canvas_.drawWaypointTriangle(x, y, rotation); }
-    void drawInertialPositionSymbol(int x, int y, float rotation) {
-        canvas_.drawInertialPositionSymbol(x, y, rotation);
-    }
-    void drawGpsPositionSymbol(int x, int y, float rotation) {
-        canvas_.drawGpsPositionSymbol(x, y, rotation);
-    }
-    void drawNavaidSymbol(int x, int y, float rotation, bool hexagon, bool ears, bool circle) {
-        canvas_.drawNavaidSymbol(x, y, rotation, hexagon, ears, circle);
-    }
-    void drawAirplaneSymbol(int x, int y, float rotation) { canvas_.drawAirplaneSymbol(x, y, rotation); }
-    void drawPseudoWaypointCircle(int x, int y) { canvas_.drawPseudoWaypointCircle(x, y); }
-    // The runway at the projected threshold on this frame's map and variation.
-    void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind,
-                    bool centred) {
-        canvas_.drawRunway(runway, x, y, kind, centred ? ndCentredAircraftY : ndExpandedAircraftY,
-                           projection_.scale_, inputs_.irs.magneticVariation);
-    }
-
-    // ---- compass (NdCompassLayer): the heading at the top of the scale (degrees), asked between
-    // frames too, and the heading marker and the bearing pointers of each form
-    double headingUpAngle() const;
-    void drawHeadingBugExpanded() { compass_.drawHeadingBug(NdGeometry::expanded()); }
-    void drawHeadingBugCentered() { compass_.drawHeadingBug(NdGeometry::centredForm()); }
-    void drawBearingPointersExpanded() { compass_.drawBearingPointers(NdGeometry::expanded()); }
-    void drawBearingPointersCentered() { compass_.drawBearingPointers(NdGeometry::centredForm()); }
+    // ---- the layers the mode pictures draw (NdLayers); texts and symbols are the canvas's (NdCanvas)
     NdCompassLayer& compass() override { return compass_; }
-
-    // ---- readouts and boxes (NdReadoutsLayer) and legends (NdAnnunciationsLayer)
-    void drawSpeedBox() { readouts_.drawSpeedBox(); }
-    void drawWindText() { readouts_.drawWindText(); }
-    void drawWindArrow() { readouts_.drawWindArrow(); }
-    void drawNavRadioBox(bool approach) { readouts_.drawNavRadioBox(approach); }
-    void drawActiveWaypointBox() { readouts_.drawActiveWaypointBox(); }
-    void drawAnnunciations() override { annunciations_.draw(excess_data_); }
     NdReadoutsLayer& readouts() override { return readouts_; }
-
-    // ---- map arcs
+    NdRouteLayer& route() override { return route_; }
+    void drawAnnunciations() override { annunciations_.draw(excess_data_); }
     void drawTrendVector(bool centred) override;
     void drawAltitudeRangeArc(bool centred) override;
-
-    // ---- routes (NdRouteLayer) about the aircraft of the form
-    void drawRoute(bool centred, const Corvane::Navigation::FlightRoute& route, float rotation,
-                   RouteKind kind, SymbolPoints& points) {
-        route_.draw(route, centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation, kind, points);
-    }
-    void drawRouteLabels(bool centred, const SymbolPoints& active, const SymbolPoints& displayed,
-                         const SymbolPoints& modification, float rotation) {
-        route_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, active, displayed, modification,
-                          rotation);
-    }
-    NdRouteLayer& route() override { return route_; }
-
-    // ---- nearby symbols
     // Nearby stations, airports and waypoints (at most 100, setting excess_data_ beyond), the position
     // symbols and the tuned stations with their course lines; then the texts that go with them.
     void drawMapSymbols(bool centred, float rotation) override {
@@ -168,8 +97,6 @@ public:
         nearby_.drawLabels(centred ? ndCentredAircraftY : ndExpandedAircraftY, rotation);
     }
 
-    FMS* fms_;
-    EfisControlPanel* efis_;
     MapProjection projection_;
     Sablek::DataRef<float> power_;
     Sablek::DataRef<int> avionics_on_;
@@ -197,7 +124,7 @@ protected:
         guard_.run("navigation display", [&] {
             if (!isPowered())
                 return;
-            inputs_ = NdInputs::read(*fms_);
+            inputs_ = source_.readNdInputs();
             this->setGraphicsState(0, 1, 0, 0, 1, 0, 0);
             NdDrawState state;
             picture();
@@ -208,6 +135,7 @@ private:
     void refreshNearbyLists();
     void drawMode(int left, int top);
 
+    NdSource& source_;
     Sablek::FrameStepGuard guard_;
     // What this frame draws, read as it begins.
     NdInputs inputs_;

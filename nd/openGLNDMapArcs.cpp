@@ -2,7 +2,6 @@
 // reaches the MCP altitude.
 #include "nd/openGLND.h"
 
-#include "core/FMS.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdDrawScopes.h"
 
@@ -41,7 +40,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
         return;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     const float sweep = static_cast<float>(-yawRate * trendSeconds(range));
-    useLineState();
+    canvas_.useLineState();
     ScopedStipple dashed;
     if (yawRate > 0)
         drawArc(ndCentreX + radius, aircraftY, radius, 180.0f, sweep, automaticSegments);
@@ -63,7 +62,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
     configureMapProjection(centred);
     const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
-    useLineState();
+    canvas_.useLineState();
     setColour(NdColours::green);
     drawArc(ndCentreX, centred ? ndCentredAircraftY : ndExpandedAircraftY, radius, altitudeArcStartDegrees,
             altitudeArcSweepDegrees, automaticSegments);

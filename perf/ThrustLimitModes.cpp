@@ -12,16 +12,31 @@ namespace {
 
 using Sablek::DataRefCore;
 
+using Mode = ThrustLimitModes::Mode;
+
 enum class Rating { Takeoff, Climb, MaxContinuous };
 
 struct ModeRule {
-    int mode;      // written for the request
+    Mode mode;     // written for the request
     Rating rating; // table read
     double factor; // derate applied to the table's N1
     bool usesAssumedTemperature;
 };
 
+int modeNumber(Mode mode) {
+    return static_cast<int>(mode);
+}
+
 } // namespace
+
+bool isTakeoffMode(Mode mode) {
+    return modeNumber(mode) >= modeNumber(Mode::Takeoff) &&
+           modeNumber(mode) <= modeNumber(Mode::DeratedTakeoff2);
+}
+
+bool isClimbOrCruiseMode(Mode mode) {
+    return modeNumber(mode) >= modeNumber(Mode::Climb) && modeNumber(mode) <= modeNumber(Mode::Cruise);
+}
 
 ThrustLimitModes::ThrustLimitModes()
     : thrust_limit_mode_("Orlavex/fms/thrust_limit_mode", DataRefCore::ReadWrite, true),
@@ -40,53 +55,53 @@ void ThrustLimitModes::setAssumedTemperature(double degreesC) {
     assumed_temperature_.set(static_cast<float>(degreesC));
 }
 
-void ThrustLimitModes::setThrustLimitMode(int request, const PerformanceTables& tables) {
+void ThrustLimitModes::setThrustLimitMode(Mode request, const PerformanceTables& tables) {
     const float pressureAltitude = copilot_altitude_.get();
     const float outsideTemperature = oat_le_.get();
     const bool reduced = hasAssumedTemperature();
 
     ModeRule rule{};
     switch (request) {
-    case Takeoff:
-    case DeratedTakeoff:
-        rule = {reduced ? DeratedTakeoff : Takeoff, Rating::Takeoff, 1.0, reduced};
+    case Mode::Takeoff:
+    case Mode::DeratedTakeoff:
+        rule = {reduced ? Mode::DeratedTakeoff : Mode::Takeoff, Rating::Takeoff, 1.0, reduced};
         break;
-    case Takeoff1:
-    case DeratedTakeoff1:
-        rule = {reduced ? DeratedTakeoff1 : Takeoff1, Rating::Takeoff, 0.961, reduced};
+    case Mode::Takeoff1:
+    case Mode::DeratedTakeoff1:
+        rule = {reduced ? Mode::DeratedTakeoff1 : Mode::Takeoff1, Rating::Takeoff, 0.961, reduced};
         break;
-    case Takeoff2:
-    case DeratedTakeoff2:
-        rule = {reduced ? DeratedTakeoff2 : Takeoff2, Rating::Takeoff, 0.885, reduced};
+    case Mode::Takeoff2:
+    case Mode::DeratedTakeoff2:
+        rule = {reduced ? Mode::DeratedTakeoff2 : Mode::Takeoff2, Rating::Takeoff, 0.885, reduced};
         break;
-    case Climb:
-        rule = {Climb, Rating::Climb, 1.0, false};
+    case Mode::Climb:
+        rule = {Mode::Climb, Rating::Climb, 1.0, false};
         break;
-    case Climb1:
-        rule = {Climb1, Rating::Climb, 0.96, false};
+    case Mode::Climb1:
+        rule = {Mode::Climb1, Rating::Climb, 0.96, false};
         break;
-    case Climb2:
-        rule = {Climb2, Rating::Climb, 0.88, false};
+    case Mode::Climb2:
+        rule = {Mode::Climb2, Rating::Climb, 0.88, false};
         break;
-    case MaxContinuous:
-        rule = {MaxContinuous, Rating::MaxContinuous, 1.0, false};
+    case Mode::MaxContinuous:
+        rule = {Mode::MaxContinuous, Rating::MaxContinuous, 1.0, false};
         break;
-    case Cruise:
-        rule = {Cruise, Rating::Climb, 0.91, false};
+    case Mode::Cruise:
+        rule = {Mode::Cruise, Rating::Climb, 0.91, false};
         break;
-    case GoAround:
+    case Mode::GoAround:
         // Go-around always takes the outside air temperature.
-        rule = {GoAround, Rating::Takeoff, 1.0, false};
+        rule = {Mode::GoAround, Rating::Takeoff, 1.0, false};
         break;
     default:
-        thrust_limit_mode_.set(Invalid);
+        thrust_limit_mode_.set(modeNumber(Mode::Invalid));
         thrust_limit_value_.set(-999.0f);
         return;
     }
 
-    thrust_limit_mode_.set(rule.mode);
-    if (request >= Climb)
-        thrust_limit_mode_arm_.set(0);
+    thrust_limit_mode_.set(modeNumber(rule.mode));
+    if (!isTakeoffMode(request))
+        thrust_limit_mode_arm_.set(modeNumber(Mode::Invalid));
     try {
         float n1 = 0;
         switch (rule.rating) {

@@ -10,7 +10,8 @@ class PerformanceTables;
 
 class ThrustLimitModes {
 public:
-    enum Mode {
+    // The numbers the datarefs hold.
+    enum class Mode : int {
         Invalid = 0,
         Takeoff = 1,
         Takeoff1 = 2,
@@ -33,7 +34,12 @@ public:
     // reduced to D-TO when an assumed temperature is set (likewise 2/5 and 3/6); a reduced rating
     // never gives more N1 than the full one (PerformanceTables::assumedTemperatureN1). A look-up out
     // of its table is logged and keeps the previous N1; no exception leaves.
-    void setThrustLimitMode(int mode, const PerformanceTables& tables);
+    void setThrustLimitMode(Mode mode, const PerformanceTables& tables);
+    // The current and the armed mode as the datarefs hold them; a number outside 1 to 12 is none.
+    Mode thrustLimitMode() const { return static_cast<Mode>(thrust_limit_mode_.get()); }
+    Mode armedThrustLimitMode() const { return static_cast<Mode>(thrust_limit_mode_arm_.get()); }
+    // The climb rating that takes over when the take-off thrust is reduced; no N1 is computed.
+    void armThrustLimitMode(Mode mode) { thrust_limit_mode_arm_.set(static_cast<int>(mode)); }
 
     // The assumed temperature counts when, truncated to an integer, it is -997 or more.
     bool hasAssumedTemperature() const;
@@ -47,5 +53,10 @@ public:
     Sablek::DataRef<float> oat_le_;
     Sablek::DataRef<float> copilot_altitude_;
 };
+
+// TO, TO 1 and TO 2, full or reduced by an assumed temperature.
+bool isTakeoffMode(ThrustLimitModes::Mode mode);
+// CLB, CLB 1, CLB 2, CON and CRZ: the ratings whose N1 follows the altitude in flight.
+bool isClimbOrCruiseMode(ThrustLimitModes::Mode mode);
 
 } // namespace VorlundQ8

@@ -19,11 +19,11 @@ HeldKeyPresses::HeldKeyPresses(VorlundQ8::CduKeyDatarefs* keys, boost::asio::io_
                                std::chrono::milliseconds holdLimit)
     : keys_(keys), hold_limit_(holdLimit), io_(io), timer_(io) {}
 
-bool HeldKeyPresses::press(const std::string& keyName, Handed handed) {
+bool HeldKeyPresses::press(const VorlundQ8::CduKey& key, Handed handed) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (waiting_.empty() && keys_->pushRemoteKey(keyName))
+    if (waiting_.empty() && keys_->pushRemoteKey(key))
         return true;
-    waiting_.push_back(Waiting{keyName, Clock::now() + hold_limit_, std::move(handed)});
+    waiting_.push_back(Waiting{&key, Clock::now() + hold_limit_, std::move(handed)});
     if (!retrying_ && !stopped_) {
         retrying_ = true;
         boost::asio::post(io_, [this] { retryLater(); });
@@ -48,7 +48,7 @@ void HeldKeyPresses::retry() {
         const Clock::time_point now = Clock::now();
         while (!waiting_.empty()) {
             Waiting& first = waiting_.front();
-            if (keys_->pushRemoteKey(first.keyName))
+            if (keys_->pushRemoteKey(*first.key))
                 answered.emplace_back(std::move(first.handed), true);
             else if (first.refusedAt <= now)
                 answered.emplace_back(std::move(first.handed), false);

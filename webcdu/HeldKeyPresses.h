@@ -15,7 +15,8 @@
 
 namespace VorlundQ8 {
 class CduKeyDatarefs;
-}
+struct CduKey;
+} // namespace VorlundQ8
 
 namespace Quillon::server {
 
@@ -30,9 +31,10 @@ public:
     HeldKeyPresses(const HeldKeyPresses&) = delete;
     HeldKeyPresses& operator=(const HeldKeyPresses&) = delete;
 
-    // Any thread. true when the press was handed over at once (`handed` is not called); false when it
-    // waits, and `handed` is called later on the io's thread, unless the server stops first.
-    bool press(const std::string& keyName, Handed handed);
+    // Any thread. `key` is a row of the key table. true when the press was handed over at once
+    // (`handed` is not called); false when it waits, and `handed` is called later on the io's thread,
+    // unless the server stops first.
+    bool press(const VorlundQ8::CduKey& key, Handed handed);
 
     // The io's thread: drops the waiting presses without calling them and retries no more.
     void stop();
@@ -40,7 +42,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     struct Waiting {
-        std::string keyName;
+        const VorlundQ8::CduKey* key;
         Clock::time_point refusedAt;
         Handed handed;
     };

@@ -65,14 +65,13 @@ bool RequestHandler::urlDecode(const std::string& in, std::string& out) {
     return true;
 }
 
-const char* RequestHandler::keyNameForPath(const std::string& path) {
+bool RequestHandler::pressKey(const std::string& path) const {
     const VorlundQ8::CduKey* key = VorlundQ8::cduKeyForWebPath(path);
-    return key != nullptr ? key->datarefName : nullptr;
+    return key != nullptr && handOver(*key);
 }
 
-bool RequestHandler::pressKey(const std::string& path) const {
-    const char* key = keyNameForPath(path);
-    return key != nullptr && cdu_.available() && cdu_.keys->pushRemoteKey(key);
+bool RequestHandler::handOver(const VorlundQ8::CduKey& key) const {
+    return cdu_.available() && cdu_.keys->pushRemoteKey(key);
 }
 
 bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply,
@@ -127,7 +126,7 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
     }
     if (path.back() == '/')
         path += "index.html";
-    if (const char* key = keyNameForPath(path)) {
+    if (const VorlundQ8::CduKey* key = VorlundQ8::cduKeyForWebPath(path)) {
         if (!mayPressKey(request)) {
             reply = WebReply::stockReply(403);
             return true;
@@ -139,10 +138,10 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
         }
         // A press that cannot be handed over (no FMS, or the queue stays full) is not reported as done.
         if (!cdu_.available() || held_ == nullptr || !later) {
-            reply = pressKey(path) ? pressedReply() : WebReply::stockReply(503);
+            reply = handOver(*key) ? pressedReply() : WebReply::stockReply(503);
             return true;
         }
-        if (held_->press(key, [answerLater = later](bool handedOver) {
+        if (held_->press(*key, [answerLater = later](bool handedOver) {
                 answerLater(handedOver ? pressedReply() : WebReply::stockReply(503));
             })) {
             reply = pressedReply();

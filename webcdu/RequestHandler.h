@@ -13,6 +13,10 @@
 #include <functional>
 #include <string>
 
+namespace VorlundQ8 {
+struct CduKey;
+} // namespace VorlundQ8
+
 namespace Quillon::server {
 
 class HeldKeyPresses;
@@ -41,13 +45,12 @@ public:
     // true when `path` is a key path and its key was handed over.
     bool pressKey(const std::string& path) const;
 
-    // The CDU key name (as the key datarefs name them) of a key path, or nullptr.
-    static const char* keyNameForPath(const std::string& path);
-
     const std::string& docroot() const { return docroot_; }
 
 private:
     bool answer(const WebRequest& request, WebReply& reply, const LaterReply& later) const;
+    // true when the key was handed over to the key datarefs.
+    bool handOver(const VorlundQ8::CduKey& key) const;
 
     std::string docroot_;
     CduHandOver cdu_;

@@ -5,6 +5,7 @@
 #include "util/Log.h"
 
 #include <exception>
+#include <utility>
 
 namespace VorlundQ8 {
 
@@ -28,14 +29,7 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
     : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), mod_route_(modRoute),
       efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2),
       power_main_("powerM", DataRefCore::ReadOnly, true),
-      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
-      // By page id, 0 to 28.
-      pages_{&index_page_, &ident_page_,        &pos_init_page_,      &pos_ref_page_,      &rte1_page_,
-             &rte2_page_,  &dep_arr_page_,      &departure_page_,     &arrival_page_,      &wpt_sel_page_,
-             &legs_page_,  &menu_page_,         &nav_rad_page_,       &perf_init_page_,    &fpln_hold_page_,
-             &hold_page_,  &thrust_limit_page_, &takeoff_page_,       &approach_page_,     &altn_page_,
-             &fix_page_,   &nav_data_page_,     &route_request_page_, &clb_page_,          &crz_page_,
-             &des_page_,   &prog_page_,         &pos_report_page_,    &wind_forecast_page_},
+      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), pages_(pagesById()),
       guidance_(guidance) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
@@ -51,15 +45,56 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
 
 FMSPageManager::~FMSPageManager() = default;
 
-FMSPageBase* FMSPageManager::pageById(int pageId) const {
-    return pageId >= 0 && pageId < pageCount ? pages_[static_cast<size_t>(pageId)] : nullptr;
+// Each page beside its id, so that no page's place in the array can drift from its id.
+std::array<FMSPageBase*, FMSPageManager::pageCount> FMSPageManager::pagesById() {
+    const std::pair<PageId, FMSPageBase*> pages[] = {
+        {PageId::InitRefIndex, &index_page_},
+        {PageId::Ident, &ident_page_},
+        {PageId::PosInit, &pos_init_page_},
+        {PageId::PosRef, &pos_ref_page_},
+        {PageId::Route, &rte1_page_},
+        {PageId::RouteLater, &rte2_page_},
+        {PageId::DepArrIndex, &dep_arr_page_},
+        {PageId::Departures, &departure_page_},
+        {PageId::Arrivals, &arrival_page_},
+        {PageId::SelectDesiredWaypoint, &wpt_sel_page_},
+        {PageId::Legs, &legs_page_},
+        {PageId::Menu, &menu_page_},
+        {PageId::NavRadio, &nav_rad_page_},
+        {PageId::PerfInit, &perf_init_page_},
+        {PageId::FplnHold, &fpln_hold_page_},
+        {PageId::Hold, &hold_page_},
+        {PageId::ThrustLimit, &thrust_limit_page_},
+        {PageId::Takeoff, &takeoff_page_},
+        {PageId::Approach, &approach_page_},
+        {PageId::Alternate, &altn_page_},
+        {PageId::FixInfo, &fix_page_},
+        {PageId::RefNavData, &nav_data_page_},
+        {PageId::RouteRequest, &route_request_page_},
+        {PageId::Climb, &clb_page_},
+        {PageId::Cruise, &crz_page_},
+        {PageId::Descent, &des_page_},
+        {PageId::Progress, &prog_page_},
+        {PageId::PosReport, &pos_report_page_},
+        {PageId::WindForecast, &wind_forecast_page_},
+    };
+    static_assert(sizeof(pages) / sizeof(pages[0]) == pageCount, "one page for each id");
+    std::array<FMSPageBase*, pageCount> byId{};
+    for (const auto& [id, page] : pages)
+        byId.at(static_cast<size_t>(id)) = page;
+    return byId;
+}
+
+FMSPageBase* FMSPageManager::pageById(PageId pageId) const {
+    const auto index = static_cast<size_t>(pageId);
+    return index < pages_.size() ? pages_[index] : nullptr;
 }
 
 PageId FMSPageManager::currentPageId() const {
     const PageBase* current = currentPage();
-    for (int id = 0; id < pageCount; ++id)
-        if (pages_[static_cast<size_t>(id)] == current)
-            return static_cast<PageId>(id);
+    for (size_t index = 0; index < pages_.size(); ++index)
+        if (pages_[index] == current)
+            return static_cast<PageId>(index);
     return PageId::None;
 }
 
@@ -102,7 +137,7 @@ void FMSPageManager::updateScreen() {
     update_guard_.run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 
-void FMSPageManager::gotoPage(int pageId) {
+void FMSPageManager::gotoPage(PageId pageId) {
     FMSPageBase* page = pageById(pageId);
     if (page == nullptr)
         page = &menu_page_;

@@ -21,6 +21,7 @@
 // what an edit of the modification does beyond the route waits for its EXEC.
 #pragma once
 
+#include "cdu/PageIds.h"
 #include "cdu/PageManager.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/GuidanceOutlet.h"
@@ -31,7 +32,6 @@
 #include "cdu/pages/PageFplnHold.h"
 #include "cdu/pages/PageHold.h"
 #include "cdu/pages/PageIdent.h"
-#include "cdu/pages/PageIds.h"
 #include "cdu/pages/PageIndex.h"
 #include "cdu/pages/PageLegs.h"
 #include "cdu/pages/PageMenu.h"
@@ -111,8 +111,7 @@ public:
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
     // outside 0-28 shows MCDU MENU.
-    void gotoPage(int pageId) override;
-    void gotoPage(PageId pageId) { gotoPage(static_cast<int>(pageId)); }
+    void gotoPage(PageId pageId) override;
     // The page that sent a SELECT DESIRED WPT request, shown again without the blank (MCDU MENU
     // when there is none).
     void showPageAgain(FMSPageBase* page);
@@ -121,11 +120,11 @@ public:
     // Which of its pages the current page shows (0 the first).
     int shownPageIndex() const;
     // The page of an id 0-28; null otherwise.
-    FMSPageBase* pageById(int pageId) const;
+    FMSPageBase* pageById(PageId pageId) const;
     // The page of an id as its own type: std::bad_cast when the page is of another type,
     // std::out_of_range for PageId::None.
     template <class Page> Page& page(PageId pageId) const {
-        FMSPageBase* found = pageById(static_cast<int>(pageId));
+        FMSPageBase* found = pageById(pageId);
         if (found == nullptr)
             throw std::out_of_range("no page of that id");
         return dynamic_cast<Page&>(*found);
@@ -358,6 +357,7 @@ private:
     void flyReplacedRouteOnFromLegAhead();
 
     // By page id.
+    std::array<FMSPageBase*, pageCount> pagesById();
     const std::array<FMSPageBase*, pageCount> pages_;
     GuidanceOutlet* guidance_;
     WaypointSelectionRequest selection_;

@@ -87,12 +87,7 @@ void PageArrival::enter() {
     if (destination == nullptr)
         return;
     writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
-    writeLabel(1, Align::Left, "STARS", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Right, "APPR", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
-               TextSize::Large);
-    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
-    writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
+    writeListHeadings("STARS", "APPR");
 }
 
 void PageArrival::update(bool) {
@@ -105,23 +100,15 @@ void PageArrival::update(bool) {
     manager_->clearRow(0);
     writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
 
-    page_count_ = 1;
-    if (!approachChosen())
-        countPages(approaches_.size(), kProceduresPerPage);
-    if (!starChosen())
-        countPages(stars_.size(), kProceduresPerPage);
-    if (route_->approachTransitionId().empty())
-        countPages(approach_transitions_.size(), kTransitionsPerPage);
-    if (route_->starTransitionId().empty())
-        countPages(star_transitions_.size(), kTransitionsPerPage);
-    startListPage();
-    writeStarColumn();
-    writeApproachColumn();
-    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : "           ", Colour::White,
-              TextSize::Large);
+    writeListPage(
+        {{!approachChosen(), approaches_.size(), kProceduresPerPage},
+         {!starChosen(), stars_.size(), kProceduresPerPage},
+         {route_->approachTransitionId().empty(), approach_transitions_.size(), kTransitionsPerPage},
+         {route_->starTransitionId().empty(), star_transitions_.size(), kTransitionsPerPage}},
+        "           ");
 }
 
-void PageArrival::writeStarColumn() {
+void PageArrival::writeLeftColumn() {
     if (!starChosen()) {
         writeProcedureColumn(*this, stars_, kProceduresPerPage, page_index_, 1, Align::Left,
                              [](const StandardRoute<1>* star) { return star->name(); });
@@ -132,7 +119,7 @@ void PageArrival::writeStarColumn() {
                          star_transitions_);
 }
 
-void PageArrival::writeApproachColumn() {
+void PageArrival::writeRightColumn() {
     if (!approachChosen()) {
         writeProcedureColumn(*this, approaches_, kProceduresPerPage, page_index_, 1, Align::Right,
                              [](const Approach* approach) { return approach->name(); });
@@ -171,14 +158,10 @@ void PageArrival::selectStar(int line) {
         }
         if (!route_->starTransitionId().empty())
             return;
-        const int entry = line + kTransitionsPerPage * page_index_ - 2;
-        if (entry >= static_cast<int>(star_transitions_.size())) {
-            manager_->postMessage("INVALID ENTRY");
+        const std::optional<size_t> entry = transitionOnLine(line, star_transitions_.size());
+        if (!entry || !star_choice_)
             return;
-        }
-        if (!star_choice_)
-            return;
-        const Transition transition = star_transitions_[static_cast<size_t>(entry)];
+        const Transition transition = star_transitions_[*entry];
         const std::string runway = starRunway(*star_choice_);
         if (editRoute(*manager_, *route_, [&](FlightRoute& edited) {
                 edited.setStarTransition(transition);
@@ -191,12 +174,10 @@ void PageArrival::selectStar(int line) {
         manager_->postMessage("INVALID ENTRY - CLEAR APP FIRST");
         return;
     }
-    const int entry = line + kProceduresPerPage * page_index_;
-    if (entry > static_cast<int>(stars_.size())) {
-        manager_->postMessage("INVALID ENTRY");
+    const std::optional<size_t> entry = procedureOnLine(line, stars_.size());
+    if (!entry)
         return;
-    }
-    const StandardRoute<1> star = *stars_[static_cast<size_t>(entry - 1)];
+    const StandardRoute<1> star = *stars_[*entry];
     const std::vector<Transition> transitions = star.enrouteTransitions();
     // Without transitions the STAR goes into the route at once; with them, once one is chosen.
     if (transitions.empty()) {
@@ -228,14 +209,10 @@ void PageArrival::selectApproach(int line) {
         }
         if (!route_->approachTransitionId().empty())
             return;
-        const int entry = line + kTransitionsPerPage * page_index_ - 2;
-        if (entry >= static_cast<int>(approach_transitions_.size())) {
-            manager_->postMessage("INVALID ENTRY");
+        const std::optional<size_t> entry = transitionOnLine(line, approach_transitions_.size());
+        if (!entry || !approach_choice_)
             return;
-        }
-        if (!approach_choice_)
-            return;
-        const Transition transition = approach_transitions_[static_cast<size_t>(entry)];
+        const Transition transition = approach_transitions_[*entry];
         const std::string runway = approach_choice_->runway_;
         editRoute(*manager_, *route_, [&](FlightRoute& edited) {
             setChosenStar(edited, runway);
@@ -244,12 +221,10 @@ void PageArrival::selectApproach(int line) {
         });
         return;
     }
-    const int entry = line + kProceduresPerPage * page_index_;
-    if (entry > static_cast<int>(approaches_.size())) {
-        manager_->postMessage("INVALID ENTRY");
+    const std::optional<size_t> entry = procedureOnLine(line, approaches_.size());
+    if (!entry)
         return;
-    }
-    const Approach approach = *approaches_[static_cast<size_t>(entry - 1)];
+    const Approach approach = *approaches_[*entry];
     const std::vector<Transition> transitions = approach.enrouteTransitions();
     if (transitions.empty()) {
         const std::string runway = approach.runway_;

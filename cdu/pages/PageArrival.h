@@ -63,8 +63,10 @@ private:
     std::string starRunway(const Corvane::Navigation::StandardRoute<1>& star) const;
     // The STAR transition and STAR chosen here, ahead of an approach set with this runway.
     void setChosenStar(Corvane::Navigation::FlightRoute& route, const std::string& runway) const;
-    void writeStarColumn();
-    void writeApproachColumn();
+    // The STARs, or the STAR chosen and its transitions.
+    void writeLeftColumn() override;
+    // The approaches, or the approach chosen and its transitions.
+    void writeRightColumn() override;
 
     AirportProcedureList<Corvane::Navigation::StandardRoute<1>> star_list_;
     AirportProcedureList<Corvane::Navigation::Approach> approach_list_;

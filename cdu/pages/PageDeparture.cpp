@@ -53,12 +53,7 @@ void PageDeparture::enter() {
     const Airport* origin = route_->origin();
     if (origin == nullptr)
         return;
-    writeLabel(1, Align::Left, "SIDS", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Right, "RWYS", false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
-               TextSize::Large);
-    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
-    writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
+    writeListHeadings("SIDS", "RWYS");
     runways_ = origin->runway_map_;
 }
 
@@ -73,18 +68,10 @@ void PageDeparture::update(bool) {
     manager_->clearRow(0);
     writeTitle("    " + origin->id() + " DEPARTURES", Align::Left, Colour::White, TextSize::Large);
 
-    page_count_ = 1;
-    if (runway.empty())
-        countPages(runways_.size(), kProceduresPerPage);
-    if (route_->sidId().empty())
-        countPages(sids_.size(), kProceduresPerPage);
-    if (route_->sidTransitionId().empty())
-        countPages(transitions_.size(), kTransitionsPerPage);
-    startListPage();
-    writeLeftColumn();
-    writeRightColumn();
-    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : "<INDEX", Colour::White,
-              TextSize::Large);
+    writeListPage({{runway.empty(), runways_.size(), kProceduresPerPage},
+                   {route_->sidId().empty(), sids_.size(), kProceduresPerPage},
+                   {route_->sidTransitionId().empty(), transitions_.size(), kTransitionsPerPage}},
+                  "<INDEX");
 }
 
 void PageDeparture::writeLeftColumn() {
@@ -118,12 +105,10 @@ void PageDeparture::selectRunway(int line) {
             });
         return;
     }
-    const int entry = line + kProceduresPerPage * page_index_;
-    if (entry > static_cast<int>(runways_.size())) {
-        manager_->postMessage("INVALID ENTRY");
+    const std::optional<size_t> entry = procedureOnLine(line, runways_.size());
+    if (!entry)
         return;
-    }
-    const std::string ident = std::next(runways_.begin(), entry - 1)->first;
+    const std::string ident = std::next(runways_.begin(), static_cast<std::ptrdiff_t>(*entry))->first;
     editRoute(*manager_, *route_, [&ident](FlightRoute& edited) {
         Airport* editedOrigin = edited.origin();
         if (!editedOrigin->selectRunway(ident))
@@ -155,23 +140,19 @@ void PageDeparture::selectSid(int line) {
         }
         if (!route_->sidTransitionId().empty())
             return;
-        const int entry = line + kTransitionsPerPage * page_index_ - 2;
-        if (entry >= static_cast<int>(transitions_.size())) {
-            manager_->postMessage("INVALID ENTRY");
+        const std::optional<size_t> entry = transitionOnLine(line, transitions_.size());
+        if (!entry)
             return;
-        }
-        const Transition transition = transitions_[static_cast<size_t>(entry)];
+        const Transition transition = transitions_[*entry];
         editRoute(*manager_, *route_,
                   [&transition](FlightRoute& edited) { edited.setSidTransition(transition); });
         return;
     }
     sids_.refresh(*manager_->nav_database_, origin->id(), runway);
-    const int entry = line + kProceduresPerPage * page_index_;
-    if (entry > static_cast<int>(sids_.size())) {
-        manager_->postMessage("INVALID ENTRY");
+    const std::optional<size_t> entry = procedureOnLine(line, sids_.size());
+    if (!entry)
         return;
-    }
-    const StandardRoute<0> sid = sids_[static_cast<size_t>(entry - 1)];
+    const StandardRoute<0> sid = sids_[*entry];
     const bool chosen = editRoute(*manager_, *route_, [&](FlightRoute& edited) {
         edited.setSid(sid, runway);
         edited.setActiveWaypointIndex(1);

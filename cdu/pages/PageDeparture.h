@@ -44,8 +44,10 @@ private:
     void forgetChoices() override;
     // Transitions of a SID that the route no longer has in its place belong to no choice here.
     void followRoute() override;
-    void writeLeftColumn();
-    void writeRightColumn();
+    // The SIDs, or the SID chosen and its transitions.
+    void writeLeftColumn() override;
+    // The runways, or the runway chosen.
+    void writeRightColumn() override;
 };
 
 } // namespace VorlundQ8

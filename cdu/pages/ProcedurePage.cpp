@@ -26,6 +26,44 @@ bool ProcedurePage::showsActiveRoute() const {
     return manager_->displaysActiveRoute() && !manager_->modificationPending();
 }
 
+void ProcedurePage::writeListHeadings(const char* left, const char* right) {
+    writeLabel(1, Align::Left, left, false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Right, right, false, Colour::White, TextSize::Small);
+    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
+               TextSize::Large);
+    writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
+    writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
+}
+
+void ProcedurePage::writeListPage(std::initializer_list<OfferedList> lists, const char* otherwise) {
+    page_count_ = 1;
+    for (const OfferedList& list : lists)
+        if (list.offered)
+            countPages(list.entries, list.perPage);
+    startListPage();
+    writeLeftColumn();
+    writeRightColumn();
+    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : otherwise, Colour::White,
+              TextSize::Large);
+}
+
+std::optional<size_t> ProcedurePage::procedureOnLine(int line, size_t entries) {
+    return entryOnLine(line, 1, kProceduresPerPage, entries);
+}
+
+std::optional<size_t> ProcedurePage::transitionOnLine(int line, size_t entries) {
+    return entryOnLine(line, 2, kTransitionsPerPage, entries);
+}
+
+std::optional<size_t> ProcedurePage::entryOnLine(int line, int firstLine, int perPage, size_t entries) {
+    const int entry = line - firstLine + perPage * page_index_;
+    if (entry < 0 || entry >= static_cast<int>(entries)) {
+        manager_->postMessage("INVALID ENTRY");
+        return std::nullopt;
+    }
+    return static_cast<size_t>(entry);
+}
+
 void ProcedurePage::countPages(size_t entries, int perPage) {
     page_count_ = std::max(page_count_, static_cast<int>(entries) / perPage + 1);
 }

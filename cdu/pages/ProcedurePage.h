@@ -9,6 +9,9 @@
 #include "cdu/pages/RouteAirportBinding.h"
 #include "nav/Transition.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,12 +65,24 @@ protected:
     // The displayed route is the active one with nothing pending.
     bool showsActiveRoute() const;
     const char* mark() const { return shows_active_ ? "<ACT>" : "<SEL>"; }
-    // page_count_ grown to hold the entries, perPage to a page: n / perPage + 1 pages, not the
-    // ceiling, so that a full last page is followed by an empty one.
-    void countPages(size_t entries, int perPage);
-    // The page shown kept within the page count, its number on the title row, and the list rows
-    // (lines 1 to 5 and label 2) blanked for this frame's lists.
-    void startListPage();
+    // Line 1's labels over the two sides, the route's name between them, and line 6's rule and ROUTE>.
+    void writeListHeadings(const char* left, const char* right);
+    // A list that the page may offer: procedures five to a page, or transitions four to a page.
+    struct OfferedList {
+        bool offered;
+        size_t entries;
+        int perPage;
+    };
+    // The frame's page of the lists: as many pages as the longest list offered needs, the page shown
+    // kept among them and numbered, both columns, and on line 6 "<ERASE" while a modification is
+    // erasable, else `otherwise`.
+    void writeListPage(std::initializer_list<OfferedList> lists, const char* otherwise);
+    virtual void writeLeftColumn() = 0;
+    virtual void writeRightColumn() = 0;
+    // The entry of a list of procedures (lines 1 to 5) or of transitions (lines 2 to 5) that a line
+    // key picks on the page shown; none beyond the list's `entries`, with "INVALID ENTRY" posted.
+    std::optional<size_t> procedureOnLine(int line, size_t entries);
+    std::optional<size_t> transitionOnLine(int line, size_t entries);
     // On one side: line 1 the chosen procedure with the mark (after the name on the left, before it
     // on the right), label 2 "TRANS", and line 2 the route's transition with the mark or, while it
     // has none, this page's share of the transitions offered.
@@ -76,6 +91,14 @@ protected:
                               const std::vector<Corvane::Navigation::Transition>& transitions);
 
 private:
+    // page_count_ grown to hold the entries, perPage to a page: n / perPage + 1 pages, not the
+    // ceiling, so that a full last page is followed by an empty one.
+    void countPages(size_t entries, int perPage);
+    // The page shown kept within the page count, its number on the title row, and the list rows
+    // (lines 1 to 5 and label 2) blanked for this frame's lists.
+    void startListPage();
+    std::optional<size_t> entryOnLine(int line, int firstLine, int perPage, size_t entries);
+
     RouteAirportBinding binding_;
 };
 

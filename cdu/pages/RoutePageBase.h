@@ -2,8 +2,8 @@
 // the prompts of line 6 and the L6 key that erases a pending modification or switches the route shown.
 #pragma once
 
+#include "cdu/PageIds.h"
 #include "cdu/pages/FMSPageBase.h"
-#include "cdu/pages/PageIds.h"
 
 namespace VorlundQ8 {
 

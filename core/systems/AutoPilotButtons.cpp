@@ -34,7 +34,7 @@ void AutoPilot::pressFlch() {
 }
 
 void AutoPilot::pressAutothrottle() {
-    if (!autothrottle_armed_ || performance_.thrust_limit_mode_.get() == 0 ||
+    if (!autothrottle_armed_ || performance_.thrustLimitMode() == ThrustLimitModes::Mode::Invalid ||
         !(performance_.thrust_limit_value_.get() > -1.0f))
         return;
     const PitchMode pitch = pitchEngaged();

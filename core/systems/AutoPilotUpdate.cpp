@@ -22,7 +22,7 @@ constexpr double lnavCaptureRadioAltitudeFt = 50.0;
 constexpr double vnavCaptureRadioAltitudeFt = 400.0;
 constexpr double takeoffHoldAirspeedKt = 80.0;
 constexpr int startupHoldUpdates = 8;
-constexpr int clbThrustLimit = 7;
+constexpr ThrustLimitModes::Mode clbThrustLimit = ThrustLimitModes::Mode::Climb;
 
 // A button or switch counts as pressed once per change of its value.
 bool takePress(Sablek::DataRef<int>& control) {

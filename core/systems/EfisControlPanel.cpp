@@ -93,12 +93,12 @@ double EfisControlPanel::rangeNm() const {
     return selector >= 1 && selector <= 6 ? rangeBySelectorNm[selector] : defaultRangeNm;
 }
 
-int EfisControlPanel::pointerSource(int switchValue) {
+PointerSource EfisControlPanel::pointerSource(int switchValue) {
     if (switchValue == -1)
-        return static_cast<int>(PointerSource::Adf);
+        return PointerSource::Adf;
     if (switchValue == 1)
-        return static_cast<int>(PointerSource::Vor);
-    return static_cast<int>(PointerSource::Off);
+        return PointerSource::Vor;
+    return PointerSource::Off;
 }
 
 } // namespace VorlundQ8

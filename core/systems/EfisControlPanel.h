@@ -29,8 +29,8 @@ public:
     NdMode displayMode() const;
     // 20 to 640 NM for selector positions 1 to 6, 10 NM for any other value.
     double rangeNm() const;
-    // A pointer switch's value: -1 ADF (0), 1 VOR (2), anything else off (1).
-    static int pointerSource(int switchValue);
+    // A pointer switch's value: -1 ADF, 1 VOR, anything else off.
+    static PointerSource pointerSource(int switchValue);
 
     Sablek::DataRef<int> mode_selector_;
     Sablek::DataRef<int> range_selector_;

@@ -65,7 +65,7 @@ void FMSPerformance::init() {
     landing_flap_.set(-1);
     landing_flap_.last_value_ = landing_flap_.get();
     assumed_temperature_.set(-999.0f);
-    thrust_limit_mode_.set(Takeoff);
+    thrust_limit_mode_.set(static_cast<int>(Mode::Takeoff));
     // A start where the take-off table does not reach (at altitude, in the cold) keeps the N1 it had.
     try {
         const float pressureAltitude = std::min(copilot_altitude_.get(), highestTakeoffN1AltitudeFt);
@@ -73,7 +73,7 @@ void FMSPerformance::init() {
     } catch (const std::invalid_argument&) {
         alerts_.setWarnFlag(WarnPerformanceFailed, true);
     }
-    thrust_limit_mode_arm_.set(Climb);
+    armThrustLimitMode(Mode::Climb);
     land_alt_.set(noneAltitude);
     trans_alt_.set(standardTransitionAltitudeFt);
     trans_level_.set(standardTransitionAltitudeFt);
@@ -183,7 +183,7 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
     }
 }
 
-void FMSPerformance::setThrustLimitMode(int mode) {
+void FMSPerformance::setThrustLimitMode(Mode mode) {
     ThrustLimitModes::setThrustLimitMode(mode, *this);
 }
 
@@ -196,7 +196,7 @@ void FMSPerformance::goAround() {
     if (!isDescentPhase(vnav_phase_))
         return;
     vnav_phase_ = VnavPhase::Climb;
-    setThrustLimitMode(GoAround);
+    setThrustLimitMode(Mode::GoAround);
 }
 
 void FMSPerformance::toggleLongRangeCruise() {

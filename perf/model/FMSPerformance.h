@@ -62,7 +62,7 @@ public:
     // altitudes are current. Otherwise the pages show dashes for them.
     bool predictionsValid(const Corvane::Navigation::FlightRoute* activeRoute) const;
     // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
-    void setThrustLimitMode(int mode);
+    void setThrustLimitMode(Mode mode);
     // DES NOW: the descent starts here.
     void descendNow();
     // TO/GA in the air: from the descent or the approach the VNAV phase goes back to the climb, with

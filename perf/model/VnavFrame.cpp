@@ -12,6 +12,7 @@ namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
+using ThrustLimitMode = ThrustLimitModes::Mode;
 
 namespace {
 
@@ -39,15 +40,13 @@ void VnavFrame::stepPhases() {
     const float indicatedAltitude = p.pilot_altitude_.get();
     if (p.vnav_phase_ == VnavPhase::Takeoff && radioHeight > p.accel_height_.get())
         p.vnav_phase_ = VnavPhase::Climb;
-    const int mode = p.thrust_limit_mode_.get();
-    if (mode >= ThrustLimitModes::Takeoff && mode <= ThrustLimitModes::DeratedTakeoff2 &&
-        radioHeight > p.thrust_red_height_.get())
+    if (isTakeoffMode(p.thrustLimitMode()) && radioHeight > p.thrust_red_height_.get())
         p.thrust_limit_mode_.set(p.thrust_limit_mode_arm_.get());
     if (p.vnav_phase_ == VnavPhase::Climb && indicatedAltitude > 10000.0f)
         p.vnav_phase_ = VnavPhase::ClimbAbove10000;
     if (isClimbAfterTakeoff(p.vnav_phase_) && indicatedAltitude + 100.0 >= p.cruise_altitude_ft_) {
         p.vnav_phase_ = VnavPhase::Cruise;
-        p.thrust_limit_mode_.set(ThrustLimitModes::Cruise);
+        p.thrust_limit_mode_.set(static_cast<int>(ThrustLimitMode::Cruise));
     }
     if (p.vnav_phase_ == VnavPhase::Cruise)
         enterDescentNearTopOfDescent();
@@ -73,8 +72,8 @@ void VnavFrame::enterDescentNearTopOfDescent() {
 
 void VnavFrame::updateThrustLimitN1() {
     FMSPerformance& p = performance_;
-    const int mode = p.thrust_limit_mode_.get();
-    if (mode < ThrustLimitModes::Climb || mode > ThrustLimitModes::Cruise)
+    const ThrustLimitMode mode = p.thrustLimitMode();
+    if (!isClimbOrCruiseMode(mode))
         return;
     const float altitude = p.copilot_altitude_.get();
     const float temperature = p.oat_le_.get();
@@ -84,22 +83,22 @@ void VnavFrame::updateThrustLimitN1() {
     try {
         double base = 0, altitudeFactor = 1.0, versionFactor = 1.0;
         switch (mode) {
-        case ThrustLimitModes::Climb:
+        case ThrustLimitMode::Climb:
             base = p.climbN1(altitude, temperature);
             altitudeFactor = high ? 0.915 : 1.0;
             versionFactor = 1.07;
             break;
-        case ThrustLimitModes::Climb1:
+        case ThrustLimitMode::Climb1:
             base = p.climbN1(altitude, temperature) * 0.96;
             altitudeFactor = high ? 0.94 : 1.0;
             versionFactor = 1.07;
             break;
-        case ThrustLimitModes::Climb2:
+        case ThrustLimitMode::Climb2:
             base = p.climbN1(altitude, temperature) * 0.88;
             altitudeFactor = high ? 0.97 : 1.0;
             versionFactor = 1.07;
             break;
-        case ThrustLimitModes::MaxContinuous:
+        case ThrustLimitMode::MaxContinuous:
             base = p.maxContinuousN1(altitude, temperature);
             versionFactor = 1.08;
             break;
@@ -113,10 +112,10 @@ void VnavFrame::updateThrustLimitN1() {
         p.thrust_limit_value_.set(
             clampN1(static_cast<float>(base * altitudeFactor * versionFactor * weightFactor)));
         // The climb derates wash out with altitude.
-        if (mode == ThrustLimitModes::Climb1 && altitude > 24000.0f)
-            p.setThrustLimitMode(ThrustLimitModes::Climb);
-        else if (mode == ThrustLimitModes::Climb2 && altitude > 17000.0f)
-            p.setThrustLimitMode(ThrustLimitModes::Climb1);
+        if (mode == ThrustLimitMode::Climb1 && altitude > 24000.0f)
+            p.setThrustLimitMode(ThrustLimitMode::Climb);
+        else if (mode == ThrustLimitMode::Climb2 && altitude > 17000.0f)
+            p.setThrustLimitMode(ThrustLimitMode::Climb1);
     } catch (const std::invalid_argument&) {
         p.alerts_.setWarnFlag(WarnPerformanceFailed, true);
     }

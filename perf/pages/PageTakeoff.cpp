@@ -20,7 +20,7 @@ constexpr float defaultClearanceHeightFt = 1000.0f;
 // The V1(MCG) limit may raise V1 by this much at the most; beyond it there are no speeds.
 constexpr float largestV1RaiseKt = 15.0f;
 
-const char* thrustModeName(int mode) {
+const char* thrustModeName(Mode mode) {
     switch (mode) {
     case Mode::Takeoff1:
         return "TO 1  ";
@@ -77,7 +77,7 @@ void PageTakeoff::writeFirstPage() {
                                                                    : performance.oat_le_.get();
     writeLine(2, Align::Left, formatText("%2d", truncated(temperature)), White, Large);
     writeLine(2, Align::Left, degreesCelsius(), White, Small, 3);
-    writeLine(2, Align::Left, thrustModeName(performance.thrust_limit_mode_.get()), White, Large, 6);
+    writeLine(2, Align::Left, thrustModeName(performance.thrustLimitMode()), White, Large, 6);
 
     writeLabel(3, Align::Left, "CG   TRIM", false, White, Small);
     if (performance.takeoff_cg_pct_ > -1) {
@@ -170,7 +170,7 @@ void PageTakeoff::writeSecondPage() {
     writeClearanceHeight(2, performance.accel_height_.get());
     writeLabel(3, Align::Right, "THR REDUCTION", false, White, Small);
     writeClearanceHeight(3, performance.thrust_red_height_.get());
-    const int armed = performance.thrust_limit_mode_arm_.get();
+    const Mode armed = performance.armedThrustLimitMode();
     writeLine(3, Align::Right,
               armed == Mode::Climb1   ? "CLB 1"
               : armed == Mode::Climb2 ? "CLB 2"
@@ -219,7 +219,7 @@ void PageTakeoff::computeTakeoffSpeeds() {
         manager_->postMessage("V SPEEDS UNAVAILABLE");
         return;
     }
-    const int mode = performance.thrust_limit_mode_.get();
+    const Mode mode = performance.thrustLimitMode();
     const float limit = mode == Mode::Takeoff1 || mode == Mode::DeratedTakeoff1   ? mcg * 0.87f
                         : mode == Mode::Takeoff2 || mode == Mode::DeratedTakeoff2 ? mcg * 0.7f
                                                                                   : mcg;

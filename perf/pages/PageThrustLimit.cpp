@@ -24,8 +24,15 @@ const char* const airLabels[13] = {"",          "    TO N1", "  TO 1 N1", "  TO 
                                    "D-TO 1 N1", "D-TO 2 N1", "   CLB N1", " CLB 1 N1", " CLB 2 N1",
                                    "   CON N1", "   CRZ N1", "    GA N1"};
 
+const char* airLabel(Mode mode) {
+    const int number = static_cast<int>(mode);
+    return number >= static_cast<int>(Mode::Takeoff) && number <= static_cast<int>(Mode::GoAround)
+               ? airLabels[number]
+               : "         ";
+}
+
 // The line (2 to 4) whose mark shows a mode, or 0.
-unsigned takeoffLine(int mode) {
+unsigned takeoffLine(Mode mode) {
     switch (mode) {
     case Mode::Takeoff:
     case Mode::DeratedTakeoff:
@@ -41,8 +48,17 @@ unsigned takeoffLine(int mode) {
     }
 }
 
-unsigned climbLine(int mode) {
-    return mode >= Mode::Climb && mode <= Mode::Climb2 ? unsigned(mode - Mode::Climb + 2) : 0;
+unsigned climbLine(Mode mode) {
+    switch (mode) {
+    case Mode::Climb:
+        return 2;
+    case Mode::Climb1:
+        return 3;
+    case Mode::Climb2:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -95,21 +111,20 @@ void PageThrustLimit::writeGroundLayout() {
     writeLine(4, Align::Left, "<-15%", White, Large);
     writeGroundN1();
 
-    const int mode = performance.thrust_limit_mode_.get();
-    if (const unsigned selected = takeoffLine(mode))
+    if (const unsigned selected = takeoffLine(performance.thrustLimitMode()))
         for (unsigned line = 2; line <= 4; ++line)
             writeLine(line, Align::Left, line == selected ? "<SEL>" : blanks5, White, Large, markColumn);
     const char* climbPrompts[3] = {"CLB>", "CLB 1>", "CLB 2>"};
     for (unsigned line = 2; line <= 4; ++line)
         writeLine(line, Align::Right, climbPrompts[line - 2], White, Large);
-    if (const unsigned armed = climbLine(performance.thrust_limit_mode_arm_.get()))
+    if (const unsigned armed = climbLine(performance.armedThrustLimitMode()))
         for (unsigned line = 2; line <= 4; ++line)
             writeLine(line, Align::Right, line == armed ? "<ARM>" : blanks5, White, Large, markColumn);
 }
 
 void PageThrustLimit::writeGroundN1() {
     const FMSPerformance& performance = *performance_;
-    const int mode = performance.thrust_limit_mode_.get();
+    const Mode mode = performance.thrustLimitMode();
     const bool reduced = performance.hasAssumedTemperature();
     // The label of a rating selected before must not stand over another figure.
     if (takeoffLine(mode) == 0)
@@ -154,10 +169,8 @@ void PageThrustLimit::writeAirLayout() {
         writeLine(line, Align::Left, blanks5, White, Large, markColumn);
         writeLine(line, Align::Right, blanks5, White, Large, markColumn);
     }
-    const int mode = performance.thrust_limit_mode_.get();
-    writeLabel(1, Align::Right,
-               mode >= Mode::Takeoff && mode <= Mode::GoAround ? airLabels[mode] : "         ", false, White,
-               Small);
+    const Mode mode = performance.thrustLimitMode();
+    writeLabel(1, Align::Right, airLabel(mode), false, White, Small);
     switch (mode) {
     case Mode::Climb:
         writeLine(2, Align::Right, "<ACT>", White, Large, markColumn);
@@ -197,9 +210,9 @@ void PageThrustLimit::runGuarded(const std::function<void()>& work) {
     }
 }
 
-void PageThrustLimit::selectTakeoffRating(int mode, int armedMode) {
+void PageThrustLimit::selectTakeoffRating(Mode mode, Mode armedMode) {
     performance_->setThrustLimitMode(mode);
-    performance_->thrust_limit_mode_arm_.set(armedMode);
+    performance_->armThrustLimitMode(armedMode);
     manager_->page<PageTakeoff>(PageId::Takeoff).computeTakeoffSpeeds();
 }
 
@@ -209,7 +222,7 @@ void PageThrustLimit::selectAssumedTemperature() {
     if (entry == "DELETE") {
         performance.setAssumedTemperature(-999);
         manager_->setScratchpad("");
-        performance.setThrustLimitMode(performance.thrust_limit_mode_.get());
+        performance.setThrustLimitMode(performance.thrustLimitMode());
         return;
     }
     int temperature = 0;
@@ -230,7 +243,7 @@ void PageThrustLimit::selectAssumedTemperature() {
     manager_->setScratchpad("");
     performance.setAssumedTemperature(temperature);
     try {
-        performance.setThrustLimitMode(performance.thrust_limit_mode_.get());
+        performance.setThrustLimitMode(performance.thrustLimitMode());
     } catch (const std::invalid_argument&) {
         manager_->postMessage("INVALID ENTRY");
     }
@@ -244,7 +257,7 @@ void PageThrustLimit::pressLLSK1() {
 }
 
 // The left keys: a take-off rating with the climb rating it arms on the ground, a rating in the air.
-void PageThrustLimit::selectRating(int groundMode, int armedMode, int airMode) {
+void PageThrustLimit::selectRating(Mode groundMode, Mode armedMode, Mode airMode) {
     runGuarded([&] {
         if (onGround())
             selectTakeoffRating(groundMode, armedMode);
@@ -254,10 +267,10 @@ void PageThrustLimit::selectRating(int groundMode, int armedMode, int airMode) {
 }
 
 // The right keys: a climb rating, armed on the ground and selected in the air.
-void PageThrustLimit::selectClimbRating(int mode) {
+void PageThrustLimit::selectClimbRating(Mode mode) {
     runGuarded([&] {
         if (onGround())
-            performance_->thrust_limit_mode_arm_.set(mode);
+            performance_->armThrustLimitMode(mode);
         else
             performance_->setThrustLimitMode(mode);
     });

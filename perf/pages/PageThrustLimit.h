@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
+#include "perf/ThrustLimitModes.h"
 #include "util/DataRef.h"
 
 #include <functional>
@@ -42,10 +43,11 @@ private:
     // A table error of a key's work posts "UNABLE THRUST LIM".
     void runGuarded(const std::function<void()>& work);
     // A take-off rating on the ground: the mode, the climb rating it arms, new take-off speeds.
-    void selectTakeoffRating(int mode, int armedMode);
+    void selectTakeoffRating(ThrustLimitModes::Mode mode, ThrustLimitModes::Mode armedMode);
     void selectAssumedTemperature();
-    void selectRating(int groundMode, int armedMode, int airMode);
-    void selectClimbRating(int mode);
+    void selectRating(ThrustLimitModes::Mode groundMode, ThrustLimitModes::Mode armedMode,
+                      ThrustLimitModes::Mode airMode);
+    void selectClimbRating(ThrustLimitModes::Mode mode);
 };
 
 } // namespace VorlundQ8

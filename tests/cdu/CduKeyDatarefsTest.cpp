@@ -14,9 +14,16 @@ using cdutest::RecordingManager;
 using cdutest::RecordingPage;
 using Corvane::CDU::PageBase;
 using Corvane::CDU::PageManager;
+using VorlundQ8::CduKey;
 using VorlundQ8::CduKeyDatarefs;
+using VorlundQ8::cduKeyForWebPath;
 
 namespace {
+
+// A key as the remote CDU finds it, by its web path.
+const CduKey& remoteKey(const char* path) {
+    return *cduKeyForWebPath(path);
+}
 
 // Written out here rather than taken from the code, so that a wrong name or order shows.
 const std::vector<std::string> keysInBuildOrder = {
@@ -82,11 +89,9 @@ TEST(CduKeyNames, SixtyNineKeysInBuildOrder) {
     ASSERT_EQ(keysInBuildOrder.size(), CduKeyDatarefs::keyCount);
     ASSERT_EQ(keysInPollOrder.size(), CduKeyDatarefs::keyCount);
     for (size_t i = 0; i < keysInBuildOrder.size(); ++i) {
-        EXPECT_EQ(CduKeyDatarefs::keyName(i), keysInBuildOrder[i]);
-        EXPECT_EQ(CduKeyDatarefs::keyIndex(keysInBuildOrder[i]), static_cast<int>(i));
+        EXPECT_EQ(VorlundQ8::cduKeys()[i].datarefName, keysInBuildOrder[i]);
+        EXPECT_EQ(VorlundQ8::cduKeyIndex(VorlundQ8::cduKeys()[i]), i);
     }
-    for (const char* unknown : {"a", "llsk1", "Space", "DEL", "/A", "", "prev_page "})
-        EXPECT_EQ(CduKeyDatarefs::keyIndex(unknown), -1) << unknown;
 }
 
 TEST_F(CduKeyDatarefsTest, SharesEveryKeyDatarefReleasedAtZeroAndUnsharesThemAfterwards) {
@@ -233,9 +238,9 @@ TEST_F(CduKeyDatarefsTest, KeysMeetTheMessageRulesOfTheScratchpad) {
 TEST_F(CduKeyDatarefsTest, RemoteKeysArriveInArrivalOrderBeforeTheDatarefs) {
     CduKeyDatarefs keys;
     PageManager plain;
-    EXPECT_TRUE(keys.pushRemoteKey("A"));
-    EXPECT_TRUE(keys.pushRemoteKey("1"));
-    EXPECT_TRUE(keys.pushRemoteKey("A"));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/A")));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/1")));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/A")));
     standin::setInt(dataref("2"), 1);
     keys.poll(plain);
     EXPECT_EQ(plain.scratchpad(), "A1A2");
@@ -249,8 +254,8 @@ TEST_F(CduKeyDatarefsTest, RemoteKeysArriveInArrivalOrderBeforeTheDatarefs) {
 // The cockpit and a browser both pressing EXEC between two frames is one press, not two.
 TEST_F(CduKeyDatarefsTest, AKeyPressedRemotelyAndThroughItsDatarefInOneFrameIsOnePress) {
     CduKeyDatarefs keys;
-    EXPECT_TRUE(keys.pushRemoteKey("exec"));
-    EXPECT_TRUE(keys.pushRemoteKey("B"));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/EXEC")));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/B")));
     standin::setInt(dataref("exec"), 1);
     standin::setInt(dataref("B"), 1);
     standin::setInt(dataref("C"), 1);
@@ -264,13 +269,10 @@ TEST_F(CduKeyDatarefsTest, AKeyPressedRemotelyAndThroughItsDatarefInOneFrameIsOn
     EXPECT_EQ(manager_.events, (std::vector<std::string>{"exec", "type:B", "type:C", "exec"}));
 }
 
-TEST_F(CduKeyDatarefsTest, RemoteKeysWithUnknownNamesAreRefused) {
+TEST_F(CduKeyDatarefsTest, RemoteKeysPressWhatTheirDatarefsPress) {
     CduKeyDatarefs keys;
-    EXPECT_FALSE(keys.pushRemoteKey("/A"));
-    EXPECT_FALSE(keys.pushRemoteKey("a"));
-    EXPECT_FALSE(keys.pushRemoteKey("MCDUMENU"));
-    EXPECT_TRUE(keys.pushRemoteKey("mcdu_menu"));
-    EXPECT_TRUE(keys.pushRemoteKey("RLSK2"));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/MCDUMENU")));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/RLSK2")));
     keys.poll(manager_);
     EXPECT_EQ(manager_.events, (std::vector<std::string>{"mcdu_menu", "RLSK2"}));
 }
@@ -281,12 +283,12 @@ TEST_F(CduKeyDatarefsTest, ARemoteFloodIsBoundedAndTheExtraPressesDropped) {
     const size_t capacity = VorlundQ8::RemoteKeyQueue::defaultCapacity;
     size_t accepted = 0;
     for (size_t i = 0; i < capacity + 50; ++i)
-        accepted += keys.pushRemoteKey("X") ? 1 : 0;
+        accepted += keys.pushRemoteKey(remoteKey("/X")) ? 1 : 0;
     EXPECT_EQ(accepted, capacity);
     keys.poll(plain);
     EXPECT_EQ(plain.scratchpad(), std::string(capacity, 'X'));
     // Drained: room again.
-    EXPECT_TRUE(keys.pushRemoteKey("Y"));
+    EXPECT_TRUE(keys.pushRemoteKey(remoteKey("/Y")));
     keys.poll(plain);
     EXPECT_EQ(plain.scratchpad(), std::string(capacity, 'X') + "Y");
 }
@@ -298,8 +300,8 @@ TEST_F(CduKeyDatarefsTest, AKeyWhoseHandlerThrowsIsReleasedAndTheOthersStillRun)
     testkit::CaptureStreams capture;
     standin::setInt(dataref("LLSK1"), 1);
     standin::setInt(dataref("B"), 1);
-    keys.pushRemoteKey("LLSK1");
-    keys.pushRemoteKey("C");
+    keys.pushRemoteKey(remoteKey("/LLSK1"));
+    keys.pushRemoteKey(remoteKey("/C"));
     EXPECT_NO_THROW(keys.poll(manager_));
     EXPECT_EQ(manager_.scratchpad(), "CB");
     EXPECT_EQ(standin::getInt(dataref("LLSK1")), 0);

@@ -18,7 +18,9 @@ class RecordingManager : public PageManager {
 public:
     void show(PageBase* page) { current_page_ = page; }
 
-    void gotoPage(int pageId) override { events.push_back("goto:" + std::to_string(pageId)); }
+    void gotoPage(VorlundQ8::PageId pageId) override {
+        events.push_back("goto:" + std::to_string(static_cast<int>(pageId)));
+    }
     void pressNextPage() override { events.push_back("next_page"); }
     void pressMenu() override { events.push_back("mcdu_menu"); }
     void pressPrevPage() override { events.push_back("prev_page"); }

@@ -87,7 +87,7 @@ TEST(ScreenThreads, RemoteThreadRendersAndPushesKeysWhileTheMainThreadWritesAndP
     std::string accepted; // written by the remote thread only, read after join
 
     std::thread remote([&] {
-        const char* names[] = {"A", "1", "space", "B", "slash"};
+        const char* paths[] = {"/A", "/1", "/SP", "/B", "/SL"};
         const char typed[] = {'A', '1', ' ', 'B', '/'};
         int attempt = 0;
         while (!mainDone.load()) {
@@ -96,7 +96,7 @@ TEST(ScreenThreads, RemoteThreadRendersAndPushesKeysWhileTheMainThreadWritesAndP
                 ++mixedRenders;
             ++renders;
             if (attempt < remoteKeyCount) {
-                if (keys.pushRemoteKey(names[attempt % 5]))
+                if (keys.pushRemoteKey(*VorlundQ8::cduKeyForWebPath(paths[attempt % 5])))
                     accepted += typed[attempt % 5];
                 ++attempt;
                 pushed = attempt;

@@ -158,7 +158,7 @@ TEST_F(NdAnnunciationsTest, TheBottomRowStandsWholeInsideTheDisplay) {
     pointToBothVors();
     IRSSystem& irs = fms_->irs_;
     auto expectWhole = [&](const standin::Picture& picture, const std::string& text, int x, bool large) {
-        const int right = x + static_cast<int>(gauge_->textWidth(text, large));
+        const int right = x + static_cast<int>(gauge_->canvas_.textWidth(text, large));
         const PixelBox ink = testkit::inkBounds(picture, {x - 1, 0, right + 1, 20});
         EXPECT_GE(ink.bottom, 1) << text << " at " << x << " reaches the bottom edge";
         EXPECT_GE(ink.top - ink.bottom, large ? 11 : 9) << text << " at " << x << " is cut";

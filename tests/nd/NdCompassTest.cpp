@@ -33,15 +33,15 @@ protected:
         standin::setFloat("Orlavex/fms/mag_hdg", magneticHeading);
     }
     standin::Picture expandedScale(const std::string& name) {
-        return drawLayer(name, [](LayerGauge& gauge) {
-            ScopedRotation up(ndCentreX, ndExpandedAircraftY, static_cast<float>(gauge.headingUpAngle()));
+        return drawLayer(name, [this](LayerGauge& gauge) {
+            ScopedRotation up(ndCentreX, ndExpandedAircraftY, static_cast<float>(headingUp()));
             gauge.compass_.drawLabels(NdGeometry::expanded());
             gauge.compass_.drawScale(NdGeometry::expanded());
         });
     }
     standin::Picture centredScale(const std::string& name) {
-        return drawLayer(name, [](LayerGauge& gauge) {
-            ScopedRotation up(ndCentreX, ndCentredAircraftY, static_cast<float>(gauge.headingUpAngle()));
+        return drawLayer(name, [this](LayerGauge& gauge) {
+            ScopedRotation up(ndCentreX, ndCentredAircraftY, static_cast<float>(headingUp()));
             gauge.compass_.drawScale(NdGeometry::centredForm());
             gauge.compass_.drawLabels(NdGeometry::centredForm());
         });
@@ -83,7 +83,7 @@ TEST_F(NdCompassTest, TheScaleTurnsByTheHeadingOfItsReference) {
         SCOPED_TRACE(c.reference);
         setIrs(5, c.magneticHeading);
         standin::setInt("Orlavex/fms/heading_ref", c.reference);
-        EXPECT_DOUBLE_EQ(gauge_->headingUpAngle(), c.up);
+        EXPECT_DOUBLE_EQ(headingUp(), c.up);
         const standin::Picture picture = expandedScale("compass-arc-up-" + std::to_string(int(c.up)));
         // Labels every 30 degrees with north's `up` degrees left of the top; none halfway between.
         EXPECT_GT(testkit::inkCount(picture, expandedLabel(-c.up)), 20);
@@ -112,9 +112,9 @@ TEST_F(NdCompassTest, TheSelectedHeadingMarkerByHdgOrTrk) {
     setIrs(5, 20);
     standin::setFloat("Orlavex/ap/hdg_act", 20);
     auto marker = [&](const std::string& name) {
-        return drawLayer(name, [](LayerGauge& gauge) {
-            ScopedRotation up(ndCentreX, ndExpandedAircraftY, static_cast<float>(gauge.headingUpAngle()));
-            gauge.drawHeadingBugExpanded();
+        return drawLayer(name, [this](LayerGauge& gauge) {
+            ScopedRotation up(ndCentreX, ndExpandedAircraftY, static_cast<float>(headingUp()));
+            gauge.compass_.drawHeadingBug(NdGeometry::expanded());
         });
     };
     standin::setInt("Orlavex/mcp/hdg/label", 1);
@@ -133,9 +133,9 @@ TEST_F(NdCompassTest, TheSelectedHeadingMarkerByHdgOrTrk) {
 
     // 90 degrees right of the heading, on the centred rose.
     standin::setFloat("Orlavex/ap/hdg_act", 110);
-    const standin::Picture right = drawLayer("heading-marker-right", [](LayerGauge& gauge) {
-        ScopedRotation up(ndCentreX, ndCentredAircraftY, static_cast<float>(gauge.headingUpAngle()));
-        gauge.drawHeadingBugCentered();
+    const standin::Picture right = drawLayer("heading-marker-right", [this](LayerGauge& gauge) {
+        ScopedRotation up(ndCentreX, ndCentredAircraftY, static_cast<float>(headingUp()));
+        gauge.compass_.drawHeadingBug(NdGeometry::centredForm());
     });
     EXPECT_GT(testkit::countNear(right, {400, 194, 412, 207}, magenta), 10);
     EXPECT_EQ(testkit::inkCount(right, {240, 300, 261, 450}), 0);
@@ -149,13 +149,10 @@ protected:
         ASSERT_GT(standin::loadNavaids(aircraft_.pluginPath("navdata/Navaids.txt")), 0);
     }
     standin::Picture pointers(const std::string& name, bool centred) {
-        return drawLayer(name, [centred](LayerGauge& gauge) {
+        return drawLayer(name, [this, centred](LayerGauge& gauge) {
             const float y = centred ? ndCentredAircraftY : ndExpandedAircraftY;
-            ScopedRotation up(ndCentreX, y, static_cast<float>(gauge.headingUpAngle()));
-            if (centred)
-                gauge.drawBearingPointersCentered();
-            else
-                gauge.drawBearingPointersExpanded();
+            ScopedRotation up(ndCentreX, y, static_cast<float>(headingUp()));
+            gauge.compass_.drawBearingPointers(centred ? NdGeometry::centredForm() : NdGeometry::expanded());
         });
     }
     float bearing(const char* receiver) {

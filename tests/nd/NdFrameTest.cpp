@@ -56,7 +56,7 @@ TEST_F(NdGaugeTest, ItDrawsOnlyWithPowerAndTheAvionicsOn) {
         standin::setFloat("powerM", c.power);
         standin::setInt("sim/cockpit/electrical/avionics_on", c.avionics);
         const standin::Picture picture = drawLayer("power", [](LayerGauge& gauge) {
-            gauge.useLineState();
+            gauge.canvas_.useLineState();
             setColour(NdColours::white);
             drawLine(0, 225, 500, 225);
         });
@@ -82,7 +82,7 @@ TEST_F(NdGaugeTest, AFailingLayerLeavesOpenGlAsItFoundIt) {
         });
     EXPECT_EQ(standin::graphicsStateViolations(), 0) << standin::lastGraphicsStateViolation();
     const standin::Picture picture = drawLayer("after-failing-layer", [](LayerGauge& gauge) {
-        gauge.useLineState();
+        gauge.canvas_.useLineState();
         setColour(NdColours::white);
         drawLine(0, 225.5f, 500, 225.5f);
     });

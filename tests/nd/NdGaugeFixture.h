@@ -94,11 +94,14 @@ protected:
     // The texts drawn with the display's own text routine: what a box is compared with.
     standin::Picture expectedTexts(const std::string& name, const std::vector<TextAt>& texts) {
         return drawLayer("expected-" + name, [&texts](LayerGauge& gauge) {
-            gauge.useTextState();
+            gauge.canvas_.useTextState();
             for (const TextAt& text : texts)
-                gauge.drawText(text.text, text.x, text.y, text.large, text.colour);
+                gauge.canvas_.drawText(text.text, text.x, text.y, text.large, text.colour);
         });
     }
+
+    // The heading at the top of the scale as the IRS gives it now (degrees).
+    double headingUp() const { return VorlundQ8::NdIrs::read(fms_->irs_).headingUpDegrees(); }
 
     // An airport on the meridian of the sample region's main one, for a route that needs its two ends.
     static Corvane::Navigation::Airport airportAt(const std::string& ident, double latitudeDegrees) {

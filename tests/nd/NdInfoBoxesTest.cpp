@@ -27,15 +27,16 @@ protected:
     void setGroundSpeed(float knots) {
         standin::setFloat("sim/flightmodel/position/groundspeed", knots * metresPerSecondPerKnot);
     }
-    // One frame of `layer` and one of the expected texts, compared in `box`.
-    void expectTexts(const std::string& name, void (LayerGauge::*layer)(), const PixelBox& box,
+    // One frame of a readout and one of the expected texts, compared in `box`.
+    void expectTexts(const std::string& name, void (NdReadoutsLayer::*readout)(), const PixelBox& box,
                      const std::vector<TextAt>& texts) {
-        const standin::Picture drawn = drawLayer(name, [layer](LayerGauge& gauge) { (gauge.*layer)(); });
+        const standin::Picture drawn =
+            drawLayer(name, [readout](LayerGauge& gauge) { (gauge.readouts_.*readout)(); });
         EXPECT_TRUE(testkit::sameInBox(drawn, expectedTexts(name, texts), box)) << name;
     }
     void expectRadioBox(const std::string& name, bool approach, const std::vector<TextAt>& texts) {
         const standin::Picture drawn =
-            drawLayer(name, [approach](LayerGauge& gauge) { gauge.drawNavRadioBox(approach); });
+            drawLayer(name, [approach](LayerGauge& gauge) { gauge.readouts_.drawNavRadioBox(approach); });
         EXPECT_TRUE(testkit::sameInBox(drawn, expectedTexts(name, texts), topRight)) << name;
     }
 };
@@ -43,10 +44,10 @@ protected:
 TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     setGroundSpeed(250.5f);
     standin::setFloat("sim/flightmodel/position/true_airspeed", 51.4444f); // 99.9999 kt
-    expectTexts("speeds-slow", &LayerGauge::drawSpeedBox, topLeft,
+    expectTexts("speeds-slow", &NdReadoutsLayer::drawSpeedBox, topLeft,
                 {{"GS", 10, 427, false, colour::white}, {"250", 40, 427, true, colour::white}});
     standin::setFloat("sim/flightmodel/position/true_airspeed", 51.45f); // 100.01 kt
-    expectTexts("speeds-tas", &LayerGauge::drawSpeedBox, topLeft,
+    expectTexts("speeds-tas", &NdReadoutsLayer::drawSpeedBox, topLeft,
                 {{"GS", 10, 427, false, colour::white},
                  {"250", 40, 427, true, colour::white},
                  {"TAS", 80, 427, false, colour::white},
@@ -57,7 +58,7 @@ TEST_F(NdInfoBoxesTest, SpeedBoxShowsTasAbove100KnotsAndTheAlignmentCountdown) {
     irs.state_ = IrsState::Aligning;
     irs.align_timer_ = irs.alignmentTime() - 725.5;
     ASSERT_EQ(irs.alignmentTimeRemaining(), 725);
-    expectTexts("speeds-aligning", &LayerGauge::drawSpeedBox, topLeft,
+    expectTexts("speeds-aligning", &NdReadoutsLayer::drawSpeedBox, topLeft,
                 {{"GS", 10, 427, false, colour::white},
                  {"  0", 40, 427, true, colour::white},
                  {"TIME TO ALIGN", 10, 407, true, colour::white},
@@ -69,11 +70,12 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 270);
     standin::setFloat("Orlavex/fms/mag_hdg", 270);
     setGroundSpeed(41);
-    expectTexts("wind-text", &LayerGauge::drawWindText, topLeft, {{"270/  3", 10, 407, true, colour::white}});
+    expectTexts("wind-text", &NdReadoutsLayer::drawWindText, topLeft,
+                {{"270/  3", 10, 407, true, colour::white}});
     // From straight ahead the arrow points down: shaft through (30, 385), head at 375.
     const standin::Picture ahead = drawLayer("wind-arrow-ahead", [](LayerGauge& gauge) {
-        gauge.useLineState();
-        gauge.drawWindArrow();
+        gauge.canvas_.useLineState();
+        gauge.readouts_.drawWindArrow();
     });
     EXPECT_GT(testkit::countNear(ahead, {29, 378, 31, 393}, white), 20);
     EXPECT_GT(testkit::inkCount(ahead, {25, 378, 28, 381}), 0) << "left barb";
@@ -81,7 +83,7 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
     // Heading south with the wind from the west: it blows to the left of the display.
     standin::setFloat("Orlavex/fms/mag_hdg", 180);
     const standin::Picture across =
-        drawLayer("wind-arrow-across", [](LayerGauge& gauge) { gauge.drawWindArrow(); });
+        drawLayer("wind-arrow-across", [](LayerGauge& gauge) { gauge.readouts_.drawWindArrow(); });
     EXPECT_GT(testkit::countNear(across, {22, 384, 38, 386}, white), 10);
     EXPECT_GT(testkit::inkCount(across, {21, 380, 25, 384}), 0) << "head on the left";
     EXPECT_EQ(testkit::inkCount(across, {35, 380, 39, 384}), 0);
@@ -90,8 +92,8 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
         setGroundSpeed(groundSpeed);
         standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", windSpeed);
         const standin::Picture none = drawLayer("wind-none", [](LayerGauge& gauge) {
-            gauge.drawWindText();
-            gauge.drawWindArrow();
+            gauge.readouts_.drawWindText();
+            gauge.readouts_.drawWindArrow();
         });
         EXPECT_EQ(testkit::inkCount(none, topLeft), 0) << groundSpeed << " " << windSpeed;
     }
@@ -143,7 +145,7 @@ TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme
 }
 
 TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
-    expectTexts("waypoint-box-none", &LayerGauge::drawActiveWaypointBox, topRight,
+    expectTexts("waypoint-box-none", &NdReadoutsLayer::drawActiveWaypointBox, topRight,
                 {{"----- Z", 400, 427, true, colour::white}, {"---- NM", 400, 407, true, colour::white}});
     Corvane::Navigation::FlightRoute& route = route1();
     using Corvane::Geometry::latitudeFromDegrees;
@@ -159,7 +161,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     const std::string distance =
         waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
     ASSERT_EQ(distance, "9.1 NM");
-    expectTexts("waypoint-box", &LayerGauge::drawActiveWaypointBox, topRight,
+    expectTexts("waypoint-box", &NdReadoutsLayer::drawActiveWaypointBox, topRight,
                 {{"NEXT", 400, 427, true, colour::magenta},
                  {"0130 Z", 400, 407, true, colour::white},
                  {distance, 400, 387, true, colour::white}});
@@ -168,10 +170,10 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
                                         {"----- Z", 400, 407, true, colour::white},
                                         {distance, 400, 387, true, colour::white}};
     route.waypointAt(1).estimated_.overfly_time_ = 0;
-    expectTexts("waypoint-box-no-time", &LayerGauge::drawActiveWaypointBox, topRight, noTime);
+    expectTexts("waypoint-box-no-time", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
     route.waypointAt(1).estimated_.overfly_time_ = 25.5;
     fms_->performance_.cost_index_ = -1;
-    expectTexts("waypoint-box-no-predictions", &LayerGauge::drawActiveWaypointBox, topRight, noTime);
+    expectTexts("waypoint-box-no-predictions", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
 }
 
 } // namespace

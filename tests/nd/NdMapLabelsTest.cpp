@@ -142,7 +142,9 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     active.toc_waypoint_ = waypointAt("T/C", 47.55, 0, 0);
     active.clb100_waypoint_after_.index = 2;
     active.fl100_waypoint_ = waypointAt("FL100", 47.52, 0, 0);
-    gauge_->configureMapProjection(false);
+    // The expanded MAP projection the frame will set.
+    gauge_->projection_.configure(*fms_->irs_.position(), fms_->efis_panel_.rangeNm(),
+                                  NdGeometry::expanded().pixelsPerRange);
     const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
     const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
 
@@ -153,7 +155,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
         fms_->performance_.cost_index_ = costIndex;
         const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
             gauge.configureMapProjection(false);
-            gauge.drawRouteLabels(false, points, {}, {}, 0);
+            gauge.route_.drawLabels(ndExpandedAircraftY, points, {}, {}, 0);
         });
         const standin::Picture expected =
             expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
@@ -177,8 +179,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     fms_->page_manager_.showRoute(RouteSlot::Route2);
     fms_->page_manager_.beginModification();
     const standin::Picture three = drawLayer("route-labels-three", [](LayerGauge& gauge) {
-        gauge.drawRouteLabels(false, {{100, 300}}, {{100, 200}, {200, 200}},
-                              {{400, 400}, {400, 300}, {400, 200}}, 0);
+        gauge.route_.drawLabels(ndExpandedAircraftY, {{100, 300}}, {{100, 200}, {200, 200}},
+                                {{400, 400}, {400, 300}, {400, 200}}, 0);
     });
     const standin::Picture expectedThree =
         expectedTexts("route-labels-three", {{"ALPHA", 115, 290, false, colour::white},
@@ -198,7 +200,7 @@ TEST_F(NdMapLabelsTest, LabelsOnATurnedMapStayUpright) {
     fms_->page_manager_.showRoute(RouteSlot::Route1);
     const standin::Picture drawn = drawLayer("route-labels-turned", [](LayerGauge& gauge) {
         ScopedRotation map(250, 93.5f, 40);
-        gauge.drawRouteLabels(false, {{250, 300}}, {}, {}, 40);
+        gauge.route_.drawLabels(ndExpandedAircraftY, {{250, 300}}, {}, {}, 40);
     });
     // The symbol point turned 40 degrees left about the aircraft, the text upright beside it.
     const double angle = 40 * 3.141592653589793 / 180;

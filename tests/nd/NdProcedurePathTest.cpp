@@ -148,10 +148,10 @@ protected:
         return drawLayer(name, [&](LayerGauge& gauge) {
             gauge.projection_.configure(centre, rangeNm, 360);
             SymbolPoints points;
-            gauge.drawRoute(true, route, 0, RouteKind::Active, points);
+            gauge.route_.draw(route, ndCentredAircraftY, 0, RouteKind::Active, points);
             if (!idents)
                 return;
-            gauge.useTextState();
+            gauge.canvas_.useTextState();
             std::size_t symbol = 0;
             for (std::uint32_t index = route.fromWaypointIndex();
                  index < route.size() && symbol < points.size(); ++index) {
@@ -159,8 +159,8 @@ protected:
                 if (!hasRouteSymbol(waypoint))
                     continue;
                 const ScreenPoint at = points[symbol++];
-                gauge.drawText(waypoint.id(), static_cast<int>(at.x) + 15, static_cast<int>(at.y) - 10, false,
-                               NdColours::white);
+                gauge.canvas_.drawText(waypoint.id(), static_cast<int>(at.x) + 15,
+                                       static_cast<int>(at.y) - 10, false, NdColours::white);
             }
         });
     }

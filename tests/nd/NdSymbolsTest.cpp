@@ -19,11 +19,11 @@ bool inkNear(const standin::Picture& picture, float x, float y) {
 TEST_F(NdGaugeTest, TextStandsOnItsYAndCentredTextIsCentred) {
     makeGauge();
     const standin::Picture picture = drawLayer("text", [](LayerGauge& gauge) {
-        gauge.useTextState();
-        gauge.drawText("HX", 100, 300, true, NdColours::white);
-        gauge.drawText("HX", 200, 300, false, NdColours::green);
-        gauge.drawCenteredText("WIDE CENTRED TEXT", 250, 200, true, NdColours::magenta);
-        gauge.drawRotatedText("LABEL", 300, 120, 90, 15, -10, false, NdColours::cyan);
+        gauge.canvas_.useTextState();
+        gauge.canvas_.drawText("HX", 100, 300, true, NdColours::white);
+        gauge.canvas_.drawText("HX", 200, 300, false, NdColours::green);
+        gauge.canvas_.drawCenteredText("WIDE CENTRED TEXT", 250, 200, true, NdColours::magenta);
+        gauge.canvas_.drawRotatedText("LABEL", 300, 120, 90, 15, -10, false, NdColours::cyan);
     });
     const PixelBox large = testkit::inkBounds(picture, {90, 250, 190, 330});
     const PixelBox small = testkit::inkBounds(picture, {190, 250, 290, 330});
@@ -38,7 +38,7 @@ TEST_F(NdGaugeTest, TextStandsOnItsYAndCentredTextIsCentred) {
     const PixelBox centred = testkit::inkBounds(picture, {0, 150, 500, 230});
     EXPECT_NEAR((centred.left + centred.right) / 2.0, 250, 2);
     EXPECT_EQ(testkit::strongestPixel(picture, centred), magenta);
-    const float width = gauge_->textWidth("WIDE CENTRED TEXT", true);
+    const float width = gauge_->canvas_.textWidth("WIDE CENTRED TEXT", true);
     EXPECT_NEAR(centred.right - centred.left, width, 4);
 
     // Turned a quarter clockwise about (300, 120): the text runs down from (290, 105), its capitals
@@ -54,19 +54,19 @@ TEST_F(NdGaugeTest, TextStandsOnItsYAndCentredTextIsCentred) {
 TEST_F(NdGaugeTest, SymbolsHaveTheirOutlineAboutTheirPointAndTurnWithTheMap) {
     makeGauge();
     const standin::Picture picture = drawLayer("symbols", [](LayerGauge& gauge) {
-        gauge.useLineState();
+        gauge.canvas_.useLineState();
         setColour(NdColours::white);
-        gauge.drawWaypointStar(60, 400, 0);
-        gauge.drawWaypointStar(120, 400, 45);
-        gauge.drawWaypointTriangle(180, 400, 0);
-        gauge.drawInertialPositionSymbol(240, 400, 0);
-        gauge.drawGpsPositionSymbol(320, 400, 0);
-        gauge.drawAirplaneSymbol(420, 400, 90);
-        gauge.drawNavaidSymbol(60, 300, 0, true, false, false);
-        gauge.drawNavaidSymbol(140, 300, 0, false, true, false);
-        gauge.drawNavaidSymbol(220, 300, 0, false, false, true);
-        gauge.drawNavaidSymbol(300, 300, 0, true, true, true);
-        gauge.drawPseudoWaypointCircle(400, 300);
+        gauge.canvas_.drawWaypointStar(60, 400, 0);
+        gauge.canvas_.drawWaypointStar(120, 400, 45);
+        gauge.canvas_.drawWaypointTriangle(180, 400, 0);
+        gauge.canvas_.drawInertialPositionSymbol(240, 400, 0);
+        gauge.canvas_.drawGpsPositionSymbol(320, 400, 0);
+        gauge.canvas_.drawAirplaneSymbol(420, 400, 90);
+        gauge.canvas_.drawNavaidSymbol(60, 300, 0, true, false, false);
+        gauge.canvas_.drawNavaidSymbol(140, 300, 0, false, true, false);
+        gauge.canvas_.drawNavaidSymbol(220, 300, 0, false, false, true);
+        gauge.canvas_.drawNavaidSymbol(300, 300, 0, true, true, true);
+        gauge.canvas_.drawPseudoWaypointCircle(400, 300);
     });
     const struct {
         const char* what;
@@ -115,9 +115,14 @@ TEST_F(NdGaugeTest, RunwaysAreDrawnToScaleAlongTheirHeading) {
     runway.length_m_ = 3000;
     gauge_->projection_.configure(Corvane::Navigation::LatLonPair::fromDegrees(47, -122), 31.4, 314);
     standin::setFloat("sim/flightmodel/position/magnetic_variation", 0);
+    // At the threshold on the frame's map and magnetic variation.
+    auto drawRunway = [&](LayerGauge& gauge, RouteKind kind, float aircraftY) {
+        gauge.canvas_.useLineState();
+        gauge.canvas_.drawRunway(runway, 0, 0, kind, aircraftY, gauge.projection_.scale_,
+                                 NdIrs::read(fms_->irs_).magneticVariation);
+    };
     const standin::Picture north = drawLayer("runway-north", [&](LayerGauge& gauge) {
-        gauge.useLineState();
-        gauge.drawRunway(runway, 0, 0, RouteKind::Inactive, false);
+        drawRunway(gauge, RouteKind::Inactive, ndExpandedAircraftY);
         drawLine(400, 20, 400, 420); // in the colour and dashes the runway hands on
     });
     // Edges at x 247 and 253 from the threshold (y 93.5) to 109.7; nothing between them.
@@ -139,8 +144,7 @@ TEST_F(NdGaugeTest, RunwaysAreDrawnToScaleAlongTheirHeading) {
     runway.hdg_ = 90;
     standin::setFloat("sim/flightmodel/position/magnetic_variation", 10);
     const standin::Picture east = drawLayer("runway-east", [&](LayerGauge& gauge) {
-        gauge.useLineState();
-        gauge.drawRunway(runway, 0, 0, RouteKind::Active, true);
+        drawRunway(gauge, RouteKind::Active, ndCentredAircraftY);
         drawLine(400, 20, 400, 420);
     });
     EXPECT_EQ(testkit::inkCount(east, {249, 205, 251, 300}), 0);

@@ -18,6 +18,11 @@ namespace {
 const char* const oatDataRef = "sim/cockpit2/temperature/outside_air_LE_temp_degc";
 const char* const pressureAltitudeDataRef = "sim/cockpit2/gauges/indicators/altitude_ft_copilot";
 
+// The cases name modes by the numbers the datarefs hold.
+ThrustLimitModes::Mode requested(int modeNumber) {
+    return static_cast<ThrustLimitModes::Mode>(modeNumber);
+}
+
 class ThrustLimitModesTest : public testkit::SimTest {
 protected:
     void SetUp() override {
@@ -96,7 +101,7 @@ TEST_F(ThrustLimitModesTest, ModeTable) {
         standin::setInt("Orlavex/fms/thrust_limit_mode_arm", unchanged);
         standin::setFloat("Orlavex/fms/thrust_limit_value", 55.5f);
         standin::clearDebugOutput();
-        modes_->setThrustLimitMode(c.request, tables_);
+        modes_->setThrustLimitMode(requested(c.request), tables_);
         EXPECT_EQ(mode(), c.mode) << c.request << " / " << c.assumed;
         EXPECT_EQ(armed(), c.arm) << c.request << " / " << c.assumed;
         if (c.assumed == -997.5f) {
@@ -118,11 +123,11 @@ TEST_F(ThrustLimitModesTest, AnAssumedTemperatureNeverGivesMoreN1ThanTheFullRati
         for (float oat : {-50.0f, -12.0f, 14.0f, 37.0f}) {
             for (int request : {1, 2, 3}) {
                 setConditions(pressureAltitude, oat, -999);
-                modes_->setThrustLimitMode(request, tables_);
+                modes_->setThrustLimitMode(requested(request), tables_);
                 const float full = n1();
                 for (float assumed = oat + 1; assumed <= 64; assumed += 3) {
                     setConditions(pressureAltitude, oat, assumed);
-                    modes_->setThrustLimitMode(request, tables_);
+                    modes_->setThrustLimitMode(requested(request), tables_);
                     EXPECT_EQ(mode(), request + 3);
                     EXPECT_LE(n1(), full) << pressureAltitude << " ft, " << oat << " C, " << assumed << " C";
                 }
@@ -164,7 +169,7 @@ TEST_F(ThrustLimitModesTest, LookUpFailuresAreLoggedAndKeepTheN1) {
         standin::setInt("Orlavex/fms/thrust_limit_mode_arm", 9);
         standin::setFloat("Orlavex/fms/thrust_limit_value", 91.25f);
         standin::clearDebugOutput();
-        EXPECT_NO_THROW(modes_->setThrustLimitMode(c.request, tables_));
+        EXPECT_NO_THROW(modes_->setThrustLimitMode(requested(c.request), tables_));
         EXPECT_EQ(mode(), c.mode) << c.request;
         EXPECT_EQ(armed(), c.arm) << c.request;
         EXPECT_FLOAT_EQ(n1(), 91.25f) << c.request;
@@ -184,7 +189,7 @@ TEST_F(ThrustLimitModesTest, PublishedN1IsClampedAfterTheDerate) {
         float n1;
     };
     for (const auto& c : {Case{1, 110}, Case{3, static_cast<float>(112 * 0.885)}, Case{7, 42}, Case{9, 40}}) {
-        modes_->setThrustLimitMode(c.request, tables_);
+        modes_->setThrustLimitMode(requested(c.request), tables_);
         EXPECT_FLOAT_EQ(n1(), c.n1) << c.request;
     }
 }

@@ -4,6 +4,7 @@
 #include "webcdu/server.h"
 
 #include "cdu/CduKeyDatarefs.h"
+#include "cdu/CduKeys.h"
 #include "cdu/PageManager.h"
 #include "tests/kit/BrowserSession.h"
 #include "tests/kit/CduScreen.h"
@@ -11,6 +12,7 @@
 #include "tests/kit/SimTest.h"
 #include "webcdu/OwnHostNames.h"
 
+#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <memory>
@@ -146,6 +148,31 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
     EXPECT_EQ(state(browser), "connected");
     browser.click("button[data-key=\"EXEC\"]");
     EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "connected"; }, 5s));
+}
+
+// The page is built with the plugin's key table: a button for each key, asking for its path, and the
+// computer's keyboard types what the CDU key of the same character types.
+TEST_F(BrowserTest, TheButtonsAreTheKeysOfTheKeyTableAndTheKeyboardTypesThroughThem) {
+    auto server = start(cdu());
+    BrowserSession browser(pictures + "/chromedriver-keys.log");
+    browser.navigate("http://127.0.0.1:" + std::to_string(server->port()) + "/");
+    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    std::vector<std::string> paths;
+    for (const VorlundQ8::CduKey& key : VorlundQ8::cduKeys())
+        paths.emplace_back(key.webPath);
+    std::sort(paths.begin(), paths.end());
+    std::string expected;
+    for (const std::string& path : paths)
+        expected += path + " ";
+    EXPECT_EQ(browser.script("return [...document.querySelectorAll('button')]"
+                             ".map(button => '/' + button.dataset.key).sort().join(' ') + ' ';"),
+              expected);
+
+    browser.script(R"(
+      for (const key of ["w", "3", "/", " ", "-", ".", "Backspace"])
+        document.dispatchEvent(new KeyboardEvent("keydown", {key}));
+      return true;)");
+    EXPECT_TRUE(scratchpadBecomes("W3/ -")) << manager_.scratchpad();
 }
 
 // A tablet on the network loads the page by the machine's address and drives the CDU; a page of

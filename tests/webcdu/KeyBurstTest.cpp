@@ -99,7 +99,7 @@ TEST_F(KeyBurstTest, APressHeldPastItsBoundIsRefusedAndNeverApplied) {
     ServerLimits limits;
     limits.keyHoldLimit = 300ms;
     const auto server = start(limits);
-    while (keys_->pushRemoteKey("B")) {
+    while (keys_->pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     // No frame runs: the press waits, and the rest of the server answers meanwhile.
     std::atomic<int> heldStatus{0};
@@ -123,7 +123,7 @@ TEST_F(KeyBurstTest, APressHeldPastItsBoundIsRefusedAndNeverApplied) {
 
 TEST_F(KeyBurstTest, StoppingWithAPressHeldReturnsAtOnce) {
     auto server = start();
-    while (keys_->pushRemoteKey("B")) {
+    while (keys_->pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     testkit::LoopbackClient held(server->port());
     held.send("GET /A HTTP/1.0\r\n\r\n");

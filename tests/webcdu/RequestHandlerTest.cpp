@@ -199,16 +199,15 @@ TEST_F(RequestHandlerTest, EveryKeyPathNamesADistinctKey) {
           "/NAVRAD",   "/SP",      "/DEL",     "/SL",     "/CLR",      "/DOT",      "/MINUS"})
         paths.emplace_back(path);
     ASSERT_EQ(paths.size(), CduKeyDatarefs::keyCount);
-    std::set<int> keys;
+    std::set<const VorlundQ8::CduKey*> keys;
     for (const std::string& path : paths) {
-        const char* name = RequestHandler::keyNameForPath(path);
-        ASSERT_NE(name, nullptr) << path;
-        keys.insert(CduKeyDatarefs::keyIndex(name));
+        const VorlundQ8::CduKey* key = VorlundQ8::cduKeyForWebPath(path);
+        ASSERT_NE(key, nullptr) << path;
+        keys.insert(key);
     }
     EXPECT_EQ(keys.size(), CduKeyDatarefs::keyCount);
-    EXPECT_EQ(keys.count(-1), 0u);
-    for (const char* notAKey : {"/a", "/LLSK7", "/mcdu_menu", "/A/", "A"})
-        EXPECT_EQ(RequestHandler::keyNameForPath(notAKey), nullptr) << notAKey;
+    for (const char* notAKey : {"/a", "/LLSK7", "/mcdu_menu", "/A/", "A", "MCDUMENU"})
+        EXPECT_EQ(VorlundQ8::cduKeyForWebPath(notAKey), nullptr) << notAKey;
 }
 
 TEST_F(RequestHandlerTest, WithoutTheFmsTheScreenAndKeysAre503AndNothingIsTouched) {
@@ -222,7 +221,7 @@ TEST_F(RequestHandlerTest, WithoutTheFmsTheScreenAndKeysAre503AndNothingIsTouche
 }
 
 TEST_F(RequestHandlerTest, APressThatCannotBeQueuedIsNotReportedAsDone) {
-    while (keys_->pushRemoteKey("B")) {
+    while (keys_->pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     EXPECT_EQ(answer("/A").status, 503);
     keys_->poll(manager_);

@@ -56,7 +56,7 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
 
     std::atomic<int> screens{0}, pressed{0}, refused{0}, failures{0};
     std::atomic<bool> clientsDone{false};
-    while (keys.pushRemoteKey("B")) {
+    while (keys.pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     {
         Quillon::server::server server(Quillon::server::CduHandOver{&manager, &keys}, "127.0.0.1", docroot,

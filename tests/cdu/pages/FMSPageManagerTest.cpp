@@ -64,7 +64,7 @@ TEST_F(FMSPageManagerTest, PowerChangesShowTheMenuAndALossBlanksTheScreenButKeep
         {1.0f, 2.0f, 1, true, 1},                             // no change, no MENU
     };
     for (const auto& c : cases) {
-        cdu.gotoPage(c.pageBefore);
+        cdu.gotoPage(static_cast<PageId>(c.pageBefore));
         settle();
         setPower(c.main, c.busRight);
         cduFrames(1);
@@ -112,20 +112,21 @@ TEST_F(FMSPageManagerTest, PageChangesAndNextOrPrevPageBlankTheFourFramesAfterTh
 
 TEST_F(FMSPageManagerTest, EveryPageIdShowsItsPageAndAnyOtherIdTheMenu) {
     FMSPageManager& cdu = manager();
-    for (int id = 0; id < FMSPageManager::pageCount; ++id) {
+    for (int number = 0; number < FMSPageManager::pageCount; ++number) {
+        const auto id = static_cast<PageId>(number);
         cdu.gotoPage(id);
-        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), id);
-        EXPECT_EQ(cdu.currentPage(), cdu.pageById(id));
+        EXPECT_EQ(cdu.currentPageId(), id) << number;
+        EXPECT_EQ(cdu.currentPage(), cdu.pageById(id)) << number;
     }
     cdu.gotoPage(PageId::FixInfo);
     EXPECT_EQ(testkit::cduRowText(cdu, 0), "        FIX INFO     1/2");
-    for (int id : {-1, 29, 1000}) {
+    for (int number : {-1, 29, 1000}) {
         cdu.gotoPage(PageId::Ident);
-        cdu.gotoPage(id);
-        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11) << id;
-        EXPECT_EQ(testkit::cduRowText(cdu, 0), "        MCDU MENU       ") << id;
+        cdu.gotoPage(static_cast<PageId>(number));
+        EXPECT_EQ(static_cast<int>(cdu.currentPageId()), 11) << number;
+        EXPECT_EQ(testkit::cduRowText(cdu, 0), "        MCDU MENU       ") << number;
     }
-    EXPECT_EQ(cdu.pageById(29), nullptr);
+    EXPECT_EQ(cdu.pageById(PageId::None), nullptr);
 }
 
 TEST(ModeKeyPages, InitRefFollowsTheIrsThePredictionsAndThePhase) {

@@ -235,7 +235,7 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     EXPECT_EQ(cdu().selectionCandidates().size(), 2u);
     for (const auto& candidate : cdu().selectionCandidates())
         EXPECT_EQ(candidate.id_, "ELN");
-    EXPECT_EQ(cdu().selectionRequest().returnPage, cdu().pageById(static_cast<int>(PageId::RouteLater)));
+    EXPECT_EQ(cdu().selectionRequest().returnPage, cdu().pageById(PageId::RouteLater));
     EXPECT_EQ(cdu().selectionRequest().targetRoute, &route1());
     EXPECT_EQ(cdu().selectionRequest().insertIndex, 1);
     EXPECT_EQ(cdu().selectionRequest().output, nullptr);

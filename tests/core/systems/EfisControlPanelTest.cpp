@@ -103,7 +103,14 @@ TEST_F(EfisControlPanelTest, RangeSelector) {
 }
 
 TEST_F(EfisControlPanelTest, PointerSwitches) {
-    const struct { int value, source; } cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 1}, {-2, 1}};
+    const struct {
+        int value;
+        PointerSource source;
+    } cases[] = {{-1, PointerSource::Adf},
+                 {0, PointerSource::Off},
+                 {1, PointerSource::Vor},
+                 {2, PointerSource::Off},
+                 {-2, PointerSource::Off}};
     for (const auto& c : cases)
         EXPECT_EQ(EfisControlPanel::pointerSource(c.value), c.source) << c.value;
 }

@@ -74,7 +74,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     p.vnav_phase_ = VnavPhase::Descent;
     p.speed_restriction_alt_ft_ = 8000;
     p.setLandingFlap(30, 140);
-    p.setThrustLimitMode(10);
+    p.setThrustLimitMode(ThrustLimitModes::Mode::MaxContinuous);
     standin::setFloat("Orlavex/fms/v2", 150);
     p.reset();
     expectStartValues();

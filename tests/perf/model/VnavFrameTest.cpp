@@ -105,7 +105,7 @@ TEST_F(VnavFrameTest, ClimbThrustFactorsByModeAltitudeAndVersion) {
 TEST_F(VnavFrameTest, ClimbDeratesWashOutWithAltitude) {
     start();
     performance().cruise_altitude_ft_ = 41000;
-    performance().setThrustLimitMode(9);
+    performance().setThrustLimitMode(ThrustLimitModes::Mode::Climb2);
     setAltitude(17000, 17000);
     frames(1);
     EXPECT_EQ(mode(), 9);

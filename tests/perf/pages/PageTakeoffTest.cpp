@@ -252,7 +252,7 @@ TEST_F(PageTakeoffTest, V1McgLimitRaisesTheSpeedsOrLeavesNone) {
         EXPECT_TRUE(proposed() == std::vector<float>({v1, vr, table.v2 + (vr - table.vr)}));
     }
     // TO 2 limits V1 by 0.7 of V1(MCG) only.
-    performance().setThrustLimitMode(ThrustLimitModes::Takeoff2);
+    performance().setThrustLimitMode(ThrustLimitModes::Mode::Takeoff2);
     enter("140", R4);
     EXPECT_FLOAT_EQ(performance().v1_mcg_limit_kt_, performance().v1Mcg(0, 15) * 0.7f);
     EXPECT_TRUE(proposed() == std::vector<float>({table.v1, table.vr, table.v2}));

@@ -62,8 +62,8 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     // THRUST LIM: an assumed temperature and TO 1, which arms CLB 1.
     enter("30", L1);
     press(L3);
-    EXPECT_EQ(publishedInt("thrust_limit_mode"), ThrustLimitModes::DeratedTakeoff1);
-    EXPECT_EQ(publishedInt("thrust_limit_mode_arm"), ThrustLimitModes::Climb1);
+    EXPECT_EQ(publishedInt("thrust_limit_mode"), static_cast<int>(ThrustLimitModes::Mode::DeratedTakeoff1));
+    EXPECT_EQ(publishedInt("thrust_limit_mode_arm"), static_cast<int>(ThrustLimitModes::Mode::Climb1));
     press(R6);
     ASSERT_EQ(page(), id(PageId::Takeoff));
 

@@ -1,4 +1,5 @@
-// The page ids that FMSPageManager::gotoPage takes and currentPageId returns.
+// The ids of the CDU pages: what PageManager::gotoPage takes and FMSPageManager::currentPageId
+// returns. The numbers are the pages' numbers of old; 29 is none of them.
 #pragma once
 
 namespace VorlundQ8 {
