@@ -75,6 +75,9 @@ private:
     // place and the index has been rebuilt for that, so that the caller looks the place up again.
     template <class Iterator>
     bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
+    // Opens the file for the index pass and the record reads, unless it is open; something other than
+    // a regular file in its place is reported once per container.
+    bool openFile();
     // Once per container: reports the mismatch and rebuilds the index from the file.
     bool rebuildMisplacedIndex(std::uint32_t position);
     // Adds the line's cell; false when its position is not usable.
@@ -96,6 +99,7 @@ private:
     bool index_complete_ = false;
     bool index_from_cache_ = false;
     bool rebuilt_after_mismatch_ = false;
+    bool reported_refusal_ = false;
 };
 
 extern template class AIRAC<Navigation::Waypoint>;

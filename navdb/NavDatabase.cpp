@@ -90,8 +90,13 @@ NavDatabase::~NavDatabase() {
 }
 
 void NavDatabase::readCycleInfo() {
-    if (!cycle_info_stream_.is_open())
+    // The file is optional: only one that is there and cannot be read is worth a line.
+    const Sablek::RegularFile& file = cycle_info_stream_.file();
+    if (!file.isOpen()) {
+        if (!file.missing())
+            std::cerr << "Cannot read " << file.failure() << std::endl;
         return;
+    }
     char buffer[256];
     while (cycle_info_stream_.getline(buffer, sizeof buffer)) {
         const std::string line(buffer);

@@ -104,7 +104,10 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, Flig
                                                    const std::string& path) {
     try {
         RouteFile::load(route, path);
-    } catch (const RouteFileOpenError&) {
+    } catch (const RouteFileOpenError& error) {
+        // A name not saved yet is no fault; anything else in its place is said in the log.
+        if (!error.missing())
+            logError(error);
         manager.postMessage("ROUTE NOT FOUND");
         return Outcome::NotFound;
     } catch (const std::exception& error) {

@@ -40,8 +40,8 @@ public:
     // Reads the file at `path` into `route`, which changes only when the whole file was read:
     // "ROUTE LOADED", the active waypoint the one after the origin when a runway is selected (else the
     // first), the legs shown from the start and the transition altitude and level of its airports.
-    // Else "ROUTE NOT FOUND" (NotFound), or the error in the simulator's log, "SEE LOGFILE" and
-    // "ERROR LOADING ROUTE" (Failed).
+    // Else "ROUTE NOT FOUND" (NotFound; the simulator's log says why, unless there is no such file), or
+    // the error in the log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
     static Outcome load(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
                         const std::string& path);
 };

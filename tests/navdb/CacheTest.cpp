@@ -6,6 +6,7 @@
 
 #include "NavdataFolder.h"
 #include "tests/kit/FileSizeLimit.h"
+#include "tests/kit/NamedPipe.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -308,6 +309,28 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
         EXPECT_TRUE(indexesCameFromCaches(errors)) << c.what << ": the new cache is used";
         EXPECT_EQ(errors, "") << c.what;
     }
+}
+
+// A pipe in a cache's place is refused at once, with one line, and replaced by the cache written next.
+TEST_F(Caches, ANamedPipeInPlaceOfACacheIsRefusedWithoutWaiting) {
+    startAndStop();
+    const std::string path = folder_.cache() + "wpcache";
+    fs::remove(path);
+    {
+        testkit::NamedPipe pipe(path);
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+            database.buildAllIndexes();
+        }
+        // What a test says while the streams are captured would be lost with them.
+        const std::string errors = capture.err();
+        EXPECT_FALSE(pipe.heldAReader()) << "the database waited on the pipe";
+        EXPECT_EQ(errors, "Cannot read cache file wpcache: a named pipe, not a regular file\n");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors));
 }
 
 TEST_F(Caches, CachesThatGaveTheIndexAreNotWrittenAgain) {

@@ -4,6 +4,7 @@
 
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/NamedPipe.h"
 
 #include <boost/filesystem.hpp>
 
@@ -398,6 +399,20 @@ TEST_F(PageRTE1Test, FailedSaves) {
     EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
     EXPECT_EQ(route(1).companyRouteName(), "");
     EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+}
+
+// A pipe of that name is no route file: not found, and said so in the log without waiting on it.
+TEST_F(PageRTE1Test, ANamedPipeIsNoRouteFile) {
+    activeRoute1();
+    standin::clearDebugOutput();
+    testkit::NamedPipe pipe(routesFolder() + "PIPE");
+    enter("PIPE", R3);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().scratchpad(), "PIPE");
+    EXPECT_FALSE(pipe.heldAReader());
+    EXPECT_EQ(standin::debugOutput(),
+              "Could not open " + routesFolder() + "PIPE: a named pipe, not a regular file\n");
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
 }
 
 // Damaged and hand-edited files leave the route as it was, with the error in the log.
