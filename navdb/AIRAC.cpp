@@ -80,6 +80,7 @@ AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lin
         throw std::runtime_error("No navdata");
     }
     file_crc32_ = Database::fileCrc32(file);
+    file_size_ = file.size();
 }
 
 template <class T> AIRAC<T>::~AIRAC() {

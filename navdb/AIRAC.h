@@ -58,6 +58,8 @@ public:
     bool indexFromCache() const { return index_from_cache_; }
     const std::string& filePath() const { return file_path_; }
     std::uint32_t fileCrc32() const { return file_crc32_; }
+    // Bytes of the text file when it was opened at construction.
+    std::uint64_t fileSize() const { return file_size_; }
     const KeyIndex& keyIndex() const { return wpt_index_; }
     const CellIndex& cellIndex() const { return wpt_latlon_index_; }
 
@@ -93,6 +95,7 @@ private:
     CellIndex wpt_latlon_index_;
     std::map<Cell, std::vector<T>> loaded_by_cell_;
     std::uint32_t file_crc32_ = 0;
+    std::uint64_t file_size_ = 0;
     // "C" from construction to destruction: the records are parsed with decimal points.
     Sablek::NumericLocaleGuard saved_numeric_locale_;
     bool index_built_ = false;

@@ -39,13 +39,28 @@ std::optional<std::uint32_t> hexadecimal(std::string_view digits) {
 
 } // namespace
 
-CacheFile::Read CacheFile::read(const std::string& path) {
+std::uint64_t CacheFile::largestFor(std::uint64_t textFileBytes) {
+    // Each line of a text file gives at most a key entry and a cell entry. The shortest line that does
+    // ("A,0,0" and its line end: six bytes) gives two entries of at most fifteen bytes with ten-digit
+    // positions, five times its length; the path, the header and the checksum line take a few kilobytes.
+    constexpr std::uint64_t kBytesPerTextByte = 8;
+    constexpr std::uint64_t kFixedPart = 64 * 1024;
+    return textFileBytes * kBytesPerTextByte + kFixedPart;
+}
+
+CacheFile::Read CacheFile::read(const std::string& path, std::uint64_t textFileBytes) {
     bytes_.reset();
     size_ = 0;
     Sablek::RegularFile file(path);
     if (!file.isOpen()) {
         failure_ = file.reason();
         return file.missing() ? Read::Missing : Read::Failed;
+    }
+    // Before any byte is read: a cache extended to gigabytes would otherwise cost its size in memory
+    // and time before its checksum could refuse it.
+    if (file.size() > largestFor(textFileBytes)) {
+        failure_ = std::to_string(file.size()) + " bytes";
+        return Read::TooLarge;
     }
     // One buffer of the file's size, filled by the reads alone.
     const std::size_t size = static_cast<std::size_t>(file.size());

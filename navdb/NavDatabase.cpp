@@ -119,7 +119,12 @@ void NavDatabase::readCycleInfo() {
 
 template <class T> void NavDatabase::readCache(detail::AIRAC<T>& container, const std::string& name) {
     CacheFile file;
-    const CacheFile::Read read = file.read(cache_dir_ + name);
+    const CacheFile::Read read = file.read(cache_dir_ + name, container.fileSize());
+    if (read == CacheFile::Read::TooLarge) {
+        std::cerr << "Invalid cache file " << name << ": " << file.failure() << ", more than an index of "
+                  << container.filePath() << " can take" << std::endl;
+        return;
+    }
     if (read != CacheFile::Read::Whole) {
         std::cerr << "Cannot read cache file " << name;
         if (read == CacheFile::Read::Failed)

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 using Corvane::Database::NavDatabase;
 using namespace Corvane::Navigation;
@@ -309,6 +310,27 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
         EXPECT_TRUE(indexesCameFromCaches(errors)) << c.what << ": the new cache is used";
         EXPECT_EQ(errors, "") << c.what;
     }
+}
+
+// A cache far larger than an index of its text file can be is refused before it is read, with one
+// line, and written anew: even a sparse one of a gigabyte, which would cost its size in memory.
+TEST_F(Caches, ACacheLargerThanItsFileCanNeedIsRefusedUnreadAndRebuilt) {
+    startAndStop();
+    const std::string path = folder_.cache() + "wpcache";
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t(1) << 30), 0);
+    testkit::CaptureStreams capture;
+    {
+        NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+        database.buildAllIndexes();
+        std::vector<Waypoint> found;
+        EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
+    }
+    EXPECT_EQ(capture.err(), "Invalid cache file wpcache: 1073741824 bytes, more than an index of " +
+                                 folder_.navdata() + "Waypoints.txt can take\n");
+    EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u) << "written anew";
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors));
+    EXPECT_EQ(errors, "");
 }
 
 // A pipe in a cache's place is refused at once, with one line, and replaced by the cache written next.
