@@ -7,6 +7,7 @@
 #include "NavdataFolder.h"
 #include "tests/kit/FileSizeLimit.h"
 #include "tests/kit/NamedPipe.h"
+#include "tests/kit/SaveLeftovers.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -353,6 +354,16 @@ TEST_F(Caches, ANamedPipeInPlaceOfACacheIsRefusedWithoutWaiting) {
     EXPECT_TRUE(fs::is_regular_file(path));
     std::string errors;
     EXPECT_TRUE(indexesCameFromCaches(errors));
+}
+
+// Writes killed before their rename leave temporary files: the next cache written removes those older
+// than a minute, and nothing else.
+TEST_F(Caches, WritingACacheRemovesTheLeftoversOfInterruptedWrites) {
+    testkit::TempDir outside;
+    const testkit::SaveLeftovers planted(folder_.cache(), outside.path());
+    startAndStop();
+    EXPECT_EQ(planted.remaining(), testkit::SaveLeftovers::kept());
+    EXPECT_TRUE(planted.linkTargetIntact());
 }
 
 TEST_F(Caches, CachesThatGaveTheIndexAreNotWrittenAgain) {

@@ -5,6 +5,7 @@
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
 #include "tests/kit/NamedPipe.h"
+#include "tests/kit/SaveLeftovers.h"
 
 #include <boost/filesystem.hpp>
 
@@ -399,6 +400,18 @@ TEST_F(PageRTE1Test, FailedSaves) {
     EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
     EXPECT_EQ(route(1).companyRouteName(), "");
     EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+}
+
+// Saves killed before their rename leave temporary files: the next save into the folder removes those
+// older than a minute, and nothing else.
+TEST_F(PageRTE1Test, ASaveRemovesTheLeftoversOfInterruptedSaves) {
+    activeRoute1();
+    testkit::TempDir outside;
+    const testkit::SaveLeftovers planted(routesFolder(), outside.path());
+    enter("SEAGE", L4);
+    EXPECT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(planted.remaining(), testkit::SaveLeftovers::kept());
+    EXPECT_TRUE(planted.linkTargetIntact());
 }
 
 // A pipe of that name is no route file: not found, and said so in the log without waiting on it.
