@@ -64,8 +64,7 @@ int createTemporary(const std::string& path, std::string& temporaryPath) {
         if (errno != EEXIST)
             break;
     }
-    throw FileCreateError("Could not create a temporary file in " +
-                          (folderOf(path).empty() ? "." : folderOf(path)) + ": " + reason());
+    throw FileCreateError("Could not create a temporary file for " + path + ": " + reason());
 }
 
 void writeAll(int descriptor, std::string_view contents, const std::string& path) {

@@ -81,13 +81,17 @@ std::string CompanyRouteFiles::printableName(const std::string& name) {
 
 CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, const FlightRoute& route,
                                                    const std::string& name) {
+    if (!isPlainFileName(name)) {
+        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        return Outcome::NotFound;
+    }
     try {
-        if (!isPlainFileName(name))
-            throw RouteFileOpenError("Not a file name: " + name);
         FlightRoute named(route);
         named.co_name_ = name;
         RouteFile::save(named, folder() + name);
-    } catch (const RouteFileOpenError&) {
+    } catch (const RouteFileOpenError& error) {
+        // The folder refused the file (read-only, full of names, missing): the log says which and why.
+        logError(error);
         manager.postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     } catch (const std::exception& error) {

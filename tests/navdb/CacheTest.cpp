@@ -455,7 +455,8 @@ TEST_F(Caches, AnUnwritableCacheFolderIsReportedAndNothingElseHappens) {
     std::string expected = navdbtest::kFirstStartMessage;
     for (const char* name : kCacheNames)
         expected += "Cannot write cache file " + std::string(name) +
-                    ": Could not create a temporary file in " + folder + ": No such file or directory\n";
+                    ": Could not create a temporary file for " + folder + name +
+                    ": No such file or directory\n";
     EXPECT_EQ(startAndStop(folder_.navdata(), folder), expected);
     EXPECT_FALSE(fs::exists(folder_.root() + "/no-such-folder"));
 }
