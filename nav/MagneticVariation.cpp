@@ -3,8 +3,10 @@
 #include "nav/LatLonPair.h"
 #include "nav/Waypoint.h"
 #include "util/NumericLocaleGuard.h"
+#include "util/RegularFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +33,20 @@ constexpr float kPoleHorizontalIntensity = 100.0f;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// The coefficient file, read only when it is a regular file (Sablek::RegularFile).
 class File {
 public:
-    explicit File(const std::string& path) : file_(std::fopen(path.c_str(), "r")) {}
+    explicit File(const std::string& path) {
+        Sablek::RegularFile opened(path);
+        failure_ = opened.failure();
+        if (opened.isOpen()) {
+            file_ = ::fdopen(opened.descriptor(), "r");
+            if (file_)
+                opened.release();
+            else
+                failure_ = path + ": " + std::strerror(errno);
+        }
+    }
     ~File() {
         if (file_)
             std::fclose(file_);
@@ -42,9 +55,12 @@ public:
     File& operator=(const File&) = delete;
     explicit operator bool() const { return file_ != nullptr; }
     std::FILE* get() const { return file_; }
+    // The path and why it did not open.
+    const std::string& failure() const { return failure_; }
 
 private:
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
+    std::string failure_;
 };
 
 struct ModelHeader {
@@ -63,15 +79,15 @@ struct ModelHeader {
 // Why an evaluation gives up; the caller turns it into a 0 result.
 struct ModelUnreadable {};
 
-void reportOpenError(const std::string& path) {
-    std::printf("\nError on opening file %s", path.c_str());
+void reportOpenError(const File& file) {
+    std::printf("\nError on opening file %s", file.failure().c_str());
     std::printf("\n");
 }
 
 std::vector<ModelHeader> readModelHeaders(const std::string& path) {
     File file(path);
     if (!file) {
-        reportOpenError(path);
+        reportOpenError(file);
         throw ModelUnreadable();
     }
     std::vector<ModelHeader> models;
@@ -140,7 +156,7 @@ std::vector<float> readCoefficients(const std::string& path, const ModelHeader& 
                                     Columns columns) {
     File file(path);
     if (!file) {
-        reportOpenError(path);
+        reportOpenError(file);
         throw ModelUnreadable();
     }
     std::vector<float> coefficients(coefficientCount(degree) + 1, 0.0f);
@@ -409,10 +425,11 @@ double magneticDeclination(double latitudeDegrees, double longitudeDegrees, cons
 }
 
 MagneticVariation::MagneticVariation(const std::string& path) : cof_path_(path) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
+    const File file(path);
+    if (!file) {
+        std::fprintf(stderr, "Cannot read %s\n", file.failure().c_str());
         throw std::runtime_error("No magnetic declination file found");
-    std::fclose(file);
+    }
 }
 
 MagneticVariation::~MagneticVariation() = default;

@@ -4,16 +4,15 @@
 #include "nav/RouteFileArchive.h"
 #include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
+#include "util/RegularFileStream.h"
 #include "util/ReplaceFile.h"
 
 #include <boost/archive/xml_oarchive.hpp>
-#include <boost/filesystem/operations.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -90,13 +89,9 @@ void RouteFile::save(const FlightRoute& route, const std::string& path) {
 }
 
 void RouteFile::load(FlightRoute& route, const std::string& path) {
-    // A folder opens as a stream on some systems and then fails to read.
-    boost::system::error_code error;
-    if (!boost::filesystem::is_regular_file(path, error))
-        throw RouteFileOpenError("Could not open " + path + ": not a regular file");
-    std::ifstream in(path, std::ios::binary);
+    Sablek::RegularFileStream in(path);
     if (!in)
-        throw RouteFileOpenError("Could not open " + path);
+        throw RouteFileOpenError("Could not open " + in.file().failure(), in.file().missing());
     read(route, in, path);
 }
 

@@ -15,7 +15,13 @@ class FlightRoute;
 // opposed to one that was opened and failed while it was read or written.
 class RouteFileOpenError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RouteFileOpenError(const std::string& what, bool missing = false)
+        : std::runtime_error(what), missing_(missing) {}
+    // Nothing of that name: no fault of the folder, only a name not saved yet.
+    bool missing() const { return missing_; }
+
+private:
+    bool missing_;
 };
 
 class RouteFile {

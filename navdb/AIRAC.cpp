@@ -1,6 +1,7 @@
 #include "navdb/AIRAC.h"
 
 #include "navdb/FileCrc32.h"
+#include "util/RegularFile.h"
 
 #include <boost/archive/archive_exception.hpp>
 
@@ -73,8 +74,13 @@ std::pair<typename Index::const_iterator, typename Index::const_iterator> positi
 
 template <class T>
 AIRAC<T>::AIRAC(const std::string& filePath) : file_path_(filePath), skipped_lines_(filePath) {
-    if (!Database::fileCrc32(filePath, file_crc32_))
+    const Sablek::RegularFile file(filePath);
+    if (!file.isOpen()) {
+        std::cerr << "Cannot read " << file.failure() << std::endl;
         throw std::runtime_error("No navdata");
+    }
+    file_crc32_ = Database::fileCrc32(file);
+    file_size_ = file.size();
 }
 
 template <class T> AIRAC<T>::~AIRAC() {
@@ -108,7 +114,7 @@ template <class T> void AIRAC<T>::buildIndex() {
     // Only the fields an index needs are split off.
     constexpr std::size_t kIndexFields =
         std::max({Format::kKeyField, Format::kLatitudeField, Format::kLongitudeField});
-    if (!file_.open(file_path_)) {
+    if (!openFile()) {
         if (Format::kIndexOpenError)
             throw std::runtime_error(Format::kIndexOpenError);
         // Counts as built so that look-ups do not retry, but is not worth caching.
@@ -189,6 +195,17 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const
     return RecordRead::Stored;
 }
 
+template <class T> bool AIRAC<T>::openFile() {
+    if (file_.open(file_path_))
+        return true;
+    // Something other than a regular file put in its place since the start is worth a line (a missing
+    // file says so through the look-ups); look-ups come on every frame: once is enough to know.
+    if (file_.refused() && !reported_refusal_)
+        std::cerr << "Cannot read " << file_path_ << ": " << file_.failure() << std::endl;
+    reported_refusal_ = reported_refusal_ || file_.refused();
+    return false;
+}
+
 template <class T> bool AIRAC<T>::rebuildMisplacedIndex(std::uint32_t position) {
     // A file changed behind the index, or a damaged cache of the right CRC: once is enough to know.
     if (rebuilt_after_mismatch_)
@@ -205,7 +222,7 @@ template <class Iterator>
 bool AIRAC<T>::readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records) {
     if (first == last)
         return true;
-    if (!file_.open(file_path_)) {
+    if (!openFile()) {
         if (!Format::kReadOpenError)
             return true;
         throw std::runtime_error(Format::kReadOpenError);

@@ -58,6 +58,8 @@ public:
     bool indexFromCache() const { return index_from_cache_; }
     const std::string& filePath() const { return file_path_; }
     std::uint32_t fileCrc32() const { return file_crc32_; }
+    // Bytes of the text file when it was opened at construction.
+    std::uint64_t fileSize() const { return file_size_; }
     const KeyIndex& keyIndex() const { return wpt_index_; }
     const CellIndex& cellIndex() const { return wpt_latlon_index_; }
 
@@ -75,6 +77,9 @@ private:
     // place and the index has been rebuilt for that, so that the caller looks the place up again.
     template <class Iterator>
     bool readPlace(Iterator first, Iterator last, const Place& place, std::vector<T>& records);
+    // Opens the file for the index pass and the record reads, unless it is open; something other than
+    // a regular file in its place is reported once per container.
+    bool openFile();
     // Once per container: reports the mismatch and rebuilds the index from the file.
     bool rebuildMisplacedIndex(std::uint32_t position);
     // Adds the line's cell; false when its position is not usable.
@@ -90,12 +95,14 @@ private:
     CellIndex wpt_latlon_index_;
     std::map<Cell, std::vector<T>> loaded_by_cell_;
     std::uint32_t file_crc32_ = 0;
+    std::uint64_t file_size_ = 0;
     // "C" from construction to destruction: the records are parsed with decimal points.
     Sablek::NumericLocaleGuard saved_numeric_locale_;
     bool index_built_ = false;
     bool index_complete_ = false;
     bool index_from_cache_ = false;
     bool rebuilt_after_mismatch_ = false;
+    bool reported_refusal_ = false;
 };
 
 extern template class AIRAC<Navigation::Waypoint>;

@@ -1,12 +1,11 @@
 #include "navdb/CacheFile.h"
 
 #include "navdb/FileCrc32.h"
+#include "util/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Corvane {
@@ -40,37 +39,44 @@ std::optional<std::uint32_t> hexadecimal(std::string_view digits) {
 
 } // namespace
 
-CacheFile::Read CacheFile::read(const std::string& path) {
+std::uint64_t CacheFile::largestFor(std::uint64_t textFileBytes) {
+    // Each line of a text file gives at most a key entry and a cell entry. The shortest line that does
+    // ("A,0,0" and its line end: six bytes) gives two entries of at most fifteen bytes with ten-digit
+    // positions, five times its length; the path, the header and the checksum line take a few kilobytes.
+    constexpr std::uint64_t kBytesPerTextByte = 8;
+    constexpr std::uint64_t kFixedPart = 64 * 1024;
+    return textFileBytes * kBytesPerTextByte + kFixedPart;
+}
+
+CacheFile::Read CacheFile::read(const std::string& path, std::uint64_t textFileBytes) {
     bytes_.reset();
     size_ = 0;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        failure_ = std::strerror(errno);
-        return errno == ENOENT ? Read::Missing : Read::Failed;
+    Sablek::RegularFile file(path);
+    if (!file.isOpen()) {
+        failure_ = file.reason();
+        return file.missing() ? Read::Missing : Read::Failed;
     }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        failure_ = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-        ::close(descriptor);
-        return Read::Failed;
+    // Before any byte is read: a cache extended to gigabytes would otherwise cost its size in memory
+    // and time before its checksum could refuse it.
+    if (file.size() > largestFor(textFileBytes)) {
+        failure_ = std::to_string(file.size()) + " bytes";
+        return Read::TooLarge;
     }
     // One buffer of the file's size, filled by the reads alone.
-    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    const std::size_t size = static_cast<std::size_t>(file.size());
     bytes_.reset(new char[size]);
     while (size_ < size) {
-        const ssize_t got = ::read(descriptor, bytes_.get() + size_, size - size_);
+        const ssize_t got = ::read(file.descriptor(), bytes_.get() + size_, size - size_);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             failure_ = std::strerror(errno);
-            ::close(descriptor);
             return Read::Failed;
         }
         if (got == 0)
             break; // shorter now than when it was measured: the checksum will tell
         size_ += static_cast<std::size_t>(got);
     }
-    ::close(descriptor);
     return Read::Whole;
 }
 

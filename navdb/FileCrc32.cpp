@@ -1,7 +1,8 @@
 #include "navdb/FileCrc32.h"
 
+#include "util/RegularFile.h"
+
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -38,26 +39,27 @@ void fileCrc32(std::istream& file, std::uint32_t& crc) {
     }
 }
 
-bool fileCrc32(const std::string& path, std::uint32_t& crc) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
+std::uint32_t fileCrc32(const Sablek::RegularFile& file) {
     // Every byte is written by the read before it is used: no need to clear the buffer.
     std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunkSize]);
-    crc = 0;
+    std::uint32_t crc = 0;
     for (;;) {
-        const ssize_t got = ::read(descriptor, chunk.get(), kChunkSize);
+        const ssize_t got = ::read(file.descriptor(), chunk.get(), kChunkSize);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            ::close(descriptor);
+        if (got < 0)
             throw std::runtime_error(kReadError);
-        }
         if (got == 0)
-            break;
+            return crc;
         crc = crc32Update(crc, chunk.get(), static_cast<std::size_t>(got));
     }
-    ::close(descriptor);
+}
+
+bool fileCrc32(const std::string& path, std::uint32_t& crc) {
+    const Sablek::RegularFile file(path);
+    if (!file.isOpen())
+        return false;
+    crc = fileCrc32(file);
     return true;
 }
 

@@ -6,6 +6,10 @@
 #include <istream>
 #include <string>
 
+namespace Sablek {
+class RegularFile;
+}
+
 namespace Corvane {
 namespace Database {
 
@@ -13,7 +17,9 @@ namespace Database {
 // A read error throws std::runtime_error "Error reading file for CRC generation.".
 void fileCrc32(std::istream& file, std::uint32_t& crc);
 
-// The same for the whole file at `path`, read straight from the system; false when it does not open.
+// The same for the whole of a file just opened, read straight from the system.
+std::uint32_t fileCrc32(const Sablek::RegularFile& file);
+// The same for the file at `path`; false when it does not open as a regular file.
 bool fileCrc32(const std::string& path, std::uint32_t& crc);
 
 // CRC-32 of `size` more bytes, continuing from `crc` (0 to start).

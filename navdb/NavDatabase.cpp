@@ -90,8 +90,13 @@ NavDatabase::~NavDatabase() {
 }
 
 void NavDatabase::readCycleInfo() {
-    if (!cycle_info_stream_.is_open())
+    // The file is optional: only one that is there and cannot be read is worth a line.
+    const Sablek::RegularFile& file = cycle_info_stream_.file();
+    if (!file.isOpen()) {
+        if (!file.missing())
+            std::cerr << "Cannot read " << file.failure() << std::endl;
         return;
+    }
     char buffer[256];
     while (cycle_info_stream_.getline(buffer, sizeof buffer)) {
         const std::string line(buffer);
@@ -114,7 +119,12 @@ void NavDatabase::readCycleInfo() {
 
 template <class T> void NavDatabase::readCache(detail::AIRAC<T>& container, const std::string& name) {
     CacheFile file;
-    const CacheFile::Read read = file.read(cache_dir_ + name);
+    const CacheFile::Read read = file.read(cache_dir_ + name, container.fileSize());
+    if (read == CacheFile::Read::TooLarge) {
+        std::cerr << "Invalid cache file " << name << ": " << file.failure() << ", more than an index of "
+                  << container.filePath() << " can take" << std::endl;
+        return;
+    }
     if (read != CacheFile::Read::Whole) {
         std::cerr << "Cannot read cache file " << name;
         if (read == CacheFile::Read::Failed)

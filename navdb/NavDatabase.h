@@ -11,12 +11,12 @@
 #include "nav/Waypoint.h"
 #include "navdb/AIRAC.h"
 #include "navdb/CycleDate.h"
+#include "util/RegularFileStream.h"
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -105,7 +105,7 @@ private:
     CycleDate valid_to_;
     std::string navdata_dir_;
     std::string cache_dir_;
-    std::ifstream cycle_info_stream_;
+    Sablek::RegularFileStream cycle_info_stream_;
     detail::AIRAC<Navigation::Waypoint> waypoints_;
     detail::AIRAC<Navigation::Navaid> navaids_;
     detail::AIRAC<Navigation::Airport> airports_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Corvane {
@@ -23,15 +22,12 @@ NavTextFile::NavTextFile(const std::string& path) : NavTextFile() {
 }
 
 bool NavTextFile::open(const std::string& path) {
-    if (descriptor_ < 0)
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    return descriptor_ >= 0;
+    if (!file_.isOpen())
+        file_ = Sablek::RegularFile(path);
+    return file_.isOpen();
 }
 
-NavTextFile::~NavTextFile() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
+NavTextFile::~NavTextFile() = default;
 
 void NavTextFile::seek(std::uint64_t position) {
     if (position >= bufferOffset_ && position <= bufferOffset_ + bufferEnd_) {
@@ -54,7 +50,7 @@ void NavTextFile::discardReadAhead() {
 }
 
 void NavTextFile::fill(std::size_t wanted) {
-    if (available() >= wanted || atEnd_ || descriptor_ < 0)
+    if (available() >= wanted || atEnd_ || !file_.isOpen())
         return;
     // Keep the unread bytes and append behind them.
     std::memmove(buffer_.get(), buffer_.get() + cursor_, available());
@@ -64,7 +60,7 @@ void NavTextFile::fill(std::size_t wanted) {
     while (bufferEnd_ < kBufferSize) {
         const std::size_t size = std::min(kBufferSize - bufferEnd_, readAhead_);
         readAhead_ = std::min(readAhead_ * 2, kBufferSize);
-        const ssize_t got = ::pread(descriptor_, buffer_.get() + bufferEnd_, size,
+        const ssize_t got = ::pread(file_.descriptor(), buffer_.get() + bufferEnd_, size,
                                     static_cast<off_t>(bufferOffset_ + bufferEnd_));
         if (got < 0 && errno == EINTR)
             continue;

@@ -1,6 +1,8 @@
 // Raw-byte line reading of a navigation text file, from the start or from a stored line position.
 #pragma once
 
+#include "util/RegularFile.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,9 +23,13 @@ public:
     NavTextFile(const NavTextFile&) = delete;
     NavTextFile& operator=(const NavTextFile&) = delete;
 
-    // Opens the file, unless one is open already; true when one is open.
+    // Opens the file, unless one is open already; true when one is open. Only a regular file opens
+    // (Sablek::RegularFile); failure() then tells why not.
     bool open(const std::string& path);
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
+    const std::string& failure() const { return file_.reason(); }
+    // Something other than a regular file stands there.
+    bool refused() const { return file_.refused(); }
     // Byte offset of the next line to be read.
     std::uint64_t position() const { return bufferOffset_ + cursor_; }
     void seek(std::uint64_t position);
@@ -39,7 +45,7 @@ private:
     void fill(std::size_t wanted);
     std::size_t available() const { return bufferEnd_ - cursor_; }
 
-    int descriptor_ = -1;
+    Sablek::RegularFile file_;
     // Filled by reads only, so never cleared.
     std::unique_ptr<char[]> buffer_;
     std::uint64_t bufferOffset_ = 0; // file offset of buffer_[0]

@@ -1,11 +1,9 @@
 #include "navdb/ProcedureParser.h"
 
 #include "navdb/NavTextLine.h"
+#include "util/RegularFileStream.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace Corvane {
@@ -99,11 +97,16 @@ ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase
 ProcedureParser::~ProcedureParser() = default;
 
 void ProcedureParser::parseFile(const std::string& path) {
-    std::error_code error;
-    std::ifstream file(path, std::ios::binary);
-    if (!file || !std::filesystem::is_regular_file(path, error))
-        throw std::runtime_error("Could not read " + path);
-    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Sablek::RegularFileStream file(path);
+    if (!file) {
+        // A missing file is said as it always was; anything else with its reason.
+        const Sablek::RegularFile& opened = file.file();
+        throw std::runtime_error("Could not read " + path + (opened.missing() ? "" : ": " + opened.reason()));
+    }
+    std::string content;
+    char block[1 << 14];
+    while (file.read(block, sizeof block) || file.gcount() > 0)
+        content.append(block, static_cast<std::size_t>(file.gcount()));
     if (file.bad())
         throw std::runtime_error("Could not read " + path);
 

@@ -1,11 +1,18 @@
 #include "PerformanceTableFile.h"
 
+#include "simapi/Utilities.h"
+
 #include <boost/archive/archive_exception.hpp>
 
 #include <cctype>
 #include <cstdint>
 
 namespace VorlundQ8 {
+
+void refuseTableFile(const Sablek::RegularFile& file) {
+    XPLMDebugString(("[Vorlund Orlavex] Cannot read " + file.failure() + "\n").c_str());
+    throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+}
 
 void checkArchiveSignatureLength(std::istream& stream) {
     if (!stream)

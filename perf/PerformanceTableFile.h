@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PerformanceRecords.h"
+#include "util/RegularFileStream.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -38,8 +39,14 @@ template <class Table> void readTable(std::istream& stream, Table& table) {
     archive >> table;
 }
 
+// A file that is not there or is no regular file (Sablek::RegularFile) is said in the simulator's log,
+// then fails as the archive's input-stream error, as a file that cannot be read always has.
+[[noreturn]] void refuseTableFile(const Sablek::RegularFile& file);
+
 template <class Table> void readTableFile(const std::string& path, Table& table) {
-    std::ifstream stream(path, std::ios::binary);
+    Sablek::RegularFileStream stream(path);
+    if (!stream)
+        refuseTableFile(stream.file());
     readTable(stream, table);
 }
 

@@ -19,10 +19,11 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 if [ "${1:-}" = "--build-only" ]; then exit 0; fi
 cd "$BUILD_DIR"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66"
+# Every process is leak-checked at its exit, those that loaded the OpenGL driver included: without
+# the sanitizer's interceptor of __tls_get_addr, which clang 14 lets misread a dynamic TLS block of the
+# driver and crash the check (the stand-in says how), glibc's own thread vectors lead to those blocks.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# A process that loaded the OpenGL driver skips the leak check at its exit (the stand-in says why);
-# every other test keeps it.
 # The accept back-off test takes away every free descriptor, and the sanitizers' own memory probes
 # need a pipe: there they report a false finding. It runs in the ordinary build. The exhaustive
 # flights run by hand, as in the ordinary build.

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Sablek {
@@ -14,6 +17,8 @@ namespace {
 
 const char kTemporarySuffix[] = ".tmp";
 constexpr std::size_t kUniqueLength = 6;
+// A replacement writes its temporary file in milliseconds: one untouched this long was left by a kill.
+constexpr time_t kLeftoverAgeSeconds = 60;
 const char kUniqueCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string reason() {
@@ -59,8 +64,7 @@ int createTemporary(const std::string& path, std::string& temporaryPath) {
         if (errno != EEXIST)
             break;
     }
-    throw FileCreateError("Could not create a temporary file in " +
-                          (folderOf(path).empty() ? "." : folderOf(path)) + ": " + reason());
+    throw FileCreateError("Could not create a temporary file for " + path + ": " + reason());
 }
 
 void writeAll(int descriptor, std::string_view contents, const std::string& path) {
@@ -77,6 +81,7 @@ void writeAll(int descriptor, std::string_view contents, const std::string& path
 } // namespace
 
 void replaceFile(const std::string& path, std::string_view contents) {
+    removeLeftoverTemporaryFiles(folderOf(path).empty() ? "." : folderOf(path));
     std::string temporaryPath;
     int descriptor = createTemporary(path, temporaryPath);
     try {
@@ -111,6 +116,29 @@ bool isTemporaryFileName(const std::string& fileName) {
         if (std::strchr(kUniqueCharacters, fileName[i]) == nullptr || fileName[i] == '\0')
             return false;
     return true;
+}
+
+void removeLeftoverTemporaryFiles(const std::string& folder) {
+    // Entries are looked at and removed by name within the folder opened once, so that no link,
+    // whether the entry or one put in the folder's place meanwhile, leads elsewhere.
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return;
+    DIR* entries = ::fdopendir(folderDescriptor);
+    if (entries == nullptr) {
+        ::close(folderDescriptor);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryFileName(entry->d_name))
+            continue;
+        struct stat status {};
+        if (::fstatat(folderDescriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && now - status.st_mtime > kLeftoverAgeSeconds)
+            ::unlinkat(folderDescriptor, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 } // namespace Sablek

@@ -1,8 +1,10 @@
 #include "webcdu/DocumentFolder.h"
 
+#include "util/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <iostream>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -86,15 +88,16 @@ bool readDocument(const std::string& docroot, const std::string& path, std::stri
     }
     if (components.back() == "..")
         return false;
-    // Non-blocking, so that a pipe placed in the folder cannot hold the thread in open().
-    FileDescriptor file(
-        ::openat(folder.get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
+    // Never waits on a pipe placed in the folder, nor reads anything but a regular file.
+    const Sablek::RegularFile file(folder.get(), components.back(), docroot + path);
+    if (!file.isOpen()) {
+        // Something the folder's owner put there, worth a line; a missing file, a folder or a link,
+        // which any client can name, is none.
+        if (file.special())
+            std::cerr << "Remote CDU: not serving " << file.failure() << std::endl;
         return false;
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    return readAll(file.get(), content);
+    }
+    return readAll(file.descriptor(), content);
 }
 
 } // namespace Quillon::server

@@ -94,13 +94,17 @@ std::string CompanyRouteFiles::printableName(const std::string& name) {
 
 CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, const FlightRoute& route,
                                                    const std::string& name) {
+    if (!isPlainFileName(name)) {
+        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        return Outcome::NotFound;
+    }
     try {
-        if (!isPlainFileName(name))
-            throw RouteFileOpenError("Not a file name: " + name);
         FlightRoute named(route);
         named.co_name_ = name;
         RouteFile::save(named, folder() + name);
-    } catch (const RouteFileOpenError&) {
+    } catch (const RouteFileOpenError& error) {
+        // The folder refused the file (read-only, full of names, missing): the log says which and why.
+        logError(error);
         manager.postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     } catch (const std::exception& error) {
@@ -117,7 +121,10 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, cons
     FlightRoute loaded(*manager.shownRoute());
     try {
         RouteFile::load(loaded, path);
-    } catch (const RouteFileOpenError&) {
+    } catch (const RouteFileOpenError& error) {
+        // A name not saved yet is no fault; anything else in its place is said in the log.
+        if (!error.missing())
+            logError(error);
         manager.postMessage("ROUTE NOT FOUND");
         return Outcome::NotFound;
     } catch (const std::exception& error) {

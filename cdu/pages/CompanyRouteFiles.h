@@ -33,8 +33,9 @@ public:
     static std::string printableName(const std::string& name);
 
     // Writes `route` under `name` with `name` as its company-route name; "ROUTE SAVED", else
-    // "ROUTE COULD NOT BE SAVED" (NotFound) or the error in the simulator's log, "SEE LOGFILE" and
-    // "ERROR SAVING ROUTE" (Failed). The route itself is left to the caller.
+    // "ROUTE COULD NOT BE SAVED" (NotFound: a name that is no file of the folder, or a file the folder
+    // will not take, which the simulator's log names with the system's reason) or the error in the
+    // log, "SEE LOGFILE" and "ERROR SAVING ROUTE" (Failed). The route itself is left to the caller.
     static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
     // Reads the file at `path` into the displayed route, which changes only when the whole file was
@@ -42,7 +43,8 @@ public:
     // (FMSPageManager::replaceActiveRoute). "ROUTE LOADED", the active waypoint the one after the origin
     // when a runway is selected (else the first), the legs shown from the start and the transition
     // altitude and level of its airports (for a modification, on EXEC). Else "ROUTE NOT FOUND"
-    // (NotFound), or the error in the simulator's log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
+    // (NotFound; the simulator's log says why, unless there is no such file), or the error in the log,
+    // "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
     static Outcome load(FMSPageManager& manager, const std::string& path);
 };
 

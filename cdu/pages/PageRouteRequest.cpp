@@ -3,6 +3,7 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "util/ReplaceFile.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -25,8 +26,9 @@ constexpr int titleLength = sizeof title - 1;
 constexpr int centredTitleColumn = static_cast<int>(FMSPageManager::columnCount / 2) - titleLength / 2;
 
 // Every entry of the folder, sub-folders too, but a save's temporary file; one that is no route file
-// is not found when chosen.
+// is not found when chosen. The temporary files that killed saves left are removed first.
 Listing listEntries(const fs::path& folder, std::vector<fs::path>& entries) {
+    Sablek::removeLeftoverTemporaryFiles(folder.string());
     boost::system::error_code error;
     const fs::file_status folderStatus = fs::status(folder, error);
     if (folderStatus.type() == fs::file_not_found || (!error && !fs::is_directory(folderStatus)))

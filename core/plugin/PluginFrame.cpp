@@ -132,6 +132,8 @@ void PluginFrame::unregisterFlightLoops() {
 }
 
 void PluginFrame::showStartupError(const std::string& message) {
+    // The window may go unseen (or not open): the log keeps what stopped the start.
+    XPLMDebugString(("Orlavex: cannot start: " + message + "\n").c_str());
     try {
         notice_window_ = std::make_unique<Sablek::NoticeWindow>(240, 50, message);
     } catch (const std::exception& error) {

@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace standin::detail {
 namespace {
@@ -347,11 +349,41 @@ std::vector<int> liveTextures() {
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-// clang 14's leak checker crashes now and then ("Tracer caught signal 11") at the exit of a process
-// that loaded the OpenGL driver, with no leak of ours involved: such a process is not leak-checked at
-// its exit; every other process is. The address and undefined-behaviour checks stay on in all.
+namespace {
+
+// Whether ASAN_OPTIONS turns the interceptor of __tls_get_addr off; its last setting counts, as it
+// does for the sanitizer.
+bool tlsInterceptorOff() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (options == nullptr)
+        return false;
+    const std::string text(options);
+    const std::string key = "intercept_tls_get_addr=";
+    const char* const separators = ": ,\t";
+    bool off = false;
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        if (at != 0 && std::strchr(separators, text[at - 1]) == nullptr)
+            continue; // the end of a longer name
+        const std::size_t from = at + key.size();
+        const std::string value = text.substr(from, text.find_first_of(separators, from) - from);
+        off = value == "0" || value == "false";
+    }
+    return off;
+}
+
+} // namespace
+
+// clang 14's interceptor of __tls_get_addr takes a dynamic TLS block that lies 16 bytes past a page
+// boundary for a block of glibc 2.19's own allocator, and records a range read from the heap's chunk
+// header before it; the leak check at exit then crashes scanning that range ("Tracer caught signal
+// 11"). Where the OpenGL driver's block lands depends on what the process allocated before (its
+// arguments, its paths, the processors it may use): one layout of the heap in 256 puts it there, so
+// it strikes a few processes of a run, each every time. Without the interceptor
+// (intercept_tls_get_addr=0, as scripts/sanitize.sh runs the tests) those blocks are found through
+// glibc's own thread vectors, and every process is leak-checked. Only a process that loaded the
+// driver with the interceptor on skips the check at its exit, rather than crash.
 extern "C" int __lsan_is_turned_off() {
-    return standin::detail::driverLoaded ? 1 : 0;
+    return standin::detail::driverLoaded && !tlsInterceptorOff() ? 1 : 0;
 }
 #endif
 #endif

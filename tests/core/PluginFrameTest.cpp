@@ -181,9 +181,9 @@ TEST_F(PluginFrameTest, TheGaugesLiveFromEnableToDisableAndAMissingBezelStopsThe
         } else {
             EXPECT_TRUE(standin::liveWindows().empty());
             ASSERT_EQ(windows().size(), 1u);
-            // The image reader's words, with the file's path.
+            // The image reader's words, with the file's path and the system's reason.
             const std::string message = windows().front().descriptor;
-            const std::string file = "plugins/Orlavex/Resources/cdu.tga";
+            const std::string file = "plugins/Orlavex/Resources/cdu.tga: No such file or directory";
             EXPECT_EQ(message.rfind("Cannot open image " + aircraft_.aircraftFolder(), 0), 0u) << message;
             EXPECT_EQ(message.substr(message.size() - std::min(message.size(), file.size())), file)
                 << message;

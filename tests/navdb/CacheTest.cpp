@@ -6,6 +6,8 @@
 
 #include "NavdataFolder.h"
 #include "tests/kit/FileSizeLimit.h"
+#include "tests/kit/NamedPipe.h"
+#include "tests/kit/SaveLeftovers.h"
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -24,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <unistd.h>
 
 using Corvane::Database::NavDatabase;
 using namespace Corvane::Navigation;
@@ -310,6 +313,59 @@ TEST_F(Caches, BrokenCachesAreRebuiltWithOneMessage) {
     }
 }
 
+// A cache far larger than an index of its text file can be is refused before it is read, with one
+// line, and written anew: even a sparse one of a gigabyte, which would cost its size in memory.
+TEST_F(Caches, ACacheLargerThanItsFileCanNeedIsRefusedUnreadAndRebuilt) {
+    startAndStop();
+    const std::string path = folder_.cache() + "wpcache";
+    ASSERT_EQ(::truncate(path.c_str(), std::int64_t(1) << 30), 0);
+    testkit::CaptureStreams capture;
+    {
+        NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+        database.buildAllIndexes();
+        std::vector<Waypoint> found;
+        EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
+    }
+    EXPECT_EQ(capture.err(), "Invalid cache file wpcache: 1073741824 bytes, more than an index of " +
+                                 folder_.navdata() + "Waypoints.txt can take\n");
+    EXPECT_EQ(readWithLibrary(folder_.readCache("wpcache")).wpt_index_.size(), 4u) << "written anew";
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors));
+    EXPECT_EQ(errors, "");
+}
+
+// A pipe in a cache's place is refused at once, with one line, and replaced by the cache written next.
+TEST_F(Caches, ANamedPipeInPlaceOfACacheIsRefusedWithoutWaiting) {
+    startAndStop();
+    const std::string path = folder_.cache() + "wpcache";
+    fs::remove(path);
+    {
+        testkit::NamedPipe pipe(path);
+        testkit::CaptureStreams capture;
+        {
+            NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
+            database.buildAllIndexes();
+        }
+        // What a test says while the streams are captured would be lost with them.
+        const std::string errors = capture.err();
+        EXPECT_FALSE(pipe.heldAReader()) << "the database waited on the pipe";
+        EXPECT_EQ(errors, "Cannot read cache file wpcache: a named pipe, not a regular file\n");
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    std::string errors;
+    EXPECT_TRUE(indexesCameFromCaches(errors));
+}
+
+// Writes killed before their rename leave temporary files: the next cache written removes those older
+// than a minute, and nothing else.
+TEST_F(Caches, WritingACacheRemovesTheLeftoversOfInterruptedWrites) {
+    testkit::TempDir outside;
+    const testkit::SaveLeftovers planted(folder_.cache(), outside.path());
+    startAndStop();
+    EXPECT_EQ(planted.remaining(), testkit::SaveLeftovers::kept());
+    EXPECT_TRUE(planted.linkTargetIntact());
+}
+
 TEST_F(Caches, CachesThatGaveTheIndexAreNotWrittenAgain) {
     startAndStop();
     // A trailing line end that the reader does not mind and a writer would not write.
@@ -399,7 +455,8 @@ TEST_F(Caches, AnUnwritableCacheFolderIsReportedAndNothingElseHappens) {
     std::string expected = navdbtest::kFirstStartMessage;
     for (const char* name : kCacheNames)
         expected += "Cannot write cache file " + std::string(name) +
-                    ": Could not create a temporary file in " + folder + ": No such file or directory\n";
+                    ": Could not create a temporary file for " + folder + name +
+                    ": No such file or directory\n";
     EXPECT_EQ(startAndStop(folder_.navdata(), folder), expected);
     EXPECT_FALSE(fs::exists(folder_.root() + "/no-such-folder"));
 }

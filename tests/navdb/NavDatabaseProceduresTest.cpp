@@ -3,6 +3,7 @@
 #include "navdb/NavDatabase.h"
 
 #include "ProcedureTestRegion.h"
+#include "tests/kit/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,19 @@ TEST_F(ProcedureQueries, ReportAMissingFileOnceUntilItAppears) {
     EXPECT_EQ(streams.err(), "Could not read " + procedurePath() + "\n");
     region_.writeProcedureFile("KTST.txt", kProcedures);
     EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
+}
+
+// A pipe in the file's place is refused at once and reported once, as a missing file is.
+TEST_F(ProcedureQueries, ReportANamedPipeOnceWithoutWaitingOnIt) {
+    region_.writeProcedureFile("KTST.txt", "");
+    std::remove(procedurePath().c_str());
+    testkit::NamedPipe pipe(procedurePath());
+    testkit::CaptureStreams streams;
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(sids(), Names{});
+    const std::string errors = streams.err();
+    EXPECT_FALSE(pipe.heldAReader()) << "the database waited on the pipe";
+    EXPECT_EQ(errors, "Could not read " + procedurePath() + ": a named pipe, not a regular file\n");
 }
 
 TEST_F(ProcedureQueries, ReportABadFileOnceAndReadItAgainWhenItChanges) {

@@ -240,15 +240,20 @@ TEST_F(ProcedureFile, RejectsTheWholeFileWithTheMessageOfItsFault) {
 
 TEST_F(ProcedureFile, FailsOnAFileItCannotRead) {
     const Airport airport = region_.airport();
-    for (const std::string& path :
-         {region_.folder().navdata() + "Proc/NONE.txt", region_.folder().navdata()}) {
+    // A missing file as it always was said; anything else in its place with what it is.
+    const std::string missing = region_.folder().navdata() + "Proc/NONE.txt";
+    const std::string folder = region_.folder().navdata();
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "Could not read " + missing},
+        {folder, "Could not read " + folder + ": a folder, not a regular file"}};
+    for (const auto& [path, expected] : cases) {
         std::string message;
         try {
             ProcedureParser parser(airport, &region_.database(), region_.model(), path);
         } catch (const std::exception& error) {
             message = error.what();
         }
-        EXPECT_EQ(message, "Could not read " + path);
+        EXPECT_EQ(message, expected);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FontCache.h"
 
 #include "simapi/Graphics.h"
+#include "util/RegularFile.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,10 +9,12 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace Sablek {
@@ -25,6 +28,19 @@ struct FaceDeleter {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 using FaceHandle = std::unique_ptr<std::remove_pointer<FT_Face>::type, FaceDeleter>;
+
+// FreeType reads a font file through the descriptor of the regular file opened for it, only the
+// bytes it asks for. A count of 0 is a seek, which a positioned read needs nothing for: 0 is success.
+unsigned long readFontBytes(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    if (count == 0)
+        return offset <= stream->size ? 0 : 1;
+    ssize_t got = 0;
+    do
+        got = ::pread(static_cast<int>(stream->descriptor.value), buffer, count, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    return got < 0 ? 0 : static_cast<unsigned long>(got);
+}
 
 unsigned char pixelOf(const FT_Bitmap& bitmap, const unsigned char* row, unsigned int column) {
     if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
@@ -119,9 +135,25 @@ Font* FontCache::loadFont(const std::string& file, std::size_t dataSize, const u
             return it->second;
         }
 
+    // Both outlive the face, which reads through them.
+    RegularFile opened;
+    FT_StreamRec stream{};
     FT_Face rawFace = nullptr;
-    FT_Error error = data ? FT_New_Memory_Face(library_, data, static_cast<FT_Long>(dataSize), 0, &rawFace)
-                          : FT_New_Face(library_, file.c_str(), 0, &rawFace);
+    FT_Error error = 0;
+    if (data) {
+        error = FT_New_Memory_Face(library_, data, static_cast<FT_Long>(dataSize), 0, &rawFace);
+    } else {
+        opened = RegularFile(file);
+        if (!opened.isOpen())
+            throw std::runtime_error("Font could not be loaded: " + opened.failure());
+        stream.descriptor.value = opened.descriptor();
+        stream.size = static_cast<unsigned long>(opened.size());
+        stream.read = readFontBytes;
+        FT_Open_Args arguments{};
+        arguments.flags = FT_OPEN_STREAM;
+        arguments.stream = &stream;
+        error = FT_Open_Face(library_, &arguments, 0, &rawFace);
+    }
     if (error != 0 || !rawFace)
         throw std::runtime_error("Font could not be loaded: " + file);
     FaceHandle face(rawFace);

@@ -1,7 +1,8 @@
 #include "ImageFile.h"
 
+#include "util/RegularFileStream.h"
+
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -28,17 +29,14 @@ std::runtime_error unreadable(const std::string& path, const char* reason) {
 
 const char kNoMemory[] = "no memory for its pixels";
 
-// Opens the file and tells its length.
-std::ifstream openImage(const std::string& path, std::uint64_t& length) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+// The length of the opened file; one that did not open (missing, or no regular file) is refused.
+std::uint64_t lengthOf(const RegularFileStream& in) {
     if (!in)
-        throw std::runtime_error("Cannot open image " + path);
-    length = static_cast<std::uint64_t>(in.tellg());
-    in.seekg(0);
-    return in;
+        throw std::runtime_error("Cannot open image " + in.file().failure());
+    return in.file().size();
 }
 
-bool readBytes(std::ifstream& in, unsigned char* target, std::uint64_t count) {
+bool readBytes(std::istream& in, unsigned char* target, std::uint64_t count) {
     in.read(reinterpret_cast<char*>(target), static_cast<std::streamsize>(count));
     return static_cast<std::uint64_t>(in.gcount()) == count;
 }
@@ -64,8 +62,8 @@ ImageFile::ImageFile(const std::string& path, Format format) {
 }
 
 void ImageFile::readTga(const std::string& path) {
-    std::uint64_t length = 0;
-    std::ifstream in = openImage(path, length);
+    RegularFileStream in(path);
+    const std::uint64_t length = lengthOf(in);
     static const unsigned char uncompressedTrueColour[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     unsigned char header[tgaHeaderSize];
     if (!readBytes(in, header, 12) || std::memcmp(header, uncompressedTrueColour, 12) != 0 ||
@@ -86,8 +84,8 @@ void ImageFile::readTga(const std::string& path) {
 }
 
 void ImageFile::readBmp(const std::string& path) {
-    std::uint64_t length = 0;
-    std::ifstream in = openImage(path, length);
+    RegularFileStream in(path);
+    const std::uint64_t length = lengthOf(in);
     unsigned char fileHeader[bmpFileHeaderSize];
     unsigned char info[bmpInfoHeaderSize];
     if (!readBytes(in, fileHeader, sizeof fileHeader))

@@ -4,9 +4,13 @@
 
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/NamedPipe.h"
+#include "tests/kit/ReadOnlyFolder.h"
+#include "tests/kit/SaveLeftovers.h"
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <functional>
 
 using namespace VorlundQ8;
@@ -532,6 +536,54 @@ TEST_F(PageRTE1Test, FailedSaves) {
     EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
     EXPECT_EQ(route(1).companyRouteName(), "");
     EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+}
+
+// A save into a folder that refuses it says why in the log, naming the file, as the other write
+// failures do; the route and the scratchpad stay.
+TEST_F(PageRTE1Test, ASaveIntoAReadOnlyFolderSaysWhyInTheLog) {
+    activeRoute1();
+    standin::clearDebugOutput();
+    {
+        testkit::ReadOnlyFolder readOnly(routesFolder());
+        if (!readOnly.deniesWrites())
+            GTEST_SKIP() << "running as root without the capability to take another file-system "
+                            "identity: no folder here refuses a write";
+        enter("KEPT", L4);
+    }
+    EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
+    EXPECT_EQ(cdu().scratchpad(), "KEPT");
+    const std::string log = standin::debugOutput();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find(routesFolder() + "KEPT"), std::string::npos) << log;
+    EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(routesFolder() + "KEPT"));
+    EXPECT_EQ(route(1).companyRouteName(), "");
+}
+
+// Saves killed before their rename leave temporary files: the next save into the folder removes those
+// older than a minute, and nothing else.
+TEST_F(PageRTE1Test, ASaveRemovesTheLeftoversOfInterruptedSaves) {
+    activeRoute1();
+    testkit::TempDir outside;
+    const testkit::SaveLeftovers planted(routesFolder(), outside.path());
+    enter("SEAGE", L4);
+    EXPECT_EQ(message(), "ROUTE SAVED");
+    EXPECT_EQ(planted.remaining(), testkit::SaveLeftovers::kept());
+    EXPECT_TRUE(planted.linkTargetIntact());
+}
+
+// A pipe of that name is no route file: not found, and said so in the log without waiting on it.
+TEST_F(PageRTE1Test, ANamedPipeIsNoRouteFile) {
+    activeRoute1();
+    standin::clearDebugOutput();
+    testkit::NamedPipe pipe(routesFolder() + "PIPE");
+    enter("PIPE", R3);
+    EXPECT_EQ(message(), "ROUTE NOT FOUND");
+    EXPECT_EQ(cdu().scratchpad(), "PIPE");
+    EXPECT_FALSE(pipe.heldAReader());
+    EXPECT_EQ(standin::debugOutput(),
+              "Could not open " + routesFolder() + "PIPE: a named pipe, not a regular file\n");
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
 }
 
 // Damaged and hand-edited files leave the route as it was, with the error in the log.

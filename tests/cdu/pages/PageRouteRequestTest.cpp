@@ -1,6 +1,7 @@
 // ROUTE REQUEST: the routes folder of the temporary aircraft listed six to a page, and a line key that
 // loads its file into the displayed route.
 #include "RoutePagesFixture.h"
+#include "tests/kit/SaveLeftovers.h"
 
 #include "perf/model/FMSPerformance.h"
 
@@ -236,6 +237,26 @@ TEST_F(PageRouteRequestTest, TheTemporaryFileOfAnInterruptedSaveIsNotListed) {
                                                   {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
                                                   {},
                                                   {".HIDDEN", ""},
+                                                  {},
+                                                  {"KT", ""},
+                                                  {},
+                                                  {"KT.TMP", ""},
+                                              }));
+}
+
+// Saves killed before their rename leave temporary files: listing the folder removes those older
+// than a minute, and nothing else.
+TEST_F(PageRouteRequestTest, ListingRemovesTheLeftoversOfInterruptedSaves) {
+    routeFiles({"KT"});
+    testkit::TempDir outside;
+    const testkit::SaveLeftovers planted(routesFolder(), outside.path());
+    showRouteRequest();
+    EXPECT_EQ(planted.remaining(), testkit::SaveLeftovers::kept());
+    EXPECT_TRUE(planted.linkTargetIntact());
+    EXPECT_TRUE(testkit::screenMatches(cdu(), {
+                                                  {" AVAILABLE CO ROUTES 1/1", "                    wwww"},
+                                                  {},
+                                                  {".KT.tmp", ""},
                                                   {},
                                                   {"KT", ""},
                                                   {},

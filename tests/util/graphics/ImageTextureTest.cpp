@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -85,12 +86,10 @@ TEST_F(ImageTextureTest, FailuresHaveTheirMessagesAndLeaveNoTexture) {
     struct Case {
         std::string name;
         Bytes content;
-        const char* reason; // null: the file does not open
+        const char* reason;
     };
     const Case cases[] = {
         {"image.png", twoByTwo, "neither a BMP nor a TGA"},
-        {"missing.tga", {}, nullptr},
-        {"missing.bmp", {}, nullptr},
         {"short.tga", Bytes(10, 0), notTga},
         {"rle.tga", tga(2, 2, 24, twoByTwo, 10), notTga},
         {"header-cut.tga", truncated(tga(2, 2, 24, twoByTwo), 15), notTga},
@@ -111,17 +110,32 @@ TEST_F(ImageTextureTest, FailuresHaveTheirMessagesAndLeaveNoTexture) {
         {"offset-past-end.bmp", bmp({2, 2, 24, 0, -1, 5000}, bmpRows), bmpShort},
         {"huge.bmp", bmp({1 << 30, 1 << 30}, bmpRows), bmpShort},
     };
-    for (const Case& c : cases) {
-        const std::string path = c.content.empty() ? files_.path() + "/" + c.name : write(c.name, c.content);
+    const auto expectRefused = [](const std::string& path, const std::string& message) {
         try {
             Sablek::ImageTexture image(path);
-            ADD_FAILURE() << c.name << " was read";
+            ADD_FAILURE() << path << " was read";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      c.reason ? "Cannot read image " + path + ": " + c.reason : "Cannot open image " + path)
-                << c.name;
+            EXPECT_EQ(std::string(e.what()), message);
         }
-        EXPECT_TRUE(standin::liveTextures().empty()) << c.name;
+        EXPECT_TRUE(standin::liveTextures().empty()) << path;
+    };
+    for (const Case& c : cases) {
+        const std::string path = write(c.name, c.content);
+        expectRefused(path, "Cannot read image " + path + ": " + c.reason);
+    }
+    // Files that do not open, or are no regular file: never waited on, never read.
+    ::mkfifo((files_.path() + "/pipe.tga").c_str(), 0644);
+    write("folder.bmp/inside", twoByTwo);
+    const struct {
+        const char* name;
+        const char* reason;
+    } unopened[] = {{"missing.tga", "No such file or directory"},
+                    {"missing.bmp", "No such file or directory"},
+                    {"pipe.tga", "a named pipe, not a regular file"},
+                    {"folder.bmp", "a folder, not a regular file"}};
+    for (const auto& c : unopened) {
+        const std::string path = files_.path() + "/" + c.name;
+        expectRefused(path, "Cannot open image " + path + ": " + c.reason);
     }
 }
 
