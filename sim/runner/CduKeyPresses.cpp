@@ -2,7 +2,7 @@
 
 #include "OptionText.h"
 
-#include "cdu/CduKeys.h"
+#include "CduKeyList.h"
 
 #include <cctype>
 
@@ -10,20 +10,22 @@ namespace runner {
 
 namespace {
 
-using VorlundQ8::CduKey;
-
 std::string upperCase(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-const CduKey* keyNamed(const std::string& name) {
-    return VorlundQ8::cduKeyForWebPath("/" + upperCase(name));
+const CduKeyName* keyNamed(const std::string& name) {
+    const std::string upper = upperCase(name);
+    for (const CduKeyName& key : cduKeyNames)
+        if (upper == key.name)
+            return &key;
+    return nullptr;
 }
 
 // The key that types `character` into the scratchpad; null for none.
-const CduKey* keyTyping(char character) {
+const CduKeyName* keyTyping(char character) {
     switch (character) {
     case ' ':
         return keyNamed("SP");
@@ -39,17 +41,13 @@ const CduKey* keyTyping(char character) {
     }
 }
 
-std::string datarefOf(const CduKey& key) {
-    return VorlundQ8::cduKeyDatarefPrefix + std::string(key.datarefName);
-}
-
 // The names of the keys that are not a single letter, digit or line key, for the message that
 // refuses an unknown one.
 std::string keyNames() {
     std::string names = "LLSK1-6, RLSK1-6, A-Z, 0-9";
-    for (const CduKey& key : VorlundQ8::cduKeys()) {
-        const std::string name = key.webPath + 1;
-        if (name.size() > 1 && key.group != VorlundQ8::CduKeyGroup::Line)
+    for (const CduKeyName& key : cduKeyNames) {
+        const std::string name = key.name;
+        if (name.size() > 1 && !key.lineKey)
             names += ", " + name;
     }
     return names;
@@ -57,12 +55,12 @@ std::string keyNames() {
 
 bool addText(const std::string& text, std::vector<std::string>& datarefs, std::string& reason) {
     for (char character : text) {
-        const CduKey* key = keyTyping(character);
+        const CduKeyName* key = keyTyping(character);
         if (key == nullptr) {
             reason = std::string("no CDU key types '") + character + "'";
             return false;
         }
-        datarefs.push_back(datarefOf(*key));
+        datarefs.push_back(key->dataref);
     }
     return true;
 }
@@ -88,8 +86,8 @@ bool parseCduKeyPresses(const std::string& text, CduKeyPresses& presses, std::st
         } else if (token.empty()) {
             reason = "an empty key in the list";
             return false;
-        } else if (const CduKey* key = keyNamed(token)) {
-            presses.datarefs.push_back(datarefOf(*key));
+        } else if (const CduKeyName* key = keyNamed(token)) {
+            presses.datarefs.push_back(key->dataref);
         } else {
             reason = "no CDU key " + token + " (keys: " + keyNames() + "; \"TEXT\" types TEXT)";
             return false;
