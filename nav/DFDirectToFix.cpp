@@ -27,6 +27,10 @@ Waypoint::Interception DFDirectToFix::interceptedAs() const {
     return Interception::HalfwayToFix;
 }
 
+bool DFDirectToFix::computesItsOwnLeg() const {
+    return true;
+}
+
 void DFDirectToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);
     if (!active || state == nullptr || state->ppos_ == nullptr) {

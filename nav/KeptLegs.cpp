@@ -1,13 +1,5 @@
 #include "nav/KeptLegs.h"
 
-#include "nav/Airport.h"
-#include "nav/CFCourseToFix.h"
-#include "nav/MagneticVariation.h"
-#include "nav/Navaid.h"
-#include "nav/PIProcedureTurn.h"
-#include "nav/Runway.h"
-#include "nav/WaypointWithRecNavaid.h"
-
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -34,16 +26,6 @@ bool sameBits(double a, double b) {
 
 bool sameBits(const LatLonPair& a, const LatLonPair& b) {
     return sameBits(a.lat_, b.lat_) && sameBits(a.lon_, b.lon_);
-}
-
-// The classes that leave their leg to Waypoint's own computation. Any other class, a new one among
-// them, computes its leg itself from more than its neighbours (the aircraft's state, a fix or navaid of
-// its own, what it keeps from frame to frame) and is computed on every frame.
-bool leavesItsLegToWaypoint(const Waypoint& leg) {
-    const std::type_info& type = typeid(leg);
-    return type == typeid(Waypoint) || type == typeid(WaypointWithRecNavaid) || type == typeid(Navaid) ||
-           type == typeid(Airport) || type == typeid(Runway) || type == typeid(CFCourseToFix) ||
-           type == typeid(PIProcedureTurn);
 }
 
 // The leg's own computation; one that fails midway is undone.
@@ -112,18 +94,16 @@ void KeptLegs::setCheck(Check* check) {
     activeCheck = check;
 }
 
-KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
-                         const Waypoint* next)
+KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
+                         const Waypoint::TurnOntoInputs& turnOnto)
     : track(leg.leg_cache_data_.trkToWpt), distance(leg.leg_cache_data_.distToWptNM.m_rep),
       turn(leg.leg_cache_data_.trkAngleDiff), latitude(leg.lat_lon_.lat_), longitude(leg.lat_lon_.lon_),
       turn_centre_latitude(leg.turn_centre_.lat_), turn_centre_longitude(leg.turn_centre_.lon_) {
     const bool previousOverflown = previous != nullptr && previous->restriction_.overfly_restriction_;
     const bool previousIsGap = previous != nullptr && previous->flag_ == WaypointRole::Discontinuity;
-    const std::optional<Waypoint::InterceptCourse> intercept =
-        next != nullptr ? next->interceptCourse() : std::nullopt;
     flags = (leg.restriction_.overfly_restriction_ ? 1u : 0u) | (leg.active_track_set_ ? 2u : 0u) |
             (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
-            (intercept ? 32u : 0u) | (previousIsGap ? 64u : 0u);
+            (previousIsGap ? 64u : 0u);
     if (previous != nullptr) {
         previous_turn_entry_latitude = previous->turn_entry_point_.lat_;
         previous_turn_entry_longitude = previous->turn_entry_point_.lon_;
@@ -135,13 +115,11 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const 
         next_longitude = next->lat_lon_.lon_;
         next_track = next->leg_cache_data_.trkToWpt;
         next_distance = next->leg_cache_data_.distToWptNM.m_rep;
+        next_kind = reinterpret_cast<std::uintptr_t>(&typeid(*next));
     }
-    if (intercept) {
-        next_intercept_course = intercept->courseRadians;
-        next_intercept_turn = intercept->turnRadians;
-        next_intercept_length = intercept->lengthFromPreviousFixNm;
-        variation = state.magnetic_model_ != nullptr ? state.magnetic_model_->variationAt(leg) : 0.0;
-    }
+    next_turn_course = turnOnto.course;
+    next_turn_length = turnOnto.lengthNm;
+    next_turn_variation = turnOnto.variation;
 }
 
 bool KeptLegs::Inputs::operator==(const Inputs& other) const {
@@ -154,15 +132,17 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
     if (legs_.size() <= index)
         legs_.resize(index + 1);
     Leg& kept = legs_[index];
-    const bool keepable =
-        mayKeep && (next == nullptr || next->asArc() == nullptr) &&
-        ((kept.type != nullptr && *kept.type == typeid(leg)) || leavesItsLegToWaypoint(leg));
-    if (!keepable) {
+    // The turn onto the next leg is kept only while what planning it reads of that leg can be compared.
+    const std::optional<Waypoint::TurnOntoInputs> turnOnto =
+        mayKeep && !leg.computesItsOwnLeg()
+            ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
+            : std::nullopt;
+    if (!turnOnto) {
         kept.type = nullptr;
         compute(leg, active, state, previous, next);
         return;
     }
-    const Inputs inputs(leg, state, previous, next);
+    const Inputs inputs(leg, previous, next, *turnOnto);
     if (kept.type != nullptr && *kept.type == typeid(leg) && kept.inputs == inputs) {
         // The full computation, for a check, on a copy of the leg as it is now.
         std::unique_ptr<Waypoint> computed(activeCheck != nullptr ? leg.clone() : nullptr);

@@ -64,10 +64,11 @@ public:
     static void setCheck(Check* check);
 
     // Computes leg `index` as the route does (`active`, the state, its neighbours), unless `mayKeep`,
-    // its class leaves its leg to Waypoint's own computation, the next leg is no arc, and everything
-    // that computation reads of the leg and its neighbours is bit for bit what it read at the leg's last
-    // computation: the leg then takes the geometry that computation gave. A computation that throws
-    // leaves the leg's geometry as it was, throws on, and is tried again on the next call.
+    // its class leaves its leg to Waypoint's own computation, the next leg can say what the turn onto it
+    // reads of it, and everything that computation reads of the leg and its neighbours is bit for bit
+    // what it read at the leg's last computation: the leg then takes the geometry that computation gave. A
+    // computation that throws leaves the leg's geometry as it was, throws on, and is tried again on the next
+    // call.
     void computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
                     Waypoint* previous, Waypoint* next, bool mayKeep);
 
@@ -84,11 +85,11 @@ public:
 
 private:
     // Everything Waypoint's own computation reads of a leg that is not active, and of its neighbours;
-    // compared bit for bit, as it holds nothing but doubles and one word of flags.
+    // compared bit for bit, as it holds nothing but doubles and two words (flags, the next leg's class).
     struct Inputs {
         Inputs() = default;
-        Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
-               const Waypoint* next);
+        Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
+               const Waypoint::TurnOntoInputs& turnOnto);
         bool operator==(const Inputs& other) const;
 
         double track = 0.0;
@@ -100,7 +101,7 @@ private:
         double turn_centre_latitude = 0.0;
         double turn_centre_longitude = 0.0;
         // Overflown, active track set, previous and next there, previous overflown or a discontinuity
-        // (no turn is planned from one), next an intercept.
+        // (no turn is planned from one).
         std::uint64_t flags = 0;
         // The turn is planned from the track on which the path arrives: from where the turn at the
         // previous waypoint rejoined the leg, or from that waypoint.
@@ -112,11 +113,11 @@ private:
         double next_longitude = 0.0;
         double next_track = 0.0;
         double next_distance = 0.0;
-        // Onto an intercept leg the turn ends on its course, made true here.
-        double next_intercept_course = 0.0;
-        double next_intercept_turn = 0.0;
-        double next_intercept_length = 0.0;
-        double variation = 0.0;
+        // The next leg's class plans the turn onto it, from what Waypoint::turnOntoInputs gives.
+        std::uint64_t next_kind = 0;
+        double next_turn_course = 0.0;
+        double next_turn_length = 0.0;
+        double next_turn_variation = 0.0;
     };
 
     struct Leg {
