@@ -25,7 +25,7 @@ Waypoint::Interception AFArcToFix::interceptedAs() const {
     return Interception::DmeArc;
 }
 
-bool AFArcToFix::computesItsOwnLeg() const {
+bool AFArcToFix::computesItsOwnLeg(bool) const {
     return true;
 }
 

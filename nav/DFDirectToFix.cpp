@@ -27,8 +27,8 @@ Waypoint::Interception DFDirectToFix::interceptedAs() const {
     return Interception::HalfwayToFix;
 }
 
-bool DFDirectToFix::computesItsOwnLeg() const {
-    return true;
+bool DFDirectToFix::computesItsOwnLeg(bool active) const {
+    return active || direct_start_.has_value() || heading_for_fix_;
 }
 
 void DFDirectToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {

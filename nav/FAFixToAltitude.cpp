@@ -34,7 +34,7 @@ void FAFixToAltitude::setEstimatedAltitude(units::Feet altitude) {
         estimated_.altitude_ft_ = altitude;
 }
 
-bool FAFixToAltitude::computesItsOwnLeg() const {
+bool FAFixToAltitude::computesItsOwnLeg(bool) const {
     return true;
 }
 

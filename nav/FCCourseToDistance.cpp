@@ -23,7 +23,7 @@ const Waypoint* FCCourseToDistance::startFix() const {
     return &fix_;
 }
 
-bool FCCourseToDistance::computesItsOwnLeg() const {
+bool FCCourseToDistance::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -27,7 +27,7 @@ const Waypoint* FDFixToDMEDist::startFix() const {
     return &fix_;
 }
 
-bool FDFixToDMEDist::computesItsOwnLeg() const {
+bool FDFixToDMEDist::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -32,7 +32,7 @@ bool HMHoldingToManualTermination::hasOwnInboundTrack() const {
 
 // No fly-by turn is planned at a hold: it is left at its fix on the inbound course, so the leg after
 // it starts there. Left unset, its points would stay at latitude 0, longitude 0.
-bool HMHoldingToManualTermination::computesItsOwnLeg() const {
+bool HMHoldingToManualTermination::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -134,7 +134,7 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
     Leg& kept = legs_[index];
     // The turn onto the next leg is kept only while what planning it reads of that leg can be compared.
     const std::optional<Waypoint::TurnOntoInputs> turnOnto =
-        mayKeep && !leg.computesItsOwnLeg()
+        mayKeep && !leg.computesItsOwnLeg(active)
             ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
             : std::nullopt;
     if (!turnOnto) {

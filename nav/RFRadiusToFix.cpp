@@ -30,7 +30,7 @@ bool RFRadiusToFix::keepsOwnTurnAngle() const {
     return true;
 }
 
-bool RFRadiusToFix::computesItsOwnLeg() const {
+bool RFRadiusToFix::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -186,7 +186,7 @@ bool Waypoint::hasOwnInboundTrack() const {
 bool Waypoint::keepsOwnTurnAngle() const {
     return false;
 }
-bool Waypoint::computesItsOwnLeg() const {
+bool Waypoint::computesItsOwnLeg(bool) const {
     return false;
 }
 bool Waypoint::turnsOntoNextLeg() const {

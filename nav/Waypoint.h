@@ -109,7 +109,7 @@ public:
 
     // Virtual operations, in this order.
     virtual void setEstimatedAltitude(units::Feet altitude);
-    // A class that overrides this answers true to computesItsOwnLeg.
+    // A class that overrides this says in computesItsOwnLeg when it computes more than Waypoint does.
     virtual void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next);
     // Magnetic course of the leg at `fraction` (0 leaving the previous waypoint, 1 arriving here).
     virtual Geometry::Angle<5> inboundCourse(double fraction) const;
@@ -159,11 +159,11 @@ public:
     // Arcs and holds set their own inbound track (LegData::trkToWpt); the route does not take it from
     // the positions.
     virtual bool hasOwnInboundTrack() const;
-    // Whether the leg is computed by more than Waypoint's own computation from the leg and its neighbours:
-    // from the aircraft, a fix or navaid of its own, or what it keeps from frame to frame. A route computes
-    // such a leg on every frame; it keeps the leg of any other while all that computation reads stays the
-    // same (KeptLegs).
-    virtual bool computesItsOwnLeg() const;
+    // Whether the leg, computed as the active leg or not, is computed by more than Waypoint's own
+    // computation from the leg and its neighbours: from the aircraft, a fix or navaid of its own, or what it
+    // keeps from frame to frame. A route computes such a leg on every frame; it keeps the leg of any other
+    // while all that computation reads stays the same (KeptLegs).
+    virtual bool computesItsOwnLeg(bool active) const;
     // Whether a turn onto the next leg is planned at this waypoint.
     virtual bool turnsOntoNextLeg() const;
     // Plans the turn at the waypoint before this leg onto this leg: each kind of leg knows how it is

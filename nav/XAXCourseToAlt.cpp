@@ -49,7 +49,7 @@ template <int N> void XAXCourseToAlt<N>::setEstimatedAltitude(units::Feet altitu
         estimated_.altitude_ft_ = altitude;
 }
 
-template <int N> bool XAXCourseToAlt<N>::computesItsOwnLeg() const {
+template <int N> bool XAXCourseToAlt<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 

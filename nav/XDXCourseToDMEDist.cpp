@@ -26,7 +26,7 @@ template <int N> XDXCourseToDMEDist<N>* XDXCourseToDMEDist<N>::clone() const {
     return new XDXCourseToDMEDist<N>(*this);
 }
 
-template <int N> bool XDXCourseToDMEDist<N>::computesItsOwnLeg() const {
+template <int N> bool XDXCourseToDMEDist<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 

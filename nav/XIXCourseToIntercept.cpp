@@ -48,7 +48,7 @@ XIXCourseToIntercept<N>::turnOntoInputs(const Waypoint& at, const AircraftState*
     return TurnOntoInputs{crs_.rad(), length_from_previous_fix_nm_, variationAt(state, at)};
 }
 
-template <int N> bool XIXCourseToIntercept<N>::computesItsOwnLeg() const {
+template <int N> bool XIXCourseToIntercept<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 

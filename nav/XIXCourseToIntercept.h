@@ -29,7 +29,7 @@ public:
     void planTurnOnto(LegTurn& turn) const override;
     std::optional<TurnOntoInputs> turnOntoInputs(const Waypoint& at,
                                                  const AircraftState* state) const override;
-    bool computesItsOwnLeg() const override;
+    bool computesItsOwnLeg(bool active) const override;
 
     // Ends where the course line meets the next leg: a DME arc, the middle of the way to a
     // direct-to fix, or the reverse of the next leg's arrival course.

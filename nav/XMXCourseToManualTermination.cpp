@@ -29,7 +29,7 @@ template <int N> const Waypoint* XMXCourseToManualTermination<N>::startFix() con
     return N == 5 ? &fix_ : nullptr;
 }
 
-template <int N> bool XMXCourseToManualTermination<N>::computesItsOwnLeg() const {
+template <int N> bool XMXCourseToManualTermination<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -23,7 +23,7 @@ template <int N> XRXCourseToRadial<N>* XRXCourseToRadial<N>::clone() const {
     return new XRXCourseToRadial<N>(*this);
 }
 
-template <int N> bool XRXCourseToRadial<N>::computesItsOwnLeg() const {
+template <int N> bool XRXCourseToRadial<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 

@@ -356,7 +356,7 @@ std::string selfDescription(const Waypoint& w) {
              << std::lround(coded->radians * kDegreesPerRadian);
     }
     text << (w.asNavaid() == &w ? " navaid" : "");
-    text << (w.computesItsOwnLeg() ? " own-leg" : "") << (w.turnsOntoNextLeg() ? "" : " no-turn-after")
+    text << (w.computesItsOwnLeg(false) ? " own-leg" : "") << (w.turnsOntoNextLeg() ? "" : " no-turn-after")
          << (w.turnOntoInputs(fix(), nullptr) ? "" : " turn-onto-unkept");
     return text.str();
 }
@@ -364,7 +364,7 @@ std::string selfDescription(const Waypoint& w) {
 TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     const std::map<std::string, std::string> expected = {
         {"TF", ""},
-        {"DF", " intercepted-halfway own-leg"},
+        {"DF", " intercepted-halfway"},
         {"CF", " to-fix 123 coded-track 123"},
         {"CI", " intercept 45 turn 0 coded-track 45 own-leg"},
         {"VI", " intercept 270 turn 0 coded-heading 270 own-leg"},
@@ -447,7 +447,7 @@ TEST(LegClassesTest, WhatARouteKeepsOfALegDoesNotFollowTheAircraft) {
         leg->leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(60));
         leg->leg_cache_data_.distToWptNM = 9.0;
         leg->leg_cache_data_.trkAngleDiff = angleFromDegrees(15);
-        if (!leg->computesItsOwnLeg()) {
+        if (!leg->computesItsOwnLeg(false)) {
             const std::unique_ptr<Waypoint> whenSlow(leg->clone()), whenFast(leg->clone());
             whenSlow->computeLeg(false, &slow, &previous, &next);
             whenFast->computeLeg(false, &fast, &previousWhenFast, &next);
@@ -467,7 +467,7 @@ TEST(LegClassesTest, WhatARouteKeepsOfALegDoesNotFollowTheAircraft) {
             ++turnsCompared;
         }
     }
-    EXPECT_EQ(legsCompared, 3);   // TF, CF, PI
+    EXPECT_EQ(legsCompared, 4);   // TF, DF (not active), CF, PI
     EXPECT_EQ(turnsCompared, 18); // all but the arcs
 }
 
