@@ -3,8 +3,9 @@
 // 300 kt, moved between frames (untimed) along the guidance's desired track, so the legs are
 // recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the route
 // predictions run on every frame. Run by hand: build/bench/FmsUpdateBench.
-// Target: a median of at most 40 us per frame. The second run times the prediction pass alone, the
-// part of each frame that the performance object's predictions take.
+// Target: a median of at most 32 us per frame with 200 waypoints. The runs with 20 to 200 waypoints
+// show how a frame grows with the route; the last run times the prediction pass alone, the part of
+// each frame that the performance object's predictions take.
 #include "SphericalEarth.h"
 #include "ThreadCpuClock.h"
 
@@ -26,14 +27,13 @@ using Corvane::Navigation::Waypoint;
 
 namespace {
 
-constexpr int routeWaypoints = 120;
 constexpr double frameSeconds = 1.0 / 30.0;
 constexpr double groundSpeedKt = 300.0;
 constexpr double variationDegrees = -15.5;
 
 // The company route Seattle - Spokane (departure, airway, arrival with its hold, approach), with an
-// en-route detour of plain fixes after YKM, out east and back to RAVEN, up to 120 waypoints.
-void buildLongRoute(FlightRoute& route, const std::string& routeFile) {
+// en-route detour of plain fixes after YKM, out east and back to RAVEN, up to `routeWaypoints`.
+void buildLongRoute(FlightRoute& route, const std::string& routeFile, int routeWaypoints) {
     Corvane::Navigation::RouteFile::load(route, routeFile);
     // The legs behind the aircraft are flown already: their geometry (where the altitude legs of
     // the departure end) comes from when they were ahead, as the predictions read it.
@@ -79,6 +79,7 @@ void showAircraft(const earth::Point& position, double trueTrackDegrees) {
 
 void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     const bool predictionPassOnly = state.range(0) == 1;
+    const int routeWaypoints = static_cast<int>(state.range(1));
     testkit::TempAircraft aircraft;
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -102,7 +103,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     performance.cost_index_ = 100;
     performance.reserves_kg_ = 5000;
     FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
-    buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"));
+    buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"), routeWaypoints);
     const Waypoint& first = route1.wpt_list_[route1.activeWaypointIndex() - 1];
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
@@ -156,11 +157,15 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
 
 } // namespace
 
-// Ten thousand frames: 5.5 minutes of flight, 28 NM. Argument 0 times the whole update, 1 the
-// prediction pass alone.
+// Ten thousand frames: 5.5 minutes of flight, 28 NM. The first argument 0 times the whole update, 1
+// the prediction pass alone; the second is the number of waypoints in the route.
 BENCHMARK(FmsUpdateWithLongRouteAndModification)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"prediction_pass_only", "waypoints"})
+    ->Args({0, 20})
+    ->Args({0, 60})
+    ->Args({0, 120})
+    ->Args({0, 200})
+    ->Args({1, 120})
     ->Iterations(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -25,6 +25,10 @@ Waypoint::Interception AFArcToFix::interceptedAs() const {
     return Interception::DmeArc;
 }
 
+bool AFArcToFix::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void AFArcToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     const double offset = tangentOffset();
     Waypoint::computeLeg(active, state, previous, next);

@@ -23,6 +23,7 @@ public:
     // Keeps the leg's track at the true tangent of the arc's end. Throws std::runtime_error
     // "No turn dir given ar AFLeg<ident>" before changing anything when the turn is neither left nor right.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
 
     Waypoint centre() const override;
     units::NauticalMiles radius() const override;

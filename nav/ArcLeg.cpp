@@ -1,5 +1,7 @@
 #include "nav/ArcLeg.h"
 
+#include "nav/LegTurn.h"
+
 #include <stdexcept>
 
 namespace Corvane {
@@ -15,6 +17,16 @@ const ArcLeg* ArcLeg::asArc() const {
 
 bool ArcLeg::hasOwnInboundTrack() const {
     return true;
+}
+
+void ArcLeg::planTurnOnto(LegTurn& turn) const {
+    turn.ontoTangent([&turn, this] {
+        return courseDifference(inboundCourse(0.0), variationAt(turn.state(), centre())).rad();
+    });
+}
+
+std::optional<Waypoint::TurnOntoInputs> ArcLeg::turnOntoInputs(const Waypoint&, const AircraftState*) const {
+    return std::nullopt;
 }
 
 double ArcLeg::tangentOffset() const {

@@ -15,6 +15,12 @@ public:
     Geometry::Angle<5> inboundCourse(double fraction) const override;
     const ArcLeg* asArc() const override;
     bool hasOwnInboundTrack() const override;
+    // Joined along its tangent at its start, the turn onto it limited to 90 degrees. That tangent
+    // follows the variation at the centre and can fail (no turn direction): the turn onto an arc is
+    // planned on every frame.
+    void planTurnOnto(LegTurn& turn) const override;
+    std::optional<TurnOntoInputs> turnOntoInputs(const Waypoint& at,
+                                                 const AircraftState* state) const override;
 
     // Left or right; an arc given neither cannot be flown or drawn.
     TurnDirection direction() const { return restriction_.turn_restriction_; }

@@ -27,6 +27,10 @@ Waypoint::Interception DFDirectToFix::interceptedAs() const {
     return Interception::HalfwayToFix;
 }
 
+bool DFDirectToFix::computesItsOwnLeg(bool active) const {
+    return active || direct_start_.has_value() || heading_for_fix_;
+}
+
 void DFDirectToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);
     if (!active || state == nullptr || state->ppos_ == nullptr) {

@@ -19,6 +19,8 @@ public:
     Geometry::Angle<5> inboundCourse(double fraction) const override;
     // While active, follows the aircraft until it heads for the fix; from there the leg is a line.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    // Not active, and holding nothing from when it was, its leg is Waypoint's.
+    bool computesItsOwnLeg(bool active) const override;
     std::optional<LatLonPair> directStartPoint() const override;
 
     // Where the direct leg starts, while or since it is active (not archived): the end of the previous

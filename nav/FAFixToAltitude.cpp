@@ -34,6 +34,10 @@ void FAFixToAltitude::setEstimatedAltitude(units::Feet altitude) {
         estimated_.altitude_ft_ = altitude;
 }
 
+bool FAFixToAltitude::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void FAFixToAltitude::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                  Waypoint* next) {
     restriction_.overfly_restriction_ = true;

@@ -23,6 +23,7 @@ public:
     // Ends where the climb reaches the target altitude: ahead of the aircraft on the active leg,
     // else after the fix at 5 degrees from the previous waypoint's estimate.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
     Waypoint fix_;

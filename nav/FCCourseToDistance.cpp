@@ -23,6 +23,10 @@ const Waypoint* FCCourseToDistance::startFix() const {
     return &fix_;
 }
 
+bool FCCourseToDistance::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void FCCourseToDistance::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                     Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);

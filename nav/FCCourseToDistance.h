@@ -20,6 +20,7 @@ public:
 
     // Ends the given distance from the fix on the course.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
     Waypoint fix_;

@@ -27,6 +27,10 @@ const Waypoint* FDFixToDMEDist::startFix() const {
     return &fix_;
 }
 
+bool FDFixToDMEDist::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void FDFixToDMEDist::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     restriction_.overfly_restriction_ = true;
     Waypoint::computeLeg(active, state, previous, next);

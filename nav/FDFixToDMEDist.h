@@ -22,6 +22,7 @@ public:
 
     // Steps from the fix along the course in 0.5 NM until the DME distance is crossed.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
     Waypoint fix_;

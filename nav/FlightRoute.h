@@ -216,9 +216,14 @@ private:
     static void setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix);
     // The leg data refresh, after an edit of the route or on a frame.
     void refreshRouteData(bool edited);
+    // Where no turn is planned whatever the tracks say, the turn angle is 0: at the first waypoint, at a
+    // runway and at the fix after a discontinuity; at every leg, or at those this frame has written.
+    void settleTurnAngles(bool everyLeg = false);
     void placeVerticalPoints();
-    void placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex,
-                             double distanceFromStart);
+    // The pseudo-waypoint `which` (T/C, FL100, T/D, S/C) on the leg that ends at `legEndIndex`.
+    void placePseudoWaypoint(std::size_t which, Waypoint& pseudo, const char* ident,
+                             std::uint32_t legEndIndex, double distanceFromStart);
+    static void placePseudoWaypointAt(Waypoint& pseudo, const char* ident, const PseudoWaypointPlace& place);
     void resetVerticalPointIndexes();
 
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.

@@ -24,33 +24,49 @@ const units::NauticalMiles kNotAhead(-1.0);
 void FlightRoute::updateLegs(const AircraftState& state) {
     const std::size_t count = wpt_list_.size();
     const std::size_t active = active_waypoint_index_;
-    bool anyFailure = false;
-    for (std::size_t i = active; i < count; ++i) {
-        Waypoint& leg = wpt_list_[i];
-        Waypoint* previous = i > 0 ? &wpt_list_[i - 1] : nullptr;
-        Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
-        // The active leg and the one after it follow the aircraft: they are computed on every frame.
-        const bool mayKeep = i > active + 1;
-        std::string failure;
-        try {
-            kept_legs_.computeLeg(i, leg, i == active, state, previous, next, mayKeep);
-            continue;
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
+    kept_legs_.startFrame(wpt_list_, active, state);
+    try {
+        bool anyFailure = false;
+        // The active leg follows the aircraft: it is computed on every frame.
+        const std::size_t mayKeepFrom = active + 1;
+        for (std::size_t from = active; from < count;) {
+            const std::size_t i = kept_legs_.nextToVisit(wpt_list_, from, mayKeepFrom);
+            if (KeptLegs::checking())
+                for (std::size_t passed = from; passed < i; ++passed)
+                    kept_legs_.compareNotVisited(passed, wpt_list_[passed], state, &wpt_list_[passed - 1],
+                                                 passed + 1 < count ? &wpt_list_[passed + 1] : nullptr);
+            if (i >= count)
+                break;
+            from = i + 1;
+            Waypoint& leg = wpt_list_[i];
+            Waypoint* previous = i > 0 ? &wpt_list_[i - 1] : nullptr;
+            Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
+            std::string failure;
+            try {
+                kept_legs_.computeLeg(i, leg, i == active, state, previous, next, i >= mayKeepFrom);
+                continue;
+            } catch (const std::exception& error) {
+                failure = error.what();
+            } catch (...) {
+                failure = "unknown error";
+            }
+            anyFailure = true;
+            if (reported_leg_failures_.insert(leg.id_ + '\n' + failure).second)
+                std::printf("Leg computation failed at %s: %s\n", leg.id_.c_str(), failure.c_str());
         }
-        anyFailure = true;
-        if (reported_leg_failures_.insert(leg.id_ + '\n' + failure).second)
-            std::printf("Leg computation failed at %s: %s\n", leg.id_.c_str(), failure.c_str());
+        // Once every leg computes again, a later failure is news.
+        if (!anyFailure)
+            reported_leg_failures_.clear();
+        refreshRouteData(false);
+    } catch (...) {
+        kept_legs_.abandonFrame();
+        throw;
     }
-    // Once every leg computes again, a later failure is news.
-    if (!anyFailure)
-        reported_leg_failures_.clear();
-    refreshRouteData(false);
+    kept_legs_.endFrame(wpt_list_);
 }
 
 void FlightRoute::updateLegData(int) {
+    kept_legs_.edited();
     refreshRouteData(true);
 }
 
@@ -60,22 +76,51 @@ void FlightRoute::refreshRouteData(bool edited) {
     const int first = active_waypoint_index_ > 0 && active_waypoint_index_ < count
                           ? static_cast<int>(active_waypoint_index_) - 1
                           : 0;
-    refreshLegData(first, &kept_legs_);
-    if (count > 0)
-        wpt_list_[0].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
-    // No turn is drawn or anticipated at a runway.
-    const int originAt = originIndex();
-    if (originAt >= 0)
-        for (std::size_t i = static_cast<std::size_t>(originAt); i < count; ++i)
-            if (wpt_list_[i].asRunway() != nullptr)
-                wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
-    // Nor at the fix after a discontinuity: the way into it is not known.
-    for (std::size_t i = 1; i < count; ++i)
-        if (wpt_list_[i - 1].flag_ == WaypointRole::Discontinuity)
-            wpt_list_[i].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    if (!kept_legs_.refreshesEveryLeg() && KeptLegs::checking()) {
+        // The leg data as a refresh of every leg gives it, compared with what this one leaves.
+        std::vector<Waypoint::LegData> before, kept;
+        for (const Waypoint& leg : wpt_list_)
+            before.push_back(leg.leg_cache_data_);
+        refreshLegData(first, &kept_legs_);
+        settleTurnAngles();
+        for (std::size_t i = 0; i < count; ++i) {
+            kept.push_back(wpt_list_[i].leg_cache_data_);
+            wpt_list_[i].leg_cache_data_ = before[i];
+        }
+        refreshLegData(first, nullptr);
+        settleTurnAngles(true);
+        KeptLegs::compareLegData(wpt_list_, kept);
+        for (std::size_t i = 0; i < count; ++i)
+            wpt_list_[i].leg_cache_data_ = kept[i];
+    } else {
+        refreshLegData(first, &kept_legs_);
+        settleTurnAngles();
+    }
     kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_,
                                 [this] { buildViaToList(); });
     placeVerticalPoints();
+}
+
+void FlightRoute::settleTurnAngles(bool everyLeg) {
+    const std::size_t count = wpt_list_.size();
+    if (count > 0)
+        wpt_list_[0].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    const int originAt = originIndex();
+    // No turn is drawn or anticipated at a runway, nor at the fix after a discontinuity: the way into it is
+    // not known.
+    const auto settle = [&](std::size_t i) {
+        Waypoint& leg = wpt_list_[i];
+        if ((originAt >= 0 && i >= static_cast<std::size_t>(originAt) && leg.asRunway() != nullptr) ||
+            (i > 0 && wpt_list_[i - 1].flag_ == WaypointRole::Discontinuity))
+            leg.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+    };
+    if (everyLeg || kept_legs_.refreshesEveryLeg()) {
+        for (std::size_t i = 0; i < count; ++i)
+            settle(i);
+    } else {
+        for (std::uint32_t i : kept_legs_.touched())
+            settle(i);
+    }
 }
 
 void FlightRoute::placeVerticalPoints() {
@@ -83,36 +128,50 @@ void FlightRoute::placeVerticalPoints() {
     const std::uint64_t count = size();
     const std::uint64_t climb = toc_waypoint_after_.index;
     if (climb != 0 && climb + 1 < count)
-        placePseudoWaypoint(toc_waypoint_, "T/C", toc_waypoint_after_.index + 1,
+        placePseudoWaypoint(0, toc_waypoint_, "T/C", toc_waypoint_after_.index + 1,
                             toc_waypoint_after_.distance.m_rep);
     const std::uint64_t fl100 = clb100_waypoint_after_.index;
     if (fl100 != 0 && fl100 + 1 < count)
-        placePseudoWaypoint(fl100_waypoint_, "FL100", clb100_waypoint_after_.index + 1,
+        placePseudoWaypoint(1, fl100_waypoint_, "FL100", clb100_waypoint_after_.index + 1,
                             clb100_waypoint_after_.distance.m_rep);
     const std::uint64_t descent = tod_waypoint_before_.index;
     if (descent != 0 && descent < count) {
         const double legLength = wpt_list_[descent].leg_cache_data_.distToWptNM.m_rep;
-        placePseudoWaypoint(tod_waypoint_, "T/D", tod_waypoint_before_.index,
+        placePseudoWaypoint(2, tod_waypoint_, "T/D", tod_waypoint_before_.index,
                             legLength - tod_waypoint_before_.distance.m_rep);
     }
     const std::uint64_t step = next_step_after_.index;
     if (step != 0 && step != climb && step + 1 < count)
-        placePseudoWaypoint(step_climb_waypoint_, "S/C", next_step_after_.index + 1,
+        placePseudoWaypoint(3, step_climb_waypoint_, "S/C", next_step_after_.index + 1,
                             next_step_after_.distance.m_rep);
 }
 
-void FlightRoute::placePseudoWaypoint(Waypoint& pseudo, const char* ident, std::uint32_t legEndIndex,
-                                      double distanceFromStart) {
+void FlightRoute::placePseudoWaypoint(std::size_t which, Waypoint& pseudo, const char* ident,
+                                      std::uint32_t legEndIndex, double distanceFromStart) {
     const Waypoint& legEnd = wpt_list_[legEndIndex];
-    const LatLonPair start = wpt_list_[legEndIndex - 1].legStartPoint();
-    const double legLength = legEnd.leg_cache_data_.distToWptNM.m_rep;
-    // A leg of no length has no point at a fraction of it: the previous position stays.
-    if (!(legLength > kShortestLegNm) || !(start.distanceTo(legEnd.lat_lon_).m_rep > kShortestLegNm))
+    const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].legStartPoint(), legEnd.lat_lon_,
+                                    legEnd.leg_cache_data_.distToWptNM.m_rep, distanceFromStart};
+    if (kept_legs_.keepsPseudoWaypoint(which, pseudo, place)) {
+        if (KeptLegs::checking()) {
+            Waypoint placed = pseudo;
+            placePseudoWaypointAt(placed, ident, place);
+            KeptLegs::comparePseudoWaypoint(placed, pseudo);
+        }
         return;
-    const double fraction = distanceFromStart / legLength;
+    }
+    placePseudoWaypointAt(pseudo, ident, place);
+    kept_legs_.placedPseudoWaypoint(which, pseudo, place);
+}
+
+void FlightRoute::placePseudoWaypointAt(Waypoint& pseudo, const char* ident,
+                                        const PseudoWaypointPlace& place) {
+    // A leg of no length has no point at a fraction of it: the previous position stays.
+    if (!(place.legLengthNm > kShortestLegNm) || !(place.start.distanceTo(place.end).m_rep > kShortestLegNm))
+        return;
+    const double fraction = place.distanceFromStartNm / place.legLengthNm;
     if (!std::isfinite(fraction))
         return;
-    pseudo = createWaypoint(intermediatePoint(start, legEnd.lat_lon_, fraction), ident);
+    pseudo = createWaypoint(intermediatePoint(place.start, place.end, fraction), ident);
 }
 
 units::NauticalMiles FlightRoute::distanceToActiveWaypoint() const {

@@ -32,6 +32,10 @@ bool HMHoldingToManualTermination::hasOwnInboundTrack() const {
 
 // No fly-by turn is planned at a hold: it is left at its fix on the inbound course, so the leg after
 // it starts there. Left unset, its points would stay at latitude 0, longitude 0.
+bool HMHoldingToManualTermination::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, Waypoint*, Waypoint*) {
     turn_radius_nm_ = units::NauticalMiles(0.0);
     turn_anticipation_nm_ = units::NauticalMiles(0.0);

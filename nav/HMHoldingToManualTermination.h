@@ -44,6 +44,7 @@ public:
     // Keeps the true inbound track current. The turn geometry of the base is not computed for a hold:
     // it has no turn, and the leg after it starts at its fix.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
 
     // Each setter also makes the hold valid.
     void setHoldingTrack(int degrees);

@@ -1,13 +1,5 @@
 #include "nav/KeptLegs.h"
 
-#include "nav/Airport.h"
-#include "nav/CFCourseToFix.h"
-#include "nav/MagneticVariation.h"
-#include "nav/Navaid.h"
-#include "nav/PIProcedureTurn.h"
-#include "nav/Runway.h"
-#include "nav/WaypointWithRecNavaid.h"
-
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,33 +10,8 @@ namespace Navigation {
 
 namespace {
 
-KeptLegs::Check* activeCheck = nullptr;
 // A check keeps this many differences in words; the rest are counted.
 constexpr std::size_t kDifferencesKept = 20;
-
-std::uint64_t bitsOf(double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-bool sameBits(double a, double b) {
-    return bitsOf(a) == bitsOf(b);
-}
-
-bool sameBits(const LatLonPair& a, const LatLonPair& b) {
-    return sameBits(a.lat_, b.lat_) && sameBits(a.lon_, b.lon_);
-}
-
-// The classes that leave their leg to Waypoint's own computation. Any other class, a new one among
-// them, computes its leg itself from more than its neighbours (the aircraft's state, a fix or navaid of
-// its own, what it keeps from frame to frame) and is computed on every frame.
-bool leavesItsLegToWaypoint(const Waypoint& leg) {
-    const std::type_info& type = typeid(leg);
-    return type == typeid(Waypoint) || type == typeid(WaypointWithRecNavaid) || type == typeid(Navaid) ||
-           type == typeid(Airport) || type == typeid(Runway) || type == typeid(CFCourseToFix) ||
-           type == typeid(PIProcedureTurn);
-}
 
 // The leg's own computation; one that fails midway is undone.
 void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous, Waypoint* next) {
@@ -57,73 +24,41 @@ void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* p
     }
 }
 
-void recordComparison(std::uint64_t KeptLegs::Check::*kind, bool same, const std::string& what) {
-    ++(activeCheck->*kind);
+void recordComparison(KeptLegs::Check& check, std::uint64_t KeptLegs::Check::*kind, bool same,
+                      const std::string& what) {
+    ++(check.*kind);
     if (same)
         return;
-    ++activeCheck->differenceCount;
-    if (activeCheck->differences.size() < kDifferencesKept)
-        activeCheck->differences.push_back(what);
+    ++check.differenceCount;
+    if (check.differences.size() < kDifferencesKept)
+        check.differences.push_back(what);
 }
 
 } // namespace
-
-ComputedLeg::ComputedLeg(const Waypoint& leg)
-    : leg_data(leg.leg_cache_data_), position(leg.lat_lon_), leg_start(leg.leg_start_point_),
-      turn_entry(leg.turn_entry_point_), turn_anticipation(leg.turn_anticipation_nm_),
-      turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_),
-      active_track_set(leg.active_track_set_) {}
-
-void ComputedLeg::restore(Waypoint& leg) const {
-    leg.leg_cache_data_ = leg_data;
-    leg.lat_lon_ = position;
-    leg.leg_start_point_ = leg_start;
-    leg.turn_entry_point_ = turn_entry;
-    leg.turn_anticipation_nm_ = turn_anticipation;
-    leg.turn_radius_nm_ = turn_radius;
-    leg.turn_centre_ = turn_centre;
-    leg.active_track_set_ = active_track_set;
-}
-
-std::string ComputedLeg::differencesFrom(const ComputedLeg& other) const {
-    std::string names;
-    const auto differs = [&](bool same, const char* name) {
-        if (!same)
-            names += (names.empty() ? "" : ", ") + std::string(name);
-    };
-    differs(sameBits(leg_data.trkToWpt, other.leg_data.trkToWpt), "track");
-    differs(sameBits(leg_data.distToWptNM.m_rep, other.leg_data.distToWptNM.m_rep), "distance");
-    differs(sameBits(leg_data.trkAngleDiff, other.leg_data.trkAngleDiff), "turn angle");
-    differs(sameBits(position, other.position), "position");
-    differs(sameBits(leg_start, other.leg_start), "leg start");
-    differs(sameBits(turn_entry, other.turn_entry), "turn entry");
-    differs(sameBits(turn_anticipation.m_rep, other.turn_anticipation.m_rep), "turn anticipation");
-    differs(sameBits(turn_radius.m_rep, other.turn_radius.m_rep), "turn radius");
-    differs(sameBits(turn_centre, other.turn_centre), "turn centre");
-    differs(active_track_set == other.active_track_set, "active track");
-    return names;
-}
 
 LegMeasure LegMeasure::between(const LatLonPair& from, const LatLonPair& to) {
     return {from, to, from.courseTo(to), to.distanceTo(from)};
 }
 
-void KeptLegs::setCheck(Check* check) {
-    activeCheck = check;
+KeptLegs::Check* KeptLegs::check_ = nullptr;
+
+void KeptLegs::startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t active,
+                          const AircraftState& state) {
+    legs_.resize(legs.size());
+    measures_.resize(legs.size());
+    changes_.startFrame(legs, active, state);
 }
 
-KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
-                         const Waypoint* next)
+KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
+                         const Waypoint::TurnOntoInputs& turnOnto)
     : track(leg.leg_cache_data_.trkToWpt), distance(leg.leg_cache_data_.distToWptNM.m_rep),
       turn(leg.leg_cache_data_.trkAngleDiff), latitude(leg.lat_lon_.lat_), longitude(leg.lat_lon_.lon_),
       turn_centre_latitude(leg.turn_centre_.lat_), turn_centre_longitude(leg.turn_centre_.lon_) {
     const bool previousOverflown = previous != nullptr && previous->restriction_.overfly_restriction_;
     const bool previousIsGap = previous != nullptr && previous->flag_ == WaypointRole::Discontinuity;
-    const std::optional<Waypoint::InterceptCourse> intercept =
-        next != nullptr ? next->interceptCourse() : std::nullopt;
     flags = (leg.restriction_.overfly_restriction_ ? 1u : 0u) | (leg.active_track_set_ ? 2u : 0u) |
             (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
-            (intercept ? 32u : 0u) | (previousIsGap ? 64u : 0u);
+            (previousIsGap ? 64u : 0u);
     if (previous != nullptr) {
         previous_turn_entry_latitude = previous->turn_entry_point_.lat_;
         previous_turn_entry_longitude = previous->turn_entry_point_.lon_;
@@ -135,13 +70,11 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const AircraftState& state, const 
         next_longitude = next->lat_lon_.lon_;
         next_track = next->leg_cache_data_.trkToWpt;
         next_distance = next->leg_cache_data_.distToWptNM.m_rep;
+        next_kind = reinterpret_cast<std::uintptr_t>(&typeid(*next));
     }
-    if (intercept) {
-        next_intercept_course = intercept->courseRadians;
-        next_intercept_turn = intercept->turnRadians;
-        next_intercept_length = intercept->lengthFromPreviousFixNm;
-        variation = state.magnetic_model_ != nullptr ? state.magnetic_model_->variationAt(leg) : 0.0;
-    }
+    next_turn_course = turnOnto.course;
+    next_turn_length = turnOnto.lengthNm;
+    next_turn_variation = turnOnto.variation;
 }
 
 bool KeptLegs::Inputs::operator==(const Inputs& other) const {
@@ -151,21 +84,52 @@ bool KeptLegs::Inputs::operator==(const Inputs& other) const {
 
 void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
                           Waypoint* previous, Waypoint* next, bool mayKeep) {
-    if (legs_.size() <= index)
-        legs_.resize(index + 1);
+    changes_.visiting(index);
+    try {
+        computeOrKeep(index, leg, active, state, previous, next, mayKeep);
+    } catch (...) {
+        // Nothing of a leg whose computation failed is kept: it is tried again on every frame.
+        changes_.computed(index, leg, true);
+        throw;
+    }
+    changes_.computed(index, leg, legs_[index].type == nullptr);
+}
+
+void KeptLegs::compareNotVisited(std::size_t index, const Waypoint& leg, const AircraftState& state,
+                                 Waypoint* previous, Waypoint* next) const {
+    const std::unique_ptr<Waypoint> computed(leg.clone());
+    std::string differences;
+    try {
+        computed->computeLeg(false, &state, previous, next);
+        differences = ComputedLeg(leg).differencesFrom(ComputedLeg(*computed));
+    } catch (const std::exception& error) {
+        differences = std::string("its computation failed: ") + error.what();
+    }
+    // The leg keeps the links of its last computation, which must be those of this one.
+    if (leg.prev_wpt_ != previous || leg.aircraft_state_ != &state || leg.is_active_leg_)
+        differences += differences.empty() ? "links" : ", links";
+    std::ostringstream what;
+    what << "leg " << index << " " << leg.id_ << " not visited: " << differences;
+    recordComparison(*check_, &Check::legs, differences.empty(), what.str());
+}
+
+void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
+                             Waypoint* previous, Waypoint* next, bool mayKeep) {
     Leg& kept = legs_[index];
-    const bool keepable =
-        mayKeep && (next == nullptr || next->asArc() == nullptr) &&
-        ((kept.type != nullptr && *kept.type == typeid(leg)) || leavesItsLegToWaypoint(leg));
-    if (!keepable) {
+    // The turn onto the next leg is kept only while what planning it reads of that leg can be compared.
+    const std::optional<Waypoint::TurnOntoInputs> turnOnto =
+        mayKeep && !leg.computesItsOwnLeg(active)
+            ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
+            : std::nullopt;
+    if (!turnOnto) {
         kept.type = nullptr;
         compute(leg, active, state, previous, next);
         return;
     }
-    const Inputs inputs(leg, state, previous, next);
+    const Inputs inputs(leg, previous, next, *turnOnto);
     if (kept.type != nullptr && *kept.type == typeid(leg) && kept.inputs == inputs) {
         // The full computation, for a check, on a copy of the leg as it is now.
-        std::unique_ptr<Waypoint> computed(activeCheck != nullptr ? leg.clone() : nullptr);
+        std::unique_ptr<Waypoint> computed(check_ != nullptr ? leg.clone() : nullptr);
         kept.computed.restore(leg);
         leg.is_active_leg_ = active;
         leg.aircraft_state_ = &state;
@@ -180,7 +144,7 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
             }
             std::ostringstream what;
             what << "leg " << index << " " << leg.id_ << " kept: " << differences;
-            recordComparison(&Check::legs, differences.empty(), what.str());
+            recordComparison(*check_, &Check::legs, differences.empty(), what.str());
         }
         return;
     }
@@ -195,12 +159,12 @@ LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const La
     if (measures_.size() <= index)
         measures_.resize(index + 1);
     Measured& kept = measures_[index];
-    if (kept.valid && sameBits(kept.measure.from, from) && sameBits(kept.measure.to, to)) {
-        if (activeCheck != nullptr) {
+    if (kept.valid && bitwise::same(kept.measure.from, from) && bitwise::same(kept.measure.to, to)) {
+        if (check_ != nullptr) {
             const LegMeasure measured = LegMeasure::between(from, to);
-            recordComparison(&Check::measures,
-                             sameBits(measured.course, kept.measure.course) &&
-                                 sameBits(measured.distance.m_rep, kept.measure.distance.m_rep),
+            recordComparison(*check_, &Check::measures,
+                             bitwise::same(measured.course, kept.measure.course) &&
+                                 bitwise::same(measured.distance.m_rep, kept.measure.distance.m_rep),
                              "leg " + std::to_string(index) + " course and distance kept");
         }
         return kept.measure;
@@ -210,11 +174,67 @@ LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const La
     return kept.measure;
 }
 
+void KeptLegs::checkMeasure(std::size_t index, const LatLonPair& from, const LatLonPair& to) {
+    if (check_ == nullptr)
+        return;
+    const Measured& kept = measures_[index];
+    const LegMeasure measured = LegMeasure::between(from, to);
+    recordComparison(*check_, &Check::measures,
+                     kept.valid && bitwise::same(kept.measure.from, from) &&
+                         bitwise::same(kept.measure.to, to) &&
+                         bitwise::same(measured.course, kept.measure.course) &&
+                         bitwise::same(measured.distance.m_rep, kept.measure.distance.m_rep),
+                     "leg " + std::to_string(index) + " course and distance not measured");
+}
+
+void KeptLegs::compareLegData(const boost::ptr_vector<Waypoint>& full,
+                              const std::vector<Waypoint::LegData>& kept) {
+    if (check_ == nullptr)
+        return;
+    for (std::size_t i = 0; i < full.size() && i < kept.size(); ++i) {
+        const Waypoint::LegData& refreshed = full[i].leg_cache_data_;
+        recordComparison(*check_, &Check::legData, bitwise::same(refreshed, kept[i]),
+                         "leg " + std::to_string(i) + " " + full[i].id_ + " leg data not refreshed");
+    }
+}
+
+namespace {
+bool samePlace(const PseudoWaypointPlace& a, const PseudoWaypointPlace& b) {
+    return bitwise::same(a.start, b.start) && bitwise::same(a.end, b.end) &&
+           bitwise::same(a.legLengthNm, b.legLengthNm) &&
+           bitwise::same(a.distanceFromStartNm, b.distanceFromStartNm);
+}
+} // namespace
+
+bool KeptLegs::keepsPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
+                                   const PseudoWaypointPlace& place) const {
+    const PseudoWaypointPlaced& placed = pseudo_waypoints_[which];
+    return placed.valid && samePlace(placed.place, place) &&
+           bitwise::same(placed.position, pseudo.lat_lon_) && placed.ident == pseudo.id_;
+}
+
+void KeptLegs::placedPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
+                                    const PseudoWaypointPlace& place) {
+    PseudoWaypointPlaced& placed = pseudo_waypoints_[which];
+    placed.valid = true;
+    placed.place = place;
+    placed.position = pseudo.lat_lon_;
+    placed.ident = pseudo.id_;
+}
+
+void KeptLegs::comparePseudoWaypoint(const Waypoint& placed, const Waypoint& kept) {
+    if (check_ == nullptr)
+        return;
+    recordComparison(*check_, &Check::pseudoWaypoints,
+                     bitwise::same(placed.lat_lon_, kept.lat_lon_) && placed.id_ == kept.id_,
+                     kept.id_ + " pseudo-waypoint kept");
+}
+
 void KeptLegs::refreshViaToList(bool edited, std::uint32_t activeIndex, std::size_t size,
                                 std::vector<std::string>& list, const std::function<void()>& build) {
     const bool current =
         via_to_built_ && !edited && activeIndex == via_to_active_index_ && size == via_to_size_;
-    if (current && activeCheck == nullptr)
+    if (current && check_ == nullptr)
         return;
     const std::vector<std::string> kept = current ? list : std::vector<std::string>();
     build();
@@ -222,7 +242,7 @@ void KeptLegs::refreshViaToList(bool edited, std::uint32_t activeIndex, std::siz
     via_to_active_index_ = activeIndex;
     via_to_size_ = size;
     if (current) {
-        recordComparison(&Check::viaToLists, kept == list, "VIA/TO list kept");
+        recordComparison(*check_, &Check::viaToLists, kept == list, "VIA/TO list kept");
         list = kept;
     }
 }

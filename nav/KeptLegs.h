@@ -1,13 +1,16 @@
 // What a flight route keeps of each frame's leg work, so that the next frame computes again only what
 // its inputs changed: the geometry of each leg, the course and length of each leg, and when the VIA/TO
-// list was built. Legs and measures are kept by value and compared bit for bit with what their
-// computation would read now, so that no edit has to say what it changed and a copy of the route keeps
-// them too.
+// list was built. A frame visits only the legs whose inputs can have changed (LegChanges); a visited leg
+// and measure are kept by value and compared bit for bit with what their computation would read now.
 #pragma once
 
 #include "nav/AircraftState.h"
+#include "nav/ComputedLeg.h"
 #include "nav/LatLonPair.h"
+#include "nav/LegChanges.h"
 #include "nav/Waypoint.h"
+
+#include <boost/ptr_container/ptr_vector.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +22,6 @@
 namespace Corvane {
 namespace Navigation {
 
-// The geometry a leg computation writes: what a route keeps of it, and what a computation that fails
-// midway is undone to.
-struct ComputedLeg {
-    ComputedLeg() = default;
-    explicit ComputedLeg(const Waypoint& leg);
-    void restore(Waypoint& leg) const;
-    // What differs bit for bit, by name ("turn entry, turn centre"); empty when nothing does.
-    std::string differencesFrom(const ComputedLeg& other) const;
-
-    Waypoint::LegData leg_data;
-    LatLonPair position;
-    LatLonPair leg_start;
-    LatLonPair turn_entry;
-    units::NauticalMiles turn_anticipation;
-    units::NauticalMiles turn_radius;
-    LatLonPair turn_centre;
-    bool active_track_set = false;
-};
-
 // The true course from one point to another and the distance between them, each measured once.
 struct LegMeasure {
     static LegMeasure between(const LatLonPair& from, const LatLonPair& to);
@@ -48,32 +32,86 @@ struct LegMeasure {
     units::NauticalMiles distance;
 };
 
+// Where a pseudo-waypoint is placed from: along the leg from `start` to `end`, of the length the route
+// records, that distance from the start.
+struct PseudoWaypointPlace {
+    LatLonPair start;
+    LatLonPair end;
+    double legLengthNm = 0.0;
+    double distanceFromStartNm = 0.0;
+};
+
 class KeptLegs {
 public:
-    // While a check is set, everything that would be kept is also computed in full and compared with
-    // what is kept: how the tests see kept work equal to a full computation on every frame. The
-    // route's own results are those of the kept work.
+    // While a check is set, everything that would be kept or not visited is also computed in full and
+    // compared with what is kept: how the tests see kept work equal to a full computation on every
+    // frame. The route's own results are those of the kept work.
     struct Check {
         // What was kept and compared.
         std::uint64_t legs = 0;
         std::uint64_t measures = 0;
         std::uint64_t viaToLists = 0;
+        // The leg data of every leg after each frame's refresh.
+        std::uint64_t legData = 0;
+        std::uint64_t pseudoWaypoints = 0;
         std::uint64_t differenceCount = 0;
         std::vector<std::string> differences; // the first few
     };
-    static void setCheck(Check* check);
+    static void setCheck(Check* check) { check_ = check; }
+    static bool checking() { return check_ != nullptr; }
 
-    // Computes leg `index` as the route does (`active`, the state, its neighbours), unless `mayKeep`,
-    // its class leaves its leg to Waypoint's own computation, the next leg is no arc, and everything
-    // that computation reads of the leg and its neighbours is bit for bit what it read at the leg's last
-    // computation: the leg then takes the geometry that computation gave. A computation that throws
-    // leaves the leg's geometry as it was, throws on, and is tried again on the next call.
+    // After an edit of the route: the next frame visits every leg.
+    void edited() { changes_.edited(); }
+    // A frame of the route `legs`: the leg computations from `active` on, then the leg data refresh.
+    void startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t active, const AircraftState& state);
+    void endFrame(const boost::ptr_vector<Waypoint>& legs) { changes_.endFrame(legs); }
+    // A frame that stopped halfway: the next one visits every leg.
+    void abandonFrame() { changes_.abandonFrame(); }
+
+    // The first leg of `legs` from `from` on that this frame computes: any before `mayKeepFrom`, and one
+    // that anything it reads may have changed for since its last visit. The size of the route when none.
+    std::size_t nextToVisit(const boost::ptr_vector<Waypoint>& legs, std::size_t from,
+                            std::size_t mayKeepFrom) {
+        return changes_.nextToVisit(legs, from, mayKeepFrom);
+    }
+    // Computes leg `index` as the route does (`active`, the state, its neighbours), unless `mayKeep`, its
+    // class leaves its leg to Waypoint's own computation, the next leg can say what the turn onto it reads
+    // of it, and everything that computation reads of the leg and its neighbours is bit for bit what it
+    // read at the leg's last computation: the leg then takes the geometry that computation gave. A
+    // computation that throws leaves the leg's geometry as it was, throws on, and is tried again on the
+    // next frame.
     void computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
                     Waypoint* previous, Waypoint* next, bool mayKeep);
+    // While a check is set: a leg this frame does not visit, compared with its computation now.
+    void compareNotVisited(std::size_t index, const Waypoint& leg, const AircraftState& state,
+                           Waypoint* previous, Waypoint* next) const;
+
+    // Whether the leg data of every leg is refreshed: outside a frame (an edit's refresh) and in a frame
+    // that visits every leg. Else whether that of leg `index` may come out otherwise; its refresh has run.
+    bool refreshesEveryLeg() const { return changes_.refreshesEveryLeg(); }
+    bool refreshesLegData(std::size_t index) const { return changes_.mayChangeLegData(index); }
+    void legDataRefreshed(std::size_t index, const Waypoint& leg) { changes_.legDataRefreshed(index, leg); }
+    // The legs whose geometry or leg data this frame has written.
+    const std::vector<std::uint32_t>& touched() const { return changes_.touched(); }
+    // While a check is set: the course and length of a leg whose leg data is not refreshed, compared
+    // with a measure now.
+    void checkMeasure(std::size_t index, const LatLonPair& from, const LatLonPair& to);
+    // While a check is set: the leg data of every leg as this frame left it (`kept`), compared with
+    // what a refresh of every leg gave (`full`).
+    static void compareLegData(const boost::ptr_vector<Waypoint>& full,
+                               const std::vector<Waypoint::LegData>& kept);
 
     // The course from `from` to `to` and the distance between them for leg `index`, measured again only
     // when either point moved.
     LegMeasure measure(std::size_t index, const LatLonPair& from, const LatLonPair& to);
+
+    // Whether `pseudo`, the route's pseudo-waypoint `which` (0 to 3), stands where a placement from `place`
+    // puts it: its last placement was from there, and it has not been moved since. Its placement.
+    bool keepsPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
+                             const PseudoWaypointPlace& place) const;
+    void placedPseudoWaypoint(std::size_t which, const Waypoint& pseudo, const PseudoWaypointPlace& place);
+    // While a check is set: a kept pseudo-waypoint compared with its placement now.
+    static void comparePseudoWaypoint(const Waypoint& placed, const Waypoint& kept);
 
     // Builds the VIA/TO list with `build` when the route was edited or, since the last build, sequenced
     // or changed in length.
@@ -83,12 +121,17 @@ public:
     void forgetViaToList() { via_to_built_ = false; }
 
 private:
+    void computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
+                       Waypoint* previous, Waypoint* next, bool mayKeep);
+
+    static Check* check_;
+
     // Everything Waypoint's own computation reads of a leg that is not active, and of its neighbours;
-    // compared bit for bit, as it holds nothing but doubles and one word of flags.
+    // compared bit for bit, as it holds nothing but doubles and two words (flags, the next leg's class).
     struct Inputs {
         Inputs() = default;
-        Inputs(const Waypoint& leg, const AircraftState& state, const Waypoint* previous,
-               const Waypoint* next);
+        Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
+               const Waypoint::TurnOntoInputs& turnOnto);
         bool operator==(const Inputs& other) const;
 
         double track = 0.0;
@@ -100,7 +143,7 @@ private:
         double turn_centre_latitude = 0.0;
         double turn_centre_longitude = 0.0;
         // Overflown, active track set, previous and next there, previous overflown or a discontinuity
-        // (no turn is planned from one), next an intercept.
+        // (no turn is planned from one).
         std::uint64_t flags = 0;
         // The turn is planned from the track on which the path arrives: from where the turn at the
         // previous waypoint rejoined the leg, or from that waypoint.
@@ -112,11 +155,11 @@ private:
         double next_longitude = 0.0;
         double next_track = 0.0;
         double next_distance = 0.0;
-        // Onto an intercept leg the turn ends on its course, made true here.
-        double next_intercept_course = 0.0;
-        double next_intercept_turn = 0.0;
-        double next_intercept_length = 0.0;
-        double variation = 0.0;
+        // The next leg's class plans the turn onto it, from what Waypoint::turnOntoInputs gives.
+        std::uint64_t next_kind = 0;
+        double next_turn_course = 0.0;
+        double next_turn_length = 0.0;
+        double next_turn_variation = 0.0;
     };
 
     struct Leg {
@@ -130,8 +173,17 @@ private:
         LegMeasure measure;
     };
 
+    struct PseudoWaypointPlaced {
+        bool valid = false;
+        PseudoWaypointPlace place;
+        LatLonPair position;
+        std::string ident;
+    };
+
     std::vector<Leg> legs_;
     std::vector<Measured> measures_;
+    PseudoWaypointPlaced pseudo_waypoints_[4];
+    LegChanges changes_;
     bool via_to_built_ = false;
     std::uint32_t via_to_active_index_ = 0;
     std::size_t via_to_size_ = 0;

@@ -26,6 +26,10 @@ bool PIProcedureTurn::isProcedureTurn() const {
     return true;
 }
 
+bool PIProcedureTurn::turnsOntoNextLeg() const {
+    return false;
+}
+
 // The stored angles are used as true courses, without a variation.
 void PIProcedureTurn::computeDrawnPoints() {
     outbound_end_ = destinationPoint(fix_.lat_lon_, outbound_from_fix_track_, outbound_from_fix_distance_);

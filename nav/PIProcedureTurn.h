@@ -20,6 +20,9 @@ public:
     ~PIProcedureTurn() override;
     PIProcedureTurn* clone() const override;
     bool isProcedureTurn() const override;
+    // It reverses onto the next leg on its own pattern: no fly-by turn is planned at its fix, and the
+    // next leg starts there, on its published course.
+    bool turnsOntoNextLeg() const override;
 
     Waypoint fix_;
     LatLonPair outbound_end_;   // end of the outbound leg from the fix

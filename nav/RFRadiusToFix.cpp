@@ -30,6 +30,10 @@ bool RFRadiusToFix::keepsOwnTurnAngle() const {
     return true;
 }
 
+bool RFRadiusToFix::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 void RFRadiusToFix::computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) {
     const double offset = tangentOffset();
     Waypoint::computeLeg(active, state, previous, next);

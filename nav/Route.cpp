@@ -130,20 +130,16 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         return;
     const std::size_t first = static_cast<std::size_t>(fromIndex);
     const std::size_t count = wpt_list_.size();
+    // The predicted times and fuel run on through every leg.
     units::Kilograms fuel = wpt_list_[first].estimated_.cummulative_fuel_consumed_;
     units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0
                             ? wpt_list_[first].actual_.overfly_time_
                             : wpt_list_[first].estimated_.overfly_time_;
-    // What each leg is, asked once per leg and carried to the next.
-    bool previousIsManual = wpt_list_[first].isManualTermination();
-    bool legIsArc = first + 1 < count && wpt_list_[first + 1].asArc() != nullptr;
+    const bool everyLeg = kept == nullptr || kept->refreshesEveryLeg();
+    const bool checking = !everyLeg && KeptLegs::checking();
     for (std::size_t e = first + 1; e < count; ++e) {
         Waypoint& leg = wpt_list_[e];
-        Waypoint& previous = wpt_list_[e - 1];
-        Waypoint::LegData& data = leg.leg_cache_data_;
-        const bool legIsManual = leg.isManualTermination();
-        const bool nextIsArc = e + 1 < count && wpt_list_[e + 1].asArc() != nullptr;
-
+        const Waypoint& previous = wpt_list_[e - 1];
         fuel += leg.estimated_.fuel_use_on_leg_;
         leg.estimated_.cummulative_fuel_consumed_ = fuel;
         if (previous.actual_.overfly_time_.m_rep > 0.0)
@@ -151,51 +147,72 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
         time = leg.estimated_.overfly_time_;
 
-        // A direct leg that has been flown starts where the aircraft turned onto it.
-        const std::optional<LatLonPair> directStart = leg.directStartPoint();
-        const LatLonPair legFrom = directStart.value_or(previous.position());
-        const LegMeasure measured = kept != nullptr ? kept->measure(e, legFrom, leg.position())
-                                                    : LegMeasure::between(legFrom, leg.position());
-        // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
-        // point a few hundredths of a mile off the threshold) keeps the track it is entered on: its own
-        // course would point anywhere, and the turns before and after it would be planned from that.
-        if (!leg.hasOwnInboundTrack())
-            data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
-                                ? previous.leg_cache_data_.trkToWpt
-                                : Geometry::Angle<3>(measured.course.rad());
-        data.distToWptNM =
-            legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
-        if (e + 1 == count) {
-            data.trkAngleDiff = Geometry::Angle<0>(0.0);
-        } else {
-            const Waypoint& next = wpt_list_[e + 1];
-            // The next leg's track is still the one of the last refresh here.
-            if (!leg.keepsOwnTurnAngle() && !nextIsArc) {
-                const double difference =
-                    data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
-                data.trkAngleDiff = Geometry::Angle<0>(difference);
-            }
-            // An intercept leg flies its own course and turns by its intercept angle.
-            if (const auto intercept = leg.interceptCourse()) {
-                data.trkToWpt = Geometry::Angle<3>(intercept->courseRadians);
-                data.trkAngleDiff = Geometry::Angle<0>(intercept->turnRadians);
-            } else if (const HMHoldingToManualTermination* hold = leg.asHold()) {
-                data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
-                data.trkAngleDiff = Geometry::Angle<0>(0.0);
-            }
+        if (everyLeg || kept->refreshesLegData(e)) {
+            refreshLegGeometry(e, kept);
+            if (kept != nullptr)
+                kept->legDataRefreshed(e, leg);
+        } else if (checking) {
+            kept->checkMeasure(e, legStart(e), leg.position());
         }
+    }
+}
 
-        // A required turn direction makes the turn at the previous waypoint go the long way round.
-        if (!legIsArc) {
-            const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
-            const TurnDirection turn = leg.restriction_.turn_restriction_;
-            if (turn == TurnDirection::Left && previousTurn > 0.0)
-                previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn - Geometry::kTwoPi);
-            else if (turn == TurnDirection::Right && previousTurn < 0.0)
-                previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn + Geometry::kTwoPi);
+LatLonPair Route::legStart(std::size_t index) const {
+    // A direct leg that has been flown starts where the aircraft turned onto it.
+    return wpt_list_[index].directStartPoint().value_or(wpt_list_[index - 1].position());
+}
+
+void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
+    const std::size_t count = wpt_list_.size();
+    Waypoint& leg = wpt_list_[e];
+    Waypoint& previous = wpt_list_[e - 1];
+    Waypoint::LegData& data = leg.leg_cache_data_;
+    const bool previousIsManual = previous.isManualTermination();
+    const bool legIsManual = leg.isManualTermination();
+    const bool legIsArc = leg.asArc() != nullptr;
+    const bool nextIsArc = e + 1 < count && wpt_list_[e + 1].asArc() != nullptr;
+
+    const bool directStart = leg.directStartPoint().has_value();
+    const LatLonPair legFrom = legStart(e);
+    const LegMeasure measured = kept != nullptr ? kept->measure(e, legFrom, leg.position())
+                                                : LegMeasure::between(legFrom, leg.position());
+    // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
+    // point a few hundredths of a mile off the threshold) keeps the track it is entered on: its own
+    // course would point anywhere, and the turns before and after it would be planned from that.
+    if (!leg.hasOwnInboundTrack())
+        data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
+                            ? previous.leg_cache_data_.trkToWpt
+                            : Geometry::Angle<3>(measured.course.rad());
+    data.distToWptNM =
+        legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
+    if (e + 1 == count) {
+        data.trkAngleDiff = Geometry::Angle<0>(0.0);
+    } else {
+        const Waypoint& next = wpt_list_[e + 1];
+        // The next leg's track is still the one of the last refresh here.
+        if (!leg.keepsOwnTurnAngle() && !nextIsArc) {
+            const double difference =
+                data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
+            data.trkAngleDiff = Geometry::Angle<0>(difference);
         }
-        previousIsManual = legIsManual;
-        legIsArc = nextIsArc;
+        // An intercept leg flies its own course and turns by its intercept angle.
+        if (const auto intercept = leg.interceptCourse()) {
+            data.trkToWpt = Geometry::Angle<3>(intercept->courseRadians);
+            data.trkAngleDiff = Geometry::Angle<0>(intercept->turnRadians);
+        } else if (const HMHoldingToManualTermination* hold = leg.asHold()) {
+            data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+            data.trkAngleDiff = Geometry::Angle<0>(0.0);
+        }
+    }
+
+    // A required turn direction makes the turn at the previous waypoint go the long way round.
+    if (!legIsArc) {
+        const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
+        const TurnDirection turn = leg.restriction_.turn_restriction_;
+        if (turn == TurnDirection::Left && previousTurn > 0.0)
+            previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn - Geometry::kTwoPi);
+        else if (turn == TurnDirection::Right && previousTurn < 0.0)
+            previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn + Geometry::kTwoPi);
     }
 }
 

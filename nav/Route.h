@@ -56,13 +56,18 @@ public:
 
 protected:
     // The leg data refresh of updateLegData, with each leg's course and length kept in `kept` (none:
-    // measured anew).
+    // measured anew), of the legs `kept` says may come out otherwise (none: every leg).
     void refreshLegData(int fromIndex, KeptLegs* kept);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none.
     static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
 
 private:
     void removeUpToLaterCopy(int position, const std::string& ident);
+    // Where the leg ending at `index` (above 0) starts.
+    LatLonPair legStart(std::size_t index) const;
+    // The course, length and turn angle of the leg ending at `index` (above 0), and the turn at the
+    // waypoint before it.
+    void refreshLegGeometry(std::size_t index, KeptLegs* kept);
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

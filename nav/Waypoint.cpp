@@ -1,76 +1,14 @@
 #include "nav/Waypoint.h"
 
-#include "nav/ArcLeg.h"
+#include "nav/LegTurn.h"
 #include "nav/MagneticVariation.h"
 
-#include <algorithm>
-#include <cmath>
 #include <sstream>
-#include <stdexcept>
 
 namespace Corvane {
 namespace Navigation {
 
 using namespace Geometry;
-
-namespace {
-
-const double kSquareRootOfTwo = std::sqrt(2.0);
-
-double degrees(double radians) {
-    return radians * kDegreesPerRadian;
-}
-double radians(double degrees) {
-    return degrees * kRadiansPerDegree;
-}
-
-// Turn radius in NM from the active flag, the next leg's length and the ground speed.
-double turnRadiusNm(bool active, double nextLegNm, double groundSpeedKt) {
-    if (active && nextLegNm > 3.0) {
-        double minutesFor360 = 4.0;
-        if (groundSpeedKt > 470.0)
-            minutesFor360 = 7.0;
-        else if (groundSpeedKt > 400.0)
-            minutesFor360 = 6.5;
-        else if (groundSpeedKt > 300.0)
-            minutesFor360 = 5.5;
-        return std::max(groundSpeedKt, 120.0) * minutesFor360 / (kTwoPi * 60.0);
-    }
-    if (active)
-        return 1.432394487827058;
-    return nextLegNm > 3.0 ? 2.1220659078919377 : 1.1671362493405657;
-}
-
-// A fly-by turn through X (radians, |X| <= 90 degrees) needs R tan(|X|/2) before the waypoint; a leg
-// into it shorter than that leaves the turn only the leg's length, and the turn is then the tighter
-// one that fits it, so that it starts and ends where the leg before and the leg after are cut.
-struct FlyByTurn {
-    double radiusNm;
-    double anticipationNm;
-};
-FlyByTurn flyByTurn(double turnAngle, double radiusNm, double legLengthNm) {
-    const double halfTurnTangent = std::tan(std::fabs(turnAngle) / 2.0);
-    const double anticipation = radiusNm * halfTurnTangent;
-    if (!(anticipation > legLengthNm) || !(halfTurnTangent > 0.0))
-        return {radiusNm, anticipation};
-    const double anticipationLeft = std::max(0.0, legLengthNm);
-    return {anticipationLeft / halfTurnTangent, anticipationLeft};
-}
-
-// The centre of a fly-by turn through X (radians, |X| <= 90 degrees) on the bisector at the waypoint.
-LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle, double radiusNm) {
-    double x = degrees(turnAngle);
-    double bearing = x > 0.0 ? (x + 180.0) / 2.0 : -(180.0 - x) / 2.0;
-    double distance = std::min(radiusNm / std::sin(radians((180.0 - x) / 2.0)), radiusNm * kSquareRootOfTwo);
-    return destinationPoint(own, track + radians(bearing), distance);
-}
-
-bool hasNoPosition(const Waypoint& waypoint) {
-    return std::fabs(waypoint.latitude().degrees()) < 0.001 ||
-           std::fabs(waypoint.longitude().degrees()) < 0.001;
-}
-
-} // namespace
 
 Waypoint::Waypoint() = default;
 
@@ -136,175 +74,21 @@ void Waypoint::computeTurn(bool active, const AircraftState* state, const Waypoi
     // from it, and the next leg starts here.
     if (previous != nullptr && previous->flag_ == WaypointRole::Discontinuity) {
         leg_cache_data_.trkAngleDiff = Angle<0>(0.0);
-        turn_radius_nm_ = units::NauticalMiles(0.0);
-        turn_anticipation_nm_ = units::NauticalMiles(0.0);
-        turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;
+        planNoTurn();
         return;
     }
-    const InboundPath inbound = inboundPath(state, previous, next);
-    computeTurnCentre(active, state, previous, next, inbound);
-    computeLegStartAndTurnEntry(next, inbound);
+    if (next == nullptr || !turnsOntoNextLeg()) {
+        planNoTurn();
+        return;
+    }
+    LegTurn turn(*this, active, state, previous, *next);
+    next->planTurnOnto(turn);
 }
 
-// The path into this waypoint is drawn and flown from where the turn at the previous one rejoined the
-// leg (or from the previous waypoint, before that turn is known), and the path out along the next leg
-// from here: the turn here begins and ends on them. So it is planned from the track on which that path
-// arrives onto the course on which the next leg leaves, in the leg after the turn before. The recorded
-// tracks can differ from those: a track is an initial course, off the arriving one on a long leg by
-// the convergence of the meridians; an intercept leg records its magnetic course.
-Waypoint::InboundPath Waypoint::inboundPath(const AircraftState* state, const Waypoint* previous,
-                                            const Waypoint* next) const {
-    InboundPath inbound{leg_cache_data_.trkToWpt, leg_cache_data_.trkAngleDiff,
-                        leg_cache_data_.distToWptNM.m_rep,
-                        next != nullptr ? next->leg_cache_data_.trkToWpt.rad() : 0.0};
-    if (previous != nullptr && !hasOwnInboundTrack()) {
-        LatLonPair from = previous->turn_entry_point_;
-        if (std::fabs(from.latitude().degrees()) < 0.001 || std::fabs(from.longitude().degrees()) < 0.001)
-            from = previous->lat_lon_;
-        inbound.legLengthNm = from.distanceTo(lat_lon_).m_rep;
-        if (inbound.legLengthNm > kShortestLegWithDirectionNm)
-            inbound.track = Angle<5>(courseTo(from) + kPi);
-    }
-    // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
-    // none is made; a turn the next leg requires the long way round keeps that way.
-    const double recordedTurn = leg_cache_data_.trkAngleDiff;
-    if (next == nullptr || next->asArc() != nullptr || hasNoPosition(*next) || recordedTurn == 0.0 ||
-        !(distanceTo(*next).m_rep > kShortestLegWithDirectionNm))
-        return inbound;
-    // An intercept leg ends where its course meets the leg after it, which it finds from where this turn
-    // ends: it leaves on that course (true here), else its end and this turn would chase each other.
-    const auto intercept = next->interceptCourse();
-    const double courseOut =
-        intercept ? courseDifference(Angle<5>(intercept->courseRadians), variationAt(state, *this)).rad()
-                  : courseTo(*next).rad();
-    double turn = Angle<5>(inbound.track).signedDifference(courseOut);
-    if (recordedTurn > kPi && turn < 0.0)
-        turn += kTwoPi;
-    else if (recordedTurn < -kPi && turn > 0.0)
-        turn -= kTwoPi;
-    inbound.turnAngle = turn;
-    inbound.courseOut = courseOut;
-    return inbound;
-}
-
-void Waypoint::computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
-                                 const Waypoint* next, const InboundPath& inbound) {
-    const double trackToHere = inbound.track;
-    const double legLengthNm = inbound.legLengthNm;
-    const ArcLeg* nextArc = next != nullptr ? next->asArc() : nullptr;
-    double radius = 0.0;
-    double anticipation = 0.0;
-    // A procedure turn reverses onto the next leg on its own pattern: no fly-by turn is planned at its
-    // fix, so the next leg starts there, on its published course.
-    const double nextLegNm = next != nullptr ? distanceTo(*next).m_rep : 0.0;
-    if (next == nullptr || nextLegNm <= kShortestLegWithDirectionNm || isProcedureTurn()) {
-        turn_centre_ = lat_lon_;
-    } else {
-        const auto nextIntercept = next->interceptCourse();
-        radius = turnRadiusNm(active, nextIntercept ? nextIntercept->lengthFromPreviousFixNm : nextLegNm,
-                              state != nullptr ? state->ground_speed_kt_ : 0.0);
-        const double turnAngle = inbound.turnAngle;
-        if (restriction_.overfly_restriction_) {
-            if (std::fabs(degrees(turnAngle)) > 5.0)
-                turn_centre_ =
-                    destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 90.0 : -90.0), radius);
-            else
-                radius = 0.0;
-        } else if (nextArc != nullptr && leg_cache_data_.distToWptNM.m_rep > 1.0 && previous != nullptr &&
-                   !previous->restriction_.overfly_restriction_) {
-            double arcStart =
-                courseDifference(next->inboundCourse(0.0), variationAt(state, nextArc->centre()));
-            double x = Angle<5>(trackToHere).signedDifference(arcStart);
-            x = std::max(-kHalfPi, std::min(kHalfPi, x));
-            leg_cache_data_.trkAngleDiff = Angle<0>(x);
-            const FlyByTurn turn = flyByTurn(x, radius, legLengthNm);
-            radius = turn.radiusNm;
-            anticipation = turn.anticipationNm;
-            turn_centre_ = bisectorCentre(lat_lon_, trackToHere, x, radius);
-        } else if (previous != nullptr && !hasOwnInboundTrack() &&
-                   !(legLengthNm > kShortestLegWithDirectionNm)) {
-            // After a leg too short to have a direction there is nowhere for a turn to begin: the path
-            // turns at this fix.
-            radius = 0.0;
-            turn_centre_ = lat_lon_;
-        } else if (std::fabs(degrees(turnAngle)) > 5.0 && nextArc == nullptr) {
-            if (std::fabs(turnAngle) <= kHalfPi) {
-                const FlyByTurn turn = flyByTurn(turnAngle, radius, legLengthNm);
-                radius = turn.radiusNm;
-                anticipation = turn.anticipationNm;
-                turn_centre_ = bisectorCentre(lat_lon_, trackToHere, turnAngle, radius);
-            } else {
-                // A turn the leg before is too short for starts where that leg starts: the tighter one.
-                radius = std::min(radius, std::max(0.0, legLengthNm));
-                anticipation = radius;
-                turn_centre_ =
-                    destinationPoint(lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 135.0 : -135.0),
-                                     radius * kSquareRootOfTwo);
-            }
-        } else {
-            radius = 0.0;
-        }
-    }
-    turn_radius_nm_ = radius;
-    turn_anticipation_nm_ = anticipation;
-}
-
-void Waypoint::computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound) {
-    const double x =
-        next != nullptr && next->asArc() != nullptr ? leg_cache_data_.trkAngleDiff.rad() : inbound.turnAngle;
-    if (next == nullptr || hasNoPosition(*next) || isProcedureTurn()) {
-        leg_start_point_ = turn_entry_point_ = lat_lon_;
-    } else if (restriction_.overfly_restriction_) {
-        if (std::fabs(degrees(x)) > 5.0)
-            leg_start_point_ =
-                destinationPoint(turn_centre_, turn_centre_.courseTo(lat_lon_) + x, turn_radius_nm_);
-        else
-            leg_start_point_ = lat_lon_;
-        turn_entry_point_ = leg_start_point_;
-    } else if (next->asArc() != nullptr) {
-        // An arc starts here on its tangent: the turn onto it ends along that tangent, not on the chord
-        // to the arc's end.
-        leg_start_point_ = turn_anticipation_nm_.m_rep > 0.0
-                               ? destinationPoint(lat_lon_, inbound.track + x, turn_anticipation_nm_.m_rep)
-                               : lat_lon_;
-        turn_entry_point_ = leg_start_point_;
-    } else if (std::fabs(x) <= kHalfPi) {
-        // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
-        // termination, which still runs out on its course.
-        const double nextLegNm = distanceTo(*next).m_rep;
-        leg_start_point_ =
-            nextLegNm > 1.0 / (1 << 23)
-                ? intermediatePoint(lat_lon_, next->lat_lon_, turn_anticipation_nm_.m_rep / nextLegNm)
-                : lat_lon_;
-        turn_entry_point_ = leg_start_point_;
-    } else {
-        computeWideTurnExit(*next, inbound);
-    }
-}
-
-void Waypoint::computeWideTurnExit(const Waypoint& next, const InboundPath& inbound) {
-    const double x = inbound.turnAngle;
-    const double xDegrees = degrees(x);
-    const double radius = turn_radius_nm_.m_rep;
-    const bool right = x > 0.0;
-    LatLonPair turnBegins = destinationPoint(lat_lon_, inbound.track + kPi, radius);
-    double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
-    double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
-    double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
-    LatLonPair turnEnds =
-        destinationPoint(turn_centre_, turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
-    leg_start_point_ = turnEnds;
-    double interceptHeading = degrees(inbound.courseOut) + (right ? 40.0 : -40.0);
-    double direct = turnEnds.courseTo(next.lat_lon_).degrees();
-    double heading = floorMod(interceptHeading, 360.0);
-    if ((right && heading < direct) || (!right && heading > direct)) {
-        turn_entry_point_ = turnEnds;
-    } else {
-        // The next leg lies behind its end point: its line is the great circle back from there.
-        turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next.lat_lon_,
-                                                   next.lat_lon_.courseTo(lat_lon_))
-                                .value_or(leg_start_point_);
-    }
+void Waypoint::planNoTurn() {
+    turn_radius_nm_ = units::NauticalMiles(0.0);
+    turn_anticipation_nm_ = units::NauticalMiles(0.0);
+    turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;
 }
 
 void Waypoint::computeActiveLegTrack(const AircraftState& state, const Waypoint* next) {
@@ -401,6 +185,19 @@ bool Waypoint::hasOwnInboundTrack() const {
 }
 bool Waypoint::keepsOwnTurnAngle() const {
     return false;
+}
+bool Waypoint::computesItsOwnLeg(bool) const {
+    return false;
+}
+bool Waypoint::turnsOntoNextLeg() const {
+    return true;
+}
+void Waypoint::planTurnOnto(LegTurn& turn) const {
+    turn.ontoCourse([&turn, this] { return turn.at().courseTo(*this).rad(); }, turn.nextLegNm());
+}
+std::optional<Waypoint::TurnOntoInputs> Waypoint::turnOntoInputs(const Waypoint&,
+                                                                 const AircraftState*) const {
+    return TurnOntoInputs();
 }
 std::optional<Waypoint::CodedCourse> Waypoint::codedCourse() const {
     return std::nullopt;

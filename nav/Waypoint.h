@@ -21,6 +21,7 @@ namespace Navigation {
 class Airport;
 class ArcLeg;
 class HMHoldingToManualTermination;
+class LegTurn;
 class Navaid;
 class Runway;
 
@@ -108,6 +109,7 @@ public:
 
     // Virtual operations, in this order.
     virtual void setEstimatedAltitude(units::Feet altitude);
+    // A class that overrides this says in computesItsOwnLeg when it computes more than Waypoint does.
     virtual void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next);
     // Magnetic course of the leg at `fraction` (0 leaving the previous waypoint, 1 arriving here).
     virtual Geometry::Angle<5> inboundCourse(double fraction) const;
@@ -157,6 +159,26 @@ public:
     // Arcs and holds set their own inbound track (LegData::trkToWpt); the route does not take it from
     // the positions.
     virtual bool hasOwnInboundTrack() const;
+    // Whether the leg, computed as the active leg or not, is computed by more than Waypoint's own
+    // computation from the leg and its neighbours: from the aircraft, a fix or navaid of its own, or what it
+    // keeps from frame to frame. A route computes such a leg on every frame; it keeps the leg of any other
+    // while all that computation reads stays the same (KeptLegs).
+    virtual bool computesItsOwnLeg(bool active) const;
+    // Whether a turn onto the next leg is planned at this waypoint.
+    virtual bool turnsOntoNextLeg() const;
+    // Plans the turn at the waypoint before this leg onto this leg: each kind of leg knows how it is
+    // joined. A leg that leaves that waypoint on the course to its own fix is joined on that course.
+    virtual void planTurnOnto(LegTurn& turn) const;
+    // What planTurnOnto reads of this leg and the aircraft besides this leg's position, track, length
+    // and kind, as values a route compares from frame to frame to keep the turn; none when it reads more
+    // than that, and the turn onto this leg is planned on every frame.
+    struct TurnOntoInputs {
+        double course = 0.0;
+        double lengthNm = 0.0;
+        double variation = 0.0;
+    };
+    virtual std::optional<TurnOntoInputs> turnOntoInputs(const Waypoint& at,
+                                                         const AircraftState* state) const;
     // An RF leg keeps the turn angle at its end that its own leg computation sets.
     virtual bool keepsOwnTurnAngle() const;
     // The magnetic course or heading a procedure leg is coded with, and whether it is flown as a track
@@ -223,31 +245,14 @@ protected:
     // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
     static double variationAt(const AircraftState* state, const Waypoint& where);
     // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
-    // turn entry), for a leg that has just moved its end.
+    // turn entry, LegTurn), for a leg that has just moved its end.
     void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next);
 
 private:
-    // The path by which the leg arrives here: its track at this waypoint, the turn from it onto the next
-    // leg (radians, positive right), the length of the leg left after the turn before, and the true course
-    // on which the next leg leaves.
-    struct InboundPath {
-        double track;
-        double turnAngle;
-        double legLengthNm;
-        double courseOut;
-    };
-    InboundPath inboundPath(const AircraftState* state, const Waypoint* previous, const Waypoint* next) const;
-    // The parts of computeLeg, in order: the turn radius, anticipation and centre at this waypoint
-    // (which may limit the turn angle onto an arc); where the next leg starts and where the aircraft
-    // joins it, through computeWideTurnExit after a fly-by turn of more than 90 degrees; and, on the
-    // active leg, the track from where the aircraft was when the leg became active. A flight route keeps
-    // the geometry of a leg that is not active while all that these read stays the same
-    // (KeptLegs::Inputs): whatever they come to read must be compared there too.
-    void computeTurnCentre(bool active, const AircraftState* state, const Waypoint* previous,
-                           const Waypoint* next, const InboundPath& inbound);
-    void computeLegStartAndTurnEntry(const Waypoint* next, const InboundPath& inbound);
-    void computeWideTurnExit(const Waypoint& next, const InboundPath& inbound);
+    // On the active leg, the track from where the aircraft was when the leg became active.
     void computeActiveLegTrack(const AircraftState& state, const Waypoint* next);
+    // No turn at all: the next leg starts here.
+    void planNoTurn();
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

@@ -49,6 +49,10 @@ template <int N> void XAXCourseToAlt<N>::setEstimatedAltitude(units::Feet altitu
         estimated_.altitude_ft_ = altitude;
 }
 
+template <int N> bool XAXCourseToAlt<N>::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 template <int N>
 void XAXCourseToAlt<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                    Waypoint* next) {

@@ -26,6 +26,7 @@ public:
     // 5 degrees from the altitude expected at the previous waypoint (where it starts when it is above
     // the target).
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
     // The course; a heading (VA) is corrected by the aircraft's current drift.
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 

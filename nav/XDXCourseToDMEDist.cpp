@@ -26,6 +26,10 @@ template <int N> XDXCourseToDMEDist<N>* XDXCourseToDMEDist<N>::clone() const {
     return new XDXCourseToDMEDist<N>(*this);
 }
 
+template <int N> bool XDXCourseToDMEDist<N>::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 template <int N>
 void XDXCourseToDMEDist<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                        Waypoint* next) {

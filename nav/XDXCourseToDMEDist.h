@@ -23,6 +23,7 @@ public:
     // Steps along the course in 0.5 NM until the DME distance is crossed; once the start is within
     // 0.8 NM of that distance the end point stays where it was last put.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
 
     Navaid dme_;
     units::NauticalMiles dme_distance_;

@@ -2,6 +2,7 @@
 
 #include "nav/ArcLeg.h"
 #include "nav/LegGeometry.h"
+#include "nav/LegTurn.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,6 +34,22 @@ template <int N> XIXCourseToIntercept<N>* XIXCourseToIntercept<N>::clone() const
 
 template <int N> std::optional<Waypoint::InterceptCourse> XIXCourseToIntercept<N>::interceptCourse() const {
     return InterceptCourse{crs_.rad(), intercept_angle_, length_from_previous_fix_nm_};
+}
+
+template <int N> void XIXCourseToIntercept<N>::planTurnOnto(LegTurn& turn) const {
+    turn.ontoCourse(
+        [&turn, this] { return courseDifference(crs_.rad(), variationAt(turn.state(), turn.at())).rad(); },
+        length_from_previous_fix_nm_);
+}
+
+template <int N>
+std::optional<Waypoint::TurnOntoInputs>
+XIXCourseToIntercept<N>::turnOntoInputs(const Waypoint& at, const AircraftState* state) const {
+    return TurnOntoInputs{crs_.rad(), length_from_previous_fix_nm_, variationAt(state, at)};
+}
+
+template <int N> bool XIXCourseToIntercept<N>::computesItsOwnLeg(bool) const {
+    return true;
 }
 
 template <int N>

@@ -23,6 +23,13 @@ public:
     std::optional<CodedCourse> codedCourse() const override;
     // The course or heading, flown as a course, and `intercept_angle_`.
     std::optional<InterceptCourse> interceptCourse() const override;
+    // The turn before it ends on its course, made true. It is sized by the length the leg has from the
+    // fix before it: sized by the leg's own end, which is found from where the turn ends, the turn and
+    // the end would move each other on every frame.
+    void planTurnOnto(LegTurn& turn) const override;
+    std::optional<TurnOntoInputs> turnOntoInputs(const Waypoint& at,
+                                                 const AircraftState* state) const override;
+    bool computesItsOwnLeg(bool active) const override;
 
     // Ends where the course line meets the next leg: a DME arc, the middle of the way to a
     // direct-to fix, or the reverse of the next leg's arrival course.

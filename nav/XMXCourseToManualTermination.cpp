@@ -29,6 +29,10 @@ template <int N> const Waypoint* XMXCourseToManualTermination<N>::startFix() con
     return N == 5 ? &fix_ : nullptr;
 }
 
+template <int N> bool XMXCourseToManualTermination<N>::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 template <int N>
 void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                                  Waypoint* next) {

@@ -26,6 +26,7 @@ public:
     // Puts the end point 640 NM out on the course, with a leg distance of 0 so that it is never
     // sequenced by distance.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
 
     Waypoint fix_;
     Geometry::Angle<N> hdg_to_hold_; // magnetic

@@ -23,6 +23,10 @@ template <int N> XRXCourseToRadial<N>* XRXCourseToRadial<N>::clone() const {
     return new XRXCourseToRadial<N>(*this);
 }
 
+template <int N> bool XRXCourseToRadial<N>::computesItsOwnLeg(bool) const {
+    return true;
+}
+
 template <int N>
 void XRXCourseToRadial<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                       Waypoint* next) {

@@ -24,6 +24,7 @@ public:
     // Ends where the course from the previous waypoint meets the radial; when they do not meet,
     // 5 NM out on the radial.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
+    bool computesItsOwnLeg(bool active) const override;
 
     Navaid fix_;                             // the navaid of the radial
     Geometry::Angle<N> hdg_to_hold_;         // magnetic

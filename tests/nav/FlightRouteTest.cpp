@@ -892,6 +892,10 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
     failing = true;
     testkit::CaptureStreams capture;
     flyTo(0, 2.0);
+    // Tried again on every frame, it goes on failing: reported once, whatever the frames keep.
+    flyTo(0, 1.5);
+    flyTo(0, 1.5);
+    flyTo(0, 1.0);
     EXPECT_EQ(capture.out(), "Leg computation failed at W2: no solution\n");
 }
 

@@ -235,9 +235,10 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     KeptLegs::setCheck(nullptr);
     EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
     // 36 legs from the active index 1 on. Computed: W01 (active) and W02 after it; the arc, the course
-    // to an altitude, the direct-to fix, the hold and the intercept, which compute their own legs; W06,
-    // which turns onto the arc. Every course and length from the leg into the active one on is kept.
-    EXPECT_EQ(check.legs, 28u);
+    // to an altitude, the hold and the intercept, which compute their own legs; W06, which turns onto the
+    // arc. The direct-to fix, not yet active, is a fix like any other. Every course and length from the
+    // leg into the active one on is kept.
+    EXPECT_EQ(check.legs, 29u);
     EXPECT_EQ(check.viaToLists, 1u);
     EXPECT_EQ(check.measures, 36u);
 }

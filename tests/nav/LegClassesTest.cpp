@@ -1,4 +1,6 @@
 // Every leg class: construction from the procedure builder's arguments, copies, setters, archive form.
+#include "nav/KeptLegs.h"
+#include "nav/MagneticVariation.h"
 #include "nav/WaypointClassRegistry.h"
 
 #include "RouteTestSupport.h"
@@ -329,7 +331,9 @@ TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
 }
 
 // What a waypoint answers about itself, in one line: what it is, the courses it flies (degrees), how an
-// intercept leg ends on it, and whether it keeps its own track and turn angle.
+// intercept leg ends on it, whether it keeps its own track and turn angle, whether it computes its own
+// leg, whether a turn onto the next leg is planned at it, and whether the turn onto it is planned on
+// every frame.
 std::string selfDescription(const Waypoint& w) {
     std::ostringstream text;
     text << (w.asAirport() ? " airport" : "") << (w.asRunway() ? " runway" : "") << (w.asArc() ? " arc" : "")
@@ -352,6 +356,8 @@ std::string selfDescription(const Waypoint& w) {
              << std::lround(coded->radians * kDegreesPerRadian);
     }
     text << (w.asNavaid() == &w ? " navaid" : "");
+    text << (w.computesItsOwnLeg(false) ? " own-leg" : "") << (w.turnsOntoNextLeg() ? "" : " no-turn-after")
+         << (w.turnOntoInputs(fix(), nullptr) ? "" : " turn-onto-unkept");
     return text.str();
 }
 
@@ -360,23 +366,23 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
         {"TF", ""},
         {"DF", " intercepted-halfway"},
         {"CF", " to-fix 123 coded-track 123"},
-        {"CI", " intercept 45 turn 0 coded-track 45"},
-        {"VI", " intercept 270 turn 0 coded-heading 270"},
-        {"FA", " coded-track 90"},
-        {"CA", " coded-track 250"},
-        {"VA", " coded-heading 10"},
-        {"CD", " coded-track 180"},
-        {"VD", " coded-heading 5"},
-        {"CR", " coded-inbound-course 60"},
-        {"VR", " coded-inbound-heading 61"},
-        {"FM", " manual 330 coded-track 330"},
-        {"VM", " manual 331 coded-heading 331"},
-        {"FC", ""},
-        {"FD", ""},
-        {"PI", " procedure-turn"},
-        {"AF", " arc intercepted-on-arc own-track"},
-        {"RF", " arc own-track own-turn"},
-        {"HM", " hold own-track"},
+        {"CI", " intercept 45 turn 0 coded-track 45 own-leg"},
+        {"VI", " intercept 270 turn 0 coded-heading 270 own-leg"},
+        {"FA", " coded-track 90 own-leg"},
+        {"CA", " coded-track 250 own-leg"},
+        {"VA", " coded-heading 10 own-leg"},
+        {"CD", " coded-track 180 own-leg"},
+        {"VD", " coded-heading 5 own-leg"},
+        {"CR", " coded-inbound-course 60 own-leg"},
+        {"VR", " coded-inbound-heading 61 own-leg"},
+        {"FM", " manual 330 coded-track 330 own-leg"},
+        {"VM", " manual 331 coded-heading 331 own-leg"},
+        {"FC", " own-leg"},
+        {"FD", " own-leg"},
+        {"PI", " procedure-turn no-turn-after"},
+        {"AF", " arc intercepted-on-arc own-track own-leg turn-onto-unkept"},
+        {"RF", " arc own-track own-turn own-leg turn-onto-unkept"},
+        {"HM", " hold own-track own-leg"},
     };
     for (const LegCase& legCase : legCases()) {
         SCOPED_TRACE(legCase.name);
@@ -397,6 +403,72 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     Waypoint& airportAsWaypoint = airport;
     EXPECT_EQ(holdAsWaypoint.asHold(), &hold);
     EXPECT_EQ(airportAsWaypoint.asAirport(), &airport);
+}
+
+// A route keeps the leg of a waypoint that does not compute its own, and the turn onto a leg that says
+// what planning it reads, while the waypoint and its neighbours stay where they are: neither may follow
+// the aircraft, nor the climb predicted before it.
+TEST(LegClassesTest, WhatARouteKeepsOfALegDoesNotFollowTheAircraft) {
+    const MagneticVariation model(std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof");
+    Waypoint slowAt("PPOS", latitudeFromDegrees(49.8), longitudeFromDegrees(7.7), "", "");
+    Waypoint fastAt("PPOS", latitudeFromDegrees(50.4), longitudeFromDegrees(8.9), "", "");
+    AircraftState slow;
+    slow.ppos_ = &slowAt;
+    slow.magnetic_model_ = const_cast<MagneticVariation*>(&model);
+    slow.ground_speed_kt_ = 140.0;
+    slow.altitude_ft_ = 1200.0;
+    slow.vertical_speed_fpm_ = 1800.0;
+    slow.magnetic_variation_ = angleFromDegrees(-1.0);
+    AircraftState fast = slow;
+    fast.ppos_ = &fastAt;
+    fast.ground_speed_kt_ = 480.0;
+    fast.altitude_ft_ = 31000.0;
+    fast.vertical_speed_fpm_ = -2500.0;
+    fast.magnetic_variation_ = angleFromDegrees(6.0);
+    fast.true_track_ = Angle<3>(courseFromDegrees(250));
+    fast.magnetic_heading_ = headingFromDegrees(244);
+
+    Waypoint previous("PREV", latitudeFromDegrees(49.9), longitudeFromDegrees(7.9), "", "");
+    previous.turn_entry_point_ = LatLonPair::fromDegrees(49.95, 8.0);
+    previous.estimated_.altitude_ft_ = 1000.0;
+    Waypoint previousWhenFast = previous;
+    previousWhenFast.estimated_.altitude_ft_ = 9000.0;
+    Waypoint next("NEXT", latitudeFromDegrees(50.3), longitudeFromDegrees(8.6), "", "");
+    next.leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(75));
+    next.leg_cache_data_.distToWptNM = 20.0;
+    Waypoint before("BEFORE", latitudeFromDegrees(50.0), longitudeFromDegrees(8.05), "", "");
+    before.leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(20));
+    before.leg_cache_data_.distToWptNM = 8.0;
+    before.leg_cache_data_.trkAngleDiff = angleFromDegrees(40);
+    int legsCompared = 0, turnsCompared = 0;
+    for (const LegCase& legCase : legCases()) {
+        SCOPED_TRACE(legCase.name);
+        std::unique_ptr<Waypoint> leg(legCase.build());
+        leg->leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(60));
+        leg->leg_cache_data_.distToWptNM = 9.0;
+        leg->leg_cache_data_.trkAngleDiff = angleFromDegrees(15);
+        if (!leg->computesItsOwnLeg(false)) {
+            const std::unique_ptr<Waypoint> whenSlow(leg->clone()), whenFast(leg->clone());
+            whenSlow->computeLeg(false, &slow, &previous, &next);
+            whenFast->computeLeg(false, &fast, &previousWhenFast, &next);
+            EXPECT_EQ(ComputedLeg(*whenSlow).differencesFrom(ComputedLeg(*whenFast)), "");
+            ++legsCompared;
+        }
+        const auto inputsWhenSlow = leg->turnOntoInputs(before, &slow);
+        const auto inputsWhenFast = leg->turnOntoInputs(before, &fast);
+        ASSERT_EQ(inputsWhenSlow.has_value(), inputsWhenFast.has_value());
+        if (inputsWhenSlow && inputsWhenSlow->course == inputsWhenFast->course &&
+            inputsWhenSlow->lengthNm == inputsWhenFast->lengthNm &&
+            inputsWhenSlow->variation == inputsWhenFast->variation) {
+            Waypoint whenSlow = before, whenFast = before;
+            whenSlow.computeLeg(false, &slow, &previous, leg.get());
+            whenFast.computeLeg(false, &fast, &previousWhenFast, leg.get());
+            EXPECT_EQ(ComputedLeg(whenSlow).differencesFrom(ComputedLeg(whenFast)), "");
+            ++turnsCompared;
+        }
+    }
+    EXPECT_EQ(legsCompared, 4);   // TF, DF (not active), CF, PI
+    EXPECT_EQ(turnsCompared, 18); // all but the arcs
 }
 
 TEST(LegClassesTest, RecommendedNavaidIsSharedByCopiesAndReleasedWithTheLast) {
