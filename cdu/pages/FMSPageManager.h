@@ -334,6 +334,8 @@ private:
     // The stored route of a slot and the route shown for it, for the read and the edit access above.
     Corvane::Navigation::FlightRoute* storedRoute(RouteSlot slot) const;
     Corvane::Navigation::FlightRoute* shownRouteFor(RouteSlot slot) const;
+    // The pending modification is the active route's own, not another route's activation.
+    bool modifiesActiveRoute() const { return mod_pending_ && route_to_activate_ == active_route_; }
     void storePowerValues();
     void followPower();
     // Runs one key; an error is logged and posts "INVALID ENTRY".

@@ -90,8 +90,7 @@ FlightRoute* FMSPageManager::beginModification() {
 }
 
 FlightRoute* FMSPageManager::replaceActiveRoute(const FlightRoute& replacement) {
-    FlightRoute* modification =
-        mod_pending_ && route_to_activate_ == active_route_ ? mod_route_ : beginModification();
+    FlightRoute* modification = modifiesActiveRoute() ? mod_route_ : beginModification();
     *modification = replacement;
     mod_replaces_route_ = true;
     flyOnFromLegAhead(*modification);
@@ -152,7 +151,7 @@ bool FMSPageManager::eraseModification() {
 }
 
 FlightRoute* FMSPageManager::shownRouteFor(RouteSlot slot) const {
-    if (mod_pending_ && slot == active_route_ && route_to_activate_ == active_route_)
+    if (slot == active_route_ && modifiesActiveRoute())
         return mod_route_;
     return storedRoute(slot);
 }
@@ -160,7 +159,7 @@ FlightRoute* FMSPageManager::shownRouteFor(RouteSlot slot) const {
 FlightRoute* FMSPageManager::routeToEdit() {
     if (!displaysActiveRoute())
         return storedRoute(displayed_route_);
-    if (!mod_pending_ || route_to_activate_ != active_route_)
+    if (!modifiesActiveRoute())
         beginModification();
     return mod_route_;
 }

@@ -40,13 +40,14 @@ int arrayLength(XPLMDataRef ref, int types) {
 bool parseDatarefSetting(const std::string& text, DatarefSetting& setting, std::string& reason) {
     setting.given = text;
     std::string assignment;
-    const std::size_t equals = text.find('=');
-    if (!splitAtSeconds(text, setting.atSeconds, assignment) || equals == std::string::npos) {
+    const bool timed = splitAtSeconds(text, setting.atSeconds, assignment);
+    const std::size_t equals = assignment.find('=');
+    if (!timed || equals == std::string::npos) {
         reason = "SECONDS:NAME=VALUE or SECONDS:NAME[INDEX]=VALUE expected";
         return false;
     }
-    std::string name = assignment.substr(0, assignment.find('='));
-    setting.value = assignment.substr(assignment.find('=') + 1);
+    std::string name = assignment.substr(0, equals);
+    setting.value = assignment.substr(equals + 1);
     setting.index = -1;
     const std::size_t bracket = name.find('[');
     if (bracket != std::string::npos) {

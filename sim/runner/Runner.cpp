@@ -36,6 +36,14 @@ template <typename Timed> std::vector<Timed> byTime(std::vector<Timed> items) {
     return items;
 }
 
+// The next of the items (by time) due at `seconds`, counted as taken; null when none is due yet.
+template <typename Timed>
+const Timed* takeDue(const std::vector<Timed>& items, std::size_t& next, double seconds) {
+    if (next >= items.size() || items[next].atSeconds > seconds + 1e-9)
+        return nullptr;
+    return &items[next++];
+}
+
 } // namespace
 
 Runner::Runner(const RunnerOptions& options)
@@ -239,24 +247,20 @@ void Runner::say(double atSeconds, const std::string& what) const {
 }
 
 void Runner::writeDueSettings() {
-    while (next_setting_ < settings_.size() &&
-           settings_[next_setting_].atSeconds <= elapsedSeconds() + 1e-9) {
-        const DatarefSetting& setting = settings_[next_setting_++];
-        const std::string problem = datarefSettingProblem(setting);
-        say(setting.atSeconds, problem.empty() ? "set " + setting.given.substr(setting.given.find(':') + 1)
-                                               : "cannot set: " + problem);
-        writeDatarefSetting(setting);
+    while (const DatarefSetting* setting = takeDue(settings_, next_setting_, elapsedSeconds())) {
+        const std::string problem = datarefSettingProblem(*setting);
+        say(setting->atSeconds, problem.empty() ? "set " + setting->given.substr(setting->given.find(':') + 1)
+                                                : "cannot set: " + problem);
+        writeDatarefSetting(*setting);
     }
 }
 
 // A key a frame, as a finger presses them: the key datarefs pressed within one frame would be taken in
 // the CDU's poll order, not in the order typed.
 void Runner::pressNextKey() {
-    while (next_key_list_ < key_lists_.size() &&
-           key_lists_[next_key_list_].atSeconds <= elapsedSeconds() + 1e-9) {
-        const CduKeyPresses& keys = key_lists_[next_key_list_++];
-        say(keys.atSeconds, "keys " + keys.given.substr(keys.given.find(':') + 1));
-        keys_due_.insert(keys_due_.end(), keys.datarefs.begin(), keys.datarefs.end());
+    while (const CduKeyPresses* keys = takeDue(key_lists_, next_key_list_, elapsedSeconds())) {
+        say(keys->atSeconds, "keys " + keys->given.substr(keys->given.find(':') + 1));
+        keys_due_.insert(keys_due_.end(), keys->datarefs.begin(), keys->datarefs.end());
     }
     if (keys_due_.empty())
         return;
@@ -266,16 +270,13 @@ void Runner::pressNextKey() {
 
 // After the frame that began at or after the moment, so that what it set and pressed has been drawn.
 void Runner::writeDuePictures(double frameStartSeconds) {
-    while (next_picture_ < picture_moments_.size() &&
-           picture_moments_[next_picture_].atSeconds <= frameStartSeconds + 1e-9) {
-        const PictureMoment& moment = picture_moments_[next_picture_++];
-        say(moment.atSeconds, writeShownPictures(options_.picturesFolder, moment.name + "-"));
-    }
+    while (const PictureMoment* moment = takeDue(picture_moments_, next_picture_, frameStartSeconds))
+        say(moment->atSeconds, writeShownPictures(options_.picturesFolder, moment->name + "-"));
 }
 
 void Runner::fireDueCommands() {
-    while (next_command_ < schedule_.size() && schedule_[next_command_].atSeconds <= elapsedSeconds() + 1e-9)
-        fire(schedule_[next_command_++]);
+    while (const TimedCommand* command = takeDue(schedule_, next_command_, elapsedSeconds()))
+        fire(*command);
 }
 
 // Through the plugin's handlers first; what reaches the simulator is its autopilot's to answer.

@@ -120,32 +120,19 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
     double frames = 0.0;
     std::string reason; // why a value cannot be used, where the option says more than its form
     using Reader = std::function<bool(const std::string&)>;
+    // An option whose value is a path, kept as given; it may not be empty.
+    const auto text = [](std::string& field) -> Reader {
+        return [&field](const std::string& v) {
+            field = v;
+            return !v.empty();
+        };
+    };
     const std::map<std::string, Reader> readers = {
-        {"--plugin",
-         [&](const std::string& v) {
-             options.plugin = v;
-             return !v.empty();
-         }},
-        {"--aircraft",
-         [&](const std::string& v) {
-             options.aircraft = v;
-             return !v.empty();
-         }},
-        {"--system",
-         [&](const std::string& v) {
-             options.systemPath = v;
-             return !v.empty();
-         }},
-        {"--pictures",
-         [&](const std::string& v) {
-             options.picturesFolder = v;
-             return !v.empty();
-         }},
-        {"--navaids",
-         [&](const std::string& v) {
-             options.navaids = v;
-             return !v.empty();
-         }},
+        {"--plugin", text(options.plugin)},
+        {"--aircraft", text(options.aircraft)},
+        {"--system", text(options.systemPath)},
+        {"--pictures", text(options.picturesFolder)},
+        {"--navaids", text(options.navaids)},
         {"--frames",
          [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
         {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
