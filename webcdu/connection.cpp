@@ -1,6 +1,5 @@
 #include "webcdu/connection.h"
 
-#include "webcdu/AddressShares.h"
 #include "webcdu/ConnectionManager.h"
 #include "webcdu/RequestHandler.h"
 
@@ -10,14 +9,10 @@
 
 namespace Quillon::server {
 
-connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager,
-                       RequestHandler& handler, const ServerLimits& limits)
+connection::connection(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+                       ConnectionManager& manager, RequestHandler& handler, const ServerLimits& limits)
     : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
-      deadline_(socket_.get_executor()) {
-    boost::system::error_code error;
-    const auto remote = socket_.remote_endpoint(error);
-    if (!error)
-        peer_ = AddressShares::clientAddress(remote.address());
+      deadline_(socket_.get_executor()), peer_(peer) {
     request_.fromLoopback = peer_.is_loopback();
 }
 
