@@ -40,7 +40,7 @@ void connection::start() {
     read();
 }
 
-// The bytes stay in the socket until the thread comes to them, so that hasUnreadBytes() sees a head
+// The bytes stay in the socket until the thread comes to them, so that unreadBytes() sees a head
 // that has arrived; a read that completed in the background would hide it until its handler ran.
 void connection::read() {
     socket_.async_wait(
