@@ -55,13 +55,5 @@ std::uint32_t fileCrc32(const Sablek::RegularFile& file) {
     }
 }
 
-bool fileCrc32(const std::string& path, std::uint32_t& crc) {
-    const Sablek::RegularFile file(path);
-    if (!file.isOpen())
-        return false;
-    crc = fileCrc32(file);
-    return true;
-}
-
 } // namespace Database
 } // namespace Corvane

@@ -19,8 +19,6 @@ void fileCrc32(std::istream& file, std::uint32_t& crc);
 
 // The same for the whole of a file just opened, read straight from the system.
 std::uint32_t fileCrc32(const Sablek::RegularFile& file);
-// The same for the file at `path`; false when it does not open as a regular file.
-bool fileCrc32(const std::string& path, std::uint32_t& crc);
 
 // CRC-32 of `size` more bytes, continuing from `crc` (0 to start).
 std::uint32_t crc32Update(std::uint32_t crc, const unsigned char* bytes, std::size_t size);

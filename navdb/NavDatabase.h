@@ -16,7 +16,7 @@
 #include <boost/ptr_container/ptr_vector.hpp>
 
 #include <cstdint>
-#include <filesystem>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -134,9 +134,10 @@ private:
     struct ProcedureFileStamp {
         bool exists = false;
         std::uintmax_t size = 0;
-        std::filesystem::file_time_type modified{};
+        timespec modified{};
         bool operator==(const ProcedureFileStamp& other) const {
-            return exists == other.exists && size == other.size && modified == other.modified;
+            return exists == other.exists && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+                   modified.tv_nsec == other.modified.tv_nsec;
         }
     };
     static ProcedureFileStamp procedureFileStamp(const std::string& path);

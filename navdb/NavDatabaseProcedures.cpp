@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace Corvane {
 namespace Database {
@@ -55,14 +56,14 @@ int appendForRunway(const std::vector<T>& all, const std::string& runwayIdent, s
 } // namespace
 
 NavDatabase::ProcedureFileStamp NavDatabase::procedureFileStamp(const std::string& path) {
+    // One look at the file: the pages ask on every frame.
     ProcedureFileStamp stamp;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
         return stamp;
     stamp.exists = true;
-    stamp.size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, error) : 0;
-    stamp.modified = std::filesystem::last_write_time(path, error);
+    stamp.size = S_ISREG(status.st_mode) ? static_cast<std::uintmax_t>(status.st_size) : 0;
+    stamp.modified = status.st_mtim;
     return stamp;
 }
 

@@ -131,7 +131,7 @@ void IoWorker::serve(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
     switch (connection_manager_.makeRoom(peer)) {
     case ConnectionManager::Room::Made:
         connection_manager_.start(
-            std::make_shared<connection>(std::move(socket), connection_manager_, handler_, limits_));
+            std::make_shared<connection>(std::move(socket), peer, connection_manager_, handler_, limits_));
         return;
     case ConnectionManager::Room::Refused:
         return; // the socket closes as it goes

@@ -65,11 +65,6 @@ bool RequestHandler::urlDecode(const std::string& in, std::string& out) {
     return true;
 }
 
-bool RequestHandler::pressKey(const std::string& path) const {
-    const VorlundQ8::CduKey* key = VorlundQ8::cduKeyForWebPath(path);
-    return key != nullptr && handOver(*key);
-}
-
 bool RequestHandler::handOver(const VorlundQ8::CduKey& key) const {
     return cdu_.available() && cdu_.keys->pushRemoteKey(key);
 }

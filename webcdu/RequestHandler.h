@@ -42,9 +42,6 @@ public:
     // one) and "+" as a space. false for a "%" without two bytes after it or without a number in them.
     static bool urlDecode(const std::string& in, std::string& out);
 
-    // true when `path` is a key path and its key was handed over.
-    bool pressKey(const std::string& path) const;
-
     const std::string& docroot() const { return docroot_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "webcdu/connection.h"
 
-#include "webcdu/AddressShares.h"
 #include "webcdu/ConnectionManager.h"
 #include "webcdu/RequestHandler.h"
 
@@ -10,14 +9,10 @@
 
 namespace Quillon::server {
 
-connection::connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager,
-                       RequestHandler& handler, const ServerLimits& limits)
+connection::connection(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+                       ConnectionManager& manager, RequestHandler& handler, const ServerLimits& limits)
     : socket_(std::move(socket)), manager_(manager), handler_(handler), limits_(limits),
-      deadline_(socket_.get_executor()) {
-    boost::system::error_code error;
-    const auto remote = socket_.remote_endpoint(error);
-    if (!error)
-        peer_ = AddressShares::clientAddress(remote.address());
+      deadline_(socket_.get_executor()), peer_(peer) {
     request_.fromLoopback = peer_.is_loopback();
 }
 
@@ -45,7 +40,7 @@ void connection::start() {
     read();
 }
 
-// The bytes stay in the socket until the thread comes to them, so that hasUnreadBytes() sees a head
+// The bytes stay in the socket until the thread comes to them, so that unreadBytes() sees a head
 // that has arrived; a read that completed in the background would hide it until its handler ran.
 void connection::read() {
     socket_.async_wait(

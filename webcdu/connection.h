@@ -22,9 +22,10 @@ class RequestHandler;
 
 class connection : public std::enable_shared_from_this<connection> {
 public:
-    // `socket`: accepted, of the service whose thread runs this connection.
-    connection(boost::asio::ip::tcp::socket socket, ConnectionManager& manager, RequestHandler& handler,
-               const ServerLimits& limits);
+    // `socket`: accepted, of the service whose thread runs this connection; `peer`: its client's address
+    // as AddressShares counts it.
+    connection(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+               ConnectionManager& manager, RequestHandler& handler, const ServerLimits& limits);
     connection(const connection&) = delete;
     connection& operator=(const connection&) = delete;
 

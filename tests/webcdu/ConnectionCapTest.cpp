@@ -60,8 +60,9 @@ protected:
         tcp::socket socket(io_);
         acceptor_.accept(socket);
         // As the server's only thread does: one without room closes the newcomer.
-        if (manager_->makeRoom(socket.remote_endpoint().address()) == ConnectionManager::Room::Made)
-            manager_->start(std::make_shared<Quillon::server::connection>(std::move(socket), *manager_,
+        const auto peer = socket.remote_endpoint().address();
+        if (manager_->makeRoom(peer) == ConnectionManager::Room::Made)
+            manager_->start(std::make_shared<Quillon::server::connection>(std::move(socket), peer, *manager_,
                                                                           *handler_, limits_));
         return client;
     }
