@@ -24,6 +24,22 @@ void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* p
     }
 }
 
+// What the leg's computation on `copy` gives otherwise than `kept`, by name; that it failed, when it does.
+std::string differencesOfComputation(Waypoint& copy, const ComputedLeg& kept, bool active,
+                                     const AircraftState& state, Waypoint* previous, Waypoint* next) {
+    try {
+        copy.computeLeg(active, &state, previous, next);
+        return kept.differencesFrom(ComputedLeg(copy));
+    } catch (const std::exception& error) {
+        return std::string("its computation failed: ") + error.what();
+    }
+}
+
+bool sameMeasure(const LegMeasure& a, const LegMeasure& b) {
+    return bitwise::same(a.from, b.from) && bitwise::same(a.to, b.to) && bitwise::same(a.course, b.course) &&
+           bitwise::same(a.distance.m_rep, b.distance.m_rep);
+}
+
 void recordComparison(KeptLegs::Check& check, std::uint64_t KeptLegs::Check::*kind, bool same,
                       const std::string& what) {
     ++(check.*kind);
@@ -98,13 +114,8 @@ void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const A
 void KeptLegs::compareNotVisited(std::size_t index, const Waypoint& leg, const AircraftState& state,
                                  Waypoint* previous, Waypoint* next) const {
     const std::unique_ptr<Waypoint> computed(leg.clone());
-    std::string differences;
-    try {
-        computed->computeLeg(false, &state, previous, next);
-        differences = ComputedLeg(leg).differencesFrom(ComputedLeg(*computed));
-    } catch (const std::exception& error) {
-        differences = std::string("its computation failed: ") + error.what();
-    }
+    std::string differences =
+        differencesOfComputation(*computed, ComputedLeg(leg), false, state, previous, next);
     // The leg keeps the links of its last computation, which must be those of this one.
     if (leg.prev_wpt_ != previous || leg.aircraft_state_ != &state || leg.is_active_leg_)
         differences += differences.empty() ? "links" : ", links";
@@ -135,13 +146,8 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         leg.aircraft_state_ = &state;
         leg.prev_wpt_ = previous;
         if (computed) {
-            std::string differences;
-            try {
-                computed->computeLeg(active, &state, previous, next);
-                differences = kept.computed.differencesFrom(ComputedLeg(*computed));
-            } catch (const std::exception& error) {
-                differences = std::string("its computation failed: ") + error.what();
-            }
+            const std::string differences =
+                differencesOfComputation(*computed, kept.computed, active, state, previous, next);
             std::ostringstream what;
             what << "leg " << index << " " << leg.id_ << " kept: " << differences;
             recordComparison(*check_, &Check::legs, differences.empty(), what.str());
@@ -160,13 +166,10 @@ LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const La
         measures_.resize(index + 1);
     Measured& kept = measures_[index];
     if (kept.valid && bitwise::same(kept.measure.from, from) && bitwise::same(kept.measure.to, to)) {
-        if (check_ != nullptr) {
-            const LegMeasure measured = LegMeasure::between(from, to);
+        if (check_ != nullptr)
             recordComparison(*check_, &Check::measures,
-                             bitwise::same(measured.course, kept.measure.course) &&
-                                 bitwise::same(measured.distance.m_rep, kept.measure.distance.m_rep),
+                             sameMeasure(LegMeasure::between(from, to), kept.measure),
                              "leg " + std::to_string(index) + " course and distance kept");
-        }
         return kept.measure;
     }
     kept.measure = LegMeasure::between(from, to);
@@ -178,12 +181,8 @@ void KeptLegs::checkMeasure(std::size_t index, const LatLonPair& from, const Lat
     if (check_ == nullptr)
         return;
     const Measured& kept = measures_[index];
-    const LegMeasure measured = LegMeasure::between(from, to);
     recordComparison(*check_, &Check::measures,
-                     kept.valid && bitwise::same(kept.measure.from, from) &&
-                         bitwise::same(kept.measure.to, to) &&
-                         bitwise::same(measured.course, kept.measure.course) &&
-                         bitwise::same(measured.distance.m_rep, kept.measure.distance.m_rep),
+                     kept.valid && sameMeasure(LegMeasure::between(from, to), kept.measure),
                      "leg " + std::to_string(index) + " course and distance not measured");
 }
 

@@ -143,13 +143,10 @@ public:
     // A course to a fix (CF): the magnetic course the guidance flies into the fix; none otherwise.
     virtual std::optional<Geometry::Angle<5>> courseToFix() const;
     // An intercept leg (CI, VI): the course it flies, taken as its track, and its turn onto the leg it
-    // intercepts (radians, positive right); none for any other leg. Its end is found from where the turn
-    // onto it ends, so that turn is sized by the length it would have from the fix before it instead:
-    // sized by its own result, the turn and the end would move each other on every frame.
+    // intercepts (radians, positive right); none for any other leg.
     struct InterceptCourse {
         double courseRadians;
         double turnRadians;
-        double lengthFromPreviousFixNm;
     };
     virtual std::optional<InterceptCourse> interceptCourse() const;
     // How an intercept leg before this one finds its end: where its course meets this leg's arrival

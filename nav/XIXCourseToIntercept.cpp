@@ -33,7 +33,7 @@ template <int N> XIXCourseToIntercept<N>* XIXCourseToIntercept<N>::clone() const
 }
 
 template <int N> std::optional<Waypoint::InterceptCourse> XIXCourseToIntercept<N>::interceptCourse() const {
-    return InterceptCourse{crs_.rad(), intercept_angle_, length_from_previous_fix_nm_};
+    return InterceptCourse{crs_.rad(), intercept_angle_};
 }
 
 template <int N> void XIXCourseToIntercept<N>::planTurnOnto(LegTurn& turn) const {
