@@ -103,9 +103,11 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                                       "--fast",
                                       "--rate",
                                       std::to_string(framesPerSecond)};
+    const bool atGate = start.coldAndDarkAtGate || start.parkedAtGate;
     const std::vector<std::string> where =
-        start.coldAndDarkAtGate
-            ? std::vector<std::string>{"--start", "cold"}
+        start.coldAndDarkAtGate ? std::vector<std::string>{"--start", "cold"}
+        : start.parkedAtGate
+            ? std::vector<std::string>{}
             : std::vector<std::string>{
                   "--start",
                   "airborne",
@@ -135,7 +137,7 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
     for (int i = 0; i < McpPanel::startUpFrames; ++i)
         frame();
-    if (!start.coldAndDarkAtGate)
+    if (!atGate)
         engageAutopilot(start);
     pause(false);
     // The gauges still draw in flight, one frame in ten; the cockpit pictures draw every frame.

@@ -39,6 +39,8 @@ struct FlightStart {
     // Parked at the sample airport's gate instead, cold and dark: the crew powers the aircraft up,
     // prepares the flight and is then placed in flight (placeInFlight).
     bool coldAndDarkAtGate = false;
+    // Parked at the gate as the runner starts by default: power on, engines running, the IRS aligned.
+    bool parkedAtGate = false;
 };
 
 struct FlightTolerances {
