@@ -528,6 +528,46 @@ TEST_F(ServerTest, OnlyTheCdusOwnPageAndClientsThatSaySoPressKeysFromTheNetwork)
         << "a refused request pressed a key";
 }
 
+// A browser marks what a page sends to "localhost" and the loopback addresses with Sec-Fetch-Site, but
+// sends a bare request to any other name, even one that leads to loopback (the machine's own names, a
+// listed one, 0.0.0.0, an IPv4 address written as IPv6): over loopback only the former need nothing
+// more, the others the page's header.
+TEST_F(ServerTest, OverLoopbackOnlyLocalhostAndLoopbackAddressesPressKeysBare) {
+    const auto server = start("0::0");
+    const std::string port = ":" + std::to_string(server->port());
+    const std::string machine = testkit::machineShortName();
+    struct Case {
+        std::string host;
+        int bare;
+    };
+    const Case cases[] = {
+        {"localhost" + port, 200},
+        {"LocalHost", 200},
+        {"127.0.0.1" + port, 200},
+        {"127.1.2.3" + port, 200},
+        {"[::1]" + port, 200},
+        {"[0:0:0:0:0:0:0:1]" + port, 200},
+        {machine + port, 403},
+        {machine + ".local" + port, 403},
+        {"cdu-panel.example" + port, 403},
+        {"sim-pc", 403},
+        {"0.0.0.0" + port, 403},
+        {"[::ffff:127.0.0.1]" + port, 403},
+        {"[::ffff:7f00:1]" + port, 403},
+        {"[::]" + port, 403},
+    };
+    int pressed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(ask(server->port(), "GET /A HTTP/1.1\r\nHost: " + c.host).status, c.bare);
+        EXPECT_EQ(ask(server->port(), "GET /A HTTP/1.1\r\nHost: " + c.host + "\r\nX-Remote-CDU: key").status,
+                  200);
+        pressed += (c.bare == 200) + 1;
+    }
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(pressed), 'A'));
+}
+
 TEST_F(ServerTest, HeadIsAnsweredAsGetWithoutTheContent) {
     const auto server = start();
     for (const char* path : {"/", "/cdu.html", "/missing"}) {
