@@ -253,10 +253,13 @@ TEST_F(ServerTest, DestructionWithAnIdleClientReturnsAtOnce) {
     const auto started = Clock::now();
     server.reset();
     EXPECT_LT(Clock::now() - started, 2s);
-    idle.readAll(1s);
-    EXPECT_TRUE(idle.closed());
     halfway.readAll(1s);
     EXPECT_TRUE(halfway.closed());
+    // A client that has said nothing was never accepted: it learns that the server has gone when it
+    // speaks.
+    idle.send("GET / HTTP/1.0\r\n\r\n");
+    idle.readAll(1s);
+    EXPECT_TRUE(idle.closed());
 }
 
 TEST_F(ServerTest, SlowClientsAreCutAtTheReadDeadline) {
@@ -348,6 +351,8 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
     blocked.connect();
+    // A connection is accepted once its client has said something.
+    blocked.send("GET / HTTP/1.0\r\n\r\n");
 
     const double cpuBefore = processCpuSeconds();
     std::this_thread::sleep_for(600ms);
@@ -359,7 +364,6 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     EXPECT_LT(cpuUsed, 0.3) << "the accept loop spun";
     EXPECT_NE(capture.err().find("accept failed"), std::string::npos);
     // Once descriptors are free again the waiting client is served.
-    blocked.send("GET / HTTP/1.0\r\n\r\n");
     EXPECT_EQ(parseHttpReply(blocked.readAll(3s)).status, 200);
 }
 
