@@ -191,6 +191,8 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
     // The driver binds a port of its own choice and says which: a port chosen here could be taken by
     // another process before the driver binds it.
     const std::string portArgument = "--port=0";
+    // The port is read from the log: a log of an earlier driver must not be read for it.
+    ::unlink(logPath.c_str());
     driver_ = ::fork();
     if (driver_ < 0)
         throw std::runtime_error("cannot start chromedriver");
@@ -225,6 +227,9 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
                 try {
                     return jsonMember(command("GET", "/status"), "ready") == "true";
                 } catch (const std::exception&) {
+                    // The driver binds its port on [::1] first, and goes on without 127.0.0.1 when
+                    // another process holds that port there.
+                    driverAddress_ = driverAddress_ == "127.0.0.1" ? "::1" : "127.0.0.1";
                     return false;
                 }
             },
@@ -276,8 +281,8 @@ BrowserSession::~BrowserSession() {
 
 std::string BrowserSession::command(const std::string& method, const std::string& path,
                                     const std::string& body, std::chrono::milliseconds timeout) {
-    LoopbackClient client(port_);
-    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+    LoopbackClient client(port_, driverAddress_);
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: localhost:" + std::to_string(port_) +
                           "\r\nConnection: close\r\n";
     if (method != "GET")
         request +=

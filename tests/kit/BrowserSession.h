@@ -52,6 +52,7 @@ private:
     TempDir profile_{"orlavex-browser"};
     pid_t driver_ = -1;
     unsigned short port_ = 0;
+    std::string driverAddress_ = "127.0.0.1";
     std::string session_;
 };
 
