@@ -52,8 +52,8 @@ constexpr int sanitizedSampling = 8;
 constexpr double tryTimeoutSeconds = sanitized ? 120.0 : 30.0;
 
 // Which findings an exception or a known failure covers: of a rule ("" any), on a page (None any) or
-// a screen of that name, whatever sub-page ("" any), by keys (none: every key and the screen as shown), with a
-// detail that contains a text.
+// a screen of that name, whatever sub-page ("" any), by keys (none: every key and the screen as shown), with
+// a detail that contains a text.
 struct Selection {
     const char* rule;
     PageId page;
@@ -88,8 +88,16 @@ const std::vector<KnownFailure> knownFailures = {
 // Faults the sweep found that are not fixed yet, by screen.
 const std::vector<Selection> notFixedYet = {
     {rule::activeFlight, PageId::None, "DEP/ARR INDEX", {Key::R1}, "the active route changed without EXEC:"},
-    {rule::activeFlight, PageId::None, "FPLN HOLD", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "the active route changed without EXEC:"},
-    {rule::activeFlight, PageId::None, "RTE 1 LEGS", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "the active route changed without EXEC:"},
+    {rule::activeFlight,
+     PageId::None,
+     "FPLN HOLD",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "the active route changed without EXEC:"},
+    {rule::activeFlight,
+     PageId::None,
+     "RTE 1 LEGS",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "the active route changed without EXEC:"},
     {rule::format, PageId::None, "CLB", {Key::L2, Key::R4}, "line"},
     {rule::format, PageId::None, "CRZ", {Key::L2}, "line"},
     {rule::format, PageId::None, "FPLN HOLD", {Key::R6}, ""},
@@ -98,14 +106,34 @@ const std::vector<Selection> notFixedYet = {
     {rule::format, PageId::None, "INIT/REF INDEX", {Key::L1}, ""},
     {rule::format, PageId::None, "MCDU MENU", {Key::L1}, ""},
     {rule::freshDraw, PageId::None, "CRZ", {Key::L1}, "CRZ drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "DEPARTURES RTE 1", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R2, Key::R3, Key::R4, Key::R5}, "DEPARTURES drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "REF NAV DATA SEA", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "REF NAV DATA drawn afresh differs in rows"},
+    {rule::freshDraw,
+     PageId::None,
+     "DEPARTURES RTE 1",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DEPARTURES drawn afresh differs in rows"},
+    {rule::freshDraw,
+     PageId::None,
+     "REF NAV DATA SEA",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6},
+     "REF NAV DATA drawn afresh differs in rows"},
     {rule::freshDraw, PageId::None, "REF NAV DATA", {Key::L1}, "REF NAV DATA drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "RTE 1 DATA", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1}, "RTE LEGS drawn afresh differs in rows"},
+    {rule::freshDraw,
+     PageId::None,
+     "RTE 1 DATA",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
+     "RTE LEGS drawn afresh differs in rows"},
     {rule::freshDraw, PageId::None, "RTE 1 LEGS", {Key::R6}, "RTE LEGS drawn afresh differs in rows"},
     {rule::freshDraw, PageId::None, "RTE 1", {Key::R4}, "RTE drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "SELECT DESIRED WPT", {Key::L1, Key::L2}, "REF NAV DATA drawn afresh differs in rows"},
-    {rule::noAction, PageId::None, "POS REF", {Key::L5}, "the page gives this key no action, yet it changed the scratchpad to"},
+    {rule::freshDraw,
+     PageId::None,
+     "SELECT DESIRED WPT",
+     {Key::L1, Key::L2},
+     "REF NAV DATA drawn afresh differs in rows"},
+    {rule::noAction,
+     PageId::None,
+     "POS REF",
+     {Key::L5},
+     "the page gives this key no action, yet it changed the scratchpad to"},
     {rule::noAction, PageId::None, "POS REF", {Key::L5}, "the page gives this key no action, yet it posted"},
     {rule::pageCount, PageId::None, "CLB", {}, "NEXT PAGE from"},
     {rule::pageCount, PageId::None, "CRZ", {}, "NEXT PAGE from"},
@@ -123,112 +151,217 @@ const std::vector<Selection> notFixedYet = {
     {rule::readback, PageId::None, "DES", {Key::L2, Key::L4}, "taken, but its line"},
     {rule::readback, PageId::None, "POS REF", {Key::L5}, "taken, but its line"},
     {rule::readback, PageId::None, "TAKEOFF REF", {Key::R1, Key::R2, Key::R3}, "taken, but its line"},
-    {rule::refusal, PageId::None, "ALTN", {Key::R1, Key::R2, Key::R3, Key::R4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "ALTN", {Key::R1, Key::R2, Key::R3, Key::R4}, "refused without a message"},
-    {rule::refusal, PageId::None, "APPROACH REF", {Key::L1}, "accepted as a landing gross weight in tonnes: its line now"},
-    {rule::refusal, PageId::None, "APPROACH REF", {Key::L2, Key::L3, Key::L4, Key::L5, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "APPROACH REF", {Key::L2, Key::L3, Key::L4, Key::L5, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "APPROACH REF", {Key::R4}, "accepted as a landing flap/speed: its line now"},
-    {rule::refusal, PageId::None, "CLB", {Key::L1}, "accepted as a cruise altitude: its line now"},
-    {rule::refusal, PageId::None, "CLB", {Key::L2, Key::L3, Key::L6, Key::R1, Key::R2, Key::R5}, "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "APPROACH REF",
+     {Key::R4},
+     "accepted as a landing flap/speed: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "CLB",
+     {Key::L2, Key::L3, Key::L6, Key::R1, Key::R2, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
     {rule::refusal, PageId::None, "CLB", {Key::L2}, "accepted as a speed in knots or /Mach: its line now"},
     {rule::refusal, PageId::None, "CLB", {Key::L2}, "refused with"},
-    {rule::refusal, PageId::None, "CLB", {Key::L3, Key::L6, Key::R1, Key::R2, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "CLB", {Key::L4}, "accepted as a speed/altitude restriction: its line now"},
-    {rule::refusal, PageId::None, "CLB", {Key::R3}, "accepted as a transition altitude in feet: its line now"},
-    {rule::refusal, PageId::None, "CRZ", {Key::L1}, "accepted as a cruise altitude: its line now"},
-    {rule::refusal, PageId::None, "CRZ", {Key::L2, Key::L3, Key::L4, Key::L5, Key::L6, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "CRZ",
+     {Key::L2, Key::L3, Key::L4, Key::L5, Key::L6, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
     {rule::refusal, PageId::None, "CRZ", {Key::L2}, "accepted as a speed in knots or /Mach: its line now"},
     {rule::refusal, PageId::None, "CRZ", {Key::L2}, "refused with"},
-    {rule::refusal, PageId::None, "CRZ", {Key::L3, Key::L4, Key::L5, Key::L6, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "DEP/ARR INDEX", {Key::L2, Key::L4, Key::L5, Key::L6, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "DEP/ARR INDEX", {Key::L2, Key::L4, Key::L5, Key::L6, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "DES", {Key::L1, Key::L2, Key::L3, Key::L6, Key::R1, Key::R2, Key::R4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "DES", {Key::L1, Key::L3, Key::L6, Key::R1, Key::R2, Key::R4}, "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "DES",
+     {Key::L1, Key::L2, Key::L3, Key::L6, Key::R1, Key::R2, Key::R4},
+     "DELETE stays in the scratchpad without a message"},
     {rule::refusal, PageId::None, "DES", {Key::L2}, "accepted as a speed in knots or /Mach: its line now"},
     {rule::refusal, PageId::None, "DES", {Key::L2}, "refused with"},
-    {rule::refusal, PageId::None, "DES", {Key::L4}, "accepted as a speed/altitude restriction: its line now"},
-    {rule::refusal, PageId::None, "DES", {Key::R3}, "accepted as a transition level in hundreds of feet: its line now"},
-    {rule::refusal, PageId::None, "FIX INFO SEA", {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "FIX INFO SEA", {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "FIX INFO SEA", {Key::L2, Key::L3, Key::L4}, "accepted as a radial or /distance from the fix: its line now"},
-    {rule::refusal, PageId::None, "FIX INFO SEA", {Key::R6}, "accepted as a predicted altitude or time of crossing: its line now"},
-    {rule::refusal, PageId::None, "FIX INFO", {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "FIX INFO", {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "FIX INFO", {Key::R6}, "accepted as a predicted altitude or time of crossing: its line now"},
-    {rule::refusal, PageId::None, "FPLN HOLD", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "FPLN HOLD", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "FPLN HOLD", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "accepted as a speed/altitude constraint: its line now"},
-    {rule::refusal, PageId::None, "HOLD", {Key::L1, Key::L2, Key::R1, Key::R2, Key::R3, Key::R4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "HOLD", {Key::L1, Key::L2, Key::R1, Key::R2, Key::R3, Key::R4}, "refused without a message"},
-    {rule::refusal, PageId::None, "IDENT", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "IDENT", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "INIT/REF INDEX", {Key::R3, Key::R4, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "INIT/REF INDEX", {Key::R3, Key::R4, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "MCDU MENU", {Key::L2, Key::L3, Key::L4, Key::L5, Key::L6, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "MCDU MENU", {Key::L2, Key::L3, Key::L4, Key::L5, Key::L6, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L1, Key::R1}, "accepted as a VOR frequency in MHz or a station ident: its line now"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L2, Key::L5, Key::R2, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L2, Key::L5, Key::R2, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L3, Key::R3}, "accepted as an ADF frequency in kHz or an NDB ident: its line now"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L4}, "accepted as an ILS frequency/course: its line now"},
-    {rule::refusal, PageId::None, "NAV RADIO", {Key::L6, Key::R6}, "accepted as a preselected frequency or ident: its line now"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::L1}, "accepted as a gross weight in tonnes: its line now"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::L2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::L2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::L3}, "accepted as a zero-fuel weight in tonnes: its line now"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::L4}, "accepted as reserves in tonnes: its line now"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::R1}, "accepted as a cruise altitude: its line now"},
-    {rule::refusal, PageId::None, "PERF INIT", {Key::R2}, "accepted as a cost index: its line now"},
-    {rule::refusal, PageId::None, "POS INIT", {Key::L1, Key::L4, Key::L5, Key::R3, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "POS INIT", {Key::L1, Key::L4, Key::L5, Key::R3, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "POS REF", {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "POS REF", {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO SEA",
+     {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO SEA",
+     {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO SEA",
+     {Key::L2, Key::L3, Key::L4},
+     "accepted as a radial or /distance from the fix: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO SEA",
+     {Key::R6},
+     "accepted as a predicted altitude or time of crossing: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO",
+     {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO",
+     {Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FIX INFO",
+     {Key::R6},
+     "accepted as a predicted altitude or time of crossing: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "FPLN HOLD",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FPLN HOLD",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "FPLN HOLD",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "accepted as a speed/altitude constraint: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L1, Key::R1},
+     "accepted as a VOR frequency in MHz or a station ident: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L2, Key::L5, Key::R2, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L2, Key::L5, Key::R2, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L3, Key::R3},
+     "accepted as an ADF frequency in kHz or an NDB ident: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L4},
+     "accepted as an ILS frequency/course: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "NAV RADIO",
+     {Key::L6, Key::R6},
+     "accepted as a preselected frequency or ident: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "POS INIT",
+     {Key::L1, Key::L4, Key::L5, Key::R3, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "POS INIT",
+     {Key::L1, Key::L4, Key::L5, Key::R3, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "POS REF",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "POS REF",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
     {rule::refusal, PageId::None, "POS REF", {Key::L5}, "accepted as an RNP in NM: its line now"},
-    {rule::refusal, PageId::None, "POS REPORT", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "POS REPORT", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "PROGRESS", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "PROGRESS", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "REF NAV DATA SEA", {Key::L2, Key::L3, Key::R1, Key::R2, Key::R3}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "REF NAV DATA SEA", {Key::L2, Key::L3, Key::R1, Key::R2, Key::R3}, "refused without a message"},
     {rule::refusal, PageId::None, "REF NAV DATA SEA", {Key::L4, Key::L5, Key::R4, Key::R5}, "refused with"},
-    {rule::refusal, PageId::None, "REF NAV DATA", {Key::L2, Key::L3, Key::R1, Key::R2, Key::R3}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "REF NAV DATA", {Key::L2, Key::L3, Key::R1, Key::R2, Key::R3}, "refused without a message"},
     {rule::refusal, PageId::None, "REF NAV DATA", {Key::L4, Key::L5, Key::R4, Key::R5}, "refused with"},
-    {rule::refusal, PageId::None, "ROUTE REQUEST", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "ROUTE REQUEST", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 1 DATA", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 1 DATA", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 1 LEGS", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 1 LEGS", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 1 LEGS", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "accepted as a speed/altitude constraint: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1 DATA",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1 DATA",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1 LEGS",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1 LEGS",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1 LEGS",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "accepted as a speed/altitude constraint: its line now"},
     {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "accepted as a file name to save the route as: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 1",
+     {Key::L4},
+     "accepted as a file name to save the route as: its line now"},
     {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "refused without a message"},
     {rule::refusal, PageId::None, "RTE 1", {Key::R2}, "accepted as a flight number: its line now"},
-    {rule::refusal, PageId::None, "RTE 2 LEGS", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 2 LEGS", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 2 LEGS", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "accepted as a speed/altitude constraint: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 2 LEGS",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 2 LEGS",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "RTE 2 LEGS",
+     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
+     "accepted as a speed/altitude constraint: its line now"},
     {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "DELETE stays in the scratchpad without a message"},
     {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "refused without a message"},
     {rule::refusal, PageId::None, "RTE 2", {Key::R2}, "accepted as a flight number: its line now"},
-    {rule::refusal, PageId::None, "SELECT DESIRED WPT", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "SELECT DESIRED WPT", {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5, Key::R6}, "refused without a message"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L1, Key::L2, Key::L4, Key::R1, Key::R4, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L1}, "accepted as take-off flaps"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L3}, "accepted as a runway wind direction/speed: its line now"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L4}, "accepted as a head- or tailwind component: its line now"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::L5}, "accepted as a runway slope U or D in %: its line now"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::R1, Key::R2, Key::R3}, "accepted as a take-off speed in knots: its line now"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::R2, Key::R3}, "accepted as a height in feet: its line now"},
-    {rule::refusal, PageId::None, "TAKEOFF REF", {Key::R4}, "accepted as a take-off gross weight in tonnes: its line now"},
-    {rule::refusal, PageId::None, "THRUST LIM", {Key::L1, Key::L5, Key::R1, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "THRUST LIM", {Key::L1, Key::L5, Key::R1, Key::R5}, "refused without a message"},
-    {rule::refusal, PageId::None, "THRUST LIM", {Key::L1}, "accepted as an assumed temperature on the ground: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "TAKEOFF REF",
+     {Key::L1, Key::L2, Key::L3, Key::L4, Key::R1, Key::R4, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "TAKEOFF REF",
+     {Key::L1, Key::L2, Key::L4, Key::R1, Key::R4, Key::R5},
+     "refused without a message"},
+    {rule::refusal,
+     PageId::None,
+     "TAKEOFF REF",
+     {Key::L3},
+     "accepted as a runway wind direction/speed: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "TAKEOFF REF",
+     {Key::L4},
+     "accepted as a head- or tailwind component: its line now"},
+    {rule::refusal,
+     PageId::None,
+     "THRUST LIM",
+     {Key::L1, Key::L5, Key::R1, Key::R5},
+     "DELETE stays in the scratchpad without a message"},
+    {rule::refusal,
+     PageId::None,
+     "THRUST LIM",
+     {Key::L1, Key::L5, Key::R1, Key::R5},
+     "refused without a message"},
     {rule::refusal, PageId::None, "THRUST LIM", {Key::L1}, "refused with"},
-    {rule::refusal, PageId::None, "WIND FORECAST", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "WIND FORECAST", {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5}, "refused without a message"},
 };
 
 // A finding as the parent records it.
@@ -277,8 +410,8 @@ std::string screenOf(const Report& report) {
 
 bool covers(const Selection& selection, const Report& report) {
     const bool keyMatches =
-        selection.keys.empty() ||
-        (report.keyed && std::find(selection.keys.begin(), selection.keys.end(), report.pressed) != selection.keys.end());
+        selection.keys.empty() || (report.keyed && std::find(selection.keys.begin(), selection.keys.end(),
+                                                             report.pressed) != selection.keys.end());
     return (std::string(selection.rule).empty() || report.rule == selection.rule) &&
            (selection.page == PageId::None || report.page == selection.page) &&
            (std::string(selection.screen).empty() || screenOf(report) == selection.screen) && keyMatches &&
@@ -291,6 +424,7 @@ protected:
     void summarize();
 
     std::vector<Report> faults_, known_, excepted_, open_;
+    std::set<std::size_t> openUsed_;
 };
 
 void EntrySweep::report(const Report& found) {
@@ -304,9 +438,10 @@ void EntrySweep::report(const Report& found) {
             known_.push_back(found);
             return;
         }
-    for (const Selection& open : notFixedYet)
-        if (covers(open, found)) {
+    for (std::size_t open = 0; open < notFixedYet.size(); ++open)
+        if (covers(notFixedYet[open], found)) {
             open_.push_back(found);
+            openUsed_.insert(open);
             return;
         }
     faults_.push_back(found);
@@ -340,21 +475,28 @@ void EntrySweep::summarize() {
                 all += (all.empty() ? "" : "; ") + text;
             return all;
         };
-        ADD_FAILURE() << "rule " << first.rule << " broken in state \"" << first.state << "\" on " << joined(screens)
-                      << (first.keyed ? ", key " + first.key + " with " + joined(entries) : std::string(" as shown"))
+        ADD_FAILURE() << "rule " << first.rule << " broken in state \"" << first.state << "\" on "
+                      << joined(screens)
+                      << (first.keyed ? ", key " + first.key + " with " + joined(entries)
+                                      : std::string(" as shown"))
                       << ":\n  " << first.detail << "\n"
                       << first.picture;
         ++byRule[first.rule];
         ++byPage[pageName(first.page)];
     }
     std::ostringstream tally;
-    tally << "entry sweep, " << stateName(GetParam().state) << " shard " << GetParam().index << ": " << faults.size()
-          << " faults (" << known_.size() << " known findings of others' work, " << open_.size()
-          << " of faults not fixed yet, " << excepted_.size() << " excepted by their Parts)\n";
+    tally << "entry sweep, " << stateName(GetParam().state) << " shard " << GetParam().index << ": "
+          << faults.size() << " faults (" << known_.size() << " known findings of others' work, "
+          << open_.size() << " of faults not fixed yet, " << excepted_.size()
+          << " excepted by their Parts)\n";
     for (const auto& [rule, count] : byRule)
         tally << "  rule " << rule << ": " << count << "\n";
     for (const auto& [page, count] : byPage)
         tally << "  page " << page << ": " << count << "\n";
+    tally << "  faults not fixed yet seen here:";
+    for (std::size_t open : openUsed_)
+        tally << " " << open;
+    tally << "\n";
     std::printf("%s", tally.str().c_str());
 }
 
@@ -374,8 +516,8 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
     for (const Screen& screen : sweepScreens()) {
         if (!screenSwept(screen.name))
             continue;
-        const ForkedResult probed = runForked([&](const Writer& write) { probe(*cockpit, screen, write); },
-                                              tryTimeoutSeconds);
+        const ForkedResult probed =
+            runForked([&](const Writer& write) { probe(*cockpit, screen, write); }, tryTimeoutSeconds);
         if (!probed.completed) {
             if (shard.index == 0)
                 report({rule::broken, state, screen.name, "", "", "probing the screen: " + probed.failure,
@@ -385,19 +527,21 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
         for (const std::vector<std::string>& fields : records(probed.output)) {
             if (fields[0] == "unreached") {
                 if (screen.needsRoute && hasRoute(shard.state) && shard.index == 0)
-                    report({rule::broken, state, screen.name, "", "", "no way reaches the screen", "", screen.page,
-                            Key::Clear, false});
+                    report({rule::broken, state, screen.name, "", "", "no way reaches the screen", "",
+                            screen.page, Key::Clear, false});
             } else if (fields[0] == "subpage") {
                 const PageId page = static_cast<PageId>(std::stoi(fields[5]));
                 const int index = std::stoi(fields[6]);
                 Path path = screen.ways[std::stoul(fields[2])];
-                path.insert(path.end(), std::stoul(fields[3]), fields[4] == "next" ? Key::NextPage : Key::PrevPage);
-                const std::string identity = std::to_string(static_cast<int>(page)) + "/" + std::to_string(index) + "/" +
-                                             fields[1];
+                path.insert(path.end(), std::stoul(fields[3]),
+                            fields[4] == "next" ? Key::NextPage : Key::PrevPage);
+                const std::string identity =
+                    std::to_string(static_cast<int>(page)) + "/" + std::to_string(index) + "/" + fields[1];
                 if (seenSubPages.insert(identity).second)
                     subPages.push_back({fields[1], page, index, path});
             } else if (fields[0] == "finding" && shard.index == 0) {
-                report({fields[1], state, screen.name, "", "", fields[2], fields[3], screen.page, Key::Clear, false});
+                report({fields[1], state, screen.name, "", "", fields[2], fields[3], screen.page, Key::Clear,
+                        false});
             }
         }
     }
@@ -424,8 +568,9 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
         };
         for (std::size_t next = 0; next < mine.size();) {
             ++children;
-            const ForkedResult tried = runForked(
-                [&](const Writer& write) { runTries(*cockpit, subPage, mine, next, write); }, tryTimeoutSeconds);
+            const ForkedResult tried =
+                runForked([&](const Writer& write) { runTries(*cockpit, subPage, mine, next, write); },
+                          tryTimeoutSeconds);
             std::size_t current = next, stopped = next;
             bool ended = false;
             for (const std::vector<std::string>& fields : records(tried.output)) {
@@ -436,21 +581,22 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
                     ended = true;
                 } else if (fields[0] == "finding") {
                     const std::size_t number = std::stoul(fields[4]);
-                    report({fields[1], state, subPage.name, keyName(mine[number].key), entryName(number), fields[2],
-                            fields[3], subPage.page, mine[number].key, true});
+                    report({fields[1], state, subPage.name, keyName(mine[number].key), entryName(number),
+                            fields[2], fields[3], subPage.page, mine[number].key, true});
                 }
             }
             if (!tried.completed || !ended) {
                 report({rule::broken, state, subPage.name, keyName(mine[current].key), entryName(current),
-                        "the try " + (tried.completed ? std::string("ended without its last record") : tried.failure),
+                        "the try " +
+                            (tried.completed ? std::string("ended without its last record") : tried.failure),
                         "", subPage.page, mine[current].key, true});
                 stopped = current;
             }
             next = std::max(stopped + 1, next + 1);
         }
     }
-    std::printf("entry sweep, %s shard %d: %zu sub-pages, %d tries in %d children\n", state.c_str(), shard.index,
-                subPages.size(), tries, children);
+    std::printf("entry sweep, %s shard %d: %zu sub-pages, %d tries in %d children\n", state.c_str(),
+                shard.index, subPages.size(), tries, children);
     summarize();
 }
 
