@@ -131,7 +131,8 @@ std::vector<std::string> cruiseAltitude(const std::string& entry) {
 std::vector<std::string> speedAndAltitude(const std::string& entry) {
     const std::size_t slash = entry.find('/');
     const int feet = std::atoi(entry.c_str() + slash + 1);
-    return {entry.substr(0, slash) + "/", feet > 18000 ? printed("FL%03.0f", feet / 100.0) : entry.substr(slash + 1)};
+    return {entry.substr(0, slash) + "/",
+            feet > 18000 ? printed("FL%03.0f", feet / 100.0) : entry.substr(slash + 1)};
 }
 // What a figure shows in a field that drops the fraction.
 std::vector<std::string> truncatedNumber(const std::string& entry) {
@@ -150,6 +151,11 @@ bool blank(const std::string& text) {
 }
 Acceptance takesOnlyWhen(bool now) {
     return now ? Acceptance::Takes : Acceptance::Refuses;
+}
+// The VNAV pages take their speeds, restrictions and TRANS ALT at any time, but show them with
+// predictions only.
+Acceptance shownWithPredictions(const Observation& seen) {
+    return seen.predictions ? Acceptance::Takes : Acceptance::Either;
 }
 // RTE page 1: an origin shown instead of the four boxes.
 bool routeHasOrigin(const Observation& seen) {
@@ -241,7 +247,9 @@ std::vector<Field> buildTable() {
 
     // RTE page 2 and later: airways on the left, waypoints on the right, on the entry line.
     for (Key key : {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5})
-        add(entry(PageId::RouteLater, key, "an airway from the route's last waypoint").ident().when(entryLine(key)));
+        add(entry(PageId::RouteLater, key, "an airway from the route's last waypoint")
+                .ident()
+                .when(entryLine(key)));
     for (Key key : {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5})
         add(entry(PageId::RouteLater, key, "a waypoint before the destination")
                 .ident()
@@ -258,7 +266,10 @@ std::vector<Field> buildTable() {
     // DEPARTURES and ARRIVALS: selections.
     for (PageId page : {PageId::Departures, PageId::Arrivals}) {
         for (Key key : lineKeys)
-            add(prompt(page, key, key == Key::L6 ? "ERASE or INDEX" : key == Key::R6 ? "ROUTE" : "a selection"));
+            add(prompt(page, key,
+                       key == Key::L6   ? "ERASE or INDEX"
+                       : key == Key::R6 ? "ROUTE"
+                                        : "a selection"));
     }
 
     // SELECT DESIRED WPT.
@@ -268,7 +279,11 @@ std::vector<Field> buildTable() {
     // RTE LEGS and FPLN HOLD: waypoints on the left, constraints on the right.
     for (PageId page : {PageId::Legs, PageId::FplnHold}) {
         for (Key key : {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5})
-            add(entry(page, key, "a waypoint on that line").ident().valid("VASHN").reads(asTyped).when(legLine(key, false)));
+            add(entry(page, key, "a waypoint on that line")
+                    .ident()
+                    .valid("VASHN")
+                    .reads(asTyped)
+                    .when(legLine(key, false)));
         // R1 on the first page is the active waypoint's, which takes no constraint.
         add(nothing(page, Key::R1).onSubPage(0));
         for (Key key : {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5})
@@ -307,15 +322,22 @@ std::vector<Field> buildTable() {
                 .range("190", "1749")
                 .beyond("189", "1750")
                 .reads(withDecimals(1)));
-    add(entry(PageId::NavRadio, Key::L4, "an ILS frequency/course").valid("110.30/162").decimals().reads(asTyped));
+    add(entry(PageId::NavRadio, Key::L4, "an ILS frequency/course")
+            .valid("110.30/162")
+            .decimals()
+            .reads(asTyped));
     for (Key key : {Key::L6, Key::R6})
-        add(entry(PageId::NavRadio, key, "a preselected frequency or ident").anyText(6).valid("SEA").reads(asTyped));
+        add(entry(PageId::NavRadio, key, "a preselected frequency or ident")
+                .anyText(6)
+                .valid("SEA")
+                .reads(asTyped));
 
     // PERF INIT.
+    // A gross weight no lighter than the fuel on board, 40 t in every state.
     add(entry(PageId::PerfInit, Key::L1, "a gross weight in tonnes")
             .valid("220.0")
-            .range("0", "999.8")
-            .beyond("-0.1", "999.9")
+            .range("41.0", "999.8")
+            .beyond("39.9", "999.9")
             .decimals()
             .reads(tonnes));
     add(entry(PageId::PerfInit, Key::L3, "a zero-fuel weight in tonnes")
@@ -332,7 +354,10 @@ std::vector<Field> buildTable() {
             .reads(tonnes));
     add(prompt(PageId::PerfInit, Key::L5, "REQUEST"));
     add(prompt(PageId::PerfInit, Key::L6, "INDEX"));
-    add(entry(PageId::PerfInit, Key::R1, "a cruise altitude").valid("350").range("FL010", "FL450").reads(cruiseAltitude));
+    add(entry(PageId::PerfInit, Key::R1, "a cruise altitude")
+            .valid("350")
+            .range("FL010", "FL450")
+            .reads(cruiseAltitude));
     add(entry(PageId::PerfInit, Key::R2, "a cost index")
             .valid("100")
             .range("1", "9999")
@@ -379,12 +404,13 @@ std::vector<Field> buildTable() {
             .reads(truncatedNumber));
     add(prompt(PageId::Takeoff, Key::L5, "the CG from the fuel").onSubPage(0));
     for (Key key : {Key::R1, Key::R2, Key::R3})
-        add(entry(PageId::Takeoff, key, "a take-off speed in knots")
+        add(entry(PageId::Takeoff, key, "a take-off speed in knots on the ground")
                 .onSubPage(0)
                 .valid("150")
                 .range("81", "298")
                 .beyond("80", "299")
-                .reads(wholeNumber));
+                .reads(wholeNumber)
+                .when([](const Observation& seen) { return takesOnlyWhen(!seen.airborne); }));
     add(entry(PageId::Takeoff, Key::R4, "a take-off gross weight in tonnes")
             .onSubPage(0)
             .valid("220.0")
@@ -464,14 +490,14 @@ std::vector<Field> buildTable() {
                 .range("0", "359")
                 .beyond("-1", "360")
                 .reads(threeDigits())
-                .when([](const Observation& seen) {
-                    return takesOnlyWhen(seen.rows[2][0] != '\x1d');
-                }));
+                .when([](const Observation& seen) { return takesOnlyWhen(seen.rows[2][0] != '\x1d'); }));
     add(prompt(PageId::FixInfo, Key::L5, "ABEAM"));
     add(prompt(PageId::FixInfo, Key::L6, "ERASE FIX"));
     add(entry(PageId::FixInfo, Key::R6, "a predicted altitude or time of crossing")
             .valid("FL120")
-            .when([](const Observation& seen) { return seen.predictions ? Acceptance::Either : Acceptance::Refuses; }));
+            .when([](const Observation& seen) {
+                return seen.predictions ? Acceptance::Either : Acceptance::Refuses;
+            }));
 
     // REF NAV DATA.
     add(entry(PageId::RefNavData, Key::L1, "an ident to show").ident().valid("SEA").reads(asTyped));
@@ -486,28 +512,31 @@ std::vector<Field> buildTable() {
 
     // CLB, CRZ, DES.
     for (PageId page : {PageId::Climb, PageId::Cruise})
-        add(entry(page, Key::L1, "a cruise altitude").valid("350").range("FL010", "FL450").reads(cruiseAltitude));
+        add(entry(page, Key::L1, "a cruise altitude")
+                .valid("350")
+                .range("FL010", "FL450")
+                .reads(cruiseAltitude));
     for (PageId page : {PageId::Climb, PageId::Cruise, PageId::Descent})
         add(entry(page, Key::L2, "a speed in knots or /Mach")
                 .valid("300")
                 .range("100", "399")
                 .beyond("99", "400")
-                .when([](const Observation& seen) { return seen.predictions ? Acceptance::Takes : Acceptance::Either; })
+                .when(shownWithPredictions)
                 .reads(wholeNumber));
     for (PageId page : {PageId::Climb, PageId::Descent})
         add(entry(page, Key::L4, "a speed/altitude restriction")
                 .valid("240/8000")
-                .range("100/0", "350/16000")
+                .range("100/1", "350/16000")
                 .beyond("99/8000", "351/8000")
                 .reads(speedAndAltitude)
-                .when([](const Observation& seen) { return seen.predictions ? Acceptance::Takes : Acceptance::Either; }));
+                .when(shownWithPredictions));
     add(prompt(PageId::Climb, Key::L5, "ECON or LRC"));
     add(entry(PageId::Climb, Key::R3, "a transition altitude in feet")
             .valid("18000")
             .range("1", "44999")
             .beyond("0", "45000")
             .reads(wholeNumber)
-            .when([](const Observation& seen) { return seen.predictions ? Acceptance::Takes : Acceptance::Either; }));
+            .when(shownWithPredictions));
     add(prompt(PageId::Climb, Key::R4, "MAX ANGLE"));
     add(prompt(PageId::Climb, Key::R6, "CLB DIR"));
     add(prompt(PageId::Cruise, Key::R6, "ECON or LRC"));

@@ -35,8 +35,8 @@ struct Field {
     std::string takes; // what the field takes, as the reports name it
     TextKind kind = TextKind::Number;
     std::string valid, smallest, largest, belowSmallest, aboveLargest;
-    bool decimals = false; // a decimal point belongs in its entries
-    bool sign = false;     // a sign belongs in its entries
+    bool decimals = false;   // a decimal point belongs in its entries
+    bool sign = false;       // a sign belongs in its entries
     std::size_t longest = 0; // AnyText: the most characters its line shows
     // The texts its line shows after the entry was taken; none when the line does not show it at once.
     std::function<std::vector<std::string>(const std::string& entry)> readback;

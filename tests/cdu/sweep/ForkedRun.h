@@ -14,9 +14,9 @@
 namespace sweeptest {
 
 struct ForkedResult {
-    std::string output;   // what the child wrote
-    bool completed;       // the child returned from its work and left normally
-    std::string failure;  // how it ended otherwise: signal, exit status or time-out
+    std::string output;  // what the child wrote
+    bool completed;      // the child returned from its work and left normally
+    std::string failure; // how it ended otherwise: signal, exit status or time-out
 };
 
 // Runs `work` in a child; `work` writes through the function it is given. A child still running after

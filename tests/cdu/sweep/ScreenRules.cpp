@@ -23,8 +23,8 @@ std::string flownRouteOf(const VorlundQ8::FMSPageManager& cdu) {
     if (route == nullptr)
         return "";
     std::ostringstream text;
-    text << "active " << route->activeWaypointIndex() << " SID " << route->sidId() << " STAR " << route->starId()
-         << " APP " << route->approachId() << "\n";
+    text << "active " << route->activeWaypointIndex() << " SID " << route->sidId() << " STAR "
+         << route->starId() << " APP " << route->approachId() << "\n";
     char position[64];
     for (const Corvane::Navigation::Waypoint& waypoint : route->wpt_list_) {
         // A point the legs compute on every frame ("(INTC)", "(1200)") is named by its leg, not its place.
@@ -56,10 +56,12 @@ bool matches(const std::string& text, const std::regex& pattern) {
 // A message that says the entry was not taken (the predictions' alerts, "UNABLE CRZ ALT" among them,
 // come after an entry was taken).
 bool isRefusal(const std::string& message) {
-    static const char* const refusals[] = {"INVALID",          "INAVLID",          "NOT IN DATABASE",
-                                           "AWY/",             "INCOMPLETE ROUTE", "NO ACTIVE RUNWAY",
-                                           "UNABLE THRUST LIM", "ENTER FILE NAME",  "ROUTE NOT FOUND",
-                                           "ROUTE COULD NOT BE SAVED", "INTERNAL ERROR"};
+    static const char* const refusals[] = {"INVALID",           "INAVLID",
+                                           "NOT IN DATABASE",   "AWY/",
+                                           "INCOMPLETE ROUTE",  "NO ACTIVE RUNWAY",
+                                           "UNABLE THRUST LIM", "ENTER FILE NAME",
+                                           "ROUTE NOT FOUND",   "ROUTE COULD NOT BE SAVED",
+                                           "INTERNAL ERROR"};
     for (const char* refusal : refusals)
         if (message.rfind(refusal, 0) == 0)
             return true;
@@ -87,9 +89,9 @@ std::string rowPicture(const std::string& row) {
 }
 
 const char* ownRowDescription(unsigned row) {
-    static const char* const names[] = {"title",   "label 1", "line 1", "label 2", "line 2", "label 3",
-                                        "line 3",  "label 4", "line 4", "label 5", "line 5", "label 6",
-                                        "line 6",  "scratchpad", "row 14", "row 15"};
+    static const char* const names[] = {"title",  "label 1",    "line 1", "label 2", "line 2", "label 3",
+                                        "line 3", "label 4",    "line 4", "label 5", "line 5", "label 6",
+                                        "line 6", "scratchpad", "row 14", "row 15"};
     return names[row];
 }
 
@@ -108,7 +110,8 @@ Observation observe(const SweepCockpit& cockpit) {
     seen.page = cdu.currentPageId();
     seen.subPage = seen.page == PageId::None ? 0 : cdu.shownPageIndex();
     const VorlundQ8::FMSPerformance& performance = cockpit.fms().performance_;
-    seen.predictions = performance.predictionsAvailable(cdu.activeRouteOrNull()) && !performance.predictions_invalid_;
+    seen.predictions =
+        performance.predictionsAvailable(cdu.activeRouteOrNull()) && !performance.predictions_invalid_;
     seen.activeRoute = cdu.hasActiveRoute();
     seen.displaysActiveRoute = cdu.displaysActiveRoute();
     seen.modification = cdu.modificationPending();
@@ -181,15 +184,16 @@ std::vector<Finding> checkEntry(const Field& field, const TriedEntry& entry, con
             changed += " changed the scratchpad to " + quoted(after.scratchpad) + ";";
         for (unsigned row = 0; !pageChanged && row <= 12; ++row)
             if (after.rows[row] != before.rows[row]) {
-                changed += std::string(" changed ") + ownRowDescription(row) + " from [" + rowPicture(before.rows[row]) +
-                           "] to [" + rowPicture(after.rows[row]) + "];";
+                changed += std::string(" changed ") + ownRowDescription(row) + " from [" +
+                           rowPicture(before.rows[row]) + "] to [" + rowPicture(after.rows[row]) + "];";
                 break;
             }
         if (!changed.empty())
             found.push_back({rule::noAction, "the page gives this key no action, yet it" + changed});
         if (!entry.text.empty() && kept && !messageShown && !pageChanged)
-            found.push_back({rule::refusal, entry.text == "DELETE" ? "DELETE stays in the scratchpad without a message"
-                                                                   : "refused without a message"});
+            found.push_back({rule::refusal, entry.text == "DELETE"
+                                                ? "DELETE stays in the scratchpad without a message"
+                                                : "refused without a message"});
         return found;
     }
     if (field.use == KeyUse::Prompt || entry.text.empty())
@@ -212,26 +216,28 @@ std::vector<Finding> checkEntry(const Field& field, const TriedEntry& entry, con
             found.push_back({rule::refusal, "refused without a message"});
     }
     if (refused && !kept)
-        found.push_back({rule::refusal, "refused with " + quoted(after.message) + " but the scratchpad lost it"});
+        found.push_back(
+            {rule::refusal, "refused with " + quoted(after.message) + " but the scratchpad lost it"});
     if (accepted && expect == Expect::Refuse)
         found.push_back({rule::refusal, "accepted as " + field.takes + ": its line now [" +
                                             rowPicture(after.rows[2 * lineOf(field.key)]) + "]"});
     if (!accepted && expect == Expect::Take)
-        found.push_back({rule::readback, "not taken as " + field.takes +
-                                             (messageShown ? ": " + quoted(after.message) : "")});
+        found.push_back({rule::readback,
+                         "not taken as " + field.takes + (messageShown ? ": " + quoted(after.message) : "")});
     if (accepted && expect != Expect::Refuse && field.readback && entry.text != "DELETE" && !pageChanged) {
         const std::string& line = after.rows[2 * lineOf(field.key)];
         for (const std::string& shown : field.readback(entry.text))
             if (line.find(shown) == std::string::npos) {
-                found.push_back({rule::readback, "taken, but its line [" + rowPicture(line) + "] does not show " +
-                                                     quoted(shown)});
+                found.push_back({rule::readback, "taken, but its line [" + rowPicture(line) +
+                                                     "] does not show " + quoted(shown)});
                 break;
             }
     }
     return found;
 }
 
-std::vector<Finding> checkActiveFlight(const Field& field, const Observation& before, const Observation& after) {
+std::vector<Finding> checkActiveFlight(const Field& field, const Observation& before,
+                                       const Observation& after) {
     std::vector<Finding> found;
     if (!before.activeRoute)
         return found;

@@ -28,8 +28,8 @@ struct Observation {
     bool displaysActiveRoute = false;
     bool modification = false;
     bool airborne = false;
-    std::string flownRoute;           // the active route as flown: legs, restrictions, active leg
-    std::string performanceEntries;   // what the crew entered for the active flight's performance
+    std::string flownRoute;            // the active route as flown: legs, restrictions, active leg
+    std::string performanceEntries;    // what the crew entered for the active flight's performance
     std::size_t droppedCharacters = 0; // characters the screen could not place in their row
 };
 
@@ -59,7 +59,8 @@ std::vector<Finding> checkScreen(const Observation& seen);
 std::vector<Finding> checkEntry(const Field& field, const TriedEntry& entry, const Observation& before,
                                 const Observation& after);
 // Rule 7: what a key did to the active flight.
-std::vector<Finding> checkActiveFlight(const Field& field, const Observation& before, const Observation& after);
+std::vector<Finding> checkActiveFlight(const Field& field, const Observation& before,
+                                       const Observation& after);
 // Rule 5 on one sub-page: its number n/m as the title shows it; 0/0 without one.
 struct PageNumber {
     int page = 0;

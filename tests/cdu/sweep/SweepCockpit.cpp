@@ -19,13 +19,13 @@ using Manager = Corvane::CDU::PageManager;
 
 Manager::KeyOperation operationOf(Key key) {
     static const Manager::KeyOperation operations[] = {
-        &Manager::pressLLSK1,   &Manager::pressLLSK2, &Manager::pressLLSK3, &Manager::pressLLSK4,
-        &Manager::pressLLSK5,   &Manager::pressLLSK6, &Manager::pressRLSK1, &Manager::pressRLSK2,
-        &Manager::pressRLSK3,   &Manager::pressRLSK4, &Manager::pressRLSK5, &Manager::pressRLSK6,
-        &Manager::pressNextPage, &Manager::pressPrevPage, &Manager::pressMenu, &Manager::pressInitRef,
-        &Manager::pressRte,     &Manager::pressDepArr, &Manager::pressAltn,  &Manager::pressVnav,
-        &Manager::pressFix,     &Manager::pressLegs,  &Manager::pressHold,  &Manager::pressProg,
-        &Manager::pressNavRad,  &Manager::pressExec,  &Manager::pressDelete, &Manager::pressClear};
+        &Manager::pressLLSK1,    &Manager::pressLLSK2,    &Manager::pressLLSK3,  &Manager::pressLLSK4,
+        &Manager::pressLLSK5,    &Manager::pressLLSK6,    &Manager::pressRLSK1,  &Manager::pressRLSK2,
+        &Manager::pressRLSK3,    &Manager::pressRLSK4,    &Manager::pressRLSK5,  &Manager::pressRLSK6,
+        &Manager::pressNextPage, &Manager::pressPrevPage, &Manager::pressMenu,   &Manager::pressInitRef,
+        &Manager::pressRte,      &Manager::pressDepArr,   &Manager::pressAltn,   &Manager::pressVnav,
+        &Manager::pressFix,      &Manager::pressLegs,     &Manager::pressHold,   &Manager::pressProg,
+        &Manager::pressNavRad,   &Manager::pressExec,     &Manager::pressDelete, &Manager::pressClear};
     return operations[static_cast<int>(key)];
 }
 
@@ -96,7 +96,8 @@ SweepCockpit::SweepCockpit(const testkit::TempAircraft& aircraft, SweepState sta
     scenario_->flyFor(20.0);
     scenario_->pause(true);
     settle();
-    if (!fms().performance_.predictionsAvailable(cdu().activeRouteOrNull()) || fms().performance_.predictions_invalid_)
+    if (!fms().performance_.predictionsAvailable(cdu().activeRouteOrNull()) ||
+        fms().performance_.predictions_invalid_)
         throw std::runtime_error("no predictions in flight:\n" + screenText());
 }
 
@@ -167,8 +168,8 @@ std::string SweepCockpit::screenText() const {
 
 void SweepCockpit::expectRow(unsigned row, const std::string& text, const char* step) const {
     if (testkit::cduRowText(cdu(), row).find(text) == std::string::npos)
-        throw std::runtime_error(std::string(stateName(state_)) + ": " + step + ": row " + std::to_string(row) +
-                                 " does not show " + text + ":\n" + screenText());
+        throw std::runtime_error(std::string(stateName(state_)) + ": " + step + ": row " +
+                                 std::to_string(row) + " does not show " + text + ":\n" + screenText());
 }
 
 // RTE: the company route, ACTIVATE and EXEC, then RTE COPY so that RTE 2 holds the same route.
@@ -188,7 +189,8 @@ void SweepCockpit::loadCompanyRoute() {
 void SweepCockpit::fillPerfInit() {
     press(Key::R6);
     expectRow(0, "PERF INIT", "PERF INIT>");
-    for (const auto& [text, key] : {std::pair{"180", Key::L3}, {"5.0", Key::L4}, {"160", Key::R1}, {"100", Key::R2}}) {
+    for (const auto& [text, key] :
+         {std::pair{"180", Key::L3}, {"5.0", Key::L4}, {"160", Key::R1}, {"100", Key::R2}}) {
         clearScratchpad();
         type(text);
         press(key);

@@ -49,7 +49,9 @@ std::vector<Screen> buildScreens() {
         {"DES", PageId::Descent, {{Key::Vnav, Key::PrevPage}, {Key::Vnav}, {Key::Vnav, Key::NextPage}}},
         {"PROGRESS", PageId::Progress, {{Key::Prog}}, "", true},
         {"POS REPORT", PageId::PosReport, {{Key::Prog, Key::L6}}, "", true},
-        {"WIND FORECAST", PageId::WindForecast, {{Key::Legs, Key::R6, Key::R6}, {Key::Vnav, Key::PrevPage, Key::R5}}},
+        {"WIND FORECAST",
+         PageId::WindForecast,
+         {{Key::Legs, Key::R6, Key::R6}, {Key::Vnav, Key::PrevPage, Key::R5}}},
         {"HOLD", PageId::Hold, {{Key::Hold}}},
         {"FPLN HOLD", PageId::FplnHold, {{Key::Hold}, {Key::Hold, Key::L6}}, "", true},
     };
@@ -58,12 +60,35 @@ std::vector<Screen> buildScreens() {
 } // namespace
 
 std::string pageName(PageId page) {
-    static const char* const names[] = {
-        "INIT/REF INDEX", "IDENT",          "POS INIT",   "POS REF",         "RTE",      "RTE (later pages)",
-        "DEP/ARR INDEX",  "DEPARTURES",     "ARRIVALS",   "SELECT DESIRED WPT", "RTE LEGS", "MCDU MENU",
-        "NAV RADIO",      "PERF INIT",      "FPLN HOLD",  "HOLD",            "THRUST LIM", "TAKEOFF REF",
-        "APPROACH REF",   "ALTN",           "FIX INFO",   "REF NAV DATA",    "ROUTE REQUEST", "CLB",
-        "CRZ",            "DES",            "PROGRESS",   "POS REPORT",      "WIND FORECAST"};
+    static const char* const names[] = {"INIT/REF INDEX",
+                                        "IDENT",
+                                        "POS INIT",
+                                        "POS REF",
+                                        "RTE",
+                                        "RTE (later pages)",
+                                        "DEP/ARR INDEX",
+                                        "DEPARTURES",
+                                        "ARRIVALS",
+                                        "SELECT DESIRED WPT",
+                                        "RTE LEGS",
+                                        "MCDU MENU",
+                                        "NAV RADIO",
+                                        "PERF INIT",
+                                        "FPLN HOLD",
+                                        "HOLD",
+                                        "THRUST LIM",
+                                        "TAKEOFF REF",
+                                        "APPROACH REF",
+                                        "ALTN",
+                                        "FIX INFO",
+                                        "REF NAV DATA",
+                                        "ROUTE REQUEST",
+                                        "CLB",
+                                        "CRZ",
+                                        "DES",
+                                        "PROGRESS",
+                                        "POS REPORT",
+                                        "WIND FORECAST"};
     const int id = static_cast<int>(page);
     return id >= 0 && id < 29 ? names[id] : "no page";
 }

@@ -32,17 +32,18 @@ void routeText(std::ostringstream& text, const Corvane::Navigation::FlightRoute*
         text << "none\n";
         return;
     }
-    text << route->size() << " active " << route->activeWaypointIndex() << " show " << route->show_index_ << " "
-         << route->sidId() << " " << route->sidTransitionId() << " " << route->starId() << " "
-         << route->starTransitionId() << " " << route->approachId() << " " << route->approachTransitionId() << " "
-         << route->co_name_ << " " << route->flight_number_ << "\n";
+    text << route->size() << " active " << route->activeWaypointIndex() << " show " << route->show_index_
+         << " " << route->sidId() << " " << route->sidTransitionId() << " " << route->starId() << " "
+         << route->starTransitionId() << " " << route->approachId() << " " << route->approachTransitionId()
+         << " " << route->co_name_ << " " << route->flight_number_ << "\n";
     for (const Corvane::Navigation::Waypoint& waypoint : route->wpt_list_) {
         text << waypoint.id() << " " << waypoint.via_id_ << " ";
         // A point the legs compute on every frame ("(INTC)") is named by its leg, not its place.
         if (waypoint.id().rfind('(', 0) != 0)
-            text << waypoint.position().latitude().degrees() << " " << waypoint.position().longitude().degrees();
-        text << " " << waypoint.restriction_.speed_restriction_kts_.m_rep
-             << " " << waypoint.restriction_.altitude_restriction1_ft_.m_rep << " "
+            text << waypoint.position().latitude().degrees() << " "
+                 << waypoint.position().longitude().degrees();
+        text << " " << waypoint.restriction_.speed_restriction_kts_.m_rep << " "
+             << waypoint.restriction_.altitude_restriction1_ft_.m_rep << " "
              << static_cast<int>(waypoint.restriction_.altitude_restriction_type_) << "\n";
     }
 }
@@ -61,21 +62,23 @@ std::string stateFingerprint(const SweepCockpit& cockpit) {
     routeText(text, cdu.shownRoute(VorlundQ8::RouteSlot::Route2));
     routeText(text, cdu.modification());
     const VorlundQ8::FMSPerformance& performance = fms.performance_;
-    text << performance.cruise_altitude_ft_ << " " << performance.cost_index_ << " " << performance.reserves_kg_ << " "
-         << performance.saved_cost_index_ << " " << performance.takeoff_flap_ << " " << performance.takeoff_cg_pct_
-         << " " << performance.takeoff_gross_weight_kg_ << " " << performance.approach_gross_weight_kg_ << " "
+    text << performance.cruise_altitude_ft_ << " " << performance.cost_index_ << " "
+         << performance.reserves_kg_ << " " << performance.saved_cost_index_ << " "
+         << performance.takeoff_flap_ << " " << performance.takeoff_cg_pct_ << " "
+         << performance.takeoff_gross_weight_kg_ << " " << performance.approach_gross_weight_kg_ << " "
          << performance.runway_slope_pct_ << " " << performance.runway_headwind_kt_ << " "
          << performance.speed_restriction_alt_ft_ << " " << performance.speed_restriction_kt_ << " "
          << performance.speed_intervention_ << " " << performance.selected_speed_kt_ << " "
          << performance.selected_mach_ << " " << performance.v1_.get() << " " << performance.vr_.get() << " "
-         << performance.v2_.get() << " " << performance.trans_alt_.get() << " " << performance.trans_level_.get()
-         << " " << performance.accel_height_.get() << " " << performance.thrust_red_height_.get() << " "
-         << static_cast<int>(performance.vnav_phase_) << "\n";
+         << performance.v2_.get() << " " << performance.trans_alt_.get() << " "
+         << performance.trans_level_.get() << " " << performance.accel_height_.get() << " "
+         << performance.thrust_red_height_.get() << " " << static_cast<int>(performance.vnav_phase_) << "\n";
     const VorlundQ8::FMCRadios& radios = fms.radios_;
-    text << radios.nav1_frequency_.get() << " " << radios.nav2_frequency_.get() << " " << radios.adf1_frequency_.get()
-         << " " << radios.adf2_frequency_.get() << " " << radios.nav1_obs_.get() << " " << radios.nav2_obs_.get() << " "
-         << static_cast<int>(radios.nav1_mode_) << static_cast<int>(radios.nav2_mode_) << radios.nav1_course_manual_
-         << radios.nav2_course_manual_ << "\n";
+    text << radios.nav1_frequency_.get() << " " << radios.nav2_frequency_.get() << " "
+         << radios.adf1_frequency_.get() << " " << radios.adf2_frequency_.get() << " "
+         << radios.nav1_obs_.get() << " " << radios.nav2_obs_.get() << " "
+         << static_cast<int>(radios.nav1_mode_) << static_cast<int>(radios.nav2_mode_)
+         << radios.nav1_course_manual_ << radios.nav2_course_manual_ << "\n";
     text << fms.irs_.rnp_ << " " << fms.irs_.gps_nav_ << fms.irs_.vor_dme_nav_ << "\n";
     for (const std::string& ident : cdu.altn_pilot_idents_)
         text << ident << " ";
@@ -177,12 +180,13 @@ void probe(SweepCockpit& cockpit, const Screen& screen, const Writer& write) {
         const PageNumber number = pageNumberOf(first);
         const auto visit = [&](const Observation& seen, int steps, bool forward) {
             const PageNumber shown = pageNumberOf(seen);
-            const bool samePage = seen.page == screen.page ||
-                                  (screen.page == PageId::Route && seen.page == PageId::RouteLater);
+            const bool samePage =
+                seen.page == screen.page || (screen.page == PageId::Route && seen.page == PageId::RouteLater);
             const std::string base = samePage ? screen.name : pageName(seen.page);
             const std::string name = shown.count > 0 ? base + " " + numbered(shown) : base;
-            write(record({"subpage", name, std::to_string(way), std::to_string(steps), forward ? "next" : "prev",
-                          std::to_string(static_cast<int>(seen.page)), std::to_string(seen.subPage)}));
+            write(record({"subpage", name, std::to_string(way), std::to_string(steps),
+                          forward ? "next" : "prev", std::to_string(static_cast<int>(seen.page)),
+                          std::to_string(seen.subPage)}));
             std::vector<Finding> found = checkScreen(seen);
             if (shown.page >= 2 && !showsLines(seen))
                 found.push_back({rule::pageCount, "sub-page " + numbered(shown) + " shows no lines"});
@@ -228,10 +232,11 @@ void probe(SweepCockpit& cockpit, const Screen& screen, const Writer& write) {
             const Observation seen = observe(cockpit);
             const PageNumber shown = pageNumberOf(seen);
             if (shown.page != number.page - step) {
-                writeFindings(write,
-                              {{rule::pageCount, "PREV PAGE from " + numbered({number.page - step + 1, number.count}) +
-                                                     " shows " + numbered(shown)}},
-                              seen);
+                writeFindings(
+                    write,
+                    {{rule::pageCount, "PREV PAGE from " + numbered({number.page - step + 1, number.count}) +
+                                           " shows " + numbered(shown)}},
+                    seen);
                 break;
             }
             visit(seen, step, false);
@@ -250,7 +255,8 @@ void runTries(SweepCockpit& cockpit, const SubPage& subPage, const std::vector<T
     const std::string index = std::to_string(first);
     write(record({"try", index}));
     if (shown.page != subPage.page || shown.subPage != subPage.subPage) {
-        write(record({"finding", rule::broken, "the way " + pathText(subPage.path) + " did not lead back to the screen",
+        write(record({"finding", rule::broken,
+                      "the way " + pathText(subPage.path) + " did not lead back to the screen",
                       screenPicture(shown), index}));
         write(record({"stopped", index}));
         return;
@@ -272,8 +278,9 @@ void runTries(SweepCockpit& cockpit, const SubPage& subPage, const std::vector<T
         const Field& field = fieldFor(subPage.page, subPage.subPage, one.key);
         std::vector<Finding> found = without(checkScreen(after), alreadyShown);
         if (after.droppedCharacters > before.droppedCharacters)
-            found.push_back({rule::format, std::to_string(after.droppedCharacters - before.droppedCharacters) +
-                                               " characters did not fit their row"});
+            found.push_back(
+                {rule::format, std::to_string(after.droppedCharacters - before.droppedCharacters) +
+                                   " characters did not fit their row"});
         for (const Finding& finding : checkEntry(field, one.entry, before, after))
             found.push_back(finding);
         for (const Finding& finding : checkActiveFlight(field, before, after))
