@@ -99,6 +99,7 @@ void FMSPerformance::clearFlightState() {
     takeoff_gross_weight_kg_ = approach_gross_weight_kg_ = -1;
     landing_vref_kt_ = -1;
     step_distance_nm_ = step_eta_h_ = -1;
+    time_to_top_of_climb_h_ = time_from_top_of_descent_h_ = -1;
     climb_crossover_alt_ft_ = descent_crossover_alt_ft_ = -1;
     runway_slope_pct_ = runway_headwind_kt_ = v1_mcg_limit_kt_ = 0;
     econ_climb_speed_kt_ = econ_descent_speed_kt_ = 0;

@@ -169,6 +169,11 @@ public:
     double speed_transition_kt_ = 0;
     double step_distance_nm_ = -1; // 0.01: the step is due at once
     double step_eta_h_ = -1;       // time of day
+    // Of the last prediction pass: the time (h) flown from the waypoint before the top of climb to it,
+    // and from the top of descent to the waypoint after it; the points' own times follow from those
+    // waypoints' times. -1 none.
+    double time_to_top_of_climb_h_ = -1;
+    double time_from_top_of_descent_h_ = -1;
     double climb_crossover_alt_ft_ = -1;
     double descent_crossover_alt_ft_ = -1;
 
