@@ -4,6 +4,7 @@
 #include "nd/DrawPrimitives.h"
 #include "nd/MapProjection.h"
 #include "nd/NdCanvas.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
@@ -71,6 +72,7 @@ bool NdNearbyLayer::excessData() const {
 }
 
 void NdNearbyLayer::drawSymbols(float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Map);
     canvas_.useLineState();
     setColour(NdColours::cyan);
     forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind kind) {
@@ -150,6 +152,7 @@ std::optional<NdNearbyLayer::CourseLine> NdNearbyLayer::selectedCourseLine(int r
 }
 
 void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Label);
     canvas_.useTextState();
     forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind) {
         const PixelPoint at = mapPixel(symbol.position(), aircraftY);

@@ -1,4 +1,5 @@
 #include "nd/NdRouteLayer.h"
+#include "nd/NdDrawRecord.h"
 
 #include "cdu/pages/PageFix.h"
 #include "nav/Airport.h"
@@ -109,6 +110,7 @@ void setPathStyle(RouteKind kind) {
 
 void NdRouteLayer::draw(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
                         SymbolPoints& points) {
+    NdPartScope part(NdPart::Map);
     points.clear();
     canvas_.useLineState();
     drawFixOverlays(aircraftY, rotation);
@@ -367,6 +369,7 @@ void NdRouteLayer::drawLabels(float aircraftY, const SymbolPoints& active, const
 // predicted altitude and time below every ident but the from-waypoint's.
 void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
                                 bool active, bool data) {
+    NdPartScope part(NdPart::Label);
     const std::uint32_t from = route.fromWaypointIndex();
     // Times are the active route's predictions, which its modification carries on.
     const NdRoutes& routes = inputs_.routes;
@@ -393,6 +396,7 @@ void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& po
 }
 
 void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Label);
     for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         canvas_.drawRotatedText(mark.name, static_cast<int>(map.x + ndCentreX),
@@ -402,6 +406,7 @@ void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircr
 }
 
 void NdRouteLayer::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
+    NdPartScope part(NdPart::Map);
     canvas_.useLineState();
     for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);

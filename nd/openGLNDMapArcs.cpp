@@ -3,6 +3,7 @@
 #include "nd/openGLND.h"
 
 #include "nd/DrawPrimitives.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
 
 #include <cmath>
@@ -40,6 +41,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
         return;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     const float sweep = static_cast<float>(-yawRate * trendSeconds(range));
+    NdPartScope part(NdPart::Arc);
     canvas_.useLineState();
     ScopedStipple dashed;
     if (yawRate > 0)
@@ -62,6 +64,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
     configureMapProjection(centred);
     const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
+    NdPartScope part(NdPart::Arc);
     canvas_.useLineState();
     setColour(NdColours::green);
     drawArc(ndCentreX, centred ? ndCentredAircraftY : ndExpandedAircraftY, radius, altitudeArcStartDegrees,
