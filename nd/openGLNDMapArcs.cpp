@@ -5,6 +5,7 @@
 #include "nd/DrawPrimitives.h"
 #include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdGeometry.h"
 
 #include <cmath>
 
@@ -51,7 +52,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
 }
 
 // The projection is set for this frame first: the arc must not take the scale a previous frame or
-// another mode left.
+// another mode left. A level-off beyond the range shown has no arc: drawn, it would lie over the
+// compass and the boxes above it.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool centred) {
     const double altitudeToGo = inputs_.guidance.altitudeToGoFt;
     const double verticalSpeed = inputs_.guidance.verticalSpeedFpm;
@@ -64,6 +66,9 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
     configureMapProjection(centred);
     const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
+    const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
+    if (!(radius <= geometry.compassRadius))
+        return;
     NdPartScope part(NdPart::Arc);
     canvas_.useLineState();
     setColour(NdColours::green);

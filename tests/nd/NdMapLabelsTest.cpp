@@ -5,6 +5,9 @@
 #include "nav/FlightRoute.h"
 #include "nd/NdTextFormats.h"
 
+#include <cmath>
+#include <string>
+
 using namespace VorlundQ8;
 namespace colour = VorlundQ8::NdColours;
 using Corvane::Navigation::FlightRoute;
@@ -107,6 +110,49 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFr
             drawLayer("altitude-arc-none", [](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(false); });
         EXPECT_EQ(testkit::inkCount(picture, wholeTexture), 0) << c.why;
     }
+}
+
+// The arc where the MCP altitude is reached is drawn only within the range shown: inside the compass arc
+// (312 pixels about the expanded aircraft) or the rose (160 pixels about the centred one), at every range.
+// Beyond, it would lie over the compass and the boxes above it: descending at 1,500 fpm from FL260 to
+// 16,600 ft at 420 kt over the ground, the level-off lies 44 NM ahead, beyond the 40-NM arc.
+TEST_F(NdMapLabelsTest, TheAltitudeArcIsDrawnOnlyWithinTheRangeShown) {
+    setGroundSpeed(420);
+    standin::setFloat("Orlavex/ap/alt_act", 16600);
+    standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", -1500);
+    int drawn = 0;
+    const double rangesNm[] = {10, 20, 40, 80, 160, 320, 640};
+    for (int rangeSwitch = 0; rangeSwitch <= 6; ++rangeSwitch) {
+        standin::setInt("anim/65/switch", rangeSwitch);
+        const double rangeNm = rangesNm[rangeSwitch];
+        for (const bool centred : {false, true}) {
+            const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
+            const double shownNm = rangeNm * geometry.compassRadius / geometry.pixelsPerRange;
+            for (const double share : {0.5, 0.97, 1.03, 1.1, 1.5}) {
+                const double aheadNm = shownNm * share;
+                const double minutes = aheadNm / 420 * 60;
+                standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot",
+                                  static_cast<float>(16600 + 1500 * minutes));
+                const standin::Picture picture =
+                    drawLayer("altitude-arc-range",
+                              [centred](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(centred); });
+                SCOPED_TRACE(std::to_string(rangeNm) + " NM" + (centred ? " centred" : "") + ", " +
+                             std::to_string(aheadNm) + " NM ahead");
+                int inside = 0, beyond = 0;
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x) {
+                        if (picture.at(x, y)[3] == 0)
+                            continue;
+                        const double radius = std::hypot(x + 0.5 - ndCentreX, y + 0.5 - geometry.aircraftY);
+                        (radius <= geometry.compassRadius + 2 ? inside : beyond) += 1;
+                    }
+                EXPECT_EQ(beyond, 0);
+                EXPECT_EQ(inside > 0, share < 1) << inside << " pixels drawn";
+                drawn += inside > 0;
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 7 * 2 * 2);
 }
 
 Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, double time) {
