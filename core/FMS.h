@@ -129,6 +129,7 @@ private:
     void postNavDataMessage();
     void buildAircraftState();
     void updateRouteLegs();
+    void keepDirectToOnAircraft();
     void completeFlightAfterLanding();
     void runGuidance(float elapsedSeconds);
     void releaseSimulatorGps();

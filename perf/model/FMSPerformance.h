@@ -37,6 +37,8 @@ public:
         // Null while no route is active.
         Corvane::Navigation::FlightRoute* activeRoute = nullptr;
         double groundSpeedKt = 0; // the IRS's
+        // The modification waiting for EXEC; null while none is.
+        Corvane::Navigation::FlightRoute* modification = nullptr;
     };
 
     // Binds the datarefs, then reads the table files; a missing or damaged table leaves as an
@@ -240,6 +242,10 @@ private:
 
     void publishRouteAltitudes(const Corvane::Navigation::FlightRoute* activeRoute);
     void runPredictions(Corvane::Navigation::FlightRoute* activeRoute);
+    // The modification's own pass, as the route will be predicted once executed; what a pass writes
+    // here besides the route is the active route's again afterwards, and a failure is the
+    // modification's alone (its waypoints keep what they carry).
+    void predictModification(Corvane::Navigation::FlightRoute* modification);
     void clearFlightState();
     // Posts a CDU message unless it is already the newest one.
     void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }
