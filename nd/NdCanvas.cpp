@@ -36,7 +36,7 @@ public:
 
 // The box the glyphs of the text cover, drawn with its baseline at (x, y) as the font cache draws it; none
 // for a text of blanks.
-std::optional<NdTextureBox> inkBox(const Sablek::Font& font, const std::string& text, float x, float y) {
+std::optional<NdTextureBox> glyphInkBox(const Sablek::Font& font, const std::string& text, float x, float y) {
     std::optional<NdTextureBox> box;
     float pen = x;
     const float baseline = std::floor(y);
@@ -107,7 +107,7 @@ void NdCanvas::drawText(const std::string& text, int x, int y, bool large, float
     const float colour[4] = {red, green, blue, alpha};
     if (NdDrawRecord::recording())
         if (const std::optional<NdTextureBox> ink =
-                inkBox(*font, text, static_cast<float>(x), static_cast<float>(y)))
+                glyphInkBox(*font, text, static_cast<float>(x), static_cast<float>(y)))
             NdDrawRecord::text(text, *ink, {red, green, blue, alpha});
     fonts_->drawString(font, colour, static_cast<float>(x), static_cast<float>(y), text);
 }
@@ -119,6 +119,11 @@ void NdCanvas::drawText(const std::string& text, int x, int y, bool large, const
 float NdCanvas::textWidth(const std::string& text, bool large) const {
     const Sablek::Font* font = fontOf(large);
     return font == nullptr ? 0.0f : fonts_->textWidth(font, font->line_height_, text);
+}
+
+std::optional<NdTextureBox> NdCanvas::inkBox(const std::string& text, bool large) const {
+    const Sablek::Font* font = fontOf(large);
+    return font == nullptr ? std::nullopt : glyphInkBox(*font, text, 0.0f, 0.0f);
 }
 
 void NdCanvas::drawCenteredText(const std::string& text, int x, int y, bool large, float red, float green,

@@ -47,7 +47,8 @@ void NdDrawRecord::text(const std::string& text, const NdTextureBox& ink, const 
         return;
     NdDrawnElement element;
     element.text = text;
-    add(std::move(element), {{ink.x0, ink.y0}, {ink.x1, ink.y0}, {ink.x1, ink.y1}, {ink.x0, ink.y1}}, &colour);
+    add(std::move(element), {{ink.x0, ink.y0}, {ink.x1, ink.y0}, {ink.x1, ink.y1}, {ink.x0, ink.y1}},
+        &colour);
 }
 
 // Window coordinates, as OpenGL puts the vertex on the frame buffer: the texture's pixels.
@@ -63,12 +64,11 @@ void NdDrawRecord::add(NdDrawnElement element, const std::vector<NdTexturePoint>
         for (int row = 0; row < 4; ++row)
             eye[row] = modelview[row] * vertex.x + modelview[4 + row] * vertex.y + modelview[12 + row];
         for (int row = 0; row < 4; ++row)
-            clip[row] = projection[row] * eye[0] + projection[4 + row] * eye[1] + projection[8 + row] * eye[2] +
-                        projection[12 + row] * eye[3];
+            clip[row] = projection[row] * eye[0] + projection[4 + row] * eye[1] +
+                        projection[8 + row] * eye[2] + projection[12 + row] * eye[3];
         const double w = clip[3] != 0 ? clip[3] : 1;
-        element.vertices.push_back(
-            {static_cast<float>(viewport[0] + (clip[0] / w + 1) * viewport[2] / 2),
-             static_cast<float>(viewport[1] + (clip[1] / w + 1) * viewport[3] / 2)});
+        element.vertices.push_back({static_cast<float>(viewport[0] + (clip[0] / w + 1) * viewport[2] / 2),
+                                    static_cast<float>(viewport[1] + (clip[1] / w + 1) * viewport[3] / 2)});
     }
     if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
         GLint box[4];

@@ -53,7 +53,8 @@ public:
     // From the primitives: `count` vertices (x, y pairs) in the model-view frame, or `indexCount` of them
     // through an index list.
     static void lines(unsigned primitive, const float* xy, int count);
-    static void indexedLines(unsigned primitive, const float* xy, const unsigned char* indices, int indexCount);
+    static void indexedLines(unsigned primitive, const float* xy, const unsigned char* indices,
+                             int indexCount);
     // From the text routine: the box its glyphs cover, in the model-view frame, and its colour.
     static void text(const std::string& text, const NdTextureBox& ink, const NdColour& colour);
 

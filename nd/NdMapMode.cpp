@@ -185,8 +185,9 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         std::optional<ScopedRotation> trueNorth;
         if (magnetic)
             trueNorth.emplace(ndCentreX, geometry.aircraftY, -variation);
-        layers_.drawMapSymbolLabels(centred, mapRotation);
+        // The routes' labels take their places before the nearby symbols' do.
         layers_.route().drawLabels(geometry.aircraftY, active, displayed, modification, mapRotation);
+        layers_.drawMapSymbolLabels(centred, mapRotation);
     }
     layers_.drawAnnunciations();
 }

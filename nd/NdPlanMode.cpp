@@ -98,13 +98,14 @@ void NdPlanMode::draw() {
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
     if (routes.active != nullptr) {
-        layers_.route().drawLabelsOf(*routes.active, active, 0.0f, true, false);
+        layers_.route().drawLabelsOf(*routes.active, active, ndCentredAircraftY, 0.0f, true, false);
         layers_.route().drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
     }
     if (routes.modification != nullptr)
-        layers_.route().drawLabelsOf(*routes.modification, modification, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.modification, modification, ndCentredAircraftY, 0.0f, false,
+                                     false);
     if (routes.inactive() != nullptr)
-        layers_.route().drawLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.inactive(), displayed, ndCentredAircraftY, 0.0f, false, false);
 }
 
 } // namespace VorlundQ8
