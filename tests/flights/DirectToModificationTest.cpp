@@ -29,33 +29,18 @@ constexpr int flightFramesPerDraw = 10;
 
 class DirectToModification : public testkit::LoadedPluginTest {
 protected:
-    std::string row(unsigned index) const { return testkit::cduRowText(scenario_->fms().page_manager_, index); }
+    std::string row(unsigned index) const {
+        return testkit::cduRowText(scenario_->fms().page_manager_, index);
+    }
 
     // The active route flown from RAVEN on, in LNAV and VNAV at FL260, established on J70.
     void flyTowardsRaven() {
         scenario_ = std::make_unique<testkit::FlightScenario>(aircraft_, flighttest::pastYakima());
         testkit::FlightScenario& s = *scenario_;
-        s.pause(true);
-        s.clearMessages();
-        s.press("rte");
-        s.type("KSEAKGEG");
-        s.press("RLSK3");
-        ASSERT_TRUE(s.pressLineShowing("ACTIVATE>")) << s.screenText();
-        s.press("exec");
-        ASSERT_TRUE(s.pressLineShowing("PERF INIT>")) << s.screenText();
-        for (const auto& [text, key] :
-             {std::pair{"140", "LLSK3"}, {"5.2", "LLSK4"}, {"FL260", "RLSK1"}, {"80", "RLSK2"}}) {
-            s.type(text);
-            s.press(key);
-        }
-        s.press("legs");
-        s.type("RAVEN");
-        s.press("LLSK1");
-        s.routeChanged();
-        s.press("exec");
-        s.pause(false);
-        s.mcp().armLnav();
-        s.mcp().press("anim/17/button"); // VNAV
+        std::string problem;
+        ASSERT_TRUE(flighttest::loadCompanyRoute(s, problem, "FL260")) << problem;
+        // On J70: direct to RAVEN, the fix ahead.
+        flighttest::flyDirectInLnavAndVnav(s, "RAVEN");
         s.flyFor(60);
         ASSERT_NE(row(2).find("RAVEN"), std::string::npos) << s.screenText();
     }
@@ -86,9 +71,11 @@ protected:
         scenario_->frame();
         standin::setFramesPerDraw(flightFramesPerDraw);
         for (const NdDrawnElement& element : record.elements())
-            if (element.part == VorlundQ8::NdPart::Map && element.primitive != 0 && element.vertices.size() == 2 &&
-                element.colour.red > 0.9f && element.colour.green > 0.9f && element.colour.blue > 0.9f &&
-                std::hypot(element.vertices[0].x - expandedAircraftX, element.vertices[0].y - expandedAircraftY) < 3)
+            if (element.part == VorlundQ8::NdPart::Map && element.primitive != 0 &&
+                element.vertices.size() == 2 && element.colour.red > 0.9f && element.colour.green > 0.9f &&
+                element.colour.blue > 0.9f &&
+                std::hypot(element.vertices[0].x - expandedAircraftX,
+                           element.vertices[0].y - expandedAircraftY) < 3)
                 return true;
         return false;
     }
@@ -112,7 +99,8 @@ TEST_F(DirectToModification, ShowsItsFirstLegAsTheExecutedRouteWill) {
         ASSERT_NE(row(0).find("MOD"), std::string::npos) << s.screenText();
         // The crew takes its time: the aircraft flies on towards RAVEN meanwhile.
         s.flyFor(30);
-        EXPECT_TRUE(modificationDrawnFromAircraft()) << "the modification's line starts where the aircraft is";
+        EXPECT_TRUE(modificationDrawnFromAircraft())
+            << "the modification's line starts where the aircraft is";
         const FirstLeg pending = firstLeg();
         const std::string pendingScreen = s.screenText();
         s.routeChanged();
