@@ -5,7 +5,7 @@ namespace VorlundQ8 {
 
 NdInputs FMS::readNdInputs() const {
     NdInputs inputs;
-    inputs.routes = NdRoutes::read(page_manager_);
+    inputs.routes = NdRoutes::read(flight_plans_);
     inputs.irs = NdIrs::read(irs_);
     inputs.radios = NdRadios::read(radios_);
     inputs.efis = NdEfis::read(efis_panel_);

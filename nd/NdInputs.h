@@ -15,6 +15,7 @@
 #include <string>
 
 namespace Corvane::Navigation {
+class FlightPlans;
 class FlightRoute;
 } // namespace Corvane::Navigation
 
@@ -24,7 +25,6 @@ using Corvane::IrsState;
 
 class AutoPilot;
 class FMCRadios;
-class FMSPageManager;
 class FMSPerformance;
 class IRSSystem;
 class PageFix;
@@ -119,7 +119,7 @@ struct NdRoutes {
     // The modification is one of the active route, not the other route's activation.
     bool modifiesActive = false;
 
-    static NdRoutes read(const FMSPageManager& pages);
+    static NdRoutes read(const Corvane::Navigation::FlightPlans& plans);
     // The shown route when it is drawn as a route of its own, else none.
     const Corvane::Navigation::FlightRoute* inactive() const { return shownIsActive ? nullptr : shown; }
 };

@@ -135,11 +135,7 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, cons
     }
     manager.postMessage("ROUTE LOADED");
     placeActiveWaypoint(loaded);
-    // The route being flown changes only on EXEC.
-    const FlightRoute& route = manager.displaysActiveRoute()
-                                   ? *manager.replaceActiveRoute(loaded)
-                                   : (*manager.routeInSlot(manager.displayedSlot()) = loaded);
-    publishTransitions(manager, route);
+    publishTransitions(manager, manager.replaceDisplayedRoute(loaded));
     return Outcome::Done;
 }
 

@@ -214,16 +214,11 @@ void PageRTE1::loadCompanyRoute() {
 void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
-    const RouteSlot other = otherRouteSlot(manager_->displayedSlot());
-    // The stored route, not a modification waiting for EXEC. The route being flown changes only on EXEC.
-    const FlightRoute& copied = *manager_->displayedRoute();
-    if (other == manager_->activeSlot()) {
-        manager_->replaceActiveRoute(copied);
-        // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+    const bool overActiveRoute = otherRouteSlot(manager_->displayedSlot()) == manager_->activeSlot();
+    manager_->copyDisplayedRoute();
+    // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+    if (overActiveRoute)
         manager_->gotoPage(PageId::Route);
-    } else {
-        *manager_->routeInSlot(other) = copied;
-    }
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;
