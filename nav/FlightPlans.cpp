@@ -22,7 +22,8 @@ void carrySequencing(const FlightRoute& flown, FlightRoute& modification, int st
     const Waypoint* modificationTo = modification.activeWaypoint();
     if (flownTo == nullptr || modificationTo == nullptr ||
         static_cast<int>(flown.activeWaypointIndex()) <= startIndex ||
-        static_cast<int>(modification.activeWaypointIndex()) != startIndex || modificationTo->id() != startIdent)
+        static_cast<int>(modification.activeWaypointIndex()) != startIndex ||
+        modificationTo->id() != startIdent)
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
         if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
@@ -94,11 +95,16 @@ FlightRoute* FlightPlans::routeToEdit() {
 void FlightPlans::afterEdit(const FlightRoute& edited, Effect effect) {
     if (pending_ && &edited == &modification_)
         waiting_.push_back(std::move(effect));
-    else
+    else if (&edited != &route1_ && &edited != &route2_)
+        throw std::invalid_argument("Not a flight plan");
+    else if (!hasActiveRoute() || &edited == &stored(active_))
         effect();
+    else
+        owedTo(&edited == &route1_ ? RouteSlot::Route1 : RouteSlot::Route2).push_back(std::move(effect));
 }
 
-FlightRoute& FlightPlans::replaceActiveRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition) {
+FlightRoute& FlightPlans::replaceActiveRoute(const FlightRoute& replacement,
+                                             const LatLonPair* airbornePosition) {
     FlightRoute* modification = modifiesActiveRoute() ? &modification_ : beginModification();
     *modification = replacement;
     replaces_route_ = true;
@@ -117,10 +123,14 @@ FlightRoute& FlightPlans::replaceDisplayedRoute(const FlightRoute& replacement,
 void FlightPlans::copyDisplayedRoute(const LatLonPair* airbornePosition) {
     const RouteSlot other = otherRouteSlot(displayed_);
     const FlightRoute& copied = stored(displayed_);
-    if (other == active_)
+    const std::vector<Effect> owed = owedTo(displayed_);
+    if (other == active_) {
         replaceActiveRoute(copied, airbornePosition);
-    else
+        waiting_.insert(waiting_.end(), owed.begin(), owed.end());
+    } else {
         stored(other) = copied;
+        owedTo(other) = owed;
+    }
 }
 
 void FlightPlans::activate(RouteSlot slot) {
@@ -172,6 +182,11 @@ bool FlightPlans::execute(const LatLonPair* airbornePosition, const Finish& fini
     target = modification_;
     pending_ = false;
     std::vector<Effect> effects = std::move(waiting_);
+    if (activation) {
+        std::vector<Effect>& owed = owedTo(active_);
+        effects.insert(effects.begin(), owed.begin(), owed.end());
+        owed.clear();
+    }
     forgetModificationState();
     runAll(effects);
     return true;

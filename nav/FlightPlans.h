@@ -2,9 +2,17 @@
 // is flown (active), which one the route pages show (displayed) and which one EXEC makes flown; ACTIVATE,
 // the modification of the flown route, EXEC and ERASE; and what an edit does beyond its route.
 //
-// The rule of an edit: an edit of the flown route goes into the modification copy, begun by the first
-// edit, and what it does beyond its route waits for EXEC; an edit of another route changes that route
-// itself, also while its own activation is pending (the copy taken at ACTIVATE then follows it).
+// The rule of an edit, the same for every edit the crew makes, one entry or a whole route:
+//  - An edit of the flown route goes into the modification copy, begun by the first edit: the flown
+//    route changes on EXEC only, and ERASE gives it back as it was.
+//  - An edit of another route changes that route itself, also while its own activation is pending (the
+//    copy taken at ACTIVATE then follows it, so that EXEC keeps the edit).
+//  - What an edit does beyond its route (a new origin starts the flight's performance data again and
+//    clears FIX INFO, an airport gives its transition altitude) belongs to the flight of the edited
+//    route: done at once while no route is flown (the plan is the flight being prepared); for the
+//    modification, on its EXEC and never after ERASE; for a route not flown, owed to that route and done
+//    on the EXEC that makes it the flown one. Nothing planned on a route not flown touches the flight in
+//    progress.
 #pragma once
 
 #include "nav/FlightRoute.h"
@@ -106,8 +114,9 @@ public:
     // edits through a new modification.
     FlightRoute* routeForRequest(FlightRoute* requested);
 
-    // How many effects wait for EXEC, for the checks of the rule.
+    // How many effects wait for EXEC and are owed to a slot's route, for the checks of the rule.
     std::size_t effectsWaitingForExec() const { return waiting_.size(); }
+    std::size_t effectsOwed(RouteSlot slot) const { return owed_.at(routeSlotIndex(slot)).size(); }
 
 private:
     FlightRoute route1_;
@@ -124,11 +133,13 @@ private:
     int start_active_index_ = -1;
     std::string start_active_ident_;
     std::vector<Effect> waiting_;
+    std::array<std::vector<Effect>, 2> owed_;
 
     FlightRoute& stored(RouteSlot slot);
     FlightRoute& replaceActiveRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition);
     void rememberModificationStart();
     void forgetModificationState();
+    std::vector<Effect>& owedTo(RouteSlot slot) { return owed_.at(routeSlotIndex(slot)); }
 };
 
 } // namespace Corvane::Navigation

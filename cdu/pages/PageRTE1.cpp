@@ -45,8 +45,8 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 
 PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
 
-FlightRoute& PageRTE1::shownRoute() {
-    return *manager_->shownRouteInPlace();
+const FlightRoute& PageRTE1::shownRoute() const {
+    return *manager_->shownRoute();
 }
 
 void PageRTE1::enter() {
@@ -95,11 +95,13 @@ void PageRTE1::update(bool) {
         writeLine(4, Align::Right, "RTE COPY>", white, TextSize::Small);
 }
 
+// Every entry that changes the route goes in by the rule of the flight plans: into a modification of
+// the active route, else into the displayed route; what it does beyond the route belongs to the flight of
+// the route it edits.
 void PageRTE1::enterOrigin() {
-    FlightRoute& route = shownRoute();
     const std::string entry = manager_->scratchpad();
-    if (route.origin() != nullptr && entry.empty()) {
-        manager_->setScratchpad(route.origin()->id_);
+    if (shownRoute().origin() != nullptr && entry.empty()) {
+        manager_->setScratchpad(shownRoute().origin()->id_);
         return;
     }
     Airport airport;
@@ -108,6 +110,7 @@ void PageRTE1::enterOrigin() {
         return;
     }
     manager_->setScratchpad("");
+    FlightRoute& route = *manager_->routeToEdit();
     if (route.origin() != nullptr)
         route.clear();
     route.insertOrigin(airport);
@@ -121,15 +124,14 @@ void PageRTE1::enterOrigin() {
 }
 
 void PageRTE1::enterDestination() {
-    FlightRoute& route = shownRoute();
     const std::string entry = manager_->scratchpad();
-    if (route.destination() != nullptr && entry.empty()) {
-        manager_->setScratchpad(route.destination()->id_);
+    if (shownRoute().destination() != nullptr && entry.empty()) {
+        manager_->setScratchpad(shownRoute().destination()->id_);
         return;
     }
     Airport airport;
     const bool found = findOneAirport(*manager_->nav_database_, entry, airport);
-    if (route.origin() == nullptr) {
+    if (shownRoute().origin() == nullptr) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
@@ -137,6 +139,7 @@ void PageRTE1::enterDestination() {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
+    FlightRoute& route = *manager_->routeToEdit();
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
@@ -153,19 +156,23 @@ void PageRTE1::enterDestination() {
         route, [manager = manager_, level] { manager->performance_->trans_level_ref_.set(level); });
 }
 
-// The runway is only selected; the DEPARTURES page puts it into the route.
+// The runway is only selected; the DEPARTURES page puts it into the route. It is tried on a copy of the
+// origin first, so that a runway the origin lacks begins no modification.
 void PageRTE1::enterRunway() {
-    Airport* origin = shownRoute().origin();
-    if (origin != nullptr && origin->selectRunway(manager_->scratchpad().substr(0, 5)))
-        manager_->setScratchpad("");
-    else
+    const std::string runway = manager_->scratchpad().substr(0, 5);
+    const Airport* shownOrigin = shownRoute().origin();
+    if (shownOrigin == nullptr || !Airport(*shownOrigin).selectRunway(runway)) {
         manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    manager_->routeToEdit()->origin()->selectRunway(runway);
+    manager_->setScratchpad("");
 }
 
 // DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself.
 void PageRTE1::enterFlightNumber() {
     const std::string entry = manager_->scratchpad();
-    shownRoute().flight_number_ = entry == "DELETE" ? std::string() : entry;
+    manager_->routeToEdit()->flight_number_ = entry == "DELETE" ? std::string() : entry;
     manager_->setScratchpad("");
 }
 
@@ -190,10 +197,10 @@ void PageRTE1::saveRoute() {
     const std::string name = manager_->scratchpad();
     if (refusedRouteName(name))
         return;
-    FlightRoute& route = shownRoute();
-    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, route, name);
+    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, shownRoute(), name);
+    // The name it was saved under, which changes nothing that is flown.
     if (outcome == CompanyRouteFiles::Outcome::Done)
-        route.co_name_ = name;
+        manager_->shownRouteInPlace()->co_name_ = name;
     if (outcome != CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }

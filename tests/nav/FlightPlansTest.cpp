@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -31,18 +32,22 @@ Airport airport(const std::string& ident, double latitudeDegrees) {
                    units::Feet(6000.0), units::Metres(3000.0), "", "");
 }
 
+void fillRoutes(FlightPlans& plans) {
+    fill(plans.routeInSlot(RouteSlot::Route1), {"AAA", "BBB", "CCC", "DDD"}, 47.0);
+    fill(plans.routeInSlot(RouteSlot::Route2), {"PPP", "QQQ"}, 45.0);
+}
+
+// A route made the flown route, as ACTIVATE and EXEC make it.
+void flyRoute(FlightPlans& plans, RouteSlot slot = RouteSlot::Route1) {
+    plans.showRoute(slot);
+    plans.activate(slot);
+    plans.execute(nullptr);
+}
+
 class FlightPlansTest : public ::testing::Test {
 protected:
-    FlightPlansTest() {
-        fill(plans_.routeInSlot(RouteSlot::Route1), {"AAA", "BBB", "CCC", "DDD"}, 47.0);
-        fill(plans_.routeInSlot(RouteSlot::Route2), {"PPP", "QQQ"}, 45.0);
-    }
-    // Route 1 made the flown route, as ACTIVATE and EXEC make it.
-    void fly(RouteSlot slot = RouteSlot::Route1) {
-        plans_.showRoute(slot);
-        plans_.activate(slot);
-        ASSERT_TRUE(plans_.execute(nullptr));
-    }
+    FlightPlansTest() { fillRoutes(plans_); }
+    void fly(RouteSlot slot = RouteSlot::Route1) { flyRoute(plans_, slot); }
     std::string route(RouteSlot slot) const { return describe(plans_.storedRoute(slot)); }
 
     Waypoint ppos_ = fix("PPOS", 46.9, -122.3);
@@ -185,6 +190,125 @@ TEST_F(FlightPlansTest, ARequestMadeOnAnExecutedModificationGoesIntoANewOne) {
     FlightRoute* other = &plans_.routeInSlot(RouteSlot::Route2);
     EXPECT_EQ(plans_.routeForRequest(other), other);
     EXPECT_EQ(plans_.routeForRequest(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Every kind of edit, and where what it does beyond its route goes: at once while no route is flown,
+// waiting for EXEC on the modification of the flown route, owed to a route not flown. Never at once on
+// a route not flown while another is: that would change the flight in progress.
+TEST_F(FlightPlansTest, WhatAnEditDoesBeyondItsRouteBelongsToTheFlightOfThatRoute) {
+    using Edit = std::function<const FlightRoute&(FlightPlans&)>;
+    FlightRoute replacement(&ppos_, nullptr);
+    fill(replacement, {"XXX", "YYY"}, 44.0);
+    const Edit displayed = [](FlightPlans& plans) -> const FlightRoute& { return *plans.routeToEdit(); };
+    const Edit whole = [&](FlightPlans& plans) -> const FlightRoute& {
+        return plans.replaceDisplayedRoute(replacement, nullptr);
+    };
+    const auto nothing = [](FlightPlans&) {};
+    const auto flyRoute1 = [](FlightPlans& plans) { flyRoute(plans); };
+    const auto flyRoute1ShowRoute2 = [](FlightPlans& plans) {
+        flyRoute(plans);
+        plans.showRoute(RouteSlot::Route2);
+    };
+    const struct {
+        const char* name;
+        std::function<void(FlightPlans&)> before;
+        Edit edit;
+        bool atOnce;
+        bool waitsForExec;
+        RouteSlot owedTo;
+    } cases[] = {
+        {"route 1 before any is flown", nothing, displayed, true, false, RouteSlot::None},
+        {"route 1 being activated before any is flown",
+         [](FlightPlans& plans) { plans.activate(RouteSlot::Route1); }, displayed, true, false,
+         RouteSlot::None},
+        {"the flown route", flyRoute1, displayed, false, true, RouteSlot::None},
+        {"the flown route's pending modification, edited again",
+         [](FlightPlans& plans) {
+             flyRoute(plans);
+             plans.routeToEdit();
+         },
+         displayed, false, true, RouteSlot::None},
+        {"the other route while route 1 is flown", flyRoute1ShowRoute2, displayed, false, false,
+         RouteSlot::Route2},
+        {"the other route while its activation is pending",
+         [](FlightPlans& plans) {
+             flyRoute(plans);
+             plans.showRoute(RouteSlot::Route2);
+             plans.activate(RouteSlot::Route2);
+         },
+         displayed, false, false, RouteSlot::Route2},
+        {"a whole route over the flown one", flyRoute1, whole, false, true, RouteSlot::None},
+        {"a whole route over the other route", flyRoute1ShowRoute2, whole, false, false, RouteSlot::Route2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlightPlans plans(&ppos_, nullptr);
+        fillRoutes(plans);
+        c.before(plans);
+        const RouteSlot flown = plans.activeSlot();
+        int done = 0;
+        plans.afterEdit(c.edit(plans), [&done] { ++done; });
+        EXPECT_EQ(done, c.atOnce ? 1 : 0);
+        EXPECT_EQ(plans.effectsWaitingForExec(), c.waitsForExec ? 1u : 0u);
+        EXPECT_EQ(plans.effectsOwed(RouteSlot::Route1), c.owedTo == RouteSlot::Route1 ? 1u : 0u);
+        EXPECT_EQ(plans.effectsOwed(RouteSlot::Route2), c.owedTo == RouteSlot::Route2 ? 1u : 0u);
+        EXPECT_EQ(plans.activeSlot(), flown) << "no edit changes which route is flown";
+    }
+    FlightRoute foreign(&ppos_, nullptr);
+    EXPECT_THROW(plans_.afterEdit(foreign, [] {}), std::invalid_argument);
+}
+
+// What waits for EXEC is done by EXEC only, and never after ERASE.
+TEST_F(FlightPlansTest, WhatWaitsForExecIsDoneOnExecAndNeverAfterErase) {
+    fly();
+    int done = 0;
+    plans_.afterEdit(*plans_.routeToEdit(), [&done] { ++done; });
+    EXPECT_TRUE(plans_.erase());
+    EXPECT_FALSE(plans_.execute(nullptr));
+    EXPECT_EQ(done, 0);
+    plans_.afterEdit(*plans_.routeToEdit(), [&done] { ++done; });
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(plans_.effectsWaitingForExec(), 0u);
+}
+
+// What is owed to a route not flown is done on the EXEC that makes it flown: not by another EXEC, not by
+// ERASE of its activation, and carried along by RTE COPY.
+TEST_F(FlightPlansTest, WhatIsOwedToARouteIsDoneOnTheExecThatMakesItFlown) {
+    fly();
+    int done = 0;
+    plans_.showRoute(RouteSlot::Route2);
+    plans_.afterEdit(*plans_.routeToEdit(), [&done] { ++done; });
+    plans_.showRoute(RouteSlot::Route1);
+    plans_.routeToEdit()->deleteWaypoint(3);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(done, 0) << "an EXEC of the flown route's own modification";
+    plans_.showRoute(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2);
+    EXPECT_TRUE(plans_.erase());
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(plans_.effectsOwed(RouteSlot::Route2), 1u) << "the route keeps its edit, and what it owes";
+
+    // RTE COPY of route 2 over the flown route 1: what route 2 owes waits for that EXEC as well.
+    plans_.copyDisplayedRoute(nullptr);
+    EXPECT_EQ(plans_.effectsWaitingForExec(), 1u);
+    plans_.showRoute(RouteSlot::Route1);
+    EXPECT_TRUE(plans_.erase());
+    EXPECT_EQ(done, 0);
+
+    plans_.showRoute(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(plans_.effectsOwed(RouteSlot::Route2), 0u);
+    plans_.showRoute(RouteSlot::Route1);
+    plans_.activate(RouteSlot::Route1);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(done, 1) << "done once";
 }
 
 } // namespace
