@@ -24,7 +24,7 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       flight_plans_(&ppos_, &magnetic_variation_), radios_(irs_, nav_database_, carried.radio_cycle_seconds),
       irs_(&radios_, *this, carried.irs_off_with_power_frames), lnav_(&irs_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_,
-                    &lnav_, &flight_plans_, this),
+                    &lnav_, &flight_plans_, &fix_overlay_, this),
       autopilot_(performance_, irs_, radios_, *this, carried.knob_repeat_count),
       sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
       exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),

@@ -10,7 +10,7 @@ NdInputs FMS::readNdInputs() const {
     inputs.radios = NdRadios::read(radios_);
     inputs.efis = NdEfis::read(efis_panel_);
     inputs.guidance = NdGuidance::read(autopilot_, performance_, inputs.routes.active);
-    inputs.fixPage = &page_manager_.fix_page_;
+    inputs.fixOverlay = &fix_overlay_;
     return inputs;
 }
 

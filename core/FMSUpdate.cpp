@@ -105,7 +105,7 @@ void FMS::completeFlightAfterLanding() {
     if (performance_.vnav_phase_ == VnavPhase::Approach &&
         ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
         performance_.reset();
-        page_manager_.fix_page_.clear();
+        fix_overlay_.clear();
         flight_plans_.routeInSlot(Corvane::Navigation::RouteSlot::Route1).clear();
         flight_plans_.routeInSlot(Corvane::Navigation::RouteSlot::Route2).clear();
     }

@@ -15,6 +15,7 @@
 #include <string>
 
 namespace Corvane::Navigation {
+class FixOverlay;
 class FlightPlans;
 class FlightRoute;
 } // namespace Corvane::Navigation
@@ -27,7 +28,6 @@ class AutoPilot;
 class FMCRadios;
 class FMSPerformance;
 class IRSSystem;
-class PageFix;
 
 // The IRS as the display shows it, each value in the type the IRS gives it.
 struct NdIrs {
@@ -130,8 +130,8 @@ struct NdInputs {
     NdRadios radios;
     NdEfis efis;
     NdGuidance guidance;
-    // The FIX INFO pages' fixes, radials and distances.
-    const PageFix* fixPage = nullptr;
+    // The FIX INFO pages' fixes, radials, distances and crossings.
+    const Corvane::Navigation::FixOverlay* fixOverlay = nullptr;
 };
 
 } // namespace VorlundQ8

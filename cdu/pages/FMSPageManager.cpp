@@ -24,9 +24,10 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
                                Corvane::Navigation::LnavSequencer* lnav,
-                               Corvane::Navigation::FlightPlans* plans, GuidanceOutlet* guidance)
+                               Corvane::Navigation::FlightPlans* plans,
+                               Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance)
     : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), plans_(plans),
-      efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav),
+      fix_overlay_(fixOverlay), efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav),
       power_main_("powerM", DataRefCore::ReadOnly, true),
       power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), pages_(pagesById()),
       guidance_(guidance) {

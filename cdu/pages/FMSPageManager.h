@@ -66,6 +66,7 @@ namespace Database {
 class NavDatabase;
 }
 namespace Navigation {
+class FixOverlay;
 class FlightPlans;
 class FlightRoute;
 class LatLonPair;
@@ -100,7 +101,7 @@ public:
                    FMCRadios* radios, EfisControlPanel* efisPanel,
                    Corvane::Navigation::MagneticVariation* magneticVariation,
                    Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightPlans* plans,
-                   GuidanceOutlet* guidance);
+                   Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance);
     ~FMSPageManager() override;
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
@@ -166,6 +167,8 @@ public:
     // The flight plans (route 1, route 2, the modification copy, which is flown, shown and to be made
     // flown, and the rule of what an edit goes into), which the FMS owns.
     Corvane::Navigation::FlightPlans& plans() { return *plans_; }
+    // What FIX INFO lays over the active route, which the FMS owns and the display draws.
+    Corvane::Navigation::FixOverlay& fixOverlay() { return *fix_overlay_; }
     const Corvane::Navigation::FlightPlans& plans() const { return *plans_; }
 
     // Route slots and the modification, as the flight plans answer them. "No active route"
@@ -251,15 +254,9 @@ public:
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 
-    Corvane::Database::NavDatabase* nav_database_;
-    IRSSystem* irs_;
-    FMSPerformance* performance_;
-    FMCRadios* radios_;
     std::vector<Corvane::Navigation::Airport> altn_airports_;
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
-    // The display draws the fix the FIX INFO page shows.
-    PageFix fix_page_{this};
 
 protected:
     // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
@@ -268,7 +265,14 @@ protected:
     void updateScreen() override;
 
 private:
+    // The pages are handed the systems through their base, and nothing else reaches them here.
+    friend class FMSPageBase;
+    Corvane::Database::NavDatabase* nav_database_;
+    IRSSystem* irs_;
+    FMSPerformance* performance_;
+    FMCRadios* radios_;
     Corvane::Navigation::FlightPlans* plans_;
+    Corvane::Navigation::FixOverlay* fix_overlay_;
     EfisControlPanel* efis_panel_;
     Corvane::Navigation::MagneticVariation* magnetic_variation_;
     Corvane::Navigation::LnavSequencer* lnav_;
@@ -288,6 +292,7 @@ private:
     PageNavRad nav_rad_page_{this};
     PageWptSel wpt_sel_page_{this};
     PageNavData nav_data_page_{this};
+    PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
     PagePerfInit perf_init_page_{this};
     PageThrustLimit thrust_limit_page_{this};

@@ -4,6 +4,7 @@
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "nav/Airport.h"
+#include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
@@ -105,7 +106,7 @@ void PageRTE1::enterOrigin() {
         return;
     }
     Airport airport;
-    if (!findOneAirport(*manager_->nav_database_, entry, airport)) {
+    if (!findOneAirport(*navDatabase(), entry, airport)) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
@@ -116,10 +117,10 @@ void PageRTE1::enterOrigin() {
     route.insertOrigin(airport);
     route.setActiveWaypointIndex(0);
     const auto transitionAltitude = static_cast<float>(airport.transition_alt_ft_.m_rep);
-    manager_->afterRouteEdit(route, [manager = manager_, transitionAltitude] {
-        manager->fix_page_.clear();
-        manager->performance_->reset();
-        manager->performance_->trans_alt_ref_.set(transitionAltitude);
+    manager_->afterRouteEdit(route, [manager = manager_, performance = performance(), transitionAltitude] {
+        manager->fixOverlay().clear();
+        performance->reset();
+        performance->trans_alt_ref_.set(transitionAltitude);
     });
 }
 
@@ -130,7 +131,7 @@ void PageRTE1::enterDestination() {
         return;
     }
     Airport airport;
-    const bool found = findOneAirport(*manager_->nav_database_, entry, airport);
+    const bool found = findOneAirport(*navDatabase(), entry, airport);
     if (shownRoute().origin() == nullptr) {
         manager_->postMessage("INVALID ENTRY");
         return;
@@ -153,7 +154,7 @@ void PageRTE1::enterDestination() {
     const double levelFt = airport.transition_level_ft_.m_rep;
     const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
     manager_->afterRouteEdit(
-        route, [manager = manager_, level] { manager->performance_->trans_level_ref_.set(level); });
+        route, [performance = performance(), level] { performance->trans_level_ref_.set(level); });
 }
 
 // The runway is only selected; the DEPARTURES page puts it into the route. It is tried on a copy of the
@@ -213,7 +214,7 @@ void PageRTE1::loadCompanyRoute() {
         manager_->postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(*manager_, CompanyRouteFiles::folder() + name) !=
+    if (CompanyRouteFiles::load(*manager_, *performance(), CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }
@@ -251,7 +252,7 @@ void PageRTE1::pressActivate() {
         return;
     }
     manager_->startModification(manager_->displayedSlot());
-    manager_->performance_->predictions_invalid_ = false;
+    performance()->predictions_invalid_ = false;
 }
 
 void PageRTE1::pressNextPage() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdu/pages/FMSPageManager.h"
+#include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
 
 #include <string>
@@ -15,13 +16,14 @@ namespace cdutest {
 // page manager that is handed them.
 struct RecordingFlightPlans {
     Corvane::Navigation::FlightPlans recorded_plans{nullptr, nullptr};
+    Corvane::Navigation::FixOverlay recorded_fix_overlay;
 };
 
 class RecordingPageManager : private RecordingFlightPlans, public VorlundQ8::FMSPageManager {
 public:
     RecordingPageManager()
         : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &recorded_plans,
-                         nullptr) {}
+                         &recorded_fix_overlay, nullptr) {}
 
     void pressLLSK1() override { keys.push_back("L1"); }
     void pressLLSK2() override { keys.push_back("L2"); }

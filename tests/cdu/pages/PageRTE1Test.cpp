@@ -134,17 +134,17 @@ TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
     press(&Corvane::CDU::PageManager::pressFix);
     enter("SEA", L1);
-    ASSERT_TRUE(cdu().fix_page_.hasFix());
+    ASSERT_TRUE(fixInfo().hasFix());
     press(Rte);
     enter("QX42", R2);
     enter("KPDX", L1);
     EXPECT_TRUE(cdu().modificationPending());
-    EXPECT_TRUE(cdu().fix_page_.hasFix());
+    EXPECT_TRUE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Cruise);
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
     press(Exec);
-    EXPECT_FALSE(cdu().fix_page_.hasFix());
+    EXPECT_FALSE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KPDX");
     EXPECT_EQ(route(1).flightNumber(), "");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
@@ -338,7 +338,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
                 EXPECT_TRUE(performance.predictionsAvailable(activeRoute()));
                 EXPECT_EQ(transitionAltitude(), 9000.0f);
                 EXPECT_EQ(transitionLevel(), 12000.0f);
-                EXPECT_TRUE(cdu().fix_page_.hasFix());
+                EXPECT_TRUE(fixInfo().hasFix());
             };
             ASSERT_NO_FATAL_FAILURE(entriesStand());
 
@@ -358,7 +358,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             frames(1);
             EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
             EXPECT_EQ(transitionLevel(), c.transitionLevel);
-            EXPECT_EQ(cdu().fix_page_.hasFix(), !c.newFlight);
+            EXPECT_EQ(fixInfo().hasFix(), !c.newFlight);
             EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
             EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
         }

@@ -25,7 +25,8 @@ std::string describe(const FlightRoute& route) {
         text << (index ? " " : "") << (index == route.activeWaypointIndex() ? ">" : "")
              << route.waypointAt(static_cast<int>(index)).id();
     const Corvane::Navigation::Airport* origin = route.origin();
-    text << " runway " << (origin != nullptr && origin->active_runway_ != nullptr ? origin->activeRunwayIdent() : "-")
+    text << " runway "
+         << (origin != nullptr && origin->active_runway_ != nullptr ? origin->activeRunwayIdent() : "-")
          << " flight " << route.flightNumber();
     return text.str();
 }
