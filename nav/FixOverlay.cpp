@@ -12,7 +12,8 @@ LatLonPair pointOfCrossing(const FlightRoute* route, const FixOverlay::Predicted
     const int leg = crossing.place.leg;
     if (route == nullptr || !(crossing.value > 0.0) || leg <= 0 || leg >= static_cast<int>(route->size()))
         return LatLonPair();
-    return FixOverlay::pointOnLeg(*route, leg, std::clamp(static_cast<double>(crossing.place.fraction), 0.0, 1.0));
+    return FixOverlay::pointOnLeg(*route, leg,
+                                  std::clamp(static_cast<double>(crossing.place.fraction), 0.0, 1.0));
 }
 
 } // namespace
@@ -43,7 +44,8 @@ LatLonPair FixOverlay::altitudeCrossing(int index, const FlightRoute* route) con
 }
 
 LatLonPair FixOverlay::pointOnLeg(const FlightRoute& route, int leg, double fraction) {
-    return intermediatePoint(route.waypointAt(leg - 1).position(), route.waypointAt(leg).position(), fraction);
+    return intermediatePoint(route.waypointAt(leg - 1).position(), route.waypointAt(leg).position(),
+                             fraction);
 }
 
 } // namespace Corvane::Navigation

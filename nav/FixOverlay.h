@@ -29,7 +29,7 @@ public:
     };
     // A radial or a distance from the fix (or the abeam point) and where the route crosses it.
     struct Slot {
-        int radialDegrees = -1; // -1: none
+        int radialDegrees = -1;   // -1: none
         float distanceNm = -1.0f; // -1: none
         std::optional<Waypoint> crossing;
         RoutePlace place;
