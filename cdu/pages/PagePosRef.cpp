@@ -84,12 +84,12 @@ void PagePosRef::update(bool) {
 std::string PagePosRef::positionText(const LatLonPair& position) const {
     if (!brg_dist_)
         return position.text();
-    return padRight(bearingDistanceText(*manager_->irs_->position(), position), positionWidth);
+    return padRight(bearingDistanceText(*irs()->position(), position), positionWidth);
 }
 
 void PagePosRef::updatePositionsPage() {
-    const IRSSystem& irs = *manager_->irs_;
-    const FMCRadios& radios = *manager_->radios_;
+    const IRSSystem& irs = *FMSPageBase::irs();
+    const FMCRadios& radios = *FMSPageBase::radios();
     const char* source = irs.gps_nav_            ? "FMC (GPS)"
                          : irs.isRadioUpdating() ? "FMC (RADIO)"
                                                  : "FMC (INERTIAL)";
@@ -131,7 +131,7 @@ void PagePosRef::updatePositionsPage() {
 }
 
 void PagePosRef::updateGpsNavPage() {
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     const LatLonPair& selected = *irs.position();
     const struct {
         const char* label;
@@ -160,7 +160,7 @@ void PagePosRef::pressLLSK5() {
     // The RNP is on page 2 only.
     if (sub_page_ != 0)
         return refuseEntry();
-    IRSSystem& irs = *manager_->irs_;
+    IRSSystem& irs = *FMSPageBase::irs();
     const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
         irs.rnp_ = -1.0f;
@@ -192,7 +192,7 @@ void PagePosRef::pressRLSK1() {
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return refuseEntry();
-    manager_->irs_->selectPositionUpdate(source);
+    irs()->selectPositionUpdate(source);
     update_armed_ = false;
 }
 
@@ -209,7 +209,7 @@ void PagePosRef::pressRLSK4() {
 void PagePosRef::pressRLSK5() {
     if (sub_page_ != 1)
         return refuseEntry();
-    manager_->irs_->gps_nav_ = !manager_->irs_->gps_nav_;
+    irs()->gps_nav_ = !irs()->gps_nav_;
 }
 
 void PagePosRef::pressRLSK6() {

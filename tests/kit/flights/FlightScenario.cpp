@@ -103,11 +103,10 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                                       "--fast",
                                       "--rate",
                                       std::to_string(framesPerSecond)};
-    const bool atGate = start.coldAndDarkAtGate || start.parkedAtGate;
     const std::vector<std::string> where =
         start.coldAndDarkAtGate ? std::vector<std::string>{"--start", "cold"}
         : start.parkedAtGate
-            ? std::vector<std::string>{}
+            ? std::vector<std::string>{"--start", "parked"}
             : std::vector<std::string>{
                   "--start",
                   "airborne",
@@ -120,6 +119,10 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                   "--speed",
                   std::to_string(start.indicatedAirspeedKt)};
     words.insert(words.end(), where.begin(), where.end());
+    if (start.windKt > 0) {
+        words.push_back("--wind");
+        words.push_back(std::to_string(start.windFromTrueDegrees) + "/" + std::to_string(start.windKt));
+    }
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
@@ -137,7 +140,7 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
     for (int i = 0; i < McpPanel::startUpFrames; ++i)
         frame();
-    if (!atGate)
+    if (!start.coldAndDarkAtGate && !start.parkedAtGate)
         engageAutopilot(start);
     pause(false);
     // The gauges still draw in flight, one frame in ten; the cockpit pictures draw every frame.
