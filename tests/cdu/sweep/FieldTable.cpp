@@ -493,11 +493,7 @@ std::vector<Field> buildTable() {
                 .when([](const Observation& seen) { return takesOnlyWhen(seen.rows[2][0] != '\x1d'); }));
     add(prompt(PageId::FixInfo, Key::L5, "ABEAM"));
     add(prompt(PageId::FixInfo, Key::L6, "ERASE FIX"));
-    add(entry(PageId::FixInfo, Key::R6, "a predicted altitude or time of crossing")
-            .valid("FL120")
-            .when([](const Observation& seen) {
-                return seen.predictions ? Acceptance::Either : Acceptance::Refuses;
-            }));
+    add(entry(PageId::FixInfo, Key::R6, "a predicted altitude or time of crossing").valid("FL120"));
 
     // REF NAV DATA.
     add(entry(PageId::RefNavData, Key::L1, "an ident to show").ident().valid("SEA").reads(asTyped));

@@ -208,17 +208,19 @@ void probe(SweepCockpit& cockpit, const Screen& screen, const Writer& write) {
             const int expected = number.page + step;
             if (expected > number.count) {
                 if (shown.page > number.count || shown.count != number.count)
-                    writeFindings(write,
-                                  {{rule::pageCount, "NEXT PAGE from the last sub-page " + numbered(number) +
-                                                         " shows " + numbered(shown)}},
-                                  seen);
+                    writeFindings(
+                        write,
+                        {{rule::pageCount, "NEXT PAGE from the last sub-page " + numbered(number) +
+                                               " shows " + numbered(shown) + " on " + pageName(seen.page)}},
+                        seen);
                 break;
             }
             if (shown.page != expected || shown.count != number.count) {
-                writeFindings(write,
-                              {{rule::pageCount, "NEXT PAGE from " + numbered({expected - 1, number.count}) +
-                                                     " shows " + numbered(shown)}},
-                              seen);
+                writeFindings(
+                    write,
+                    {{rule::pageCount, "NEXT PAGE from " + numbered({expected - 1, number.count}) +
+                                           " shows " + numbered(shown) + " on " + pageName(seen.page)}},
+                    seen);
                 break;
             }
             visit(seen, step, true);
@@ -235,7 +237,7 @@ void probe(SweepCockpit& cockpit, const Screen& screen, const Writer& write) {
                 writeFindings(
                     write,
                     {{rule::pageCount, "PREV PAGE from " + numbered({number.page - step + 1, number.count}) +
-                                           " shows " + numbered(shown)}},
+                                           " shows " + numbered(shown) + " on " + pageName(seen.page)}},
                     seen);
                 break;
             }
