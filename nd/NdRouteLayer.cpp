@@ -393,7 +393,7 @@ void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& po
 }
 
 void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         canvas_.drawRotatedText(mark.name, static_cast<int>(map.x + ndCentreX),
                                 static_cast<int>(map.y + aircraftY), rotation, labelDx, identDy, false,
@@ -403,7 +403,7 @@ void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircr
 
 void NdRouteLayer::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
     canvas_.useLineState();
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         canvas_.drawPseudoWaypointCircle(static_cast<int>(map.x + ndCentreX),
                                          static_cast<int>(map.y + aircraftY));
