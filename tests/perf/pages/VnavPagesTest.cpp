@@ -427,6 +427,17 @@ TEST_F(VnavPagesTest, DescentPage) {
     EXPECT_EQ(constrained->restriction_.altitude_restriction1_ft_.m_rep, 0);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
 
+    // Below the speed transition the title names the target flown: 240 kt, or less where the active
+    // waypoint's predicted speed holds it lower (the destination's 190 kt on the approach).
+    setAltitude(8000);
+    Corvane::Navigation::Waypoint& active = *route.activeWaypoint();
+    for (const auto& [predictedKt, title] : {std::pair{250.0, "ACT 240KT DES"}, {190.0, "ACT 190KT DES"}}) {
+        active.estimated_.speed_kts_ = units::Knots(predictedKt);
+        cduFrames(1);
+        EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow(title, 3))) << row(0);
+        EXPECT_EQ(p.descentTargetSpeed(activeRoute()), std::min(predictedKt, 240.0));
+    }
+
     press(R5);
     EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);
 }
