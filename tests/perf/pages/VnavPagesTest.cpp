@@ -4,6 +4,7 @@
 #include "PerfPagesFixture.h"
 
 #include "core/FMS.h"
+#include "perf/Airspeeds.h"
 #include "perf/pages/PageText.h"
 
 using namespace VorlundQ8;
@@ -339,6 +340,31 @@ TEST_F(VnavPagesTest, CruisePage) {
     show(PageId::Cruise);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(5).substr(11), "KGEG ETA/FUEL");
+}
+
+// CRZ's ECON SPD names the cruise speed the predictions fly: their Mach above the climb crossover, or,
+// where a calibrated airspeed governs the cruise (at or below the crossover, below 10000 ft at 250 kt),
+// that speed's Mach at the cruise altitude.
+TEST_F(VnavPagesTest, TheCruiseSpeedShownIsTheSpeedFlown) {
+    for (const double cruiseFt : {28000.0, 9000.0}) {
+        SCOPED_TRACE(cruiseFt);
+        activateSampleRoute();
+        setPerfInit(cruiseFt);
+        setAirborne(true);
+        setAltitude(static_cast<float>(cruiseFt));
+        frames(3);
+        FMSPerformance& p = performance();
+        p.vnav_phase_ = VnavPhase::Cruise;
+        show(PageId::Cruise);
+        ASSERT_EQ(row(4)[0], '.') << row(4);
+        const double shownMach = std::stoi(row(4).substr(1, 3)) / 1000.0;
+        const auto altitude = static_cast<float>(cruiseFt);
+        const double cruiseMach =
+            calibratedToTrueAirspeed(altitude, static_cast<float>(p.cruiseSpeed(activeRoute()))) /
+            machToAirspeeds(altitude, 1.0f);
+        EXPECT_NEAR(shownMach, cruiseMach, 0.0015) << row(4);
+        route1().clear();
+    }
 }
 
 TEST_F(VnavPagesTest, DescentPage) {
