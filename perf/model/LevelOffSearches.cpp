@@ -96,7 +96,11 @@ const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
     const std::uint64_t climb = route.toc_waypoint_after_.index;
     if (climb == 0)
         return nullptr;
-    const std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
+    std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
+    // From the top of descent's waypoint on the speeds are the descent's.
+    const std::uint64_t descent = route.tod_waypoint_before_.index;
+    if (descent > climb + 1)
+        index = std::min(index, descent - 1);
     return index < route.size() ? &route.wpt_list_[static_cast<std::size_t>(index)] : nullptr;
 }
 

@@ -41,7 +41,8 @@ bool deleteDescentConstraintAbove(Corvane::Navigation::FlightRoute& route, doubl
 bool deleteClimbConstraintBelow(Corvane::Navigation::FlightRoute& route, double mcpAltitudeFt);
 // The first speed constraint from the active waypoint up to the top of climb; 0 when none.
 double firstClimbSpeedConstraint(const Corvane::Navigation::FlightRoute& route);
-// The waypoint after the top of climb, or the active one once past it; null without a top of climb.
+// The waypoint after the top of climb, or the active one once past it, the last before the top of
+// descent at the latest; null without a top of climb.
 const Corvane::Navigation::Waypoint* firstCruiseWaypoint(const Corvane::Navigation::FlightRoute& route);
 
 } // namespace VorlundQ8

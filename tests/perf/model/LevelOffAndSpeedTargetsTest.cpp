@@ -171,6 +171,19 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     route().wpt_list_[3].estimated_.mach_ = 0.81f;
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.81f);
+    // On the leg of the top of descent the cruise is that of the last waypoint before it: the waypoints
+    // from the point on are the descent's.
+    route().tod_waypoint_before_ = {5, units::NauticalMiles(8)};
+    route().wpt_list_[4].estimated_.speed_kts_ = units::Knots(290);
+    route().wpt_list_[4].estimated_.mach_ = 0.80f;
+    route().wpt_list_[5].estimated_.speed_kts_ = units::Knots(240);
+    route().wpt_list_[5].estimated_.mach_ = 0.7f;
+    for (std::uint32_t active : {4u, 5u}) {
+        route().setActiveWaypointIndex(active);
+        EXPECT_EQ(p.cruiseSpeed(activeRoute()), 290) << active;
+        EXPECT_EQ(p.cruiseMach(activeRoute()), 0.80f) << active;
+    }
+    route().setActiveWaypointIndex(1);
     // The Mach governs where its calibrated airspeed is below the econ speed, in its phases only.
     p.econ_climb_speed_kt_ = 300;
     setAltitude(36000, 36000);
