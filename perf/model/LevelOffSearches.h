@@ -31,7 +31,8 @@ double speedConstraintKt(const Corvane::Navigation::Waypoint& waypoint);
 // The lower of the cruise altitude and the last AT or AT OR BELOW constraint from the active
 // waypoint up to the top of climb.
 double climbLevelOffAltitude(const Corvane::Navigation::FlightRoute& route, double cruiseAltitudeFt);
-// The first AT or AT OR ABOVE constraint from the active waypoint up to the destination; 0 when none.
+// The first AT or AT OR ABOVE constraint from the active waypoint up to the destination, or that of
+// the waypoint before it while the aircraft has yet to reach the active leg; 0 when none.
 double descentLevelOffAltitude(const Corvane::Navigation::FlightRoute& route);
 // The first AT or AT OR ABOVE constraint above the MCP altitude, from the active waypoint up to the
 // destination, loses its constraint; false when there was none.

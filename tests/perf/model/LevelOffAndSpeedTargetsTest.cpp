@@ -61,6 +61,22 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
     EXPECT_EQ(performance().descentTargetAltitude(activeRoute()), 0);
 }
 
+// A waypoint sequenced before the aircraft reaches it (in the turn at it, or abeam it off the track)
+// keeps its AT OR ABOVE constraint as the floor of the descent until the aircraft is on the leg after it.
+TEST_F(LevelOffAndSpeedTargetsTest, TheSequencedWaypointsFloorHoldsUntilTheNextLeg) {
+    FMSPerformance& p = performance();
+    constrain(2, 9000, AltitudeRestriction::AtOrAbove);
+    constrain(4, 5000, AltitudeRestriction::At);
+    route().setActiveWaypointIndex(3);
+    for (const auto& [alongNm, floorFt] : {std::pair{39.0, 9000.0}, {41.0, 5000.0}}) {
+        standin::setDouble("sim/flightmodel/position/latitude", startLatitude + alongNm / 60.0);
+        frames(2); // the present position follows the IRS a frame later
+        ASSERT_EQ(route().activeWaypointIndex(), 3u);
+        EXPECT_EQ(p.descentTargetAltitude(activeRoute()), floorFt)
+            << alongNm << " NM along, " << route().distanceToActiveWaypoint().m_rep << " NM to go";
+    }
+}
+
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {
     FMSPerformance& p = performance();
     topOfClimbAfter(4);
