@@ -102,16 +102,12 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
         FlightRoute named(route);
         named.co_name_ = name;
         RouteFile::save(named, folder() + name);
-    } catch (const RouteFileOpenError& error) {
-        // The folder refused the file (read-only, full of names, missing): the log says which and why.
+    } catch (const std::exception& error) {
+        // Whether the folder refused the file (read-only, missing) or the write failed (a full disk):
+        // one message on the CDU, the file and the system's reason in the log.
         logError(error);
         manager.postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
-    } catch (const std::exception& error) {
-        logError(error);
-        manager.postMessage("SEE LOGFILE");
-        manager.postMessage("ERROR SAVING ROUTE");
-        return Outcome::Failed;
     }
     manager.postMessage("ROUTE SAVED");
     return Outcome::Done;

@@ -4,6 +4,7 @@
 
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/FileSizeLimit.h"
 #include "tests/kit/NamedPipe.h"
 #include "tests/kit/ReadOnlyFolder.h"
 #include "tests/kit/SaveLeftovers.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
@@ -512,30 +514,61 @@ TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
     EXPECT_EQ(cdu().scratchpad(), "NOSUCH");
 }
 
-// A save that cannot create its file keeps the scratchpad; one that fails later is reported in the
-// log, and neither changes the company-route name or an existing file.
+// Every save that fails, whether its file cannot be created, written or put in place, shows one
+// message and keeps the scratchpad; the log names the file with the system's reason, and neither the
+// company-route name nor an existing file changes.
 TEST_F(PageRTE1Test, FailedSaves) {
     activeRoute1();
-    // No file can be created where the routes folder should be.
-    fs::remove_all(routesFolder());
-    aircraft_.write("routes", "not a folder");
-    enter("KEPT", L4);
-    EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
-    EXPECT_EQ(cdu().scratchpad(), "KEPT");
-    EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
-    fs::remove(aircraft_.pluginPath("routes"));
-    fs::create_directories(routesFolder());
-
-    aircraft_.write("routes/BUSY/inside", "");
-    standin::clearDebugOutput();
-    enter("BUSY", L4);
-    EXPECT_EQ(message(), "ERROR SAVING ROUTE");
+    enter("WHOLE", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
     press(&Corvane::CDU::PageManager::pressClear);
-    EXPECT_EQ(message(), "SEE LOGFILE");
-    EXPECT_EQ(cdu().scratchpad(), "");
-    EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
-    EXPECT_EQ(route(1).companyRouteName(), "");
-    EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+    const std::string whole = readFile(routesFolder() + "WHOLE");
+    route(1).co_name_ = "";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::function<void()> remove;
+        const char* logged;
+    };
+    std::unique_ptr<testkit::FileSizeLimit> full;
+    const Case cases[] = {
+        // No file can be created where the routes folder should be.
+        {"KEPT",
+         [&] {
+             fs::remove_all(routesFolder());
+             aircraft_.write("routes", "not a folder");
+         },
+         [&] {
+             EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
+             fs::remove(aircraft_.pluginPath("routes"));
+             fs::create_directories(routesFolder());
+             aircraft_.write("routes/WHOLE", whole);
+         },
+         "Not a directory"},
+        // A full disk: the temporary file takes no more bytes.
+        {"WHOLE", [&] { full = std::make_unique<testkit::FileSizeLimit>(100); }, [&] { full.reset(); },
+         "File too large"},
+        // Written whole, but a folder stands where it goes.
+        {"BUSY", [&] { aircraft_.write("routes/BUSY/inside", ""); },
+         [&] { EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY")); }, "Could not replace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        standin::clearDebugOutput();
+        enter(c.name, L4);
+        const std::string log = standin::debugOutput();
+        EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
+        press(&Corvane::CDU::PageManager::pressClear);
+        EXPECT_EQ(message(), "");
+        EXPECT_EQ(cdu().scratchpad(), c.name);
+        c.remove();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(routesFolder() + c.name), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(route(1).companyRouteName(), "");
+        EXPECT_EQ(readFile(routesFolder() + "WHOLE"), whole);
+    }
 }
 
 // A save into a folder that refuses it says why in the log, naming the file, as the other write
