@@ -161,11 +161,29 @@ ProgressPage CduReader::progress() {
 }
 
 VnavPageReading CduReader::vnavPage() {
-    VnavPageReading page;
     show("vnav");
-    page.title = trimmed(std::regex_replace(row(0), std::regex(R"(\d+/\d+\s*$)"), ""));
+    return readVnavScreen();
+}
+
+std::vector<VnavPageReading> CduReader::vnavPages() {
+    std::vector<VnavPageReading> pages{vnavPage()};
+    for (int next = 0; next < 2; ++next) {
+        scenario_.press("next_page");
+        waitUntilDrawn();
+        pages.push_back(readVnavScreen());
+    }
+    return pages;
+}
+
+VnavPageReading CduReader::readVnavScreen() const {
+    VnavPageReading page;
+    std::smatch number;
+    const std::string titleRow = row(0);
+    if (std::regex_search(titleRow, number, std::regex(R"((\d)/3\s*$)")))
+        page.page = std::stoi(number[1]);
+    page.title = trimmed(std::regex_replace(titleRow, std::regex(R"(\d+/\d+\s*$)"), ""));
     page.active = page.title.rfind("ACT ", 0) == 0;
-    const bool cruise = page.title.find("CRZ") != std::string::npos;
+    const bool cruise = page.page == 2;
 
     std::smatch match;
     static const std::regex titleKnots(R"(ACT (\d{3}) ?KTS? )");
@@ -204,6 +222,19 @@ VnavPageReading CduReader::vnavPage() {
         const std::size_t slash = line3.find("Z/");
         if (slash != std::string::npos)
             page.destinationFuelT = tonnesIn(line3.substr(slash + 2));
+    }
+    std::smatch at;
+    const std::string label1 = row(1);
+    if (!cruise && std::regex_search(label1, at, std::regex(R"(AT (\S+)\s*$)"))) {
+        ShownConstraint constraint;
+        constraint.ident = at[1];
+        std::smatch figures;
+        const std::string line1 = row(2);
+        if (std::regex_search(line1, figures, std::regex(R"((\d+)/\s*(\d+)\s*$)"))) {
+            constraint.speedKt = std::stoi(figures[1]);
+            constraint.altitudeFt = std::stoi(figures[2]);
+        }
+        page.nextConstraint = constraint;
     }
     return page;
 }

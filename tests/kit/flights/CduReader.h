@@ -49,14 +49,23 @@ struct ShownSpeed {
     std::string where; // the page and line it was read from
 };
 
-// The VNAV page the VNAV key calls up, with what it shows as the speed flown.
+// The next constraint CLB and DES show, "AT RAVEN" over 240/10000: the waypoint's predicted speed and its
+// altitude constraint (or predicted altitude without one).
+struct ShownConstraint {
+    std::string ident;
+    std::optional<int> speedKt, altitudeFt;
+};
+
+// A VNAV page, with what it shows as the speed flown.
 struct VnavPageReading {
+    int page = 0;                     // 1 CLB, 2 CRZ, 3 DES
     std::string title;                // as shown, "ACT ECON CRZ"
     bool active = false;              // the title says ACT
     std::optional<ShownSpeed> target; // none when the page names no target
     // The destination's ETA and fuel on CRZ; none elsewhere or when not shown.
     std::optional<ShownTime> destinationEta;
     std::optional<double> destinationFuelT;
+    std::optional<ShownConstraint> nextConstraint; // CLB and DES
 };
 
 class CduReader {
@@ -67,7 +76,10 @@ public:
     // called up. The pilot leaves the page on LEGS.
     std::vector<RouteDataLine> routeData();
     ProgressPage progress();
+    // The VNAV page the VNAV key calls up.
     VnavPageReading vnavPage();
+    // All three, from the one the VNAV key calls up on with NEXT PAGE.
+    std::vector<VnavPageReading> vnavPages();
     // The HOLD page's FIX ETA, when it shows one.
     std::optional<ShownTime> holdFixEta();
 
@@ -79,6 +91,7 @@ private:
     // The page of `key` called up and drawn.
     void show(const std::string& key);
     void waitUntilDrawn();
+    VnavPageReading readVnavScreen() const;
     std::string row(unsigned index) const;
     std::string colours(unsigned index) const;
 

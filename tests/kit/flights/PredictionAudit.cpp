@@ -293,7 +293,7 @@ void PredictionAudit::readAt(const std::string& moment, bool snapshot) {
                 reading.holdFixEta = reader_.holdFixEta();
         }
         reading.progress = reader_.progress();
-        reading.vnav = reader_.vnavPage();
+        reading.vnavPages = snapshot ? reader_.vnavPages() : std::vector<VnavPageReading>{reader_.vnavPage()};
         for (const VorlundQ8::VerticalPointMark& mark : VorlundQ8::verticalPointsToDraw(
                  route, VorlundQ8::NdGuidance::read(fms.autopilot_, performance, &route)))
             if (std::string(mark.name) == "T/D") {
@@ -386,10 +386,13 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
                                when);
         }
     }
-    if (reading.vnav && (reading.vnav->destinationEta || reading.vnav->destinationFuelT)) {
-        if (const Waypoint* destination = route.destination())
-            audit("CRZ ETA/FUEL", *destination, shownIdent(destination->id()), reading.vnav->destinationEta,
-                  reading.vnav->destinationFuelT);
+    for (const VnavPageReading& page : reading.vnavPages) {
+        if (page.destinationEta || page.destinationFuelT)
+            if (const Waypoint* destination = route.destination())
+                audit("CRZ ETA/FUEL", *destination, shownIdent(destination->id()), page.destinationEta,
+                      page.destinationFuelT);
+        if (page.nextConstraint)
+            auditNextConstraint(reading, page);
     }
     if (reading.holdFixEta) {
         for (std::uint32_t i = route.activeWaypointIndex(); i < route.size(); ++i)
@@ -401,6 +404,40 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
     }
     if (reading.topOfDescentDrawn && !valid)
         addFinding(shownWithoutPredictions, "the display's T/D", "drawn" + when);
+}
+
+// CLB's and DES's next constraint: the named waypoint's own predicted speed and its constraint, or its
+// predicted altitude without one; the speed is a prediction, shown only with valid predictions.
+void PredictionAudit::auditNextConstraint(const Reading& reading, const VnavPageReading& page) {
+    const FlightRoute& route = scenario_.fms().activeRoute();
+    const ShownConstraint& shown = *page.nextConstraint;
+    const std::string subject = (page.page == 1 ? "CLB AT " : "DES AT ") + shown.ident;
+    const std::string when = " (read at " + reading.moment + ")";
+    ++shown_judged_[reading.predictionsValid ? namesAnotherPoint : shownWithoutPredictions];
+    if (!reading.predictionsValid) {
+        if (shown.speedKt)
+            addFinding(shownWithoutPredictions, subject,
+                       "predicted speed " + std::to_string(*shown.speedKt) + when);
+        return;
+    }
+    const Waypoint* named = nullptr;
+    for (std::uint32_t i = reading.activeIndex; i < route.size() && named == nullptr; ++i)
+        if (shownIdent(route.wpt_list_[i].id()) == shown.ident)
+            named = &route.wpt_list_[i];
+    if (named == nullptr) {
+        addFinding(namesAnotherPoint, subject, "no waypoint ahead of that name" + when);
+        return;
+    }
+    const int ownSpeed = static_cast<int>(std::trunc(named->estimated_.speed_kts_.m_rep));
+    const double constraintFt = named->restriction_.altitude_restriction1_ft_.m_rep;
+    const int ownAltitude =
+        static_cast<int>(std::trunc(constraintFt > 0 ? constraintFt : named->estimated_.altitude_ft_.m_rep));
+    if (shown.speedKt && *shown.speedKt != ownSpeed)
+        addFinding(namesAnotherPoint, subject,
+                   std::to_string(*shown.speedKt) + " kt, its own " + std::to_string(ownSpeed) + when);
+    if (shown.altitudeFt && *shown.altitudeFt != ownAltitude)
+        addFinding(namesAnotherPoint, subject,
+                   std::to_string(*shown.altitudeFt) + " ft, its own " + std::to_string(ownAltitude) + when);
 }
 
 PredictionAudit::HoldExcess PredictionAudit::holdsBefore(const Reading& reading, std::uint32_t index) const {
@@ -534,8 +571,8 @@ void PredictionAudit::judgeDestinationFuel(Verdict& verdict) const {
             for (const ProgressLine& line : reading.progress->lines)
                 if (line.label == "DEST")
                     judge("PROGRESS DEST", line.fuelT);
-        if (reading.vnav)
-            judge("CRZ ETA/FUEL", reading.vnav->destinationFuelT);
+        for (const VnavPageReading& page : reading.vnavPages)
+            judge("CRZ ETA/FUEL", page.destinationFuelT);
     }
 }
 
@@ -582,12 +619,13 @@ void PredictionAudit::judgeSpeeds(Verdict& verdict) const {
                                      : number(reading.indicatedKt, "%.0f") + " kt") +
                          " (" + clock(reading.zuluSeconds) + ")"});
         };
-        if (reading.vnav && reading.vnav->active) {
-            if (reading.vnav->target)
-                judge(reading.vnav->title + " " + reading.vnav->target->where, *reading.vnav->target);
+        const VnavPageReading* page = reading.vnavPages.empty() ? nullptr : &reading.vnavPages.front();
+        if (page != nullptr && page->active) {
+            if (page->target)
+                judge(page->title + " " + page->target->where, *page->target);
             else
                 verdict.findings.push_back(
-                    {speed, reading.vnav->title,
+                    {speed, page->title,
                      "the page in force shows no speed target (" + clock(reading.zuluSeconds) + ")"});
         }
         if (reading.progress)

@@ -108,7 +108,8 @@ private:
         std::vector<std::uint32_t> routeDataIndexes; // the route's index of each RTE DATA line
         std::vector<RouteDataLine> routeData;
         std::optional<ProgressPage> progress;
-        std::optional<VnavPageReading> vnav;
+        // The page the VNAV key calls up first; at the snapshots the other two after it.
+        std::vector<VnavPageReading> vnavPages;
         std::optional<ShownTime> holdFixEta;
         bool topOfDescentDrawn = false;
         double topOfDescentLatitude = 0, topOfDescentLongitude = 0;
@@ -124,6 +125,7 @@ private:
     void recordSpeedTarget();
     void readAt(const std::string& moment, bool snapshot);
     void auditShownFigures(const Reading& reading);
+    void auditNextConstraint(const Reading& reading, const VnavPageReading& page);
     void addFinding(const std::string& check, const std::string& subject, const std::string& detail);
 
     void judgeEtas(Verdict& verdict) const;
