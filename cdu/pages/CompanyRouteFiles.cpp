@@ -49,7 +49,7 @@ void placeActiveWaypoint(FlightRoute& route) {
 }
 
 // The transition altitude and level of the loaded route's airports; for a modification, on its EXEC.
-void publishTransitions(FMSPageManager& manager, const FlightRoute& route) {
+void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, const FlightRoute& route) {
     std::optional<float> altitude;
     std::optional<float> level;
     if (const Airport* origin = route.origin())
@@ -58,7 +58,6 @@ void publishTransitions(FMSPageManager& manager, const FlightRoute& route) {
         const double levelFt = destination->transition_level_ft_.m_rep;
         level = static_cast<float>(levelFt > 0 ? levelFt : destination->transition_alt_ft_.m_rep);
     }
-    FMSPerformance& performance = *manager.performance_;
     manager.afterRouteEdit(route, [&performance, altitude, level] {
         if (altitude)
             performance.trans_alt_ref_.set(*altitude);
@@ -113,7 +112,8 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
     return Outcome::Done;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, const std::string& path) {
+CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, FMSPerformance& performance,
+                                                   const std::string& path) {
     FlightRoute loaded(*manager.shownRoute());
     try {
         RouteFile::load(loaded, path);
@@ -131,11 +131,7 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, cons
     }
     manager.postMessage("ROUTE LOADED");
     placeActiveWaypoint(loaded);
-    // The route being flown changes only on EXEC.
-    const FlightRoute& route = manager.displaysActiveRoute()
-                                   ? *manager.replaceActiveRoute(loaded)
-                                   : (*manager.routeInSlot(manager.displayedSlot()) = loaded);
-    publishTransitions(manager, route);
+    publishTransitions(manager, performance, manager.replaceDisplayedRoute(loaded));
     return Outcome::Done;
 }
 

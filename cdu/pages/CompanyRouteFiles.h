@@ -12,6 +12,7 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class FMSPageManager;
+class FMSPerformance;
 
 class CompanyRouteFiles {
 public:
@@ -40,12 +41,12 @@ public:
                         const std::string& name);
     // Reads the file at `path` into the displayed route, which changes only when the whole file was
     // read: in place, or, when it is the active route, as a modification of it that EXEC applies
-    // (FMSPageManager::replaceActiveRoute). "ROUTE LOADED", the active waypoint the one after the origin
+    // (FlightPlans::replaceDisplayedRoute). "ROUTE LOADED", the active waypoint the one after the origin
     // when a runway is selected (else the first), the legs shown from the start and the transition
-    // altitude and level of its airports (for a modification, on EXEC). Else "ROUTE NOT FOUND"
-    // (NotFound; the simulator's log says why, unless there is no such file), or the error in the log,
-    // "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(FMSPageManager& manager, const std::string& path);
+    // altitude and level of its airports (for a modification, on EXEC; for a route not flown, once it is).
+    // Else "ROUTE NOT FOUND" (NotFound; the simulator's log says why, unless there is no such file), or the
+    // error in the log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
+    static Outcome load(FMSPageManager& manager, FMSPerformance& performance, const std::string& path);
 };
 
 } // namespace VorlundQ8

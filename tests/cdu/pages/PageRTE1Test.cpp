@@ -127,22 +127,27 @@ TEST_F(PageRTE1Test, LongFieldsLeaveNothingBehind) {
 }
 
 // A new origin empties the whole route and starts the flight's performance data and FIX pages again.
+// On the active route the entry is a modification of it: all of that waits for EXEC.
 TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     activeRoute1();
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
     fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
     press(&Corvane::CDU::PageManager::pressFix);
     enter("SEA", L1);
-    ASSERT_TRUE(cdu().fix_page_.hasFix());
+    ASSERT_TRUE(fixInfo().hasFix());
     press(Rte);
     enter("QX42", R2);
     enter("KPDX", L1);
-    EXPECT_FALSE(cdu().fix_page_.hasFix());
+    EXPECT_TRUE(cdu().modificationPending());
+    EXPECT_TRUE(fixInfo().hasFix());
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Cruise);
+    EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
+    press(Exec);
+    EXPECT_FALSE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KPDX");
     EXPECT_EQ(route(1).flightNumber(), "");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
-    // RTE page 1 edits the displayed route itself, also the active one.
-    EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
 }
 
@@ -333,7 +338,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
                 EXPECT_TRUE(performance.predictionsAvailable(activeRoute()));
                 EXPECT_EQ(transitionAltitude(), 9000.0f);
                 EXPECT_EQ(transitionLevel(), 12000.0f);
-                EXPECT_TRUE(cdu().fix_page_.hasFix());
+                EXPECT_TRUE(fixInfo().hasFix());
             };
             ASSERT_NO_FATAL_FAILURE(entriesStand());
 
@@ -353,7 +358,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             frames(1);
             EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
             EXPECT_EQ(transitionLevel(), c.transitionLevel);
-            EXPECT_EQ(cdu().fix_page_.hasFix(), !c.newFlight);
+            EXPECT_EQ(fixInfo().hasFix(), !c.newFlight);
             EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
             EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
         }
@@ -421,6 +426,7 @@ TEST_F(PageRTE1Test, RteCopy) {
 TEST_F(PageRTE1Test, SaveAndLoadByName) {
     activeRoute1();
     enter("QX42", R2);
+    press(Exec);
     press(L4);
     EXPECT_EQ(message(), "ENTER FILE NAME FIRST");
     enter("SEAGE", L4);
@@ -444,14 +450,18 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(describe(route(2)), "KSEA >SEA KGEG");
     EXPECT_EQ(route(2).show_index_, 0u);
     EXPECT_EQ(route(2).flightNumber(), "QX42");
-    EXPECT_EQ(transitionAltitude(), 18000.0f);
-    EXPECT_EQ(transitionLevel(), 18000.0f);
+    // Its airports' transition altitude and level are the flight's once route 2 is the active one.
+    EXPECT_EQ(transitionAltitude(), 1.0f);
     clearScratchpad();
     cduFrames(1);
     EXPECT_EQ(row(2), "KSEA                KGEG");
     EXPECT_EQ(row(4), "34R                 QX42");
     EXPECT_EQ(row(6), "<REQUEST           SEAGE");
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    press(R6);
+    press(Exec);
+    EXPECT_EQ(transitionAltitude(), 18000.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
 }
 
 // DEL is no name: on SAVE and CO ROUTE it is refused and no file named DELETE is written or read;
