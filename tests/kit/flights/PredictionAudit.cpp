@@ -455,15 +455,15 @@ void PredictionAudit::judgeEtas(Verdict& verdict) const {
     auto judge = [&](const Reading& reading, const std::string& where, std::uint32_t index,
                      const std::optional<ShownTime>& shown) {
         if (!shown || index >= fixes_.size() || index > last_judged_index_ || fixes_[index].hold ||
-            fixes_[index].passedZuluSeconds < 0)
+            fixes_[index].sequencedZuluSeconds < 0)
             return;
-        const double passed = fixes_[index].passedZuluSeconds - holdsBefore(reading, index).seconds;
+        const double sequenced = fixes_[index].sequencedZuluSeconds - holdsBefore(reading, index).seconds;
         ++verdict.judged[eta];
-        if (!agrees(*shown, passed, tolerances_.etaMinutes))
+        if (!agrees(*shown, sequenced, tolerances_.etaMinutes))
             verdict.findings.push_back(
                 {eta, where + " " + fixes_[index].ident + (fixes_[index].inDescent ? inTheDescent : ""),
-                 hhmm(*shown) + " read at " + reading.moment + ", passed at " + clock(passed) + " (" +
-                     number(minutesAfter(*shown, passed)) + " min after the shown minute)"});
+                 hhmm(*shown) + " read at " + reading.moment + ", sequenced at " + clock(sequenced) + " (" +
+                     number(minutesAfter(*shown, sequenced)) + " min after the shown minute)"});
     };
     for (const Reading& reading : readings_) {
         if (!reading.snapshot || !reading.predictionsValid)

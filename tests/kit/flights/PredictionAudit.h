@@ -3,7 +3,7 @@
 // places its top-of-descent symbol. It watches every frame of a FlightScenario and, between frames,
 // pauses the flight to read the figures at the top of climb, halfway to the top of descent, at the top of
 // descent and once a minute for the speed. At the end it judges:
-// - each waypoint's ETA, as read at those three moments, against when the aircraft passed the waypoint;
+// - each waypoint's ETA, as read at those three moments, against when the aircraft sequenced the waypoint;
 // - the top of descent's time and distance on PROGRESS and the display's symbol against when and where
 //   VNAV started down (and RESET MCP ALT, which asks for the descent, against that place);
 // - the fuel predicted at the destination against the fuel left there;
