@@ -238,9 +238,8 @@ TEST_F(PredictionsFlight, SeattleToSpokane) {
          "the route's distances run from fix to fix: YKM's turn of 118 degrees cuts some 4 NM off the way "
          "flown"},
         {PredictionAudit::altitudeRestriction, "GEG21",
-         "the arrival holds at GEG at 5000 ft, the approach asks 5376 ft or more at GEG21: a descent levels "
-         "at "
-         "the lower constraint before it and never climbs, in the predictions and in VNAV"},
+         "the arrival holds at GEG at 5000 ft, the approach asks 5376 ft or more at GEG21: a descent "
+         "levels at the lower constraint before it and never climbs, in the predictions and in VNAV"},
     });
 }
 
