@@ -24,7 +24,7 @@ bool overlap(const NdTextureBox& a, const NdTextureBox& b) {
 } // namespace
 
 std::optional<NdLabelOffset> NdLabelPlacer::place(const std::string& text, const NdTexturePoint& anchor,
-                                                 const NdTextureBox& ink) {
+                                                  const NdTextureBox& ink) {
     for (const Taken& taken : taken_)
         if (taken.text == text && std::fabs(taken.anchor.x - anchor.x) <= samePointPixels &&
             std::fabs(taken.anchor.y - anchor.y) <= samePointPixels)
@@ -65,9 +65,9 @@ void NdLabelPlacer::draw(const std::vector<NdLabelLine>& lines, int x, int y, fl
     }
     if (!ink)
         return;
-    const std::optional<NdLabelOffset> offset = place(
-        lines.front().text,
-        turnedAbout(static_cast<float>(x), static_cast<float>(y), centreX, centreY, rotation), *ink);
+    const std::optional<NdLabelOffset> offset =
+        place(lines.front().text,
+              turnedAbout(static_cast<float>(x), static_cast<float>(y), centreX, centreY, rotation), *ink);
     if (!offset)
         return;
     for (std::size_t line = 0; line < lines.size(); ++line)

@@ -38,7 +38,8 @@ public:
     // The label's lines, each 14 pixels under the one before, beside the symbol at (x, y) of a map
     // turned by `rotation` about (centreX, centreY), upright, where the labels placed before leave room
     // for them; nothing when they leave none.
-    void draw(const std::vector<NdLabelLine>& lines, int x, int y, float centreX, float centreY, float rotation);
+    void draw(const std::vector<NdLabelLine>& lines, int x, int y, float centreX, float centreY,
+              float rotation);
     // The place of a label of `text` (its first line) whose lines' ink, taken together and drawn from
     // (0, 0), covers `ink`, about the symbol at `anchor` on the screen; it is taken. None when it must be
     // left out.

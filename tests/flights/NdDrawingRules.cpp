@@ -168,9 +168,9 @@ double angleBetween(double a, double b) {
 double distanceToSegment(const NdTexturePoint& point, const NdTexturePoint& a, const NdTexturePoint& b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double lengthSquared = dx * dx + dy * dy;
-    const double t =
-        lengthSquared > 0 ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
-                          : 0.0;
+    const double t = lengthSquared > 0
+                         ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
     return std::hypot(point.x - (a.x + t * dx), point.y - (a.y + t * dy));
 }
 
@@ -254,7 +254,8 @@ void NdDrawingRules::checkOutside(const NdPictureCase& picture, const std::vecto
             const NdTexturePoint point{x + 0.5f, y + 0.5f};
             if (distance(point, area.centre) <= limit + lineSpreadPixels)
                 continue;
-            if (std::any_of(allowed.begin(), allowed.end(), [&](const NdTextureBox& box) { return inside(point, box); }))
+            if (std::any_of(allowed.begin(), allowed.end(),
+                            [&](const NdTextureBox& box) { return inside(point, box); }))
                 continue;
             // One breach per picture for the pixels: the first tells where to look.
             bool recorded = false;
@@ -269,7 +270,8 @@ void NdDrawingRules::checkOutside(const NdPictureCase& picture, const std::vecto
         }
 }
 
-void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements) {
+void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture,
+                                      const std::vector<NdDrawnElement>& elements) {
     const Area area = areaOf(picture);
     for (const NdDrawnElement& element : elements) {
         if (element.part != NdPart::Map && element.part != NdPart::Arc)
@@ -277,8 +279,8 @@ void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture, const std::v
         for (const NdTexturePoint& sample : visibleSamples(element)) {
             if (distance(sample, area.centre) <= area.rangeRadius + lineSpreadPixels)
                 continue;
-            const bool corner = picture.mode == NdMode::Map && !picture.centred && element.part == NdPart::Map &&
-                                element.clip.has_value();
+            const bool corner = picture.mode == NdMode::Map && !picture.centred &&
+                                element.part == NdPart::Map && element.clip.has_value();
             add(beyondRange, picture, describe(element) + at(sample), corner ? clipBoxCornersException : "");
             break;
         }
@@ -311,7 +313,8 @@ void NdDrawingRules::checkLabels(const NdPictureCase& picture, const std::vector
         }
 }
 
-void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements,
+void NdDrawingRules::checkDirections(const NdPictureCase& picture,
+                                     const std::vector<NdDrawnElement>& elements,
                                      const NdAircraftTruth& truth) {
     const Area area = areaOf(picture);
     const NdTexturePoint aircraft = picture.mode == NdMode::Plan ? truth.planPoint : area.centre;
@@ -319,7 +322,8 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
     const auto expect = [&](const char* what, double shown, double expected, double tolerance) {
         if (angleBetween(shown, expected) > tolerance) {
             char text[160];
-            std::snprintf(text, sizeof text, "%s points %.1f degrees from up, not %.1f", what, shown, expected);
+            std::snprintf(text, sizeof text, "%s points %.1f degrees from up, not %.1f", what, shown,
+                          expected);
             add(aircraftDirection, picture, text);
         }
     };
@@ -330,7 +334,8 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
         const std::vector<NdTexturePoint>& v = element.vertices;
         if (element.primitive == GL_LINES && v.size() >= 8) {
             // The track line: its first segment, away from the aircraft.
-            const NdTexturePoint far = distance(v[0], area.centre) > distance(v[1], area.centre) ? v[0] : v[1];
+            const NdTexturePoint far =
+                distance(v[0], area.centre) > distance(v[1], area.centre) ? v[0] : v[1];
             const double expected = picture.mode == NdMode::Map ? 0.0 : drift;
             expect("the track line", screenDirection(area.centre, far), expected, directionToleranceDegrees);
         } else if (element.primitive == GL_LINE_LOOP && v.size() == 3) {
@@ -356,9 +361,11 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
                    directionToleranceDegrees);
             // The nose stands 12 pixels from the symbol's point, the tail 14 behind it.
             const float share = 12.0f / 26.0f;
-            const NdTexturePoint origin{v[0].x - (v[0].x - v[9].x) * share, v[0].y - (v[0].y - v[9].y) * share};
+            const NdTexturePoint origin{v[0].x - (v[0].x - v[9].x) * share,
+                                        v[0].y - (v[0].y - v[9].y) * share};
             if (distance(origin, truth.planPoint) > 2)
-                add(aircraftDirection, picture, "the aircraft symbol stands away from the aircraft" + at(origin));
+                add(aircraftDirection, picture,
+                    "the aircraft symbol stands away from the aircraft" + at(origin));
         } else if (element.primitive == GL_LINE_STRIP) {
             symbolSeen = true; // the centred rose's aircraft: fixed, nose up with the heading
         }

@@ -72,7 +72,8 @@ public:
 private:
     void checkOutside(const NdPictureCase& picture, const std::vector<VorlundQ8::NdDrawnElement>& elements,
                       const standin::Picture& pixels);
-    void checkBeyondRange(const NdPictureCase& picture, const std::vector<VorlundQ8::NdDrawnElement>& elements);
+    void checkBeyondRange(const NdPictureCase& picture,
+                          const std::vector<VorlundQ8::NdDrawnElement>& elements);
     void checkLabels(const NdPictureCase& picture, const std::vector<VorlundQ8::NdDrawnElement>& elements);
     void checkDirections(const NdPictureCase& picture, const std::vector<VorlundQ8::NdDrawnElement>& elements,
                          const NdAircraftTruth& truth);

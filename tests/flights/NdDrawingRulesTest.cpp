@@ -3,8 +3,8 @@
 // the gate with no route; parked with the company route KSEAKGEG active and PERF INIT, THRUST LIM and
 // TAKEOFF REF filled; in flight on that route south-west of Ellensburg at FL260 with LNAV and VNAV and
 // their predictions, in a crosswind. One test per state and mode, so that they run side by side.
-#include "CompanyRouteFlight.h"
 #include "NdDrawingRules.h"
+#include "CompanyRouteFlight.h"
 
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/ContactSheet.h"
@@ -155,7 +155,8 @@ TEST_P(NdDrawingRulesTest, EveryRangeExpandedAndCentred) {
         ADD_FAILURE() << count << " faults of the rule \"" << key.first << "\" in " << key.second;
     std::cout << rules_.report();
     const std::string name = std::string(stateName(state)) + " " + flighttest::modeName(mode);
-    sheet_.setTitle("Navigation display, " + name + ", every range: the pictures its drawing rules were checked on");
+    sheet_.setTitle("Navigation display, " + name +
+                    ", every range: the pictures its drawing rules were checked on");
     for (const flighttest::NdRuleBreach& breach : rules_.breaches())
         if (breach.exception.empty())
             sheet_.addNote("FAULT " + breach.rule + ", " + breach.picture + ": " + breach.what);
@@ -164,13 +165,14 @@ TEST_P(NdDrawingRulesTest, EveryRangeExpandedAndCentred) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<State, NdMode>>& info) {
-    return std::string(stateName(std::get<0>(info.param))) + "_" + flighttest::modeName(std::get<1>(info.param));
+    return std::string(stateName(std::get<0>(info.param))) + "_" +
+           flighttest::modeName(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, NdDrawingRulesTest,
-                         ::testing::Combine(::testing::Values(State::Parked, State::Prepared, State::Airborne),
-                                            ::testing::Values(NdMode::Approach, NdMode::Vor, NdMode::Map,
-                                                              NdMode::Plan)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    States, NdDrawingRulesTest,
+    ::testing::Combine(::testing::Values(State::Parked, State::Prepared, State::Airborne),
+                       ::testing::Values(NdMode::Approach, NdMode::Vor, NdMode::Map, NdMode::Plan)),
+    caseName);
 
 } // namespace
