@@ -38,6 +38,10 @@ const char* const clipBoxBeyondRangeException =
     "and the plan's sides and corners up to 256 and 262 pixels from their centre against the 160 of the "
     "rose and the 180 of the outer ring";
 
+const char* const oneLabelsLinesException =
+    "one label's own lines: the layout stacks a waypoint's DATA lines 14 pixels apart in the 14-pixel "
+    "font, so that a bracket's or a descender's tail reaches into the line under it";
+
 // The range shown: the expanded arc stands at the range from the aircraft; the centred rose and the
 // plan's outer ring at half of it, the range being their diameter, as their labels say.
 struct Area {
@@ -311,10 +315,13 @@ void NdDrawingRules::checkLabels(const NdPictureCase& picture, const std::vector
             const NdTextureBox& b = labels[j].box;
             const double width = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
             const double height = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-            if (width > 0.5 && height > 0.5)
-                add(labelsOverlap, picture,
-                    "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
-                        at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}));
+            if (!(width > 0.5 && height > 0.5))
+                continue;
+            const int label = labels[i].element->label;
+            add(labelsOverlap, picture,
+                "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
+                    at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}),
+                label != 0 && label == labels[j].element->label ? oneLabelsLinesException : "");
         }
 }
 
