@@ -94,11 +94,46 @@ void Route::mergeDuplicates() {
     updateLegData(0);
 }
 
+namespace {
+
+bool isProcedureLeg(const Waypoint& waypoint) {
+    switch (waypoint.flag_) {
+    case WaypointRole::Sid:
+    case WaypointRole::SidTransition:
+    case WaypointRole::StarTransition:
+    case WaypointRole::Star:
+    case WaypointRole::ApproachTransition:
+    case WaypointRole::FinalApproach:
+    case WaypointRole::ApproachOther:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
-    if (dropped.restriction_.altitude_restriction1_ft_.m_rep > 0.0 &&
-        kept.restriction_.altitude_restriction1_ft_.m_rep <= 1.0) {
-        kept.restriction_.altitude_restriction1_ft_ = dropped.restriction_.altitude_restriction1_ft_;
-        kept.restriction_.altitude_restriction_type_ = dropped.restriction_.altitude_restriction_type_;
+    Waypoint::Restrictions& into = kept.restriction_;
+    const Waypoint::Restrictions& from = dropped.restriction_;
+    // A procedure's restriction at a fix holds as the procedure gives it, its speed and the window's two
+    // altitudes included, where it merges into the copy of that fix an airway put there; what that copy
+    // holds already (the crew's entry, an earlier procedure's) stands.
+    if (isProcedureLeg(dropped) && !isProcedureLeg(kept)) {
+        if (from.speed_restriction_kts_.m_rep > 0.0 && !(into.speed_restriction_kts_.m_rep > 0.0)) {
+            into.speed_restriction_kts_ = from.speed_restriction_kts_;
+            into.speed_restriction_type_ = from.speed_restriction_type_;
+        }
+        if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
+            into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+            into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
+            into.altitude_restriction_type_ = from.altitude_restriction_type_;
+        }
+        return;
+    }
+    if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
+        into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+        into.altitude_restriction_type_ = from.altitude_restriction_type_;
     }
 }
 
