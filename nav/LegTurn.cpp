@@ -62,11 +62,6 @@ LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle,
     return destinationPoint(own, track + radians(bearing), distance);
 }
 
-bool hasNoPosition(const LatLonPair& position) {
-    return std::fabs(position.latitude().degrees()) < 0.001 ||
-           std::fabs(position.longitude().degrees()) < 0.001;
-}
-
 } // namespace
 
 // The path into the waypoint is drawn and flown from where the turn at the previous one rejoined the
@@ -84,7 +79,7 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
                                                         next.leg_cache_data_.trkToWpt.rad()} {
     if (previous != nullptr && !at.hasOwnInboundTrack()) {
         LatLonPair from = previous->turn_entry_point_;
-        if (hasNoPosition(from))
+        if (from.isPlaceholder())
             from = previous->lat_lon_;
         inbound_.legLengthNm = from.distanceTo(at.lat_lon_).m_rep;
         if (inbound_.legLengthNm > Waypoint::kShortestLegWithDirectionNm)
@@ -95,7 +90,7 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
 // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
 // none is made.
 bool LegTurn::turnsOffRecordedTrack() const {
-    return !(hasNoPosition(next_.lat_lon_) || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
+    return !(next_.lat_lon_.isPlaceholder() || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
              !(next_leg_nm_ > Waypoint::kShortestLegWithDirectionNm));
 }
 
@@ -137,7 +132,7 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
     }
     store(radius, anticipation);
 
-    if (hasNoPosition(next_.lat_lon_)) {
+    if (next_.lat_lon_.isPlaceholder()) {
         at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
     } else if (overflies()) {
         startAfterOverflying(turnAngle);
@@ -182,7 +177,7 @@ void LegTurn::centreOffTangent() {
 // arc's end.
 void LegTurn::startOnTangent() {
     const double x = at_.leg_cache_data_.trkAngleDiff.rad();
-    if (hasNoPosition(next_.lat_lon_)) {
+    if (next_.lat_lon_.isPlaceholder()) {
         at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
     } else if (overflies()) {
         startAfterOverflying(x);

@@ -53,10 +53,8 @@ constexpr float holdStraightX = 15.0f;
 constexpr int halfTurnSixteenths = 180 * 16;
 constexpr int labelDx = 15, identDy = -10, altitudeDy = -24, timeDy = -38;
 
-const LatLonPair noPosition{};
-
 bool isSet(const LatLonPair& position) {
-    return position != noPosition;
+    return !position.isPlaceholder();
 }
 
 // Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.

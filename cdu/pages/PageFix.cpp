@@ -157,7 +157,7 @@ void PageFix::clear() {
 }
 
 bool PageFix::hasFix() const {
-    return fixes_[page_].position() != LatLonPair();
+    return !fixes_[page_].position().isPlaceholder();
 }
 
 LatLonPair PageFix::pointOnLeg(const FlightRoute& route, int leg, double fraction) {

@@ -713,6 +713,65 @@ TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
     }
 }
 
+// Only the placeholder at exactly 0N 0E stands for no position: a fix on the prime meridian (about
+// London), on the equator, or a few metres from 0N 0E turns as anywhere else, and so does the fix before
+// one. An 83-degree turn at B between legs of 20 NM is anticipated R tan(41.5 degrees) before it, its leg
+// after it starts after the turn, and a vertical point placed on that leg is placed from there; the same
+// route turned 10 degrees of longitude about the pole turns alike.
+TEST(FlightRouteNoPositionTest, FixesOnTheEquatorOrThePrimeMeridianTurnAsAnywhereElse) {
+    struct Case {
+        const char* name;
+        double latitude, longitude; // of B
+        bool nextOnPrimeMeridian;   // C moved onto longitude 0
+    } cases[] = {{"B on the prime meridian", 51.47, 0.0, false},
+                 {"B on the equator", 0.0, 32.5, false},
+                 {"B a few metres from 0N 0E", 0.00002, -0.00001, false},
+                 {"C on the prime meridian", 51.47, -0.45, true}};
+    const double notActiveRadiusNm = 2.1220659078919377;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Turn {
+            double anticipationNm, radiusNm, legStartNm, topOfClimbNm;
+        };
+        const auto turnAtB = [&](double longitudeShift) {
+            const LatLonPair b = LatLonPair::fromDegrees(c.latitude, c.longitude + longitudeShift);
+            const LatLonPair a = destinationPoint(b, Corvane::Geometry::courseFromDegrees(200.0), 20.0);
+            LatLonPair next = destinationPoint(b, Corvane::Geometry::courseFromDegrees(103.0), 20.0);
+            if (c.nextOnPrimeMeridian)
+                next = LatLonPair(next.lat_, Corvane::Geometry::longitudeFromDegrees(longitudeShift));
+            Waypoint ppos =
+                createWaypoint(destinationPoint(a, Corvane::Geometry::courseFromDegrees(200.0), 5.0), "PPOS");
+            AircraftState state;
+            state.ppos_ = &ppos;
+            state.ground_speed_kt_ = 250.0;
+            FlightRoute route(&ppos, nullptr);
+            route.appendWaypoint(createWaypoint(a, "A"));
+            route.appendWaypoint(createWaypoint(b, "B"));
+            route.appendWaypoint(createWaypoint(next, "C"));
+            route.appendWaypoint(createWaypoint(
+                destinationPoint(next, Corvane::Geometry::courseFromDegrees(103.0), 20.0), "D"));
+            route.setTopOfClimbPoint(1, units::NauticalMiles(0.0));
+            route.updateLegs(state);
+            route.updateLegs(state);
+            const Waypoint& atB = route.waypointAt(1);
+            const double arriving = Corvane::Geometry::Angle<5>(b.courseTo(a) + Corvane::Geometry::kPi);
+            const double turn =
+                std::fabs(Corvane::Geometry::Angle<5>(arriving).signedDifference(b.courseTo(next)));
+            EXPECT_NEAR(atB.turnRadius().m_rep, notActiveRadiusNm, 1e-12);
+            EXPECT_NEAR(atB.turnAnticipationDistance().m_rep, notActiveRadiusNm * std::tan(turn / 2.0), 1e-6);
+            return Turn{atB.turnAnticipationDistance().m_rep, atB.turnRadius().m_rep,
+                        atB.legStartPoint().distanceTo(atB.position()).m_rep,
+                        route.topOfClimbWaypoint().distanceTo(atB).m_rep};
+        };
+        const Turn here = turnAtB(0.0), turned = turnAtB(10.0);
+        EXPECT_GT(here.anticipationNm, 1.5);
+        EXPECT_NEAR(here.legStartNm, here.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.topOfClimbNm, here.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.anticipationNm, turned.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.legStartNm, turned.legStartNm, 1e-6);
+    }
+}
+
 namespace {
 
 // A straight route north along a meridian: W0 to W4, 30 NM apart, so that every leg starts at its

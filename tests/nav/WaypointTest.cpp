@@ -198,15 +198,22 @@ TEST(WaypointTest, NoTurnAfterALegTooShortToHaveADirection) {
     }
 }
 
-TEST(WaypointTest, NextWaypointWithoutAPositionKeepsBothPointsHere) {
-    for (double latitude : {0.0, 50.0}) {
+// Only the placeholder at exactly 0N 0E is a next waypoint without a position: both points stay here.
+// A next fix on the equator or the prime meridian is turned onto like any other.
+TEST(WaypointTest, OnlyANextWaypointWithoutAPositionKeepsBothPointsHere) {
+    const struct Case {
+        double latitude, longitude;
+        bool placeholder;
+    } cases[] = {{0.0, 0.0, true}, {0.0, 9.0, false}, {50.0, 0.0, false}, {1e-7, 0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude);
         Waypoint here = fixAt("HERE", LatLonPair::fromDegrees(50, 8));
         Waypoint previous = fixAt("PREV", LatLonPair::fromDegrees(49, 8));
-        Waypoint next = fixAt("NEXT", LatLonPair::fromDegrees(latitude, latitude == 0.0 ? 9.0 : 0.0));
+        Waypoint next = fixAt("NEXT", LatLonPair::fromDegrees(c.latitude, c.longitude));
         linkLegs({&previous, &here, &next});
         here.computeLeg(false, nullptr, &previous, &next);
-        EXPECT_LT(distanceNm(here.legStartPoint(), here.position()), 1e-9);
-        EXPECT_LT(distanceNm(turnEntry(here), here.position()), 1e-9);
+        EXPECT_EQ(distanceNm(here.legStartPoint(), here.position()) < 1e-9, c.placeholder);
+        EXPECT_EQ(distanceNm(turnEntry(here), here.position()) < 1e-9, c.placeholder);
     }
 }
 
