@@ -264,9 +264,12 @@ void LegTurn::computeWideTurnExit() {
     }
 }
 
+// Without a turn its centre is the waypoint itself, not what an earlier turn there left.
 void LegTurn::store(double radiusNm, double anticipationNm) {
     at_.turn_radius_nm_ = radiusNm;
     at_.turn_anticipation_nm_ = anticipationNm;
+    if (!(radiusNm > 0.0))
+        at_.turn_centre_ = at_.lat_lon_;
 }
 
 } // namespace Navigation

@@ -179,6 +179,19 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
     EXPECT_NEAR(overFive.here.turnRadius().m_rep, 2.1220659078919377, 1e-12);
     EXPECT_NEAR(overFive.here.turnAnticipationDistance().m_rep,
                 2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180), 1e-6);
+
+    // Without a turn the centre is the waypoint itself, not the centre of an earlier turn there.
+    for (const bool overfly : {false, true}) {
+        SCOPED_TRACE(overfly ? "overflown" : "fly-by");
+        Turn earlier(60, 10), now(5, 10);
+        earlier.here.restriction_.overfly_restriction_ = now.here.restriction_.overfly_restriction_ = overfly;
+        earlier.compute(false, &state);
+        now.here.turn_centre_ = earlier.here.turn_centre_;
+        ASSERT_GT(distanceNm(turnCentre(now.here), now.here.position()), 0.5);
+        now.compute(false, &state);
+        EXPECT_EQ(now.here.turnRadius().m_rep, 0.0);
+        EXPECT_LT(distanceNm(turnCentre(now.here), now.here.position()), 1e-9);
+    }
 }
 
 // A leg too short to have a direction (a missed-approach point a few hundredths of a mile from the
