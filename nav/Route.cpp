@@ -26,6 +26,11 @@ Route::~Route() = default;
 void Route::deleteWaypoint(int index) {
     if (index < 0 || static_cast<unsigned>(index) >= size())
         throw std::out_of_range("Cannot delete waypoint");
+    // No leg keeps a link to the one that goes: its next computation links it to its new neighbour.
+    const Waypoint* removed = &wpt_list_[static_cast<std::size_t>(index)];
+    for (Waypoint& leg : wpt_list_)
+        if (leg.prev_wpt_ == removed)
+            leg.prev_wpt_ = nullptr;
     wpt_list_.erase(wpt_list_.begin() + index);
     updateLegData(0);
 }

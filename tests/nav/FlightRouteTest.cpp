@@ -713,6 +713,27 @@ TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
     }
 }
 
+// A leg deleted leaves no link to it in the legs that stay: the one after it links to nothing until its
+// next computation links it to its new neighbour.
+TEST(FlightRouteLinksTest, ADeletedLegLeavesNoLinkToIt) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    FlightRoute route(&ppos, nullptr);
+    for (const Waypoint& waypoint :
+         {fix("A", 50.0, 8.0), fix("B", 50.3, 8.0), fix("C", 50.3, 9.0), fix("D", 50.6, 9.4)})
+        route.appendWaypoint(waypoint);
+    route.updateLegs(state);
+    const Waypoint* deleted = &route.wpt_list_[2];
+    ASSERT_EQ(route.wpt_list_[3].prev_wpt_, deleted);
+    route.deleteWaypoint(2);
+    for (const Waypoint& leg : route.wpt_list_)
+        EXPECT_NE(leg.prev_wpt_, deleted) << leg.id_;
+    route.updateLegs(state);
+    EXPECT_EQ(route.wpt_list_[2].prev_wpt_, &route.wpt_list_[1]);
+}
+
 // Only the placeholder at exactly 0N 0E stands for no position: a fix on the prime meridian (about
 // London), on the equator, or a few metres from 0N 0E turns as anywhere else, and so does the fix before
 // one. An 83-degree turn at B between legs of 20 NM is anticipated R tan(41.5 degrees) before it, its leg
