@@ -225,6 +225,10 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
                             : Geometry::Angle<3>(measured.course.rad());
     data.distToWptNM =
         legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
+    // A hold is flown on its inbound track wherever it stands, the end of the route included.
+    const HMHoldingToManualTermination* hold = leg.asHold();
+    if (hold != nullptr)
+        data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
     if (e + 1 == count) {
         data.trkAngleDiff = Geometry::Angle<0>(0.0);
     } else {
@@ -239,8 +243,7 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
         if (const auto intercept = leg.interceptCourse()) {
             data.trkToWpt = Geometry::Angle<3>(intercept->courseRadians);
             data.trkAngleDiff = Geometry::Angle<0>(intercept->turnRadians);
-        } else if (const HMHoldingToManualTermination* hold = leg.asHold()) {
-            data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+        } else if (hold != nullptr) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         }
     }

@@ -734,6 +734,30 @@ TEST(FlightRouteLinksTest, ADeletedLegLeavesNoLinkToIt) {
     EXPECT_EQ(route.wpt_list_[2].prev_wpt_, &route.wpt_list_[1]);
 }
 
+// A hold is flown on its inbound track wherever it stands, the end of the route included: its leg data
+// has that track, and the leg before it turns onto it.
+TEST(FlightRouteHoldTest, AHoldAtTheEndOfTheRouteHasItsInboundTrack) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last" : "before another fix");
+        FlightRoute route(&ppos, nullptr);
+        route.appendWaypoint(fix("A", 50.0, 8.0));
+        route.appendWaypoint(fix("B", 50.3, 8.0));
+        HMHoldingToManualTermination hold(route.waypointAt(1));
+        hold.setHoldingTrack(200);
+        route.appendWaypoint(hold);
+        if (!last)
+            route.appendWaypoint(fix("C", 50.6, 8.4));
+        route.updateLegs(state);
+        route.updateLegs(state);
+        EXPECT_NEAR(degrees(route.waypointAt(2).leg_cache_data_.trkToWpt.rad()), 200.0, 1e-9);
+        EXPECT_NEAR(degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff.rad()), -160.0, 1e-6);
+    }
+}
+
 // Only the placeholder at exactly 0N 0E stands for no position: a fix on the prime meridian (about
 // London), on the equator, or a few metres from 0N 0E turns as anywhere else, and so does the fix before
 // one. An 83-degree turn at B between legs of 20 NM is anticipated R tan(41.5 degrees) before it, its leg
