@@ -139,10 +139,16 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
     } else if (std::fabs(turnAngle) <= kHalfPi) {
         // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
         // termination, which still runs out on its course.
-        at_.leg_start_point_ = next_leg_nm_ > 1.0 / (1 << 23)
-                                   ? intermediatePoint(at_.lat_lon_, next_.lat_lon_,
-                                                       at_.turn_anticipation_nm_.m_rep / next_leg_nm_)
-                                   : at_.lat_lon_;
+        const double anticipation = at_.turn_anticipation_nm_.m_rep;
+        if (starts_on_course_line_)
+            at_.leg_start_point_ = anticipation > 0.0
+                                       ? destinationPoint(at_.lat_lon_, inbound_.courseOut, anticipation)
+                                       : at_.lat_lon_;
+        else
+            at_.leg_start_point_ =
+                next_leg_nm_ > 1.0 / (1 << 23)
+                    ? intermediatePoint(at_.lat_lon_, next_.lat_lon_, anticipation / next_leg_nm_)
+                    : at_.lat_lon_;
         at_.turn_entry_point_ = at_.leg_start_point_;
     } else {
         computeWideTurnExit();

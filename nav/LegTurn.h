@@ -32,6 +32,13 @@ public:
             aimAt(courseOut());
         planOntoCourse(sizingLengthNm);
     }
+    // Onto a leg that leaves the waypoint on a course line and ends where that line meets something found
+    // from where the turn ends (an intercept): as ontoCourse, but the leg starts on that line rather than
+    // towards where the leg ended on an earlier frame.
+    template <class CourseOut> void ontoCourseLine(CourseOut courseOut, double sizingLengthNm) {
+        starts_on_course_line_ = true;
+        ontoCourse(courseOut, sizingLengthNm);
+    }
     // Onto an arc, joined along its tangent at its start: `tangentCourse()` gives that true course
     // (radians), asked only where the turn is sized to it.
     template <class TangentCourse> void ontoTangent(TangentCourse tangentCourse) {
@@ -83,6 +90,7 @@ private:
     const Waypoint& next_;
     const double next_leg_nm_;
     InboundPath inbound_;
+    bool starts_on_course_line_ = false;
 };
 
 } // namespace Navigation
