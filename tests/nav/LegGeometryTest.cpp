@@ -274,6 +274,30 @@ TEST_F(LegGeometryTest, ManualTerminationEndsFarOutWithNoLegDistance) {
     EXPECT_EQ(leg.leg_cache_data_.distToWptNM.m_rep, 0.0);
 }
 
+// The first leg of a route, flown now with no leg before it, starts where the aircraft is: a manual
+// termination and a course to a radial end from there, not where they ended before. Not flown yet, there is
+// nothing to start from: they keep their end.
+TEST_F(LegGeometryTest, AFirstLegFlownNowStartsWhereTheAircraftIs) {
+    ppos_.lat_lon_ = LatLonPair::fromDegrees(49.7, 7.6);
+    Navaid station = dme("VOR", LatLonPair::fromDegrees(50.2, 8.3));
+    XMXCourseToManualTermination<5> manual("FM", previous_.latitude(), previous_.longitude(), previous_,
+                                           magneticFromDegrees(45, ppos_), "", "");
+    XRXCourseToRadial<5> radial("CR", previous_.latitude(), previous_.longitude(), station,
+                                magneticFromDegrees(0, ppos_), magneticFromDegrees(270, ppos_), "", "");
+    for (Waypoint* leg : std::vector<Waypoint*>{&manual, &radial}) {
+        SCOPED_TRACE(leg->id_);
+        const LatLonPair before = leg->position();
+        leg->computeLeg(false, &state_, nullptr, nullptr);
+        EXPECT_EQ(leg->position(), before);
+        leg->computeLeg(true, &state_, nullptr, nullptr);
+        EXPECT_GT(previous_.distanceTo(*leg).m_rep, 1.0);
+    }
+    EXPECT_NEAR(ppos_.distanceTo(manual).m_rep, 640, 1e-6);
+    EXPECT_LT(courseError(ppos_.courseTo(manual), courseFromDegrees(45)), 1e-6);
+    EXPECT_LT(courseError(ppos_.courseTo(radial), courseFromDegrees(0)), 1e-6);
+    EXPECT_LT(courseError(station.courseTo(radial), courseFromDegrees(270)), 0.01);
+}
+
 TEST_F(LegGeometryTest, InterceptTowardsADirectToFixEndsHalfway) {
     Waypoint target = waypoint("DFFIX", LatLonPair::fromDegrees(50.3, 8.4));
     DFDirectToFix next("DFFIX", target.latitude(), target.longitude(), nullptr, "", "");
