@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 using namespace Corvane::Navigation;
@@ -574,6 +576,53 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
     EXPECT_EQ(idents(withoutPosition), (Idents{"A", "B"}));
 }
 
+// An edit either completes or leaves the route as it was. Arrivals, approaches and their transitions
+// whose destination is lost on the way (nothing left before it once the old arrival goes) are refused;
+// an edit made of several that fails after the first has changed the route gives it back.
+TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
+    const auto snapshot = [this] {
+        std::ostringstream text;
+        for (const Waypoint& waypoint : route_.wpt_list_)
+            text << waypoint.id_ << " " << static_cast<int>(waypoint.flag_) << " "
+                 << waypoint.restriction_.altitude_restriction1_ft_.m_rep << "; ";
+        text << route_.activeWaypointIndex() << " " << route_.starId() << " " << route_.approachId();
+        return text.str();
+    };
+    const struct Edit {
+        WaypointRole goes; // the role of the old leg the edit deletes
+        std::function<void()> edit;
+    } edits[] = {
+        {WaypointRole::Star, [this] { route_.setStar(star_, "RW27"); }},
+        {WaypointRole::StarTransition, [this] { route_.setStarTransition(starTransition_); }},
+        {WaypointRole::FinalApproach, [this] { route_.setApproach(approach_, "RW27"); }},
+        {WaypointRole::ApproachTransition,
+         [this] { route_.setApproachTransition(approachTransition_, "RW27"); }},
+    };
+    for (const Edit& edit : edits) {
+        // The old arrival's fix, the one waypoint before the destination.
+        route_.clear();
+        route_.appendWaypoint(fix("Q1", 50.75, 10.7, "ARR0"));
+        route_.appendDestination(destination_);
+        route_.wpt_list_[0].flag_ = edit.goes;
+        const std::string before = snapshot();
+        EXPECT_TRUE(throwsWith<std::runtime_error>(edit.edit, "No destination")) << before;
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    route_.clear();
+    build({a_, b_});
+    const std::string before = snapshot();
+    EXPECT_TRUE(throwsWith<std::out_of_range>(
+        [this] {
+            route_.asOneEdit([](FlightRoute& route) {
+                route.deleteWaypoint(1);
+                route.setActiveWaypointIndex(9);
+            });
+        },
+        "Active waypoint index beyond list of waypoints."));
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
     FlightRoute empty(&ppos_, nullptr);
     EXPECT_EQ(empty.activeWaypoint(), nullptr);
@@ -597,10 +646,10 @@ TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
     EXPECT_EQ(route_.waypointAt(0).actual_.overfly_time_.m_rep, 8.25);
     EXPECT_EQ(route_.fromWaypoint()->id_, "ORIG");
     EXPECT_EQ(route_.nextWaypoint()->id_, "B");
-    // Past the end: the time of the last waypoint is written, then the index is refused.
+    // Past the end: refused before the time of the last waypoint is written.
     EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.sequenceTo(4, 9.5); },
                                               "Active waypoint index beyond list of waypoints."));
-    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 9.5);
+    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 0.0);
     EXPECT_EQ(route_.activeWaypointIndex(), 1u);
 
     route_.clear();
