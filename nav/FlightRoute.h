@@ -161,8 +161,10 @@ public:
     // std::runtime_error when the airway lacks either end or runs the other way.
     int insertAirway(const Airway& airway, const Waypoint& to, int index);
     void deleteAirway(const std::string& airwayName, const std::string& ident);
-    // Flies from the present position straight to the waypoint at `index`.
+    // Flies from the present position straight to a copy of the waypoint at `index`, ahead or behind, or
+    // to `fix`, put in at the active waypoint; the waypoints up to a later copy of the target go.
     void directTo(int index);
+    void directTo(const Waypoint& fix);
     void buildViaToList();
 
     // Brings the leg geometry from the active waypoint on up to date for this frame's aircraft state,
@@ -236,6 +238,9 @@ private:
     // Whether an approach's runway fix about to be inserted at `position` lies short of the runway's
     // threshold, seen from the waypoint before it.
     bool liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const;
+    void flyDirectTo(const Waypoint& target);
+    // Merges the waypoint at `index` with the next one when they are equal, as Route::mergeDuplicates does.
+    void mergeWithNext(int index);
     // Joins the approach transition to the final approach at the first fix both fly, without flying
     // on past it and back.
     void joinApproachTransition();

@@ -518,17 +518,42 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
     updateLegData(0);
 }
 
+// Only the copies it makes merge: the target's with its later copy, whose waypoints before it go, and the
+// present position with an earlier direct-to's there. Merging every pair, a target behind would merge into
+// itself where it was flown and the old active waypoint stay active; cutting at the present position, an
+// earlier direct-to's still ahead would take the target with it.
 void FlightRoute::directTo(int index) {
     const OneEdit edit(*this);
-    Waypoint& target = waypointAt(index);
+    flyDirectTo(waypointAt(index));
+}
+
+void FlightRoute::directTo(const Waypoint& fix) {
+    const OneEdit edit(*this);
+    flyDirectTo(fix);
+}
+
+void FlightRoute::flyDirectTo(const Waypoint& target) {
     // Without a present position there is nothing to fly from: refused before the route changes.
     const Waypoint& presentPosition = waypointAt(-1);
-    insertWaypoint(target, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
-    insertWaypoint(presentPosition, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
-    // A second direct-to from where the first began merges its present position into the first one's:
-    // the target is then the waypoint at the active index already.
-    if (wpt_list_[active_waypoint_index_] == presentPosition)
-        setActiveWaypointIndex(active_waypoint_index_ + 1);
+    const int at = static_cast<int>(active_waypoint_index_);
+    // The target may be a waypoint of the route that the cut takes: nothing of it is read after.
+    insertWaypoint(target, at, "DELETE", false, true);
+    mergeWithNext(at);
+    insertWaypoint(presentPosition, at, "DELETE", false, false);
+    if (at > 0 && wpt_list_[static_cast<std::size_t>(at) - 1] == wpt_list_[static_cast<std::size_t>(at)]) {
+        deleteWaypoint(at);
+        setActiveWaypointIndex(static_cast<std::uint32_t>(at));
+    } else {
+        setActiveWaypointIndex(static_cast<std::uint32_t>(at) + 1);
+    }
+}
+
+void FlightRoute::mergeWithNext(int index) {
+    const std::size_t kept = static_cast<std::size_t>(index);
+    if (kept + 1 < wpt_list_.size() && wpt_list_[kept] == wpt_list_[kept + 1]) {
+        mergeRestriction(wpt_list_[kept], wpt_list_[kept + 1]);
+        deleteWaypoint(index + 1);
+    }
 }
 
 void FlightRoute::buildViaToList() {

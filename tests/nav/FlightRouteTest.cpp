@@ -567,6 +567,24 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "PPOS", "C", "DEST"}));
     EXPECT_EQ(route_.activeWaypoint()->id_, "C");
 
+    // An earlier direct-to's present position still ahead, the active leg moved back before it since (a
+    // departure runway chosen): a direct-to to a waypoint before that point flies there, and the point
+    // stays, with the destination after it or without one.
+    for (const bool withDestination : {true, false}) {
+        SCOPED_TRACE(withDestination ? "with a destination" : "without one");
+        route_.clear();
+        build({a_, fix("B", 50.5, 9.6), ppos_});
+        if (!withDestination)
+            route_.deleteWaypoint(route_.destinationIndex());
+        route_.setActiveWaypointIndex(1);
+        route_.directTo(2);
+        const Idents expected = withDestination ? Idents{"ORIG", "PPOS", "B", "PPOS", "DEST"}
+                                                : Idents{"ORIG", "PPOS", "B", "PPOS"};
+        EXPECT_EQ(idents(route_), expected);
+        EXPECT_EQ(route_.activeWaypoint()->id_, "B");
+        EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
+    }
+
     // Without a present position the route stays as it was.
     FlightRoute withoutPosition(nullptr, nullptr);
     withoutPosition.appendWaypoint(a_);
