@@ -1,0 +1,61 @@
+// The flight a run of the campaign edits: the aircraft, the route flown and a modification of it while one
+// is pending, and the steps a crew takes on them, drawn from a seed.
+#pragma once
+
+#include "RouteEditCampaign.h"
+
+#include "nav/AircraftState.h"
+#include "nav/FlightRoute.h"
+#include "nav/Waypoint.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace routeedits {
+
+class SampleWorld;
+
+class EditedFlight {
+    using FlightRoute = Corvane::Navigation::FlightRoute;
+    using Waypoint = Corvane::Navigation::Waypoint;
+
+public:
+    explicit EditedFlight(SampleWorld& world);
+
+    // `count` steps drawn from `seed`: an origin and a destination, then any.
+    static std::vector<Step> draw(std::uint64_t seed, std::size_t count);
+    // What a step is, in a few words, before it is taken.
+    static const char* kindOf(const Step& step);
+    // The frames run after the step.
+    static int framesAfter(const Step& step);
+
+    // The step's edit, said in words: what it did, with what it read of the routes.
+    std::string apply(const Step& step);
+    // The frame the FMS runs: the legs of every route for the aircraft as it is now.
+    void frame();
+
+    FlightRoute& edited() { return modification_ ? *modification_ : active_; }
+    std::vector<FlightRoute*> routes();
+    const Corvane::Navigation::AircraftState& state() const { return state_; }
+    // What the step's edit did otherwise than it says, taken once read; empty when nothing.
+    std::string takeBrokenPromise();
+
+private:
+    // A direct-to done: the route flies to its target from the present position.
+    void expectFlyingDirectTo(const FlightRoute& route, const Waypoint& target);
+    // Along its track, towards the active waypoint or anywhere near, with another speed, altitude or climb.
+    std::string move(const Step& step);
+    // Headed for the active waypoint, with the variation where the aircraft is.
+    void aim();
+
+    SampleWorld& world_;
+    Waypoint present_;
+    Corvane::Navigation::AircraftState state_;
+    FlightRoute active_;
+    std::optional<FlightRoute> modification_;
+    std::string broken_promise_;
+};
+
+} // namespace routeedits
