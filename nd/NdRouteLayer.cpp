@@ -1,8 +1,8 @@
 #include "nd/NdRouteLayer.h"
 
-#include "cdu/pages/PageFix.h"
 #include "nav/Airport.h"
 #include "nav/ArcLeg.h"
+#include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/MagneticVariation.h"
@@ -28,6 +28,7 @@
 
 namespace VorlundQ8 {
 
+using Corvane::Navigation::FixOverlay;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
@@ -45,7 +46,7 @@ constexpr double radialLinePixels = 1000.0;
 constexpr float crossingCirclePixels = 7.0f;
 // The FIX INFO page keeps the pilot's radials (lines 2 to 4) magnetic and the abeam point's course
 // (line 5) true.
-constexpr int firstTrueRadialSlot = PageFix::kAbeamSlot;
+constexpr int firstTrueRadialSlot = FixOverlay::kAbeamSlot;
 // The holding pattern in its own units: turns of radius 7.5 about x = 7 at both ends of a 25-unit
 // straight, the fix at the origin and the outbound track along +y.
 constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
@@ -121,22 +122,23 @@ void NdRouteLayer::draw(const FlightRoute& route, float aircraftY, float rotatio
 }
 
 void NdRouteLayer::drawFixOverlays(float aircraftY, float rotation) {
-    const PageFix& fixPage = *inputs_.fixPage;
+    const FixOverlay& overlay = *inputs_.fixOverlay;
     const float variation = inputs_.irs.magneticVariation;
     auto screen = [&](const LatLonPair& position) {
         const MapPoint map = projection_.projectPosition(position);
         return ScreenPoint{static_cast<float>(map.x + ndCentreX), static_cast<float>(map.y + aircraftY)};
     };
     setColour(NdColours::green);
-    for (int page = 0; page < PageFix::kFixPages; ++page) {
-        const Waypoint& fix = fixPage.fixes_[page];
+    for (int page = 0; page < FixOverlay::kFixPages; ++page) {
+        const Waypoint& fix = overlay.page(page).fix;
         if (!isSet(fix.position()))
             continue;
         const ScreenPoint at = screen(fix.position());
         canvas_.drawNavaidSymbol(static_cast<int>(at.x), static_cast<int>(at.y), rotation, true, true, true);
-        for (int slot = 0; slot < PageFix::kSlots; ++slot) {
-            const int radial = fixPage.radials_[page][slot];
-            const float distance = fixPage.distances_[page][slot];
+        for (int slot = 0; slot < FixOverlay::kSlots; ++slot) {
+            const FixOverlay::Slot& shown = overlay.page(page).slots[static_cast<std::size_t>(slot)];
+            const int radial = shown.radialDegrees;
+            const float distance = shown.distanceNm;
             if (radial >= 0) {
                 const double trueRadial = slot < firstTrueRadialSlot ? radial - variation : radial;
                 const double angle = trueRadial * radiansPerDegree;
@@ -150,8 +152,10 @@ void NdRouteLayer::drawFixOverlays(float aircraftY, float rotation) {
             }
         }
     }
-    for (const LatLonPair& crossing : {fixPage.etaCrossing1(), fixPage.etaCrossing2(),
-                                       fixPage.altitudeCrossing1(), fixPage.altitudeCrossing2()}) {
+    const FlightRoute* active = inputs_.routes.active;
+    for (const LatLonPair& crossing :
+         {overlay.etaCrossing(0, active), overlay.etaCrossing(1, active), overlay.altitudeCrossing(0, active),
+          overlay.altitudeCrossing(1, active)}) {
         if (!isSet(crossing))
             continue;
         const ScreenPoint at = screen(crossing);

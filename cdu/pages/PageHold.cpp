@@ -67,7 +67,7 @@ HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTu
 
 } // namespace
 
-PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 FlightRoute& PageHold::route() const {
     return *manager_->shownRouteInPlace();

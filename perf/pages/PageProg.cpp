@@ -27,7 +27,7 @@ constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 } // namespace
 
 PageProg::PageProg(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
+    : FMSPageBase(manager), performance_(performance()),
       magnetic_track_("Orlavex/fms/mag_trk", DataRefCore::ReadOnly, true),
       airspeed_is_mach_("sim/cockpit/autopilot/airspeed_is_mach"),
       airspeed_dial_("sim/cockpit2/autopilot/airspeed_dial_kts_mach") {}
@@ -162,7 +162,7 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
 }
 
 void PageProg::writeWind() {
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     if (!(irs.groundSpeed() > windShownAboveKt))
         return;
     const double track = degrees360(magnetic_track_.get());
