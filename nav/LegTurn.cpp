@@ -172,7 +172,11 @@ void LegTurn::turnOntoTangent(double tangentCourse) {
     store(turn.radiusNm, turn.anticipationNm);
 }
 
+// Not joined along the arc's tangent, no turn onto the arc is planned here: the turn angle is none rather
+// than whatever an earlier frame left, the route's refresh keeping it before an arc.
 void LegTurn::centreOffTangent() {
+    at_.leg_cache_data_.trkAngleDiff = Angle<0>(0.0);
+    inbound_.turnAngle = 0.0;
     double radius = 0.0;
     if (!centreWithoutFlyBy(next_leg_nm_, radius))
         radius = 0.0;

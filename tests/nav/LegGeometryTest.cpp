@@ -492,12 +492,15 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         overflown.restriction_.overfly_restriction_ = true;
         Waypoint gap = waypoint("DISCONTINUITY", LatLonPair::fromDegrees(0, 0));
         gap.flag_ = WaypointRole::Discontinuity;
+        // No turn onto the arc is planned then: the turn angle is none, whatever an earlier frame left.
         for (Waypoint* before : {&overflown, &gap, static_cast<Waypoint*>(nullptr)}) {
             SCOPED_TRACE(before != nullptr ? before->id_ : "no leg before");
+            here.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
             here.computeLeg(false, &state_, before, &arc);
             EXPECT_EQ(here.turnRadius().m_rep, 0.0);
             EXPECT_EQ(here.turnAnticipationDistance().m_rep, 0.0);
             EXPECT_EQ(here.legStartPoint(), here.position());
+            EXPECT_EQ(here.leg_cache_data_.trkAngleDiff.rad(), 0.0);
         }
     }
 }
