@@ -91,7 +91,7 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
 // none is made.
 bool LegTurn::turnsOffRecordedTrack() const {
     return !(next_.lat_lon_.isPlaceholder() || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
-             !(next_leg_nm_ > Waypoint::kShortestLegWithDirectionNm));
+             !(nextLegAheadNm() > Waypoint::kShortestLegWithDirectionNm));
 }
 
 // A turn the next leg requires the long way round keeps that way.
@@ -140,7 +140,7 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
         // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
         // termination, which still runs out on its course.
         const double anticipation = at_.turn_anticipation_nm_.m_rep;
-        if (starts_on_course_line_)
+        if (course_line_nm_)
             at_.leg_start_point_ = anticipation > 0.0
                                        ? destinationPoint(at_.lat_lon_, inbound_.courseOut, anticipation)
                                        : at_.lat_lon_;
@@ -202,7 +202,7 @@ void LegTurn::startOnTangent() {
 
 bool LegTurn::centreWithoutFlyBy(double sizingLengthNm, double& radiusNm) {
     radiusNm = 0.0;
-    if (next_leg_nm_ <= Waypoint::kShortestLegWithDirectionNm) {
+    if (nextLegAheadNm() <= Waypoint::kShortestLegWithDirectionNm) {
         at_.turn_centre_ = at_.lat_lon_;
         return true;
     }

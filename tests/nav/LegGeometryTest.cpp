@@ -1,6 +1,7 @@
 // End points of the legs that end where something happens, near 50N 8E with the shipped magnetic model.
 #include "nav/WaypointClassRegistry.h"
 
+#include "nav/ComputedLeg.h"
 #include "nav/MagneticVariation.h"
 #include "tests/kit/SimTest.h"
 
@@ -296,6 +297,32 @@ TEST_F(LegGeometryTest, AFirstLegFlownNowStartsWhereTheAircraftIs) {
     EXPECT_LT(courseError(ppos_.courseTo(manual), courseFromDegrees(45)), 1e-6);
     EXPECT_LT(courseError(ppos_.courseTo(radial), courseFromDegrees(0)), 1e-6);
     EXPECT_LT(courseError(station.courseTo(radial), courseFromDegrees(270)), 0.01);
+}
+
+// The turn onto an intercept leg is planned from that leg's course and the length it gives, never from
+// where it ended on an earlier frame: that end is found from where this turn ends. Its end 0.1 or 5 NM
+// out on its course, the turn before it is the same, flown by or over.
+TEST_F(LegGeometryTest, TheTurnOntoAnInterceptDoesNotFollowWhereItEndedBefore) {
+    for (const bool overfly : {false, true}) {
+        SCOPED_TRACE(overfly ? "overflown" : "fly-by");
+        Waypoint here = waypoint("HERE", LatLonPair::fromDegrees(50.2, 8.0));
+        here.restriction_.overfly_restriction_ = overfly;
+        here.leg_cache_data_.trkToWpt = Angle<3>(previous_.courseTo(here));
+        here.leg_cache_data_.distToWptNM = previous_.distanceTo(here);
+        const double trueCourse = courseFromDegrees(60);
+        here.leg_cache_data_.trkAngleDiff = here.leg_cache_data_.trkToWpt.signedDifference(trueCourse);
+        XIXCourseToIntercept<5> intercept("INTC", here.latitude(), here.longitude(),
+                                          magnetic(trueCourse, here), nullptr, "", "");
+        intercept.length_from_previous_fix_nm_ = 8.0;
+        std::vector<ComputedLeg> turns;
+        for (const double endNm : {0.1, 5.0}) {
+            intercept.lat_lon_ = destinationPoint(here.position(), trueCourse, endNm);
+            here.computeLeg(false, &state_, &previous_, &intercept);
+            turns.emplace_back(here);
+        }
+        EXPECT_GT(turns[0].turn_radius.m_rep, 0.0);
+        EXPECT_EQ(turns[0].differencesFrom(turns[1]), "");
+    }
 }
 
 TEST_F(LegGeometryTest, InterceptTowardsADirectToFixEndsHalfway) {

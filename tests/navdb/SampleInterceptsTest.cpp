@@ -91,29 +91,36 @@ TEST_F(SampleIntercepts, AfterTheLegItInterceptsIsDeletedItEndsWhereTheRouteAsIt
 }
 
 // With the route and the aircraft still, each intercept's end is the same on every one of 100 frames
-// after the first, and a copy of the route made on any of them (as EXEC makes one) ends it there too on
-// its first frame.
+// after the first few, and a copy of the route made on any of them (as EXEC makes one) ends it there too
+// on its first frame: with the first leg flown on the way up, and with the leg before the intercept flown
+// high above the altitude it climbs to (a climb that ends where the aircraft is).
 TEST_F(SampleIntercepts, AnInterceptsEndStaysWhileNothingChangesAndInEveryCopy) {
     forEachIntercept(
         [&](FlightRoute& route, std::size_t intercept, Waypoint& presentPosition, const std::string& what) {
-            SCOPED_TRACE(what);
-            const AircraftState state = stateAt(presentPosition, route);
-            route.updateLegs(state);
-            route.updateLegs(state);
-            const LatLonPair settled = route.wpt_list_[intercept].position();
-            double farthestNm = 0.0, copyFarthestNm = 0.0;
-            for (int frame = 0; frame < 100; ++frame) {
-                if (frame % 10 == 0) {
-                    FlightRoute copy(route);
-                    copy.updateLegs(state);
-                    copyFarthestNm =
-                        std::max(copyFarthestNm, copy.wpt_list_[intercept].distanceTo(settled).get());
+            for (const bool legBeforeFlown : {false, true}) {
+                SCOPED_TRACE(what + (legBeforeFlown ? ", the leg before it flown at FL230" : ""));
+                AircraftState state = stateAt(presentPosition, route);
+                if (legBeforeFlown) {
+                    route.setActiveWaypointIndex(static_cast<std::uint32_t>(intercept) - 1);
+                    state.altitude_ft_ = 23000.0;
                 }
-                route.updateLegs(state);
-                farthestNm = std::max(farthestNm, route.wpt_list_[intercept].distanceTo(settled).get());
+                for (int frame = 0; frame < 3; ++frame)
+                    route.updateLegs(state);
+                const LatLonPair settled = route.wpt_list_[intercept].position();
+                double farthestNm = 0.0, copyFarthestNm = 0.0;
+                for (int frame = 0; frame < 100; ++frame) {
+                    if (frame % 10 == 0) {
+                        FlightRoute copy(route);
+                        copy.updateLegs(state);
+                        copyFarthestNm =
+                            std::max(copyFarthestNm, copy.wpt_list_[intercept].distanceTo(settled).get());
+                    }
+                    route.updateLegs(state);
+                    farthestNm = std::max(farthestNm, route.wpt_list_[intercept].distanceTo(settled).get());
+                }
+                EXPECT_EQ(farthestNm, 0.0) << "the end walks " << farthestNm << " NM";
+                EXPECT_EQ(copyFarthestNm, 0.0) << "a copy ends it " << copyFarthestNm << " NM away";
             }
-            EXPECT_EQ(farthestNm, 0.0) << "the end walks " << farthestNm << " NM";
-            EXPECT_EQ(copyFarthestNm, 0.0) << "a copy ends it " << copyFarthestNm << " NM away";
         });
     EXPECT_GE(intercepts_, 5);
 }
