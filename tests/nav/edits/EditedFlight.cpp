@@ -45,7 +45,8 @@ enum Kind : std::uint32_t {
     ApproachTransition,
     ClearApproach,
     Divert,
-    BeginModification,
+    ShowOtherRoute,
+    Activate,
     Exec,
     Erase,
     Copy,
@@ -77,10 +78,11 @@ const char* const kKindNames[KindCount] = {"insert a fix",
                                            "approach transition",
                                            "clear approach",
                                            "divert",
-                                           "begin modification",
+                                           "RTE 1 or RTE 2 shown",
+                                           "ACTIVATE",
                                            "EXEC",
                                            "ERASE",
-                                           "copy",
+                                           "RTE COPY",
                                            "save and read",
                                            "sequence",
                                            "active leg",
@@ -108,8 +110,9 @@ constexpr std::uint32_t kWeights[KindCount] = {
     4, // ApproachTransition
     1, // ClearApproach
     1, // Divert
-    3, // BeginModification
-    3, // Exec
+    2, // ShowOtherRoute
+    2, // Activate
+    4, // Exec
     2, // Erase
     2, // Copy
     2, // SaveAndRead
@@ -128,7 +131,7 @@ std::string number(double value) {
 
 } // namespace
 
-EditedFlight::EditedFlight(SampleWorld& world) : world_(world), active_(&present_, &world.model()) {
+EditedFlight::EditedFlight(SampleWorld& world) : world_(world), plans_(&present_, &world.model()) {
     present_ = createWaypoint(LatLonPair::fromDegrees(47.45, -122.31), "PPOS");
     state_.ppos_ = &present_;
     state_.magnetic_model_ = &world.model();
@@ -145,9 +148,11 @@ std::vector<Step> EditedFlight::draw(std::uint64_t seed, std::size_t count) {
     for (std::uint32_t weight : kWeights)
         total += weight;
     std::vector<Step> steps;
-    // A route between two airports to begin with, as a crew plans one.
+    // A route between two airports to begin with, as a crew plans one, and flown.
     steps.push_back({Origin, static_cast<std::uint32_t>(random()), 0, 0});
     steps.push_back({Destination, static_cast<std::uint32_t>(random()), 0, 0});
+    steps.push_back({Activate, 0, 0, 0});
+    steps.push_back({Exec, 0, 0, 0});
     while (steps.size() < count) {
         std::uint32_t pick = static_cast<std::uint32_t>(random() % total);
         std::uint32_t kind = 0;
@@ -167,8 +172,14 @@ int EditedFlight::framesAfter(const Step& step) {
     return step.kind % KindCount == Frames ? 1 + static_cast<int>(step.a % 5) : 1;
 }
 
-std::string EditedFlight::apply(const Step& step) {
-    FlightRoute& route = edited();
+FlightRoute* EditedFlight::routeEditedBy(const Step& step) {
+    return step.kind % KindCount < ShowOtherRoute ? plans_.routeToEdit() : nullptr;
+}
+
+std::string EditedFlight::apply(const Step& step, FlightRoute* edited) {
+    if (edited == nullptr)
+        return applyToThePlans(step);
+    FlightRoute& route = *edited;
     switch (step.kind % KindCount) {
     case InsertFix: {
         const Waypoint& fix = world_.fix(step.a);
@@ -331,43 +342,49 @@ std::string EditedFlight::apply(const Step& step) {
         route.divertTo(airport);
         return "divert to " + airport.id();
     }
-    // A modification as the CDU keeps one: a copy of the route flown, edited in its place, made the route
-    // flown by EXEC and dropped by ERASE.
-    case BeginModification:
-        if (modification_)
-            return "modification already pending";
-        modification_.emplace(active_);
-        return "modification begun";
-    case Exec:
-        if (!modification_)
-            return "EXEC with nothing pending";
-        active_ = *modification_;
-        modification_.reset();
-        return "EXEC";
-    case Erase:
-        if (!modification_)
-            return "ERASE with nothing pending";
-        modification_.reset();
-        return "ERASE";
-    case Copy: {
-        FlightRoute copy(route);
-        route = copy;
-        return "route replaced by its copy";
     }
+    return "nothing";
+}
+
+std::string EditedFlight::applyToThePlans(const Step& step) {
+    const LatLonPair position = present_.position();
+    FlightRoute* flown = plans_.activeRouteInPlace();
+    switch (step.kind % KindCount) {
+    case ShowOtherRoute: {
+        plans_.showRoute(otherRouteSlot(plans_.displayedSlot()));
+        return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " shown";
+    }
+    case Activate:
+        plans_.activate(plans_.displayedSlot());
+        return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " activated";
+    case Exec:
+        return plans_.execute(&position) ? "EXEC" : "EXEC with nothing pending";
+    case Erase:
+        return plans_.erase() ? "ERASE" : "ERASE with nothing to erase";
+    case Copy:
+        plans_.copyDisplayedRoute(&position);
+        return "RTE COPY of RTE " + std::to_string(static_cast<int>(plans_.displayedSlot()));
     case SaveAndRead: {
+        // Saved as a company route, and read back in place of the route shown.
         std::stringstream file;
-        RouteFile::write(route, file);
-        RouteFile::read(route, file);
+        RouteFile::write(plans_.storedRoute(plans_.displayedSlot()), file);
+        FlightRoute loaded(&present_, &world_.model());
+        RouteFile::read(loaded, file);
+        plans_.replaceDisplayedRoute(loaded, &position);
         return "route saved and read back";
     }
     case Sequence: {
-        const std::uint32_t next = route.activeWaypointIndex() + 1;
-        route.sequenceTo(next, state_.zulu_time_h_);
+        if (flown == nullptr)
+            return "sequencing with no route flown: nothing";
+        const std::uint32_t next = flown->activeWaypointIndex() + 1;
+        flown->sequenceTo(next, state_.zulu_time_h_);
         return "sequenced to leg " + std::to_string(next);
     }
     case ActiveLeg: {
-        const std::uint32_t index = route.size() == 0 ? 0 : step.a % route.size();
-        route.setActiveWaypointIndex(index);
+        if (flown == nullptr)
+            return "no route flown";
+        const std::uint32_t index = flown->size() == 0 ? 0 : step.a % flown->size();
+        flown->setActiveWaypointIndex(index);
         return "leg " + std::to_string(index) + " made active";
     }
     case MoveAircraft:
@@ -380,15 +397,16 @@ std::string EditedFlight::apply(const Step& step) {
 
 void EditedFlight::frame() {
     state_.zulu_time_h_ += 1.0 / 3600.0;
-    active_.updateLegs(state_);
-    if (modification_)
-        modification_->updateLegs(state_);
+    for (FlightRoute* route : routes())
+        route->updateLegs(state_);
 }
 
+// As the FMS computes them: both routes, and the modification while one is pending.
 std::vector<FlightRoute*> EditedFlight::routes() {
-    std::vector<FlightRoute*> all{&active_};
-    if (modification_)
-        all.push_back(&*modification_);
+    std::vector<FlightRoute*> all{&plans_.routeInSlot(RouteSlot::Route1),
+                                  &plans_.routeInSlot(RouteSlot::Route2)};
+    if (FlightRoute* modification = plans_.modificationInPlace())
+        all.push_back(modification);
     return all;
 }
 
@@ -409,8 +427,8 @@ void EditedFlight::expectFlyingDirectTo(const FlightRoute& route, const Waypoint
 }
 
 std::string EditedFlight::move(const Step& step) {
-    const FlightRoute& route = active_;
-    const Waypoint* target = route.activeWaypoint();
+    const FlightRoute* flown = plans_.activeRouteOrNull();
+    const Waypoint* target = flown != nullptr ? flown->activeWaypoint() : nullptr;
     const double distanceNm = 0.5 + (step.a % 40);
     if (target != nullptr && step.b % 3 != 0) {
         const double toGo = present_.distanceTo(*target).m_rep;
@@ -431,7 +449,8 @@ std::string EditedFlight::move(const Step& step) {
 }
 
 void EditedFlight::aim() {
-    const Waypoint* target = active_.activeWaypoint();
+    const FlightRoute* flown = plans_.activeRouteOrNull();
+    const Waypoint* target = flown != nullptr ? flown->activeWaypoint() : nullptr;
     if (target != nullptr && present_.distanceTo(*target).m_rep > 0.01)
         state_.true_track_ = Corvane::Geometry::Angle<3>(present_.courseTo(*target));
     state_.magnetic_variation_ = world_.model().variationAt(present_);

@@ -1,15 +1,15 @@
-// The flight a run of the campaign edits: the aircraft, the route flown and a modification of it while one
-// is pending, and the steps a crew takes on them, drawn from a seed.
+// The flight a run of the campaign edits: the aircraft and the flight plans (route 1, route 2 and the
+// modification copy), and the steps a crew takes on them, drawn from a seed.
 #pragma once
 
 #include "RouteEditCampaign.h"
 
 #include "nav/AircraftState.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/Waypoint.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,25 +24,28 @@ class EditedFlight {
 public:
     explicit EditedFlight(SampleWorld& world);
 
-    // `count` steps drawn from `seed`: an origin and a destination, then any.
+    // `count` steps drawn from `seed`: an origin and a destination, ACTIVATE and EXEC, then any.
     static std::vector<Step> draw(std::uint64_t seed, std::size_t count);
     // What a step is, in a few words, before it is taken.
     static const char* kindOf(const Step& step);
     // The frames run after the step.
     static int framesAfter(const Step& step);
 
-    // The step's edit, said in words: what it did, with what it read of the routes.
-    std::string apply(const Step& step);
+    // The route a step edits as the flight plans' rule has it (beginning the modification of the flown
+    // route); null for a step that edits none (ACTIVATE, EXEC, ERASE, RTE COPY, the aircraft's moves).
+    FlightRoute* routeEditedBy(const Step& step);
+    // The step, on `edited` when it edits a route, said in words: what it did, with what it read.
+    std::string apply(const Step& step, FlightRoute* edited);
     // The frame the FMS runs: the legs of every route for the aircraft as it is now.
     void frame();
 
-    FlightRoute& edited() { return modification_ ? *modification_ : active_; }
     std::vector<FlightRoute*> routes();
     const Corvane::Navigation::AircraftState& state() const { return state_; }
     // What the step's edit did otherwise than it says, taken once read; empty when nothing.
     std::string takeBrokenPromise();
 
 private:
+    std::string applyToThePlans(const Step& step);
     // A direct-to done: the route flies to its target from the present position.
     void expectFlyingDirectTo(const FlightRoute& route, const Waypoint& target);
     // Along its track, towards the active waypoint or anywhere near, with another speed, altitude or climb.
@@ -53,8 +56,7 @@ private:
     SampleWorld& world_;
     Waypoint present_;
     Corvane::Navigation::AircraftState state_;
-    FlightRoute active_;
-    std::optional<FlightRoute> modification_;
+    Corvane::Navigation::FlightPlans plans_;
     std::string broken_promise_;
 };
 

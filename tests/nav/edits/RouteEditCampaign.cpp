@@ -46,12 +46,14 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
         const Step& step = steps[n];
         if (logged)
             logged(std::string(1, '\0') + EditedFlight::kindOf(step));
-        FlightRoute& route = flight.edited();
-        const std::string before = routeText(route);
         std::string what;
         std::string refusal;
+        FlightRoute* edited = nullptr;
+        std::string before;
         try {
-            what = flight.apply(step);
+            edited = flight.routeEditedBy(step);
+            before = edited != nullptr ? routeText(*edited) : std::string();
+            what = flight.apply(step, edited);
         } catch (const std::exception& error) {
             refusal = error.what();
             what = "refused: " + refusal;
@@ -66,8 +68,8 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
         const std::string broken = flight.takeBrokenPromise();
         if (refusal.empty() && !broken.empty())
             return found("an edit does what it says", broken);
-        if (!refusal.empty()) {
-            const std::string after = routeText(flight.edited());
+        if (!refusal.empty() && edited != nullptr) {
+            const std::string after = routeText(*edited);
             if (after != before)
                 return found("an edit completes or leaves the route as it was",
                              "refused (" + refusal +

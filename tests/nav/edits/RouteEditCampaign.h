@@ -1,7 +1,8 @@
 // A seeded campaign of the route edits a crew makes on the sample region (fixes, deletions, direct-tos
 // ahead and behind, holds, airways, departures, arrivals and approaches with their transitions,
-// diversions, modifications executed and erased, copies, route files saved and read, sequencing and the
-// aircraft moving), with frames between them, and the rules a flight route keeps checked after every step:
+// diversions, ACTIVATE, EXEC, ERASE and RTE COPY, route files saved and read, sequencing and the aircraft
+// moving), through the flight plans, with frames between them, and the rules a flight route keeps checked
+// after every step:
 //  - an edit either completes or leaves the route as it was;
 //  - no leg links to a leg the route no longer holds;
 //  - with the aircraft still, the legs settle, and the legs from the active one on are what computing them

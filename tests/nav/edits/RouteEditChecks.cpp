@@ -213,9 +213,14 @@ std::optional<Finding> checkComputation(FlightRoute& route, const AircraftState&
     const std::size_t active = route.activeWaypointIndex();
     std::string moving;
     const std::optional<Results> settled = settle(route, state, &moving);
-    if (!settled)
+    if (!settled) {
+        const std::size_t at = std::stoul(moving.substr(4));
+        std::string frames = "  the route's legs:\n" + legsAbout(route, at);
+        route.updateLegs(state);
+        frames += "  a frame later:\n" + legsAbout(route, at);
         return Finding{0, "the legs come to rest while nothing changes",
-                       "after " + std::to_string(kSettleFrames) + " frames " + moving};
+                       "after " + std::to_string(kSettleFrames) + " frames " + moving + "\n" + frames};
+    }
 
     FlightRoute copy(route);
     copy.updateLegs(state);
