@@ -11,6 +11,7 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
 
 namespace {
 
@@ -49,7 +50,8 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
     step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, flight_plans_.activeRouteOrNull()); });
     step_guard_.run("performance", [&] {
-        performance_.update(elapsedSeconds, {flight_plans_.activeRouteInPlace(), irs_.groundSpeed()});
+        performance_.update(elapsedSeconds, {flight_plans_.activeRouteInPlace(), irs_.groundSpeed(),
+                                             flight_plans_.modificationInPlace()});
     });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
@@ -97,7 +99,29 @@ void FMS::updateRouteLegs() {
     step_guard_.run("RTE 2 legs",
                     [&] { flight_plans_.routeInSlot(RouteSlot::Route2).updateLegs(aircraft_state_); });
     if (FlightRoute* modification = flight_plans_.modificationInPlace())
-        step_guard_.run("MOD legs", [&] { modification->updateLegs(aircraft_state_); });
+        step_guard_.run("MOD legs", [&] {
+            keepDirectToOnAircraft(*modification);
+            modification->updateLegs(aircraft_state_);
+        });
+}
+
+// A direct-to waiting for EXEC is flown, once executed, from where the aircraft is then: the present
+// position it put into the modification follows the aircraft until the EXEC, so that the modification
+// draws, lists and predicts its first leg as the route will fly it. One that an earlier EXEC put into
+// the active route stays where it was made.
+void FMS::keepDirectToOnAircraft(FlightRoute& modification) {
+    const std::uint32_t active = modification.activeWaypointIndex();
+    if (active == 0 || active >= modification.size())
+        return;
+    Waypoint& start = modification.wpt_list_[active - 1];
+    if (start.id() != ppos_.id())
+        return;
+    if (const FlightRoute* flown = flight_plans_.activeRouteOrNull())
+        for (const Waypoint& executed : flown->wpt_list_)
+            if (executed.id() == start.id() && executed.position() == start.position())
+                return;
+    start.lat_lon_ = ppos_.lat_lon_;
+    start.actual_.overfly_time_ = ppos_.actual_.overfly_time_;
 }
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.

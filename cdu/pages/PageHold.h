@@ -7,6 +7,8 @@
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
 
+#include <optional>
+
 namespace Corvane::Navigation {
 class FlightRoute;
 class HMHoldingToManualTermination;
@@ -34,8 +36,9 @@ public:
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_number_ - 1; }
 
-    // "/L", "/R", or a course and turn direction such as 270/L (taken modulo 360).
+    // "/L", "/R", a course of 0 to 360 alone, or both as 270/L; anything else is refused.
     void enterInboundCourse();
+    // 0.1 to 9.9 minutes, 0.1 to 99.9 NM, 100 to 399 kt: what the page shows as typed.
     void enterLegTime();
     void enterLegDistance();
     void enterSpeedLimit();
@@ -61,8 +64,9 @@ private:
     // The hold a key edits, in the route an edit changes (the modification, begun when the active
     // route is shown); null when there is none.
     Corvane::Navigation::HMHoldingToManualTermination* holdToEdit();
-    // Leg time (minutes) or distance (nautical miles) from the scratchpad.
-    void enterLegLength(void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));
+    // Leg time (minutes) or distance (nautical miles) read from the scratchpad; none refuses it.
+    void enterLegLength(std::optional<double> length,
+                        void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));
     void followPresentPosition(Corvane::Navigation::FlightRoute& route,
                                Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);
