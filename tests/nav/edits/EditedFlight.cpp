@@ -1,5 +1,6 @@
 #include "EditedFlight.h"
 
+#include "RouteEditChecks.h"
 #include "SampleWorld.h"
 
 #include "nav/Airport.h"
@@ -12,6 +13,7 @@
 #include "nav/Transition.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -162,6 +164,10 @@ std::vector<Step> EditedFlight::draw(std::uint64_t seed, std::size_t count) {
                          static_cast<std::uint32_t>(random())});
     }
     return steps;
+}
+
+std::vector<std::string> EditedFlight::operations() {
+    return std::vector<std::string>(std::begin(kKindNames), std::begin(kKindNames) + Frames);
 }
 
 const char* EditedFlight::kindOf(const Step& step) {
@@ -365,10 +371,12 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
         plans_.copyDisplayedRoute(&position);
         return "RTE COPY of RTE " + std::to_string(static_cast<int>(plans_.displayedSlot()));
     case SaveAndRead: {
-        // Saved as a company route, and read back in place of the route shown.
+        // Saved as a company route, and read back into the route shown, as RTE does; in memory, since the
+        // route file tests cover the file itself and a synced file costs more than all the other steps.
+        const FlightRoute& shown = plans_.storedRoute(plans_.displayedSlot());
         std::stringstream file;
-        RouteFile::write(plans_.storedRoute(plans_.displayedSlot()), file);
-        FlightRoute loaded(&present_, &world_.model());
+        RouteFile::write(shown, file);
+        FlightRoute loaded(shown);
         RouteFile::read(loaded, file);
         plans_.replaceDisplayedRoute(loaded, &position);
         return "route saved and read back";
@@ -408,6 +416,19 @@ std::vector<FlightRoute*> EditedFlight::routes() {
     if (FlightRoute* modification = plans_.modificationInPlace())
         all.push_back(modification);
     return all;
+}
+
+std::string EditedFlight::fingerprint() {
+    std::ostringstream text;
+    text.precision(17);
+    for (FlightRoute* route : routes())
+        text << routeText(*route) << "\nactive " << route->activeWaypointIndex() << "\n";
+    text << "shown " << static_cast<int>(plans_.displayedSlot()) << " flown "
+         << static_cast<int>(plans_.activeSlot()) << " to activate "
+         << static_cast<int>(plans_.slotToActivate()) << " pending " << plans_.modificationPending() << " at "
+         << present_.lat_lon_.lat_.rad() << " " << present_.lat_lon_.lon_.rad() << " "
+         << state_.ground_speed_kt_ << " " << state_.altitude_ft_ << " " << state_.vertical_speed_fpm_;
+    return text.str();
 }
 
 std::string EditedFlight::takeBrokenPromise() {

@@ -26,6 +26,8 @@ public:
 
     // `count` steps drawn from `seed`: an origin and a destination, ACTIVATE and EXEC, then any.
     static std::vector<Step> draw(std::uint64_t seed, std::size_t count);
+    // Every operation a step can be, by the names kindOf gives; not the frames alone.
+    static std::vector<std::string> operations();
     // What a step is, in a few words, before it is taken.
     static const char* kindOf(const Step& step);
     // The frames run after the step.
@@ -40,6 +42,9 @@ public:
     void frame();
 
     std::vector<FlightRoute*> routes();
+    // The flight as text: every route with its active leg, which route is shown, flown and waiting for
+    // EXEC, and where the aircraft is; a step that changes none of it did nothing.
+    std::string fingerprint();
     const Corvane::Navigation::AircraftState& state() const { return state_; }
     // What the step's edit did otherwise than it says, taken once read; empty when nothing.
     std::string takeBrokenPromise();

@@ -35,12 +35,17 @@ const char kCrash[] = "a run of edits ends as a run, not a crash";
 Campaign::Campaign() : world_(std::make_unique<SampleWorld>()) {}
 Campaign::~Campaign() = default;
 
+std::vector<std::string> Campaign::operations() {
+    return EditedFlight::operations();
+}
+
 std::vector<Step> Campaign::randomSteps(std::uint64_t seed, std::size_t count) {
     return EditedFlight::draw(seed, count);
 }
 
 std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector<std::string>* log,
-                                     const std::function<void(const std::string&)>& logged) {
+                                     const std::function<void(const std::string&)>& logged,
+                                     Coverage* coverage) {
     EditedFlight flight(*world_);
     for (std::size_t n = 0; n < steps.size(); ++n) {
         const Step& step = steps[n];
@@ -50,6 +55,10 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
         std::string refusal;
         FlightRoute* edited = nullptr;
         std::string before;
+        // Once an operation is known to have changed the flight, it need not be shown again.
+        const bool uncovered =
+            coverage != nullptr && coverage->operations.count(EditedFlight::kindOf(step)) == 0;
+        const std::string flightBefore = uncovered ? flight.fingerprint() : std::string();
         try {
             edited = flight.routeEditedBy(step);
             before = edited != nullptr ? routeText(*edited) : std::string();
@@ -81,12 +90,17 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
             if (const std::optional<std::string> link = linkToRemovedLeg(*each, flight.state()))
                 return found("no leg links to a removed leg", *link);
         }
+        if (uncovered && refusal.empty() && flight.fingerprint() != flightBefore)
+            coverage->operations.insert(EditedFlight::kindOf(step));
         const int frames = EditedFlight::framesAfter(step);
         for (int frame = 0; frame < frames; ++frame)
             flight.frame();
         for (FlightRoute* each : flight.routes()) {
             if (const std::optional<Finding> computed = checkComputation(*each, flight.state()))
                 return Finding{n, computed->rule, computed->detail};
+            if (coverage != nullptr)
+                for (const Corvane::Navigation::Waypoint& leg : each->wpt_list_)
+                    coverage->legs.insert(legKindOf(leg));
         }
     }
     return std::nullopt;

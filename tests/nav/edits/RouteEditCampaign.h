@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace routeedits {
 struct Step {
     std::uint32_t kind = 0;
     std::uint32_t a = 0, b = 0, c = 0;
+};
+
+// What a run reached: the operations that changed the flight, and the kinds of leg its routes computed.
+struct Coverage {
+    std::set<std::string> operations;
+    std::set<std::string> legs;
 };
 
 // A rule a step broke.
@@ -45,14 +52,18 @@ public:
     ~Campaign();
 
     // The steps from a fresh start; the first rule broken, or none. `log` gets what each step did, and so
-    // does `logged` as each step is done, and as each begins with its kind after a NUL character.
+    // does `logged` as each step is done, and as each begins with its kind after a NUL character;
+    // `coverage` what the run reached.
     std::optional<Finding> run(const std::vector<Step>& steps, std::vector<std::string>* log = nullptr,
-                               const std::function<void(const std::string&)>& logged = nullptr);
+                               const std::function<void(const std::string&)>& logged = nullptr,
+                               Coverage* coverage = nullptr);
     // The same in a process of its own: a crash there is a finding at the step it happened in. `output`
     // gets what that process wrote.
     std::optional<Finding> runApart(const std::vector<Step>& steps, std::vector<std::string>* log = nullptr,
                                     std::string* output = nullptr);
 
+    // The operations a step can be, by name.
+    static std::vector<std::string> operations();
     // `count` steps drawn from `seed`.
     static std::vector<Step> randomSteps(std::uint64_t seed, std::size_t count);
     // The shortest part of `steps` found that still breaks `rule`.

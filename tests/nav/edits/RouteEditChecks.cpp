@@ -1,12 +1,17 @@
 #include "RouteEditChecks.h"
 
+#include "nav/CFCourseToFix.h"
 #include "nav/ComputedLeg.h"
+#include "nav/DFDirectToFix.h"
+#include "nav/FCCourseToDistance.h"
 #include "nav/FDFixToDMEDist.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/RFRadiusToFix.h"
 #include "nav/RouteFile.h"
+#include "nav/Runway.h"
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XIXCourseToIntercept.h"
+#include "nav/XRXCourseToRadial.h"
 
 #include <cmath>
 #include <iomanip>
@@ -158,7 +163,42 @@ void scrambleResults(FlightRoute& route) {
     }
 }
 
+// Either variant, flown on a course or on a heading.
+template <template <int> class Leg> bool isEither(const Waypoint& leg) {
+    return dynamic_cast<const Leg<5>*>(&leg) != nullptr || dynamic_cast<const Leg<6>*>(&leg) != nullptr;
+}
+
 } // namespace
+
+std::string legKindOf(const Waypoint& leg) {
+    if (leg.asHold() != nullptr)
+        return "hold";
+    if (leg.isProcedureTurn())
+        return "procedure turn";
+    if (leg.asArc() != nullptr)
+        return "arc";
+    if (leg.interceptCourse())
+        return "intercept";
+    if (leg.endsAtAltitude())
+        return "course to an altitude";
+    if (leg.isManualTermination())
+        return "manual termination";
+    if (isEither<XDXCourseToDMEDist>(leg) || dynamic_cast<const FDFixToDMEDist*>(&leg) != nullptr)
+        return "course to a DME distance";
+    if (isEither<XRXCourseToRadial>(leg))
+        return "course to a radial";
+    if (dynamic_cast<const FCCourseToDistance*>(&leg) != nullptr)
+        return "course to a distance";
+    if (dynamic_cast<const CFCourseToFix*>(&leg) != nullptr)
+        return "course to a fix";
+    if (dynamic_cast<const DFDirectToFix*>(&leg) != nullptr)
+        return "direct to a fix";
+    if (leg.asRunway() != nullptr)
+        return "runway";
+    if (leg.asAirport() != nullptr)
+        return "airport";
+    return "fix";
+}
 
 std::string routeText(const FlightRoute& route) {
     std::ostringstream text;

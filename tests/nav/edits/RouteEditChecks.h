@@ -16,6 +16,9 @@ std::string routeText(const Corvane::Navigation::FlightRoute& route);
 // Where two texts first differ, with a little of each around it.
 std::string firstDifference(const std::string& before, const std::string& after);
 
+// What kind of leg it is, in a few words: a hold, an arc, an intercept, a course to an altitude...
+std::string legKindOf(const Corvane::Navigation::Waypoint& leg);
+
 // The indexes inside the route, no leg without a finite position.
 std::optional<std::string> brokenInvariant(const Corvane::Navigation::FlightRoute& route);
 // A leg whose link to the leg before it, or to the aircraft state, is to anything but a leg of this route
