@@ -170,8 +170,15 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         return;
     const std::size_t first = static_cast<std::size_t>(fromIndex);
     const std::size_t count = wpt_list_.size();
-    // The predicted times and fuel run on through every leg.
-    units::Kilograms fuel = wpt_list_[first].estimated_.cummulative_fuel_consumed_;
+    // The predicted times and fuel run on through every leg, from what was flown where it is known: the
+    // time a waypoint was passed, and the fuel used by a present position put into the route (where a
+    // direct-to starts).
+    const auto flownFuel = [](const Waypoint& waypoint) {
+        return waypoint.actual_.cummulative_fuel_consumed_.m_rep > 0.0
+                   ? waypoint.actual_.cummulative_fuel_consumed_
+                   : waypoint.estimated_.cummulative_fuel_consumed_;
+    };
+    units::Kilograms fuel = flownFuel(wpt_list_[first]);
     units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0
                             ? wpt_list_[first].actual_.overfly_time_
                             : wpt_list_[first].estimated_.overfly_time_;
@@ -181,6 +188,8 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         Waypoint& leg = wpt_list_[e];
         const Waypoint& previous = wpt_list_[e - 1];
         fuel += leg.estimated_.fuel_use_on_leg_;
+        if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
+            fuel = leg.actual_.cummulative_fuel_consumed_;
         leg.estimated_.cummulative_fuel_consumed_ = fuel;
         if (previous.actual_.overfly_time_.m_rep > 0.0)
             time = previous.actual_.overfly_time_;

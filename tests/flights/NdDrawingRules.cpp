@@ -32,10 +32,18 @@ constexpr double throughAircraftPixels = 4;
 
 const char* const clipBoxException =
     "the map's clip box: a rectangle that the display's layout gives the map, reaching beyond the compass";
-const char* const clipBoxCornersException =
-    "the expanded map's clip box: its top corners lie up to 399 pixels from the aircraft, beyond the 314 "
-    "of the range, and the layout draws the map there";
+const char* const clipBoxBeyondRangeException =
+    "the map's clip box: the layout draws the map over a rectangle reaching beyond the range shown, the "
+    "expanded map's top corners 399 pixels from the aircraft against the range's 314, the centred map's "
+    "and the plan's sides and corners up to 256 and 262 pixels from their centre against the 160 of the "
+    "rose and the 180 of the outer ring";
 
+const char* const oneLabelsLinesException =
+    "one label's own lines: the layout stacks a waypoint's DATA lines 14 pixels apart in the 14-pixel "
+    "font, so that a bracket's or a descender's tail reaches into the line under it";
+
+// The range shown: the expanded arc stands at the range from the aircraft; the centred rose and the
+// plan's outer ring at half of it, the range being their diameter, as their labels say.
 struct Area {
     NdTexturePoint centre;
     double compassRadius;
@@ -44,9 +52,9 @@ struct Area {
 
 Area areaOf(const NdPictureCase& picture) {
     if (picture.mode == NdMode::Plan)
-        return {{250, 200}, 180, 360};
+        return {{250, 200}, 180, 180};
     if (picture.centred)
-        return {{250, 200}, 160, 320};
+        return {{250, 200}, 160, 160};
     return {{250, 93.5f}, 312, 314};
 }
 
@@ -168,9 +176,9 @@ double angleBetween(double a, double b) {
 double distanceToSegment(const NdTexturePoint& point, const NdTexturePoint& a, const NdTexturePoint& b) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double lengthSquared = dx * dx + dy * dy;
-    const double t =
-        lengthSquared > 0 ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
-                          : 0.0;
+    const double t = lengthSquared > 0
+                         ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
     return std::hypot(point.x - (a.x + t * dx), point.y - (a.y + t * dy));
 }
 
@@ -254,7 +262,8 @@ void NdDrawingRules::checkOutside(const NdPictureCase& picture, const std::vecto
             const NdTexturePoint point{x + 0.5f, y + 0.5f};
             if (distance(point, area.centre) <= limit + lineSpreadPixels)
                 continue;
-            if (std::any_of(allowed.begin(), allowed.end(), [&](const NdTextureBox& box) { return inside(point, box); }))
+            if (std::any_of(allowed.begin(), allowed.end(),
+                            [&](const NdTextureBox& box) { return inside(point, box); }))
                 continue;
             // One breach per picture for the pixels: the first tells where to look.
             bool recorded = false;
@@ -269,7 +278,8 @@ void NdDrawingRules::checkOutside(const NdPictureCase& picture, const std::vecto
         }
 }
 
-void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements) {
+void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture,
+                                      const std::vector<NdDrawnElement>& elements) {
     const Area area = areaOf(picture);
     for (const NdDrawnElement& element : elements) {
         if (element.part != NdPart::Map && element.part != NdPart::Arc)
@@ -277,9 +287,10 @@ void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture, const std::v
         for (const NdTexturePoint& sample : visibleSamples(element)) {
             if (distance(sample, area.centre) <= area.rangeRadius + lineSpreadPixels)
                 continue;
-            const bool corner = picture.mode == NdMode::Map && !picture.centred && element.part == NdPart::Map &&
-                                element.clip.has_value();
-            add(beyondRange, picture, describe(element) + at(sample), corner ? clipBoxCornersException : "");
+            const bool clipped =
+                isMapMode(picture.mode) && element.part == NdPart::Map && element.clip.has_value();
+            add(beyondRange, picture, describe(element) + at(sample),
+                clipped ? clipBoxBeyondRangeException : "");
             break;
         }
     }
@@ -304,14 +315,18 @@ void NdDrawingRules::checkLabels(const NdPictureCase& picture, const std::vector
             const NdTextureBox& b = labels[j].box;
             const double width = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
             const double height = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-            if (width > 0.5 && height > 0.5)
-                add(labelsOverlap, picture,
-                    "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
-                        at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}));
+            if (!(width > 0.5 && height > 0.5))
+                continue;
+            const int label = labels[i].element->label;
+            add(labelsOverlap, picture,
+                "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
+                    at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}),
+                label != 0 && label == labels[j].element->label ? oneLabelsLinesException : "");
         }
 }
 
-void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements,
+void NdDrawingRules::checkDirections(const NdPictureCase& picture,
+                                     const std::vector<NdDrawnElement>& elements,
                                      const NdAircraftTruth& truth) {
     const Area area = areaOf(picture);
     const NdTexturePoint aircraft = picture.mode == NdMode::Plan ? truth.planPoint : area.centre;
@@ -319,7 +334,8 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
     const auto expect = [&](const char* what, double shown, double expected, double tolerance) {
         if (angleBetween(shown, expected) > tolerance) {
             char text[160];
-            std::snprintf(text, sizeof text, "%s points %.1f degrees from up, not %.1f", what, shown, expected);
+            std::snprintf(text, sizeof text, "%s points %.1f degrees from up, not %.1f", what, shown,
+                          expected);
             add(aircraftDirection, picture, text);
         }
     };
@@ -330,7 +346,8 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
         const std::vector<NdTexturePoint>& v = element.vertices;
         if (element.primitive == GL_LINES && v.size() >= 8) {
             // The track line: its first segment, away from the aircraft.
-            const NdTexturePoint far = distance(v[0], area.centre) > distance(v[1], area.centre) ? v[0] : v[1];
+            const NdTexturePoint far =
+                distance(v[0], area.centre) > distance(v[1], area.centre) ? v[0] : v[1];
             const double expected = picture.mode == NdMode::Map ? 0.0 : drift;
             expect("the track line", screenDirection(area.centre, far), expected, directionToleranceDegrees);
         } else if (element.primitive == GL_LINE_LOOP && v.size() == 3) {
@@ -356,9 +373,11 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture, const std::ve
                    directionToleranceDegrees);
             // The nose stands 12 pixels from the symbol's point, the tail 14 behind it.
             const float share = 12.0f / 26.0f;
-            const NdTexturePoint origin{v[0].x - (v[0].x - v[9].x) * share, v[0].y - (v[0].y - v[9].y) * share};
+            const NdTexturePoint origin{v[0].x - (v[0].x - v[9].x) * share,
+                                        v[0].y - (v[0].y - v[9].y) * share};
             if (distance(origin, truth.planPoint) > 2)
-                add(aircraftDirection, picture, "the aircraft symbol stands away from the aircraft" + at(origin));
+                add(aircraftDirection, picture,
+                    "the aircraft symbol stands away from the aircraft" + at(origin));
         } else if (element.primitive == GL_LINE_STRIP) {
             symbolSeen = true; // the centred rose's aircraft: fixed, nose up with the heading
         }

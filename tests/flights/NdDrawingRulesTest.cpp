@@ -3,8 +3,8 @@
 // the gate with no route; parked with the company route KSEAKGEG active and PERF INIT, THRUST LIM and
 // TAKEOFF REF filled; in flight on that route south-west of Ellensburg at FL260 with LNAV and VNAV and
 // their predictions, in a crosswind. One test per state and mode, so that they run side by side.
-#include "CompanyRouteFlight.h"
 #include "NdDrawingRules.h"
+#include "CompanyRouteFlight.h"
 
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/ContactSheet.h"
@@ -106,6 +106,13 @@ protected:
         auto* gauge = s.plugin().ndGauge();
         ASSERT_NE(gauge, nullptr);
         standin::setInt("anim/64/switch", static_cast<int>(mode));
+        // Every map option on, so that every kind of label the map draws is placed among the others.
+        for (const char* option :
+             {"anim/6/button", "anim/7/button", "anim/8/button", "anim/9/button", "anim/10/button"})
+            standin::setInt(option, standin::getInt(option) == 0 ? 1 : 0);
+        s.frame();
+        const VorlundQ8::EfisControlPanel& efis = s.fms().efis_panel_;
+        ASSERT_TRUE(efis.sta_ && efis.wpt_ && efis.arpt_ && efis.data_ && efis.pos_);
         bool centred = false;
         for (const bool ctr : {false, true}) {
             if (ctr != centred) {
@@ -155,7 +162,8 @@ TEST_P(NdDrawingRulesTest, EveryRangeExpandedAndCentred) {
         ADD_FAILURE() << count << " faults of the rule \"" << key.first << "\" in " << key.second;
     std::cout << rules_.report();
     const std::string name = std::string(stateName(state)) + " " + flighttest::modeName(mode);
-    sheet_.setTitle("Navigation display, " + name + ", every range: the pictures its drawing rules were checked on");
+    sheet_.setTitle("Navigation display, " + name +
+                    ", every range: the pictures its drawing rules were checked on");
     for (const flighttest::NdRuleBreach& breach : rules_.breaches())
         if (breach.exception.empty())
             sheet_.addNote("FAULT " + breach.rule + ", " + breach.picture + ": " + breach.what);
@@ -164,13 +172,14 @@ TEST_P(NdDrawingRulesTest, EveryRangeExpandedAndCentred) {
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<State, NdMode>>& info) {
-    return std::string(stateName(std::get<0>(info.param))) + "_" + flighttest::modeName(std::get<1>(info.param));
+    return std::string(stateName(std::get<0>(info.param))) + "_" +
+           flighttest::modeName(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(States, NdDrawingRulesTest,
-                         ::testing::Combine(::testing::Values(State::Parked, State::Prepared, State::Airborne),
-                                            ::testing::Values(NdMode::Approach, NdMode::Vor, NdMode::Map,
-                                                              NdMode::Plan)),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    States, NdDrawingRulesTest,
+    ::testing::Combine(::testing::Values(State::Parked, State::Prepared, State::Airborne),
+                       ::testing::Values(NdMode::Approach, NdMode::Vor, NdMode::Map, NdMode::Plan)),
+    caseName);
 
 } // namespace

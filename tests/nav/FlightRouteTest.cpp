@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 using namespace Corvane::Navigation;
 using Corvane::Geometry::latitudeFromDegrees;
@@ -947,6 +948,37 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     EXPECT_NEAR(latitudeOf(route_.topOfClimbWaypoint()), 41.0 + 5.0 / 60.0, 1e-9);
     EXPECT_NEAR(latitudeOf(route_.topOfDescentWaypoint()), 41.5 - 12.0 / 60.0, 1e-9);
     EXPECT_NEAR(latitudeOf(route_.stepClimbWaypoint()), 41.0 + 15.0 / 60.0, 1e-9);
+}
+
+// The route counts a vertical point's distance along its leg from fix to fix, and meets it that far
+// before the leg's end: after a turn that cuts off the leg's start, the point still lies there, not at
+// its share of the leg drawn from the turn's end. A point inside the turn lies where the turn ends.
+TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTheLegsEnd) {
+    Waypoint ppos = fix("PPOS", 40.3, 10.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 450.0;
+    FlightRoute route(&ppos, nullptr);
+    for (const auto& [ident, latitude, longitude] :
+         {std::tuple{"A", 40.0, 10.0}, {"B", 40.5, 10.0}, {"C", 40.5, 11.0}, {"D", 40.5, 11.5}})
+        route.appendWaypoint(fix(ident, latitude, longitude));
+    route.setActiveWaypointIndex(1);
+    route.updateLegs(state);
+    route.updateLegs(state);
+    const Waypoint& b = route.waypointAt(1);
+    const Waypoint& c = route.waypointAt(2);
+    const double legNm = c.leg_cache_data_.distToWptNM.m_rep;
+    ASSERT_GT(b.legStartPoint().distanceTo(b.position()).m_rep, 2.0) << "the turn at B ends on the leg";
+    ASSERT_NEAR(legNm, b.position().distanceTo(c.position()).m_rep, 0.01) << "the leg runs from fix to fix";
+
+    route.tod_waypoint_before_ = {2, units::NauticalMiles(20.0)};
+    route.setTopOfClimbPoint(1, units::NauticalMiles(30.0));
+    route.setFl100Point(1, units::NauticalMiles(1.0));
+    route.updateLegData(0);
+    const Waypoint endOfTurn = createWaypoint(b.legStartPoint(), "END");
+    EXPECT_NEAR(route.topOfDescentWaypoint().distanceTo(c).m_rep, 20.0, 0.01);
+    EXPECT_NEAR(route.topOfClimbWaypoint().distanceTo(c).m_rep, legNm - 30.0, 0.01);
+    EXPECT_NEAR(route.fl100Waypoint().distanceTo(endOfTurn).m_rep, 0.0, 0.01) << "in the turn";
 }
 
 TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {
