@@ -56,10 +56,8 @@ constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
 constexpr float holdStraightX = 15.0f;
 constexpr int halfTurnSixteenths = 180 * 16;
 
-const LatLonPair noPosition{};
-
 bool isSet(const LatLonPair& position) {
-    return position != noPosition;
+    return !position.isPlaceholder();
 }
 
 // Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.
