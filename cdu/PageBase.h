@@ -1,7 +1,8 @@
 // PageBase: one CDU page. The page manager makes it current, calls enter() once and update()
 // every frame, and forwards its line-select keys and NEXT PAGE; every operation does nothing
-// unless a page overrides it. The writers place a page's title, labels, lines and page number on
-// the manager's screen (line n: label on row 2n-1, text on row 2n).
+// unless a page overrides it, except that a line key refuses what the scratchpad holds. The writers place a
+// page's title, labels, lines and page number on the manager's screen (line n: label on row 2n-1, text on row
+// 2n).
 #pragma once
 
 #include "cdu/PageIds.h"
@@ -55,6 +56,11 @@ public:
     void gotoThrustLimitPage();
 
 protected:
+    // What the crew typed is not for this key, or not now: "INVALID ENTRY" ("INVALID DELETE" for
+    // DELETE), the scratchpad kept for correction; nothing with an empty scratchpad. The line keys a
+    // page gives no action answer so.
+    void refuseEntry();
+
     PageManager* const manager_;
 };
 

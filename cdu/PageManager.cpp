@@ -162,16 +162,24 @@ void PageManager::writeText(unsigned row, Align align, const std::string& text, 
     default:
         return;
     }
+    lost_characters_ += text.size() - static_cast<size_t>(length);
     for (int i = 0; i < length; ++i) {
         const int target = first + i;
-        if (target < 0 || target >= static_cast<int>(columnCount))
+        if (target < 0 || target >= static_cast<int>(columnCount)) {
+            ++lost_characters_;
             continue;
+        }
         ScreenCell& cell = screen_[row][static_cast<unsigned>(target)];
         cell.character = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
         cell.colour = colour;
         cell.size = size;
         cell.attribute = attribute;
     }
+}
+
+std::size_t PageManager::lostCharacters() const {
+    ScreenLock lock = lockScreen();
+    return lost_characters_;
 }
 
 void PageManager::writeScratchpad(const std::string& text, Align align, Colour colour, TextSize size,

@@ -133,6 +133,10 @@ public:
 
     PageBase* currentPage() const;
 
+    // Characters that writes could not place inside their row, counted since construction: a text
+    // that does not fit its row (longer than 24, or running off an edge from its column) loses them.
+    std::size_t lostCharacters() const;
+
 protected:
     // The frame's work, called by update(): here the current page's update(false), nothing without a
     // current page. The product page manager adds its power and page-change handling.
@@ -154,6 +158,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     bool dark_ = false; // under mutex_: the server thread asks it
+    std::size_t lost_characters_ = 0;
 };
 
 } // namespace Corvane::CDU

@@ -23,4 +23,32 @@ std::optional<double> leadingNumber(const std::string& text) {
     return value;
 }
 
+namespace {
+
+// Nothing but blanks from `from` on, and nothing but digits, signs and a point before: a crew types no
+// exponent.
+bool wholeNumberText(const std::string& text, int from) {
+    return from >= 0 && text.find_first_not_of(' ', static_cast<std::size_t>(from)) == std::string::npos &&
+           text.find_first_not_of(" +-.0123456789") == std::string::npos;
+}
+
+} // namespace
+
+std::optional<int> wholeInteger(const std::string& text) {
+    int value = 0;
+    int consumed = -1;
+    if (std::sscanf(text.c_str(), "%9d%n", &value, &consumed) != 1 || !wholeNumberText(text, consumed))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> wholeNumber(const std::string& text) {
+    double value = 0.0;
+    int consumed = -1;
+    if (std::sscanf(text.c_str(), "%lf%n", &value, &consumed) != 1 || !std::isfinite(value) ||
+        !wholeNumberText(text, consumed))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace VorlundQ8

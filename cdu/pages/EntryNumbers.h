@@ -10,5 +10,9 @@ namespace VorlundQ8 {
 
 std::optional<int> leadingInteger(const std::string& text);
 std::optional<double> leadingNumber(const std::string& text);
+// The whole text as one such number, blanks around it allowed: "35X" and "350.5" are no integer, "2.0X"
+// and "1E2" no number.
+std::optional<int> wholeInteger(const std::string& text);
+std::optional<double> wholeNumber(const std::string& text);
 
 } // namespace VorlundQ8

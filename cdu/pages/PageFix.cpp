@@ -47,13 +47,14 @@ std::optional<int> leadingInteger(const std::string& text, size_t* end = nullptr
     return value;
 }
 
-// "/10" or "/10.5": a distance that is a finite number in range.
+// "/10" or "/10.5", the whole entry: a distance that is a finite number in range.
 std::optional<double> slashDistance(const std::string& text) {
     if (text.size() < 2 || text[0] != '/')
         return std::nullopt;
     double value = 0.0;
     const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), value);
-    if (result.ec != std::errc() || !(value > 0.0 && value <= kLongestDistanceNm))
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !(value > 0.0 && value <= kLongestDistanceNm))
         return std::nullopt;
     return value;
 }
@@ -74,11 +75,13 @@ std::optional<double> timeOfDay(const std::string& text) {
     return hours + minutes / 60.0;
 }
 
-// "FL350" or "5000": feet.
+// "FL350" or "5000", the whole entry: feet.
 std::optional<double> altitudeEntry(const std::string& text) {
     const bool flightLevel = text.rfind("FL", 0) == 0;
-    const std::optional<int> number = leadingInteger(flightLevel ? text.substr(2) : text);
-    if (!number)
+    const std::string figure = flightLevel ? text.substr(2) : text;
+    size_t end = 0;
+    const std::optional<int> number = leadingInteger(figure, &end);
+    if (!number || end != figure.size())
         return std::nullopt;
     const long feet = flightLevel ? 100L * *number : *number;
     if (feet <= 0 || feet > kHighestAltitudeFt)
@@ -316,7 +319,11 @@ void PageFix::enterRadialDistance(int slot) {
         return;
     }
     // A slash that leads no valid distance is no radial either.
-    const std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text);
+    // The whole entry is the radial: "090X" or "090.5" is none.
+    size_t end = 0;
+    std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text, &end);
+    if (end != text.size())
+        radial.reset();
     if (!radial) {
         manager_->postMessage("INVALID ENTRY");
         return;
@@ -358,21 +365,19 @@ void PageFix::togglePage() {
 void PageFix::pressLLSK1() {
     enterFix();
 }
+// Without a fix the lines take nothing: what was typed is refused.
 void PageFix::pressLLSK2() {
-    if (hasFix())
-        enterRadialDistance(0);
+    hasFix() ? enterRadialDistance(0) : refuseEntry();
 }
 void PageFix::pressLLSK3() {
-    if (hasFix())
-        enterRadialDistance(1);
+    hasFix() ? enterRadialDistance(1) : refuseEntry();
 }
 void PageFix::pressLLSK4() {
-    if (hasFix())
-        enterRadialDistance(2);
+    hasFix() ? enterRadialDistance(2) : refuseEntry();
 }
 void PageFix::pressLLSK5() {
     if (!hasFix())
-        return;
+        return refuseEntry();
     if (overlay_.page(page_).abeam)
         enterRadialDistance(kAbeamSlot);
     else

@@ -195,7 +195,7 @@ void PageHold::enter() {
     label(4, Align::Left, "LEG TIME");
     label(5, Align::Left, "LEG DIST");
     label(5, Align::Right, "BEST SPEED");
-    label(6, Align::Left, "-----------------------------------");
+    label(6, Align::Left, "------------------------");
 }
 
 void PageHold::update(bool) {

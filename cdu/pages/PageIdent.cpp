@@ -34,7 +34,8 @@ void PageIdent::enter() {
     writeLine(4, Align::Left, programVersionText(), Colour::White, TextSize::Large);
     writeLabel(5, Align::Right, "DRAG/FF", false, Colour::White, TextSize::Small);
     writeLine(5, Align::Right, "+0.0/0.0", Colour::White, TextSize::Large);
-    writeLabel(6, Align::Left, std::string(25, '-'), false, Colour::White, TextSize::Small);
+    // A separator the width of the row: what a longer one adds falls off the screen.
+    writeLabel(6, Align::Left, std::string(24, '-'), false, Colour::White, TextSize::Small);
     writeLine(6, Align::Left, "<INDEX", Colour::White, TextSize::Large);
     writeLine(6, Align::Right, "POS INIT>", Colour::White, TextSize::Large);
 }

@@ -23,6 +23,8 @@ using Corvane::CDU::TextSize;
 namespace {
 
 constexpr size_t identWidth = 4;
+// A PRESELECT slot's line: "------", or a frequency as 112.30.
+constexpr size_t preselectWidth = 6;
 // No receiver's frequency comes near this; a larger number would not fit the kHz integer.
 constexpr double largestFrequencyMhz = 100000.0;
 
@@ -45,17 +47,22 @@ char modeLetter(TuningMode mode) {
     }
 }
 
-// The leading decimal number in MHz as "%lf" reads it, and how many characters it took. "INF",
-// "NAN" and numbers no receiver could take are no frequency.
-std::optional<double> leadingMhz(const std::string& text, int* consumed = nullptr) {
-    double megahertz = 0.0;
-    int length = 0;
-    if (std::sscanf(text.c_str(), "%lf%n", &megahertz, &length) != 1 || !std::isfinite(megahertz) ||
-        std::fabs(megahertz) > largestFrequencyMhz)
+// A decimal number in MHz and the text after it: "112.3" alone, "109.5" before "/271". "INF", "NAN" and
+// numbers no receiver could take are no frequency.
+std::optional<double> leadingMhz(const std::string& text, int* consumed) {
+    const std::size_t slash = text.find('/');
+    const std::optional<double> megahertz = wholeNumber(text.substr(0, slash));
+    if (!megahertz || std::fabs(*megahertz) > largestFrequencyMhz)
         return std::nullopt;
-    if (consumed != nullptr)
-        *consumed = length;
+    *consumed = static_cast<int>(slash == std::string::npos ? text.size() : slash);
     return megahertz;
+}
+
+// The whole text a frequency in MHz: "112.3X" is none.
+std::optional<double> wholeMhz(const std::string& text) {
+    int consumed = 0;
+    const std::optional<double> megahertz = leadingMhz(text, &consumed);
+    return megahertz && static_cast<std::size_t>(consumed) == text.size() ? megahertz : std::nullopt;
 }
 
 // MHz to kHz on the 50 kHz raster; the added 6 kHz absorbs the rounding error of a decimal entry, so
@@ -71,7 +78,7 @@ bool readFrequencyAndCourse(const std::string& text, int& kHz, int& course) {
     if (!megahertz || static_cast<size_t>(consumed) >= text.size() ||
         text[static_cast<size_t>(consumed)] != '/')
         return false;
-    const std::optional<int> degrees = leadingInteger(text.substr(static_cast<size_t>(consumed) + 1));
+    const std::optional<int> degrees = wholeInteger(text.substr(static_cast<size_t>(consumed) + 1));
     if (!degrees)
         return false;
     kHz = kilohertz(*megahertz);
@@ -83,7 +90,7 @@ bool readFrequencyAndCourse(const std::string& text, int& kHz, int& course) {
 std::optional<int> slashCourse(const std::string& text) {
     if (text.empty() || text[0] != '/')
         return std::nullopt;
-    return leadingInteger(text.substr(1));
+    return wholeInteger(text.substr(1));
 }
 
 bool isIdent(const std::string& text) {
@@ -224,7 +231,7 @@ void PageNavRad::enterVorFrequency(bool left) {
         mode = TuningMode::Auto;
         (left ? radios.nav1_course_manual_ : radios.nav2_course_manual_) = false;
         manager_->setScratchpad("");
-    } else if (const std::optional<double> megahertz = leadingMhz(text)) {
+    } else if (const std::optional<double> megahertz = wholeMhz(text)) {
         mode = TuningMode::Manual;
         setFrequency(kilohertz(*megahertz)) ? manager_->setScratchpad("") : refuse();
     } else if (isIdent(text)) {
@@ -242,10 +249,10 @@ void PageNavRad::enterVorFrequency(bool left) {
 void PageNavRad::enterVorCourse(bool left) {
     FMCRadios& radios = *FMSPageBase::radios();
     if ((left ? radios.nav1_mode_ : radios.nav2_mode_) != TuningMode::Manual)
-        return;
+        return refuseEntry();
     bool& courseManual = left ? radios.nav1_course_manual_ : radios.nav2_course_manual_;
     const std::string text = manager_->scratchpad();
-    const std::optional<int> course = leadingInteger(text);
+    const std::optional<int> course = wholeInteger(text);
     if (text == "DELETE") {
         courseManual = false;
         manager_->setScratchpad("");
@@ -264,7 +271,7 @@ void PageNavRad::enterAdfFrequency(bool left) {
         return left ? radios.setAdf1Frequency(kHz) : radios.setAdf2Frequency(kHz);
     };
     const std::string text = manager_->scratchpad();
-    if (const std::optional<int> frequency = leadingInteger(text))
+    if (const std::optional<int> frequency = wholeInteger(text))
         setFrequency(*frequency) ? manager_->setScratchpad("") : refuse();
     else if (isIdent(text))
         setFrequency(findNavaidFrequency(text, true)) ? manager_->setScratchpad("")
@@ -279,7 +286,9 @@ void PageNavRad::enterPreselect(std::string& slot) {
         manager_->setScratchpad(slot);
         return;
     }
-    // DEL empties the slot; it is no text to keep.
+    // DEL empties the slot; it is no text to keep. The slot shows six characters.
+    if (text != "DELETE" && text.size() > preselectWidth)
+        return refuse();
     slot = text == "DELETE" ? std::string() : text;
     manager_->setScratchpad("");
 }
@@ -321,7 +330,7 @@ void PageNavRad::pressLLSK4() {
         radios.nav1_mode_ = TuningMode::Manual;
         radios.setNav1IlsFrequency(kHz) && radios.setNav1Course(course) ? manager_->setScratchpad("")
                                                                         : refuse();
-    } else if (const std::optional<double> megahertz = leadingMhz(text)) {
+    } else if (const std::optional<double> megahertz = wholeMhz(text)) {
         radios.nav1_mode_ = TuningMode::Manual;
         radios.setNav1IlsFrequency(kilohertz(*megahertz)) ? manager_->setScratchpad("") : refuse();
     } else if (const std::optional<int> courseOnly = slashCourse(text);

@@ -121,7 +121,7 @@ void PagePosInit::pressRLSK1() {
 
 void PagePosInit::pressRLSK2() {
     if (ref_airports_.size() != 1)
-        return;
+        return refuseEntry();
     selected_position_ = static_cast<const Waypoint&>(ref_airports_.front());
     manager_->setScratchpad(selected_position_.positionText());
 }
@@ -133,8 +133,9 @@ void PagePosInit::pressRLSK4() {
 
 void PagePosInit::pressRLSK5() {
     IRSSystem& irs = *FMSPageBase::irs();
+    // The position is set while the IRS waits for it, and only then.
     if (irs.state() != IrsState::Aligning)
-        return;
+        return refuseEntry();
     if (!selected_position_.position().isPlaceholder()) {
         irs.setInertialPosition(selected_position_);
     } else {

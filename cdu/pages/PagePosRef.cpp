@@ -1,6 +1,7 @@
 #include "cdu/pages/PagePosRef.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/EntryNumbers.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -45,9 +47,11 @@ std::string anpText(float anpNm) {
     return format("ACTUAL %4.2fNM", anpNm);
 }
 
-// The RNP's leading number, as "%f" reads it; none when it is not a finite number.
+// The RNP: the whole entry one finite number.
 bool readRnp(const std::string& text, double& rnp) {
-    return std::sscanf(text.c_str(), "%lf", &rnp) == 1 && std::isfinite(rnp);
+    const std::optional<double> number = wholeNumber(text);
+    rnp = number.value_or(0.0);
+    return number.has_value();
 }
 
 } // namespace
@@ -114,13 +118,14 @@ void PagePosRef::updatePositionsPage() {
     const int quality = radios.radioUpdateQuality();
     const char* updateKind = quality < 1 ? "       " : quality <= 4 ? "VOR/DME" : "DME/DME";
     writeLabel(5, Align::Right, updateKind, false, Colour::White, TextSize::Small);
-    if (irs.rnp_ > -0.1f)
-        writeLine(5, Align::Left, format("%4.2f", irs.rnp_), Colour::White, TextSize::Large);
-    else
-        writeLine(5, Align::Left, format("%4.2f", IRSSystem::defaultRnp(manager_->activeRouteOrNull())),
-                  Colour::White, TextSize::Small);
-    writeLine(5, Align::Left, format("/%4.2fNM", irs.actualNavigationPerformance()), Colour::White,
-              TextSize::Small, 4);
+    // The ANP follows the RNP, which takes five characters from 10 NM on; a blank after it covers what
+    // a longer RNP left.
+    const bool entered = irs.rnp_ > -0.1f;
+    const std::string rnp =
+        format("%4.2f", entered ? irs.rnp_ : IRSSystem::defaultRnp(manager_->activeRouteOrNull()));
+    writeLine(5, Align::Left, rnp, Colour::White, entered ? TextSize::Large : TextSize::Small);
+    writeLine(5, Align::Left, format("/%4.2fNM ", irs.actualNavigationPerformance()), Colour::White,
+              TextSize::Small, static_cast<unsigned char>(rnp.size()));
     const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
     writeLine(5, Align::Right, padLeft(stations, stationsWidth), Colour::White, TextSize::Large);
 }
@@ -152,6 +157,9 @@ void PagePosRef::updateGpsNavPage() {
 }
 
 void PagePosRef::pressLLSK5() {
+    // The RNP is on page 2 only.
+    if (sub_page_ != 0)
+        return refuseEntry();
     IRSSystem& irs = *FMSPageBase::irs();
     const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
@@ -176,13 +184,14 @@ void PagePosRef::pressLLSK6() {
 }
 
 void PagePosRef::pressRLSK1() {
-    if (sub_page_ == 0)
-        update_armed_ = true;
+    if (sub_page_ != 0)
+        return refuseEntry();
+    update_armed_ = true;
 }
 
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
-        return;
+        return refuseEntry();
     irs()->selectPositionUpdate(source);
     update_armed_ = false;
 }
@@ -198,8 +207,9 @@ void PagePosRef::pressRLSK4() {
 }
 
 void PagePosRef::pressRLSK5() {
-    if (sub_page_ == 1)
-        irs()->gps_nav_ = !irs()->gps_nav_;
+    if (sub_page_ != 1)
+        return refuseEntry();
+    irs()->gps_nav_ = !irs()->gps_nav_;
 }
 
 void PagePosRef::pressRLSK6() {

@@ -188,10 +188,15 @@ void AutoPilot::syncSimulatorTargets() {
         if (performance_.mcp_speed_intervention_) {
             speed_dial_.set(mcp_speed_.get());
         } else {
-            const bool mach = climbing ? performance_.climbSpeedIsMach() : performance_.descentSpeedIsMach();
+            // A speed selected on the CDU is flown as it was typed, a CAS or a Mach number, whichever
+            // governs the econ speed.
+            const bool selected = performance_.speed_intervention_;
+            const bool mach = selected   ? performance_.selected_mach_ > 0
+                              : climbing ? performance_.climbSpeedIsMach()
+                                         : performance_.descentSpeedIsMach();
             speed_is_mach_.set(mach ? 1 : 0);
             double speed;
-            if (performance_.speed_intervention_)
+            if (selected)
                 speed = mach ? performance_.selected_mach_ : performance_.selected_speed_kt_;
             else if (mach)
                 speed = climbing ? performance_.climb_mach_ : performance_.descent_mach_;

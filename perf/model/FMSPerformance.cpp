@@ -264,14 +264,17 @@ void FMSPerformance::setReserves(double reservesKg) {
     retryPredictions();
 }
 
+// A speed selected on the CDU is a CAS or a Mach number, whichever the crew typed last.
 void FMSPerformance::selectCduSpeed(int speedKt) {
     selected_speed_kt_ = speedKt;
+    selected_mach_ = 0;
     speed_intervention_ = true;
     mcp_speed_intervention_ = false;
 }
 
 void FMSPerformance::selectCduMach(float mach) {
     selected_mach_ = mach;
+    selected_speed_kt_ = 0;
     speed_intervention_ = true;
     mcp_speed_intervention_ = false;
 }

@@ -134,16 +134,17 @@ void PageApproach::pressRLSK4() {
         manager_->setScratchpad("");
         return;
     }
+    // The speed in whole knots, as the line shows it.
     int flap = 0;
-    float speed = 0;
-    if (!scanEntry(entry, "%9d/%f", &flap, &speed) || (flap != 20 && flap != 25 && flap != 30) ||
+    int speed = 0;
+    if (!scanEntry(entry, "%9d/%9d", &flap, &speed) || (flap != 20 && flap != 25 && flap != 30) ||
         !(speed > slowestApproachKt && speed < fastestApproachKt)) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
     flap_setting_ = flap;
-    flap_speed_kt_ = speed;
-    performance_->setLandingFlap(flap, speed);
+    flap_speed_kt_ = static_cast<float>(speed);
+    performance_->setLandingFlap(flap, static_cast<float>(speed));
     manager_->setScratchpad("");
 }
 

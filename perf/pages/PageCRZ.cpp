@@ -50,6 +50,8 @@ void PageCRZ::update(bool) {
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     if (performance.predictionsValid(route))
         writePredictedLines();
+    else
+        clearPredictedLines();
     if (const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr)
         writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
     writeLine(6, Align::Right, performance.saved_cost_index_ > 0 ? "ECON>" : " LRC>", White, Large);
@@ -59,11 +61,15 @@ void PageCRZ::writePredictedLines() {
     const FMSPerformance& performance = *performance_;
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const double cruiseMach = performance.cruiseMach(route);
-    if (!performance.climbSpeedIsMach()) {
-        writeLine(2, Align::Left, formatText(".%03d", truncated(cruiseMach * 1000)), White, Large);
+    // A selected speed shows as it was typed, in magenta: a CAS before the cruise Mach, or the Mach.
+    const bool selected = performance.speed_intervention_;
+    if (selected && !(performance.selected_mach_ > 0)) {
+        writeLine(2, Align::Left, formatText("%3d", performance.selected_speed_kt_), Magenta, Large);
+        writeLine(2, Align::Left, "/" + machText(cruiseMach) + " ", White, Large, 3);
     } else {
-        const double mach = performance.speed_intervention_ ? performance.selected_mach_ : cruiseMach;
-        writeLine(2, Align::Left, formatText(".%03d", truncated(mach * 1000)), Magenta, Large);
+        writeLine(2, Align::Left,
+                  (selected ? machText(performance.selected_mach_, true) : machText(cruiseMach)) + "    ",
+                  selected || performance.climbSpeedIsMach() ? Magenta : White, Large);
     }
     writeTableLines();
     writeStepClimb();
@@ -77,6 +83,16 @@ void PageCRZ::writePredictedLines() {
     writeLine(3, Align::Right,
               timeOfDay(destination->estimated_.overfly_time_.m_rep) + "Z/" + formatText("%04.1f", fuelT),
               White, Large);
+}
+
+// Without valid predictions the lines that show them are blank, not what the last pass left.
+void PageCRZ::clearPredictedLines() {
+    writeLabel(1, Align::Right, "       ", false, White, Large);
+    writeLabel(2, Align::Right, "  ", false, White, Large);
+    writeLine(1, Align::Right, "       ", White, Large);
+    manager_->clearRow(4);
+    manager_->clearRow(6);
+    writeLine(4, Align::Right, std::string(12, ' '), White, Large);
 }
 
 void PageCRZ::writeTableLines() {

@@ -21,6 +21,7 @@ public:
 private:
     std::string title() const;
     void writePredictedLines();
+    void clearPredictedLines();
     // N1, MAX and OPT from the tables; dashes where the weight or altitude is outside them.
     void writeTableLines();
     void writeStepClimb();

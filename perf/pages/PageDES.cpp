@@ -108,6 +108,8 @@ void PageDES::pressRLSK6() {
         performance.altitudeIntervention(manager_->activeRouteInPlace(), performance.mcpAltitude());
     else if (performance.on_ground_.get() == 0)
         performance.descendNow();
+    else
+        refuseEntry();
 }
 
 void PageDES::pressNextPage() {

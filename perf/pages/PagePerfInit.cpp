@@ -80,8 +80,11 @@ void PagePerfInit::update(bool) {
 
     if (gross_weight_kg_ > -0.1f) {
         writeLine(1, Align::Left, wholeField(formatText("%5.1f", gross_weight_kg_ / 1000)), White, Large);
-        writeLine(3, Align::Left, wholeField(formatText("%5.1f", (gross_weight_kg_ - fuelKg) / 1000)), White,
-                  Large);
+        // A gross weight that the fuel on board has outgrown leaves no zero-fuel weight to show.
+        const double zeroFuelKg = gross_weight_kg_ - fuelKg;
+        writeLine(3, Align::Left,
+                  wholeField(zeroFuelKg > -0.1 ? formatText("%5.1f", zeroFuelKg / 1000) : weightBoxes()),
+                  White, Large);
     } else {
         writeLine(1, Align::Left, wholeField(""), White, Large);
         writeLine(3, Align::Left, wholeField(weightBoxes()), White, Large);
@@ -129,7 +132,8 @@ bool PagePerfInit::fitsWeightField(double tonnes) {
 
 void PagePerfInit::pressLLSK1() {
     double tonnes = 0;
-    if (!readWeightTonnes(tonnes))
+    // A gross weight below the fuel on board would leave a negative zero-fuel weight.
+    if (!readWeightTonnes(tonnes) || tonnes * 1000 < performance_->fuel_weight_.get())
         return rejectEntry();
     gross_weight_kg_ = static_cast<float>(tonnes * 1000);
     acceptEntry();

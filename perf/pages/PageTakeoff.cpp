@@ -123,16 +123,16 @@ void PageTakeoff::writeSpeedLines() {
     const FMSPerformance& performance = *performance_;
     const float proposed[3] = {v1_kt_, vr_kt_, v2_kt_};
     const float published[3] = {performance.v1_.get(), performance.vr_.get(), performance.v2_.get()};
-    const bool anySpeed = v1_kt_ > 0 || published[0] > 0;
+    // Each line on its own: the selected speed, else the proposed one to select, else none.
     for (unsigned line = 1; line <= 3; ++line) {
         const float selected = published[line - 1];
-        if (!anySpeed)
-            writeLine(line, Align::Right, " ---", White, Large);
-        else if (selected > 0)
+        if (selected > 0)
             writeLine(line, Align::Right, formatText(" %3.0f", static_cast<double>(selected)), White, Large);
-        else
+        else if (proposed[line - 1] > 0)
             writeLine(line, Align::Right, formatText("%3.0f>", static_cast<double>(proposed[line - 1])),
                       White, Small);
+        else
+            writeLine(line, Align::Right, " ---", White, Large);
         if (!ref_speeds_on_)
             writeLine(line, Align::Right, "   ", White, Large, 6);
         else if (proposed[line - 1] > 0)

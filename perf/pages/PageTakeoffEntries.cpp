@@ -23,9 +23,9 @@ constexpr float largestTailwindKt = 17.5f;
 constexpr float largestTypedTailwindKt = 20.0f;
 constexpr float largestSlopePct = 2.1f;
 constexpr int highestClearanceHeightFt = 9998;
-// A wind entry beyond these is no wind.
-constexpr float largestWindDirectionDeg = 360.0f;
-constexpr float largestWindSpeedKt = 999.0f;
+// A wind entry beyond these is no wind; the line shows the speed in two digits.
+constexpr int largestWindDirectionDeg = 360;
+constexpr int largestWindSpeedKt = 99;
 constexpr double pi = 3.14159265358979323846;
 
 // The CG the fuel on board gives (percent MAC).
@@ -50,9 +50,11 @@ void PageTakeoff::rejectRunwayEntry() {
     manager_->postMessage("INAVLID ENTRY");
 }
 
+// Keys a sub-page gives no field refuse what was typed.
 void PageTakeoff::pressLLSK1() {
-    if (!second_page_)
-        enterFlaps();
+    if (second_page_)
+        return refuseEntry();
+    enterFlaps();
 }
 
 void PageTakeoff::pressLLSK3() {
@@ -63,8 +65,9 @@ void PageTakeoff::pressLLSK3() {
 }
 
 void PageTakeoff::pressLLSK4() {
-    if (second_page_)
-        enterRunwayWind();
+    if (!second_page_)
+        return refuseEntry();
+    enterRunwayWind();
 }
 
 void PageTakeoff::pressLLSK5() {
@@ -75,8 +78,9 @@ void PageTakeoff::pressLLSK5() {
 }
 
 void PageTakeoff::pressRLSK1() {
-    if (!second_page_)
-        selectSpeed(v1_kt_, performance_->v1_);
+    if (second_page_)
+        return refuseEntry();
+    selectSpeed(v1_kt_, performance_->v1_);
 }
 
 void PageTakeoff::pressRLSK2() {
@@ -94,13 +98,15 @@ void PageTakeoff::pressRLSK3() {
 }
 
 void PageTakeoff::pressRLSK4() {
-    if (!second_page_)
-        enterTakeoffWeight();
+    if (second_page_)
+        return refuseEntry();
+    enterTakeoffWeight();
 }
 
 void PageTakeoff::pressRLSK5() {
-    if (!second_page_)
-        ref_speeds_on_ = !ref_speeds_on_;
+    if (second_page_)
+        return refuseEntry();
+    ref_speeds_on_ = !ref_speeds_on_;
 }
 
 void PageTakeoff::enterFlaps() {
@@ -118,12 +124,11 @@ void PageTakeoff::setCg(float cgPct) {
     performance_->setStabTrimLimits(stab_trim_);
 }
 
-// DELETE forgets the CG and, unlike other entries, leaves the scratchpad as it is.
 void PageTakeoff::enterCg() {
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
         performance_->takeoff_cg_pct_ = -1;
-        return;
+        return acceptEntry();
     }
     float cg = 0;
     if (!scanEntry(entry, "%f", &cg) || !(cg > lowestCgPct && cg < highestCgPct))
@@ -132,7 +137,13 @@ void PageTakeoff::enterCg() {
     acceptEntry();
 }
 
+// Take-off speeds are for the ground: in the air the performance model clears them on every frame.
 void PageTakeoff::selectSpeed(float proposedKt, Sablek::DataRef<float>& published) {
+    if (performance_->on_ground_.get() == 0) {
+        if (manager_->scratchpad().empty())
+            return;
+        return rejectEntry();
+    }
     const std::string entry = manager_->scratchpad();
     if (entry.empty() && proposedKt > 0) {
         published.set(proposedKt);
@@ -162,20 +173,20 @@ void PageTakeoff::enterTakeoffWeight() {
 
 // The wind's component along the take-off runway of the active route's origin.
 void PageTakeoff::enterWind() {
-    float direction = 0;
-    float speed = 0;
-    if (!scanEntry(manager_->scratchpad(), "%f/%f", &direction, &speed) || direction < 0 ||
+    int direction = 0;
+    int speed = 0;
+    if (!scanEntry(manager_->scratchpad(), "%9d/%9d", &direction, &speed) || direction < 0 ||
         direction > largestWindDirectionDeg || speed < 0 || speed > largestWindSpeedKt)
         return rejectEntry();
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     if (origin == nullptr || origin->active_runway_ == nullptr)
         return rejectEntry();
-    double difference = std::fmod(static_cast<double>(direction) - origin->active_runway_->hdg_, 360.0);
+    double difference = std::fmod(direction - origin->active_runway_->hdg_, 360.0);
     if (difference < 0)
         difference += 360.0;
-    wind_direction_deg_ = direction;
-    wind_speed_kt_ = speed;
+    wind_direction_deg_ = static_cast<float>(direction);
+    wind_speed_kt_ = static_cast<float>(speed);
     applyHeadwind(static_cast<float>(speed * std::cos(difference * pi / 180.0)));
 }
 
@@ -185,25 +196,26 @@ void PageTakeoff::applyHeadwind(float headwindKt) {
     acceptEntry();
 }
 
-// A signed headwind, or H or T and a number. A typed tailwind is stored without new speeds.
+// A signed headwind, or H or T and a number, in whole knots as the line shows them. A typed tailwind is
+// stored without new speeds.
 void PageTakeoff::enterRunwayWind() {
     const std::string entry = manager_->scratchpad();
-    float wind = 0;
-    if (scanEntry(entry, "%f", &wind)) {
+    int wind = 0;
+    if (scanEntry(entry, "%9d", &wind)) {
         if (!(wind > -largestTailwindKt && wind < largestHeadwindKt))
             return rejectRunwayEntry();
         wind_direction_deg_ = wind_speed_kt_ = 0;
-        return applyHeadwind(wind);
+        return applyHeadwind(static_cast<float>(wind));
     }
     char letter = 0;
-    if (!scanEntry(entry, "%c%f", &letter, &wind) || wind < 0)
+    if (!scanEntry(entry, "%c%9d", &letter, &wind) || wind < 0)
         return rejectRunwayEntry();
     if (letter == 'H' && wind < largestHeadwindKt) {
         wind_direction_deg_ = wind_speed_kt_ = 0;
-        return applyHeadwind(wind);
+        return applyHeadwind(static_cast<float>(wind));
     }
     if (letter == 'T' && wind < largestTypedTailwindKt) {
-        performance_->runway_headwind_kt_ = -wind;
+        performance_->runway_headwind_kt_ = static_cast<float>(-wind);
         return acceptEntry();
     }
     rejectRunwayEntry();

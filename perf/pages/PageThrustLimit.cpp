@@ -249,10 +249,13 @@ void PageThrustLimit::selectAssumedTemperature() {
     }
 }
 
+// The assumed temperature is a take-off's: in the air the line is gone and the key takes nothing.
 void PageThrustLimit::pressLLSK1() {
     runGuarded([&] {
         if (onGround())
             selectAssumedTemperature();
+        else
+            refuseEntry();
     });
 }
 

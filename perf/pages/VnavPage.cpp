@@ -7,6 +7,7 @@
 #include "perf/pages/ScratchpadEntry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VorlundQ8 {
 
@@ -33,21 +34,22 @@ void VnavPage::selectSpeed(int speedKt) {
     performance_->selectCduSpeed(speedKt);
 }
 
-// Only a CDU speed entry that is no number at all keeps the scratchpad; DELETE stays in it.
+// DELETE returns to the econ speed and is consumed, so that it cannot delete the next field selected.
+// A number out of range is refused and cleared, as a figure the crew retypes whole.
 void VnavPage::enterSpeed() {
     FMSPerformance& performance = *performance_;
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
         performance.dropCduSpeed();
+        manager_->setScratchpad("");
         return;
     }
     float value = 0;
     if (scanEntry(entry, "/%f", &value)) {
-        if (value >= lowestMach && value <= highestMach) {
+        if (value >= lowestMach && value <= highestMach)
             performance.selectCduMach(value);
-        } else {
+        else
             manager_->postMessage("INVALID ENTRY");
-        }
         manager_->setScratchpad("");
         return;
     }
@@ -62,13 +64,14 @@ void VnavPage::enterSpeed() {
     manager_->postMessage("INVALID ENTRY");
 }
 
+// A restriction below an altitude: an altitude of 0 would be none.
 void VnavPage::enterSpeedRestriction() {
     FMSPerformance& performance = *performance_;
     const std::string entry = manager_->scratchpad();
     int speed = 0;
     int altitude = 0;
     if (scanEntry(entry, "%9d/%9d", &speed, &altitude)) {
-        if (speed < slowestRestrictionKt || speed > fastestRestrictionKt || altitude < 0 ||
+        if (speed < slowestRestrictionKt || speed > fastestRestrictionKt || altitude <= 0 ||
             altitude > performance.cruise_altitude_ft_) {
             manager_->postMessage("INVALID ENTRY");
             return;
@@ -91,11 +94,20 @@ void VnavPage::writeVnavTitle(const std::string& title, int pageNumber) {
     writePageNumber(pageNumber, 3, White, Small);
 }
 
+// The selected speed as it was typed: a Mach number or a CAS.
 std::string VnavPage::selectedSpeedMode() const {
     const FMSPerformance& performance = *performance_;
-    if (performance.climbSpeedIsMach())
-        return formatText("M.%3d ", truncated(performance.selected_mach_ * 1000.0));
+    if (performance.selected_mach_ > 0)
+        return "M" + machText(performance.selected_mach_, true) + " ";
     return formatText("%3d KTS ", performance.selected_speed_kt_);
+}
+
+// ".840", or dashes for a Mach number not predicted. A typed Mach is rounded: .84 is kept as 0.8399999.
+std::string VnavPage::machText(double mach, bool typed) {
+    if (mach < 0.1)
+        return "---";
+    return formatText(".%03d",
+                      typed ? static_cast<int>(std::lround(mach * 1000.0)) : truncated(mach * 1000.0));
 }
 
 void VnavPage::writeCruiseAltitude() {
@@ -118,21 +130,21 @@ VnavPage::SpeedConditions VnavPage::speedConditions(double targetSpeedKt) const 
 void VnavPage::writeEconSpeedLine(bool machGoverned, double econSpeedKt, float econMach,
                                   const SpeedConditions& conditions) {
     const FMSPerformance& performance = *performance_;
+    // A selected speed shows in its own place, CAS or Mach, in magenta; without one the governing
+    // econ speed does.
     const bool selected = performance.speed_intervention_;
-    if (machGoverned) {
-        writeLine(2, Align::Left, formatText("%3d/", truncated(econSpeedKt)), White, Large);
-        const double mach = selected ? performance.selected_mach_ : econMach;
-        writeLine(2, Align::Left, formatText(".%03d ", truncated(mach * 1000)), Magenta, Large, 4);
-        return;
-    }
-    if (selected) {
-        writeLine(2, Align::Left, formatText("%3d", performance.selected_speed_kt_), Magenta, Large);
-    } else {
-        const bool econInForce = !conditions.heldBelowTarget && !conditions.belowTransition;
-        writeLine(2, Align::Left, formatText("%3d", truncated(econSpeedKt)), econInForce ? Magenta : White,
-                  Large);
-    }
-    writeLine(2, Align::Left, formatText("/.%03d", truncated(econMach * 1000.0)), White, Large, 3);
+    const bool selectedMach = selected && performance.selected_mach_ > 0;
+    const bool selectedCas = selected && !selectedMach;
+    const bool econInForce = !conditions.heldBelowTarget && !conditions.belowTransition;
+    const bool casMagenta = selectedCas || (!selected && !machGoverned && econInForce);
+    const bool machMagenta = selectedMach || (!selected && machGoverned);
+    writeLine(2, Align::Left,
+              formatText("%3d", selectedCas ? performance.selected_speed_kt_ : truncated(econSpeedKt)),
+              casMagenta ? Magenta : White, Large);
+    writeLine(2, Align::Left, "/", White, Large, 3);
+    writeLine(2, Align::Left,
+              (selectedMach ? machText(performance.selected_mach_, true) : machText(econMach)) + " ",
+              machMagenta ? Magenta : White, Large, 4);
 }
 
 void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedConditions& conditions) {

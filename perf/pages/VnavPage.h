@@ -20,7 +20,7 @@ public:
 protected:
     // CRZ ALT: the PERF INIT page's own entry.
     void enterCruiseAltitude();
-    // A CAS, a slash and a Mach number, or DELETE for the econ speed.
+    // A CAS, or a slash and a Mach number, or DELETE for the econ speed.
     void enterSpeed();
     // speed/altitude, or DELETE.
     void enterSpeedRestriction();
@@ -29,8 +29,9 @@ protected:
 
     // Row 0 cleared, the title centred and the page number of 3.
     void writeVnavTitle(const std::string& title, int pageNumber);
-    // "M.840 " or "320 KTS " of the selected speed.
+    // "M.840 " or "320 KTS " of the selected speed, as it was typed.
     std::string selectedSpeedMode() const;
+    static std::string machText(double mach, bool typed = false);
     // Line 1 left: FL350 or 8000, blank without a cruise altitude.
     void writeCruiseAltitude();
 
@@ -42,7 +43,7 @@ protected:
         bool belowTransition = false;
     };
     SpeedConditions speedConditions(double targetSpeedKt) const;
-    // ECON SPD: the econ or selected CAS and the econ Mach, with the one that governs in magenta.
+    // ECON SPD: the CAS and the Mach, the selected one or the governing econ one in magenta.
     void writeEconSpeedLine(bool machGoverned, double econSpeedKt, float econMach,
                             const SpeedConditions& conditions);
     // SPD TRANS and SPD RESTR, in FL form above `transitionFt`.

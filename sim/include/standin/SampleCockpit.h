@@ -12,6 +12,7 @@ constexpr const char* autopilotEngageButton = "anim/13/button";
 constexpr const char* altitudeHoldButton = "anim/25/button";
 constexpr const char* autothrottleButton = "anim/15/button";
 constexpr const char* lnavButton = "anim/16/button";
+constexpr const char* vnavButton = "anim/17/button";
 constexpr const char* verticalSpeedButton = "anim/24/button";
 constexpr const char* iasMachButton = "anim/19/button";
 // Its windows, as the knobs set them: degrees, knots (or Mach), feet and feet a minute.

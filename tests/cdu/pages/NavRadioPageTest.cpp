@@ -236,21 +236,27 @@ TEST_F(NavRadioPageTest, IdentsAndRadialsOfWhatTheReceiversReceive) {
     EXPECT_EQ(row(4).substr(13, 3), "---");
 }
 
+// A slot takes any text its line shows, six characters at the most.
 TEST_F(NavRadioPageTest, PreselectSlotsStoreAnyTextAndGiveItBack) {
-    enter("SEA116.8", false, 6);
+    enter("SEA116", false, 6);
     enter("X", true, 6);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(row(12), "SEA116.8               X") << "nothing left of the dashes";
+    EXPECT_EQ(row(12), "SEA116                 X") << "nothing left of the dashes";
     pressLeft(6);
-    EXPECT_EQ(manager().scratchpad(), "SEA116.8");
+    EXPECT_EQ(manager().scratchpad(), "SEA116");
     manager().setScratchpad("");
     pressRight(6);
     EXPECT_EQ(manager().scratchpad(), "X");
+    manager().setScratchpad("SEA116.8");
+    pressRight(6);
+    EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+    EXPECT_EQ(manager().scratchpad(), "SEA116.8");
+    EXPECT_EQ(row(12), "SEA116                 X");
 }
 
 // DEL empties a preselect slot; it is not a text to keep.
 TEST_F(NavRadioPageTest, DeleteEmptiesAPreselectSlot) {
-    enter("SEA116.8", false, 6);
+    enter("SEA116", false, 6);
     manager().pressKey(&Corvane::CDU::PageManager::pressDelete);
     pressLeft(6);
     EXPECT_EQ(manager().scratchpad(), "");

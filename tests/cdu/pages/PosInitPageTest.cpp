@@ -155,15 +155,18 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), 47.449, 1e-6);
 }
 
-TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentDoesNothing) {
+// Outside the alignment SET INERTIAL POS takes no position: the entry stays for correction.
+TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentRefusesTheEntry) {
     show(PageId::PosInit);
     for (IrsState state : {IrsState::Off, IrsState::PositionEntered, IrsState::Nav}) {
         irs().state_ = state;
+        while (manager().hasMessages())
+            manager().popMessage();
         manager().setScratchpad("");
         enter("N4730.5W12218.3", true, 5);
         EXPECT_EQ(irs().state(), state);
         EXPECT_EQ(manager().scratchpad(), "N4730.5W12218.3");
-        EXPECT_FALSE(manager().hasMessages());
+        EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
     }
 }
 

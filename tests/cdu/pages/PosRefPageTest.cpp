@@ -48,7 +48,7 @@ TEST_F(PosRefPageTest, GoldenScreensOfBothSubPages) {
                                               {" RADIO     ACTUAL 0.57NM", " wwwww     wwwwwwwwwwwww"},
                                               {parked + "       ", ""},
                                               {" RNP/ACTUAL", " wwwwwwwwww      wwwwwww"},
-                                              {"2.10/0.01NM            /", "wwwwwwwwwww"},
+                                              {"2.10/0.01NM            /", "wwwwwwwwwwww"},
                                               {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
                                               {"<INDEX         BRG/DIST>", ""},
                                           }));
@@ -122,7 +122,8 @@ TEST_F(PosRefPageTest, RnpEntries) {
         {"5.0", "VERIFY RNP ENTRY", 5.0f},
         {"0.009", "INVALID ENTRY", 5.0f},
         {"100", "INVALID ENTRY", 5.0f},
-        {"2.5NM", "", 2.5f}, // the leading number
+        {"2.5", "", 2.5f},
+        {"2.5NM", "INVALID ENTRY", 2.5f}, // the whole entry is the number
         {"NAN", "INVALID ENTRY", 2.5f},
         {"INF", "INVALID ENTRY", 2.5f},
         {"1E99", "INVALID ENTRY", 2.5f},

@@ -78,12 +78,14 @@ TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
         double reservesKg;
         const char* line; // the row of the key's line after the entry, from column 0 or ending in 23
     } steps[] = {
-        {"0", L1, "", 0, -1, -1, -1, "  0.0"},
-        {"999.9", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
-        {"-1", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
-        {"NAN", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
-        {"INF", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
-        {"", L1, "INVALID ENTRY", 0, -1, -1, -1, "  0.0"},
+        {"39.9", L1, "INVALID ENTRY", -1, -1, -1, -1, "     "}, // lighter than the 40 t of fuel on board
+        {"40", L1, "", 40000, -1, -1, -1, " 40.0"},
+        {"999.9", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
+        {"-1", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
+        {"NAN", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
+        {"INF", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
+        {"45X", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
+        {"", L1, "INVALID ENTRY", 40000, -1, -1, -1, " 40.0"},
         {"250.5", L1, "", 250500, -1, -1, -1, "250.5"},
         {"99.9", L4, "INVALID ENTRY", 250500, -1, -1, -1, weightBoxes.c_str()},
         {"99.8", L4, "", 250500, -1, -1, 99800, " 99.8"},
@@ -99,6 +101,8 @@ TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
         {"FL-10", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
         {"000", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
         {"3500FT", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+        {"35X", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
+        {"350.5", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
         {"", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
     };
     const PagePerfInit& perfInit = page();
@@ -172,19 +176,19 @@ TEST_F(PagePerfInitTest, WeightsStayWithinTheirFields) {
                                            : std::string(6, ' '));
     }
 
-    // GR WT 0 with 150 t of fuel shows a zero-fuel weight of six characters; a request then rewrites
-    // both lines whole.
+    // A GR WT lighter than the 150 t of fuel on board is refused; a gross weight that the fuel outgrows
+    // later leaves the zero-fuel weight as boxes, never a negative weight.
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 150000);
-    enter("0", L1);
-    EXPECT_EQ(row(2).substr(0, 7), "  0.0  ");
-    EXPECT_EQ(row(6).substr(0, 7), "-150.0 ");
+    enter("100", L1);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY");
+    EXPECT_EQ(page().gross_weight_kg_, 220000.0f);
     press(L5);
     EXPECT_EQ(row(2).substr(0, 7), "220.0  ");
     EXPECT_EQ(row(6).substr(0, 7), " 70.0  ");
     performance().reset();
-    page().gross_weight_kg_ = 0;
+    page().gross_weight_kg_ = 100000;
     cduFrames(1);
-    EXPECT_EQ(row(6).substr(0, 7), "-150.0 ");
+    EXPECT_EQ(row(6).substr(0, 7), weightBoxes + "  ");
     page().gross_weight_kg_ = -1;
     cduFrames(1);
     EXPECT_EQ(row(2).substr(0, 7), std::string(7, ' '));

@@ -71,7 +71,8 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
         {"28", L3, "INVALID ENTRY", "28", -1, -1, 6, "\x1d\x1d%"},
         {"24.5", L3, "", "", 24.5, -1, 6, "24%  6.25"},
         {"26", L3, "", "", 26, -1, 6, "26%  6.00"},
-        {"DELETE", L3, "", "DELETE", -1, -1, 6, "\x1d\x1d%     "},
+        {"DELETE", L3, "", "", -1, -1, 6, "\x1d\x1d%     "},
+        {"25X", L3, "INVALID ENTRY", "25X", -1, -1, 6, "\x1d\x1d%     "},
         {"999.9", R4, "INVALID ENTRY", "999.9", -1, -1, 8, "---.-"},
         {"INF", R4, "INVALID ENTRY", "INF", -1, -1, 8, "---.-"},
         {"250", R4, "", "", -1, 250000, 8, "250.0"},
@@ -79,7 +80,8 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
         {"80", R1, "INVALID ENTRY", "80", -1, -1, 2, " ---"},
         {"", R1, "INVALID ENTRY", "", -1, -1, 2, " ---"},
         {"299", R2, "INVALID ENTRY", "299", -1, -1, 4, " ---"},
-        {"298", R3, "", "", -1, -1, 6, " ---"},
+        {"298", R3, "", "", -1, -1, 6, " 298"}, // shown without a V1
+        {"150.5", R2, "INVALID ENTRY", "150.5", -1, -1, 4, " ---"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.entry) + " -> " + step.shown);

@@ -110,15 +110,17 @@ TEST_F(VnavPagesTest, SpeedEntries) {
         const char* title;
     } steps[] = {
         {"320", "", "", true, 320, 0, "ACT 320 KTS CLB"},
-        {"DELETE", "", "DELETE", false, 320, 0, nullptr},
-        {"/.84", "", "", true, 320, 0.84f, "ACT 320 KTS CLB"},
-        {"/.96", "INVALID ENTRY", "", true, 320, 0.84f, "ACT 320 KTS CLB"},
-        {".84", "INVALID ENTRY", "", true, 320, 0.84f, "ACT 320 KTS CLB"},
-        {"99", "INVALID ENTRY", "", true, 320, 0.84f, "ACT 320 KTS CLB"},
-        {"399.9", "INVALID ENTRY", "", true, 320, 0.84f, "ACT 320 KTS CLB"},
-        {"250.7", "", "", true, 250, 0.84f, "ACT 250 KTS CLB"},
-        {"/NAN", "INVALID ENTRY", "/NAN", true, 250, 0.84f, "ACT 250 KTS CLB"},
-        {"ABC", "INVALID ENTRY", "ABC", true, 250, 0.84f, "ACT 250 KTS CLB"},
+        // DELETE is consumed: left behind it would delete the next field selected.
+        {"DELETE", "", "", false, 320, 0, nullptr},
+        // A Mach typed is the Mach selected and shown, whatever governs the econ climb.
+        {"/.84", "", "", true, 0, 0.84f, "ACT M.840 CLB"},
+        {"/.96", "INVALID ENTRY", "", true, 0, 0.84f, "ACT M.840 CLB"},
+        {".84", "INVALID ENTRY", "", true, 0, 0.84f, "ACT M.840 CLB"},
+        {"99", "INVALID ENTRY", "", true, 0, 0.84f, "ACT M.840 CLB"},
+        {"399.9", "INVALID ENTRY", "", true, 0, 0.84f, "ACT M.840 CLB"},
+        {"250.7", "", "", true, 250, 0, "ACT 250 KTS CLB"},
+        {"/NAN", "INVALID ENTRY", "/NAN", true, 250, 0, "ACT 250 KTS CLB"},
+        {"ABC", "INVALID ENTRY", "ABC", true, 250, 0, "ACT 250 KTS CLB"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.entry);
