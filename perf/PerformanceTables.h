@@ -8,6 +8,7 @@
 #include "PerformanceTableFile.h"
 #include "util/AircraftPath.h"
 
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -87,8 +88,40 @@ public:
 
 private:
     double altitudeLimit(double grossWeightKg, bool maximum) const;
-    CRZDATA cruiseAtWeightKey(int weightKeyT, double altitudeFt, double grossWeightKg) const;
-    const CRZDATA& cruiseRecord(int tonnes, int feet) const;
+};
+
+// The cruise table's look-up at one altitude for a run of weights, as a cruise flies it leg by leg with
+// the weight falling: the altitude's cell is found once, and the entries of the last weight cell are
+// kept for the next weights, which mostly lie in the same cell. Gives what cruiseData gives, bit for bit
+// (cruiseData is one look-up of it), and raises as it does. The tables must not change meanwhile.
+class CruiseAtAltitude {
+public:
+    CruiseAtAltitude(const PerformanceTables& tables, double altitudeFt);
+    CRZDATA at(double grossWeightKg);
+
+private:
+    // The entries at the corners of a weight cell, in the order of their look-up.
+    struct Corners {
+        const CRZDATA* lightLow = nullptr;
+        const CRZDATA* heavyLow = nullptr;
+        const CRZDATA* heavyHigh = nullptr;
+        const CRZDATA* lightHigh = nullptr;
+    };
+    // One weight key's entries, interpolated in altitude.
+    CRZDATA atWeightKey(int weightKeyT, double grossWeightKg) const;
+    // The entry of a key; "Too heavy to fly that high" where the table has none.
+    const CRZDATA& record(int tonnes, int feet) const;
+
+    const PerformanceTables& tables_;
+    double altitude_ft_;
+    // The altitude keys around it and the fraction between them, found at the first look-up.
+    bool altitude_found_ = false;
+    int altitude_lo_ = 0;
+    int altitude_hi_ = 0;
+    float altitude_fraction_ = 0;
+    // Those of the last weight cell looked up, by its lighter key (none yet: the lowest int).
+    int corners_weight_lo_ = std::numeric_limits<int>::min();
+    Corners corners_;
 };
 
 // Calls visit(file name, table) for the ten file tables in their load order; Tables is

@@ -6,9 +6,11 @@
 // the cumulative fuel from the leg values on its next refresh.
 #pragma once
 
+#include "perf/Airspeeds.h"
 #include "perf/PerformanceRecords.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Corvane {
 namespace Navigation {
@@ -97,6 +99,9 @@ private:
     // An AT OR ABOVE constraint the climb cannot make.
     void unableNextAltitude(std::int64_t index, double constraintFt);
     void setClimbSpeedFromEconMach(std::int64_t index);
+    // The calibrated airspeed (kt) of a Mach, which the climb and the descent ask of one Mach at each
+    // of their waypoints' altitudes.
+    float calibratedAirspeedOfMach(double altitudeFt, float mach);
     void setDescentSpeed(std::int64_t index);
     void lowerClimbSpeeds(std::int64_t index, std::int64_t from, bool onlyLower);
 
@@ -125,6 +130,7 @@ private:
     // field above it.
     std::int64_t climb_start_index_ = 0;
     double climb_start_nm_ = 0;
+    std::optional<MachCompression> compression_; // of the last Mach converted
 };
 
 } // namespace VorlundQ8
