@@ -355,7 +355,7 @@ CRZDATA PerformanceTables::cruiseData(double a, double w) const {
 CruiseAtAltitude::CruiseAtAltitude(const PerformanceTables& tables, double a)
     : tables_(tables), altitude_ft_(a) {}
 
-CRZDATA CruiseAtAltitude::at(double w) {
+CRZDATA CruiseAtAltitude::lookUp(double w) {
     const double a = altitude_ft_;
     if (!std::isfinite(a) || !std::isfinite(w))
         throw std::invalid_argument(Messages::tooHeavy);
@@ -371,8 +371,9 @@ CRZDATA CruiseAtAltitude::at(double w) {
     // Below the lightest weight of the table: its lightest weight.
     if (w < 160000)
         return atWeightKey(160, w);
-    const int weightLo = 20 * static_cast<int>(std::trunc(w / 20000));
-    const Cell weight = makeCell(weightLo, weightLo + 20, w / 1000);
+    // A weight of the table's range is positive: converting it truncates it.
+    const int weightLo = 20 * static_cast<int>(w / 20000);
+    const Cell weight{weightLo, weightLo + 20, weightFraction(w, weightLo)};
     const Cell altitude{altitude_lo_, altitude_hi_, altitude_fraction_};
     auto value = [&](int tonnes, int feet) -> const CRZDATA& { return record(tonnes, feet); };
     if (altitude.lo < 25000) {
@@ -387,12 +388,7 @@ CRZDATA CruiseAtAltitude::at(double w) {
                     &value(weight.hi, altitude.hi), &value(weight.lo, altitude.hi)};
         corners_weight_lo_ = weight.lo;
     }
-    const Corners& corners = corners_;
-    return bilinear<CRZDATA>(weight, altitude, [&](int tonnes, int feet) -> const CRZDATA& {
-        if (tonnes == weight.lo)
-            return feet == altitude.lo ? *corners.lightLow : *corners.lightHigh;
-        return feet == altitude.lo ? *corners.heavyLow : *corners.heavyHigh;
-    });
+    return interpolate(weight.fraction, altitude.fraction, corners_);
 }
 
 // One weight key of the cruise table: the 25000-ft entry below 25000 ft (with the low-altitude
