@@ -78,7 +78,7 @@ int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, 
 
 void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& ident) {
     // Looked up first, so that an invalid index changes nothing.
-    Waypoint& chosen = waypointAt(index);
+    Waypoint& chosen = editableAt(index);
     for (Waypoint& waypoint : wpt_list_)
         if (waypoint.flag_ == role)
             waypoint.flag_ = WaypointRole::Plain;
@@ -160,7 +160,7 @@ void FlightRoute::clearApproach() {
     deleteRoles({WaypointRole::FinalApproach, WaypointRole::ApproachTransition, WaypointRole::ApproachOther});
     approach_id_.clear();
     approach_trans_id_.clear();
-    if (Airport* airport = destination()) {
+    if (Airport* airport = editableDestination()) {
         airport->active_runway_ = nullptr;
         setApproachAltitudeRestriction(*airport, nullptr);
     }
@@ -201,7 +201,7 @@ void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway)
         position = insertProcedureWaypoints(*transition, position, *origin());
     insertProcedureWaypoints(sid, position, *origin());
 
-    Airport* airport = origin();
+    Airport* airport = editableOrigin();
     airport->selectRunway(runway);
     const Runway* activeRunway = airport->active_runway_;
     const int afterOrigin = originAt + 1;
@@ -310,7 +310,7 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
     while (static_cast<int>(size()) > destinationIndex() + 1)
         deleteWaypoint(static_cast<int>(size()) - 1);
 
-    Airport* airport = destination();
+    Airport* airport = editableDestination();
     airport->selectRunway(runway);
     approach_id_.clear();
     const std::string airportIdent = airport->id_;
@@ -438,7 +438,7 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
         }
     }
     insertProcedureWaypoints(transition, start, *destination(), firstLeg);
-    destination()->selectRunway(runway);
+    editableDestination()->selectRunway(runway);
     approach_trans_id_ = transition.name();
     joinApproachTransition();
     mergeDuplicates();
@@ -485,7 +485,7 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
 }
 
 void FlightRoute::directTo(int index) {
-    Waypoint& target = waypointAt(index);
+    const Waypoint& target = waypointAt(index);
     // Without a present position there is nothing to fly from: refused before the route changes.
     const Waypoint& presentPosition = waypointAt(-1);
     insertWaypoint(target, static_cast<int>(active_waypoint_index_), "DELETE", true, true);

@@ -73,7 +73,7 @@ FlightRoute& PageHold::route() const {
     return *manager_->shownRouteInPlace();
 }
 
-HMHoldingToManualTermination* PageHold::shownHold() const {
+const HMHoldingToManualTermination* PageHold::shownHold() const {
     FlightRoute& shown = route();
     if (shown_index_ < static_cast<int>(shown.activeWaypointIndex()) ||
         shown_index_ >= static_cast<int>(shown.size()))
@@ -114,7 +114,7 @@ void PageHold::enter() {
 }
 
 void PageHold::update(bool) {
-    HMHoldingToManualTermination* hold = shownHold();
+    const HMHoldingToManualTermination* hold = shownHold();
     if (hold == nullptr) {
         manager_->clearPageRows();
         enter();
@@ -147,15 +147,14 @@ void PageHold::update(bool) {
 
 // A hold built at the present position, not yet executed, stays half a mile ahead of the aircraft on
 // its heading, and its entry follows the heading.
-void PageHold::followPresentPosition(FlightRoute& shown, HMHoldingToManualTermination& hold) {
+void PageHold::followPresentPosition(FlightRoute& shown, const HMHoldingToManualTermination& hold) {
     if (hold.id() != "PPOS" || shown_index_ < 1 || shown.waypointAt(shown_index_ - 1).id() != "PPOS")
         return;
     const Waypoint ahead = createPlaceBearingDistanceWaypoint(
         shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
-    hold.lat_lon_ = ahead.lat_lon_;
-    shown.waypointAt(shown_index_ - 1).lat_lon_ = ahead.lat_lon_;
-    hold.entry_type_ =
-        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_);
+    shown.movePresentPositionHold(
+        static_cast<std::size_t>(shown_index_), ahead.lat_lon_,
+        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_));
 }
 
 void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
@@ -187,11 +186,11 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
 }
 
-HMHoldingToManualTermination* PageHold::holdToEdit() {
+FlightRoute* PageHold::routeToEditHold() {
     if (shownHold() == nullptr)
         return nullptr;
     manager_->routeToEdit();
-    return shownHold();
+    return shownHold() != nullptr ? &route() : nullptr;
 }
 
 void PageHold::pressLLSK3() {
@@ -214,17 +213,18 @@ void PageHold::pressRLSK6() {
 }
 
 void PageHold::enterInboundCourse() {
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
+    const auto index = static_cast<std::size_t>(shown_index_);
     const std::string text = manager_->scratchpad();
     int course = 0;
     char turn = 0;
     if (text == "/L" || text == "/R") {
-        hold->setLeftTurns(text == "/L");
+        edited->setHoldTurnDirection(index, text == "/L");
     } else if (std::sscanf(text.c_str(), "%9d/%c", &course, &turn) == 2) {
-        hold->setHoldingTrack(static_cast<int>(Corvane::Geometry::floorMod(course, 360.0)));
-        hold->is_left_holding_ = turn == 'L';
+        edited->setHoldInboundCourse(index, static_cast<int>(Corvane::Geometry::floorMod(course, 360.0)));
+        edited->setHoldTurnDirection(index, turn == 'L');
     } else {
         manager_->postMessage("INVALID ENTRY");
         return;
@@ -234,37 +234,37 @@ void PageHold::enterInboundCourse() {
 
 // Leg times, distances and speeds must be positive: none of them describes a hold otherwise, and the
 // page divides by the speed.
-void PageHold::enterLegLength(void (HMHoldingToManualTermination::*setLength)(double)) {
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+void PageHold::enterLegLength(void (FlightRoute::*setLength)(std::size_t, double)) {
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
     const std::optional<double> length = leadingNumber(manager_->scratchpad());
     if (!length || *length <= 0.0) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    (hold->*setLength)(*length);
+    (edited->*setLength)(static_cast<std::size_t>(shown_index_), *length);
     manager_->setScratchpad("");
 }
 
 void PageHold::enterLegTime() {
-    enterLegLength(&HMHoldingToManualTermination::setLegLengthMinutes);
+    enterLegLength(&FlightRoute::setHoldLegLengthMinutes);
 }
 
 void PageHold::enterLegDistance() {
-    enterLegLength(&HMHoldingToManualTermination::setLegLengthNm);
+    enterLegLength(&FlightRoute::setHoldLegLengthNm);
 }
 
 void PageHold::enterSpeedLimit() {
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
     const std::optional<int> knots = leadingInteger(manager_->scratchpad());
     if (!knots || *knots <= 0) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    hold->speed_limit_kts_ = *knots;
+    edited->setHoldSpeedLimit(static_cast<std::size_t>(shown_index_), *knots);
     manager_->setScratchpad("");
 }
 
@@ -274,9 +274,9 @@ void PageHold::pressNextHoldOrErase() {
 }
 
 void PageHold::toggleExitHold() {
-    HMHoldingToManualTermination* hold = shownHold();
+    const HMHoldingToManualTermination* hold = shownHold();
     if (hold != nullptr && hold->status_ != HoldStatus::NotHolding)
-        hold->exit_holding_ = !hold->exit_holding_;
+        route().setHoldExitArmed(static_cast<std::size_t>(shown_index_), !hold->exit_holding_);
 }
 
 void PageHold::pressNextPage() {

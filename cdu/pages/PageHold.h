@@ -4,6 +4,8 @@
 // the aircraft while its modification is pending.
 #pragma once
 
+#include <cstddef>
+
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
 
@@ -57,14 +59,14 @@ private:
     Corvane::Navigation::FlightRoute& route() const;
     // The hold at the shown index, looked up again on every use (edits move and delete waypoints);
     // null when there is none.
-    Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
-    // The hold a key edits, in the route an edit changes (the modification, begun when the active
-    // route is shown); null when there is none.
-    Corvane::Navigation::HMHoldingToManualTermination* holdToEdit();
+    const Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
+    // The route whose shown hold a key edits, the one an edit changes (the modification, begun when the
+    // active route is shown); null when there is no hold.
+    Corvane::Navigation::FlightRoute* routeToEditHold();
     // Leg time (minutes) or distance (nautical miles) from the scratchpad.
-    void enterLegLength(void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));
+    void enterLegLength(void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t, double));
     void followPresentPosition(Corvane::Navigation::FlightRoute& route,
-                               Corvane::Navigation::HMHoldingToManualTermination& hold);
+                               const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeFixLines(const Corvane::Navigation::FlightRoute& route,
                        const Corvane::Navigation::HMHoldingToManualTermination& hold);

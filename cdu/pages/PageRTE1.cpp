@@ -155,8 +155,7 @@ void PageRTE1::enterDestination() {
 
 // The runway is only selected; the DEPARTURES page puts it into the route.
 void PageRTE1::enterRunway() {
-    Airport* origin = shownRoute().origin();
-    if (origin != nullptr && origin->selectRunway(manager_->scratchpad().substr(0, 5)))
+    if (shownRoute().selectOriginRunway(manager_->scratchpad().substr(0, 5)))
         manager_->setScratchpad("");
     else
         manager_->postMessage("INVALID ENTRY");

@@ -364,7 +364,7 @@ void RoutePredictions::setClimbSpeedFromEconMach(std::int64_t i) {
     const float calibratedKt = calibratedAirspeedOfMach(predictedAltitude(i), p.econ_climb_mach_);
     if (calibratedKt < p.econ_climb_speed_kt_) {
         setSpeed(i, calibratedKt);
-        at(i).estimated_.mach_ = p.econ_climb_mach_;
+        setMach(i, p.econ_climb_mach_);
     } else {
         setSpeed(i, p.econ_climb_speed_kt_);
     }
@@ -459,7 +459,7 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
         const float calibratedKt = calibratedAirspeedOfMach(altitudeFt, p.econ_descent_mach_);
         if (calibratedKt < p.econ_descent_speed_kt_) {
             setSpeed(i, calibratedKt);
-            at(i).estimated_.mach_ = p.econ_descent_mach_;
+            setMach(i, p.econ_descent_mach_);
         } else {
             setSpeed(i, p.econ_descent_speed_kt_);
         }
@@ -542,7 +542,7 @@ void RoutePredictions::cruise() {
                 setSpeed(i, data.speed_kt);
             } else {
                 setSpeed(i, machCalibratedKt);
-                at(i).estimated_.mach_ = cruiseMach;
+                setMach(i, cruiseMach);
             }
         }
         // Each leg takes the time of the true airspeed it is flown at: the cruise Mach's above the
@@ -603,32 +603,6 @@ float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) 
     if (!compression_ || compression_->mach != mach)
         compression_.emplace(mach);
     return AirAtAltitude(static_cast<float>(altitudeFt)).calibratedAirspeedOfMach(*compression_);
-}
-
-Waypoint& RoutePredictions::at(std::int64_t index) const {
-    return route_.wpt_list_[static_cast<std::size_t>(index)];
-}
-
-double RoutePredictions::legNm(std::int64_t index) const {
-    const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
-    return std::isfinite(length) && length > 0 ? length : 0.0;
-}
-
-double RoutePredictions::predictedAltitude(std::int64_t index) const {
-    return at(index).estimated_.altitude_ft_.m_rep;
-}
-
-void RoutePredictions::setAltitude(std::int64_t index, double feet) const {
-    at(index).setEstimatedAltitude(units::Feet(feet));
-}
-
-void RoutePredictions::setSpeed(std::int64_t index, double knots) const {
-    at(index).estimated_.speed_kts_ = units::Knots(knots);
-}
-
-void RoutePredictions::setLeg(std::int64_t index, const LegShare& share) const {
-    at(index).estimated_.fuel_use_on_leg_ = units::Kilograms(share.fuelKg);
-    at(index).estimated_.time_on_leg_ = units::Hours(share.timeH);
 }
 
 double RoutePredictions::cumulativeFuel(std::int64_t index) const {

@@ -130,7 +130,7 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
     writeLine(4, Align::Right, "NM", White, Small);
     writeLine(4, Align::Right, formatText("%3d", truncated(distanceNm)), White, Large, 2);
     if (index < route.size())
-        writeLine(4, Align::Right, timeOfDay(route.wpt_list_[index].estimated_.overfly_time_.m_rep) + "Z",
+        writeLine(4, Align::Right, timeOfDay(route.waypoints()[index].estimated_.overfly_time_.m_rep) + "Z",
                   White, Large, 6);
 }
 

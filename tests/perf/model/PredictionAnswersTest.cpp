@@ -88,10 +88,8 @@ protected:
         for (int i = 1; i <= flight.missedApproachLegs; ++i)
             rte.appendWaypoint(fix("MA" + std::to_string(i), latitude + 10.0 * i / 60.0, startLongitude));
         for (const Constraint& c : flight.constraints) {
-            auto& restriction = rte.wpt_list_[c.index].restriction_;
-            restriction.altitude_restriction1_ft_ = units::Feet(c.altitudeFt);
-            restriction.altitude_restriction_type_ = c.kind;
-            restriction.speed_restriction_kts_ = units::Knots(c.speedKt);
+            rte.setAltitudeConstraint(c.index, units::Feet(c.altitudeFt), c.kind);
+            rte.setSpeedConstraint(c.index, units::Knots(c.speedKt));
         }
         rte.setActiveWaypointIndex(flight.activeIndex);
         enterPerfInit(flight.cruiseFt, flight.costIndex);
@@ -107,7 +105,7 @@ protected:
         out << "invalid " << p.predictions_invalid_ << " message \"" << fms_->page_manager_.currentMessage()
             << "\"\n";
         for (unsigned i = 0; i < rte.size(); ++i) {
-            const Waypoint& waypoint = rte.wpt_list_[i];
+            const Waypoint& waypoint = rte.waypoints()[i];
             const std::string at = waypoint.id() + " ";
             value(at + "altitude", waypoint.estimated_.altitude_ft_.m_rep);
             value(at + "speed", waypoint.estimated_.speed_kts_.m_rep);
