@@ -4,7 +4,8 @@
 // - idle: connects and says nothing;
 // - slowloris: sends a request head one byte a second (each on its own phase) and never ends it;
 // - flood: sends a whole request at once and never reads the reply.
-// All connect from one source address (any of 127/8 on loopback), which stands for one machine.
+// All connect from one source address (any of 127/8 on loopback), which stands for one machine, or each
+// from an address of its own (127.1.x.y), as many machines do.
 #pragma once
 
 #include <arpa/inet.h>
@@ -32,12 +33,16 @@ public:
         size_t flood = 0;
     };
 
-    AttackClients(unsigned short port, const std::string& source, Counts counts) {
+    // `source`: an IPv4 address of loopback, or `manyAddresses`.
+    static constexpr const char* manyAddresses = "many";
+
+    AttackClients(unsigned short port, const std::string& source, Counts counts)
+        : many_addresses_(source == manyAddresses) {
         target_.sin_family = AF_INET;
         target_.sin_port = htons(port);
         target_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         source_.sin_family = AF_INET;
-        if (::inet_pton(AF_INET, source.c_str(), &source_.sin_addr) != 1)
+        if (!many_addresses_ && ::inet_pton(AF_INET, source.c_str(), &source_.sin_addr) != 1)
             throw std::runtime_error("not an IPv4 address: " + source);
         poll_ = ::epoll_create1(EPOLL_CLOEXEC);
         timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -112,7 +117,10 @@ private:
             return;
         const int yes = 1;
         ::setsockopt(attacker.socket, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &yes, sizeof yes);
-        if (::bind(attacker.socket, reinterpret_cast<const sockaddr*>(&source_), sizeof source_) != 0 ||
+        sockaddr_in source = source_;
+        if (many_addresses_)
+            source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | static_cast<uint32_t>(index + 1));
+        if (::bind(attacker.socket, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
             (::connect(attacker.socket, reinterpret_cast<const sockaddr*>(&target_), sizeof target_) != 0 &&
              errno != EINPROGRESS)) {
             ::close(attacker.socket);
@@ -207,6 +215,7 @@ private:
         }
     }
 
+    const bool many_addresses_;
     sockaddr_in target_{};
     sockaddr_in source_{};
     int poll_ = -1;

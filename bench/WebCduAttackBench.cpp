@@ -4,7 +4,9 @@
 // closed unanswered and the latency's median and 99th percentile (from when a request was due).
 // Attacks (AttackClients.h): 1,000 idle connections, 200 slowloris, and those two with 100 flooding
 // requesters at once. The attackers connect from 127.0.0.1, the legitimate clients' own address (one
-// machine, or many behind one address), or from 127.0.0.2 (another machine of the network).
+// machine, or many behind one address), from 127.0.0.2 (another machine of the network) or each from
+// an address of its own (as many machines); and idle connections from many addresses with slowloris
+// from the clients' own.
 // Run by hand: build/bench/WebCduAttackBench (a few minutes).
 #include "AttackClients.h"
 #include "ConcurrentClients.h"
@@ -19,6 +21,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace Corvane::CDU;
 using namespace std::chrono_literals;
@@ -53,22 +56,57 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))];
 }
 
-enum Attack { None, Idle, Slowloris, All };
-const AttackClients::Counts attacks[] = {{0, 0, 0}, {1000, 0, 0}, {0, 200, 0}, {1000, 200, 100}};
-const char* const attackerSources[] = {"127.0.0.1", "127.0.0.2"};
+struct Group {
+    AttackClients::Counts counts;
+    const char* source;
+};
+const char* const own = "127.0.0.1";
+const char* const other = "127.0.0.2";
+const char* const many = AttackClients::manyAddresses;
+const AttackClients::Counts idle{1000, 0, 0};
+const AttackClients::Counts slowloris{0, 200, 0};
+const AttackClients::Counts all{1000, 200, 100};
 
-// Arguments: the attack, and the attackers' source (0: the legitimate clients' address, 1: another).
+struct Mix {
+    const char* name;
+    std::vector<Group> groups;
+};
+const std::vector<Mix>& mixes() {
+    static const std::vector<Mix> table = {
+        {"none", {}},
+        {"idle/own", {{idle, own}}},
+        {"idle/other", {{idle, other}}},
+        {"idle/many", {{idle, many}}},
+        {"slowloris/own", {{slowloris, own}}},
+        {"slowloris/other", {{slowloris, other}}},
+        {"slowloris/many", {{slowloris, many}}},
+        {"all/own", {{all, own}}},
+        {"all/other", {{all, other}}},
+        {"all/many", {{all, many}}},
+        {"idle-many+slowloris-own", {{idle, many}, {slowloris, own}}},
+    };
+    return table;
+}
+
+// Argument: the mix's index.
 void BM_LegitimateClientsUnderAttack(benchmark::State& state) {
+    const Mix& mix = mixes()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(mix.name);
     Quillon::server::server server(Quillon::server::CduHandOver{&rig().manager, rig().keys.get()},
                                    "127.0.0.1", rig().docroot, "0");
-    std::unique_ptr<AttackClients> attackers;
-    if (state.range(0) != None) {
-        attackers = std::make_unique<AttackClients>(server.port(), attackerSources[state.range(1)],
-                                                    attacks[state.range(0)]);
-        // The slowloris need their first bytes out, the idle ones the server's connections filled.
+    std::vector<std::unique_ptr<AttackClients>> attackers;
+    for (const Group& group : mix.groups)
+        attackers.push_back(std::make_unique<AttackClients>(server.port(), group.source, group.counts));
+    // The slowloris need their first bytes out, the idle ones the server's connections filled.
+    if (!attackers.empty())
         std::this_thread::sleep_for(3s);
-    }
-    const size_t attackersOpenedBefore = attackers ? attackers->connectionsOpened() : 0;
+    const auto attackerConnections = [&] {
+        size_t opened = 0;
+        for (const auto& group : attackers)
+            opened += group->connectionsOpened();
+        return opened;
+    };
+    const size_t attackersOpenedBefore = attackerConnections();
     ConcurrentClients legitimate(server.port(), "/cdu.html", 10, 200ms);
     std::vector<double> latenciesMs;
     size_t unanswered = 0;
@@ -90,18 +128,11 @@ void BM_LegitimateClientsUnderAttack(benchmark::State& state) {
     state.counters["p50_ms"] = percentile(latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(latenciesMs, 0.99);
     state.counters["attacker_conn/s"] =
-        attackers ? static_cast<double>(attackers->connectionsOpened() - attackersOpenedBefore) / seconds
-                  : 0.0;
+        static_cast<double>(attackerConnections() - attackersOpenedBefore) / seconds;
 }
 BENCHMARK(BM_LegitimateClientsUnderAttack)
-    ->ArgNames({"attack", "elsewhere"})
-    ->Args({None, 0})
-    ->Args({Idle, 0})
-    ->Args({Idle, 1})
-    ->Args({Slowloris, 0})
-    ->Args({Slowloris, 1})
-    ->Args({All, 0})
-    ->Args({All, 1})
+    ->ArgName("mix")
+    ->DenseRange(0, 10)
     ->Iterations(1500)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

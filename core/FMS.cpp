@@ -21,11 +21,10 @@ FMS::FMS(int simulatorVersion, CarriedOverState& carried)
       nav_database_(aircraftRelativePath("/plugins/Orlavex/navdata/"),
                     aircraftRelativePath("/plugins/Orlavex/cache/"), &magnetic_variation_),
       ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", ""),
-      rte1_(&ppos_, &magnetic_variation_), rte2_(&ppos_, &magnetic_variation_),
-      mod_route_(&ppos_, &magnetic_variation_), radios_(irs_, nav_database_, carried.radio_cycle_seconds),
+      flight_plans_(&ppos_, &magnetic_variation_), radios_(irs_, nav_database_, carried.radio_cycle_seconds),
       irs_(&radios_, *this, carried.irs_off_with_power_frames), lnav_(&irs_),
       page_manager_(&nav_database_, &irs_, &performance_, &radios_, &efis_panel_, &magnetic_variation_,
-                    &lnav_, &rte1_, &rte2_, &mod_route_, this),
+                    &lnav_, &flight_plans_, &fix_overlay_, this),
       autopilot_(performance_, irs_, radios_, *this, carried.knob_repeat_count),
       sim_magnetic_variation_("sim/flightmodel/position/magnetic_variation", ReadOnly),
       exec_lamp_("lamps/208", ReadWrite, true), display_lamp_("lamps/205", ReadWrite, true),
@@ -74,7 +73,7 @@ void FMS::startRunning() {
 }
 
 FlightRoute& FMS::activeRoute() {
-    return *page_manager_.routeInSlot(page_manager_.activeSlot());
+    return flight_plans_.routeInSlot(flight_plans_.activeSlot());
 }
 
 void FMS::setWarnFlag(WarnFlag flag, bool on) {

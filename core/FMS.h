@@ -1,5 +1,5 @@
 // FMS: owns the long-lived avionics state by value (performance model, magnetic model, navigation
-// database, the present-position waypoint, the three flight routes, the systems, the CDU key
+// database, the present-position waypoint, the flight plans, the FIX INFO overlay, the systems, the CDU key
 // datarefs, the guidance, the EFIS panel, the page manager and the autopilot) and drives it once
 // per frame. One FMS lives from one airport load to the next.
 #pragma once
@@ -15,6 +15,8 @@
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/AircraftState.h"
+#include "nav/FixOverlay.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/LnavSequencer.h"
 #include "nav/MagneticVariation.h"
@@ -45,7 +47,7 @@ public:
     void update(float elapsedSeconds) override;
     void startRunning() override;
 
-    // RTE 1 or RTE 2 by the page manager's active route slot; "No active route" otherwise.
+    // The flown route of the flight plans; "No active route" otherwise.
     Corvane::Navigation::FlightRoute& activeRoute();
 
     // GuidanceOutlet
@@ -72,14 +74,10 @@ public:
     Corvane::Database::NavDatabase nav_database_;
     Corvane::Navigation::Waypoint ppos_;
 
-private:
-    // Built here, in this order among the members; the page manager says which is active, shown and
-    // modified, and is the way to them.
-    Corvane::Navigation::FlightRoute rte1_;
-    Corvane::Navigation::FlightRoute rte2_;
-    Corvane::Navigation::FlightRoute mod_route_;
-
-public:
+    // Route 1, route 2 and the modification copy, which is flown and shown, and the rule of their edits.
+    Corvane::Navigation::FlightPlans flight_plans_;
+    // What FIX INFO lays over the active route: the FIX INFO page edits it, the display draws it.
+    Corvane::Navigation::FixOverlay fix_overlay_;
     FMCRadios radios_;
     IRSSystem irs_;
     CduKeyDatarefs cdu_keys_;
@@ -129,6 +127,7 @@ private:
     void postNavDataMessage();
     void buildAircraftState();
     void updateRouteLegs();
+    void keepDirectToOnAircraft(Corvane::Navigation::FlightRoute& modification);
     void completeFlightAfterLanding();
     void runGuidance(float elapsedSeconds);
     void releaseSimulatorGps();

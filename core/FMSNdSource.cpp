@@ -5,12 +5,12 @@ namespace VorlundQ8 {
 
 NdInputs FMS::readNdInputs() const {
     NdInputs inputs;
-    inputs.routes = NdRoutes::read(page_manager_);
+    inputs.routes = NdRoutes::read(flight_plans_);
     inputs.irs = NdIrs::read(irs_);
     inputs.radios = NdRadios::read(radios_);
     inputs.efis = NdEfis::read(efis_panel_);
     inputs.guidance = NdGuidance::read(autopilot_, performance_, inputs.routes.active);
-    inputs.fixPage = &page_manager_.fix_page_;
+    inputs.fixOverlay = &fix_overlay_;
     return inputs;
 }
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Waypoint;
 
 namespace {
 
@@ -41,15 +43,16 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("CDU keys", [&] { cdu_keys_.poll(page_manager_); });
     step_guard_.run("EFIS panel", [&] { efis_panel_.update(elapsedSeconds); });
     step_guard_.run("autopilot",
-                    [&] { autopilot_.update(elapsedSeconds, page_manager_.activeRouteInPlace()); });
+                    [&] { autopilot_.update(elapsedSeconds, flight_plans_.activeRouteInPlace()); });
     step_guard_.run("aircraft state", [&] { buildAircraftState(); });
     updateRouteLegs();
-    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
+    step_guard_.run("IRS", [&] { irs_.update(elapsedSeconds, flight_plans_.activeRouteOrNull()); });
     step_guard_.run("flight complete", [&] { completeFlightAfterLanding(); });
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
-    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, page_manager_.activeRouteOrNull()); });
+    step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, flight_plans_.activeRouteOrNull()); });
     step_guard_.run("performance", [&] {
-        performance_.update(elapsedSeconds, {page_manager_.activeRouteInPlace(), irs_.groundSpeed()});
+        performance_.update(elapsedSeconds, {flight_plans_.activeRouteInPlace(), irs_.groundSpeed(),
+                                             flight_plans_.modificationInPlace()});
     });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
@@ -91,10 +94,34 @@ void FMS::buildAircraftState() {
 
 // Each route computes its legs on its own: a failure in one leaves the others current.
 void FMS::updateRouteLegs() {
-    step_guard_.run("RTE 1 legs", [&] { rte1_.updateLegs(aircraft_state_); });
-    step_guard_.run("RTE 2 legs", [&] { rte2_.updateLegs(aircraft_state_); });
-    if (page_manager_.modificationPending())
-        step_guard_.run("MOD legs", [&] { mod_route_.updateLegs(aircraft_state_); });
+    using Corvane::Navigation::RouteSlot;
+    step_guard_.run("RTE 1 legs",
+                    [&] { flight_plans_.routeInSlot(RouteSlot::Route1).updateLegs(aircraft_state_); });
+    step_guard_.run("RTE 2 legs",
+                    [&] { flight_plans_.routeInSlot(RouteSlot::Route2).updateLegs(aircraft_state_); });
+    if (FlightRoute* modification = flight_plans_.modificationInPlace())
+        step_guard_.run("MOD legs", [&] {
+            keepDirectToOnAircraft(*modification);
+            modification->updateLegs(aircraft_state_);
+        });
+}
+
+// A direct-to waiting for EXEC is flown, once executed, from where the aircraft is then: the present
+// position it put into the modification follows the aircraft until the EXEC, so that the modification
+// draws, lists and predicts its first leg as the route will fly it. One that an earlier EXEC put into
+// the active route stays where it was made.
+void FMS::keepDirectToOnAircraft(FlightRoute& modification) {
+    const std::uint32_t active = modification.activeWaypointIndex();
+    if (active == 0 || active >= modification.size())
+        return;
+    const Waypoint& start = modification.waypoints()[active - 1];
+    if (start.id() != ppos_.id())
+        return;
+    if (const FlightRoute* flown = flight_plans_.activeRouteOrNull())
+        for (const Waypoint& executed : flown->waypoints())
+            if (executed.id() == start.id() && executed.position() == start.position())
+                return;
+    modification.startActiveLegAt(ppos_.lat_lon_, ppos_.actual_.overfly_time_, std::nullopt);
 }
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.
@@ -102,14 +129,14 @@ void FMS::completeFlightAfterLanding() {
     if (performance_.vnav_phase_ == VnavPhase::Approach &&
         ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
         performance_.reset();
-        page_manager_.fix_page_.clear();
-        rte1_.clear();
-        rte2_.clear();
+        fix_overlay_.clear();
+        flight_plans_.routeInSlot(Corvane::Navigation::RouteSlot::Route1).clear();
+        flight_plans_.routeInSlot(Corvane::Navigation::RouteSlot::Route2).clear();
     }
 }
 
 void FMS::runGuidance(float elapsedSeconds) {
-    if (!page_manager_.hasActiveRoute() || !xplane_fms_programmed_ || lnav_failed_) {
+    if (!flight_plans_.hasActiveRoute() || !xplane_fms_programmed_ || lnav_failed_) {
         // A later activation programs the simulator's entries again before guidance resumes.
         xplane_fms_programmed_ = false;
         releaseSimulatorGps();
@@ -165,7 +192,7 @@ void FMS::updateLamps() {
     const bool otherPhaseOrLaterPage =
         (climbPage && !isClimbPhase(phase)) || (cruisePage && !isCruisePhase(phase)) ||
         (descentPage && !isDescentPhase(phase)) || (multiPage && page_manager_.shownPageIndex() != 0);
-    exec_lamp_.set(page_manager_.modificationPending() ? 1.0f : 0.0f);
+    exec_lamp_.set(flight_plans_.modificationPending() ? 1.0f : 0.0f);
     display_lamp_.set(otherPhaseOrLaterPage ? 1.0f : 0.0f);
     const bool messages = page_manager_.hasMessages();
     message_lamp_.set(messages ? 1.0f : 0.0f);
@@ -174,7 +201,7 @@ void FMS::updateLamps() {
 }
 
 void FMS::runFourSecondTick(float elapsedSeconds) {
-    if (!page_manager_.hasActiveRoute())
+    if (!flight_plans_.hasActiveRoute())
         return;
     tick_seconds_ += elapsedSeconds;
     if (tick_seconds_ < tickSeconds)
@@ -182,7 +209,7 @@ void FMS::runFourSecondTick(float elapsedSeconds) {
     tick_seconds_ = 0.0f;
     if (!xplane_fms_programmed_)
         programSimulatorFms();
-    if (performance_.predictionsAvailable(page_manager_.activeRouteOrNull()))
+    if (performance_.predictionsAvailable(flight_plans_.activeRouteOrNull()))
         page_manager_.computeAlternateAirports();
     pauseAtTopOfDescent();
 }

@@ -47,6 +47,13 @@ const Airport* Airport::asAirport() const {
     return this;
 }
 
+units::Feet Airport::transitionLevelFromFile(units::Feet stored) {
+    constexpr double lowestLevelFt = 1000.0, feetPerHundred = 100.0;
+    if (stored.m_rep > 0.0 && stored.m_rep < lowestLevelFt)
+        return units::Feet(stored.m_rep * feetPerHundred);
+    return stored;
+}
+
 bool Airport::selectRunway(const std::string& ident) {
     auto found = runway_map_.find(ident);
     if (found == runway_map_.end())

@@ -33,6 +33,10 @@ public:
     bool selectRunway(const std::string& ident);
     // The map key of the active runway; empty without one.
     std::string activeRunwayIdent() const;
+    // A transition level as a route file stores it. Files saved before levels were kept in feet hold
+    // it as the airports file gives it, in hundreds of feet (180 for FL180): no level lies below
+    // 1,000 ft, so such a figure is read as hundreds.
+    static units::Feet transitionLevelFromFile(units::Feet stored);
 
     units::Feet elevation_ft_;
     units::Feet transition_alt_ft_;
@@ -71,6 +75,7 @@ private:
         archive >> make_nvp("elevation_ft_", elevation_ft_);
         archive >> make_nvp("transition_alt_ft_", transition_alt_ft_);
         archive >> make_nvp("transition_level_ft_", transition_level_ft_);
+        transition_level_ft_ = transitionLevelFromFile(transition_level_ft_);
         archive >> make_nvp("longest_rwy_length_m_", longest_rwy_length_m_);
         archive >> make_nvp("runway_map_", runway_map_);
         std::string activeRunwayId;

@@ -155,9 +155,9 @@ public:
     // The waypoint at `index` becomes a direct one: no airway into it.
     void clearAirway(std::size_t index);
     // Where the leg flown now starts, when a crew takes it up from where the aircraft is: the waypoint
-    // before the active one moves there, with its altitude and the time it is passed (when known).
+    // before the active one moves there, with its altitude and the time it is passed (each when known).
     void startActiveLegAt(const LatLonPair& position, std::optional<units::Hours> overflyTime,
-                          units::Feet altitude);
+                          std::optional<units::Feet> altitude);
     // A hold at the present position not yet flown, kept ahead of the aircraft: the hold at `index` and
     // the present-position fix before it move to `position`, and its entry follows the heading.
     void movePresentPositionHold(std::size_t index, const LatLonPair& position, HoldEntry entry);

@@ -60,7 +60,7 @@ void FlightRoute::clearAirway(std::size_t index) {
 }
 
 void FlightRoute::startActiveLegAt(const LatLonPair& position, std::optional<units::Hours> overflyTime,
-                                   units::Feet altitude) {
+                                   std::optional<units::Feet> altitude) {
     if (active_waypoint_index_ == 0 || active_waypoint_index_ >= size())
         return;
     const std::size_t from = active_waypoint_index_ - 1;
@@ -68,7 +68,8 @@ void FlightRoute::startActiveLegAt(const LatLonPair& position, std::optional<uni
     start.lat_lon_ = position;
     if (overflyTime)
         start.actual_.overfly_time_ = *overflyTime;
-    start.setEstimatedAltitude(altitude);
+    if (altitude)
+        start.setEstimatedAltitude(*altitude);
     written(from);
     kept_legs_.timesChangedFrom(from);
 }
@@ -84,7 +85,8 @@ void FlightRoute::movePresentPositionHold(std::size_t index, const LatLonPair& p
     written(index);
 }
 
-void FlightRoute::editHold(std::size_t index, const std::function<void(HMHoldingToManualTermination&)>& edit) {
+void FlightRoute::editHold(std::size_t index,
+                           const std::function<void(HMHoldingToManualTermination&)>& edit) {
     if (HMHoldingToManualTermination* hold = editableHold(index)) {
         edit(*hold);
         written(index);

@@ -3,6 +3,7 @@
 #include "util/RegularFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -47,8 +48,12 @@ std::uint32_t fileCrc32(const Sablek::RegularFile& file) {
         const ssize_t got = ::read(file.descriptor(), chunk.get(), kChunkSize);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            throw std::runtime_error(kReadError);
+        // Which file, and why: the message reaches the window that says the plugin cannot start.
+        if (got < 0) {
+            const int error = errno;
+            throw std::runtime_error(std::string("Error reading file for CRC generation: ") + file.path() +
+                                     ": " + std::strerror(error));
+        }
         if (got == 0)
             return crc;
         crc = crc32Update(crc, chunk.get(), static_cast<std::size_t>(got));

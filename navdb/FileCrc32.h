@@ -17,7 +17,9 @@ namespace Database {
 // A read error throws std::runtime_error "Error reading file for CRC generation.".
 void fileCrc32(std::istream& file, std::uint32_t& crc);
 
-// The same for the whole of a file just opened, read straight from the system.
+// The same for the whole of a file just opened, read straight from the system; a read error throws
+// std::runtime_error "Error reading file for CRC generation: " with the file's path and the system's
+// reason.
 std::uint32_t fileCrc32(const Sablek::RegularFile& file);
 
 // CRC-32 of `size` more bytes, continuing from `crc` (0 to start).

@@ -1,8 +1,10 @@
 #include "navdb/ProcedureParser.h"
 
 #include "navdb/NavTextLine.h"
+#include "navdb/SkippedLineLog.h"
 #include "util/RegularFileStream.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -103,14 +105,27 @@ void ProcedureParser::parseFile(const std::string& path) {
         const Sablek::RegularFile& opened = file.file();
         throw std::runtime_error("Could not read " + path + (opened.missing() ? "" : ": " + opened.reason()));
     }
+    // Before any byte is read (and again should it grow meanwhile): the whole file is held, and parsed
+    // on the main thread.
+    const auto tooLarge = [&path](std::uint64_t bytes) {
+        return std::runtime_error("Could not read " + path + ": " + std::to_string(bytes) +
+                                  " bytes, more than a procedure file holds (" +
+                                  std::to_string(kMaxFileBytes) + ")");
+    };
+    if (file.file().size() > kMaxFileBytes)
+        throw tooLarge(file.file().size());
     std::string content;
     char block[1 << 14];
-    while (file.read(block, sizeof block) || file.gcount() > 0)
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
         content.append(block, static_cast<std::size_t>(file.gcount()));
+        if (content.size() > kMaxFileBytes)
+            throw tooLarge(content.size());
+    }
     if (file.bad())
         throw std::runtime_error("Could not read " + path);
 
     std::vector<std::string> lines;
+    SkippedLineLog overlong(path);
     for (std::size_t start = 0; start < content.size();) {
         std::size_t end = content.find('\n', start);
         const std::size_t next = end == std::string::npos ? content.size() : end + 1;
@@ -118,9 +133,13 @@ void ProcedureParser::parseFile(const std::string& path) {
             end = content.size();
         if (end > start && content[end - 1] == '\r')
             --end;
+        // No header or leg comes near this length: such a line is passed over, or fails its block.
+        if (end - start > kMaxLineLength)
+            overlong.report(start, "line too long");
         lines.push_back(content.substr(start, end - start));
         start = next;
     }
+    overlong.reportCount();
 
     const auto isSeparator = [](const std::string& line) { return line.size() < 2; };
     for (std::size_t i = 0; i < lines.size();) {
@@ -162,7 +181,8 @@ int ProcedureParser::appendLegs(Procedure& target, const std::vector<std::string
                                 int approachFlag) {
     int opened = 0;
     for (std::size_t k = 0; k < legLines.size(); ++k) {
-        const std::unique_ptr<Waypoint> leg = buildLeg(splitFields(legLines[k]));
+        const std::unique_ptr<Waypoint> leg =
+            legLines[k].size() > kMaxLineLength ? nullptr : buildLeg(splitFields(legLines[k]));
         if (!leg) {
             // The leg's number within its block, on a line of its own.
             std::printf("0 returned on %s %u\n", procedureName.c_str(), static_cast<unsigned>(k));

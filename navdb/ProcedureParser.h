@@ -26,8 +26,12 @@ namespace Database {
 
 class ProcedureParser {
 public:
+    // Far more than the procedures of the largest airport take; a larger file is refused unread.
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+
     // Reads and parses the whole file. Throws on any failure: std::runtime_error with the message to
-    // report ("Could not read " + path, "unparseable waypoint " + procedure name, a look-up failure ...),
+    // report ("Could not read " + path, with the reason, also for a file over kMaxFileBytes;
+    // "unparseable waypoint " + procedure name, a look-up failure ...),
     // std::out_of_range for a header with too few fields. Sets the numeric locale to "C" while it lives.
     ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
                     Navigation::MagneticVariation* magneticVariation, const std::string& path);
@@ -58,7 +62,8 @@ private:
     void parseFile(const std::string& path);
     // Builds every leg line and appends it with the block's airway name, role and approach kind, after
     // the fix the first leg starts from when it starts from one (returns 1 then, else 0); throws
-    // "unparseable waypoint " + procedure name when a line gives no leg.
+    // "unparseable waypoint " + procedure name when a line gives no leg (a line longer than any leg's
+    // gives none; the file's read has logged it).
     int appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
                    const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
                    int approachFlag = 0);

@@ -1,5 +1,7 @@
 #include "nd/DrawPrimitives.h"
 
+#include "nd/NdDrawRecord.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -92,6 +94,8 @@ std::vector<float> arcVertices(float x, float y, float radius, float startDegree
 void drawVertices(unsigned primitive, const float* xy, int count) {
     if (count <= 0)
         return;
+    if (NdDrawRecord::recording())
+        NdDrawRecord::lines(primitive, xy, count);
     VertexArrayOn vertexArray;
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glDrawArrays(primitive, 0, count);
@@ -100,6 +104,8 @@ void drawVertices(unsigned primitive, const float* xy, int count) {
 void drawIndexedVertices(unsigned primitive, const float* xy, const unsigned char* indices, int indexCount) {
     if (indexCount <= 0)
         return;
+    if (NdDrawRecord::recording())
+        NdDrawRecord::indexedLines(primitive, xy, indices, indexCount);
     VertexArrayOn vertexArray;
     glVertexPointer(2, GL_FLOAT, 0, xy);
     glDrawElements(primitive, indexCount, GL_UNSIGNED_BYTE, indices);

@@ -1,4 +1,5 @@
 #include "nd/NdAppVorMode.h"
+#include "nd/NdDrawRecord.h"
 
 #include "core/systems/FMCRadios.h"
 #include "core/systems/RadioFrequencies.h"
@@ -115,7 +116,10 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
     const float up = static_cast<float>(irs.headingUpDegrees());
     canvas_.useLineState();
     setColour(NdColours::white);
-    drawAircraft(geometry);
+    {
+        NdPartScope part(NdPart::Aircraft);
+        drawAircraft(geometry);
+    }
     drawHeadingBox(geometry.readoutBoxBottom, state == IrsState::Off);
     {
         ScopedRotation headingFrame(ndCentreX, geometry.aircraftY, up);
@@ -126,6 +130,7 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
             canvas_.useLineState();
             {
                 ScopedRotation courseFrame(ndCentreX, geometry.aircraftY, courseAngle(irs, inputs_.radios));
+                NdPartScope part(NdPart::Compass);
                 drawCourse(geometry, approach, tuned);
             }
             layers_.compass().drawBearingPointers(geometry);
@@ -134,6 +139,7 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
                 layers_.compass().drawHeadingBug(geometry);
             {
                 ScopedRotation trackFrame(ndCentreX, geometry.aircraftY, -trackAngle(irs));
+                NdPartScope part(NdPart::Aircraft);
                 drawTrackLine(geometry);
             }
             if (!geometry.centred)

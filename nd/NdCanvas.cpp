@@ -3,6 +3,7 @@
 
 #include "nav/Runway.h"
 #include "nd/DrawPrimitives.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdShapes.h"
@@ -11,6 +12,10 @@
 #include "util/graphics/FontCache.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -28,6 +33,29 @@ public:
     SymbolFrame(const SymbolFrame&) = delete;
     SymbolFrame& operator=(const SymbolFrame&) = delete;
 };
+
+// The box the glyphs of the text cover, drawn with its baseline at (x, y) as the font cache draws it; none
+// for a text of blanks.
+std::optional<NdTextureBox> glyphInkBox(const Sablek::Font& font, const std::string& text, float x, float y) {
+    std::optional<NdTextureBox> box;
+    float pen = x;
+    const float baseline = std::floor(y);
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        const float width = static_cast<float>(font.glyph_x1_[code] - font.glyph_x0_[code]);
+        const float height = static_cast<float>(font.glyph_y1_[code] - font.glyph_y0_[code]);
+        if (width > 0 && height > 0) {
+            const float left = pen + font.bearing_x_[code] / 64.0f;
+            const float bottom = baseline + font.bearing_y_[code] / 64.0f;
+            const NdTextureBox glyph{left, bottom, left + width, bottom + height};
+            box = box ? NdTextureBox{std::min(box->x0, glyph.x0), std::min(box->y0, glyph.y0),
+                                     std::max(box->x1, glyph.x1), std::max(box->y1, glyph.y1)}
+                      : glyph;
+        }
+        pen += font.advance_[code] / 64.0f;
+    }
+    return box;
+}
 
 constexpr const char* fontFile = "/plugins/Orlavex/Resources/ArialNarrowBold.ttf";
 constexpr int largeFontPixels = 17;
@@ -77,6 +105,10 @@ void NdCanvas::drawText(const std::string& text, int x, int y, bool large, float
     if (font == nullptr)
         return;
     const float colour[4] = {red, green, blue, alpha};
+    if (NdDrawRecord::recording())
+        if (const std::optional<NdTextureBox> ink =
+                glyphInkBox(*font, text, static_cast<float>(x), static_cast<float>(y)))
+            NdDrawRecord::text(text, *ink, {red, green, blue, alpha});
     fonts_->drawString(font, colour, static_cast<float>(x), static_cast<float>(y), text);
 }
 
@@ -87,6 +119,11 @@ void NdCanvas::drawText(const std::string& text, int x, int y, bool large, const
 float NdCanvas::textWidth(const std::string& text, bool large) const {
     const Sablek::Font* font = fontOf(large);
     return font == nullptr ? 0.0f : fonts_->textWidth(font, font->line_height_, text);
+}
+
+std::optional<NdTextureBox> NdCanvas::inkBox(const std::string& text, bool large) const {
+    const Sablek::Font* font = fontOf(large);
+    return font == nullptr ? std::nullopt : glyphInkBox(*font, text, 0.0f, 0.0f);
 }
 
 void NdCanvas::drawCenteredText(const std::string& text, int x, int y, bool large, float red, float green,

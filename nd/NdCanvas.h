@@ -5,8 +5,10 @@
 #pragma once
 
 #include "nd/NdColours.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/RouteSymbols.h"
 
+#include <optional>
 #include <string>
 
 namespace Sablek {
@@ -49,6 +51,8 @@ public:
                          const NdColour& colour);
     // Width of the text as drawn, in pixels.
     float textWidth(const std::string& text, bool large) const;
+    // The box its glyphs cover when drawn at (0, 0); none for a text of blanks.
+    std::optional<NdTextureBox> inkBox(const std::string& text, bool large) const;
 
     // ---- symbols, in the caller's colour unless stated, upright on a map turned by the rotation
     void drawWaypointStar(int x, int y, float rotation);

@@ -1,4 +1,5 @@
 #include "nd/NdCompassLayer.h"
+#include "nd/NdDrawRecord.h"
 
 #include "core/systems/EfisControlPanel.h"
 #include "nd/CompassGeometry.h"
@@ -36,6 +37,7 @@ void drawOutline(const Outline& outline) {
 
 // The arc is drawn about its own centre (312, 312), shifted onto the aircraft point.
 void NdCompassLayer::drawScale(const NdGeometry& geometry) {
+    NdPartScope part(NdPart::Compass);
     if (inputs_.irs.state == IrsState::Off)
         return;
     canvas_.useLineState();
@@ -52,6 +54,7 @@ void NdCompassLayer::drawScale(const NdGeometry& geometry) {
 }
 
 void NdCompassLayer::drawLabels(const NdGeometry& geometry) {
+    NdPartScope part(NdPart::Compass);
     if (geometry.centred) {
         drawLabelsAbout(ndCentreX, ndCentredAircraftY, centredLabelY);
         return;
@@ -74,6 +77,7 @@ void NdCompassLayer::drawLabelsAbout(float centreX, float centreY, float labelY)
 }
 
 void NdCompassLayer::drawHeadingBug(const NdGeometry& geometry) {
+    NdPartScope part(NdPart::Compass);
     const bool centred = geometry.centred;
     const float centreY = geometry.aircraftY;
     canvas_.useLineState();
@@ -85,6 +89,7 @@ void NdCompassLayer::drawHeadingBug(const NdGeometry& geometry) {
 }
 
 void NdCompassLayer::drawBearingPointers(const NdGeometry& geometry) {
+    NdPartScope part(NdPart::Compass);
     drawBearingPointer(geometry, false);
     drawBearingPointer(geometry, true);
 }

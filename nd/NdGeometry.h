@@ -25,6 +25,8 @@ struct NdGeometry {
     float aircraftY;
     // The map's pixels for the EFIS range.
     int pixelsPerRange;
+    // The compass arc's or rose's radius about the aircraft: how far the range shown reaches.
+    float compassRadius;
     NdClipBox mapClip;
     // The heading or track readout: the bottom of its box and its text's baseline.
     float readoutBoxBottom;
@@ -51,6 +53,7 @@ inline const NdGeometry& NdGeometry::expanded() {
         g.centred = false;
         g.aircraftY = ndExpandedAircraftY;
         g.pixelsPerRange = 314;
+        g.compassRadius = 312;
         g.mapClip = {0, 55, 500, 350};
         g.readoutBoxBottom = 415;
         g.readoutY = 420;
@@ -73,6 +76,7 @@ inline const NdGeometry& NdGeometry::centredForm() {
         g.centred = true;
         g.aircraftY = ndCentredAircraftY;
         g.pixelsPerRange = 320;
+        g.compassRadius = 160;
         g.mapClip = {50, 40, 400, 320};
         g.readoutBoxBottom = 370;
         g.readoutY = 375;

@@ -1,21 +1,21 @@
 #include "nd/NdInputs.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "core/systems/AutoPilot.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
+#include "nav/FlightPlans.h"
 #include "nd/CompassGeometry.h"
 #include "perf/model/FMSPerformance.h"
 
 namespace VorlundQ8 {
 
-NdRoutes NdRoutes::read(const FMSPageManager& pages) {
+NdRoutes NdRoutes::read(const Corvane::Navigation::FlightPlans& plans) {
     NdRoutes routes;
-    routes.active = pages.activeRouteOrNull();
-    routes.shown = pages.displayedRoute();
-    routes.shownIsActive = pages.displaysActiveRoute();
-    routes.modification = pages.modification();
-    routes.modifiesActive = pages.slotToActivate() == pages.activeSlot();
+    routes.active = plans.activeRouteOrNull();
+    routes.shown = &plans.storedRoute(plans.displayedSlot());
+    routes.shownIsActive = plans.displaysActiveRoute();
+    routes.modification = plans.modification();
+    routes.modifiesActive = plans.slotToActivate() == plans.activeSlot();
     return routes;
 }
 

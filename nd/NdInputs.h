@@ -15,6 +15,8 @@
 #include <string>
 
 namespace Corvane::Navigation {
+class FixOverlay;
+class FlightPlans;
 class FlightRoute;
 } // namespace Corvane::Navigation
 
@@ -24,10 +26,8 @@ using Corvane::IrsState;
 
 class AutoPilot;
 class FMCRadios;
-class FMSPageManager;
 class FMSPerformance;
 class IRSSystem;
-class PageFix;
 
 // The IRS as the display shows it, each value in the type the IRS gives it.
 struct NdIrs {
@@ -119,7 +119,7 @@ struct NdRoutes {
     // The modification is one of the active route, not the other route's activation.
     bool modifiesActive = false;
 
-    static NdRoutes read(const FMSPageManager& pages);
+    static NdRoutes read(const Corvane::Navigation::FlightPlans& plans);
     // The shown route when it is drawn as a route of its own, else none.
     const Corvane::Navigation::FlightRoute* inactive() const { return shownIsActive ? nullptr : shown; }
 };
@@ -130,8 +130,8 @@ struct NdInputs {
     NdRadios radios;
     NdEfis efis;
     NdGuidance guidance;
-    // The FIX INFO pages' fixes, radials and distances.
-    const PageFix* fixPage = nullptr;
+    // The FIX INFO pages' fixes, radials, distances and crossings.
+    const Corvane::Navigation::FixOverlay* fixOverlay = nullptr;
 };
 
 } // namespace VorlundQ8

@@ -1,4 +1,5 @@
 #include "nd/NdMapMode.h"
+#include "nd/NdDrawRecord.h"
 
 #include "nd/CompassGeometry.h"
 #include "nd/DrawPrimitives.h"
@@ -80,7 +81,10 @@ void NdMapMode::draw(const NdGeometry& geometry) {
 
     canvas_.useLineState();
     setColour(NdColours::white);
-    drawLoop(outlines.triangle);
+    {
+        NdPartScope part(NdPart::Aircraft);
+        drawLoop(outlines.triangle);
+    }
     drawStrip(outlines.trackBox);
     if (polar) {
         const float gridBox[] = {335, 440, 335, 400, 385, 400, 385, 440};
@@ -92,7 +96,10 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         setColour(NdColours::white);
     }
     if (state == IrsState::Nav) {
-        drawSegments(outlines.trackLine);
+        {
+            NdPartScope part(NdPart::Aircraft);
+            drawSegments(outlines.trackLine);
+        }
         layers_.drawTrendVector(centred);
         layers_.drawAltitudeRangeArc(centred);
         setColour(NdColours::white);
@@ -178,8 +185,9 @@ void NdMapMode::draw(const NdGeometry& geometry) {
         std::optional<ScopedRotation> trueNorth;
         if (magnetic)
             trueNorth.emplace(ndCentreX, geometry.aircraftY, -variation);
-        layers_.drawMapSymbolLabels(centred, mapRotation);
+        // The routes' labels take their places before the nearby symbols' do.
         layers_.route().drawLabels(geometry.aircraftY, active, displayed, modification, mapRotation);
+        layers_.drawMapSymbolLabels(centred, mapRotation);
     }
     layers_.drawAnnunciations();
 }
@@ -203,6 +211,7 @@ void NdMapMode::drawVerticalDeviationScale() {
 void NdMapMode::drawHeadingPointer(const NdGeometry& geometry) {
     const NdIrs& irs = inputs_.irs;
     const double drift = normalisedDegrees(irs.magneticTrack) - normalisedDegrees(irs.magneticHeading);
+    NdPartScope part(NdPart::Aircraft);
     canvas_.useLineState();
     setColour(NdColours::white);
     ScopedRotation pointerFrame(ndCentreX, geometry.aircraftY, static_cast<float>(drift));
@@ -211,6 +220,7 @@ void NdMapMode::drawHeadingPointer(const NdGeometry& geometry) {
 
 // While WXR is on: the range arcs ahead of the expanded aircraft, a circle about the centred one.
 void NdMapMode::drawWeather(const NdGeometry& geometry, float upDegrees) {
+    NdPartScope part(NdPart::Compass);
     if (geometry.weatherArcs) {
         layers_.readouts().drawWeatherArcs();
         return;

@@ -4,9 +4,11 @@
 #include "nd/DrawPrimitives.h"
 #include "nd/MapProjection.h"
 #include "nd/NdCanvas.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
+#include "nd/NdLabelPlacer.h"
 #include "nd/NdTextFormats.h"
 
 #include <GL/glew.h>
@@ -23,7 +25,6 @@ constexpr std::size_t mostNearbySymbols = 100;
 // From this range on the nearby waypoints are neither drawn, labelled nor counted.
 constexpr double widestWaypointRangeNm = 80;
 constexpr float airportCirclePixels = 4.0f;
-constexpr int labelDx = 15, labelDy = -10;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 // The course labels stand a ninth of the way out along the course line.
 constexpr int courseLabelShare = 9;
@@ -71,6 +72,7 @@ bool NdNearbyLayer::excessData() const {
 }
 
 void NdNearbyLayer::drawSymbols(float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Map);
     canvas_.useLineState();
     setColour(NdColours::cyan);
     forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind kind) {
@@ -150,14 +152,20 @@ std::optional<NdNearbyLayer::CourseLine> NdNearbyLayer::selectedCourseLine(int r
 }
 
 void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Label);
     canvas_.useTextState();
-    forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind) {
-        const PixelPoint at = mapPixel(symbol.position(), aircraftY);
-        canvas_.drawRotatedText(symbol.id(), at.x, at.y, rotation, labelDx, labelDy, false, NdColours::cyan);
-    });
-
     const NdRadios& radios = inputs_.radios;
     const TunedStation stations[] = {radios.nav1Station, radios.nav2Station};
+    for (const TunedStation& station : stations)
+        if (isValid(station)) {
+            const PixelPoint at = mapPixel(positionOf(station), aircraftY);
+            labels_.draw({{station.ident_, NdColours::green}}, at.x, at.y, ndCentreX, aircraftY, rotation);
+        }
+    forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind) {
+        const PixelPoint at = mapPixel(symbol.position(), aircraftY);
+        labels_.draw({{symbol.id(), NdColours::cyan}}, at.x, at.y, ndCentreX, aircraftY, rotation);
+    });
+
     if (inputs_.efis.positions) {
         const LatLonPair radioPosition = inputs_.irs.radioPosition;
         const PixelPoint radio = mapPixel(radioPosition, aircraftY);
@@ -177,8 +185,6 @@ void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
         if (!isValid(station))
             continue;
         const PixelPoint at = mapPixel(positionOf(station), aircraftY);
-        canvas_.drawRotatedText(station.ident_, at.x, at.y, rotation, labelDx, labelDy, false,
-                                NdColours::green);
         const std::optional<CourseLine> course = selectedCourseLine(receiver, aircraftY);
         if (!course)
             continue;

@@ -16,21 +16,24 @@ namespace VorlundQ8 {
 
 class MapProjection;
 class NdCanvas;
+class NdLabelPlacer;
 struct NdInputs;
 
 class NdNearbyLayer {
 public:
-    NdNearbyLayer(NdCanvas& canvas, const NdInputs& inputs, const MapProjection& projection,
-                  const std::vector<Corvane::Navigation::Navaid>& navaids,
+    NdNearbyLayer(NdCanvas& canvas, NdLabelPlacer& labels, const NdInputs& inputs,
+                  const MapProjection& projection, const std::vector<Corvane::Navigation::Navaid>& navaids,
                   const std::vector<Corvane::Navigation::Airport>& airports,
                   const std::vector<Corvane::Navigation::Waypoint>& waypoints)
-        : canvas_(canvas), inputs_(inputs), projection_(projection), navaids_(navaids), airports_(airports),
-          waypoints_(waypoints) {}
+        : canvas_(canvas), labels_(labels), inputs_(inputs), projection_(projection), navaids_(navaids),
+          airports_(airports), waypoints_(waypoints) {}
 
     // More nearby symbols are on than the map draws.
     bool excessData() const;
     // About the aircraft at (centre, aircraftY), upright on a map turned by the rotation.
     void drawSymbols(float aircraftY, float rotation);
+    // The idents where the frame's labels leave room for them (NdLabelPlacer), the tuned stations' first;
+    // the radials and courses at their places.
     void drawLabels(float aircraftY, float rotation);
 
 private:
@@ -49,6 +52,7 @@ private:
     std::optional<CourseLine> selectedCourseLine(int receiver, float aircraftY) const;
 
     NdCanvas& canvas_;
+    NdLabelPlacer& labels_;
     const NdInputs& inputs_;
     const MapProjection& projection_;
     const std::vector<Corvane::Navigation::Navaid>& navaids_;

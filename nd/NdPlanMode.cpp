@@ -1,4 +1,5 @@
 #include "nd/NdPlanMode.h"
+#include "nd/NdDrawRecord.h"
 
 #include "nav/FlightRoute.h"
 #include "nd/CompassGeometry.h"
@@ -45,10 +46,13 @@ void NdPlanMode::draw() {
     const float northArrow[] = {258, 425, 258, 440, 252, 435, 258, 440, 264, 435};
     drawStrip(northArrow);
     setColour(NdColours::white);
-    drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 93, 174, automaticSegments);
-    drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 273, 174, automaticSegments);
-    drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 96, 168, automaticSegments);
-    drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 276, 168, automaticSegments);
+    {
+        NdPartScope part(NdPart::Compass);
+        drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 93, 174, automaticSegments);
+        drawArc(ndCentreX, ndCentredAircraftY, outerRingPixels, 273, 174, automaticSegments);
+        drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 96, 168, automaticSegments);
+        drawArc(ndCentreX, ndCentredAircraftY, innerRingPixels, 276, 168, automaticSegments);
+    }
 
     const Waypoint* centre = shownWaypoint(*routes.shown);
     if (routes.shownIsActive && routes.modification != nullptr &&
@@ -71,6 +75,7 @@ void NdPlanMode::draw() {
                                  modification);
         canvas_.useLineState();
         setColour(NdColours::white);
+        NdPartScope part(NdPart::Aircraft);
         const MapPoint aircraft = projection_.projectPosition(inputs_.irs.position);
         canvas_.drawAirplaneSymbol(static_cast<int>(aircraft.x + ndCentreX),
                                    static_cast<int>(aircraft.y + ndCentredAircraftY),
@@ -93,13 +98,14 @@ void NdPlanMode::draw() {
 
     ScopedClipBox clip(planClipX, planClipY, planClipWidth, planClipHeight);
     if (routes.active != nullptr) {
-        layers_.route().drawLabelsOf(*routes.active, active, 0.0f, true, false);
+        layers_.route().drawLabelsOf(*routes.active, active, ndCentredAircraftY, 0.0f, true, false);
         layers_.route().drawVerticalPointLabels(*routes.active, ndCentredAircraftY, 0.0f);
     }
     if (routes.modification != nullptr)
-        layers_.route().drawLabelsOf(*routes.modification, modification, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.modification, modification, ndCentredAircraftY, 0.0f, false,
+                                     false);
     if (routes.inactive() != nullptr)
-        layers_.route().drawLabelsOf(*routes.inactive(), displayed, 0.0f, false, false);
+        layers_.route().drawLabelsOf(*routes.inactive(), displayed, ndCentredAircraftY, 0.0f, false, false);
 }
 
 } // namespace VorlundQ8

@@ -4,6 +4,7 @@
 #include "nd/CompassGeometry.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/NdCanvas.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
@@ -105,6 +106,7 @@ void NdReadoutsLayer::drawActiveWaypointBox() {
 void NdReadoutsLayer::drawWeatherArcs() {
     if (!inputs_.efis.weather)
         return;
+    NdPartScope part(NdPart::Compass);
     canvas_.useLineState();
     setColour(NdColours::white);
     for (float radius : weatherArcRadii)

@@ -1,8 +1,9 @@
 #include "nd/NdRouteLayer.h"
+#include "nd/NdDrawRecord.h"
 
-#include "cdu/pages/PageFix.h"
 #include "nav/Airport.h"
 #include "nav/ArcLeg.h"
+#include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/MagneticVariation.h"
@@ -14,6 +15,7 @@
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
+#include "nd/NdLabelPlacer.h"
 #include "nd/NdTextFormats.h"
 #include "nd/RoutePathGeometry.h"
 #include "nd/VerticalPoints.h"
@@ -21,6 +23,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
@@ -28,6 +31,7 @@
 
 namespace VorlundQ8 {
 
+using Corvane::Navigation::FixOverlay;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
@@ -45,13 +49,12 @@ constexpr double radialLinePixels = 1000.0;
 constexpr float crossingCirclePixels = 7.0f;
 // The FIX INFO page keeps the pilot's radials (lines 2 to 4) magnetic and the abeam point's course
 // (line 5) true.
-constexpr int firstTrueRadialSlot = PageFix::kAbeamSlot;
+constexpr int firstTrueRadialSlot = FixOverlay::kAbeamSlot;
 // The holding pattern in its own units: turns of radius 7.5 about x = 7 at both ends of a 25-unit
 // straight, the fix at the origin and the outbound track along +y.
 constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
 constexpr float holdStraightX = 15.0f;
 constexpr int halfTurnSixteenths = 180 * 16;
-constexpr int labelDx = 15, identDy = -10, altitudeDy = -24, timeDy = -38;
 
 const LatLonPair noPosition{};
 
@@ -109,6 +112,7 @@ void setPathStyle(RouteKind kind) {
 
 void NdRouteLayer::draw(const FlightRoute& route, float aircraftY, float rotation, RouteKind kind,
                         SymbolPoints& points) {
+    NdPartScope part(NdPart::Map);
     points.clear();
     canvas_.useLineState();
     drawFixOverlays(aircraftY, rotation);
@@ -123,22 +127,23 @@ void NdRouteLayer::draw(const FlightRoute& route, float aircraftY, float rotatio
 }
 
 void NdRouteLayer::drawFixOverlays(float aircraftY, float rotation) {
-    const PageFix& fixPage = *inputs_.fixPage;
+    const FixOverlay& overlay = *inputs_.fixOverlay;
     const float variation = inputs_.irs.magneticVariation;
     auto screen = [&](const LatLonPair& position) {
         const MapPoint map = projection_.projectPosition(position);
         return ScreenPoint{static_cast<float>(map.x + ndCentreX), static_cast<float>(map.y + aircraftY)};
     };
     setColour(NdColours::green);
-    for (int page = 0; page < PageFix::kFixPages; ++page) {
-        const Waypoint& fix = fixPage.fixes_[page];
+    for (int page = 0; page < FixOverlay::kFixPages; ++page) {
+        const Waypoint& fix = overlay.page(page).fix;
         if (!isSet(fix.position()))
             continue;
         const ScreenPoint at = screen(fix.position());
         canvas_.drawNavaidSymbol(static_cast<int>(at.x), static_cast<int>(at.y), rotation, true, true, true);
-        for (int slot = 0; slot < PageFix::kSlots; ++slot) {
-            const int radial = fixPage.radials_[page][slot];
-            const float distance = fixPage.distances_[page][slot];
+        for (int slot = 0; slot < FixOverlay::kSlots; ++slot) {
+            const FixOverlay::Slot& shown = overlay.page(page).slots[static_cast<std::size_t>(slot)];
+            const int radial = shown.radialDegrees;
+            const float distance = shown.distanceNm;
             if (radial >= 0) {
                 const double trueRadial = slot < firstTrueRadialSlot ? radial - variation : radial;
                 const double angle = trueRadial * radiansPerDegree;
@@ -152,8 +157,10 @@ void NdRouteLayer::drawFixOverlays(float aircraftY, float rotation) {
             }
         }
     }
-    for (const LatLonPair& crossing : {fixPage.etaCrossing1(), fixPage.etaCrossing2(),
-                                       fixPage.altitudeCrossing1(), fixPage.altitudeCrossing2()}) {
+    const FlightRoute* active = inputs_.routes.active;
+    for (const LatLonPair& crossing :
+         {overlay.etaCrossing(0, active), overlay.etaCrossing(1, active), overlay.altitudeCrossing(0, active),
+          overlay.altitudeCrossing(1, active)}) {
         if (!isSet(crossing))
             continue;
         const ScreenPoint at = screen(crossing);
@@ -354,54 +361,61 @@ void NdRouteLayer::drawLabels(float aircraftY, const SymbolPoints& active, const
     const NdRoutes& routes = inputs_.routes;
     canvas_.useTextState();
     if (routes.active != nullptr) {
-        drawLabelsOf(*routes.active, active, rotation, true, inputs_.efis.data);
+        drawLabelsOf(*routes.active, active, aircraftY, rotation, true, inputs_.efis.data);
         drawVerticalPointLabels(*routes.active, aircraftY, rotation);
     }
     if (routes.inactive() != nullptr)
-        drawLabelsOf(*routes.inactive(), displayed, rotation, false, inputs_.efis.data);
+        drawLabelsOf(*routes.inactive(), displayed, aircraftY, rotation, false, inputs_.efis.data);
     if (routes.modification != nullptr)
-        drawLabelsOf(*routes.modification, modification, rotation, false, inputs_.efis.data);
+        drawLabelsOf(*routes.modification, modification, aircraftY, rotation, false, inputs_.efis.data);
 }
 
 // The k-th waypoint with a symbol from the from-waypoint on takes the k-th symbol point; DATA adds the
 // predicted altitude and time below every ident but the from-waypoint's.
-void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& points, float rotation,
-                                bool active, bool data) {
+void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& points, float aircraftY,
+                                float rotation, bool active, bool data) {
+    NdPartScope part(NdPart::Label);
     const std::uint32_t from = route.fromWaypointIndex();
-    // Times are the active route's predictions, which its modification carries on.
+    // The times are the active route's predictions, or the modification's as it will be predicted once
+    // executed.
     const NdRoutes& routes = inputs_.routes;
     const bool predicted =
         inputs_.guidance.predictionsValid &&
         (&route == routes.active || (&route == routes.modification && routes.modifiesActive));
-    size_t labelled = 0;
-    for (size_t index = from; index < route.size() && labelled < points.size(); ++index) {
+    std::vector<std::pair<std::size_t, ScreenPoint>> labelled;
+    for (size_t index = from; index < route.size() && labelled.size() < points.size(); ++index)
+        if (hasRouteSymbol(route.waypointAt(static_cast<int>(index))))
+            labelled.emplace_back(index, points[labelled.size()]);
+    // The waypoint flown to keeps its label wherever others stand.
+    const std::size_t activeIndex = route.activeWaypointIndex();
+    if (active)
+        std::stable_partition(labelled.begin(), labelled.end(),
+                              [&](const auto& label) { return label.first == activeIndex; });
+    for (const auto& [index, point] : labelled) {
         const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-        if (!hasRouteSymbol(waypoint))
-            continue;
-        const ScreenPoint point = points[labelled++];
-        const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
-        const bool isActive = active && index == route.activeWaypointIndex();
-        canvas_.drawRotatedText(waypoint.id(), x, y, rotation, labelDx, identDy, false,
-                                isActive ? NdColours::magenta : NdColours::white);
-        if (!data || index <= from)
-            continue;
-        canvas_.drawRotatedText(fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), x, y, rotation,
-                                labelDx, altitudeDy, false, NdColours::white);
-        canvas_.drawRotatedText(dataLineTimeText(predicted ? waypoint.estimated_.overfly_time_.get() : 0), x,
-                                y, rotation, labelDx, timeDy, false, NdColours::white);
+        const bool isActive = active && index == activeIndex;
+        std::vector<NdLabelLine> lines{{waypoint.id(), isActive ? NdColours::magenta : NdColours::white}};
+        if (data && index > from) {
+            lines.push_back({fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), NdColours::white});
+            lines.push_back({dataLineTimeText(predicted ? waypoint.estimated_.overfly_time_.get() : 0),
+                             NdColours::white});
+        }
+        labels_.draw(lines, static_cast<int>(point.x), static_cast<int>(point.y), ndCentreX, aircraftY,
+                     rotation);
     }
 }
 
 void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
+    NdPartScope part(NdPart::Label);
     for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
-        canvas_.drawRotatedText(mark.name, static_cast<int>(map.x + ndCentreX),
-                                static_cast<int>(map.y + aircraftY), rotation, labelDx, identDy, false,
-                                NdColours::green);
+        labels_.draw({{mark.name, NdColours::green}}, static_cast<int>(map.x + ndCentreX),
+                     static_cast<int>(map.y + aircraftY), ndCentreX, aircraftY, rotation);
     }
 }
 
 void NdRouteLayer::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
+    NdPartScope part(NdPart::Map);
     canvas_.useLineState();
     for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);

@@ -22,15 +22,17 @@ namespace VorlundQ8 {
 
 class MapProjection;
 class NdCanvas;
+class NdLabelPlacer;
 struct MapPoint;
 struct NdInputs;
 
 class NdRouteLayer {
 public:
     // A leg that fails to draw is reported once through `guard`.
-    NdRouteLayer(NdCanvas& canvas, const NdInputs& inputs, MapProjection& projection,
+    NdRouteLayer(NdCanvas& canvas, NdLabelPlacer& labels, const NdInputs& inputs, MapProjection& projection,
                  const Corvane::Navigation::MagneticVariation& variation, Sablek::FrameStepGuard& guard)
-        : canvas_(canvas), inputs_(inputs), projection_(projection), variation_(variation), guard_(guard) {}
+        : canvas_(canvas), labels_(labels), inputs_(inputs), projection_(projection), variation_(variation),
+          guard_(guard) {}
 
     // One flight plan about the aircraft at (centre, aircraftY), its waypoint symbols' screen points
     // into `points`.
@@ -38,13 +40,14 @@ public:
               SymbolPoints& points);
     // Circles at the active route's T/C, FL100, S/C and T/D ahead.
     void drawPseudoWaypoints(const Corvane::Navigation::FlightRoute& route, float aircraftY);
-    // The labels of the frame's routes at their symbol points, with the DATA lines when DATA is on.
+    // The labels of the frame's routes at their symbol points, with the DATA lines when DATA is on, where
+    // the frame's labels leave room for them (NdLabelPlacer).
     void drawLabels(float aircraftY, const SymbolPoints& active, const SymbolPoints& displayed,
                     const SymbolPoints& modification, float rotation);
-    // The idents (the active waypoint's magenta on the active route) and, with `data`, the predicted
-    // altitude and time below each but the from-waypoint's.
+    // The idents (the active waypoint's magenta on the active route, and placed first) and, with `data`,
+    // the predicted altitude and time below each but the from-waypoint's.
     void drawLabelsOf(const Corvane::Navigation::FlightRoute& route, const SymbolPoints& points,
-                      float rotation, bool active, bool data);
+                      float aircraftY, float rotation, bool active, bool data);
     void drawVerticalPointLabels(const Corvane::Navigation::FlightRoute& route, float aircraftY,
                                  float rotation);
 
@@ -66,6 +69,7 @@ private:
                     RouteKind kind);
 
     NdCanvas& canvas_;
+    NdLabelPlacer& labels_;
     const NdInputs& inputs_;
     MapProjection& projection_;
     const Corvane::Navigation::MagneticVariation& variation_;

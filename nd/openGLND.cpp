@@ -32,11 +32,12 @@ openGLND<GaugeBase>::openGLND(NdSource* source, Sablek::FontCache* fonts)
                 false),
       projection_(initialRangeNm), power_("powerM", DataRefCore::ReadOnly, true),
       avionics_on_("sim/cockpit/electrical/avionics_on", DataRefCore::ReadOnly), canvas_(fonts),
-      compass_(canvas_, inputs_), readouts_(canvas_, inputs_), annunciations_(canvas_, inputs_),
-      route_(canvas_, inputs_, projection_, source->magneticVariation(), guard_),
+      labels_(canvas_), compass_(canvas_, inputs_), readouts_(canvas_, inputs_),
+      annunciations_(canvas_, inputs_),
+      route_(canvas_, labels_, inputs_, projection_, source->magneticVariation(), guard_),
       nearby_waypoints_origin_(source->gpsPosition()), nearby_airports_origin_(source->gpsPosition()),
       nearby_navaids_origin_(source->gpsPosition()),
-      nearby_(canvas_, inputs_, projection_, nearby_navaids_, nearby_airports_, nearby_waypoints_),
+      nearby_(canvas_, labels_, inputs_, projection_, nearby_navaids_, nearby_airports_, nearby_waypoints_),
       source_(*source) {
     this->setPopupVisible(false);
 }

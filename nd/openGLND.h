@@ -27,6 +27,7 @@
 #include "nd/NdDrawScopes.h"
 #include "nd/NdGeometry.h"
 #include "nd/NdInputs.h"
+#include "nd/NdLabelPlacer.h"
 #include "nd/NdLayers.h"
 #include "nd/NdMapMode.h"
 #include "nd/NdNearbyLayer.h"
@@ -101,6 +102,8 @@ public:
     Sablek::DataRef<float> power_;
     Sablek::DataRef<int> avionics_on_;
     NdCanvas canvas_;
+    // Where the frame's labels stand, so that none covers another.
+    NdLabelPlacer labels_;
     NdCompassLayer compass_;
     NdReadoutsLayer readouts_;
     NdAnnunciationsLayer annunciations_;
@@ -125,6 +128,7 @@ protected:
             if (!isPowered())
                 return;
             inputs_ = source_.readNdInputs();
+            labels_.clear();
             this->setGraphicsState(0, 1, 0, 0, 1, 0, 0);
             NdDrawState state;
             picture();

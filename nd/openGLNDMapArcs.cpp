@@ -3,7 +3,9 @@
 #include "nd/openGLND.h"
 
 #include "nd/DrawPrimitives.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdDrawScopes.h"
+#include "nd/NdGeometry.h"
 
 #include <cmath>
 
@@ -40,6 +42,7 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
         return;
     const float aircraftY = centred ? ndCentredAircraftY : ndExpandedAircraftY;
     const float sweep = static_cast<float>(-yawRate * trendSeconds(range));
+    NdPartScope part(NdPart::Arc);
     canvas_.useLineState();
     ScopedStipple dashed;
     if (yawRate > 0)
@@ -49,7 +52,8 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawTrendVector(bool centre
 }
 
 // The projection is set for this frame first: the arc must not take the scale a previous frame or
-// another mode left.
+// another mode left. A level-off beyond the range shown has no arc: drawn, it would lie over the
+// compass and the boxes above it.
 template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool centred) {
     const double altitudeToGo = inputs_.guidance.altitudeToGoFt;
     const double verticalSpeed = inputs_.guidance.verticalSpeedFpm;
@@ -62,6 +66,10 @@ template <class GaugeBase> void openGLND<GaugeBase>::drawAltitudeRangeArc(bool c
     configureMapProjection(centred);
     const double distanceNm = inputs_.irs.groundSpeedKt * minutes / minutesPerHour;
     const float radius = static_cast<float>(distanceNm * projection_.scale_);
+    const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
+    if (!(radius <= geometry.compassRadius))
+        return;
+    NdPartScope part(NdPart::Arc);
     canvas_.useLineState();
     setColour(NdColours::green);
     drawArc(ndCentreX, centred ? ndCentredAircraftY : ndExpandedAircraftY, radius, altitudeArcStartDegrees,

@@ -1,5 +1,6 @@
-// AddressShares: how many of the server's live connections each client address holds, on all its
-// I/O threads together, so that at the connection cap the client holding the most gives way first.
+// AddressShares: how many of the server's live connections each client address holds while they wait
+// for their heads, on all its I/O threads together, so that at the connection cap the client holding
+// the most gives way first.
 // An address is a machine as the server sees it: an IPv4 address (also when it reaches a dual-stack
 // socket as an IPv4-mapped IPv6 one) or a whole IPv6 address. Several machines behind one address
 // (a NAT, or every client of the machine itself on loopback) count as one.

@@ -33,13 +33,15 @@ const std::vector<Candidate>& ConnectionManager::waitingForHeads() {
     return waiting_;
 }
 
-connection_ptr ConnectionManager::evictionCandidate() {
+connection_ptr ConnectionManager::evictionCandidate(const boost::asio::ip::address* of) {
     waitingForHeads();
     std::sort(waiting_.begin(), waiting_.end(), givesWayBefore);
     // One with unread bytes is sending now: it gives way only after the silent ones, and never when
     // those bytes end its head.
     connection_ptr sending;
     for (const Candidate& candidate : waiting_) {
+        if (of != nullptr && (*candidate.connection)->peer() != *of)
+            continue;
         switch ((*candidate.connection)->unreadBytes()) {
         case connection::Unread::Nothing:
             return *candidate.connection;
@@ -85,6 +87,14 @@ ConnectionManager::Room ConnectionManager::makeRoom(const boost::asio::ip::addre
         stop(victim);
         return Room::Made;
     }
+    // A newcomer of an address holding more takes no place of the others', but may take one of its own
+    // address's: a request that has come does not lose to the idle connections of its own machine.
+    if (victim) {
+        if (const connection_ptr own = evictionCandidate(&peer)) {
+            stop(own);
+            return Room::Made;
+        }
+    }
     publishFirstToGiveWay(); // again: a newcomer was announced here
     if (victim)
         return Room::Refused;
@@ -97,6 +107,12 @@ void ConnectionManager::start(const connection_ptr& c) {
     live_count_.store(connections_.size(), std::memory_order_relaxed);
     c->start();
     publishFirstToGiveWay();
+}
+
+void ConnectionManager::answering(const connection_ptr& c) {
+    const auto found = connections_.find(c);
+    if (found != connections_.end())
+        found->second.reset();
 }
 
 void ConnectionManager::stop(const connection_ptr& c) {

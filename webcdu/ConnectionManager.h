@@ -17,7 +17,7 @@ namespace Quillon::server {
 class ConnectionManager {
 public:
     // `serverConnections`: the live connections of the managers of all `threads`, kept by each;
-    // `shares`: the same by client address.
+    // `shares`: those still waiting for their heads, by client address.
     ConnectionManager(size_t maxConnections, size_t threads, std::atomic<size_t>& serverConnections,
                       AddressShares& shares);
     ConnectionManager(const ConnectionManager&) = delete;
@@ -25,16 +25,19 @@ public:
 
     // Whether a newcomer from `peer` may be started on this thread. At the cap one of this thread's
     // connections still waiting for its head gives way (Made): of the client address that holds the
-    // most connections, the one that has been silent the longest (one whose bytes wait unread only
-    // after the silent ones). A connection whose head has come, read or not, never gives way; nor
-    // does one of an address holding fewer connections than the newcomer's, which is turned away
-    // instead (Refused). With nothing that may give way the newcomer comes in all the same while this
-    // thread holds less than its share of the cap (Made), else another thread may have room
-    // (NoneHere).
+    // most connections waiting for their heads, the one that has been silent the longest (one whose bytes
+    // wait unread only after the silent ones). A connection whose head has come, read or not, never gives
+    // way; nor does one of an address holding fewer connections than the newcomer's: then one of the
+    // newcomer's own address gives way, or else it is turned away here (Refused; another thread may
+    // hold one of its own address's). With nothing that may give way the newcomer comes in all the same while
+    // this thread holds less than its share of the cap (Made), else another thread may have room (NoneHere).
     enum class Room { Made, Refused, NoneHere };
     Room makeRoom(const boost::asio::ip::address& peer);
     // Adds the connection and starts it.
     void start(const connection_ptr& c);
+    // The connection has had its head and is being answered: it no longer counts for its address, so
+    // that a client whose requests are being answered is not taken for one that holds connections.
+    void answering(const connection_ptr& c);
     // Removes the connection and closes it.
     void stop(const connection_ptr& c);
     void stopAll();
@@ -61,8 +64,8 @@ public:
 
 private:
     const std::vector<Candidate>& waitingForHeads();
-    // The connection that gives way at the cap, or none.
-    connection_ptr evictionCandidate();
+    // The connection that gives way at the cap (of the address `of` only, when given), or none.
+    connection_ptr evictionCandidate(const boost::asio::ip::address* of = nullptr);
     void publishFirstToGiveWay();
     void erase(const connection_ptr& c);
 

@@ -60,6 +60,8 @@ bool readAll(int descriptor, std::string& content) {
             return false;
         }
         data.append(block, static_cast<size_t>(count));
+        if (data.size() > maxDocumentBytes)
+            return false; // grown since it was opened
     }
     content = std::move(data);
     return true;
@@ -95,6 +97,12 @@ bool readDocument(const std::string& docroot, const std::string& path, std::stri
         // which any client can name, is none.
         if (file.special())
             std::cerr << "Remote CDU: not serving " << file.failure() << std::endl;
+        return false;
+    }
+    // Each request holds its document whole until it is sent.
+    if (file.size() > maxDocumentBytes) {
+        std::cerr << "Remote CDU: not serving " << file.path() << ": " << file.size()
+                  << " bytes, more than a document may have (" << maxDocumentBytes << ")" << std::endl;
         return false;
     }
     return readAll(file.descriptor(), content);

@@ -4,13 +4,17 @@
 // the server's thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace Quillon::server {
 
+// A document larger than this is not served (the page and its images take a few kilobytes).
+constexpr size_t maxDocumentBytes = 4u << 20;
+
 // `path` is the decoded request path ("/", then components separated by "/"). Returns false when
 // it does not name a regular file inside `docroot` (missing, a folder, a symbolic link anywhere
-// on the way, a device or pipe, unreadable); `content` is then untouched.
+// on the way, a device or pipe, unreadable, larger than maxDocumentBytes); `content` is then untouched.
 bool readDocument(const std::string& docroot, const std::string& path, std::string& content);
 
 } // namespace Quillon::server

@@ -8,6 +8,9 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/system/system_error.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Quillon::server {
@@ -50,7 +53,10 @@ unsigned short IoWorker::listen(const boost::asio::ip::tcp::endpoint& endpoint,
     throwOnError(error, "bind");
     acceptor_.listen(boost::asio::socket_base::max_listen_connections, error);
     throwOnError(error, "listen");
+    deferAcceptUntilBytes();
     const unsigned short port = acceptor_.local_endpoint(error).port();
+    for (IoWorker* worker : workers)
+        worker->protocol_ = endpoint.protocol();
     // The others learn the list before any connection reaches them, through this worker's thread.
     for (size_t i = 0; i < workers.size(); ++i) {
         workers[i]->workers_ = workers;
@@ -60,9 +66,23 @@ unsigned short IoWorker::listen(const boost::asio::ip::tcp::endpoint& endpoint,
     return port;
 }
 
+// A connection comes out of the listening socket only once its client has sent something, or after
+// about the read timeout: one that says nothing, as a thousand held open by other machines do, then
+// waits in the system, holding no descriptor and no place under the cap and costing the server no
+// work, and the requests that have come are accepted without waiting behind it. A system without the
+// option accepts every connection at once, and the cap then sorts them out.
+void IoWorker::deferAcceptUntilBytes() {
+#ifdef TCP_DEFER_ACCEPT
+    const int seconds = static_cast<int>(
+        std::max<long long>(std::chrono::ceil<std::chrono::seconds>(limits_.readTimeout).count(), 1));
+    ::setsockopt(acceptor_.native_handle(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &seconds, sizeof seconds);
+#endif
+}
+
+// The accept says who the client is, so that nothing asks the socket again.
 void IoWorker::startAccept() {
     acceptor_.async_accept(
-        [this](const boost::system::error_code& error, boost::asio::ip::tcp::socket socket) {
+        accepted_peer_, [this](const boost::system::error_code& error, boost::asio::ip::tcp::socket socket) {
             handleAccept(error, std::move(socket));
         });
 }
@@ -77,6 +97,7 @@ void IoWorker::handleAccept(const boost::system::error_code& error, boost::asio:
         return;
     }
     accept_backoff_ = std::chrono::milliseconds(0);
+    const auto peer = AddressShares::clientAddress(accepted_peer_.address());
     startAccept();
     closeOnExec(socket.native_handle());
     IoWorker* target = this;
@@ -93,51 +114,48 @@ void IoWorker::handleAccept(const boost::system::error_code& error, boost::asio:
                 target = worker;
     }
     if (target == this)
-        serve(std::move(socket));
+        serve(std::move(socket), peer);
     else
-        handOver(std::move(socket), *target);
+        handOver(std::move(socket), peer, *target);
 }
 
 // The descriptor leaves this service for the other one's; a socket that cannot move is closed.
-void IoWorker::handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker, size_t threadsTried) {
+void IoWorker::handOver(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+                        IoWorker& worker, size_t threadsTried) {
     boost::system::error_code error;
-    const auto protocol = socket.local_endpoint(error).protocol();
-    if (error)
-        return;
     const int descriptor = socket.release(error);
     if (error)
         return;
     boost::asio::ip::tcp::socket moved(worker.io_);
-    moved.assign(protocol, descriptor, error);
+    moved.assign(protocol_, descriptor, error);
     if (error) {
         ::close(descriptor);
         return;
     }
-    worker.adopt(std::move(moved), threadsTried);
+    worker.adopt(std::move(moved), peer, threadsTried);
 }
 
-void IoWorker::adopt(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
+void IoWorker::adopt(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+                     size_t threadsTried) {
     handed_over_.fetch_add(1, std::memory_order_relaxed);
-    boost::asio::post(io_, [this, threadsTried, socket = std::move(socket)]() mutable {
+    boost::asio::post(io_, [this, peer, threadsTried, socket = std::move(socket)]() mutable {
         handed_over_.fetch_sub(1, std::memory_order_relaxed);
         if (!stopped_)
-            serve(std::move(socket), threadsTried);
+            serve(std::move(socket), peer, threadsTried);
     });
 }
 
-void IoWorker::serve(boost::asio::ip::tcp::socket socket, size_t threadsTried) {
-    boost::system::error_code error;
-    const auto peer = AddressShares::clientAddress(socket.remote_endpoint(error).address());
+void IoWorker::serve(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+                     size_t threadsTried) {
     switch (connection_manager_.makeRoom(peer)) {
     case ConnectionManager::Room::Made:
         connection_manager_.start(
             std::make_shared<connection>(std::move(socket), peer, connection_manager_, handler_, limits_));
         return;
     case ConnectionManager::Room::Refused:
-        return; // the socket closes as it goes
     case ConnectionManager::Room::NoneHere:
         if (threadsTried + 1 < workers_.size())
-            handOver(std::move(socket), *workers_[(index_ + 1) % workers_.size()], threadsTried + 1);
+            handOver(std::move(socket), peer, *workers_[(index_ + 1) % workers_.size()], threadsTried + 1);
         return;
     }
 }

@@ -51,11 +51,15 @@ private:
         return connection_manager_.liveCount() + handed_over_.load(std::memory_order_relaxed);
     }
     // Any thread: `socket`, of this worker's service, becomes a connection on this worker's thread.
-    // `threadsTried`: workers that had no room for it already; at the cap one without room hands it
-    // on to the next, and the last one closes it.
-    void adopt(boost::asio::ip::tcp::socket socket, size_t threadsTried);
-    void serve(boost::asio::ip::tcp::socket socket, size_t threadsTried = 0);
-    void handOver(boost::asio::ip::tcp::socket socket, IoWorker& worker, size_t threadsTried = 0);
+    // `peer`: its client's address as AddressShares counts it. `threadsTried`: workers that had no room
+    // for it already; at the cap one without room hands it on to the next, and the last one closes it.
+    void adopt(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+               size_t threadsTried);
+    void serve(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer,
+               size_t threadsTried = 0);
+    void handOver(boost::asio::ip::tcp::socket socket, const boost::asio::ip::address& peer, IoWorker& worker,
+                  size_t threadsTried = 0);
+    void deferAcceptUntilBytes();
     void startAccept();
     void handleAccept(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
     void acceptAfterBackoff();
@@ -63,6 +67,9 @@ private:
     boost::asio::io_context io_;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    // The client of the accept in flight, and the protocol of every accepted socket.
+    boost::asio::ip::tcp::endpoint accepted_peer_;
+    boost::asio::ip::tcp protocol_ = boost::asio::ip::tcp::v4();
     RequestHandler& handler_;
     const ServerLimits& limits_;
     ConnectionManager connection_manager_;

@@ -88,19 +88,41 @@ OwnHostNames::OwnHostNames(const std::string& machine, const std::string& hostsF
         names_.insert(lowerCase(name));
 }
 
-bool OwnHostNames::accepts(const std::string& host) const {
+std::optional<std::string> OwnHostNames::nameOf(const std::string& host) {
     // The port follows the last colon that is not inside an IPv6 address's brackets.
     std::string name = host;
     const size_t colon = host.rfind(':');
     if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
         if (host.find_first_not_of("0123456789", colon + 1) != std::string::npos)
-            return false;
+            return std::nullopt;
         name = host.substr(0, colon);
     }
     if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
+bool OwnHostNames::accepts(const std::string& host) const {
+    const std::optional<std::string> name = nameOf(host);
+    if (!name)
         return false;
-    const std::string lower = lowerCase(name);
-    return isLiteralAddress(name) || lower == "localhost" || names_.count(lower) != 0;
+    const std::string lower = lowerCase(*name);
+    return isLiteralAddress(*name) || lower == "localhost" || names_.count(lower) != 0;
+}
+
+bool OwnHostNames::namesLoopback(const std::string& host) {
+    const std::optional<std::string> name = nameOf(host);
+    if (!name)
+        return false;
+    if (lowerCase(*name) == "localhost")
+        return true;
+    in_addr ipv4{};
+    if (::inet_pton(AF_INET, name->c_str(), &ipv4) == 1)
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    in6_addr ipv6{};
+    return name->size() > 2 && name->front() == '[' && name->back() == ']' &&
+           ::inet_pton(AF_INET6, name->substr(1, name->size() - 2).c_str(), &ipv6) == 1 &&
+           IN6_IS_ADDR_LOOPBACK(&ipv6);
 }
 
 } // namespace Quillon::server

@@ -5,6 +5,7 @@
 // machine's address so that its page could read the screen.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -27,6 +28,12 @@ public:
     // A Host header's value: a literal IPv4 address, a literal IPv6 address in brackets, "localhost" or
     // one of the names (without case), followed by an optional ":" and port digits.
     bool accepts(const std::string& host) const;
+
+    // Whether a Host header's value names this machine as only loopback can: "localhost", an address
+    // of 127.0.0.0/8 or [::1] (not 0.0.0.0, nor an IPv4 address written as IPv6), with an optional port.
+    static bool namesLoopback(const std::string& host);
+    // A Host header's value without its port; none when what follows the colon is no port.
+    static std::optional<std::string> nameOf(const std::string& host);
 
     // The names, in lower case.
     const std::set<std::string>& names() const { return names_; }

@@ -61,7 +61,13 @@ bool mayPressKey(const WebRequest& request) {
             header.value != "none")
             return false;
     }
-    return ownPageAsked || request.fromLoopback || header(request, keyPressHeader) != nullptr;
+    // A browser sends a bare request (no header of the page's, no Origin or Referer, no Sec-Fetch-Site)
+    // to any name that is not a loopback address or "localhost", whatever the name resolves to: such a
+    // request may be another site's page, also when it comes over loopback. To "localhost" and the
+    // loopback addresses a browser always says whose page asked. Every browser sends a Host.
+    const bool onlyLoopbackCouldAsk =
+        request.fromLoopback && (host == nullptr || OwnHostNames::namesLoopback(host->value));
+    return ownPageAsked || onlyLoopbackCouldAsk || header(request, keyPressHeader) != nullptr;
 }
 
 } // namespace Quillon::server

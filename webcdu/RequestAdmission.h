@@ -5,11 +5,14 @@
 // - every request whose Host is not one of this machine's names (OwnHostNames.h) is refused, and every
 //   method but GET and HEAD;
 // - a key path is refused when another site's page asked: a foreign Origin or Referer, or a
-//   Sec-Fetch-Site other than same-origin or none. Unless it came over loopback it must also carry the
-//   header that the CDU's page sets, or its own page's Origin or Referer: an image, a form or a no-cors
-//   fetch of another site's page can send none of these when that page withholds its Referer, and a
-//   script of another site could set the header only after a CORS preflight, which the server never
-//   grants. Programs on the network send the header too; on the machine itself they need nothing.
+//   Sec-Fetch-Site other than same-origin or none. It must also carry the header that the CDU's page
+//   sets, or its own page's Origin or Referer: an image, a form, a script, a frame or a no-cors fetch of
+//   another site's page can send none of these when that page withholds its Referer, and a script of
+//   another site could set the header only after a CORS preflight, which the server never grants.
+//   Programs on the network send the header too. Only a request over loopback for "localhost" or a
+//   loopback address (or with no Host at all) needs nothing, since a browser marks every request it
+//   sends there with Sec-Fetch-Site; to any other name, the machine's own or 0.0.0.0 among them, it
+//   sends a bare one, even when that name leads to loopback.
 // The page and its documents are not state-changing: another site may link to them.
 #pragma once
 

@@ -5,7 +5,8 @@
 namespace Quillon::server {
 
 void closeOnExec(int descriptor) {
-    ::fcntl(descriptor, F_SETFD, ::fcntl(descriptor, F_GETFD) | FD_CLOEXEC);
+    // The only descriptor flag there is: set without asking for the others.
+    ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
 } // namespace Quillon::server

@@ -35,30 +35,34 @@ connection::Unread connection::unreadBytes() {
 
 void connection::start() {
     armDeadline(limits_.readTimeout);
+    // Reads are made here, never in the background, so that the socket holds whatever this thread has
+    // not handled yet (unreadBytes()).
     boost::system::error_code error;
     socket_.non_blocking(true, error);
     read();
 }
 
-// The bytes stay in the socket until the thread comes to them, so that unreadBytes() sees a head
-// that has arrived; a read that completed in the background would hide it until its handler ran.
+// One system call when bytes have come, as they have for a client whose head came with its connection.
 void connection::read() {
+    boost::system::error_code error;
+    const size_t bytes = socket_.read_some(boost::asio::buffer(buffer_), error);
+    if (error == boost::asio::error::would_block)
+        awaitBytes();
+    else
+        handleRead(error, bytes);
+}
+
+void connection::awaitBytes() {
     socket_.async_wait(
         boost::asio::ip::tcp::socket::wait_read,
         [self = shared_from_this()](const boost::system::error_code& error) { self->handleReadable(error); });
 }
 
 void connection::handleReadable(const boost::system::error_code& waitError) {
-    if (stopped_ || waitError) {
+    if (stopped_ || waitError)
         handleRead(waitError, 0);
-        return;
-    }
-    boost::system::error_code error;
-    const size_t bytes = socket_.read_some(boost::asio::buffer(buffer_), error);
-    if (error == boost::asio::error::would_block)
-        read();
     else
-        handleRead(error, bytes);
+        read();
 }
 
 void connection::handleRead(const boost::system::error_code& error, size_t bytes) {
@@ -76,14 +80,18 @@ void connection::handleRead(const boost::system::error_code& error, size_t bytes
     if (result == RequestParser::Result::Good) {
         replying_ = true;
         const auto self = shared_from_this();
+        manager_.answering(self);
         if (handler_.handleRequest(request_, reply_,
                                    [self](WebReply reply) { self->replyLater(std::move(reply)); }))
             writeReply();
         else
             armDeadline(limits_.keyHoldLimit + limits_.writeTimeout);
     } else if (result == RequestParser::Result::Bad || head_bytes_ >= limits_.maxHeadBytes) {
+        manager_.answering(shared_from_this());
         reply_ = WebReply::stockReply(400);
         writeReply();
+    } else if (bytes < buffer_.size()) {
+        awaitBytes(); // a read that did not fill the buffer emptied the socket
     } else {
         read();
     }

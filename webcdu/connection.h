@@ -46,7 +46,9 @@ public:
     const boost::asio::ip::address& peer() const { return peer_; }
 
 private:
+    // Reads what the socket holds now, or waits until it holds something.
     void read();
+    void awaitBytes();
     void handleReadable(const boost::system::error_code& waitError);
     void handleRead(const boost::system::error_code& error, size_t bytes);
     void writeReply();

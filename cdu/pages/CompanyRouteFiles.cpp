@@ -49,7 +49,7 @@ void placeActiveWaypoint(FlightRoute& route) {
 }
 
 // The transition altitude and level of the loaded route's airports; for a modification, on its EXEC.
-void publishTransitions(FMSPageManager& manager, const FlightRoute& route) {
+void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, const FlightRoute& route) {
     std::optional<float> altitude;
     std::optional<float> level;
     if (const Airport* origin = route.origin())
@@ -58,7 +58,6 @@ void publishTransitions(FMSPageManager& manager, const FlightRoute& route) {
         const double levelFt = destination->transition_level_ft_.m_rep;
         level = static_cast<float>(levelFt > 0 ? levelFt : destination->transition_alt_ft_.m_rep);
     }
-    FMSPerformance& performance = *manager.performance_;
     manager.afterRouteEdit(route, [&performance, altitude, level] {
         if (altitude)
             performance.trans_alt_ref_.set(*altitude);
@@ -102,22 +101,19 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
         FlightRoute named(route);
         named.co_name_ = name;
         RouteFile::save(named, folder() + name);
-    } catch (const RouteFileOpenError& error) {
-        // The folder refused the file (read-only, full of names, missing): the log says which and why.
+    } catch (const std::exception& error) {
+        // Whether the folder refused the file (read-only, missing) or the write failed (a full disk):
+        // one message on the CDU, the file and the system's reason in the log.
         logError(error);
         manager.postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
-    } catch (const std::exception& error) {
-        logError(error);
-        manager.postMessage("SEE LOGFILE");
-        manager.postMessage("ERROR SAVING ROUTE");
-        return Outcome::Failed;
     }
     manager.postMessage("ROUTE SAVED");
     return Outcome::Done;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, const std::string& path) {
+CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, FMSPerformance& performance,
+                                                   const std::string& path) {
     FlightRoute loaded(*manager.shownRoute());
     try {
         RouteFile::load(loaded, path);
@@ -135,11 +131,7 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, cons
     }
     manager.postMessage("ROUTE LOADED");
     placeActiveWaypoint(loaded);
-    // The route being flown changes only on EXEC.
-    const FlightRoute& route = manager.displaysActiveRoute()
-                                   ? *manager.replaceActiveRoute(loaded)
-                                   : (*manager.routeInSlot(manager.displayedSlot()) = loaded);
-    publishTransitions(manager, route);
+    publishTransitions(manager, performance, manager.replaceDisplayedRoute(loaded));
     return Outcome::Done;
 }
 

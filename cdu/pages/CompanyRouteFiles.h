@@ -12,13 +12,14 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class FMSPageManager;
+class FMSPerformance;
 
 class CompanyRouteFiles {
 public:
     enum class Outcome {
-        NotFound, // nothing changed: the name is no file of the folder, or it would not open
+        NotFound, // nothing changed: the name is no file of the folder, it would not open, or a save failed
         Done,     // saved, or loaded with the follow-up of a load
-        Failed,   // opened but not written or read: logged, the route unchanged
+        Failed,   // a load that opened but could not be read: logged, the route unchanged
     };
 
     // The folder, ending with its separator.
@@ -34,18 +35,18 @@ public:
 
     // Writes `route` under `name` with `name` as its company-route name; "ROUTE SAVED", else
     // "ROUTE COULD NOT BE SAVED" (NotFound: a name that is no file of the folder, or a file the folder
-    // will not take, which the simulator's log names with the system's reason) or the error in the
-    // log, "SEE LOGFILE" and "ERROR SAVING ROUTE" (Failed). The route itself is left to the caller.
+    // will not take or that could not be written whole, which the simulator's log names with the
+    // system's reason; the old file stays). The route itself is left to the caller.
     static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
     // Reads the file at `path` into the displayed route, which changes only when the whole file was
     // read: in place, or, when it is the active route, as a modification of it that EXEC applies
-    // (FMSPageManager::replaceActiveRoute). "ROUTE LOADED", the active waypoint the one after the origin
+    // (FlightPlans::replaceDisplayedRoute). "ROUTE LOADED", the active waypoint the one after the origin
     // when a runway is selected (else the first), the legs shown from the start and the transition
-    // altitude and level of its airports (for a modification, on EXEC). Else "ROUTE NOT FOUND"
-    // (NotFound; the simulator's log says why, unless there is no such file), or the error in the log,
-    // "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(FMSPageManager& manager, const std::string& path);
+    // altitude and level of its airports (for a modification, on EXEC; for a route not flown, once it is).
+    // Else "ROUTE NOT FOUND" (NotFound; the simulator's log says why, unless there is no such file), or the
+    // error in the log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
+    static Outcome load(FMSPageManager& manager, FMSPerformance& performance, const std::string& path);
 };
 
 } // namespace VorlundQ8

@@ -6,6 +6,19 @@ namespace VorlundQ8 {
 
 FMSPageBase::FMSPageBase(FMSPageManager* manager) : PageBase(manager), manager_(manager) {}
 
+Corvane::Database::NavDatabase* FMSPageBase::navDatabase() const {
+    return manager_->nav_database_;
+}
+IRSSystem* FMSPageBase::irs() const {
+    return manager_->irs_;
+}
+FMSPerformance* FMSPageBase::performance() const {
+    return manager_->performance_;
+}
+FMCRadios* FMSPageBase::radios() const {
+    return manager_->radios_;
+}
+
 void FMSPageBase::pressPrevPage() {}
 
 int FMSPageBase::shownPageIndex() const {

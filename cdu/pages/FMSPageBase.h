@@ -7,9 +7,16 @@
 
 #include <string>
 
+namespace Corvane::Database {
+class NavDatabase;
+}
+
 namespace VorlundQ8 {
 
+class FMCRadios;
 class FMSPageManager;
+class FMSPerformance;
+class IRSSystem;
 
 class FMSPageBase : public Corvane::CDU::PageBase {
 public:
@@ -34,6 +41,12 @@ public:
     void gotoRtePage();
 
 protected:
+    // The systems the FMS hands the pages, for a page that needs one; null where the FMS gave none.
+    Corvane::Database::NavDatabase* navDatabase() const;
+    IRSSystem* irs() const;
+    FMSPerformance* performance() const;
+    FMCRadios* radios() const;
+
     // Line n written anew, both sides in one colour and size: the row cleared first, so that nothing of
     // a longer text stays; a right text too long to leave a blank after the left one shows its beginning.
     void rewriteLine(unsigned line, const std::string& left, const std::string& right,

@@ -24,10 +24,10 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
                                Corvane::Navigation::LnavSequencer* lnav,
-                               Corvane::Navigation::FlightRoute* rte1, Corvane::Navigation::FlightRoute* rte2,
-                               Corvane::Navigation::FlightRoute* modRoute, GuidanceOutlet* guidance)
-    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), mod_route_(modRoute),
-      efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav), rte1_(rte1), rte2_(rte2),
+                               Corvane::Navigation::FlightPlans* plans,
+                               Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance)
+    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), plans_(plans),
+      fix_overlay_(fixOverlay), efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav),
       power_main_("powerM", DataRefCore::ReadOnly, true),
       power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), pages_(pagesById()),
       guidance_(guidance) {
@@ -175,7 +175,7 @@ void FMSPageManager::runKey(const char* key, const std::function<void()>& action
 void FMSPageManager::pressLineKey(const char* key, void (PageBase::*handler)()) {
     runKey(key, [&] {
         (currentFmsPage()->*handler)();
-        keepActivationInStep();
+        plans_->keepActivationInStep();
     });
 }
 

@@ -1,24 +1,16 @@
 // FMSPageManager: the controller of this aircraft's CDU. On top of the screen model it holds the
 // CDU's power, the 29 pages (known by their PageId), page changes with a short blank of the
 // screen, the mode keys, the route slots (displayed, active, to activate) with the modification
-// copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request. It is the one place
-// that answers which route is active, shown and edited: the FMS (which hands the active route to the
-// systems and the performance model), the display and the pages ask it.
+// copy and its pending mark, EXEC and ERASE, and the SELECT DESIRED WPT request.
 //
 // Every key operation catches what its page raises: the error is logged and "INVALID ENTRY"
 // posted, so that nothing reaches the simulator or the server thread. The screen lock is the base's:
 // its entry points take it around each frame and key, so that nothing here or in a page locks.
 //
-// Routes. The slots and the pending mark change only through the operations below (show a route,
-// ACTIVATE, begin, replace, ERASE, EXEC); the routes are read through const access and edited through
-// the edit operations. While nothing is pending the route to activate is the active route. ACTIVATE of
-// the other route copies it into the modification copy and marks it pending; EXEC makes it active.
-// Pages choose what they show and edit with shownRoute() and routeToEdit():
-//  - the displayed route is the active one: the modification copy, begun by the first edit;
-//  - otherwise the displayed route itself, also while its own activation is pending; the copy
-//    is then brought back in step after every line key, so that EXEC keeps those edits.
-// A whole route put over the active one (a company route, RTE COPY) is a modification of it too, and
-// what an edit of the modification does beyond the route waits for its EXEC.
+// Routes. The flight plans (nav/FlightPlans.h) hold the routes, the slots and the modification, and
+// decide by one rule what every edit goes into and when what it does beyond its route is done; the
+// page manager hands them on to the pages and adds around EXEC and ERASE what only pages keep for one
+// modification (the LEGS and FPLN HOLD intercept courses, RTE 2's waiting airway).
 #pragma once
 
 #include "cdu/PageIds.h"
@@ -46,6 +38,7 @@
 #include "cdu/pages/RouteSlot.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "perf/pages/PageAltn.h"
 #include "perf/pages/PageApproach.h"
 #include "perf/pages/PageCLB.h"
@@ -73,7 +66,10 @@ namespace Database {
 class NavDatabase;
 }
 namespace Navigation {
+class FixOverlay;
+class FlightPlans;
 class FlightRoute;
+class LatLonPair;
 class LnavSequencer;
 class MagneticVariation;
 class Waypoint;
@@ -104,9 +100,8 @@ public:
     FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs, FMSPerformance* performance,
                    FMCRadios* radios, EfisControlPanel* efisPanel,
                    Corvane::Navigation::MagneticVariation* magneticVariation,
-                   Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightRoute* rte1,
-                   Corvane::Navigation::FlightRoute* rte2, Corvane::Navigation::FlightRoute* modRoute,
-                   GuidanceOutlet* guidance);
+                   Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightPlans* plans,
+                   Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance);
     ~FMSPageManager() override;
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
@@ -169,79 +164,70 @@ public:
     // CLR held down: one write, which takes the screen lock itself.
     void clearScratchpad();
 
-    // Route slots and the modification. "No active route" (std::runtime_error) wherever the slot
-    // needed is none.
-    // Which route the route pages show (never none), which one is flown, and which one EXEC makes flown.
-    RouteSlot displayedSlot() const { return displayed_route_; }
-    RouteSlot activeSlot() const { return active_route_; }
-    RouteSlot slotToActivate() const { return route_to_activate_; }
-    bool hasActiveRoute() const { return active_route_ != RouteSlot::None; }
+    // The flight plans (route 1, route 2, the modification copy, which is flown, shown and to be made
+    // flown, and the rule of what an edit goes into), which the FMS owns.
+    Corvane::Navigation::FlightPlans& plans() { return *plans_; }
+    // What FIX INFO lays over the active route, which the FMS owns and the display draws.
+    Corvane::Navigation::FixOverlay& fixOverlay() { return *fix_overlay_; }
+    const Corvane::Navigation::FlightPlans& plans() const { return *plans_; }
+
+    // Route slots and the modification, as the flight plans answer them. "No active route"
+    // (std::runtime_error) wherever the slot needed is none.
+    RouteSlot displayedSlot() const { return plans_->displayedSlot(); }
+    RouteSlot activeSlot() const { return plans_->activeSlot(); }
+    RouteSlot slotToActivate() const { return plans_->slotToActivate(); }
+    bool hasActiveRoute() const { return plans_->hasActiveRoute(); }
     // A modification waits for EXEC: the MOD titles, the EXEC bar and lamp, its legs computed.
-    bool modificationPending() const { return mod_pending_; }
-    bool displaysActiveRoute() const { return displayed_route_ == active_route_; }
-    // The displayed route is active, or is the one EXEC would make active.
-    bool displaysRouteToActivate() const { return displayed_route_ == route_to_activate_; }
-    // A modification is pending that ERASE would drop.
-    bool erasableModification() const { return mod_pending_ && displaysRouteToActivate(); }
-    // The route pages show that route; none changes nothing.
-    void showRoute(RouteSlot slot);
+    bool modificationPending() const { return plans_->modificationPending(); }
+    bool displaysActiveRoute() const { return plans_->displaysActiveRoute(); }
+    bool displaysRouteToActivate() const { return plans_->displaysRouteToActivate(); }
+    bool erasableModification() const { return plans_->erasableModification(); }
+    void showRoute(RouteSlot slot) { plans_->showRoute(slot); }
     // The RTE toggle: RTE 1 shows RTE 2 and RTE 2 shows RTE 1.
-    void showOtherRoute() { showRoute(otherRouteSlot(displayed_route_)); }
+    void showOtherRoute() { showRoute(otherRouteSlot(displayedSlot())); }
 
     // Read access.
-    const Corvane::Navigation::FlightRoute* activeRoute() const;
-    // The active route, or null while none is active.
-    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
-    // The stored route the displayed slot names, never the modification copy.
-    const Corvane::Navigation::FlightRoute* displayedRoute() const { return storedRoute(displayed_route_); }
-    // The modification copy while a modification is pending; null otherwise.
-    const Corvane::Navigation::FlightRoute* modification() const {
-        return mod_pending_ ? mod_route_ : nullptr;
+    const Corvane::Navigation::FlightRoute* activeRoute() const { return plans_->activeRoute(); }
+    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const { return plans_->activeRouteOrNull(); }
+    const Corvane::Navigation::FlightRoute* displayedRoute() const {
+        return &plans_->storedRoute(displayedSlot());
     }
-    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
-    // The route the pages show for a slot: the modification copy while the active route's own
-    // modification is pending, else the slot's route itself.
-    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const { return shownRouteFor(slot); }
-    const Corvane::Navigation::FlightRoute* shownRoute() const { return shownRouteFor(displayed_route_); }
+    const Corvane::Navigation::FlightRoute* modification() const { return plans_->modification(); }
+    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const { return plans_->modOrActiveRoute(); }
+    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const {
+        return plans_->shownRoute(slot);
+    }
+    const Corvane::Navigation::FlightRoute* shownRoute() const { return plans_->shownRoute(); }
 
-    // Edits.
-    // A stored route to change as it stands, never the modification copy: RTE COPY or a company route
-    // into a route that is not active, and the FMS's own work on the route it flies (guidance,
-    // predictions).
-    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return storedRoute(slot); }
-    // The active route to change as it stands (an altitude intervention, the frame's work); null while
-    // none is active.
-    Corvane::Navigation::FlightRoute* activeRouteInPlace() {
-        return hasActiveRoute() ? storedRoute(active_route_) : nullptr;
+    // Write access outside the rule: a stored route as it stands, the flown route for the FMS's own
+    // work, the shown route for what only the display keeps in it.
+    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return &plans_->routeInSlot(slot); }
+    Corvane::Navigation::FlightRoute* activeRouteInPlace() { return plans_->activeRouteInPlace(); }
+    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) {
+        return plans_->shownRouteInPlace(slot);
     }
-    // The shown route, edited in place: no modification is begun. RTE page 1, DEP/ARR INDEX and the LEGS
-    // page's constraints edit it so, so that their edits of the active route join a pending modification.
-    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) { return shownRouteFor(slot); }
-    Corvane::Navigation::FlightRoute* shownRouteInPlace() { return shownRouteFor(displayed_route_); }
+    Corvane::Navigation::FlightRoute* shownRouteInPlace() { return plans_->shownRouteInPlace(); }
+
+    // Edits, by the rule of the flight plans, with what the pages keep for one modification only (the
+    // intercept courses, a waiting airway) forgotten around them.
     // The route an edit of the displayed route changes, beginning the modification when the displayed
     // route is the active one.
     Corvane::Navigation::FlightRoute* routeToEdit();
-    // ACTIVATE of a route: its copy becomes the pending modification, the route the one that EXEC
-    // makes active; the simulator's FMS entries are written again for it.
+    // ACTIVATE of a route; the simulator's FMS entries are written again for it.
     void startModification(RouteSlot slot);
-    // The first edit of the active route: the copy of the active route becomes the pending
-    // modification (and the route to activate the active route, should another be pending).
+    // The first edit of the active route.
     Corvane::Navigation::FlightRoute* beginModification();
-    // A whole route put in place of the active one (a company route loaded into it, RTE COPY over it)
-    // is a modification of the active route, begun unless one is pending: EXEC applies it, ERASE drops
-    // it. In flight it flies on from the leg ahead of the aircraft, found again on EXEC unless the crew
-    // has changed the modification's active leg meanwhile. Returns the modification.
-    Corvane::Navigation::FlightRoute* replaceActiveRoute(const Corvane::Navigation::FlightRoute& replacement);
-    // What an edit does beyond the route it edits (a new origin starts the flight's performance data
-    // again, an airport publishes its transition altitude or level): done now, or on EXEC when the
-    // route edited is the active route's pending modification, so that ERASE leaves all as it was.
+    // A whole route in place of the displayed one (a company route): a modification of the active route,
+    // flying on in flight from the leg ahead of the aircraft, or the displayed route itself.
+    Corvane::Navigation::FlightRoute&
+    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement);
+    // RTE COPY of the displayed route over the other one.
+    void copyDisplayedRoute();
+    // What an edit does beyond the route it edits: now, on EXEC, or when the edited route is made the
+    // active one, by the rule of the flight plans.
     void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect);
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
     bool eraseModification();
-    // The route a SELECT DESIRED WPT choice goes into, asked for `requested`: EXEC pressed while the
-    // choice waited made the modification it was asked for (or the route being activated) the active
-    // route, which the choice then edits through a new modification.
-    Corvane::Navigation::FlightRoute* routeForChoice(Corvane::Navigation::FlightRoute* requested);
 
     // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and
     // shows the page; the request stays pending until a candidate is chosen.
@@ -268,15 +254,9 @@ public:
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
 
-    Corvane::Database::NavDatabase* nav_database_;
-    IRSSystem* irs_;
-    FMSPerformance* performance_;
-    FMCRadios* radios_;
     std::vector<Corvane::Navigation::Airport> altn_airports_;
     std::vector<std::string> altn_idents_;
     std::vector<std::string> altn_pilot_idents_;
-    // The display draws the fix the FIX INFO page shows.
-    PageFix fix_page_{this};
 
 protected:
     // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
@@ -285,16 +265,17 @@ protected:
     void updateScreen() override;
 
 private:
-    RouteSlot displayed_route_ = RouteSlot::Route1; // never none
-    RouteSlot active_route_ = RouteSlot::None;
-    RouteSlot route_to_activate_ = RouteSlot::None;
-    Corvane::Navigation::FlightRoute* mod_route_;
-    bool mod_pending_ = false;
+    // The pages are handed the systems through their base, and nothing else reaches them here.
+    friend class FMSPageBase;
+    Corvane::Database::NavDatabase* nav_database_;
+    IRSSystem* irs_;
+    FMSPerformance* performance_;
+    FMCRadios* radios_;
+    Corvane::Navigation::FlightPlans* plans_;
+    Corvane::Navigation::FixOverlay* fix_overlay_;
     EfisControlPanel* efis_panel_;
     Corvane::Navigation::MagneticVariation* magnetic_variation_;
     Corvane::Navigation::LnavSequencer* lnav_;
-    Corvane::Navigation::FlightRoute* rte1_;
-    Corvane::Navigation::FlightRoute* rte2_;
 
     // The pages, in the order they are built.
     PageMenu menu_page_{this};
@@ -311,6 +292,7 @@ private:
     PageNavRad nav_rad_page_{this};
     PageWptSel wpt_sel_page_{this};
     PageNavData nav_data_page_{this};
+    PageFix fix_page_{this};
     PageRouteRequest route_request_page_{this};
     PagePerfInit perf_init_page_{this};
     PageThrustLimit thrust_limit_page_{this};
@@ -331,32 +313,16 @@ private:
     int blank_counter_ = 0;
 
     FMSPageBase* currentFmsPage() const;
-    // The stored route of a slot and the route shown for it, for the read and the edit access above.
-    Corvane::Navigation::FlightRoute* storedRoute(RouteSlot slot) const;
-    Corvane::Navigation::FlightRoute* shownRouteFor(RouteSlot slot) const;
-    // The pending modification is the active route's own, not another route's activation.
-    bool modifiesActiveRoute() const { return mod_pending_ && route_to_activate_ == active_route_; }
     void storePowerValues();
     void followPower();
     // Runs one key; an error is logged and posts "INVALID ENTRY".
     void runKey(const char* key, const std::function<void()>& action);
     void pressLineKey(const char* key, void (Corvane::CDU::PageBase::*handler)());
     void pressPageKey(const char* key, PageId pageId);
-    // While route n waits for EXEC to become active, its copy follows its in-place edits.
-    void keepActivationInStep();
-    // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
-    // whether the crew changed it.
-    void rememberModificationStart();
     // A course proposed or entered for one modification is never applied to another.
     void forgetInterceptCourses();
-    // What belongs to one modification only: the effects waiting for its EXEC, whether it replaced the
-    // route, the intercept courses.
-    void forgetModificationState();
-    // In flight, the route's active leg becomes the one ahead of the aircraft; false on the ground or
-    // where the route has no such leg.
-    bool flyOnFromLegAhead(Corvane::Navigation::FlightRoute& route) const;
-    // EXEC of a replaced route: the leg ahead of the aircraft now, unless the crew chose another.
-    void flyReplacedRouteOnFromLegAhead();
+    // Where the aircraft is in flight, for a route put in place of the active one; null on the ground.
+    const Corvane::Navigation::LatLonPair* airbornePosition() const;
 
     // By page id.
     std::array<FMSPageBase*, pageCount> pagesById();
@@ -364,11 +330,6 @@ private:
     GuidanceOutlet* guidance_;
     WaypointSelectionRequest selection_;
     boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
-    int mod_start_active_index_ = -1;
-    std::string mod_start_active_ident_;
-    // The modification holds a whole route put in place of the active one, not an edit of it.
-    bool mod_replaces_route_ = false;
-    std::vector<std::function<void()>> effects_on_exec_;
     Sablek::FrameStepGuard update_guard_;
 };
 

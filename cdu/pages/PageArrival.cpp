@@ -64,8 +64,8 @@ bool PageArrival::approachChosen() const {
 void PageArrival::refreshLists() {
     const Airport* destination = route_->destination();
     const std::string runway = destination->activeRunwayIdent();
-    star_list_.refresh(*manager_->nav_database_, destination->id(), runway);
-    approach_list_.refresh(*manager_->nav_database_, destination->id(), runway);
+    star_list_.refresh(*navDatabase(), destination->id(), runway);
+    approach_list_.refresh(*navDatabase(), destination->id(), runway);
 
     // A STAR for some runways leaves the approaches to those runways only; an approach leaves the
     // STARs valid for one of its runways.

@@ -47,7 +47,7 @@ void PageDepArr::update(bool) {
 }
 
 void PageDepArr::writeRouteLines(RouteSlot slot) {
-    const FlightRoute* route = manager_->shownRouteInPlace(slot);
+    const FlightRoute* route = manager_->shownRoute(slot);
     const unsigned originLine = 2 * static_cast<unsigned>(routeSlotIndex(slot)) + 1;
     // A route cleared or replaced since the last frame leaves no prompt behind.
     manager_->clearRow(2 * originLine);
@@ -70,19 +70,19 @@ void PageDepArr::showDepartures(RouteSlot slot) {
     manager_->gotoPage(PageId::Departures);
 }
 
-// In place, also on the active route: nothing is left to EXEC, unless the active route's modification is
-// pending, which takes the edit. A destination there before is replaced, as on RTE page 1; once the
+// The origin made the destination goes in as every route edit does: into a modification of the active
+// route, else into the route itself. A destination there before is replaced, as on RTE page 1; once the
 // origin is the destination the prompt only shows its arrivals again.
 void PageDepArr::arriveAtOrigin(RouteSlot slot) {
-    FlightRoute* route = manager_->shownRouteInPlace(slot);
-    const Airport* origin = route->origin();
+    const FlightRoute* shown = manager_->shownRoute(slot);
+    const Airport* origin = shown->origin();
     if (origin == nullptr)
         return;
     manager_->showRoute(slot);
-    const Airport* destination = route->destination();
+    const Airport* destination = shown->destination();
     if (destination == nullptr || destination->id() != origin->id()) {
         const Airport arrival(*origin);
-        const bool arrived = editRoute(*manager_, *route, [&](FlightRoute& edited) {
+        const bool arrived = editRoute(*manager_, *manager_->routeToEdit(), [&](FlightRoute& edited) {
             if (edited.destination() != nullptr)
                 edited.deleteWaypoint(edited.destinationIndex());
             edited.appendDestination(arrival);

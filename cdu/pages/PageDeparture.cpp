@@ -63,7 +63,7 @@ void PageDeparture::update(bool) {
     if (origin == nullptr)
         return;
     const std::string runway = origin->activeRunwayIdent();
-    sids_.refresh(*manager_->nav_database_, origin->id(), runway);
+    sids_.refresh(*navDatabase(), origin->id(), runway);
 
     manager_->clearRow(0);
     writeTitle("    " + origin->id() + " DEPARTURES", Align::Left, Colour::White, TextSize::Large);
@@ -146,7 +146,7 @@ void PageDeparture::selectSid(int line) {
                   [&transition](FlightRoute& edited) { edited.setSidTransition(transition); });
         return;
     }
-    sids_.refresh(*manager_->nav_database_, origin->id(), runway);
+    sids_.refresh(*navDatabase(), origin->id(), runway);
     const std::optional<size_t> entry = procedureOnLine(line, sids_.size());
     if (!entry)
         return;

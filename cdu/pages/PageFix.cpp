@@ -105,88 +105,15 @@ double distanceToGoNm(const FlightRoute& route, int leg, double fraction) {
 } // namespace
 
 PageFix::PageFix(FMSPageManager* manager)
-    : FMSPageBase(manager),
-      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {
-    for (int fixPage = 0; fixPage < kFixPages; ++fixPage) {
-        clearFixPage(fixPage);
-        clearPredictions(fixPage);
-    }
-}
+    : FMSPageBase(manager), overlay_(manager->fixOverlay()),
+      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {}
 
 PageFix::~PageFix() {
     delete pending_fix_;
 }
 
-void PageFix::clearSlot(int fixPage, int slot) {
-    crossings_[fixPage][slot].reset();
-    radials_[fixPage][slot] = -1;
-    distances_[fixPage][slot] = -1.0f;
-    crossing_legs_[fixPage][slot] = -1;
-    crossing_fractions_[fixPage][slot] = -1.0f;
-}
-
-void PageFix::clearFixPage(int fixPage) {
-    for (int slot = 0; slot < kSlots; ++slot)
-        clearSlot(fixPage, slot);
-    fixes_[fixPage] = Waypoint();
-    abeam_[fixPage] = false;
-}
-
-void PageFix::clearAltitudeCrossing(int fixPage) {
-    altitude_legs_[fixPage] = -1;
-    altitude_fractions_[fixPage] = -1.0f;
-    altitudes_ft_[fixPage] = -1.0;
-}
-
-void PageFix::clearEtaCrossing(int fixPage) {
-    eta_legs_[fixPage] = -1;
-    eta_fractions_[fixPage] = -1.0f;
-    etas_h_[fixPage] = -1.0;
-}
-
-void PageFix::clearPredictions(int fixPage) {
-    clearAltitudeCrossing(fixPage);
-    clearEtaCrossing(fixPage);
-}
-
-void PageFix::clear() {
-    for (int fixPage = 0; fixPage < kFixPages; ++fixPage) {
-        clearFixPage(fixPage);
-        clearPredictions(fixPage);
-    }
-}
-
-bool PageFix::hasFix() const {
-    return fixes_[page_].position() != LatLonPair();
-}
-
-LatLonPair PageFix::pointOnLeg(const FlightRoute& route, int leg, double fraction) {
-    return Corvane::Navigation::intermediatePoint(route.waypointAt(leg - 1).position(),
-                                                  route.waypointAt(leg).position(), fraction);
-}
-
-LatLonPair PageFix::crossingPoint(int leg, double fraction, double value) const {
-    const FlightRoute* route = manager_->activeRouteOrNull();
-    if (route == nullptr || !(value > 0.0) || leg <= 0 || leg >= static_cast<int>(route->size()))
-        return LatLonPair();
-    return pointOnLeg(*route, leg, std::clamp(fraction, 0.0, 1.0));
-}
-
-LatLonPair PageFix::etaCrossing1() const {
-    return crossingPoint(eta_legs_[0], eta_fractions_[0], etas_h_[0]);
-}
-LatLonPair PageFix::etaCrossing2() const {
-    return crossingPoint(eta_legs_[1], eta_fractions_[1], etas_h_[1]);
-}
-LatLonPair PageFix::altitudeCrossing1() const {
-    return crossingPoint(altitude_legs_[0], altitude_fractions_[0], altitudes_ft_[0]);
-}
-LatLonPair PageFix::altitudeCrossing2() const {
-    return crossingPoint(altitude_legs_[1], altitude_fractions_[1], altitudes_ft_[1]);
-}
-
 double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
-    const Waypoint& fix = fixes_[page_];
+    const Waypoint& fix = overlay_.page(page_).fix;
     const double variation =
         manager_->magneticVariation() != nullptr ? manager_->magneticVariation()->variationAt(fix) : 0.0;
     return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
@@ -208,7 +135,7 @@ void PageFix::enter() {
 void PageFix::update(bool) {
     writePageNumber(page_ + 1, kFixPages, Colour::White, TextSize::Small);
     if (pending_fix_ != nullptr) {
-        fixes_[page_] = *pending_fix_;
+        overlay_.page(page_).fix = *pending_fix_;
         delete pending_fix_;
         pending_fix_ = nullptr;
     }
@@ -230,9 +157,9 @@ void PageFix::writeFixLine() {
         writeLine(6, Align::Left, "          ", Colour::White, TextSize::Large);
         return;
     }
-    const Waypoint& fix = fixes_[page_];
+    const Waypoint& fix = overlay_.page(page_).fix;
     writeLine(1, Align::Left, fix.id() + "   ", Colour::White, TextSize::Large);
-    if (const LatLonPair* aircraft = manager_->irs_ != nullptr ? manager_->irs_->position() : nullptr) {
+    if (const LatLonPair* aircraft = irs() != nullptr ? irs()->position() : nullptr) {
         const double course = aircraft->courseTo(fix.position()).degrees();
         const double bearing =
             Corvane::Geometry::floorMod(course + 180.0 + magnetic_variation_deg_.get(), 360.0);
@@ -248,19 +175,21 @@ void PageFix::writeFixLine() {
 // no value of an earlier crossing stays.
 void PageFix::writeSlotLeft(int slot) {
     const unsigned line = static_cast<unsigned>(slot + 2);
-    const std::optional<Waypoint>& crossing = crossings_[page_][slot];
-    if (radials_[page_][slot] > -1) {
-        writeLine(line, Align::Left, format("%03d", radials_[page_][slot]), Colour::White, TextSize::Large,
-                  0);
+    const std::optional<Waypoint>& crossing = overlay_.page(page_).slots[slot].crossing;
+    if (overlay_.page(page_).slots[slot].radialDegrees > -1) {
+        writeLine(line, Align::Left, format("%03d", overlay_.page(page_).slots[slot].radialDegrees),
+                  Colour::White, TextSize::Large, 0);
         const std::string distance =
-            crossing ? format("/%d    ", static_cast<int>(fixes_[page_].distanceTo(*crossing).get()))
-                     : "/---   ";
+            crossing
+                ? format("/%d    ", static_cast<int>(overlay_.page(page_).fix.distanceTo(*crossing).get()))
+                : "/---   ";
         writeLine(line, Align::Left, distance, Colour::White, TextSize::Small, 3);
-    } else if (distances_[page_][slot] > -1.0f) {
+    } else if (overlay_.page(page_).slots[slot].distanceNm > -1.0f) {
         const std::string bearing =
             crossing ? format("%03d", static_cast<int>(magneticBearingFromFix(crossing->position()))) : "---";
         writeLine(line, Align::Left, bearing, Colour::White, TextSize::Small, 0);
-        writeLine(line, Align::Left, format("/%d    ", static_cast<int>(distances_[page_][slot])),
+        writeLine(line, Align::Left,
+                  format("/%d    ", static_cast<int>(overlay_.page(page_).slots[slot].distanceNm)),
                   Colour::White, TextSize::Large, 3);
     } else {
         writeLine(line, Align::Left, "---/---              ", Colour::White, TextSize::Large, 0);
@@ -268,23 +197,25 @@ void PageFix::writeSlotLeft(int slot) {
 }
 
 void PageFix::writeAbeamLine() {
-    if (!abeam_[page_]) {
+    if (!overlay_.page(page_).abeam) {
         manager_->clearRow(9);
         manager_->clearRow(10);
         writeLine(5, Align::Left, "<ABEAM", Colour::White, TextSize::Large);
         return;
     }
     writeLabel(5, Align::Left, "ABEAM   ETA   DTG   ALT", true, Colour::White, TextSize::Small);
-    writeLine(5, Align::Left, format("%03d", radials_[page_][kAbeamSlot]), Colour::White, TextSize::Large, 0);
-    writeLine(5, Align::Left, format("/%d   ", static_cast<int>(distances_[page_][kAbeamSlot])),
+    writeLine(5, Align::Left, format("%03d", overlay_.page(page_).slots[kAbeamSlot].radialDegrees),
+              Colour::White, TextSize::Large, 0);
+    writeLine(5, Align::Left,
+              format("/%d   ", static_cast<int>(overlay_.page(page_).slots[kAbeamSlot].distanceNm)),
               Colour::White, TextSize::Large, 3);
 }
 
 void PageFix::writeSlotRight(int slot) {
     const unsigned line = static_cast<unsigned>(slot + 2);
     const FlightRoute* route = manager_->activeRouteOrNull();
-    const int leg = crossing_legs_[page_][slot];
-    const double fraction = crossing_fractions_[page_][slot];
+    const int leg = overlay_.page(page_).slots[slot].place.leg;
+    const double fraction = overlay_.page(page_).slots[slot].place.fraction;
     // A crossing on a leg the route no longer has (it was shortened or replaced) shows nothing.
     if (route == nullptr || !(fraction >= 0.0 && fraction <= 1.0) || leg <= 0 ||
         leg >= static_cast<int>(route->size())) {
@@ -304,13 +235,14 @@ void PageFix::writeSlotRight(int slot) {
 }
 
 void PageFix::writePredictionLine() {
-    const bool time = eta_legs_[page_] > -1;
-    if (!time && altitude_legs_[page_] <= -1) {
+    const bool time = overlay_.page(page_).eta.place.leg > -1;
+    if (!time && overlay_.page(page_).altitude.place.leg <= -1) {
         writeLine(6, Align::Right, "        -----", Colour::White, TextSize::Large, 0);
         return;
     }
-    const int leg = time ? eta_legs_[page_] : altitude_legs_[page_];
-    const double fraction = time ? eta_fractions_[page_] : altitude_fractions_[page_];
+    const int leg = time ? overlay_.page(page_).eta.place.leg : overlay_.page(page_).altitude.place.leg;
+    const double fraction =
+        time ? overlay_.page(page_).eta.place.fraction : overlay_.page(page_).altitude.place.fraction;
     const FlightRoute* route = manager_->activeRouteOrNull();
     // No distance for a crossing the search placed before the route's first leg or that the route
     // no longer has.
@@ -321,30 +253,31 @@ void PageFix::writePredictionLine() {
     writeLine(6, Align::Right, distance, Colour::White, TextSize::Large, 8);
     writeLine(6, Align::Right, "NM", Colour::White, TextSize::Small, 6);
     if (time) {
-        const double hours = etas_h_[page_];
+        const double hours = overlay_.page(page_).eta.value;
         const int hhmm = 100 * static_cast<int>(std::floor(hours)) + static_cast<int>(hours * 60.0) % 60;
         writeLine(6, Align::Right, format("%04d", hhmm), Colour::White, TextSize::Large, 1);
         writeLine(6, Align::Right, "Z", Colour::White, TextSize::Small, 0);
     } else {
-        writeLine(6, Align::Right, format("FL%03d", static_cast<int>(altitudes_ft_[page_] / 100.0)),
+        writeLine(6, Align::Right,
+                  format("FL%03d", static_cast<int>(overlay_.page(page_).altitude.value / 100.0)),
                   Colour::White, TextSize::Large, 0);
     }
 }
 
 void PageFix::enterFix() {
-    clearFixPage(page_);
+    overlay_.clearFix(page_);
     delete pending_fix_;
     pending_fix_ = nullptr;
     manager_->selectionCandidates().clear();
     const std::string ident = manager_->scratchpad();
-    manager_->nav_database_->findAll(ident, manager_->selectionCandidates());
+    navDatabase()->findAll(ident, manager_->selectionCandidates());
     if (manager_->selectionCandidates().empty()) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
     manager_->setScratchpad("");
     if (manager_->selectionCandidates().size() == 1) {
-        fixes_[page_] = manager_->selectionCandidates().front();
+        overlay_.page(page_).fix = manager_->selectionCandidates().front();
         return;
     }
     manager_->requestWaypointSelection({this, nullptr, 0, &pending_fix_});
@@ -353,23 +286,23 @@ void PageFix::enterFix() {
 
 void PageFix::eraseFix() {
     if (hasFix())
-        clearFixPage(page_);
+        overlay_.clearFix(page_);
 }
 
 void PageFix::enterRadialDistance(int slot) {
     const std::string text = manager_->scratchpad();
-    const std::optional<Waypoint>& crossing = crossings_[page_][slot];
+    const std::optional<Waypoint>& crossing = overlay_.page(page_).slots[slot].crossing;
     if (crossing && text.empty()) {
-        const Waypoint& fix = fixes_[page_];
+        const Waypoint& fix = overlay_.page(page_).fix;
         manager_->setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
                                        static_cast<int>(fix.courseTo(*crossing).degrees()),
                                        fix.distanceTo(*crossing).get()));
         return;
     }
     if (text == "DELETE") {
-        clearSlot(page_, slot);
+        overlay_.clearSlot(page_, slot);
         if (slot == kAbeamSlot)
-            abeam_[page_] = false;
+            overlay_.page(page_).abeam = false;
         manager_->setScratchpad("");
         return;
     }
@@ -396,7 +329,7 @@ void PageFix::enterRadialDistance(int slot) {
 void PageFix::enterPrediction() {
     const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
-        clearPredictions(page_);
+        overlay_.clearPredictions(page_);
         manager_->setScratchpad("");
         return;
     }
@@ -440,7 +373,7 @@ void PageFix::pressLLSK4() {
 void PageFix::pressLLSK5() {
     if (!hasFix())
         return;
-    if (abeam_[page_])
+    if (overlay_.page(page_).abeam)
         enterRadialDistance(kAbeamSlot);
     else
         findAbeamPoint();

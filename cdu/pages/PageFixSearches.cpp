@@ -13,6 +13,7 @@
 
 namespace VorlundQ8 {
 
+using Corvane::Navigation::FixOverlay;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
@@ -42,7 +43,7 @@ std::optional<LegPosition> firstSideChange(const FlightRoute& route, Side side, 
         double previous = side(route.waypointAt(leg - 1).position());
         for (int step = 1; step <= kStepsPerLeg; ++step) {
             const double fraction = static_cast<double>(step) / kStepsPerLeg;
-            const double current = side(PageFix::pointOnLeg(route, leg, fraction));
+            const double current = side(FixOverlay::pointOnLeg(route, leg, fraction));
             if ((previous < 0.0) != (current < 0.0) && (!angular || std::fabs(current - previous) < 180.0))
                 return LegPosition{leg, fraction};
             previous = current;
@@ -81,14 +82,15 @@ bool PageFix::isSearchableLeg(const FlightRoute& route, int leg) {
 
 void PageFix::storeCrossing(int slot, const char* ident, int leg, double fraction) {
     const FlightRoute* route = manager_->activeRouteOrNull();
-    crossings_[page_][slot] = Corvane::Navigation::createWaypoint(pointOnLeg(*route, leg, fraction), ident);
-    crossing_legs_[page_][slot] = leg;
-    crossing_fractions_[page_][slot] = static_cast<float>(fraction);
+    overlay_.page(page_).slots[slot].crossing =
+        Corvane::Navigation::createWaypoint(FixOverlay::pointOnLeg(*route, leg, fraction), ident);
+    overlay_.page(page_).slots[slot].place.leg = leg;
+    overlay_.page(page_).slots[slot].place.fraction = static_cast<float>(fraction);
 }
 
 void PageFix::findRadialCrossing(double radialDegrees, int slot) {
-    clearSlot(page_, slot);
-    radials_[page_][slot] = static_cast<int>(radialDegrees);
+    overlay_.clearSlot(page_, slot);
+    overlay_.page(page_).slots[slot].radialDegrees = static_cast<int>(radialDegrees);
     const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
@@ -102,12 +104,12 @@ void PageFix::findRadialCrossing(double radialDegrees, int slot) {
 }
 
 void PageFix::findDistanceCrossing(double distanceNm, int slot) {
-    clearSlot(page_, slot);
-    distances_[page_][slot] = static_cast<float>(distanceNm);
+    overlay_.clearSlot(page_, slot);
+    overlay_.page(page_).slots[slot].distanceNm = static_cast<float>(distanceNm);
     const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
-    const Waypoint& fix = fixes_[page_];
+    const Waypoint& fix = overlay_.page(page_).fix;
     const auto side = [&](const LatLonPair& position) { return fix.distanceTo(position).get() - distanceNm; };
     if (const std::optional<LegPosition> found = firstSideChange(*route, side, false))
         storeCrossing(slot, "F11", found->leg, found->fraction);
@@ -116,12 +118,12 @@ void PageFix::findDistanceCrossing(double distanceNm, int slot) {
 // The last point, walking from the route waypoint nearest to the fix towards the next one, while
 // the distance to the fix still decreases.
 void PageFix::findAbeamPoint() {
-    clearSlot(page_, kAbeamSlot);
-    abeam_[page_] = false;
+    overlay_.clearSlot(page_, kAbeamSlot);
+    overlay_.page(page_).abeam = false;
     const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr)
         return;
-    const Waypoint& fix = fixes_[page_];
+    const Waypoint& fix = overlay_.page(page_).fix;
     std::optional<int> nearest;
     double nearestNm = 40000.0;
     for (int index = static_cast<int>(route->activeWaypointIndex()); index < static_cast<int>(route->size());
@@ -141,15 +143,16 @@ void PageFix::findAbeamPoint() {
     double best = 10000.0;
     for (int step = 0; step < kStepsPerLeg; ++step) {
         const double fraction = static_cast<double>(step) / kStepsPerLeg;
-        const LatLonPair point = pointOnLeg(*route, leg, fraction);
+        const LatLonPair point = FixOverlay::pointOnLeg(*route, leg, fraction);
         const double distance = fix.distanceTo(point).get();
         if (!(distance < best))
             break;
         best = distance;
         storeCrossing(kAbeamSlot, "F14", leg, fraction);
-        radials_[page_][kAbeamSlot] = static_cast<int>(fix.courseTo(point).degrees());
-        distances_[page_][kAbeamSlot] = static_cast<float>(best);
-        abeam_[page_] = true;
+        overlay_.page(page_).slots[kAbeamSlot].radialDegrees =
+            static_cast<int>(fix.courseTo(point).degrees());
+        overlay_.page(page_).slots[kAbeamSlot].distanceNm = static_cast<float>(best);
+        overlay_.page(page_).abeam = true;
     }
 }
 
@@ -163,12 +166,12 @@ void PageFix::findAltitudeCrossing(double altitudeFt) {
     const int leg = firstLegReaching(*route, [&](const Waypoint& end) {
         return climbing ? altitudeFt < altitudeAt(end) : altitudeFt >= altitudeAt(end);
     });
-    clearAltitudeCrossing(page_);
+    overlay_.page(page_).altitude = {};
     if (leg < 0)
         return;
-    altitude_legs_[page_] = leg;
-    altitudes_ft_[page_] = altitudeFt;
-    altitude_fractions_[page_] = static_cast<float>(fractionBetween(
+    overlay_.page(page_).altitude.place.leg = leg;
+    overlay_.page(page_).altitude.value = altitudeFt;
+    overlay_.page(page_).altitude.place.fraction = static_cast<float>(fractionBetween(
         altitudeFt, altitudeAt(route->waypointAt(leg - 1)), altitudeAt(route->waypointAt(leg))));
 }
 
@@ -183,22 +186,22 @@ void PageFix::findEtaCrossing(double hours) {
     const double target =
         start > 0.0 ? start + Corvane::Geometry::floorMod(hours - start, kHoursPerDay) : hours;
     const int leg = firstLegReaching(*route, [&](const Waypoint& end) { return target < timeAt(end); });
-    clearEtaCrossing(page_);
+    overlay_.page(page_).eta = {};
     if (leg < 0)
         return;
     const double legStart = timeAt(route->waypointAt(leg - 1));
     const double legEnd = timeAt(route->waypointAt(leg));
-    eta_legs_[page_] = leg;
-    etas_h_[page_] = hours;
-    eta_fractions_[page_] = static_cast<float>(fractionBetween(target, legStart, legEnd));
+    overlay_.page(page_).eta.place.leg = leg;
+    overlay_.page(page_).eta.value = hours;
+    overlay_.page(page_).eta.place.fraction = static_cast<float>(fractionBetween(target, legStart, legEnd));
     std::printf("h=%.3f %d=%.3f diff=%.3f", target, leg - 1, legStart, legEnd - legStart);
     std::fflush(stdout);
 }
 
 bool PageFix::predictionsUsable() const {
-    const FMSPerformance* performance = manager_->performance_;
-    return performance != nullptr && performance->predictionsAvailable(manager_->activeRouteOrNull()) &&
-           !performance->predictions_invalid_;
+    const FMSPerformance* model = performance();
+    return model != nullptr && model->predictionsAvailable(manager_->activeRouteOrNull()) &&
+           !model->predictions_invalid_;
 }
 
 } // namespace VorlundQ8

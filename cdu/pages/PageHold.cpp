@@ -1,11 +1,11 @@
 #include "cdu/pages/PageHold.h"
 
-#include "cdu/pages/EntryNumbers.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/RouteDataText.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -28,6 +28,12 @@ constexpr double presentPositionHoldAheadNm = 0.5;
 constexpr double timedLegAboveMinutes = 0.01;
 constexpr unsigned lastLine = 6;
 
+// What the crew may enter: courses in whole degrees, leg times and distances in tenths, speeds in knots.
+constexpr int highestCourse = 360;
+constexpr double shortestLegMinutes = 0.1, longestLegMinutes = 9.9;
+constexpr double shortestLegNm = 0.1, longestLegNm = 99.9;
+constexpr int slowestHoldKt = 100, fastestHoldKt = 399;
+
 // Two significant digits, as "%.2g" writes them, right-aligned in `width`; dashes for a value that a
 // zero speed left undefined.
 std::string twoDigits(double value, int width) {
@@ -37,6 +43,84 @@ std::string twoDigits(double value, int width) {
     else
         std::snprintf(text, sizeof text, "%*s", width, "--");
     return text;
+}
+
+// A length the crew entered, as entered: whole units without a decimal, else one decimal.
+std::string enteredTenths(double value, int width) {
+    char text[32];
+    const double tenths = std::round(value * 10.0);
+    if (!std::isfinite(value))
+        std::snprintf(text, sizeof text, "%*s", width, "--");
+    else if (std::fmod(tenths, 10.0) == 0.0)
+        std::snprintf(text, sizeof text, "%*.0f", width, tenths / 10.0);
+    else
+        std::snprintf(text, sizeof text, "%*.1f", width, tenths / 10.0);
+    return text;
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One to `maximumDigits` digits and nothing else, within [lowest, highest].
+std::optional<int> wholeEntry(const std::string& text, std::size_t maximumDigits, int lowest, int highest) {
+    if (!allDigits(text) || text.size() > maximumDigits)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// A figure with at most one decimal ("2", "1.5", ".5") within [lowest, highest]: what the page can show
+// as it was typed. A sign, an exponent, more decimals or anything after the figure is refused.
+std::optional<double> tenthsEntry(const std::string& text, double lowest, double highest) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string decimals = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if ((!whole.empty() && !allDigits(whole)) || whole.size() > 2 ||
+        (point != std::string::npos && (decimals.size() != 1 || !allDigits(decimals))) ||
+        (whole.empty() && decimals.empty()))
+        return std::nullopt;
+    const double value =
+        (whole.empty() ? 0 : std::stoi(whole)) + (decimals.empty() ? 0 : (decimals[0] - '0') / 10.0);
+    if (value < lowest - 1e-9 || value > highest + 1e-9)
+        return std::nullopt;
+    return value;
+}
+
+// INBD CRS/DIR: "CCC/L" or "CCC/R" (a course of one to three digits, 0 to 360, and the turn), the course
+// alone, or "/L" or "/R" alone. Either part may be missing, not both.
+struct InboundEntry {
+    std::optional<int> course;
+    std::optional<bool> leftTurns;
+};
+std::optional<InboundEntry> inboundEntry(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    const std::string course = text.substr(0, slash);
+    InboundEntry entry;
+    if (!course.empty()) {
+        entry.course = wholeEntry(course, 3, 0, highestCourse);
+        if (!entry.course)
+            return std::nullopt;
+    }
+    if (slash != std::string::npos) {
+        const std::string turn = text.substr(slash + 1);
+        if (turn != "L" && turn != "R")
+            return std::nullopt;
+        entry.leftTurns = turn == "L";
+    }
+    if (!entry.course && !entry.leftTurns)
+        return std::nullopt;
+    return entry;
+}
+
+// A course from a procedure file may be any integer; the crew's are 0 to 360.
+int shownCourse(int degrees) {
+    return degrees >= 0 && degrees <= highestCourse
+               ? degrees
+               : static_cast<int>(Corvane::Geometry::floorMod(degrees, 360.0));
 }
 
 // The entry into a hold from the aircraft's magnetic heading: the reciprocal of the heading against
@@ -67,7 +151,7 @@ HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTu
 
 } // namespace
 
-PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 FlightRoute& PageHold::route() const {
     return *manager_->shownRouteInPlace();
@@ -132,7 +216,7 @@ void PageHold::update(bool) {
         manager_->clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
     char course[32];
-    std::snprintf(course, sizeof course, "%3d/%s TURN", hold->holding_track_,
+    std::snprintf(course, sizeof course, "%03d/%s TURN", shownCourse(hold->holding_track_),
                   hold->turnDirectionText().c_str());
     writeLine(3, Align::Left, course, Colour::White, TextSize::Large);
     writeLegLines(*hold);
@@ -160,14 +244,14 @@ void PageHold::followPresentPosition(FlightRoute& shown, const HMHoldingToManual
 void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
     const double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : std::nan("");
     if (hold.hold_leg_length_min_ > timedLegAboveMinutes) {
-        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_min_, 3) + " MIN", Colour::White,
+        writeLine(4, Align::Left, enteredTenths(hold.hold_leg_length_min_, 3) + " MIN", Colour::White,
                   TextSize::Large);
         writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_min_ / 60.0 * speedKt, 4) + " NM",
                   Colour::White, TextSize::Small);
     } else {
         writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_nm_ / speedKt * 60.0, 3) + " MIN",
                   Colour::White, TextSize::Small);
-        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_nm_, 4) + " NM", Colour::White,
+        writeLine(5, Align::Left, enteredTenths(hold.hold_leg_length_nm_, 4) + " NM", Colour::White,
                   TextSize::Large);
     }
 }
@@ -212,58 +296,63 @@ void PageHold::pressRLSK6() {
     toggleExitHold();
 }
 
+// An entry is read first: one the hold cannot take is refused before anything changes, so that it
+// begins no modification.
 void PageHold::enterInboundCourse() {
+    if (shownHold() == nullptr)
+        return;
+    const std::optional<InboundEntry> entry = inboundEntry(manager_->scratchpad());
+    if (!entry) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
     FlightRoute* edited = routeToEditHold();
     if (edited == nullptr)
         return;
     const auto index = static_cast<std::size_t>(shown_index_);
-    const std::string text = manager_->scratchpad();
-    int course = 0;
-    char turn = 0;
-    if (text == "/L" || text == "/R") {
-        edited->setHoldTurnDirection(index, text == "/L");
-    } else if (std::sscanf(text.c_str(), "%9d/%c", &course, &turn) == 2) {
-        edited->setHoldInboundCourse(index, static_cast<int>(Corvane::Geometry::floorMod(course, 360.0)));
-        edited->setHoldTurnDirection(index, turn == 'L');
-    } else {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (entry->course)
+        edited->setHoldInboundCourse(index, *entry->course);
+    if (entry->leftTurns)
+        edited->setHoldTurnDirection(index, *entry->leftTurns);
     manager_->setScratchpad("");
 }
 
-// Leg times, distances and speeds must be positive: none of them describes a hold otherwise, and the
-// page divides by the speed.
-void PageHold::enterLegLength(void (FlightRoute::*setLength)(std::size_t, double)) {
-    FlightRoute* edited = routeToEditHold();
-    if (edited == nullptr)
+void PageHold::enterLegLength(std::optional<double> length,
+                              void (FlightRoute::*setLength)(std::size_t, double)) {
+    if (shownHold() == nullptr)
         return;
-    const std::optional<double> length = leadingNumber(manager_->scratchpad());
-    if (!length || *length <= 0.0) {
+    if (!length) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
+        return;
     (edited->*setLength)(static_cast<std::size_t>(shown_index_), *length);
     manager_->setScratchpad("");
 }
 
 void PageHold::enterLegTime() {
-    enterLegLength(&FlightRoute::setHoldLegLengthMinutes);
+    enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegMinutes, longestLegMinutes),
+                   &FlightRoute::setHoldLegLengthMinutes);
 }
 
 void PageHold::enterLegDistance() {
-    enterLegLength(&FlightRoute::setHoldLegLengthNm);
+    enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegNm, longestLegNm),
+                   &FlightRoute::setHoldLegLengthNm);
 }
 
 void PageHold::enterSpeedLimit() {
-    FlightRoute* edited = routeToEditHold();
-    if (edited == nullptr)
+    if (shownHold() == nullptr)
         return;
-    const std::optional<int> knots = leadingInteger(manager_->scratchpad());
-    if (!knots || *knots <= 0) {
+    const std::optional<int> knots = wholeEntry(manager_->scratchpad(), 3, slowestHoldKt, fastestHoldKt);
+    if (!knots) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
+        return;
     edited->setHoldSpeedLimit(static_cast<std::size_t>(shown_index_), *knots);
     manager_->setScratchpad("");
 }

@@ -4,10 +4,11 @@
 // the aircraft while its modification is pending.
 #pragma once
 
-#include <cstddef>
-
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
+
+#include <cstddef>
+#include <optional>
 
 namespace Corvane::Navigation {
 class FlightRoute;
@@ -36,8 +37,9 @@ public:
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_number_ - 1; }
 
-    // "/L", "/R", or a course and turn direction such as 270/L (taken modulo 360).
+    // "/L", "/R", a course of 0 to 360 alone, or both as 270/L; anything else is refused.
     void enterInboundCourse();
+    // 0.1 to 9.9 minutes, 0.1 to 99.9 NM, 100 to 399 kt: what the page shows as typed.
     void enterLegTime();
     void enterLegDistance();
     void enterSpeedLimit();
@@ -63,8 +65,9 @@ private:
     // The route whose shown hold a key edits, the one an edit changes (the modification, begun when the
     // active route is shown); null when there is no hold.
     Corvane::Navigation::FlightRoute* routeToEditHold();
-    // Leg time (minutes) or distance (nautical miles) from the scratchpad.
-    void enterLegLength(void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t, double));
+    // Leg time (minutes) or distance (nautical miles) read from the scratchpad; none refuses it.
+    void enterLegLength(std::optional<double> length,
+                        void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t, double));
     void followPresentPosition(Corvane::Navigation::FlightRoute& route,
                                const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);

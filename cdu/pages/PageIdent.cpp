@@ -19,7 +19,7 @@ std::string validityText(const Corvane::Database::CycleDate& from, const Corvane
 PageIdent::PageIdent(FMSPageManager* manager) : FMSPageBase(manager) {}
 
 void PageIdent::enter() {
-    const Corvane::Database::NavDatabase& database = *manager_->nav_database_;
+    const Corvane::Database::NavDatabase& database = *navDatabase();
     writeTitle("IDENT", Align::Centre, Colour::White, TextSize::Large);
     writeLabel(1, Align::Left, "MODEL", true, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, "ENG RATING", false, Colour::White, TextSize::Small);

@@ -86,7 +86,7 @@ bool constraintInRange(const ConstraintEntry& entry, bool deleting) {
 } // namespace
 
 PageLegs::PageLegs(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
+    : FMSPageBase(manager), performance_(performance()),
       pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", Sablek::DataRefCore::ReadOnly) {}
 
 PageLegs::~PageLegs() {
@@ -284,7 +284,7 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
     forgetInterceptCourse();
     const Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;
     const Waypoint* active = route.activeWaypoint();
-    const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
+    const Corvane::Navigation::LatLonPair* presentPosition = irs()->position();
     if (from == nullptr || active == nullptr || presentPosition == nullptr)
         return;
     // The leg now starts where the aircraft is, and when: the route's times run on from there.

@@ -121,9 +121,16 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     const double courseOffset = course_reference_.shownOffsetDegrees();
     const double legCourse =
         Corvane::Geometry::floorMod(waypoint.leg_cache_data_.trkToWpt.degrees() + courseOffset, 360.0);
-    if (index == static_cast<int>(route.activeWaypointIndex()))
-        return courseText(legCourse) + degreeMark + "  " + distanceText(manager_->lnav().distance_to_go_) +
-               "NM";
+    if (index == static_cast<int>(route.activeWaypointIndex())) {
+        // The guidance's distance to go is to the waypoint it flies to; a route flying to another (a
+        // direct-to waiting for EXEC, a route not active) is flown there from where the aircraft is.
+        const FlightRoute* flown = manager_->activeRouteOrNull();
+        const Waypoint* guidedTo = flown != nullptr ? flown->activeWaypoint() : nullptr;
+        const double toGoNm = guidedTo != nullptr && *guidedTo == waypoint
+                                  ? manager_->lnav().distance_to_go_
+                                  : route.distanceToActiveWaypoint().m_rep;
+        return courseText(legCourse) + degreeMark + "  " + distanceText(toGoNm) + "NM";
+    }
     if (waypoint.flag_ == WaypointRole::Discontinuity)
         return "THEN";
     std::string label;

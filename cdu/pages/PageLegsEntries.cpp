@@ -212,7 +212,7 @@ bool PageLegs::enterPosition(const std::string& text, int lineIndex) {
 
 void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
     boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
-    manager_->nav_database_->findAll(ident, candidates);
+    navDatabase()->findAll(ident, candidates);
     FlightRoute& route = *edited_route_;
     const int insertIndex = static_cast<int>(route.activeWaypointIndex()) + lineIndex - 1;
     if (candidates.empty()) {
@@ -297,7 +297,7 @@ void PageLegs::directToActiveWaypoint(FlightRoute& route) {
 
 std::unique_ptr<Waypoint> PageLegs::lookupIdent(const std::string& ident) {
     boost::ptr_vector<Waypoint> found;
-    manager_->nav_database_->findAll(ident, found);
+    navDatabase()->findAll(ident, found);
     if (found.size() == 1)
         return std::unique_ptr<Waypoint>(found.front().clone());
     if (found.size() > 1 && edited_route_ != nullptr)

@@ -74,7 +74,7 @@ void PageNavData::update(bool) {
         writeShownEntry();
     else
         writeLine(1, Align::Left, "------", Colour::White, TextSize::Large);
-    const bool vorDmeNav = manager_->irs_->vor_dme_nav_;
+    const bool vorDmeNav = irs()->vor_dme_nav_;
     // An ident replaced by a shorter one or by dashes leaves nothing behind.
     manager_->clearRow(8);
     manager_->clearRow(10);
@@ -156,7 +156,7 @@ void PageNavData::writeMagneticVariation() {
 }
 
 void PageNavData::writeInhibitLine(unsigned line, bool vorOnly) {
-    const FMCRadios& radios = *manager_->radios_;
+    const FMCRadios& radios = *FMSPageBase::radios();
     const Navaid* first = radios.firstInhibitedNavaid(vorOnly);
     const Navaid* second = radios.secondInhibitedNavaid(vorOnly);
     writeLine(line, Align::Left, first != nullptr ? first->id() + " " : "----", Colour::White,
@@ -175,7 +175,7 @@ void PageNavData::writeVorDmeSwitch(bool on) {
 
 void PageNavData::inhibit(const Waypoint& entry, bool vorOnly) {
     if (const Navaid* navaid = entry.asNavaid())
-        manager_->radios_->addInhibitedNavaid(vorOnly, *navaid);
+        radios()->addInhibitedNavaid(vorOnly, *navaid);
     else
         manager_->postMessage("INVALID ENTRY");
 }
@@ -197,7 +197,7 @@ void PageNavData::pressLLSK1() {
     writeLabel(1, Align::Left, "IDENT", true, Colour::White, TextSize::Small);
     auto& candidates = manager_->selectionCandidates();
     candidates.clear();
-    manager_->nav_database_->findAll(manager_->scratchpad(), candidates);
+    navDatabase()->findAll(manager_->scratchpad(), candidates);
     if (candidates.empty()) {
         manager_->postMessage("NOT IN DATABASE");
     } else if (candidates.size() == 1) {
@@ -211,7 +211,7 @@ void PageNavData::pressLLSK1() {
 
 void PageNavData::enterInhibit(bool vorOnly, int entry) {
     if (manager_->scratchpad() == "DELETE") {
-        manager_->radios_->removeInhibitedNavaid(vorOnly, entry);
+        radios()->removeInhibitedNavaid(vorOnly, entry);
         manager_->setScratchpad("");
         return;
     }
@@ -221,7 +221,7 @@ void PageNavData::enterInhibit(bool vorOnly, int entry) {
     vor_inhibit_choice_ = nullptr;
     auto& candidates = manager_->selectionCandidates();
     candidates.clear();
-    manager_->nav_database_->findAll(manager_->scratchpad(), candidates);
+    navDatabase()->findAll(manager_->scratchpad(), candidates);
     if (candidates.size() > 1) {
         selectAmongCandidates(vorOnly ? &vor_inhibit_choice_ : &navaid_inhibit_choice_);
         return;
@@ -250,7 +250,7 @@ void PageNavData::pressLLSK6() {
 }
 
 void PageNavData::pressRLSK6() {
-    manager_->irs_->vor_dme_nav_ = !manager_->irs_->vor_dme_nav_;
+    irs()->vor_dme_nav_ = !irs()->vor_dme_nav_;
 }
 
 } // namespace VorlundQ8

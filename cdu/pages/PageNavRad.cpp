@@ -128,7 +128,7 @@ void PageNavRad::enter() {
 void PageNavRad::update(bool) {
     updateVorLine(true);
     updateVorLine(false);
-    const FMCRadios& radios = *manager_->radios_;
+    const FMCRadios& radios = *FMSPageBase::radios();
     // ADF frequencies have three or four digits.
     manager_->clearRow(6);
     writeLine(3, Align::Left, format("%05.1f", static_cast<double>(radios.adf1_frequency_.get())),
@@ -145,7 +145,7 @@ void PageNavRad::update(bool) {
 }
 
 void PageNavRad::updateVorLine(bool left) {
-    const FMCRadios& radios = *manager_->radios_;
+    const FMCRadios& radios = *FMSPageBase::radios();
     const Align align = left ? Align::Left : Align::Right;
     if (left && radios.nav1VorFrequency() == -1) {
         writeLine(1, align, "---.--ILS  ", Colour::White, TextSize::Small);
@@ -181,7 +181,7 @@ void PageNavRad::updateVorLine(bool left) {
 }
 
 void PageNavRad::updateIlsLine() {
-    const FMCRadios& radios = *manager_->radios_;
+    const FMCRadios& radios = *FMSPageBase::radios();
     const int ilsFrequency = radios.nav1IlsFrequency(); // 10 kHz
     const float course = radios.nav1_obs_.get();
     if (ilsFrequency != -1 && std::isfinite(course))
@@ -196,7 +196,7 @@ void PageNavRad::updateIlsLine() {
 }
 
 int PageNavRad::findNavaidFrequency(const std::string& ident, bool ndb) const {
-    const Corvane::Navigation::LatLonPair& aircraft = manager_->irs_->gps_position_;
+    const Corvane::Navigation::LatLonPair& aircraft = irs()->gps_position_;
     float latitude = static_cast<float>(aircraft.lat_.degrees());
     float longitude = static_cast<float>(aircraft.lon_.degrees());
     const XPLMNavRef navaid = XPLMFindNavAid(nullptr, ident.c_str(), &latitude, &longitude, nullptr,
@@ -214,7 +214,7 @@ void PageNavRad::refuse() {
 }
 
 void PageNavRad::enterVorFrequency(bool left) {
-    FMCRadios& radios = *manager_->radios_;
+    FMCRadios& radios = *FMSPageBase::radios();
     TuningMode& mode = left ? radios.nav1_mode_ : radios.nav2_mode_;
     const auto setFrequency = [&](int kHz) {
         return left ? radios.setNav1VorFrequency(kHz) : radios.setNav2VorFrequency(kHz);
@@ -240,7 +240,7 @@ void PageNavRad::enterVorFrequency(bool left) {
 }
 
 void PageNavRad::enterVorCourse(bool left) {
-    FMCRadios& radios = *manager_->radios_;
+    FMCRadios& radios = *FMSPageBase::radios();
     if ((left ? radios.nav1_mode_ : radios.nav2_mode_) != TuningMode::Manual)
         return;
     bool& courseManual = left ? radios.nav1_course_manual_ : radios.nav2_course_manual_;
@@ -259,7 +259,7 @@ void PageNavRad::enterVorCourse(bool left) {
 }
 
 void PageNavRad::enterAdfFrequency(bool left) {
-    FMCRadios& radios = *manager_->radios_;
+    FMCRadios& radios = *FMSPageBase::radios();
     const auto setFrequency = [&](int kHz) {
         return left ? radios.setAdf1Frequency(kHz) : radios.setAdf2Frequency(kHz);
     };
@@ -310,7 +310,7 @@ void PageNavRad::pressRLSK6() {
 }
 
 void PageNavRad::pressLLSK4() {
-    FMCRadios& radios = *manager_->radios_;
+    FMCRadios& radios = *FMSPageBase::radios();
     const std::string text = manager_->scratchpad();
     int kHz = 0, course = 0;
     if (text.empty() && radios.ils_frequency_ > 0) {

@@ -79,7 +79,7 @@ void PagePosInit::update(bool) {
     } else {
         rewriteLine(2, airportPrompt, "", Colour::White, TextSize::Large);
     }
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     writeWhite(*this, 1, Align::Right, irs.position()->text(), TextSize::Large);
     writeWhite(*this, 4, Align::Right, irs.gps_position_.text(), TextSize::Large);
     if (irs.state() == IrsState::Aligning)
@@ -96,7 +96,7 @@ void PagePosInit::update(bool) {
 
 void PagePosInit::pressLLSK2() {
     ref_airports_.clear();
-    manager_->nav_database_->findAirports(manager_->scratchpad(), ref_airports_);
+    navDatabase()->findAirports(manager_->scratchpad(), ref_airports_);
     if (ref_airports_.size() == 1) {
         manager_->setScratchpad("");
         return;
@@ -116,7 +116,7 @@ void PagePosInit::pressLLSK6() {
 }
 
 void PagePosInit::pressRLSK1() {
-    selected_position_ = Corvane::Navigation::createWaypoint(*manager_->irs_->position(), "PPOS");
+    selected_position_ = Corvane::Navigation::createWaypoint(*irs()->position(), "PPOS");
     manager_->setScratchpad(selected_position_.positionText());
 }
 
@@ -128,12 +128,12 @@ void PagePosInit::pressRLSK2() {
 }
 
 void PagePosInit::pressRLSK4() {
-    selected_position_ = Corvane::Navigation::createWaypoint(manager_->irs_->gps_position_, "GNSS");
+    selected_position_ = Corvane::Navigation::createWaypoint(irs()->gps_position_, "GNSS");
     manager_->setScratchpad(selected_position_.positionText());
 }
 
 void PagePosInit::pressRLSK5() {
-    IRSSystem& irs = *manager_->irs_;
+    IRSSystem& irs = *FMSPageBase::irs();
     if (irs.state() != IrsState::Aligning)
         return;
     if (selected_position_.position() != LatLonPair()) {

@@ -80,12 +80,12 @@ void PagePosRef::update(bool) {
 std::string PagePosRef::positionText(const LatLonPair& position) const {
     if (!brg_dist_)
         return position.text();
-    return padRight(bearingDistanceText(*manager_->irs_->position(), position), positionWidth);
+    return padRight(bearingDistanceText(*irs()->position(), position), positionWidth);
 }
 
 void PagePosRef::updatePositionsPage() {
-    const IRSSystem& irs = *manager_->irs_;
-    const FMCRadios& radios = *manager_->radios_;
+    const IRSSystem& irs = *FMSPageBase::irs();
+    const FMCRadios& radios = *FMSPageBase::radios();
     const char* source = irs.gps_nav_            ? "FMC (GPS)"
                          : irs.isRadioUpdating() ? "FMC (RADIO)"
                                                  : "FMC (INERTIAL)";
@@ -126,7 +126,7 @@ void PagePosRef::updatePositionsPage() {
 }
 
 void PagePosRef::updateGpsNavPage() {
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     const LatLonPair& selected = *irs.position();
     const struct {
         const char* label;
@@ -152,7 +152,7 @@ void PagePosRef::updateGpsNavPage() {
 }
 
 void PagePosRef::pressLLSK5() {
-    IRSSystem& irs = *manager_->irs_;
+    IRSSystem& irs = *FMSPageBase::irs();
     const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
         irs.rnp_ = -1.0f;
@@ -183,7 +183,7 @@ void PagePosRef::pressRLSK1() {
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return;
-    manager_->irs_->selectPositionUpdate(source);
+    irs()->selectPositionUpdate(source);
     update_armed_ = false;
 }
 
@@ -199,7 +199,7 @@ void PagePosRef::pressRLSK4() {
 
 void PagePosRef::pressRLSK5() {
     if (sub_page_ == 1)
-        manager_->irs_->gps_nav_ = !manager_->irs_->gps_nav_;
+        irs()->gps_nav_ = !irs()->gps_nav_;
 }
 
 void PagePosRef::pressRLSK6() {

@@ -4,6 +4,7 @@
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "nav/Airport.h"
+#include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
@@ -45,8 +46,8 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 
 PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
 
-FlightRoute& PageRTE1::shownRoute() {
-    return *manager_->shownRouteInPlace();
+const FlightRoute& PageRTE1::shownRoute() const {
+    return *manager_->shownRoute();
 }
 
 void PageRTE1::enter() {
@@ -95,41 +96,43 @@ void PageRTE1::update(bool) {
         writeLine(4, Align::Right, "RTE COPY>", white, TextSize::Small);
 }
 
+// Every entry that changes the route goes in by the rule of the flight plans: into a modification of
+// the active route, else into the displayed route; what it does beyond the route belongs to the flight of
+// the route it edits.
 void PageRTE1::enterOrigin() {
-    FlightRoute& route = shownRoute();
     const std::string entry = manager_->scratchpad();
-    if (route.origin() != nullptr && entry.empty()) {
-        manager_->setScratchpad(route.origin()->id_);
+    if (shownRoute().origin() != nullptr && entry.empty()) {
+        manager_->setScratchpad(shownRoute().origin()->id_);
         return;
     }
     Airport airport;
-    if (!findOneAirport(*manager_->nav_database_, entry, airport)) {
+    if (!findOneAirport(*navDatabase(), entry, airport)) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
     manager_->setScratchpad("");
+    FlightRoute& route = *manager_->routeToEdit();
     if (route.origin() != nullptr)
         route.clear();
     route.insertOrigin(airport);
     route.setActiveWaypointIndex(0);
     const auto transitionAltitude = static_cast<float>(airport.transition_alt_ft_.m_rep);
-    manager_->afterRouteEdit(route, [manager = manager_, transitionAltitude] {
-        manager->fix_page_.clear();
-        manager->performance_->reset();
-        manager->performance_->trans_alt_ref_.set(transitionAltitude);
+    manager_->afterRouteEdit(route, [manager = manager_, performance = performance(), transitionAltitude] {
+        manager->fixOverlay().clear();
+        performance->reset();
+        performance->trans_alt_ref_.set(transitionAltitude);
     });
 }
 
 void PageRTE1::enterDestination() {
-    FlightRoute& route = shownRoute();
     const std::string entry = manager_->scratchpad();
-    if (route.destination() != nullptr && entry.empty()) {
-        manager_->setScratchpad(route.destination()->id_);
+    if (shownRoute().destination() != nullptr && entry.empty()) {
+        manager_->setScratchpad(shownRoute().destination()->id_);
         return;
     }
     Airport airport;
-    const bool found = findOneAirport(*manager_->nav_database_, entry, airport);
-    if (route.origin() == nullptr) {
+    const bool found = findOneAirport(*navDatabase(), entry, airport);
+    if (shownRoute().origin() == nullptr) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
@@ -137,6 +140,7 @@ void PageRTE1::enterDestination() {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }
+    FlightRoute& route = *manager_->routeToEdit();
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
@@ -150,21 +154,26 @@ void PageRTE1::enterDestination() {
     const double levelFt = airport.transition_level_ft_.m_rep;
     const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
     manager_->afterRouteEdit(
-        route, [manager = manager_, level] { manager->performance_->trans_level_ref_.set(level); });
+        route, [performance = performance(), level] { performance->trans_level_ref_.set(level); });
 }
 
-// The runway is only selected; the DEPARTURES page puts it into the route.
+// The runway is only selected; the DEPARTURES page puts it into the route. It is tried on a copy of the
+// origin first, so that a runway the origin lacks begins no modification.
 void PageRTE1::enterRunway() {
-    if (shownRoute().selectOriginRunway(manager_->scratchpad().substr(0, 5)))
-        manager_->setScratchpad("");
-    else
+    const std::string runway = manager_->scratchpad().substr(0, 5);
+    const Airport* shownOrigin = shownRoute().origin();
+    if (shownOrigin == nullptr || !Airport(*shownOrigin).selectRunway(runway)) {
         manager_->postMessage("INVALID ENTRY");
+        return;
+    }
+    manager_->routeToEdit()->selectOriginRunway(runway);
+    manager_->setScratchpad("");
 }
 
 // DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself.
 void PageRTE1::enterFlightNumber() {
     const std::string entry = manager_->scratchpad();
-    shownRoute().flight_number_ = entry == "DELETE" ? std::string() : entry;
+    manager_->routeToEdit()->flight_number_ = entry == "DELETE" ? std::string() : entry;
     manager_->setScratchpad("");
 }
 
@@ -189,10 +198,10 @@ void PageRTE1::saveRoute() {
     const std::string name = manager_->scratchpad();
     if (refusedRouteName(name))
         return;
-    FlightRoute& route = shownRoute();
-    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, route, name);
+    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, shownRoute(), name);
+    // The name it was saved under, which changes nothing that is flown.
     if (outcome == CompanyRouteFiles::Outcome::Done)
-        route.co_name_ = name;
+        manager_->shownRouteInPlace()->co_name_ = name;
     if (outcome != CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }
@@ -205,7 +214,7 @@ void PageRTE1::loadCompanyRoute() {
         manager_->postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(*manager_, CompanyRouteFiles::folder() + name) !=
+    if (CompanyRouteFiles::load(*manager_, *performance(), CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }
@@ -213,16 +222,11 @@ void PageRTE1::loadCompanyRoute() {
 void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
-    const RouteSlot other = otherRouteSlot(manager_->displayedSlot());
-    // The stored route, not a modification waiting for EXEC. The route being flown changes only on EXEC.
-    const FlightRoute& copied = *manager_->displayedRoute();
-    if (other == manager_->activeSlot()) {
-        manager_->replaceActiveRoute(copied);
-        // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+    const bool overActiveRoute = otherRouteSlot(manager_->displayedSlot()) == manager_->activeSlot();
+    manager_->copyDisplayedRoute();
+    // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
+    if (overActiveRoute)
         manager_->gotoPage(PageId::Route);
-    } else {
-        *manager_->routeInSlot(other) = copied;
-    }
     writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
     writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;
@@ -248,7 +252,7 @@ void PageRTE1::pressActivate() {
         return;
     }
     manager_->startModification(manager_->displayedSlot());
-    manager_->performance_->predictions_invalid_ = false;
+    performance()->predictions_invalid_ = false;
 }
 
 void PageRTE1::pressNextPage() {

@@ -1,9 +1,10 @@
 // PageRTE1: RTE page 1, the header of the displayed route: origin, runway, destination, flight
 // number and company route; company routes saved and loaded by name; RTE COPY, the route shown,
-// ERASE and ACTIVATE. Unlike every other route page it edits the displayed route itself, also the active
-// one, without beginning a modification; only while the active route's own modification is pending do
-// its edits go into that, so that EXEC keeps them and ERASE drops them. A company route loaded into the
-// active route, or RTE COPY over it, replaces the route being flown: that is a modification of it.
+// ERASE and ACTIVATE. Its entries go in as every route page's do: an entry on the active route goes into
+// a modification of it that EXEC applies and ERASE drops, with what it does beyond the route (a new
+// origin resets the performance data and FIX INFO) waiting for EXEC; on the other route it changes that
+// route, and the flight in progress not at all. A company route loaded into the active route, or RTE COPY
+// over it, replaces the route being flown: that is a modification of it too.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
@@ -34,8 +35,8 @@ public:
     void pressRLSK6() override { pressActivate(); }
     void pressNextPage() override;
 
-    // A new origin empties the route first and resets the performance data and the FIX pages (on
-    // EXEC, when it goes into a modification).
+    // A new origin empties the route first and resets the performance data and the FIX pages once the
+    // route is the active one.
     void enterOrigin();
     void enterRunway();
     void gotoRouteRequest();
@@ -51,8 +52,8 @@ public:
 
 private:
     // Route 1 or route 2 by the displayed route number, or the active route's pending modification;
-    // chosen afresh and edited in place.
-    Corvane::Navigation::FlightRoute& shownRoute();
+    // chosen afresh at every read.
+    const Corvane::Navigation::FlightRoute& shownRoute() const;
     // Posts why a SAVE or CO ROUTE name is refused; false for a name to use.
     bool refusedRouteName(const std::string& name);
 

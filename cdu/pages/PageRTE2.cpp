@@ -205,7 +205,7 @@ void PageRTE2::enterVia(int line) {
 void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
     std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayedSlot())];
     pending.clear();
-    manager_->nav_database_->findAirways(name, pending);
+    navDatabase()->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
     if (std::any_of(pending.begin(), pending.end(),
                     [&](const Airway& airway) { return airway.contains(last); })) {
@@ -220,10 +220,10 @@ void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
 // its place.
 void PageRTE2::viaSecondAirway(FlightRoute& route, const std::string& name) {
     std::vector<Airway> next;
-    manager_->nav_database_->findAirways(name, next);
+    navDatabase()->findAirways(name, next);
     std::vector<Airway>& pending = pendingAirways(route);
     const Waypoint& start = route.waypointAt(route.destinationIndex() - 1);
-    const Corvane::Database::NavDatabase& database = *manager_->nav_database_;
+    const Corvane::Database::NavDatabase& database = *navDatabase();
     for (const Airway& waiting : pending) {
         if (!waiting.contains(start))
             continue;
@@ -263,7 +263,7 @@ void PageRTE2::enterTo(int line) {
     if (!airwayWaits && toPosition(route, entry.text))
         return;
     manager_->selectionCandidates().clear();
-    if (manager_->nav_database_->findAll(entry.text, manager_->selectionCandidates()) == 0) {
+    if (navDatabase()->findAll(entry.text, manager_->selectionCandidates()) == 0) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }

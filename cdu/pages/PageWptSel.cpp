@@ -48,7 +48,7 @@ void PageWptSel::enter() {
 
 void PageWptSel::update(bool) {
     boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
-    const Corvane::Navigation::LatLonPair* presentPosition = manager_->irs_->position();
+    const Corvane::Navigation::LatLonPair* presentPosition = irs()->position();
     if (presentPosition != nullptr)
         candidates.sort([&](const Waypoint& a, const Waypoint& b) {
             return a.distanceTo(*presentPosition) < b.distanceTo(*presentPosition);

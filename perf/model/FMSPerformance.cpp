@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace VorlundQ8 {
 
@@ -99,6 +100,7 @@ void FMSPerformance::clearFlightState() {
     takeoff_gross_weight_kg_ = approach_gross_weight_kg_ = -1;
     landing_vref_kt_ = -1;
     step_distance_nm_ = step_eta_h_ = -1;
+    time_to_top_of_climb_h_ = time_from_top_of_descent_h_ = -1;
     climb_crossover_alt_ft_ = descent_crossover_alt_ft_ = -1;
     runway_slope_pct_ = runway_headwind_kt_ = v1_mcg_limit_kt_ = 0;
     econ_climb_speed_kt_ = econ_descent_speed_kt_ = 0;
@@ -125,6 +127,7 @@ void FMSPerformance::update(float, const FrameInputs& inputs) {
     step_guard_.run("flap speeds", [&] { frame.updateFlapSpeeds(); });
     step_guard_.run("minimum speeds", [&] { frame.updateAirborneSpeeds(); });
     step_guard_.run("predictions", [&] { runPredictions(inputs.activeRoute); });
+    step_guard_.run("modification's predictions", [&] { predictModification(inputs.modification); });
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
@@ -181,6 +184,26 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
         predictions_invalid_ = true;
         postMessageOnce(error.what());
     }
+}
+
+void FMSPerformance::predictModification(FlightRoute* modification) {
+    if (modification == nullptr || !predictionsAvailable(modification))
+        return;
+    // What a pass writes here besides its route.
+    const auto econSpeeds =
+        std::make_tuple(econ_climb_speed_kt_, econ_climb_mach_, econ_descent_speed_kt_, econ_descent_mach_,
+                        climb_crossover_alt_ft_, descent_crossover_alt_ft_);
+    const auto points = std::make_tuple(step_distance_nm_, step_eta_h_, time_to_top_of_climb_h_,
+                                        time_from_top_of_descent_h_, prediction_fuel_kg_);
+    try {
+        RoutePredictions(*this, *modification).run();
+    } catch (const std::exception&) {
+        // The modification keeps the active route's predictions; its EXEC shows what fails.
+    }
+    std::tie(econ_climb_speed_kt_, econ_climb_mach_, econ_descent_speed_kt_, econ_descent_mach_,
+             climb_crossover_alt_ft_, descent_crossover_alt_ft_) = econSpeeds;
+    std::tie(step_distance_nm_, step_eta_h_, time_to_top_of_climb_h_, time_from_top_of_descent_h_,
+             prediction_fuel_kg_) = points;
 }
 
 void FMSPerformance::setThrustLimitMode(Mode mode) {

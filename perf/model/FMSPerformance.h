@@ -37,6 +37,8 @@ public:
         // Null while no route is active.
         Corvane::Navigation::FlightRoute* activeRoute = nullptr;
         double groundSpeedKt = 0; // the IRS's
+        // The modification waiting for EXEC; null while none is.
+        Corvane::Navigation::FlightRoute* modification = nullptr;
     };
 
     // Binds the datarefs, then reads the table files; a missing or damaged table leaves as an
@@ -169,6 +171,11 @@ public:
     double speed_transition_kt_ = 0;
     double step_distance_nm_ = -1; // 0.01: the step is due at once
     double step_eta_h_ = -1;       // time of day
+    // Of the last prediction pass: the time (h) flown from the waypoint before the top of climb to it,
+    // and from the top of descent to the waypoint after it; the points' own times follow from those
+    // waypoints' times. -1 none.
+    double time_to_top_of_climb_h_ = -1;
+    double time_from_top_of_descent_h_ = -1;
     double climb_crossover_alt_ft_ = -1;
     double descent_crossover_alt_ft_ = -1;
 
@@ -235,6 +242,10 @@ private:
 
     void publishRouteAltitudes(const Corvane::Navigation::FlightRoute* activeRoute);
     void runPredictions(Corvane::Navigation::FlightRoute* activeRoute);
+    // The modification's own pass, as the route will be predicted once executed; what a pass writes
+    // here besides the route is the active route's again afterwards, and a failure is the
+    // modification's alone (its waypoints keep what they carry).
+    void predictModification(Corvane::Navigation::FlightRoute* modification);
     void clearFlightState();
     // Posts a CDU message unless it is already the newest one.
     void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }

@@ -109,6 +109,10 @@ void RoutePredictions::run() {
     descend();
     cruise();
     missedApproach();
+    performance_.time_to_top_of_climb_h_ =
+        route_.toc_waypoint_after_.index != 0 ? top_of_climb_leg_.timeH : -1;
+    performance_.time_from_top_of_descent_h_ =
+        route_.tod_waypoint_before_.index != 0 ? top_of_descent_leg_.timeH : -1;
 }
 
 // The last pass's points may lie beyond a route edited since.

@@ -36,7 +36,7 @@ void appendNewest(std::vector<std::string>& idents, const std::string& ident, st
 
 } // namespace
 
-PageAltn::PageAltn(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+PageAltn::PageAltn(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 void PageAltn::enter() {
     writeTitle("ALTN", Align::Centre, White, Large);
@@ -113,7 +113,7 @@ void PageAltn::enterAlternate(int line) {
     }
     if (entry.size() == 4) {
         Airport airport;
-        if (!findOneAirport(*manager_->nav_database_, entry, airport)) {
+        if (!findOneAirport(*navDatabase(), entry, airport)) {
             manager_->postMessage("NOT IN DATABASE");
             return;
         }
@@ -151,7 +151,7 @@ void PageAltn::pressRLSK5() {
         return;
     }
     Airport airport;
-    if (!findOneAirport(*manager_->nav_database_, entry, airport)) {
+    if (!findOneAirport(*navDatabase(), entry, airport)) {
         manager_->postMessage("NOT IN DATABASE");
         return;
     }

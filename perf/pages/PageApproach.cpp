@@ -28,8 +28,7 @@ float vrefOf(const REFSPEEDS& speeds, int flap) {
 
 } // namespace
 
-PageApproach::PageApproach(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_) {}
+PageApproach::PageApproach(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 void PageApproach::enter() {
     writeTitle("APPROACH REF", Align::Centre, White, Large);

@@ -48,7 +48,7 @@ bool parseCruiseAltitude(const std::string& entry, double& altitudeFt) {
 }
 
 PagePerfInit::PagePerfInit(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
+    : FMSPageBase(manager), performance_(performance()),
       loading_("misc/loading", DataRefCore::ReadOnly, true) {}
 
 void PagePerfInit::enter() {

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::Metadata;
 using Corvane::Navigation::Waypoint;
 using Sablek::DataRefCore;
 
@@ -27,7 +29,7 @@ constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 } // namespace
 
 PageProg::PageProg(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
+    : FMSPageBase(manager), performance_(performance()),
       magnetic_track_("Orlavex/fms/mag_trk", DataRefCore::ReadOnly, true),
       airspeed_is_mach_("sim/cockpit/autopilot/airspeed_is_mach"),
       airspeed_dial_("sim/cockpit2/autopilot/airspeed_dial_kts_mach") {}
@@ -103,9 +105,11 @@ void PageProg::writeFirstPage(const FlightRoute& route) {
 }
 
 // TO T/C until the top of climb is behind, then TO T/D until the top of descent is; both are
-// predictions, so nothing while there are none.
+// predictions, so nothing while there are none. The time is the point's own: that of the waypoint
+// before the top of climb, or after the top of descent, with the part of their leg flown in between.
 void PageProg::writeVerticalPoint(const FlightRoute& route) {
-    if (!performance_->predictionsValid(&route))
+    const FMSPerformance& performance = *performance_;
+    if (!performance.predictionsValid(&route))
         return;
     const std::uint32_t active = route.activeWaypointIndex();
     const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
@@ -114,24 +118,30 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
     const double toDescentNm = route.distanceToTopOfDescent().m_rep;
     const char* label = nullptr;
     double distanceNm = 0;
-    std::uint32_t index = 0;
+    std::optional<double> timeH;
     if (climbIndex > 0 && active <= climbIndex + 1 && toClimbNm > 0) {
         label = "TO T/C";
         distanceNm = toClimbNm;
-        index = climbIndex;
+        // The leg after the waypoint before it starts at that waypoint's time, passed or predicted.
+        if (climbIndex + 1 < route.size() && performance.time_to_top_of_climb_h_ >= 0) {
+            const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
+            timeH =
+                legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.time_to_top_of_climb_h_;
+        }
     } else if (descentIndex > 0 && active <= descentIndex && toDescentNm > 0) {
         label = "TO T/D";
         distanceNm = toDescentNm;
-        index = descentIndex;
+        if (descentIndex < route.size() && performance.time_from_top_of_descent_h_ >= 0)
+            timeH = route.waypoints()[descentIndex].estimated_.overfly_time_.m_rep -
+                    performance.time_from_top_of_descent_h_;
     } else {
         return;
     }
     writeLabel(4, Align::Right, label, false, White, Small);
     writeLine(4, Align::Right, "NM", White, Small);
     writeLine(4, Align::Right, formatText("%3d", truncated(distanceNm)), White, Large, 2);
-    if (index < route.size())
-        writeLine(4, Align::Right, timeOfDay(route.waypoints()[index].estimated_.overfly_time_.m_rep) + "Z",
-                  White, Large, 6);
+    if (timeH)
+        writeLine(4, Align::Right, timeOfDay(*timeH) + "Z", White, Large, 6);
 }
 
 void PageProg::writeSecondPage(const FlightRoute& route) {
@@ -162,7 +172,7 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
 }
 
 void PageProg::writeWind() {
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     if (!(irs.groundSpeed() > windShownAboveKt))
         return;
     const double track = degrees360(magnetic_track_.get());

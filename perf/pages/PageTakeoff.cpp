@@ -43,8 +43,7 @@ VSPEEDS operator+(const VSPEEDS& a, const VSPEEDS& b) {
 
 } // namespace
 
-PageTakeoff::PageTakeoff(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_) {}
+PageTakeoff::PageTakeoff(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 int PageTakeoff::shownPageIndex() const {
     return second_page_ ? 1 : 0;

@@ -64,8 +64,8 @@ unsigned climbLine(Mode mode) {
 } // namespace
 
 PageThrustLimit::PageThrustLimit(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
-      on_ground_("sim/flightmodel/failures/onground_any") {}
+    : FMSPageBase(manager), performance_(performance()), on_ground_("sim/flightmodel/failures/onground_any") {
+}
 
 bool PageThrustLimit::onGround() const {
     return on_ground_.last_value_ != 0;

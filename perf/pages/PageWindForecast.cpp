@@ -19,7 +19,7 @@ std::array<DataRef<float>, 3> layerDatarefs(const std::string& name) {
 } // namespace
 
 PageWindForecast::PageWindForecast(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(manager->performance_),
+    : FMSPageBase(manager), performance_(performance()),
       layer_altitude_(layerDatarefs("sim/weather/wind_altitude_msl_m")),
       layer_direction_(layerDatarefs("sim/weather/wind_direction_degt")),
       layer_speed_(layerDatarefs("sim/weather/wind_speed_kt")) {}
@@ -43,7 +43,7 @@ void PageWindForecast::enter() {
 void PageWindForecast::update(bool) {
     const FMSPerformance& performance = *performance_;
     const double transitionAltitudeFt = performance.trans_alt_.get();
-    const double variationDeg = manager_->irs_->magnetic_variation_.get();
+    const double variationDeg = irs()->magnetic_variation_.get();
     writeLine(1, Align::Left, formatText("FL%03d", truncated(performance.trans_level_.get() / 100.0)), White,
               Large);
     for (unsigned layer = 0; layer < 3; ++layer) {

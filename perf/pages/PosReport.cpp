@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned char timeColumn = 6;
 } // namespace
 
-PosReport::PosReport(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+PosReport::PosReport(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 void PosReport::enter() {
     writeLabel(1, Align::Left, "POS", true, White, Small);
@@ -60,7 +60,7 @@ void PosReport::update(bool) {
 
     writeLine(4, Align::Left, formatText("%2d", truncated(performance.oat_.get())), White, Large);
     writeLine(4, Align::Left, degreesCelsius(), White, Small, 3);
-    const IRSSystem& irs = *manager_->irs_;
+    const IRSSystem& irs = *FMSPageBase::irs();
     writeLine(
         4, Align::Centre,
         formatText("%03d/%2d", wholeDegrees360(irs.wind_heading_.get()), truncated(irs.wind_speed_.get())),

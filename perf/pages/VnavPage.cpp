@@ -23,7 +23,7 @@ constexpr int fastestRestrictionKt = 350;
 
 } // namespace
 
-VnavPage::VnavPage(FMSPageManager* manager) : FMSPageBase(manager), performance_(manager->performance_) {}
+VnavPage::VnavPage(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
 
 void VnavPage::enterCruiseAltitude() {
     manager_->page<PagePerfInit>(PageId::PerfInit).pressRLSK1();

@@ -37,14 +37,14 @@ protected:
     }
     // RTE 1 and RTE 2 as stored, planned by a test before the crew activates them.
     Corvane::Navigation::FlightRoute& route1() {
-        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
+        return fms_->flight_plans_.routeInSlot(VorlundQ8::RouteSlot::Route1);
     }
     Corvane::Navigation::FlightRoute& route2() {
-        return *fms_->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route2);
+        return fms_->flight_plans_.routeInSlot(VorlundQ8::RouteSlot::Route2);
     }
     // The pending modification; an exception fails the test where none is pending.
     const Corvane::Navigation::FlightRoute& modification() const {
-        const Corvane::Navigation::FlightRoute* pending = fms_->page_manager_.modification();
+        const Corvane::Navigation::FlightRoute* pending = fms_->flight_plans_.modification();
         if (pending == nullptr)
             throw std::logic_error("no modification pending");
         return *pending;
@@ -63,7 +63,7 @@ protected:
 
     // The active route as the FMS hands it to the systems and the performance object; null while none
     // is active.
-    Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->page_manager_.activeRouteInPlace(); }
+    Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->flight_plans_.activeRouteInPlace(); }
 
     // What the plugin's frame carries over from one FMS to the next (an airport load).
     VorlundQ8::CarriedOverState carried_;

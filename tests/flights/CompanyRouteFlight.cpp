@@ -25,7 +25,7 @@ testkit::FlightStart pastYakima() {
     return {46.62, -120.31, 26000.0, 46.0, 280.0};
 }
 
-bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
+bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem, const char* cruiseLevel) {
     scenario.pause(true);
     scenario.clearMessages();
     scenario.press("rte");
@@ -44,8 +44,10 @@ bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem) {
         problem = "no PERF INIT>:\n" + scenario.screenText();
         return false;
     }
-    for (const auto& [text, key] :
-         {std::pair{"180", "LLSK3"}, {"5.0", "LLSK4"}, {"160", "RLSK1"}, {"100", "RLSK2"}}) {
+    for (const auto& [text, key] : {std::pair<const char*, const char*>{"180", "LLSK3"},
+                                    {"5.0", "LLSK4"},
+                                    {cruiseLevel, "RLSK1"},
+                                    {"100", "RLSK2"}}) {
         scenario.type(text);
         scenario.press(key);
     }
@@ -69,6 +71,17 @@ bool directToEllensburg(testkit::FlightScenario& scenario, std::string& problem)
         return false;
     }
     return true;
+}
+
+void flyDirectInLnavAndVnav(testkit::FlightScenario& scenario, const std::string& fix) {
+    scenario.press("legs");
+    scenario.type(fix);
+    scenario.press("LLSK1");
+    scenario.routeChanged();
+    scenario.press("exec");
+    scenario.pause(false);
+    scenario.mcp().armLnav();
+    scenario.mcp().press("anim/17/button"); // VNAV
 }
 
 } // namespace flighttest

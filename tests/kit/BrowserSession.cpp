@@ -3,11 +3,10 @@
 #include "LoopbackClient.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -170,20 +169,16 @@ std::string base64Decode(const std::string& text) {
     return out;
 }
 
-unsigned short freeLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (probe >= 0)
-            ::close(probe);
-        throw std::runtime_error("no free loopback port");
+// The port chromedriver chose for itself, from the line its log gives it; 0 while it has said none.
+unsigned short announcedPort(const std::string& logPath) {
+    std::ifstream log(logPath);
+    const std::string said = "started successfully on port ";
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(said);
+        if (at != std::string::npos)
+            return static_cast<unsigned short>(std::atoi(line.c_str() + at + said.size()));
     }
-    ::close(probe);
-    return ntohs(address.sin_port);
+    return 0;
 }
 
 } // namespace
@@ -193,8 +188,11 @@ bool BrowserSession::available() {
 }
 
 BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std::string>& browserArguments) {
-    port_ = freeLoopbackPort();
-    const std::string portArgument = "--port=" + std::to_string(port_);
+    // The driver binds a port of its own choice and says which: a port chosen here could be taken by
+    // another process before the driver binds it.
+    const std::string portArgument = "--port=0";
+    // The port is read from the log: a log of an earlier driver must not be read for it.
+    ::unlink(logPath.c_str());
     driver_ = ::fork();
     if (driver_ < 0)
         throw std::runtime_error("cannot start chromedriver");
@@ -214,15 +212,28 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
     }
     ::setpgid(driver_, driver_);
     try {
+        // The limits hold on a machine loaded by parallel builds and tests, where the driver and the
+        // browser take many times their usual second to start.
         const bool ready = waitFor(
             [&] {
+                if (port_ == 0) {
+                    port_ = announcedPort(logPath);
+                    if (port_ == 0) {
+                        if (::waitpid(driver_, nullptr, WNOHANG) == driver_)
+                            throw std::runtime_error("chromedriver ended; see " + logPath);
+                        return false;
+                    }
+                }
                 try {
                     return jsonMember(command("GET", "/status"), "ready") == "true";
                 } catch (const std::exception&) {
+                    // The driver binds its port on [::1] first, and goes on without 127.0.0.1 when
+                    // another process holds that port there.
+                    driverAddress_ = driverAddress_ == "127.0.0.1" ? "::1" : "127.0.0.1";
                     return false;
                 }
             },
-            20s);
+            60s);
         if (!ready)
             throw std::runtime_error("chromedriver did not come up; see " + logPath);
         std::string arguments =
@@ -237,7 +248,8 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
             command("POST", "/session",
                     "{\"capabilities\":{\"alwaysMatch\":{\"goog:chromeOptions\":{\"binary\":" +
                         jsonString(chromiumPath) + ",\"args\":" + arguments +
-                        "},\"timeouts\":{\"pageLoad\":20000,\"script\":10000}}}}");
+                        "},\"timeouts\":{\"pageLoad\":20000,\"script\":10000}}}}",
+                    180s);
         session_ = jsonMember(answer, "sessionId");
         if (session_.empty())
             throw std::runtime_error("no browser session: " + answer);
@@ -268,15 +280,15 @@ BrowserSession::~BrowserSession() {
 }
 
 std::string BrowserSession::command(const std::string& method, const std::string& path,
-                                    const std::string& body) {
-    LoopbackClient client(port_);
-    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+                                    const std::string& body, std::chrono::milliseconds timeout) {
+    LoopbackClient client(port_, driverAddress_);
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: localhost:" + std::to_string(port_) +
                           "\r\nConnection: close\r\n";
     if (method != "GET")
         request +=
             "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     client.send(request + "\r\n" + body);
-    const HttpReply reply = parseHttpReply(client.readHttpReply(30s));
+    const HttpReply reply = parseHttpReply(client.readHttpReply(timeout));
     if (reply.status != 200)
         throw std::runtime_error(method + " " + path + " answered " + reply.statusLine + ": " + reply.body);
     return jsonMember(reply.body, "value");

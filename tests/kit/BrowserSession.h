@@ -20,8 +20,9 @@ public:
     // Both programs are installed (by the setup script).
     static bool available();
 
-    // Starts chromedriver on a free loopback port and a headless browser with a fresh profile;
-    // throws std::runtime_error when either does not come up in time. The driver's log goes to
+    // Starts chromedriver on a loopback port of its choice and a headless browser with a fresh
+    // profile; throws std::runtime_error when either does not come up in time (minutes: a loaded
+    // machine takes long). The driver's log goes to
     // `logPath`. `browserArguments` are added to the browser's command line (such as
     // "--host-resolver-rules=MAP name.example 127.0.0.1", which gives a name an address without
     // touching the system's).
@@ -45,11 +46,13 @@ public:
 
 private:
     // One WebDriver command; returns the "value" member of the answer as JSON text.
-    std::string command(const std::string& method, const std::string& path, const std::string& body = "");
+    std::string command(const std::string& method, const std::string& path, const std::string& body = "",
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     TempDir profile_{"orlavex-browser"};
     pid_t driver_ = -1;
     unsigned short port_ = 0;
+    std::string driverAddress_ = "127.0.0.1";
     std::string session_;
 };
 

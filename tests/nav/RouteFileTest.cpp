@@ -198,6 +198,16 @@ std::string readFile(const std::string& path) {
     return content.str();
 }
 
+// The text with every airport's transition level stored as `stored`.
+std::string withTransitionLevels(std::string text, const std::string& stored) {
+    const std::string element = "<transition_level_ft_>", value = "<m_rep>", end = "</m_rep>";
+    for (std::size_t at = text.find(element); at != std::string::npos; at = text.find(element, at + 1)) {
+        const std::size_t first = text.find(value, at) + value.size();
+        text.replace(first, text.find(end, first) - first, stored);
+    }
+    return text;
+}
+
 } // namespace
 
 class RouteFileTest : public ::testing::Test {
@@ -350,6 +360,33 @@ TEST_F(RouteFileTest, FilesWrittenBeforeTheCodesWereTypedLoadAndCompareEqual) {
     EXPECT_EQ(restriction.speed_restriction_type_, SpeedRestriction::Limit);
     EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrBelow);
     EXPECT_EQ(restriction.turn_restriction_, TurnDirection::Left);
+}
+
+// Files saved before transition levels were kept in feet hold them as the airports file gives them, in
+// hundreds of feet. Every airport of every such file, origin, destination or one in the list, reads its
+// level in feet; a level already in feet, and none, stay as they are.
+TEST_F(RouteFileTest, TransitionLevelsSavedInHundredsOfFeetReadInFeet) {
+    const std::string data = std::string(ORLAVEX_SOURCE_DIR) + "/tests/nav/data/";
+    const struct {
+        const char* stored;
+        double feet;
+    } levels[] = {{"1.8e+02", 18000}, {"180", 18000},    {"45", 4500}, {"9.99e+02", 99900},
+                  {"1000", 1000},     {"7.0e+03", 7000}, {"0", 0}};
+    for (const char* file : {"route-archive-version9.xml", "route-every-class.xml"}) {
+        for (const auto& level : levels) {
+            SCOPED_TRACE(std::string(file) + " " + level.stored);
+            const std::string text = withTransitionLevels(readFile(data + file), level.stored);
+            FlightRoute route(&ppos_, nullptr);
+            RouteFile::load(route, folder_.write("LEVELS", text));
+            int airports = 0;
+            for (unsigned i = 0; i < route.size(); ++i)
+                if (const Airport* airport = route.waypointAt(static_cast<int>(i)).asAirport()) {
+                    ++airports;
+                    EXPECT_EQ(airport->transition_level_ft_.m_rep, level.feet) << airport->id_;
+                }
+            EXPECT_GT(airports, 0);
+        }
+    }
 }
 
 TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {

@@ -1,12 +1,14 @@
 // Small builders shared by the route, flight-route and route-file tests.
 #pragma once
 
+#include "nav/FlightRoute.h"
 #include "nav/Route.h"
 #include "nav/Waypoint.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -28,6 +30,15 @@ inline std::vector<std::string> idents(const Corvane::Navigation::Route& route) 
     for (const Corvane::Navigation::Waypoint& waypoint : route.wpt_list_)
         result.push_back(waypoint.id_);
     return result;
+}
+
+// The idents in order, the active waypoint marked with '>'.
+inline std::string describe(const Corvane::Navigation::FlightRoute& route) {
+    std::ostringstream text;
+    for (unsigned index = 0; index < route.size(); ++index)
+        text << (index ? " " : "") << (index == route.activeWaypointIndex() ? ">" : "")
+             << route.waypointAt(static_cast<int>(index)).id();
+    return text.str();
 }
 
 inline double degrees(double radians) {

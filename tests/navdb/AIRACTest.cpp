@@ -80,6 +80,25 @@ TEST_F(LazyRecords, AMissingTextFileMeansNoNavdata) {
     }
 }
 
+// A navigation file that opens but cannot be read (a failing disk) stops the start with a message
+// that names the file and the system's reason, which the window saying the plugin cannot start shows.
+TEST_F(LazyRecords, ATextFileThatCannotBeReadIsNamedWithTheReason) {
+    for (const char* name : {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt"}) {
+        navdbtest::NavdataFolder folder;
+        boost::filesystem::remove(folder.navdata() + name);
+        // A regular file whose every read fails with EIO.
+        boost::filesystem::create_symlink("/proc/self/mem", folder.navdata() + name);
+        testkit::CaptureStreams quiet;
+        try {
+            NavDatabase database(folder.navdata(), folder.cache(), nullptr);
+            FAIL() << name;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Error reading file for CRC generation: " +
+                                                     folder.navdata() + name + ": Input/output error");
+        }
+    }
+}
+
 TEST_F(LazyRecords, TheNumericLocaleIsCWhileTheDatabaseLives) {
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     // Some locale other than "C" that every Debian system has.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace Corvane::Navigation;
 using navdbtest::tf;
@@ -159,6 +160,43 @@ TEST_F(ProcedureQueries, ReportABadFileOnceAndReadItAgainWhenItChanges) {
     testkit::CaptureStreams streams;
     EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
     EXPECT_EQ(streams.err(), "");
+}
+
+// A file larger than any airport's procedures is refused before a byte of it is read (a gigabyte,
+// as a disk error or a padded file leaves it, would hold the main thread and its size in memory), and
+// reported once with its size; cut back, it is read.
+TEST_F(ProcedureQueries, AFileLargerThanAnyAirportsProceduresIsRefusedUnread) {
+    region_.writeProcedureFile("KTST.txt", kProcedures);
+    std::filesystem::resize_file(procedurePath(), std::uintmax_t{1} << 30);
+    {
+        testkit::CaptureStreams streams;
+        for (int frame = 0; frame < 5; ++frame)
+            EXPECT_EQ(sids(), Names{});
+        EXPECT_EQ(streams.err(), "Could not read " + procedurePath() +
+                                     ": 1073741824 bytes, more than a procedure file holds (8388608)\n");
+    }
+    std::filesystem::resize_file(procedurePath(), kProcedures.size());
+    testkit::CaptureStreams streams;
+    EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
+    EXPECT_EQ(streams.err(), "");
+}
+
+// No header or leg line comes near the length of a navigation text file's line: a longer one is
+// reported with its place, as those files' are; between blocks it is passed over, and as a leg it
+// gives none, which fails its file as any such leg does.
+TEST_F(ProcedureQueries, ALineLongerThanAnyLegIsReported) {
+    const std::string padding(10u << 20, '\0');
+    region_.writeProcedureFile("KTST.txt", padding.substr(0, 300) + "\n" + kProcedures);
+    {
+        testkit::CaptureStreams streams;
+        EXPECT_EQ(sids(), (Names{"ALPHA1", "MIKE1", "ZULU1"}));
+        EXPECT_EQ(streams.err(), procedurePath() + ": line at byte 0 skipped: line too long\n");
+    }
+    region_.writeProcedureFile("KTST.txt", "SID,DEP1,ALL,2\n" + tf("A") + padding.substr(0, 5u << 20));
+    testkit::CaptureStreams streams;
+    EXPECT_FALSE(database().loadProcedures("KTST"));
+    EXPECT_EQ(streams.err(), procedurePath() + ": line at byte " + std::to_string(15 + tf("A").size()) +
+                                 " skipped: line too long\nunparseable waypoint DEP1\n");
 }
 
 TEST_F(ProcedureQueries, LoadOnlyForAnIdentOfExactlyOneAirportThatIsAPlainFileName) {

@@ -3,8 +3,12 @@
 #include "NdGaugeFixture.h"
 
 #include "nav/FlightRoute.h"
+#include "nd/NdDrawRecord.h"
 #include "nd/NdTextFormats.h"
 #include "tests/kit/PlantedWaypoints.h"
+
+#include <cmath>
+#include <string>
 
 using namespace VorlundQ8;
 namespace colour = VorlundQ8::NdColours;
@@ -110,6 +114,49 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcStandsWhereTheMcpAltitudeIsReachedAtThisFr
     }
 }
 
+// The arc where the MCP altitude is reached is drawn only within the range shown: inside the compass arc
+// (312 pixels about the expanded aircraft) or the rose (160 pixels about the centred one), at every range.
+// Beyond, it would lie over the compass and the boxes above it: descending at 1,500 fpm from FL260 to
+// 16,600 ft at 420 kt over the ground, the level-off lies 44 NM ahead, beyond the 40-NM arc.
+TEST_F(NdMapLabelsTest, TheAltitudeArcIsDrawnOnlyWithinTheRangeShown) {
+    setGroundSpeed(420);
+    standin::setFloat("Orlavex/ap/alt_act", 16600);
+    standin::setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", -1500);
+    int drawn = 0;
+    const double rangesNm[] = {10, 20, 40, 80, 160, 320, 640};
+    for (int rangeSwitch = 0; rangeSwitch <= 6; ++rangeSwitch) {
+        standin::setInt("anim/65/switch", rangeSwitch);
+        const double rangeNm = rangesNm[rangeSwitch];
+        for (const bool centred : {false, true}) {
+            const NdGeometry& geometry = centred ? NdGeometry::centredForm() : NdGeometry::expanded();
+            const double shownNm = rangeNm * geometry.compassRadius / geometry.pixelsPerRange;
+            for (const double share : {0.5, 0.97, 1.03, 1.1, 1.5}) {
+                const double aheadNm = shownNm * share;
+                const double minutes = aheadNm / 420 * 60;
+                standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot",
+                                  static_cast<float>(16600 + 1500 * minutes));
+                const standin::Picture picture =
+                    drawLayer("altitude-arc-range",
+                              [centred](LayerGauge& gauge) { gauge.drawAltitudeRangeArc(centred); });
+                SCOPED_TRACE(std::to_string(rangeNm) + " NM" + (centred ? " centred" : "") + ", " +
+                             std::to_string(aheadNm) + " NM ahead");
+                int inside = 0, beyond = 0;
+                for (int y = 0; y < picture.height; ++y)
+                    for (int x = 0; x < picture.width; ++x) {
+                        if (picture.at(x, y)[3] == 0)
+                            continue;
+                        const double radius = std::hypot(x + 0.5 - ndCentreX, y + 0.5 - geometry.aircraftY);
+                        (radius <= geometry.compassRadius + 2 ? inside : beyond) += 1;
+                    }
+                EXPECT_EQ(beyond, 0);
+                EXPECT_EQ(inside > 0, share < 1) << inside << " pixels drawn";
+                drawn += inside > 0;
+            }
+        }
+    }
+    EXPECT_EQ(drawn, 7 * 2 * 2);
+}
+
 Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, double time) {
     Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitude),
                       Corvane::Geometry::longitudeFromDegrees(-122.3), "", "");
@@ -191,6 +238,50 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
                                              {"BRAVO", 415, 290, false, colour::white},
                                              {"DELTA", 415, 190, false, colour::white}});
     EXPECT_TRUE(testkit::sameInBox(three, expectedThree, wholeTexture));
+}
+
+// Labels that would cover one another take the first free place about their symbols: right, then left,
+// then above on the right and the left; the active waypoint's keeps the layout's place, a label repeating
+// one at the same point (a fix and the hold at it) is left out, and so is one with no free place. So on
+// a turned map as on one north up.
+TEST_F(NdMapLabelsTest, LabelsTakeFreePlacesAboutTheirSymbols) {
+    FlightRoute& active = route1();
+    for (const char* ident : {"ALPHA", "BRAVO", "CHARLIE", "BRAVO", "DELTA", "ECHO", "FOXTROT"})
+        active.appendWaypoint(waypointAt(ident, 47.5, 5000, 10.5));
+    active.setActiveWaypointIndex(1);
+    activate(RouteSlot::Route1);
+    fms_->page_manager_.showRoute(RouteSlot::Route1);
+    // Every symbol on one point, as a procedure's fixes come together at a wide range.
+    const SymbolPoints points(7, ScreenPoint{202, 252});
+    for (const float rotation : {0.0f, 40.0f}) {
+        SCOPED_TRACE(rotation);
+        VorlundQ8::NdDrawRecord record;
+        drawLayer("route-labels-crowded", [&](LayerGauge& gauge) {
+            ScopedRotation map(250, 93.5f, rotation);
+            gauge.route_.drawLabels(ndExpandedAircraftY, points, {}, {}, rotation);
+        });
+        std::vector<const VorlundQ8::NdDrawnElement*> labels;
+        for (const VorlundQ8::NdDrawnElement& element : record.elements())
+            if (element.primitive == 0)
+                labels.push_back(&element);
+        // Four places for seven labels, one of them a repeat.
+        ASSERT_EQ(labels.size(), 4u);
+        EXPECT_EQ(labels[0]->text, "BRAVO") << "the active waypoint's first";
+        const float symbolX = 250 + (202 - 250) * std::cos(rotation * 0.017453292f) -
+                              (252 - 93.5f) * std::sin(rotation * 0.017453292f);
+        EXPECT_GT(labels[0]->vertices[0].x, symbolX + 14) << "at the layout's place, right of the symbol";
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                const auto& a = labels[i]->vertices;
+                const auto& b = labels[j]->vertices;
+                EXPECT_FALSE(a[0].x < b[2].x && b[0].x < a[2].x && a[0].y < b[2].y && b[0].y < a[2].y)
+                    << labels[i]->text << " covers " << labels[j]->text;
+            }
+        int bravos = 0;
+        for (const auto* label : labels)
+            bravos += label->text == "BRAVO";
+        EXPECT_EQ(bravos, 1);
+    }
 }
 
 // On a turned map each label turns back about its symbol point and stays upright.

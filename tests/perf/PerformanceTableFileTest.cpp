@@ -2,6 +2,7 @@
 
 #include "perf/PerformanceTableFile.h"
 #include "perf/PerformanceTables.h"
+#include "tests/kit/LeakCheckedExit.h"
 #include "tests/kit/SimTest.h"
 
 #include <boost/archive/archive_exception.hpp>
@@ -159,24 +160,24 @@ TEST_F(PerformanceTableFileTest, BadHeadersAndDamagedContentFail) {
 }
 
 // Reads vspeeds.dat in a child whose address space may grow by 256 MB at most: exit 0 for the
-// archive's error, 2 when an allocation failed, 3 for anything else.
+// archive's error, 2 when an allocation failed, 3 for anything else; a leak fails it too.
 void readUnderMemoryCap(const std::string& path) {
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
     const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
     const rlimit limit{cap, cap};
     setrlimit(RLIMIT_AS, &limit);
+    int status = 3;
     try {
         PerformanceTables::TakeoffSpeedTable speeds;
         readTableFile(path, speeds);
     } catch (const boost::archive::archive_exception&) {
-        _exit(0);
+        status = 0;
     } catch (const std::bad_alloc&) {
-        _exit(2);
+        status = 2;
     } catch (...) {
-        _exit(3);
     }
-    _exit(3);
+    testkit::exitLeakChecked(status);
 }
 
 // The signature's length and the element counts come from the file: a damaged one is refused

@@ -176,15 +176,26 @@ TEST_F(BrowserTest, TheButtonsAreTheKeysOfTheKeyTableAndTheKeyboardTypesThroughT
 }
 
 // A tablet on the network loads the page by the machine's address and drives the CDU; a page of
-// another site open in the same browser cannot press a key, however it asks, whether the CDU is
-// reached over loopback or by the machine's network address.
+// another site open in the same browser cannot press a key, however it asks (an image, a script, a
+// frame, a fetch or a form, each with and without its Referer) and by whatever name or address it
+// reaches the CDU: loopback, the network address, the machine's names and a listed one (all of which
+// the browser here resolves to loopback, where it marks no request), 0.0.0.0 and loopback written as
+// IPv6.
 TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
     const std::string address = testkit::networkAddress();
+    const testkit::ScopedEnvironment listed(Quillon::server::hostsVariable, "cdu-panel.example");
     manager_.writeText(0, Align::Centre, "FROM THE NETWORK", Colour::White, TextSize::Large, 0, 0);
     const auto server = start(cdu(), "0", address.empty() ? "127.0.0.1" : "0.0.0.0");
     const std::string port = std::to_string(server->port());
-    BrowserSession browser(pictures + "/chromedriver-network.log");
-    std::vector<std::string> cduSites = {"http://127.0.0.1:" + port};
+    const std::string machine = testkit::machineShortName();
+    BrowserSession browser(pictures + "/chromedriver-network.log",
+                           {"--host-resolver-rules=MAP " + machine + " 127.0.0.1, MAP " + machine +
+                            ".local 127.0.0.1, MAP cdu-panel.example 127.0.0.1"});
+    std::vector<std::string> cduSites;
+    for (const std::string& name :
+         {std::string("127.0.0.1"), machine, machine + ".local", std::string("cdu-panel.example"),
+          std::string("0.0.0.0"), std::string("[::ffff:127.0.0.1]")})
+        cduSites.push_back("http://" + name + ":" + port);
     if (!address.empty()) {
         cduSites.push_back("http://" + address + ":" + port);
         browser.navigate(cduSites.back() + "/");
@@ -195,8 +206,7 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
     }
     const std::string typed = manager_.scratchpad();
 
-    // Another site's page, served from another port: every way a page can ask for a key path, with
-    // and without its Referer.
+    // Another site's page, served from another port.
     testkit::TempDir otherFolder("orlavex-other-site");
     otherFolder.write("index.html", "<html><body>another site</body></html>");
     const auto otherSite = start(CduHandOver{}, "0", "127.0.0.1", otherFolder.path());
@@ -205,12 +215,26 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
         browser.navigate("http://localhost:" + std::to_string(otherSite->port()) + "/");
         browser.script("const target = '" + target + "';" + R"(
           const attempts = [];
+          // Done when it loads or fails, or after a while for what tells neither.
+          const settled = (element, start) => new Promise(done => {
+            element.onload = element.onerror = done;
+            setTimeout(done, 3000);
+            start(element);
+          });
           for (const policy of ["", "no-referrer"]) {
-            attempts.push(new Promise(done => {
-              const probe = new Image();
+            attempts.push(settled(new Image(), probe => {
               probe.referrerPolicy = policy;
-              probe.onload = probe.onerror = done;
               probe.src = target + "/X";
+            }));
+            attempts.push(settled(document.createElement("script"), script => {
+              script.referrerPolicy = policy;
+              script.src = target + "/X";
+              document.body.append(script);
+            }));
+            attempts.push(settled(document.createElement("iframe"), frame => {
+              frame.referrerPolicy = policy;
+              frame.src = target + "/X";
+              document.body.append(frame);
             }));
             attempts.push(fetch(target + "/X", {mode: "no-cors", referrerPolicy: policy}));
             attempts.push(fetch(target + "/X", {method: "POST", mode: "no-cors", referrerPolicy: policy}));
@@ -232,7 +256,7 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
           Promise.allSettled(attempts).then(() => { window.attempted = true; });
           return true;)");
         ASSERT_TRUE(BrowserSession::waitFor(
-            [&] { return browser.script("return window.attempted === true;") == "true"; }, 10s));
+            [&] { return browser.script("return window.attempted === true;") == "true"; }, 20s));
         std::this_thread::sleep_for(500ms); // the forms' requests have no completion to wait for
         keys_->poll(manager_);
         EXPECT_EQ(manager_.scratchpad(), typed) << "another site pressed a key";

@@ -5,8 +5,10 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
 #include "tests/kit/SimTest.h"
+#include "webcdu/DocumentFolder.h"
 
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -168,6 +170,21 @@ TEST_F(RequestHandlerTest, NothingOutsideTheFolderNorAnythingButRegularFilesIsSe
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.content.find("outside the folder"), std::string::npos);
     }
+}
+
+// A request holds its document whole until it is sent: one larger than any page's is not read at all
+// (a gigabyte, served to a few clients at once, would take gigabytes), and the log names it.
+TEST_F(RequestHandlerTest, ADocumentLargerThanAnyPagesIsNotServed) {
+    const auto limit = Quillon::server::maxDocumentBytes;
+    docroot_.write("largest.png", "");
+    docroot_.write("huge.png", "");
+    std::filesystem::resize_file(docroot_.path() + "/largest.png", limit);
+    std::filesystem::resize_file(docroot_.path() + "/huge.png", std::uintmax_t{1} << 30);
+    testkit::CaptureStreams streams;
+    EXPECT_EQ(answer("/largest.png").content.size(), limit);
+    EXPECT_EQ(answer("/huge.png").status, 404);
+    EXPECT_EQ(streams.err(), "Remote CDU: not serving " + docroot_.path() + "/huge.png: 1073741824 bytes, " +
+                                 "more than a document may have (" + std::to_string(limit) + ")\n");
 }
 
 TEST_F(RequestHandlerTest, AKeyPathPressesItsKeyOnTheNextPoll) {

@@ -253,10 +253,13 @@ TEST_F(ServerTest, DestructionWithAnIdleClientReturnsAtOnce) {
     const auto started = Clock::now();
     server.reset();
     EXPECT_LT(Clock::now() - started, 2s);
-    idle.readAll(1s);
-    EXPECT_TRUE(idle.closed());
     halfway.readAll(1s);
     EXPECT_TRUE(halfway.closed());
+    // A client that has said nothing was never accepted: it learns that the server has gone when it
+    // speaks.
+    idle.send("GET / HTTP/1.0\r\n\r\n");
+    idle.readAll(1s);
+    EXPECT_TRUE(idle.closed());
 }
 
 TEST_F(ServerTest, SlowClientsAreCutAtTheReadDeadline) {
@@ -348,6 +351,8 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
     blocked.connect();
+    // A connection is accepted once its client has said something.
+    blocked.send("GET / HTTP/1.0\r\n\r\n");
 
     const double cpuBefore = processCpuSeconds();
     std::this_thread::sleep_for(600ms);
@@ -359,7 +364,6 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     EXPECT_LT(cpuUsed, 0.3) << "the accept loop spun";
     EXPECT_NE(capture.err().find("accept failed"), std::string::npos);
     // Once descriptors are free again the waiting client is served.
-    blocked.send("GET / HTTP/1.0\r\n\r\n");
     EXPECT_EQ(parseHttpReply(blocked.readAll(3s)).status, 200);
 }
 
@@ -526,6 +530,46 @@ TEST_F(ServerTest, OnlyTheCdusOwnPageAndClientsThatSaySoPressKeysFromTheNetwork)
     keys_->poll(manager_);
     EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(pressed), 'A'))
         << "a refused request pressed a key";
+}
+
+// A browser marks what a page sends to "localhost" and the loopback addresses with Sec-Fetch-Site, but
+// sends a bare request to any other name, even one that leads to loopback (the machine's own names, a
+// listed one, 0.0.0.0, an IPv4 address written as IPv6): over loopback only the former need nothing
+// more, the others the page's header.
+TEST_F(ServerTest, OverLoopbackOnlyLocalhostAndLoopbackAddressesPressKeysBare) {
+    const auto server = start("0::0");
+    const std::string port = ":" + std::to_string(server->port());
+    const std::string machine = testkit::machineShortName();
+    struct Case {
+        std::string host;
+        int bare;
+    };
+    const Case cases[] = {
+        {"localhost" + port, 200},
+        {"LocalHost", 200},
+        {"127.0.0.1" + port, 200},
+        {"127.1.2.3" + port, 200},
+        {"[::1]" + port, 200},
+        {"[0:0:0:0:0:0:0:1]" + port, 200},
+        {machine + port, 403},
+        {machine + ".local" + port, 403},
+        {"cdu-panel.example" + port, 403},
+        {"sim-pc", 403},
+        {"0.0.0.0" + port, 403},
+        {"[::ffff:127.0.0.1]" + port, 403},
+        {"[::ffff:7f00:1]" + port, 403},
+        {"[::]" + port, 403},
+    };
+    int pressed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(ask(server->port(), "GET /A HTTP/1.1\r\nHost: " + c.host).status, c.bare);
+        EXPECT_EQ(ask(server->port(), "GET /A HTTP/1.1\r\nHost: " + c.host + "\r\nX-Remote-CDU: key").status,
+                  200);
+        pressed += (c.bare == 200) + 1;
+    }
+    keys_->poll(manager_);
+    EXPECT_EQ(manager_.scratchpad(), std::string(static_cast<size_t>(pressed), 'A'));
 }
 
 TEST_F(ServerTest, HeadIsAnsweredAsGetWithoutTheContent) {

@@ -4,17 +4,26 @@
 #pragma once
 
 #include "cdu/pages/FMSPageManager.h"
+#include "nav/FixOverlay.h"
+#include "nav/FlightPlans.h"
 
 #include <string>
 #include <vector>
 
 namespace cdutest {
 
-class RecordingPageManager : public VorlundQ8::FMSPageManager {
+// The flight plans the gauge asks about (a modification pending lights the EXEC bar), built before the
+// page manager that is handed them.
+struct RecordingFlightPlans {
+    Corvane::Navigation::FlightPlans recorded_plans{nullptr, nullptr};
+    Corvane::Navigation::FixOverlay recorded_fix_overlay;
+};
+
+class RecordingPageManager : private RecordingFlightPlans, public VorlundQ8::FMSPageManager {
 public:
     RecordingPageManager()
-        : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr) {}
+        : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &recorded_plans,
+                         &recorded_fix_overlay, nullptr) {}
 
     void pressLLSK1() override { keys.push_back("L1"); }
     void pressLLSK2() override { keys.push_back("L2"); }

@@ -20,6 +20,7 @@ protected:
         build();
     }
     VorlundQ8::FMSPageManager& manager() { return fms_->page_manager_; }
+    VorlundQ8::PageFix& fixInfo() { return manager().page<VorlundQ8::PageFix>(VorlundQ8::PageId::FixInfo); }
     // Frames of the CDU: the page manager's update, as the gauge runs it.
     void cduFrames(int count) {
         for (int i = 0; i < count; ++i)

@@ -81,7 +81,7 @@ TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithout
     EXPECT_EQ(idents(route(2)), "CYVR");
 }
 
-// ARR> beside an origin: a return to the origin, edited in place also on the active route.
+// ARR> beside an origin: a return to the origin, which on the active route is a modification of it.
 TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithoutARunway) {
     plan(2, "KSEA", "");
     activate(2);
@@ -93,7 +93,9 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     manager().pressRLSK3();
     EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
     EXPECT_EQ(manager().displayedSlot(), RouteSlot::Route2);
-    EXPECT_FALSE(manager().modificationPending());
+    ASSERT_TRUE(manager().modificationPending());
+    EXPECT_EQ(idents(route(2)), "KSEA") << "the active route waits for EXEC";
+    manager().pressExec();
     ASSERT_NE(route(2).destination(), nullptr);
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");
     EXPECT_EQ(route(2).destination()->active_runway_, nullptr);

@@ -3,14 +3,15 @@
 #include "CduFixture.h"
 
 #include "nav/HMHoldingToManualTermination.h"
+#include "tests/nav/RouteTestSupport.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
+using routetest::describe;
 
 namespace {
 
@@ -24,15 +25,6 @@ void fill(FlightRoute& route, std::initializer_list<const char*> idents, double 
         route.appendWaypoint(fix(ident, latitudeDegrees));
         latitudeDegrees += 0.2;
     }
-}
-
-// The idents in order, the active waypoint marked with '>'.
-std::string describe(const FlightRoute& route) {
-    std::ostringstream text;
-    for (unsigned index = 0; index < route.size(); ++index)
-        text << (index ? " " : "") << (index == route.activeWaypointIndex() ? ">" : "")
-             << route.waypointAt(static_cast<int>(index)).id();
-    return text.str();
 }
 
 class FMSPageManagerTest : public cdutest::CduTest {

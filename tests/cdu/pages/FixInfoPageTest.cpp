@@ -89,9 +89,10 @@ protected:
         (manager().*key)();
         cduFrames(1);
     }
-    PageFix& page() { return manager().fix_page_; }
+    PageFix& page() { return fixInfo(); }
+    Corvane::Navigation::FixOverlay& overlay() { return fms_->fix_overlay_; }
     double magneticBearingFromOlm(const LatLonPair& position) {
-        const Waypoint& olm = page().fixes_[page().page_];
+        const Waypoint& olm = overlay().page(page().page_).fix;
         return std::fmod(olm.courseTo(position).degrees() +
                              fms_->magnetic_variation_.variationAt(olm) / kRadiansPerDegree + 360.0,
                          360.0);
@@ -144,7 +145,7 @@ TEST_F(FixInfoPageTest, FixEntryFromTheDatabaseOrThroughTheSelectPage) {
     EXPECT_FALSE(page().hasFix());
     // Lines 2 to 5 and L6 do nothing without a fix.
     enter(&FMSPageManager::pressLLSK2, "090");
-    EXPECT_EQ(page().radials_[0][0], -1);
+    EXPECT_EQ(overlay().page(0).slots[0].radialDegrees, -1);
     EXPECT_EQ(manager().scratchpad(), "090");
 
     // ELN is a VOR and a waypoint: the pilot chooses on SELECT DESIRED WPT, which hands its
@@ -160,7 +161,7 @@ TEST_F(FixInfoPageTest, FixEntryFromTheDatabaseOrThroughTheSelectPage) {
     *manager().selectionRequest().output = chosen.clone();
     manager().gotoPage(PageId::FixInfo);
     EXPECT_EQ(page().pending_fix_, nullptr);
-    EXPECT_TRUE(page().fixes_[0].position() == chosen.position());
+    EXPECT_TRUE(overlay().page(0).fix.position() == chosen.position());
     EXPECT_EQ(row(2).substr(0, 6), "ELN   ");
 
     // The second fix page has a fix of its own; L6 erases only the one shown.
@@ -191,8 +192,8 @@ TEST_F(FixInfoPageTest, RadialAndDistanceCrossingsOnAStraightRoute10NmAbeam) {
     for (const auto& c : radials) {
         enter(&FMSPageManager::pressLLSK2, c.entry);
         EXPECT_EQ(manager().scratchpad(), "") << c.entry;
-        EXPECT_EQ(page().radials_[0][0], c.radial) << c.entry;
-        ASSERT_EQ(page().crossings_[0][0].has_value(), c.crosses) << c.entry;
+        EXPECT_EQ(overlay().page(0).slots[0].radialDegrees, c.radial) << c.entry;
+        ASSERT_EQ(overlay().page(0).slots[0].crossing.has_value(), c.crosses) << c.entry;
         const std::string radial = row(4).substr(0, 3);
         EXPECT_EQ(radial, std::string(3 - std::to_string(c.radial).size(), '0') + std::to_string(c.radial));
         if (!c.crosses) {
@@ -200,55 +201,55 @@ TEST_F(FixInfoPageTest, RadialAndDistanceCrossingsOnAStraightRoute10NmAbeam) {
             EXPECT_EQ(row(4).substr(9), std::string(15, ' ')) << c.entry;
             continue;
         }
-        const Waypoint& crossing = *page().crossings_[0][0];
+        const Waypoint& crossing = *overlay().page(0).slots[0].crossing;
         EXPECT_EQ(crossing.id(), "F11");
         EXPECT_NEAR(std::remainder(magneticBearingFromOlm(crossing.position()) - c.radial, 360.0), 0.0, 1.0)
             << c.entry;
         EXPECT_NEAR(crossing.longitude().degrees(), eastOfOlm(), 1e-6) << c.entry;
-        const int leg = page().crossing_legs_[0][0];
+        const int leg = overlay().page(0).slots[0].place.leg;
         EXPECT_TRUE(crossing.position() ==
                     Corvane::Navigation::intermediatePoint(route.waypointAt(leg - 1).position(),
                                                            route.waypointAt(leg).position(),
-                                                           page().crossing_fractions_[0][0]));
+                                                           overlay().page(0).slots[0].place.fraction));
         EXPECT_EQ(row(4).substr(3, 3),
-                  "/" + std::to_string(static_cast<int>(page().fixes_[0].distanceTo(crossing).get())))
+                  "/" + std::to_string(static_cast<int>(overlay().page(0).fix.distanceTo(crossing).get())))
             << c.entry;
     }
 
     // Distances: /15 is first reached north-bound 11.2 NM before abeam; /5 never.
     enter(&FMSPageManager::pressLLSK3, "/15");
-    ASSERT_TRUE(page().crossings_[0][1].has_value());
-    const Waypoint crossing15 = *page().crossings_[0][1];
-    EXPECT_NEAR(page().fixes_[0].distanceTo(crossing15).get(), 15.0, 0.15);
+    ASSERT_TRUE(overlay().page(0).slots[1].crossing.has_value());
+    const Waypoint crossing15 = *overlay().page(0).slots[1].crossing;
+    EXPECT_NEAR(overlay().page(0).fix.distanceTo(crossing15).get(), 15.0, 0.15);
     EXPECT_NEAR(crossing15.latitude().degrees(), kOlmLatitude - std::sqrt(15.0 * 15.0 - 100.0) / 60.0, 0.005);
-    EXPECT_EQ(page().crossing_legs_[0][1], 2);
+    EXPECT_EQ(overlay().page(0).slots[1].place.leg, 2);
     const std::string bearing =
         std::to_string(static_cast<int>(magneticBearingFromOlm(crossing15.position())));
     EXPECT_EQ(row(6).substr(0, 7), std::string(3 - bearing.size(), '0') + bearing + "/15 ");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 6).style.substr(0, 6), "wwwWWW");
     enter(&FMSPageManager::pressLLSK4, "/5");
-    EXPECT_FALSE(page().crossings_[0][2].has_value());
+    EXPECT_FALSE(overlay().page(0).slots[2].crossing.has_value());
     EXPECT_EQ(row(8).substr(0, 5), "---/5");
 
     // An empty scratchpad takes a crossing's fix, true course and distance.
     enter(&FMSPageManager::pressLLSK3, "");
     char expected[32];
     std::snprintf(expected, sizeof expected, "OLM%03d/%.1f",
-                  static_cast<int>(page().fixes_[0].courseTo(crossing15).degrees()),
-                  page().fixes_[0].distanceTo(crossing15).get());
+                  static_cast<int>(overlay().page(0).fix.courseTo(crossing15).degrees()),
+                  overlay().page(0).fix.distanceTo(crossing15).get());
     EXPECT_EQ(manager().scratchpad(), expected);
-    EXPECT_TRUE(page().crossings_[0][1].has_value());
+    EXPECT_TRUE(overlay().page(0).slots[1].crossing.has_value());
 
     // Refused entries keep the scratchpad and the slot; DELETE empties the slot.
     for (const char* refused : {"ABC", "/NAN", "/INF", "/-3", "/0", "/", "99999999999"}) {
         enter(&FMSPageManager::pressLLSK3, refused);
         EXPECT_EQ(takeMessage(), "INVALID ENTRY") << refused;
         EXPECT_EQ(manager().scratchpad(), refused);
-        EXPECT_FLOAT_EQ(page().distances_[0][1], 15.0f) << refused;
+        EXPECT_FLOAT_EQ(overlay().page(0).slots[1].distanceNm, 15.0f) << refused;
     }
     enter(&FMSPageManager::pressLLSK3, "DELETE");
-    EXPECT_FALSE(page().crossings_[0][1].has_value());
-    EXPECT_EQ(page().distances_[0][1], -1.0f);
+    EXPECT_FALSE(overlay().page(0).slots[1].crossing.has_value());
+    EXPECT_EQ(overlay().page(0).slots[1].distanceNm, -1.0f);
     EXPECT_EQ(row(6).substr(0, 21), "---/---              ");
 }
 
@@ -257,14 +258,14 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     predict(route);
     showFix("OLM");
     press(&FMSPageManager::pressLLSK5);
-    ASSERT_TRUE(page().abeam_[0]);
-    const Waypoint& abeam = *page().crossings_[0][PageFix::kAbeamSlot];
+    ASSERT_TRUE(overlay().page(0).abeam);
+    const Waypoint& abeam = *overlay().page(0).slots[PageFix::kAbeamSlot].crossing;
     EXPECT_EQ(abeam.id(), "F14");
-    EXPECT_NEAR(page().fixes_[0].distanceTo(abeam).get(), 10.0, 0.05);
-    EXPECT_NEAR(page().radials_[0][PageFix::kAbeamSlot], 90, 1);
+    EXPECT_NEAR(overlay().page(0).fix.distanceTo(abeam).get(), 10.0, 0.05);
+    EXPECT_NEAR(overlay().page(0).slots[PageFix::kAbeamSlot].radialDegrees, 90, 1);
     // From WPT2, the waypoint nearest to OLM, towards WPT3: 4.3 NM of the 12.
-    EXPECT_EQ(page().crossing_legs_[0][PageFix::kAbeamSlot], 3);
-    EXPECT_FLOAT_EQ(page().crossing_fractions_[0][PageFix::kAbeamSlot], 0.36f);
+    EXPECT_EQ(overlay().page(0).slots[PageFix::kAbeamSlot].place.leg, 3);
+    EXPECT_FLOAT_EQ(overlay().page(0).slots[PageFix::kAbeamSlot].place.fraction, 0.36f);
     EXPECT_EQ(row(9), " ABEAM   ETA   DTG   ALT");
     // The true bearing and the distance, a little under 10 NM on the sphere; ETA 2330Z + 2.36 legs of
     // 0.2 h; 7.2 NM to WPT1, 12 to WPT2 and 4.32 on; 9000 ft + 0.36 x 4000.
@@ -273,14 +274,14 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     enter(&FMSPageManager::pressLLSK5, "090");
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
     enter(&FMSPageManager::pressLLSK5, "DELETE");
-    EXPECT_FALSE(page().abeam_[0]);
+    EXPECT_FALSE(overlay().page(0).abeam);
     EXPECT_EQ(row(9), std::string(24, ' '));
     EXPECT_EQ(row(10), "<ABEAM                  ");
 
     // Nearest to the destination, the last waypoint: no leg follows, no abeam point.
     testkit::planted(route, route.size() - 1).lat_lon_ = at(kOlmLatitude, eastOfOlm());
     press(&FMSPageManager::pressLLSK5);
-    EXPECT_FALSE(page().abeam_[0]);
+    EXPECT_FALSE(overlay().page(0).abeam);
 }
 
 // The distance to go is flown from the aircraft: on its own leg only what lies ahead of it counts,
@@ -295,9 +296,9 @@ TEST_F(FixInfoPageTest, DistanceToGoOfACrossingIsMeasuredFromTheAircraft) {
     } cases[] = {{"/15", 2}, {"/24", 1}, {"/29", 1}};
     for (const auto& c : cases) {
         enter(&FMSPageManager::pressLLSK2, c.entry);
-        ASSERT_TRUE(page().crossings_[0][0].has_value()) << c.entry;
-        EXPECT_EQ(page().crossing_legs_[0][0], c.leg) << c.entry;
-        const LatLonPair crossing = page().crossings_[0][0]->position();
+        ASSERT_TRUE(overlay().page(0).slots[0].crossing.has_value()) << c.entry;
+        EXPECT_EQ(overlay().page(0).slots[0].place.leg, c.leg) << c.entry;
+        const LatLonPair crossing = overlay().page(0).slots[0].crossing->position();
         const bool ahead = crossing.latitude().degrees() > fms_->ppos_.latitude().degrees();
         const int distanceToGo = std::stoi(row(4).substr(15, 3));
         EXPECT_NEAR(distanceToGo, ahead ? aircraftDistanceTo(crossing) : 0.0, 1.0) << c.entry;
@@ -310,37 +311,37 @@ TEST_F(FixInfoPageTest, AltitudeAndTimeCrossingsFromThePredictionsAndTheDisplays
     // Without predictions nothing is searched; the entry is taken all the same.
     enter(&FMSPageManager::pressRLSK6, "FL100");
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(page().altitude_legs_[0], -1);
+    EXPECT_EQ(overlay().page(0).altitude.place.leg, -1);
     EXPECT_EQ(row(12).substr(11), "        -----");
 
     predict(route);
     enter(&FMSPageManager::pressRLSK6, "FL100");
     // 10000 ft between 9000 at WPT2 and 13000 at WPT3.
-    EXPECT_EQ(page().altitude_legs_[0], 3);
-    EXPECT_FLOAT_EQ(page().altitude_fractions_[0], 0.25f);
+    EXPECT_EQ(overlay().page(0).altitude.place.leg, 3);
+    EXPECT_FLOAT_EQ(overlay().page(0).altitude.place.fraction, 0.25f);
     EXPECT_EQ(row(12), "<ERASE FIX    22NM FL100");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 12).style.substr(13), "WWWwwWWWWWW");
-    EXPECT_TRUE(page().altitudeCrossing1() ==
+    EXPECT_TRUE(overlay().altitudeCrossing(0, activeRoute()) ==
                 Corvane::Navigation::intermediatePoint(route.waypointAt(2).position(),
                                                        route.waypointAt(3).position(), 0.25));
     enter(&FMSPageManager::pressRLSK6, "5000");
     EXPECT_EQ(row(12).substr(19), "FL050");
-    EXPECT_EQ(page().altitude_legs_[0], 2);
+    EXPECT_EQ(overlay().page(0).altitude.place.leg, 2);
 
     // Times: 0012Z is the next day's, reached halfway between 0006Z at WPT3 and 0018Z at WPT4; the
     // time crossing shows before the altitude one, and both are drawn.
     enter(&FMSPageManager::pressRLSK6, "0012Z");
-    EXPECT_EQ(page().eta_legs_[0], 4);
-    EXPECT_NEAR(page().eta_fractions_[0], 0.5f, 1e-4);
+    EXPECT_EQ(overlay().page(0).eta.place.leg, 4);
+    EXPECT_NEAR(overlay().page(0).eta.place.fraction, 0.5f, 1e-4);
     EXPECT_EQ(row(12), "<ERASE FIX    37NM 0012Z");
-    EXPECT_TRUE(page().etaCrossing1() == at(47.2, eastOfOlm()));
-    EXPECT_FALSE(page().altitudeCrossing1() == LatLonPair());
-    EXPECT_TRUE(page().etaCrossing2() == LatLonPair());
-    EXPECT_TRUE(page().altitudeCrossing2() == LatLonPair());
+    EXPECT_TRUE(overlay().etaCrossing(0, activeRoute()) == at(47.2, eastOfOlm()));
+    EXPECT_FALSE(overlay().altitudeCrossing(0, activeRoute()) == LatLonPair());
+    EXPECT_TRUE(overlay().etaCrossing(1, activeRoute()) == LatLonPair());
+    EXPECT_TRUE(overlay().altitudeCrossing(1, activeRoute()) == LatLonPair());
     // 2300Z has passed: no crossing today, none drawn.
     enter(&FMSPageManager::pressRLSK6, "2300Z");
-    EXPECT_EQ(page().eta_legs_[0], -1);
-    EXPECT_TRUE(page().etaCrossing1() == LatLonPair());
+    EXPECT_EQ(overlay().page(0).eta.place.leg, -1);
+    EXPECT_TRUE(overlay().etaCrossing(0, activeRoute()) == LatLonPair());
     EXPECT_EQ(row(12).substr(19), "FL050");
 
     for (const char* refused : {"2460Z", "1275Z", "FLX", "ABC", "FL0", "-500", "FL999"}) {
@@ -349,27 +350,27 @@ TEST_F(FixInfoPageTest, AltitudeAndTimeCrossingsFromThePredictionsAndTheDisplays
         EXPECT_EQ(manager().scratchpad(), refused);
     }
     enter(&FMSPageManager::pressRLSK6, "DELETE");
-    EXPECT_EQ(page().altitude_legs_[0], -1);
-    EXPECT_TRUE(page().altitudeCrossing1() == LatLonPair());
+    EXPECT_EQ(overlay().page(0).altitude.place.leg, -1);
+    EXPECT_TRUE(overlay().altitudeCrossing(0, activeRoute()) == LatLonPair());
     EXPECT_EQ(row(12).substr(11), "        -----");
 
     // Once the route is shortened the stored leg is beyond it: nothing is read there.
     enter(&FMSPageManager::pressRLSK6, "0012Z");
     enter(&FMSPageManager::pressLLSK2, "045");
-    ASSERT_EQ(page().crossing_legs_[0][0], 3);
+    ASSERT_EQ(overlay().page(0).slots[0].place.leg, 3);
     while (route.size() > 3)
         route.deleteWaypoint(static_cast<int>(route.size()) - 1);
     cduFrames(1);
-    EXPECT_TRUE(page().etaCrossing1() == LatLonPair());
+    EXPECT_TRUE(overlay().etaCrossing(0, activeRoute()) == LatLonPair());
     EXPECT_EQ(row(12).substr(13), "---NM 0012Z");
     EXPECT_EQ(row(4).substr(9), std::string(15, ' '));
 
     // After the flight both fix pages are empty and nothing is drawn.
-    page().clear();
+    overlay().clear();
     cduFrames(1);
     EXPECT_FALSE(page().hasFix());
-    EXPECT_EQ(page().eta_legs_[0], -1);
-    EXPECT_TRUE(page().etaCrossing1() == LatLonPair());
+    EXPECT_EQ(overlay().page(0).eta.place.leg, -1);
+    EXPECT_TRUE(overlay().etaCrossing(0, activeRoute()) == LatLonPair());
 }
 
 // A route passing north of the fix sweeps its bearings through north: only the radials it really
@@ -382,10 +383,12 @@ TEST_F(FixInfoPageTest, NoFalseCrossingsAtNorthOrOnLegsThatAreNoLegs) {
     FlightRoute& route = flyRoute(points);
     showFix("OLM");
     enter(&FMSPageManager::pressLLSK2, "180");
-    EXPECT_FALSE(page().crossings_[0][0].has_value());
+    EXPECT_FALSE(overlay().page(0).slots[0].crossing.has_value());
     enter(&FMSPageManager::pressLLSK2, "000");
-    ASSERT_TRUE(page().crossings_[0][0].has_value());
-    EXPECT_NEAR(std::remainder(magneticBearingFromOlm(page().crossings_[0][0]->position()), 360.0), 0.0, 1.0);
+    ASSERT_TRUE(overlay().page(0).slots[0].crossing.has_value());
+    EXPECT_NEAR(
+        std::remainder(magneticBearingFromOlm(overlay().page(0).slots[0].crossing->position()), 360.0), 0.0,
+        1.0);
 
     // A discontinuity (at 0, 0) after WPT1 and WPT2 repeated in place.
     Waypoint discontinuity;
@@ -397,14 +400,16 @@ TEST_F(FixInfoPageTest, NoFalseCrossingsAtNorthOrOnLegsThatAreNoLegs) {
     route.insertWaypoint(repeated, 4, "", false, false);
     // The leg to 0, 0 would sweep the bearings south-west of the fix.
     enter(&FMSPageManager::pressLLSK2, "250");
-    EXPECT_FALSE(page().crossings_[0][0].has_value());
+    EXPECT_FALSE(overlay().page(0).slots[0].crossing.has_value());
     enter(&FMSPageManager::pressLLSK2, "000");
-    ASSERT_TRUE(page().crossings_[0][0].has_value());
-    EXPECT_GT(page().crossing_legs_[0][0], 4);
-    EXPECT_NEAR(std::remainder(magneticBearingFromOlm(page().crossings_[0][0]->position()), 360.0), 0.0, 1.0);
+    ASSERT_TRUE(overlay().page(0).slots[0].crossing.has_value());
+    EXPECT_GT(overlay().page(0).slots[0].place.leg, 4);
+    EXPECT_NEAR(
+        std::remainder(magneticBearingFromOlm(overlay().page(0).slots[0].crossing->position()), 360.0), 0.0,
+        1.0);
     enter(&FMSPageManager::pressLLSK3, "/12");
-    ASSERT_TRUE(page().crossings_[0][1].has_value());
-    EXPECT_NEAR(page().fixes_[0].distanceTo(*page().crossings_[0][1]).get(), 12.0, 0.1);
+    ASSERT_TRUE(overlay().page(0).slots[1].crossing.has_value());
+    EXPECT_NEAR(overlay().page(0).fix.distanceTo(*overlay().page(0).slots[1].crossing).get(), 12.0, 0.1);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
         const char* text; // the row afterwards, from its start
         const char* style;
     } edits[] = {
-        {&FMSPageManager::pressLLSK3, "450/L", 6, " 90/L TURN", "WWWWWWWWWW"},
+        {&FMSPageManager::pressLLSK3, "450/L", 6, "270/R TURN", "WWWWWWWWWW"},
         {&FMSPageManager::pressLLSK3, "-90/R", 6, "270/R TURN", "WWWWWWWWWW"},
         {&FMSPageManager::pressLLSK3, "/L", 6, "270/L TURN", "WWWWWWWWWW"},
         {&FMSPageManager::pressLLSK3, "270", 6, "270/L TURN", "WWWWWWWWWW"},
@@ -250,6 +250,83 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     // L6: the other hold page.
     manager().pressLLSK6();
     EXPECT_EQ(manager().currentPageId(), PageId::FplnHold);
+}
+
+// Every entry on the HOLD page is taken as typed and shown as typed (courses in three digits), or refused
+// with INVALID ENTRY, the scratchpad, the hold and the route as they were: a course beyond 360, a turn
+// other than L or R, a leg time or distance the page cannot show as typed or no hold has, a speed
+// beyond what the aircraft flies, and anything with more after the figure.
+TEST_F(HoldPagesTest, EveryHoldEntryIsTakenAsTypedOrRefused) {
+    addHold(3, 270);
+    manager().pressHold();
+    ASSERT_EQ(manager().currentPageId(), PageId::Hold);
+    cduFrames(1);
+    using Key = void (FMSPageManager::*)();
+    const Key course = &FMSPageManager::pressLLSK3, time = &FMSPageManager::pressLLSK4,
+              distance = &FMSPageManager::pressLLSK5, speed = &FMSPageManager::pressRLSK5;
+    const struct {
+        Key key;
+        const char* entry;
+        const char* shown; // the line after an accepted entry, from its start (speed: its end); none refused
+    } entries[] = {
+        {course, "400/L", nullptr},    {course, "361", nullptr},      {course, "090/X", nullptr},
+        {course, "-90/R", nullptr},    {course, "90.5/L", nullptr},   {course, "090/", nullptr},
+        {course, "/", nullptr},        {course, "/LX", nullptr},      {course, "0900/L", nullptr},
+        {course, "90 /L", nullptr},    {course, "120", "120/R TURN"}, {course, "46/L", "046/L TURN"},
+        {course, "/R", "046/R TURN"},  {course, "360", "360/R TURN"}, {course, "0/L", "000/L TURN"},
+        {time, "0", nullptr},          {time, "-1", nullptr},         {time, "10", nullptr},
+        {time, "1.25", nullptr},       {time, "2X", nullptr},         {time, "1E1", nullptr},
+        {time, "NAN", nullptr},        {time, ".", nullptr},          {time, "2", "  2 MIN"},
+        {time, "1.5", "1.5 MIN"},      {time, ".5", "0.5 MIN"},       {time, "9.9", "9.9 MIN"},
+        {distance, "0.05", nullptr},   {distance, "100", nullptr},    {distance, "12.25", nullptr},
+        {distance, "+5", nullptr},     {distance, "12.5", "12.5 NM"}, {distance, "10", "  10 NM"},
+        {distance, "99.9", "99.9 NM"}, {speed, "5000", nullptr},      {speed, "99", nullptr},
+        {speed, "400", nullptr},       {speed, "2.5E2", nullptr},     {speed, "250X", nullptr},
+        {speed, "-250", nullptr},      {speed, "230", "230"},         {speed, "100", "100"},
+        {speed, "399", "399"},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.entry);
+        const unsigned row = entry.key == course ? 6 : entry.key == time ? 8 : 10;
+        const bool modified = manager().modificationPending();
+        const FlightRoute& shown = modified ? mod() : route1();
+        const HMHoldingToManualTermination before = *holdIn(shown, 4);
+        const std::string screenBefore = rowText(row);
+        type(entry.entry);
+        (manager().*entry.key)();
+        cduFrames(1);
+        const std::string line = rowText(row);
+        if (entry.shown == nullptr) {
+            EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+            EXPECT_EQ(manager().scratchpad(), entry.entry);
+            EXPECT_EQ(manager().modificationPending(), modified) << "a refused entry begins nothing";
+            const HMHoldingToManualTermination& after = *holdIn(shown, 4);
+            EXPECT_EQ(after.holding_track_, before.holding_track_);
+            EXPECT_EQ(after.is_left_holding_, before.is_left_holding_);
+            EXPECT_EQ(after.hold_leg_length_min_, before.hold_leg_length_min_);
+            EXPECT_EQ(after.hold_leg_length_nm_, before.hold_leg_length_nm_);
+            EXPECT_EQ(after.speed_limit_kts_, before.speed_limit_kts_);
+            EXPECT_EQ(line, screenBefore);
+        } else {
+            EXPECT_FALSE(manager().hasMessages()) << manager().currentMessage();
+            EXPECT_EQ(manager().scratchpad(), "");
+            const std::string shownText = entry.shown;
+            if (entry.key == speed)
+                EXPECT_EQ(line.substr(line.size() - shownText.size()), shownText);
+            else
+                EXPECT_EQ(line.substr(0, shownText.size()), shownText);
+        }
+        manager().clearScratchpad();
+        while (manager().hasMessages())
+            manager().pressClear();
+    }
+    const HMHoldingToManualTermination& edited = *holdIn(mod(), 4);
+    EXPECT_EQ(edited.holding_track_, 0);
+    EXPECT_EQ(edited.holding_out_track_, 180);
+    EXPECT_TRUE(edited.is_left_holding_);
+    EXPECT_EQ(edited.hold_leg_length_nm_, 99.9);
+    EXPECT_EQ(edited.hold_leg_length_min_, 0.0);
+    EXPECT_EQ(edited.speed_limit_kts_, 399);
 }
 
 // While route 2 waits for EXEC to become active and the active route 1 is shown, the HOLD key and both hold

@@ -4,6 +4,7 @@
 
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/FileSizeLimit.h"
 #include "tests/kit/NamedPipe.h"
 #include "tests/kit/ReadOnlyFolder.h"
 #include "tests/kit/SaveLeftovers.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
@@ -125,22 +127,27 @@ TEST_F(PageRTE1Test, LongFieldsLeaveNothingBehind) {
 }
 
 // A new origin empties the whole route and starts the flight's performance data and FIX pages again.
+// On the active route the entry is a modification of it: all of that waits for EXEC.
 TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     activeRoute1();
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
     fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
     press(&Corvane::CDU::PageManager::pressFix);
     enter("SEA", L1);
-    ASSERT_TRUE(cdu().fix_page_.hasFix());
+    ASSERT_TRUE(fixInfo().hasFix());
     press(Rte);
     enter("QX42", R2);
     enter("KPDX", L1);
-    EXPECT_FALSE(cdu().fix_page_.hasFix());
+    EXPECT_TRUE(cdu().modificationPending());
+    EXPECT_TRUE(fixInfo().hasFix());
+    EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Cruise);
+    EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
+    press(Exec);
+    EXPECT_FALSE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KPDX");
     EXPECT_EQ(route(1).flightNumber(), "");
     EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
-    // RTE page 1 edits the displayed route itself, also the active one.
-    EXPECT_FALSE(cdu().modificationPending());
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
 }
 
@@ -331,7 +338,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
                 EXPECT_TRUE(performance.predictionsAvailable(activeRoute()));
                 EXPECT_EQ(transitionAltitude(), 9000.0f);
                 EXPECT_EQ(transitionLevel(), 12000.0f);
-                EXPECT_TRUE(cdu().fix_page_.hasFix());
+                EXPECT_TRUE(fixInfo().hasFix());
             };
             ASSERT_NO_FATAL_FAILURE(entriesStand());
 
@@ -351,7 +358,7 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             frames(1);
             EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
             EXPECT_EQ(transitionLevel(), c.transitionLevel);
-            EXPECT_EQ(cdu().fix_page_.hasFix(), !c.newFlight);
+            EXPECT_EQ(fixInfo().hasFix(), !c.newFlight);
             EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
             EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
         }
@@ -419,6 +426,7 @@ TEST_F(PageRTE1Test, RteCopy) {
 TEST_F(PageRTE1Test, SaveAndLoadByName) {
     activeRoute1();
     enter("QX42", R2);
+    press(Exec);
     press(L4);
     EXPECT_EQ(message(), "ENTER FILE NAME FIRST");
     enter("SEAGE", L4);
@@ -442,14 +450,18 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(describe(route(2)), "KSEA >SEA KGEG");
     EXPECT_EQ(route(2).show_index_, 0u);
     EXPECT_EQ(route(2).flightNumber(), "QX42");
-    EXPECT_EQ(transitionAltitude(), 18000.0f);
-    EXPECT_EQ(transitionLevel(), 18000.0f);
+    // Its airports' transition altitude and level are the flight's once route 2 is the active one.
+    EXPECT_EQ(transitionAltitude(), 1.0f);
     clearScratchpad();
     cduFrames(1);
     EXPECT_EQ(row(2), "KSEA                KGEG");
     EXPECT_EQ(row(4), "34R                 QX42");
     EXPECT_EQ(row(6), "<REQUEST           SEAGE");
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
+    press(R6);
+    press(Exec);
+    EXPECT_EQ(transitionAltitude(), 18000.0f);
+    EXPECT_EQ(transitionLevel(), 18000.0f);
 }
 
 // DEL is no name: on SAVE and CO ROUTE it is refused and no file named DELETE is written or read;
@@ -512,30 +524,61 @@ TEST_F(PageRTE1Test, NamesThatAreNoFileOfTheRoutesFolder) {
     EXPECT_EQ(cdu().scratchpad(), "NOSUCH");
 }
 
-// A save that cannot create its file keeps the scratchpad; one that fails later is reported in the
-// log, and neither changes the company-route name or an existing file.
+// Every save that fails, whether its file cannot be created, written or put in place, shows one
+// message and keeps the scratchpad; the log names the file with the system's reason, and neither the
+// company-route name nor an existing file changes.
 TEST_F(PageRTE1Test, FailedSaves) {
     activeRoute1();
-    // No file can be created where the routes folder should be.
-    fs::remove_all(routesFolder());
-    aircraft_.write("routes", "not a folder");
-    enter("KEPT", L4);
-    EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
-    EXPECT_EQ(cdu().scratchpad(), "KEPT");
-    EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
-    fs::remove(aircraft_.pluginPath("routes"));
-    fs::create_directories(routesFolder());
-
-    aircraft_.write("routes/BUSY/inside", "");
-    standin::clearDebugOutput();
-    enter("BUSY", L4);
-    EXPECT_EQ(message(), "ERROR SAVING ROUTE");
+    enter("WHOLE", L4);
+    ASSERT_EQ(message(), "ROUTE SAVED");
     press(&Corvane::CDU::PageManager::pressClear);
-    EXPECT_EQ(message(), "SEE LOGFILE");
-    EXPECT_EQ(cdu().scratchpad(), "");
-    EXPECT_NE(standin::debugOutput().find("Could not replace"), std::string::npos) << standin::debugOutput();
-    EXPECT_EQ(route(1).companyRouteName(), "");
-    EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY"));
+    const std::string whole = readFile(routesFolder() + "WHOLE");
+    route(1).co_name_ = "";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::function<void()> remove;
+        const char* logged;
+    };
+    std::unique_ptr<testkit::FileSizeLimit> full;
+    const Case cases[] = {
+        // No file can be created where the routes folder should be.
+        {"KEPT",
+         [&] {
+             fs::remove_all(routesFolder());
+             aircraft_.write("routes", "not a folder");
+         },
+         [&] {
+             EXPECT_EQ(readFile(aircraft_.pluginPath("routes")), "not a folder");
+             fs::remove(aircraft_.pluginPath("routes"));
+             fs::create_directories(routesFolder());
+             aircraft_.write("routes/WHOLE", whole);
+         },
+         "Not a directory"},
+        // A full disk: the temporary file takes no more bytes.
+        {"WHOLE", [&] { full = std::make_unique<testkit::FileSizeLimit>(100); }, [&] { full.reset(); },
+         "File too large"},
+        // Written whole, but a folder stands where it goes.
+        {"BUSY", [&] { aircraft_.write("routes/BUSY/inside", ""); },
+         [&] { EXPECT_TRUE(fs::is_directory(routesFolder() + "BUSY")); }, "Could not replace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        standin::clearDebugOutput();
+        enter(c.name, L4);
+        const std::string log = standin::debugOutput();
+        EXPECT_EQ(message(), "ROUTE COULD NOT BE SAVED");
+        press(&Corvane::CDU::PageManager::pressClear);
+        EXPECT_EQ(message(), "");
+        EXPECT_EQ(cdu().scratchpad(), c.name);
+        c.remove();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(routesFolder() + c.name), std::string::npos) << log;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(route(1).companyRouteName(), "");
+        EXPECT_EQ(readFile(routesFolder() + "WHOLE"), whole);
+    }
 }
 
 // A save into a folder that refuses it says why in the log, naming the file, as the other write

@@ -211,7 +211,7 @@ TEST_F(WaypointSelectionTest, AChoiceThatCannotBeInsertedKeepsTheRequestAndAnOut
     // A page that wants the waypoint itself (FIX INFO, REF NAV DATA) gives a slot and no route.
     std::unique_ptr<Waypoint> chosen;
     Waypoint* slot = nullptr;
-    manager().requestWaypointSelection({&manager().fix_page_, nullptr, 0, &slot});
+    manager().requestWaypointSelection({&fixInfo(), nullptr, 0, &slot});
     manager().pressLLSK2();
     chosen.reset(slot);
     ASSERT_NE(chosen, nullptr);

@@ -104,8 +104,9 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                                       "--rate",
                                       std::to_string(framesPerSecond)};
     const std::vector<std::string> where =
-        start.coldAndDarkAtGate
-            ? std::vector<std::string>{"--start", "cold"}
+        start.coldAndDarkAtGate ? std::vector<std::string>{"--start", "cold"}
+        : start.parkedAtGate
+            ? std::vector<std::string>{"--start", "parked"}
             : std::vector<std::string>{
                   "--start",
                   "airborne",
@@ -118,6 +119,10 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                   "--speed",
                   std::to_string(start.indicatedAirspeedKt)};
     words.insert(words.end(), where.begin(), where.end());
+    if (start.windKt > 0) {
+        words.push_back("--wind");
+        words.push_back(std::to_string(start.windFromTrueDegrees) + "/" + std::to_string(start.windKt));
+    }
     std::vector<const char*> argv;
     for (const std::string& word : words)
         argv.push_back(word.c_str());
@@ -135,7 +140,7 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
         throw std::runtime_error("the plugin did not start: " + standin::debugOutput());
     for (int i = 0; i < McpPanel::startUpFrames; ++i)
         frame();
-    if (!start.coldAndDarkAtGate)
+    if (!start.coldAndDarkAtGate && !start.parkedAtGate)
         engageAutopilot(start);
     pause(false);
     // The gauges still draw in flight, one frame in ten; the cockpit pictures draw every frame.

@@ -39,6 +39,11 @@ struct FlightStart {
     // Parked at the sample airport's gate instead, cold and dark: the crew powers the aircraft up,
     // prepares the flight and is then placed in flight (placeInFlight).
     bool coldAndDarkAtGate = false;
+    // Parked at the gate with power on and the engines running, as the runner starts by default.
+    bool parkedAtGate = false;
+    // A wind from this true direction at every height; none without a speed.
+    double windFromTrueDegrees = 0.0;
+    double windKt = 0.0;
 };
 
 struct FlightTolerances {

@@ -7,6 +7,7 @@
 #include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
+#include <regex>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
@@ -17,10 +18,10 @@ namespace {
 
 class ProgressPagesTest : public perfpagestest::PerfPagesTest {
 protected:
-    FlightRoute& predict() {
+    FlightRoute& predict(double cruiseAltitudeFt = 28000) {
         FlightRoute& route = activateSampleRoute();
         route.flight_number_ = "ABC123";
-        setPerfInit(28000);
+        setPerfInit(cruiseAltitudeFt);
         frames(3);
         EXPECT_FALSE(performance().predictions_invalid_);
         while (manager().hasMessages())
@@ -91,11 +92,12 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
         {"<POS REPORT     POS REF>", ""},
     };
     golden[1] = {" TO    DTG   ETA    FUEL", " ww    " + std::string(17, 'w')};
-    // The top of climb lies ahead: its distance and the time at the waypoint after it.
+    // The top of climb lies ahead: its distance and its own time.
     ASSERT_GT(route.toc_waypoint_after_.index, 0u);
     golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
     const double timeAfterTopOfClimb =
-        route.waypoints()[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep;
+        route.waypoints()[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep +
+        performance().time_to_top_of_climb_h_;
     golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
                                          formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
                                          "NM"),
@@ -111,6 +113,83 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     route1().flight_number_ = "";
     cduFrames(1);
     EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
+}
+
+// The time PROGRESS gives a vertical point (TO T/C, then TO T/D), and CRZ the step climb, is the time at
+// that point: between the times of the waypoints on either side of it, where the distances along its
+// leg put it (within the difference between climb or descent and cruise speeds). So from every active
+// waypoint up to the top of descent.
+TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
+    for (const double cruiseFt : {28000.0, 22000.0, 16000.0}) {
+        SCOPED_TRACE(cruiseFt);
+        FlightRoute& route = predict(cruiseFt);
+        press(&Corvane::CDU::PageManager::pressProg);
+        ASSERT_EQ(manager().currentPageId(), PageId::Progress);
+        const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
+        const std::uint32_t descentIndex = route.tod_waypoint_before_.index;
+        ASSERT_GT(climbIndex, 0u);
+        ASSERT_GT(descentIndex, climbIndex + 1);
+        // Minutes of the day a waypoint is passed at, as the route counts from it.
+        const auto minutesAt = [&](std::uint32_t index) {
+            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
+            const double hours = waypoint.actual_.overfly_time_.m_rep > 0
+                                     ? waypoint.actual_.overfly_time_.m_rep
+                                     : waypoint.estimated_.overfly_time_.m_rep;
+            return hours * 60;
+        };
+        // The point `fromStartNm` into the leg ending at `legEnd`, shown at HHMM.
+        const auto expectPointTime = [&](const std::string& shown, std::uint32_t legEnd, double fromStartNm,
+                                         const std::string& what) {
+            std::smatch time;
+            ASSERT_TRUE(std::regex_search(shown, time, std::regex("(\\d\\d)(\\d\\d)Z")))
+                << what << ": " << shown;
+            const double before = minutesAt(legEnd - 1), after = minutesAt(legEnd);
+            const double legNm = route.waypointAt(static_cast<int>(legEnd)).leg_cache_data_.distToWptNM.m_rep;
+            const double interpolated = before + (after - before) * fromStartNm / legNm;
+            // The shown minutes, on the day of the interpolated time.
+            const double shownMinutes = std::stoi(time[1]) * 60 + std::stoi(time[2]);
+            const double day = std::floor(interpolated / 1440) * 1440;
+            double minutes = day + shownMinutes;
+            if (minutes - interpolated > 720)
+                minutes -= 1440;
+            else if (interpolated - minutes > 720)
+                minutes += 1440;
+            EXPECT_GE(minutes, std::floor(before) - 1e-9) << what << ": " << shown;
+            EXPECT_LE(minutes, after + 1e-9) << what << ": " << shown;
+            EXPECT_NEAR(minutes, interpolated, 2.0)
+                << what << ": " << shown << ", the leg from " << before << " to " << after << " min";
+        };
+        int climbLines = 0, descentLines = 0;
+        for (std::uint32_t active = route.activeWaypointIndex(); active <= descentIndex; ++active) {
+            if (active > route.activeWaypointIndex()) {
+                const double passedAt =
+                    route.waypointAt(static_cast<int>(active) - 1).estimated_.overfly_time_.m_rep;
+                route.sequenceTo(active, passedAt);
+                frames(1);
+                cduFrames(1);
+            }
+            const std::string what = "active " + route.waypointAt(static_cast<int>(active)).id();
+            const std::string label = row(7).substr(18);
+            if (label == "TO T/C") {
+                ++climbLines;
+                expectPointTime(row(8), climbIndex + 1, route.toc_waypoint_after_.distance.m_rep, what);
+            } else if (label == "TO T/D") {
+                ++descentLines;
+                const double legNm =
+                    route.waypointAt(static_cast<int>(descentIndex)).leg_cache_data_.distToWptNM.m_rep;
+                expectPointTime(row(8), descentIndex, legNm - route.tod_waypoint_before_.distance.m_rep,
+                                what);
+            }
+            const std::uint32_t stepAfter = route.next_step_after_.index;
+            if (performance().step_distance_nm_ > 1 && stepAfter != 0) {
+                show(PageId::Cruise);
+                expectPointTime(row(4), stepAfter + 1, route.next_step_after_.distance.m_rep, what + ", S/C");
+                show(PageId::Progress);
+            }
+        }
+        EXPECT_GT(climbLines, 0);
+        EXPECT_GT(descentLines, 0);
+    }
 }
 
 // Without PERF INIT (or after a failed pass) there are no predictions: PROGRESS and POS REPORT show

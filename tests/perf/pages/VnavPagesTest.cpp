@@ -253,6 +253,7 @@ TEST_F(VnavPagesTest, TransitionEntriesStandUntilANewAirport) {
     enter("16000", R3);
     show(PageId::Route);
     enter("KBFI", L1);
+    manager().pressExec();
     frames(3);
     EXPECT_EQ(published("trans_alt"), 18000.0f) << "Boeing Field's";
 }

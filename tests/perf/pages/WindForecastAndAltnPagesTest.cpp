@@ -7,6 +7,8 @@
 #include "perf/pages/PageText.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 using namespace VorlundQ8;
 using Corvane::Navigation::Airport;
@@ -66,6 +68,33 @@ TEST_F(WindForecastAndAltnPagesTest, WindForecastShowsTheSimulatorsLayers) {
     show(PageId::WindForecast);
     press(R6);
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
+}
+
+// A company route saved before transition levels were kept in feet holds them in hundreds of feet: once
+// loaded on RTE and executed, its flight level shows as FL180, not FL001.
+TEST_F(WindForecastAndAltnPagesTest, ARouteSavedWithLevelsInHundredsOfFeetShowsTheLevel) {
+    std::ifstream saved(aircraft_.pluginPath("routes/KSEAKGEG"));
+    std::ostringstream text;
+    text << saved.rdbuf();
+    std::string route = text.str();
+    const std::string element = "<transition_level_ft_>", value = "<m_rep>", end = "</m_rep>";
+    int levels = 0;
+    for (std::size_t at = route.find(element); at != std::string::npos;
+         at = route.find(element, at + 1), ++levels) {
+        const std::size_t first = route.find(value, at) + value.size();
+        route.replace(first, route.find(end, first) - first, "1.8e+02");
+    }
+    ASSERT_GE(levels, 2) << "origin and destination";
+    aircraft_.write("routes/OLDLEVELS", route);
+
+    manager().pressRte();
+    enter("OLDLEVELS", R3);
+    ASSERT_EQ(takeMessage(), "ROUTE LOADED");
+    press(R6); // ACTIVATE>
+    press(&Corvane::CDU::PageManager::pressExec);
+    frames(1);
+    show(PageId::WindForecast);
+    EXPECT_EQ(row(2).substr(0, 5), "FL180") << row(2);
 }
 
 TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFuel) {

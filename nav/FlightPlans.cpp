@@ -1,0 +1,221 @@
+#include "nav/FlightPlans.h"
+
+#include "nav/LatLonPair.h"
+#include "nav/Waypoint.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace Corvane::Navigation {
+
+namespace {
+
+// The aircraft may have flown on while the modification waited: its active waypoint moves on to
+// the one the flown route now flies to, when the modification still holds that one further on.
+// Only while the modification flies to the waypoint it began with: a direct-to in it stands. With no
+// leg flown there is nothing to carry: a later copy of the active waypoint (a missed approach back to
+// the arrival's fix) is not the one flown to.
+void carrySequencing(const FlightRoute& flown, FlightRoute& modification, int startIndex,
+                     const std::string& startIdent) {
+    const Waypoint* flownTo = flown.activeWaypoint();
+    const Waypoint* modificationTo = modification.activeWaypoint();
+    if (flownTo == nullptr || modificationTo == nullptr ||
+        static_cast<int>(flown.activeWaypointIndex()) <= startIndex ||
+        static_cast<int>(modification.activeWaypointIndex()) != startIndex ||
+        modificationTo->id() != startIdent)
+        return;
+    for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
+        if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
+            modification.setActiveWaypointIndex(index);
+            return;
+        }
+}
+
+// In flight, a route put in place of the flown one flies on from the leg ahead of the aircraft.
+void flyOnFromLegAhead(FlightRoute& route, const LatLonPair* airbornePosition) {
+    if (airbornePosition == nullptr)
+        return;
+    if (const std::optional<std::uint32_t> ahead = route.legAheadOf(*airbornePosition))
+        route.setActiveWaypointIndex(*ahead);
+}
+
+void runAll(const std::vector<FlightPlans::Effect>& effects) {
+    for (const FlightPlans::Effect& effect : effects)
+        effect();
+}
+
+} // namespace
+
+FlightPlans::FlightPlans(Waypoint* presentPosition, MagneticVariation* magneticVariation)
+    : route1_(presentPosition, magneticVariation), route2_(presentPosition, magneticVariation),
+      modification_(presentPosition, magneticVariation) {}
+
+FlightRoute& FlightPlans::stored(RouteSlot slot) {
+    switch (slot) {
+    case RouteSlot::Route1:
+        return route1_;
+    case RouteSlot::Route2:
+        return route2_;
+    case RouteSlot::None:
+        break;
+    }
+    throw std::runtime_error("No active route");
+}
+
+const FlightRoute& FlightPlans::storedRoute(RouteSlot slot) const {
+    return const_cast<FlightPlans*>(this)->stored(slot);
+}
+
+FlightRoute& FlightPlans::routeInSlot(RouteSlot slot) {
+    return stored(slot);
+}
+
+void FlightPlans::showRoute(RouteSlot slot) {
+    if (slot != RouteSlot::None)
+        displayed_ = slot;
+}
+
+const FlightRoute* FlightPlans::shownRoute(RouteSlot slot) const {
+    return const_cast<FlightPlans*>(this)->shownRouteInPlace(slot);
+}
+
+FlightRoute* FlightPlans::shownRouteInPlace(RouteSlot slot) {
+    if (slot == active_ && modifiesActiveRoute())
+        return &modification_;
+    return &stored(slot);
+}
+
+FlightRoute* FlightPlans::routeToEdit() {
+    if (!displaysActiveRoute())
+        return &stored(displayed_);
+    return modifiesActiveRoute() ? &modification_ : beginModification();
+}
+
+void FlightPlans::afterEdit(const FlightRoute& edited, Effect effect) {
+    if (pending_ && &edited == &modification_)
+        waiting_.push_back(std::move(effect));
+    else if (&edited != &route1_ && &edited != &route2_)
+        throw std::invalid_argument("Not a flight plan");
+    else if (!hasActiveRoute() || &edited == &stored(active_))
+        effect();
+    else
+        owedTo(&edited == &route1_ ? RouteSlot::Route1 : RouteSlot::Route2).push_back(std::move(effect));
+}
+
+FlightRoute& FlightPlans::replaceActiveRoute(const FlightRoute& replacement,
+                                             const LatLonPair* airbornePosition) {
+    FlightRoute* modification = modifiesActiveRoute() ? &modification_ : beginModification();
+    *modification = replacement;
+    replaces_route_ = true;
+    flyOnFromLegAhead(*modification, airbornePosition);
+    rememberModificationStart();
+    return *modification;
+}
+
+FlightRoute& FlightPlans::replaceDisplayedRoute(const FlightRoute& replacement,
+                                                const LatLonPair* airbornePosition) {
+    if (displaysActiveRoute())
+        return replaceActiveRoute(replacement, airbornePosition);
+    return stored(displayed_) = replacement;
+}
+
+void FlightPlans::copyDisplayedRoute(const LatLonPair* airbornePosition) {
+    const RouteSlot other = otherRouteSlot(displayed_);
+    const FlightRoute& copied = stored(displayed_);
+    const std::vector<Effect> owed = owedTo(displayed_);
+    if (other == active_) {
+        replaceActiveRoute(copied, airbornePosition);
+        waiting_.insert(waiting_.end(), owed.begin(), owed.end());
+    } else {
+        stored(other) = copied;
+        owedTo(other) = owed;
+    }
+}
+
+void FlightPlans::activate(RouteSlot slot) {
+    const FlightRoute& route = stored(slot);
+    to_activate_ = slot;
+    modification_ = route;
+    pending_ = true;
+    rememberModificationStart();
+    forgetModificationState();
+}
+
+// Setting the route to activate matters only while another route's activation is pending: an edit
+// of the flown route then starts its own modification instead of editing the other route's copy.
+FlightRoute* FlightPlans::beginModification() {
+    modification_ = stored(active_);
+    to_activate_ = active_;
+    pending_ = true;
+    rememberModificationStart();
+    forgetModificationState();
+    return &modification_;
+}
+
+bool FlightPlans::erase() {
+    if (!erasableModification())
+        return false;
+    to_activate_ = active_;
+    pending_ = false;
+    forgetModificationState();
+    return true;
+}
+
+bool FlightPlans::execute(const LatLonPair* airbornePosition, const Finish& finish) {
+    if (!pending_)
+        return false;
+    keepActivationInStep();
+    FlightRoute& target = stored(to_activate_);
+    if (finish)
+        finish(modification_);
+    const bool activation = to_activate_ != active_;
+    if (replaces_route_) {
+        const Waypoint* activeWaypoint = modification_.activeWaypoint();
+        if (static_cast<int>(modification_.activeWaypointIndex()) == start_active_index_ &&
+            activeWaypoint != nullptr && activeWaypoint->id() == start_active_ident_)
+            flyOnFromLegAhead(modification_, airbornePosition);
+    } else if (!activation) {
+        carrySequencing(target, modification_, start_active_index_, start_active_ident_);
+    }
+    active_ = to_activate_;
+    target = modification_;
+    pending_ = false;
+    std::vector<Effect> effects = std::move(waiting_);
+    if (activation) {
+        std::vector<Effect>& owed = owedTo(active_);
+        effects.insert(effects.begin(), owed.begin(), owed.end());
+        owed.clear();
+    }
+    forgetModificationState();
+    runAll(effects);
+    return true;
+}
+
+void FlightPlans::keepActivationInStep() {
+    if (pending_ && to_activate_ != active_)
+        modification_ = stored(to_activate_);
+}
+
+// A request is made on the route an edit of the displayed route changes, and only EXEC can change that
+// while the request waits: it leaves the requested route's waypoints where they were.
+FlightRoute* FlightPlans::routeForRequest(FlightRoute* requested) {
+    if (requested == nullptr)
+        return nullptr;
+    const bool executedModification = requested == &modification_ && !pending_;
+    const bool nowActive = requested != &modification_ && displaysActiveRoute() && requested == activeRoute();
+    return executedModification || nowActive ? routeToEdit() : requested;
+}
+
+void FlightPlans::rememberModificationStart() {
+    const Waypoint* active = modification_.activeWaypoint();
+    start_active_index_ = static_cast<int>(modification_.activeWaypointIndex());
+    start_active_ident_ = active != nullptr ? active->id() : std::string();
+}
+
+void FlightPlans::forgetModificationState() {
+    replaces_route_ = false;
+    waiting_.clear();
+}
+
+} // namespace Corvane::Navigation
