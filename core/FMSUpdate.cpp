@@ -81,9 +81,14 @@ void FMS::buildAircraftState() {
     state.magnetic_variation_ = radians(sim_magnetic_variation_.get());
     state.zulu_time_h_ = zulu_time_.get() / 60.0 / 60.0;
     // The aircraft is over its present position now: a copy of it put into a route (where a direct-to
-    // or a hold at the present position starts) starts the route's times at the clock's time.
+    // or a hold at the present position starts) starts the route's times at the clock's time, and its
+    // fuel at the fuel used since the predictions began, so that the fuel left ahead runs on from what
+    // is on board.
     ppos_.lat_lon_ = *irs_.position();
     ppos_.actual_.overfly_time_ = units::Hours(state.zulu_time_h_);
+    const double predictionFuelKg = performance_.prediction_fuel_kg_;
+    ppos_.actual_.cummulative_fuel_consumed_ = units::Kilograms(
+        predictionFuelKg > 0 ? std::max(predictionFuelKg - performance_.fuel_weight_.get(), 0.0) : 0.0);
     state.ppos_ = &ppos_;
     state.vertical_speed_fpm_ = vh_ind_fpm_.get();
     state.true_airspeed_kt_ = irs_.true_airspeed_.get() * knotsPerMetrePerSecond;

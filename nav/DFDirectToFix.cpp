@@ -23,10 +23,6 @@ DFDirectToFix* DFDirectToFix::clone() const {
     return new DFDirectToFix(*this);
 }
 
-Waypoint::Interception DFDirectToFix::interceptedAs() const {
-    return Interception::HalfwayToFix;
-}
-
 bool DFDirectToFix::computesItsOwnLeg(bool active) const {
     return active || direct_start_.has_value() || heading_for_fix_;
 }

@@ -13,7 +13,6 @@ public:
                   const Navaid* recommendedNavaid, const std::string& name, const std::string& country);
     ~DFDirectToFix() override;
     DFDirectToFix* clone() const override;
-    Interception interceptedAs() const override;
 
     // The magnetic course direct to the fix from the aircraft (active leg) or the previous waypoint.
     Geometry::Angle<5> inboundCourse(double fraction) const override;

@@ -49,7 +49,7 @@ public:
 
     FixPage& page(int index) { return pages_.at(static_cast<std::size_t>(index)); }
     const FixPage& page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
-    bool hasFix(int index) const { return page(index).fix.position() != LatLonPair(); }
+    bool hasFix(int index) const { return !page(index).fix.position().isPlaceholder(); }
 
     // Forgets both pages' fixes, radials, distances and crossings and their predictions.
     void clear();

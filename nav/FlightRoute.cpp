@@ -4,6 +4,8 @@
 #include "nav/HMHoldingToManualTermination.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace Corvane {
@@ -21,6 +23,27 @@ FlightRoute::FlightRoute(const FlightRoute& other) = default;
 FlightRoute& FlightRoute::operator=(const FlightRoute& other) = default;
 
 FlightRoute::~FlightRoute() = default;
+
+FlightRoute::OneEdit::OneEdit(FlightRoute& route) : route_(route), exceptions_(std::uncaught_exceptions()) {
+    if (route.edit_under_way_.open)
+        return;
+    before_ = std::make_unique<FlightRoute>(route);
+    route.edit_under_way_.open = true;
+}
+
+FlightRoute::OneEdit::~OneEdit() {
+    if (!before_)
+        return;
+    route_.edit_under_way_.open = false;
+    if (std::uncaught_exceptions() <= exceptions_)
+        return;
+    try {
+        route_ = *before_;
+        route_.kept_legs_.edited();
+    } catch (...) {
+        // Out of memory while unwinding: the route stays as the edit left it.
+    }
+}
 
 FlightRoute* FlightRoute::clone() const {
     return new FlightRoute(*this);
@@ -55,6 +78,7 @@ void FlightRoute::resetVerticalPointIndexes() {
 }
 
 void FlightRoute::clear() {
+    const OneEdit edit(*this);
     for (std::string* ident : {&adep_id_, &ades_id_, &sid_id_, &sid_trans_id_, &star_id_, &star_trans_id_,
                                &approach_id_, &approach_trans_id_, &flight_number_, &co_name_})
         ident->clear();
@@ -120,6 +144,9 @@ void FlightRoute::setActiveWaypointIndex(std::uint32_t index) {
 }
 
 void FlightRoute::sequenceTo(std::uint32_t index, double overflyTimeHours) {
+    // Refused before anything is recorded: the route stays as it was.
+    if (index >= size())
+        throw std::out_of_range(kActiveIndexError);
     if (Waypoint* passed = elementOrNull(index - 1)) {
         passed->actual_.overfly_time_ = units::Hours(overflyTimeHours);
         kept_legs_.timesChangedFrom(index - 1);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,6 +70,27 @@ public:
     // outside goes through its operations below, which note what the next frame must compute again.
     const boost::ptr_vector<Waypoint>& waypoints() const { return wpt_list_; }
 
+    // Makes the rest of its scope one edit of the route: when an exception leaves the scope, the route is
+    // put back as it was when the edit began. Each editing operation below is one edit; edits begun within
+    // one are part of it.
+    class OneEdit {
+    public:
+        explicit OneEdit(FlightRoute& route);
+        ~OneEdit();
+        OneEdit(const OneEdit&) = delete;
+        OneEdit& operator=(const OneEdit&) = delete;
+
+    private:
+        FlightRoute& route_;
+        std::unique_ptr<FlightRoute> before_; // none within another edit
+        int exceptions_;
+    };
+    // `change` (a callable taking this route) as one edit.
+    template <class Change> void asOneEdit(Change&& change) {
+        const OneEdit edit(*this);
+        change(*this);
+    }
+
     int originIndex() const;
     int destinationIndex() const;
     const Airport* origin() const;
@@ -105,7 +127,8 @@ public:
     // crew's hand has no fixed end, nor has a hold, a procedure turn or a discontinuity). None without
     // such a leg.
     std::optional<std::uint32_t> legAheadOf(const LatLonPair& position) const;
-    // Records the overfly time of the waypoint passed, then makes `index` active (or throws as above).
+    // Records the overfly time of the waypoint passed and makes `index` active; an index past the end is
+    // refused as above before anything changes.
     void sequenceTo(std::uint32_t index, double overflyTimeHours);
     void setShowIndex(std::uint32_t index);
     std::uint32_t clampedShowIndex() const;
@@ -138,8 +161,10 @@ public:
     // std::runtime_error when the airway lacks either end or runs the other way.
     int insertAirway(const Airway& airway, const Waypoint& to, int index);
     void deleteAirway(const std::string& airwayName, const std::string& ident);
-    // Flies from the present position straight to the waypoint at `index`.
+    // Flies from the present position straight to a copy of the waypoint at `index`, ahead or behind, or
+    // to `fix`, put in at the active waypoint; the waypoints up to a later copy of the target go.
     void directTo(int index);
+    void directTo(const Waypoint& fix);
     void buildViaToList();
 
     // The crew's constraints at a waypoint (an altitude of 0 with no type clears the altitude).
@@ -267,6 +292,10 @@ private:
         return index < size() ? &wpt_list_[index] : nullptr;
     }
     void deleteRoles(std::initializer_list<WaypointRole> roles);
+    // The origin and destination as an edit goes on; an edit that has lost either (a destination with
+    // nothing left before it is none) is refused with std::runtime_error.
+    Airport& requiredOrigin();
+    Airport& requiredDestination();
     // Makes the airport at `index` the only waypoint with the role and `ident` its ident; a waypoint
     // that is no airport leaves the role to none and `ident` empty.
     void assignAirportRole(int index, WaypointRole role, std::string& ident);
@@ -277,6 +306,9 @@ private:
     // Whether an approach's runway fix about to be inserted at `position` lies short of the runway's
     // threshold, seen from the waypoint before it.
     bool liesShortOfRunway(const Waypoint& fix, int position, const Runway* runway) const;
+    void flyDirectTo(const Waypoint& target);
+    // Merges the waypoint at `index` with the next one when they are equal, as Route::mergeDuplicates does.
+    void mergeWithNext(int index);
     // Joins the approach transition to the final approach at the first fix both fly, without flying
     // on past it and back.
     void joinApproachTransition();
@@ -297,6 +329,13 @@ private:
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.
     std::set<std::string> reported_leg_failures_;
     KeptLegs kept_legs_;
+    // Whether an edit is under way: a copy or an assignment of the route is not.
+    struct EditUnderWay {
+        EditUnderWay() = default;
+        EditUnderWay(const EditUnderWay&) {}
+        EditUnderWay& operator=(const EditUnderWay&) { return *this; }
+        bool open = false;
+    } edit_under_way_;
 };
 
 } // namespace Navigation

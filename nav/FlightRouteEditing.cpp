@@ -54,6 +54,20 @@ int heldFixBefore(const boost::ptr_vector<Waypoint>& legs, int index) {
 
 } // namespace
 
+Airport& FlightRoute::requiredOrigin() {
+    Airport* airport = editableOrigin();
+    if (airport == nullptr)
+        throw std::runtime_error("No origin");
+    return *airport;
+}
+
+Airport& FlightRoute::requiredDestination() {
+    Airport* airport = editableDestination();
+    if (airport == nullptr)
+        throw std::runtime_error("No destination");
+    return *airport;
+}
+
 void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
     for (int i = 0; i < static_cast<int>(size());) {
         if (hasRole(wpt_list_[static_cast<std::size_t>(i)], roles))
@@ -91,6 +105,7 @@ void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& i
 }
 
 void FlightRoute::setOrigin(int index) {
+    const OneEdit edit(*this);
     assignAirportRole(index, WaypointRole::Origin, adep_id_);
     deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
     sid_id_.clear();
@@ -99,12 +114,14 @@ void FlightRoute::setOrigin(int index) {
 }
 
 void FlightRoute::insertOrigin(const Airport& airport) {
+    const OneEdit edit(*this);
     insertWaypoint(airport, 0, "", false, false);
     wpt_list_[0].estimated_.overfly_time_ = units::Hours(departure_time_);
     setOrigin(0);
 }
 
 void FlightRoute::setDestination(int index) {
+    const OneEdit edit(*this);
     assignAirportRole(index, WaypointRole::Destination, ades_id_);
     deleteRoles({WaypointRole::Star, WaypointRole::StarTransition, WaypointRole::ApproachTransition,
                  WaypointRole::FinalApproach, WaypointRole::ApproachOther});
@@ -116,6 +133,7 @@ void FlightRoute::setDestination(int index) {
 }
 
 void FlightRoute::appendDestination(const Airport& airport) {
+    const OneEdit edit(*this);
     appendWaypoint(airport);
     setDestination(static_cast<int>(size()) - 1);
 }
@@ -129,6 +147,7 @@ int FlightRoute::diversionStartIndex() const {
 }
 
 void FlightRoute::divertTo(const Airport& alternate) {
+    const OneEdit edit(*this);
     const std::uint32_t active = active_waypoint_index_;
     const int kept = diversionStartIndex();
     while (static_cast<int>(size()) > kept + 1)
@@ -145,18 +164,21 @@ void FlightRoute::divertTo(const Airport& alternate) {
 }
 
 void FlightRoute::clearSid() {
+    const OneEdit edit(*this);
     deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
     sid_id_.clear();
     sid_trans_id_.clear();
 }
 
 void FlightRoute::clearStar() {
+    const OneEdit edit(*this);
     deleteRoles({WaypointRole::Star, WaypointRole::StarTransition});
     star_id_.clear();
     star_trans_id_.clear();
 }
 
 void FlightRoute::clearApproach() {
+    const OneEdit edit(*this);
     deleteRoles({WaypointRole::FinalApproach, WaypointRole::ApproachTransition, WaypointRole::ApproachOther});
     approach_id_.clear();
     approach_trans_id_.clear();
@@ -176,6 +198,7 @@ void FlightRoute::setApproachAltitudeRestriction(Waypoint& destination, const Wa
 }
 
 void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway) {
+    const OneEdit edit(*this);
     if (origin() == nullptr)
         return;
     deleteRoles({WaypointRole::Sid, WaypointRole::SidTransition});
@@ -198,10 +221,10 @@ void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway)
 
     int position = originAt + 1;
     if (const Transition* transition = runwayTransitionFor(sid, runway))
-        position = insertProcedureWaypoints(*transition, position, *origin());
-    insertProcedureWaypoints(sid, position, *origin());
+        position = insertProcedureWaypoints(*transition, position, requiredOrigin());
+    insertProcedureWaypoints(sid, position, requiredOrigin());
 
-    Airport* airport = editableOrigin();
+    Airport* airport = &requiredOrigin();
     airport->selectRunway(runway);
     const Runway* activeRunway = airport->active_runway_;
     const int afterOrigin = originAt + 1;
@@ -218,6 +241,7 @@ void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway)
 }
 
 void FlightRoute::setSidTransition(const Transition& transition) {
+    const OneEdit edit(*this);
     if (sid_id_.empty())
         return;
     deleteRoles({WaypointRole::SidTransition});
@@ -245,6 +269,7 @@ void FlightRoute::setSidTransition(const Transition& transition) {
 }
 
 void FlightRoute::setStar(const StandardRoute<1>& star, const std::string& runway) {
+    const OneEdit edit(*this);
     if (destination() == nullptr)
         return;
     deleteRoles({WaypointRole::Star, WaypointRole::ApproachTransition});
@@ -262,19 +287,22 @@ void FlightRoute::setStar(const StandardRoute<1>& star, const std::string& runwa
             deleteWaypoint(i);
     }
     star_id_.clear();
-    int position = insertProcedureWaypoints(star, destinationIndex(), *destination());
+    Airport& destinationAirport = requiredDestination();
+    int position = insertProcedureWaypoints(star, destinationIndex(), destinationAirport);
     if (const Transition* transition = runwayTransitionFor(star, runway))
-        insertProcedureWaypoints(*transition, position, *destination());
+        insertProcedureWaypoints(*transition, position, destinationAirport);
     star_id_ = star.name();
     mergeDuplicates();
 }
 
 void FlightRoute::setStarTransition(const Transition& transition) {
+    const OneEdit edit(*this);
     if (destination() == nullptr || !star_trans_id_.empty())
         return;
     deleteRoles({WaypointRole::StarTransition});
     star_trans_id_.clear();
     star_id_.clear();
+    requiredDestination();
     int start = destinationIndex();
     if (transition.size() > 0) {
         const Waypoint& transitionStart = transition.wpt_list_.front();
@@ -304,13 +332,15 @@ void FlightRoute::setStarTransition(const Transition& transition) {
 }
 
 void FlightRoute::setApproach(const Approach& approach, const std::string& runway) {
+    const OneEdit edit(*this);
     if (destination() == nullptr)
         return;
     deleteRoles({WaypointRole::FinalApproach});
+    requiredDestination();
     while (static_cast<int>(size()) > destinationIndex() + 1)
         deleteWaypoint(static_cast<int>(size()) - 1);
 
-    Airport* airport = editableDestination();
+    Airport* airport = &requiredDestination();
     airport->selectRunway(runway);
     approach_id_.clear();
     const std::string airportIdent = airport->id_;
@@ -404,11 +434,13 @@ void FlightRoute::joinApproachTransition() {
 }
 
 void FlightRoute::setApproachTransition(const Transition& transition, const std::string& runway) {
+    const OneEdit edit(*this);
     if (destination() == nullptr || !approach_trans_id_.empty())
         return;
     deleteRoles({WaypointRole::ApproachTransition});
     approach_trans_id_.clear();
     approach_id_.clear();
+    requiredDestination();
     int start = destinationIndex();
     std::size_t firstLeg = 0;
     if (transition.size() > 0) {
@@ -437,14 +469,15 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
                 deleteWaypoint(j);
         }
     }
-    insertProcedureWaypoints(transition, start, *destination(), firstLeg);
-    editableDestination()->selectRunway(runway);
+    insertProcedureWaypoints(transition, start, requiredDestination(), firstLeg);
+    requiredDestination().selectRunway(runway);
     approach_trans_id_ = transition.name();
     joinApproachTransition();
     mergeDuplicates();
 }
 
 int FlightRoute::insertAirway(const Airway& airway, const Waypoint& to, int index) {
+    const OneEdit edit(*this);
     const Waypoint& from = Route::waypointAt(index);
     const auto firstEqual = [&airway](const Waypoint& waypoint) {
         for (unsigned i = 0; i < airway.size(); ++i)
@@ -468,6 +501,7 @@ int FlightRoute::insertAirway(const Airway& airway, const Waypoint& to, int inde
 }
 
 void FlightRoute::deleteAirway(const std::string& airwayName, const std::string& ident) {
+    const OneEdit edit(*this);
     int lowest = -1;
     for (int i = static_cast<int>(size()) - 1; i >= 1; --i) {
         Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(i)];
@@ -484,16 +518,42 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
     updateLegData(0);
 }
 
+// Only the copies it makes merge: the target's with its later copy, whose waypoints before it go, and the
+// present position with an earlier direct-to's there. Merging every pair, a target behind would merge into
+// itself where it was flown and the old active waypoint stay active; cutting at the present position, an
+// earlier direct-to's still ahead would take the target with it.
 void FlightRoute::directTo(int index) {
-    const Waypoint& target = waypointAt(index);
+    const OneEdit edit(*this);
+    flyDirectTo(waypointAt(index));
+}
+
+void FlightRoute::directTo(const Waypoint& fix) {
+    const OneEdit edit(*this);
+    flyDirectTo(fix);
+}
+
+void FlightRoute::flyDirectTo(const Waypoint& target) {
     // Without a present position there is nothing to fly from: refused before the route changes.
     const Waypoint& presentPosition = waypointAt(-1);
-    insertWaypoint(target, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
-    insertWaypoint(presentPosition, static_cast<int>(active_waypoint_index_), "DELETE", true, true);
-    // A second direct-to from where the first began merges its present position into the first one's:
-    // the target is then the waypoint at the active index already.
-    if (wpt_list_[active_waypoint_index_] == presentPosition)
-        setActiveWaypointIndex(active_waypoint_index_ + 1);
+    const int at = static_cast<int>(active_waypoint_index_);
+    // The target may be a waypoint of the route that the cut takes: nothing of it is read after.
+    insertWaypoint(target, at, "DELETE", false, true);
+    mergeWithNext(at);
+    insertWaypoint(presentPosition, at, "DELETE", false, false);
+    if (at > 0 && wpt_list_[static_cast<std::size_t>(at) - 1] == wpt_list_[static_cast<std::size_t>(at)]) {
+        deleteWaypoint(at);
+        setActiveWaypointIndex(static_cast<std::uint32_t>(at));
+    } else {
+        setActiveWaypointIndex(static_cast<std::uint32_t>(at) + 1);
+    }
+}
+
+void FlightRoute::mergeWithNext(int index) {
+    const std::size_t kept = static_cast<std::size_t>(index);
+    if (kept + 1 < wpt_list_.size() && wpt_list_[kept] == wpt_list_[kept + 1]) {
+        mergeRestriction(wpt_list_[kept], wpt_list_[kept + 1]);
+        deleteWaypoint(index + 1);
+    }
 }
 
 void FlightRoute::buildViaToList() {

@@ -5,6 +5,7 @@
 #include "nav/LatLonPair.h"
 #include "nav/Runway.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -172,12 +173,17 @@ void FlightRoute::placePseudoWaypoint(std::size_t which, Waypoint& pseudo, const
     kept_legs_.placedPseudoWaypoint(which, pseudo, place);
 }
 
+// The leg's length runs from fix to fix and the route meets the point that far short of the leg's end;
+// the line drawn starts where the turn before it ends, which may cut off the leg's start. So the point
+// lies its distance to go before the end, and at the turn's end when the turn covers it.
 void FlightRoute::placePseudoWaypointAt(Waypoint& pseudo, const char* ident,
                                         const PseudoWaypointPlace& place) {
-    // A leg of no length has no point at a fraction of it: the previous position stays.
-    if (!(place.legLengthNm > kShortestLegNm) || !(place.start.distanceTo(place.end).m_rep > kShortestLegNm))
+    // A leg of no length has no point on it: the previous position stays.
+    const double lineNm = place.start.distanceTo(place.end).m_rep;
+    if (!(place.legLengthNm > kShortestLegNm) || !(lineNm > kShortestLegNm))
         return;
-    const double fraction = place.distanceFromStartNm / place.legLengthNm;
+    const double beforeEndNm = place.legLengthNm - place.distanceFromStartNm;
+    const double fraction = std::clamp(1.0 - beforeEndNm / lineNm, 0.0, 1.0);
     if (!std::isfinite(fraction))
         return;
     pseudo = createWaypoint(intermediatePoint(place.start, place.end, fraction), ident);

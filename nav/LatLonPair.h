@@ -34,6 +34,10 @@ public:
     bool operator!=(const LatLonPair& other) const { return !(*this == other); }
     // CDU text such as N51°30.0W000°27.0, with the degree sign as the single byte 0xB0.
     std::string text() const;
+    // Whether this is the point that stands for no position yet: a leg without a fix of its own before its
+    // first computation, a turn not computed yet and the discontinuity's placeholder lie at exactly 0N 0E.
+    // Only they do: a fix on the equator or on the prime meridian has a position.
+    bool isPlaceholder() const { return lat_.rad() == 0.0 && lon_.rad() == 0.0; }
 
     Geometry::Angle<1> lat_;
     Geometry::Angle<2> lon_;

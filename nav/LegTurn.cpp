@@ -62,11 +62,6 @@ LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle,
     return destinationPoint(own, track + radians(bearing), distance);
 }
 
-bool hasNoPosition(const LatLonPair& position) {
-    return std::fabs(position.latitude().degrees()) < 0.001 ||
-           std::fabs(position.longitude().degrees()) < 0.001;
-}
-
 } // namespace
 
 // The path into the waypoint is drawn and flown from where the turn at the previous one rejoined the
@@ -84,7 +79,7 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
                                                         next.leg_cache_data_.trkToWpt.rad()} {
     if (previous != nullptr && !at.hasOwnInboundTrack()) {
         LatLonPair from = previous->turn_entry_point_;
-        if (hasNoPosition(from))
+        if (from.isPlaceholder())
             from = previous->lat_lon_;
         inbound_.legLengthNm = from.distanceTo(at.lat_lon_).m_rep;
         if (inbound_.legLengthNm > Waypoint::kShortestLegWithDirectionNm)
@@ -95,8 +90,8 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
 // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
 // none is made.
 bool LegTurn::turnsOffRecordedTrack() const {
-    return !(hasNoPosition(next_.lat_lon_) || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
-             !(next_leg_nm_ > Waypoint::kShortestLegWithDirectionNm));
+    return !(next_.lat_lon_.isPlaceholder() || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
+             !(nextLegAheadNm() > Waypoint::kShortestLegWithDirectionNm));
 }
 
 // A turn the next leg requires the long way round keeps that way.
@@ -137,17 +132,23 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
     }
     store(radius, anticipation);
 
-    if (hasNoPosition(next_.lat_lon_)) {
+    if (next_.lat_lon_.isPlaceholder()) {
         at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
     } else if (overflies()) {
         startAfterOverflying(turnAngle);
     } else if (std::fabs(turnAngle) <= kHalfPi) {
         // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
         // termination, which still runs out on its course.
-        at_.leg_start_point_ = next_leg_nm_ > 1.0 / (1 << 23)
-                                   ? intermediatePoint(at_.lat_lon_, next_.lat_lon_,
-                                                       at_.turn_anticipation_nm_.m_rep / next_leg_nm_)
-                                   : at_.lat_lon_;
+        const double anticipation = at_.turn_anticipation_nm_.m_rep;
+        if (course_line_nm_)
+            at_.leg_start_point_ = anticipation > 0.0
+                                       ? destinationPoint(at_.lat_lon_, inbound_.courseOut, anticipation)
+                                       : at_.lat_lon_;
+        else
+            at_.leg_start_point_ =
+                next_leg_nm_ > 1.0 / (1 << 23)
+                    ? intermediatePoint(at_.lat_lon_, next_.lat_lon_, anticipation / next_leg_nm_)
+                    : at_.lat_lon_;
         at_.turn_entry_point_ = at_.leg_start_point_;
     } else {
         computeWideTurnExit();
@@ -171,7 +172,11 @@ void LegTurn::turnOntoTangent(double tangentCourse) {
     store(turn.radiusNm, turn.anticipationNm);
 }
 
+// Not joined along the arc's tangent, no turn onto the arc is planned here: the turn angle is none rather
+// than whatever an earlier frame left, the route's refresh keeping it before an arc.
 void LegTurn::centreOffTangent() {
+    at_.leg_cache_data_.trkAngleDiff = Angle<0>(0.0);
+    inbound_.turnAngle = 0.0;
     double radius = 0.0;
     if (!centreWithoutFlyBy(next_leg_nm_, radius))
         radius = 0.0;
@@ -182,7 +187,7 @@ void LegTurn::centreOffTangent() {
 // arc's end.
 void LegTurn::startOnTangent() {
     const double x = at_.leg_cache_data_.trkAngleDiff.rad();
-    if (hasNoPosition(next_.lat_lon_)) {
+    if (next_.lat_lon_.isPlaceholder()) {
         at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
     } else if (overflies()) {
         startAfterOverflying(x);
@@ -197,7 +202,7 @@ void LegTurn::startOnTangent() {
 
 bool LegTurn::centreWithoutFlyBy(double sizingLengthNm, double& radiusNm) {
     radiusNm = 0.0;
-    if (next_leg_nm_ <= Waypoint::kShortestLegWithDirectionNm) {
+    if (nextLegAheadNm() <= Waypoint::kShortestLegWithDirectionNm) {
         at_.turn_centre_ = at_.lat_lon_;
         return true;
     }
@@ -269,9 +274,12 @@ void LegTurn::computeWideTurnExit() {
     }
 }
 
+// Without a turn its centre is the waypoint itself, not what an earlier turn there left.
 void LegTurn::store(double radiusNm, double anticipationNm) {
     at_.turn_radius_nm_ = radiusNm;
     at_.turn_anticipation_nm_ = anticipationNm;
+    if (!(radiusNm > 0.0))
+        at_.turn_centre_ = at_.lat_lon_;
 }
 
 } // namespace Navigation

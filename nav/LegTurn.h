@@ -3,6 +3,8 @@
 
 #include "nav/AircraftState.h"
 
+#include <optional>
+
 namespace Corvane {
 namespace Navigation {
 
@@ -31,6 +33,13 @@ public:
         if (turnsOffRecordedTrack())
             aimAt(courseOut());
         planOntoCourse(sizingLengthNm);
+    }
+    // Onto a leg that leaves the waypoint on a course line and ends where that line meets something found
+    // from where the turn ends (an intercept): as ontoCourse, but the leg starts on that line rather than
+    // towards where the leg ended on an earlier frame.
+    template <class CourseOut> void ontoCourseLine(CourseOut courseOut, double sizingLengthNm) {
+        course_line_nm_ = sizingLengthNm;
+        ontoCourse(courseOut, sizingLengthNm);
     }
     // Onto an arc, joined along its tangent at its start: `tangentCourse()` gives that true course
     // (radians), asked only where the turn is sized to it.
@@ -61,6 +70,9 @@ private:
     void centreOffTangent();
     void startOnTangent();
 
+    // The length of the next leg as the turn onto it knows it: a course line's as that leg gives it, which
+    // does not follow from where the leg ended on an earlier frame; else the way to the next waypoint.
+    double nextLegAheadNm() const { return course_line_nm_ ? *course_line_nm_ : next_leg_nm_; }
     // Where no fly-by turn is planned (a next leg too short to have a direction, an overflown waypoint,
     // a leg before too short), the centre and radius of the turn; false, with the radius for a next leg
     // of `sizingLengthNm`, where one may be.
@@ -83,6 +95,7 @@ private:
     const Waypoint& next_;
     const double next_leg_nm_;
     InboundPath inbound_;
+    std::optional<double> course_line_nm_; // onto a course line: its length
 };
 
 } // namespace Navigation

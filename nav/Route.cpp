@@ -27,6 +27,11 @@ Route::~Route() = default;
 void Route::deleteWaypoint(int index) {
     if (index < 0 || static_cast<unsigned>(index) >= size())
         throw std::out_of_range("Cannot delete waypoint");
+    // No leg keeps a link to the one that goes: its next computation links it to its new neighbour.
+    const Waypoint* removed = &wpt_list_[static_cast<std::size_t>(index)];
+    for (Waypoint& leg : wpt_list_)
+        if (leg.prev_wpt_ == removed)
+            leg.prev_wpt_ = nullptr;
     wpt_list_.erase(wpt_list_.begin() + index);
     updateLegData(0);
 }
@@ -95,11 +100,46 @@ void Route::mergeDuplicates() {
     updateLegData(0);
 }
 
+namespace {
+
+bool isProcedureLeg(const Waypoint& waypoint) {
+    switch (waypoint.flag_) {
+    case WaypointRole::Sid:
+    case WaypointRole::SidTransition:
+    case WaypointRole::StarTransition:
+    case WaypointRole::Star:
+    case WaypointRole::ApproachTransition:
+    case WaypointRole::FinalApproach:
+    case WaypointRole::ApproachOther:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
-    if (dropped.restriction_.altitude_restriction1_ft_.m_rep > 0.0 &&
-        kept.restriction_.altitude_restriction1_ft_.m_rep <= 1.0) {
-        kept.restriction_.altitude_restriction1_ft_ = dropped.restriction_.altitude_restriction1_ft_;
-        kept.restriction_.altitude_restriction_type_ = dropped.restriction_.altitude_restriction_type_;
+    Waypoint::Restrictions& into = kept.restriction_;
+    const Waypoint::Restrictions& from = dropped.restriction_;
+    // A procedure's restriction at a fix holds as the procedure gives it, its speed and the window's two
+    // altitudes included, where it merges into the copy of that fix an airway put there; what that copy
+    // holds already (the crew's entry, an earlier procedure's) stands.
+    if (isProcedureLeg(dropped) && !isProcedureLeg(kept)) {
+        if (from.speed_restriction_kts_.m_rep > 0.0 && !(into.speed_restriction_kts_.m_rep > 0.0)) {
+            into.speed_restriction_kts_ = from.speed_restriction_kts_;
+            into.speed_restriction_type_ = from.speed_restriction_type_;
+        }
+        if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
+            into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+            into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
+            into.altitude_restriction_type_ = from.altitude_restriction_type_;
+        }
+        return;
+    }
+    if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
+        into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+        into.altitude_restriction_type_ = from.altitude_restriction_type_;
     }
 }
 
@@ -156,17 +196,24 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
 
 // The predicted times and fuel run on through every leg from the one before `from`: each leg's time is
 // added to the time the leg before it was passed, or is predicted to be, and its fuel to the fuel used by
-// then. Summed again from any leg on, they come out as summed from the first.
+// then, where it is known from what was flown (a present position put into the route, where a direct-to
+// starts, holds the fuel used there). Summed again from any leg on, they come out as summed from the first.
 void Route::sumPredictions(std::size_t from) {
     const std::size_t count = wpt_list_.size();
     if (from == 0 || from >= count)
         return;
-    units::Kilograms fuel = wpt_list_[from - 1].estimated_.cummulative_fuel_consumed_;
-    units::Hours time = wpt_list_[from - 1].estimated_.overfly_time_;
+    const Waypoint& start = wpt_list_[from - 1];
+    units::Kilograms fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
+                                ? start.actual_.cummulative_fuel_consumed_
+                                : start.estimated_.cummulative_fuel_consumed_;
+    units::Hours time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_
+                                                                : start.estimated_.overfly_time_;
     for (std::size_t e = from; e < count; ++e) {
         Waypoint& leg = wpt_list_[e];
         const Waypoint& previous = wpt_list_[e - 1];
         fuel += leg.estimated_.fuel_use_on_leg_;
+        if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
+            fuel = leg.actual_.cummulative_fuel_consumed_;
         leg.estimated_.cummulative_fuel_consumed_ = fuel;
         if (previous.actual_.overfly_time_.m_rep > 0.0)
             time = previous.actual_.overfly_time_;
@@ -203,6 +250,10 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
                             : Geometry::Angle<3>(measured.course.rad());
     data.distToWptNM =
         legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
+    // A hold is flown on its inbound track wherever it stands, the end of the route included.
+    const HMHoldingToManualTermination* hold = leg.asHold();
+    if (hold != nullptr)
+        data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
     if (e + 1 == count) {
         data.trkAngleDiff = Geometry::Angle<0>(0.0);
     } else {
@@ -217,8 +268,7 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
         if (const auto intercept = leg.interceptCourse()) {
             data.trkToWpt = Geometry::Angle<3>(intercept->courseRadians);
             data.trkAngleDiff = Geometry::Angle<0>(intercept->turnRadians);
-        } else if (const HMHoldingToManualTermination* hold = leg.asHold()) {
-            data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+        } else if (hold != nullptr) {
             data.trkAngleDiff = Geometry::Angle<0>(0.0);
         }
     }

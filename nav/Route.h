@@ -43,8 +43,8 @@ public:
     // ident; `merge` merges equal neighbours. Throws std::out_of_range "Position in flightplan to insert
     // waypoint is invalid" past the end, "Cannot insert waypoint" for a negative position.
     void insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge, bool cut);
-    // Removes the second of each pair of equal neighbours; the first inherits its altitude restriction
-    // when it has none of its own.
+    // Removes the second of each pair of equal neighbours, whose restriction the first takes as
+    // mergeRestriction says.
     void mergeDuplicates();
     bool contains(const Waypoint& waypoint) const;
     // Both are in the list and the last copy of `first` comes before the last copy of `second`.
@@ -57,7 +57,9 @@ protected:
     // measured anew), of the legs `kept` says may come out otherwise (none: every leg), and the predicted
     // times and fuel from the first leg whose sum `kept` says may come out otherwise.
     void refreshLegData(int fromIndex, KeptLegs* kept);
-    // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none.
+    // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none; a
+    // procedure's fix merged into a copy of it that is no procedure's gives it each part of its restriction
+    // (speed; altitudes and their kind) that the copy has none of.
     static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
 
 private:

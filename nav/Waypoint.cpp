@@ -178,7 +178,15 @@ std::optional<Waypoint::InterceptCourse> Waypoint::interceptCourse() const {
     return std::nullopt;
 }
 Waypoint::Interception Waypoint::interceptedAs() const {
-    return Interception::ArrivalCourse;
+    if (flag_ == WaypointRole::Discontinuity || isManualTermination())
+        return Interception::AtItsStart;
+    // A course from a fix of its own, a course to its fix, an arc between radials: known beforehand.
+    if (startFix() != nullptr || courseToFix() || asArc() != nullptr)
+        return Interception::ArrivalCourse;
+    // Any other course or heading starts where the leg before it ends.
+    if (codedCourse())
+        return Interception::AtItsStart;
+    return Interception::HalfwayToFix;
 }
 bool Waypoint::hasOwnInboundTrack() const {
     return false;

@@ -149,9 +149,13 @@ public:
         double turnRadians;
     };
     virtual std::optional<InterceptCourse> interceptCourse() const;
-    // How an intercept leg before this one finds its end: where its course meets this leg's arrival
-    // course, on this DME arc (AF), or halfway to this direct-to fix (DF, and IF and HF built as one).
-    enum class Interception { ArrivalCourse, DmeArc, HalfwayToFix };
+    // How an intercept leg before this one finds its end, from what is known of this leg before the
+    // intercept ends: where its course meets the course this leg arrives on, which is its own (CF, FA, FC,
+    // FD, RF); on this DME arc (AF); halfway to this leg's fix, which this leg flies to from wherever the
+    // intercept ends (a fix, DF, TF, a hold or procedure turn at a fix); or, before a leg that itself starts
+    // where the intercept ends and ends where something happens (CA, CD, CR, FM and their heading forms)
+    // or a discontinuity, nowhere but where the intercept starts.
+    enum class Interception { ArrivalCourse, DmeArc, HalfwayToFix, AtItsStart };
     virtual Interception interceptedAs() const;
     // Arcs and holds set their own inbound track (LegData::trkToWpt); the route does not take it from
     // the positions.

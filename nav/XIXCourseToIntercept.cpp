@@ -37,7 +37,7 @@ template <int N> std::optional<Waypoint::InterceptCourse> XIXCourseToIntercept<N
 }
 
 template <int N> void XIXCourseToIntercept<N>::planTurnOnto(LegTurn& turn) const {
-    turn.ontoCourse(
+    turn.ontoCourseLine(
         [&turn, this] { return courseDifference(crs_.rad(), variationAt(turn.state(), turn.at())).rad(); },
         length_from_previous_fix_nm_);
 }
@@ -52,33 +52,46 @@ template <int N> bool XIXCourseToIntercept<N>::computesItsOwnLeg(bool) const {
     return true;
 }
 
+// The end follows from the leg it starts from, the next leg as it is known before this one ends, and the
+// aircraft: nothing of its own end of an earlier frame, nor of the next leg's links to its neighbours.
 template <int N>
 void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                          Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);
-    if (previous == nullptr || next == nullptr)
+    const Waypoint* from = legOrigin(active, state, previous);
+    if (from == nullptr)
         return;
-    const Waypoint& from = *legOrigin(active, state, previous);
-    switch (next->interceptedAs()) {
+    switch (next != nullptr ? next->interceptedAs() : Interception::AtItsStart) {
     case Interception::DmeArc:
-        interceptArc(from, *next->asArc(), state);
-        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
+        interceptArc(*from, *next, state);
         break;
     case Interception::HalfwayToFix:
-        lat_lon_ = intermediatePoint(from.position(), next->position(), 0.5);
-        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
+        lat_lon_ = intermediatePoint(from->position(), next->position(), 0.5);
+        length_from_previous_fix_nm_ = from->distanceTo(*this).m_rep;
+        turnOntoCourseTo(*next, variationAt(state, *from));
         break;
     case Interception::ArrivalCourse:
-        interceptLeg(from, *next, state);
+        interceptLeg(*from, *next, state);
+        break;
+    case Interception::AtItsStart:
+        lat_lon_ = from->position();
+        intercept_angle_ = 0.0;
+        length_from_previous_fix_nm_ = 0.0;
         break;
     }
     // The turn at the end just found, not at last frame's: the end moves with the turn before it.
     computeTurn(active, state, previous, next);
 }
 
+template <int N> void XIXCourseToIntercept<N>::turnOntoCourseTo(const Waypoint& next, double variation) {
+    const Angle<5> onward(courseSum(lat_lon_.courseTo(next.position()), variation));
+    intercept_angle_ = crs_.signedDifference(onward);
+}
+
 template <int N>
-void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const ArcLeg& arc,
+void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const Waypoint& next,
                                            const AircraftState* state) {
+    const ArcLeg& arc = *next.asArc();
     const double start = arc.startAngle(), end = arc.endAngle();
     const TurnDirection turn = arc.direction();
     if (turn != TurnDirection::Left && turn != TurnDirection::Right)
@@ -117,6 +130,12 @@ void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const ArcLeg& a
             intercept_angle_ = std::max(-kHalfPi, std::min(kHalfPi, double(crs_.signedDifference(tangent))));
         }
     }
+    // No sample radial met: the end of a failed intercept, rather than wherever an earlier frame left it.
+    if (best < 10000.0f)
+        intercept_failure_.succeeded();
+    else
+        endMidway(from, next, variationAt(state, from), "Arc intercept failed");
+    length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
 }
 
 template <int N>
@@ -125,7 +144,8 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
     const double variation = variationAt(state, from);
     const double course = courseDifference(crs_, variation);
     // The next leg's line, taken backwards from its end; asking for its arrival course can fail too
-    // (an arc without a turn direction), which counts as a failed attempt.
+    // (an arc without a turn direction), which counts as a failed attempt. It is the leg's own course: it
+    // reads nothing of where this leg ended on an earlier frame.
     auto crossingFrom = [&](const LatLonPair& origin) {
         const double reverseArrival = courseDifference(Angle<5>(next.inboundCourse(1.0) + kPi), variation);
         return radialIntersection(origin, course, next.position(), reverseArrival);
@@ -137,10 +157,12 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
                 next.distanceTo(crossing).m_rep > kInterceptRangeNm)
                 throw std::runtime_error("INTC shoot fault");
             lat_lon_ = crossing;
+            // The length that sizes the turn onto this leg is not found from where that turn ends: where
+            // the course from the fix itself meets the next leg nowhere, the way to the next leg's end.
             try {
                 length_from_previous_fix_nm_ = from.distanceTo(crossingFrom(from.position())).m_rep;
             } catch (const std::runtime_error&) {
-                length_from_previous_fix_nm_ = from.distanceTo(crossing).m_rep;
+                length_from_previous_fix_nm_ = from.distanceTo(next).m_rep;
             }
         } catch (const std::runtime_error&) {
             lat_lon_ = crossingFrom(from.position());
@@ -149,10 +171,18 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
         intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
         intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {
-        intercept_failure_.failed("%s\n", error.what());
-        lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
-        length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
+        endMidway(from, next, variation, error.what());
     }
+}
+
+// A failed intercept ends midway to the next leg's end and turns there onto the course to it.
+template <int N>
+void XIXCourseToIntercept<N>::endMidway(const Waypoint& from, const Waypoint& next, double variation,
+                                        const char* why) {
+    intercept_failure_.failed("%s\n", why);
+    lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
+    length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
+    turnOntoCourseTo(next, variation);
 }
 
 template <int N> std::optional<Waypoint::CodedCourse> XIXCourseToIntercept<N>::codedCourse() const {

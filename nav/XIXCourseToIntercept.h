@@ -7,8 +7,6 @@
 namespace Corvane {
 namespace Navigation {
 
-class ArcLeg;
-
 namespace detail {
 
 // N is 5 for a course (CI), 6 for a heading (VI); both are flown as courses.
@@ -31,8 +29,8 @@ public:
                                                  const AircraftState* state) const override;
     bool computesItsOwnLeg(bool active) const override;
 
-    // Ends where the course line meets the next leg: a DME arc, the middle of the way to a
-    // direct-to fix, or the reverse of the next leg's arrival course.
+    // Ends where the course line meets the next leg as Waypoint::interceptedAs says: its own arrival
+    // course, a DME arc, halfway to its fix, or where this leg starts.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
 
     Geometry::Angle<N> crs_;       // magnetic
@@ -42,8 +40,11 @@ public:
     FailureReport intercept_failure_; // not archived
 
 private:
-    void interceptArc(const Waypoint& from, const ArcLeg& arc, const AircraftState* state);
+    void interceptArc(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
+    void endMidway(const Waypoint& from, const Waypoint& next, double variation, const char* why);
+    // The turn from this leg's course onto the course from its end to the next leg's.
+    void turnOntoCourseTo(const Waypoint& next, double variation);
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

@@ -1,5 +1,7 @@
 #include "nav/XMXCourseToManualTermination.h"
 
+#include "nav/LegGeometry.h"
+
 namespace Corvane {
 namespace Navigation {
 namespace detail {
@@ -37,10 +39,12 @@ template <int N>
 void XMXCourseToManualTermination<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                                  Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);
-    if (previous == nullptr)
+    // The first leg of a route, flown now, starts where the aircraft is.
+    const Waypoint* start = previous != nullptr ? previous : legOrigin(active, state, previous);
+    if (start == nullptr)
         return;
-    lat_lon_ = destinationPoint(previous->position(),
-                                courseDifference(hdg_to_hold_, variationAt(state, *previous)), 640.0);
+    lat_lon_ = destinationPoint(start->position(), courseDifference(hdg_to_hold_, variationAt(state, *start)),
+                                640.0);
     leg_cache_data_.distToWptNM = 0.0;
 }
 

@@ -1,5 +1,7 @@
 #include "nav/XRXCourseToRadial.h"
 
+#include "nav/LegGeometry.h"
+
 #include <stdexcept>
 
 namespace Corvane {
@@ -31,12 +33,14 @@ template <int N>
 void XRXCourseToRadial<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                       Waypoint* next) {
     Waypoint::computeLeg(active, state, previous, next);
-    if (previous == nullptr)
+    // The first leg of a route, flown now, starts where the aircraft is.
+    const Waypoint* start = previous != nullptr ? previous : legOrigin(active, state, previous);
+    if (start == nullptr)
         return;
-    const double variation = variationAt(state, *previous);
+    const double variation = variationAt(state, *start);
     const double radial = courseDifference(radial_to_intercept_, variation);
     try {
-        lat_lon_ = radialIntersection(previous->position(), courseDifference(hdg_to_hold_, variation),
+        lat_lon_ = radialIntersection(start->position(), courseDifference(hdg_to_hold_, variation),
                                       fix_.position(), radial);
         intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {

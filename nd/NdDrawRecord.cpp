@@ -8,6 +8,7 @@ namespace VorlundQ8 {
 
 NdDrawRecord* NdDrawRecord::current_ = nullptr;
 NdPart NdDrawRecord::part_ = NdPart::Fixed;
+int NdDrawRecord::label_ = 0;
 
 NdDrawRecord::NdDrawRecord() {
     if (current_ != nullptr)
@@ -84,6 +85,7 @@ void NdDrawRecord::add(NdDrawnElement element, const std::vector<NdTexturePoint>
         element.colour = {current[0], current[1], current[2], current[3]};
     }
     element.part = part_;
+    element.label = label_;
     current_->elements_.push_back(std::move(element));
 }
 

@@ -36,6 +36,8 @@ struct NdDrawnElement {
     std::string text;
     std::optional<NdTextureBox> clip;
     NdColour colour{};
+    // The lines of one map label (an ident with its DATA lines) share a number; 0 outside labels.
+    int label = 0;
 };
 
 class NdDrawRecord {
@@ -60,12 +62,15 @@ public:
 
 private:
     friend class NdPartScope;
+    friend class NdLabelScope;
     // The vertices through the model-view and projection in force; the current colour unless given.
     static void add(NdDrawnElement element, const std::vector<NdTexturePoint>& frameVertices,
                     const NdColour* colour = nullptr);
 
     static NdDrawRecord* current_;
     static NdPart part_;
+    static int label_;
+    int labels_ = 0;
     std::vector<NdDrawnElement> elements_;
 };
 
@@ -79,6 +84,18 @@ public:
 
 private:
     NdPart outer_;
+};
+
+// What is drawn while it lives is one label.
+class NdLabelScope {
+public:
+    NdLabelScope() {
+        if (NdDrawRecord::current_ != nullptr)
+            NdDrawRecord::label_ = ++NdDrawRecord::current_->labels_;
+    }
+    ~NdLabelScope() { NdDrawRecord::label_ = 0; }
+    NdLabelScope(const NdLabelScope&) = delete;
+    NdLabelScope& operator=(const NdLabelScope&) = delete;
 };
 
 } // namespace VorlundQ8

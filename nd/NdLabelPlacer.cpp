@@ -9,8 +9,6 @@ namespace VorlundQ8 {
 
 namespace {
 
-// The layout's place of a label: 15 pixels right of the symbol, its first line's baseline 10 below it.
-constexpr int besideX = 15, belowY = -10;
 constexpr int aboveGap = 4;
 // Two labels of the same text this close stand for one point.
 constexpr float samePointPixels = 1.5f;
@@ -24,16 +22,16 @@ bool overlap(const NdTextureBox& a, const NdTextureBox& b) {
 } // namespace
 
 std::optional<NdLabelOffset> NdLabelPlacer::place(const std::string& text, const NdTexturePoint& anchor,
-                                                  const NdTextureBox& ink) {
+                                                  const NdTextureBox& ink, NdLabelOffset first) {
     for (const Taken& taken : taken_)
         if (taken.text == text && std::fabs(taken.anchor.x - anchor.x) <= samePointPixels &&
             std::fabs(taken.anchor.y - anchor.y) <= samePointPixels)
             return std::nullopt;
     // Left, the label ends as far from the symbol as it starts from it on the right; above, its lowest
     // ink stands a little over the symbol's middle.
-    const int leftX = -besideX - static_cast<int>(std::ceil(ink.x1));
+    const int leftX = -beside.dx - static_cast<int>(std::ceil(ink.x1));
     const int aboveY = aboveGap - static_cast<int>(std::floor(ink.y0));
-    const NdLabelOffset places[] = {{besideX, belowY}, {leftX, belowY}, {besideX, aboveY}, {leftX, aboveY}};
+    const NdLabelOffset places[] = {first, beside, {leftX, beside.dy}, {beside.dx, aboveY}, {leftX, aboveY}};
     for (const NdLabelOffset& offset : places) {
         const NdTextureBox box{anchor.x + offset.dx + ink.x0, anchor.y + offset.dy + ink.y0,
                                anchor.x + offset.dx + ink.x1, anchor.y + offset.dy + ink.y1};
@@ -49,7 +47,7 @@ std::optional<NdLabelOffset> NdLabelPlacer::place(const std::string& text, const
 }
 
 void NdLabelPlacer::draw(const std::vector<NdLabelLine>& lines, int x, int y, float centreX, float centreY,
-                         float rotation) {
+                         float rotation, NdLabelOffset first) {
     if (lines.empty())
         return;
     std::optional<NdTextureBox> ink;
@@ -65,11 +63,12 @@ void NdLabelPlacer::draw(const std::vector<NdLabelLine>& lines, int x, int y, fl
     }
     if (!ink)
         return;
-    const std::optional<NdLabelOffset> offset =
-        place(lines.front().text,
-              turnedAbout(static_cast<float>(x), static_cast<float>(y), centreX, centreY, rotation), *ink);
+    const std::optional<NdLabelOffset> offset = place(
+        lines.front().text,
+        turnedAbout(static_cast<float>(x), static_cast<float>(y), centreX, centreY, rotation), *ink, first);
     if (!offset)
         return;
+    NdLabelScope label;
     for (std::size_t line = 0; line < lines.size(); ++line)
         canvas_.drawRotatedText(lines[line].text, x, y, rotation, offset->dx,
                                 offset->dy - lineSpacing * static_cast<int>(line), false, lines[line].colour);

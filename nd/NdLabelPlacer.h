@@ -4,7 +4,9 @@
 // it; then left of it; then right and left above it. A label with none of them free is left out, and so
 // is a label of the same text as one already at the same point (a fix and the hold at it), which would
 // only repeat it. Labels are placed in the order of their importance: the active route's active waypoint
-// first, then its other waypoints, its vertical-path points, the other routes, the nearby symbols.
+// first, then its other waypoints, its vertical-path points, the other routes, the tuned stations with the
+// radials the aircraft is on and the courses set, the nearby symbols. A label that the layout puts on a
+// point rather than beside a symbol (a radial, a course) takes that place first.
 #pragma once
 
 #include "nd/NdColours.h"
@@ -35,16 +37,20 @@ public:
 
     // A new frame: no label placed yet.
     void clear() { taken_.clear(); }
+    // The layout's place of a symbol's label: 15 pixels right of the symbol, its first line's baseline
+    // 10 below it.
+    static constexpr NdLabelOffset beside{15, -10};
+
     // The label's lines, each 14 pixels under the one before, beside the symbol at (x, y) of a map
     // turned by `rotation` about (centreX, centreY), upright, where the labels placed before leave room
-    // for them; nothing when they leave none.
+    // for them; nothing when they leave none. `first` is the place the layout gives it.
     void draw(const std::vector<NdLabelLine>& lines, int x, int y, float centreX, float centreY,
-              float rotation);
+              float rotation, NdLabelOffset first = beside);
     // The place of a label of `text` (its first line) whose lines' ink, taken together and drawn from
-    // (0, 0), covers `ink`, about the symbol at `anchor` on the screen; it is taken. None when it must be
-    // left out.
+    // (0, 0), covers `ink`, about the symbol at `anchor` on the screen: `first` when free, else the first
+    // free one about the symbol; it is taken. None when it must be left out.
     std::optional<NdLabelOffset> place(const std::string& text, const NdTexturePoint& anchor,
-                                       const NdTextureBox& ink);
+                                       const NdTextureBox& ink, NdLabelOffset first = beside);
 
 private:
     struct Taken {

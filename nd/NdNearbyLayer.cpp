@@ -151,21 +151,22 @@ std::optional<NdNearbyLayer::CourseLine> NdNearbyLayer::selectedCourseLine(int r
         obs};
 }
 
+// The tuned stations' labels take their places before the nearby symbols': the crew chose them. A radial
+// or course label stands on its point where it is free.
 void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
     NdPartScope part(NdPart::Label);
     canvas_.useTextState();
+    const auto label = [&](const std::string& text, const PixelPoint& at, NdColour colour,
+                           NdLabelOffset first) {
+        labels_.draw({{text, colour}}, at.x, at.y, ndCentreX, aircraftY, rotation, first);
+    };
+    const NdLabelOffset onThePoint{0, 0};
     const NdRadios& radios = inputs_.radios;
     const TunedStation stations[] = {radios.nav1Station, radios.nav2Station};
     for (const TunedStation& station : stations)
-        if (isValid(station)) {
-            const PixelPoint at = mapPixel(positionOf(station), aircraftY);
-            labels_.draw({{station.ident_, NdColours::green}}, at.x, at.y, ndCentreX, aircraftY, rotation);
-        }
-    forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind) {
-        const PixelPoint at = mapPixel(symbol.position(), aircraftY);
-        labels_.draw({{symbol.id(), NdColours::cyan}}, at.x, at.y, ndCentreX, aircraftY, rotation);
-    });
-
+        if (isValid(station))
+            label(station.ident_, mapPixel(positionOf(station), aircraftY), NdColours::green,
+                  NdLabelPlacer::beside);
     if (inputs_.efis.positions) {
         const LatLonPair radioPosition = inputs_.irs.radioPosition;
         const PixelPoint radio = mapPixel(radioPosition, aircraftY);
@@ -174,10 +175,10 @@ void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
                 continue;
             const LatLonPair position = positionOf(station);
             const PixelPoint at = mapPixel(position, aircraftY);
-            const int x = static_cast<int>((radio.x + at.x) * 0.5),
-                      y = static_cast<int>((radio.y + at.y) * 0.5);
-            canvas_.drawRotatedText("R-" + fieldText("%03d", position.courseTo(radioPosition).degrees()), x,
-                                    y, rotation, 0, 0, false, NdColours::green);
+            const PixelPoint middle{static_cast<int>((radio.x + at.x) * 0.5),
+                                    static_cast<int>((radio.y + at.y) * 0.5)};
+            label("R-" + fieldText("%03d", position.courseTo(radioPosition).degrees()), middle,
+                  NdColours::green, onThePoint);
         }
     }
     for (int receiver = 0; receiver < 2; ++receiver) {
@@ -194,12 +195,13 @@ void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
                 static_cast<int>((end.y + (courseLabelShare - 1) * at.y) / double(courseLabelShare))};
         };
         const int obs = static_cast<int>(course->obsDegrees);
-        const PixelPoint ahead = ninth(course->ahead), behind = ninth(course->behind);
-        canvas_.drawRotatedText(fieldText("%03d", obs), ahead.x, ahead.y, rotation, 0, 0, false,
-                                NdColours::green);
-        canvas_.drawRotatedText(fieldText("%03d", (static_cast<int>(course->obsDegrees + 180)) % 360),
-                                behind.x, behind.y, rotation, 0, 0, false, NdColours::green);
+        label(fieldText("%03d", obs), ninth(course->ahead), NdColours::green, onThePoint);
+        label(fieldText("%03d", (static_cast<int>(course->obsDegrees + 180)) % 360), ninth(course->behind),
+              NdColours::green, onThePoint);
     }
+    forEachSymbol([&](const Corvane::Navigation::Waypoint& symbol, Kind) {
+        label(symbol.id(), mapPixel(symbol.position(), aircraftY), NdColours::cyan, NdLabelPlacer::beside);
+    });
 }
 
 } // namespace VorlundQ8

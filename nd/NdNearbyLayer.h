@@ -32,8 +32,8 @@ public:
     bool excessData() const;
     // About the aircraft at (centre, aircraftY), upright on a map turned by the rotation.
     void drawSymbols(float aircraftY, float rotation);
-    // The idents where the frame's labels leave room for them (NdLabelPlacer), the tuned stations' first;
-    // the radials and courses at their places.
+    // The labels where the frame's labels leave room for them (NdLabelPlacer): the tuned stations'
+    // idents, radials and courses first, then the nearby symbols' idents.
     void drawLabels(float aircraftY, float rotation);
 
 private:

@@ -56,10 +56,8 @@ constexpr int holdTurnCentreX = 7, holdStraightLength = 25, holdBox = 15;
 constexpr float holdStraightX = 15.0f;
 constexpr int halfTurnSixteenths = 180 * 16;
 
-const LatLonPair noPosition{};
-
 bool isSet(const LatLonPair& position) {
-    return position != noPosition;
+    return !position.isPlaceholder();
 }
 
 // Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.
@@ -407,7 +405,7 @@ void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& po
 
 void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircraftY, float rotation) {
     NdPartScope part(NdPart::Label);
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         labels_.draw({{mark.name, NdColours::green}}, static_cast<int>(map.x + ndCentreX),
                      static_cast<int>(map.y + aircraftY), ndCentreX, aircraftY, rotation);
@@ -417,7 +415,7 @@ void NdRouteLayer::drawVerticalPointLabels(const FlightRoute& route, float aircr
 void NdRouteLayer::drawPseudoWaypoints(const FlightRoute& route, float aircraftY) {
     NdPartScope part(NdPart::Map);
     canvas_.useLineState();
-    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance.cruiseAltitudeFt)) {
+    for (const VerticalPointMark& mark : verticalPointsToDraw(route, inputs_.guidance)) {
         const MapPoint map = projection_.projectWaypoint(mark.waypoint);
         canvas_.drawPseudoWaypointCircle(static_cast<int>(map.x + ndCentreX),
                                          static_cast<int>(map.y + aircraftY));

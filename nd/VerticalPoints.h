@@ -1,8 +1,10 @@
 // The vertical-path points of the active route that the display marks: top of climb, FL100, step
-// climb and top of descent, each once placed at or after the from-waypoint.
+// climb and top of descent, each once placed at or after the from-waypoint. They are predictions:
+// while the predictions are not valid (a failed pass keeps the points it placed before) none is marked.
 #pragma once
 
 #include "nav/Waypoint.h"
+#include "nd/NdInputs.h"
 
 #include <vector>
 
@@ -19,6 +21,6 @@ struct VerticalPointMark {
 
 // In the order T/C, FL100, S/C, T/D; FL100 only below a cruise altitude above 10000 ft.
 std::vector<VerticalPointMark> verticalPointsToDraw(const Corvane::Navigation::FlightRoute& route,
-                                                    double cruiseAltitudeFt);
+                                                    const NdGuidance& guidance);
 
 } // namespace VorlundQ8

@@ -4,6 +4,7 @@
 #include "cdu/pages/RouteDataText.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
+#include "perf/model/FMSPerformance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,8 +266,10 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
     const RouteDataPiece altitude = altitudePiece(hold, beforeTopOfDescent, references);
     writeLine(1, Align::Right, altitude.text, Colour::White,
               altitude.constraint ? TextSize::Large : TextSize::Small, 0);
-    writeLine(2, Align::Right, timeOfDayText(hold.estimated_.overfly_time_.m_rep), Colour::White,
-              TextSize::Large, 1);
+    // A prediction: without valid predictions the times run on from the last fix passed.
+    const bool predicted = performance_->predictionsValid(manager_->activeRouteOrNull());
+    writeLine(2, Align::Right, predicted ? timeOfDayText(hold.estimated_.overfly_time_.m_rep) : "----",
+              Colour::White, TextSize::Large, 1);
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
 }
 

@@ -130,7 +130,7 @@ private:
     // stays held when the insertion fails.
     void placeHeldWaypoint(int lineIndex);
     void placeSelectedDirectTo();
-    void directToActiveWaypoint(Corvane::Navigation::FlightRoute& route);
+    void directTo(Corvane::Navigation::FlightRoute& route, const Corvane::Navigation::Waypoint& waypoint);
 
     Sablek::DataRef<float> pilot_altitude_;
 };

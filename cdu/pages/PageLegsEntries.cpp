@@ -261,9 +261,10 @@ void PageLegs::placeHeldWaypoint(int lineIndex) {
     FlightRoute& route = *edited_route_;
     const int active = static_cast<int>(route.activeWaypointIndex());
     try {
-        route.insertWaypoint(*copied_waypoint_, active + lineIndex - 1, "DELETE", true, true);
         if (lineIndex == 1)
-            directToActiveWaypoint(route);
+            directTo(route, *copied_waypoint_);
+        else
+            route.insertWaypoint(*copied_waypoint_, active + lineIndex - 1, "DELETE", true, true);
     } catch (const std::exception&) {
         manager_->postMessage("INVALID ENTRY");
         return;
@@ -281,11 +282,12 @@ void PageLegs::placeSelectedDirectTo() {
     placeHeldWaypoint(1);
 }
 
-// From the present position straight to the new active waypoint; its course is proposed for an
+// From the present position straight to the waypoint, put in as the new active one (one edit of the
+// route, which either completes or leaves the route as it was); its course is proposed for an
 // intercept, in the reference courses are shown in. Only on the active route: EXEC of this modification
 // applies it, while ACTIVATE of another route would forget it, and the proposal would hide ACTIVATE.
-void PageLegs::directToActiveWaypoint(FlightRoute& route) {
-    route.directTo(static_cast<int>(route.activeWaypointIndex()));
+void PageLegs::directTo(FlightRoute& route, const Waypoint& waypoint) {
+    route.directTo(waypoint);
     const Waypoint* target = route.activeWaypoint();
     if (target == nullptr || !displayedRouteIsActive())
         return;

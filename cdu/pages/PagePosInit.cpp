@@ -14,7 +14,6 @@ namespace VorlundQ8 {
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
-using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -136,7 +135,7 @@ void PagePosInit::pressRLSK5() {
     IRSSystem& irs = *FMSPageBase::irs();
     if (irs.state() != IrsState::Aligning)
         return;
-    if (selected_position_.position() != LatLonPair()) {
+    if (!selected_position_.position().isPlaceholder()) {
         irs.setInertialPosition(selected_position_);
     } else {
         if (!readTypedPosition(manager_->scratchpad())) {

@@ -2,6 +2,7 @@
 
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
+#include "perf/Airspeeds.h"
 #include "perf/model/LevelOffSearches.h"
 #include "perf/model/RoutePredictions.h"
 #include "perf/model/VnavFrame.h"
@@ -320,11 +321,19 @@ double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
     return econ_climb_speed_kt_;
 }
 
+// Above the climb crossover the predictions fly the cruise at a Mach; at or below it (and under
+// 10000 ft) at a calibrated airspeed, whose Mach at the cruise altitude this is.
 float FMSPerformance::cruiseMach(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
-    if (cruise != nullptr && cruise->estimated_.mach_ > 0.4f)
+    const bool machGoverned = cruise_altitude_ft_ > 10000 && cruise_altitude_ft_ > climb_crossover_alt_ft_;
+    if (cruise != nullptr && machGoverned && cruise->estimated_.mach_ > 0.4f)
         return cruise->estimated_.mach_;
-    return econ_climb_mach_;
+    const double speedKt = cruiseSpeed(route);
+    const auto altitudeFt = static_cast<float>(cruise_altitude_ft_);
+    const float soundKt = machToAirspeeds(altitudeFt, 1.0f);
+    if (machGoverned || !(speedKt > 0) || !(soundKt > 0))
+        return econ_climb_mach_;
+    return calibratedToTrueAirspeed(altitudeFt, static_cast<float>(speedKt)) / soundKt;
 }
 
 bool FMSPerformance::climbSpeedIsMach() const {

@@ -70,6 +70,17 @@ double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) 
 }
 
 double descentLevelOffAltitude(const FlightRoute& route) {
+    // A waypoint is sequenced before the aircraft reaches it, at the start of the turn there or abeam it
+    // off the track: its AT or AT OR ABOVE constraint is to be crossed no lower until the aircraft is on
+    // the leg after it.
+    const Waypoint* from = route.fromWaypoint();
+    const Waypoint* active = route.activeWaypoint();
+    if (from != nullptr && active != nullptr &&
+        route.distanceToActiveWaypoint().m_rep > active->leg_cache_data_.distToWptNM.m_rep) {
+        const AltitudeConstraint sequenced = AltitudeConstraint::of(*from);
+        if (sequenced.exists() && sequenced.atOrAbove)
+            return sequenced.altitudeFt;
+    }
     const Waypoint* found = findFromActive(route, route.destinationIndex(), [](const Waypoint& waypoint) {
         const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
         return constraint.exists() && constraint.atOrAbove;
@@ -101,7 +112,11 @@ const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
     const std::uint64_t climb = route.toc_waypoint_after_.index;
     if (climb == 0)
         return nullptr;
-    const std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
+    std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
+    // From the top of descent's waypoint on the speeds are the descent's.
+    const std::uint64_t descent = route.tod_waypoint_before_.index;
+    if (descent > climb + 1)
+        index = std::min(index, descent - 1);
     return index < route.size() ? &route.waypoints()[static_cast<std::size_t>(index)] : nullptr;
 }
 

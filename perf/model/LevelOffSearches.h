@@ -29,7 +29,8 @@ double speedConstraintKt(const Corvane::Navigation::Waypoint& waypoint);
 // The lower of the cruise altitude and the last AT or AT OR BELOW constraint from the active
 // waypoint up to the top of climb.
 double climbLevelOffAltitude(const Corvane::Navigation::FlightRoute& route, double cruiseAltitudeFt);
-// The first AT or AT OR ABOVE constraint from the active waypoint up to the destination; 0 when none.
+// The first AT or AT OR ABOVE constraint from the active waypoint up to the destination, or that of
+// the waypoint before it while the aircraft has yet to reach the active leg; 0 when none.
 double descentLevelOffAltitude(const Corvane::Navigation::FlightRoute& route);
 // The first AT or AT OR ABOVE constraint above the MCP altitude, from the active waypoint up to the
 // destination, loses its constraint; false when there was none.
@@ -39,7 +40,8 @@ bool deleteDescentConstraintAbove(Corvane::Navigation::FlightRoute& route, doubl
 bool deleteClimbConstraintBelow(Corvane::Navigation::FlightRoute& route, double mcpAltitudeFt);
 // The first speed constraint from the active waypoint up to the top of climb; 0 when none.
 double firstClimbSpeedConstraint(const Corvane::Navigation::FlightRoute& route);
-// The waypoint after the top of climb, or the active one once past it; null without a top of climb.
+// The waypoint after the top of climb, or the active one once past it, the last before the top of
+// descent at the latest; null without a top of climb.
 const Corvane::Navigation::Waypoint* firstCruiseWaypoint(const Corvane::Navigation::FlightRoute& route);
 
 } // namespace VorlundQ8

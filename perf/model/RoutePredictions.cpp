@@ -550,10 +550,11 @@ void RoutePredictions::cruise() {
             }
         }
         // Each leg takes the time of the true airspeed it is flown at: the cruise Mach's above the
-        // crossover, the cruise speed's at or below it, 250 kt under the 10,000 ft speed limit.
-        const double speedKt = aboveCrossover         ? machTrueKt
-                               : cruise_ft_ < fl100Ft ? lowCruiseSpeedKt
-                                                      : air.trueAirspeedOfCalibrated(data.speed_kt);
+        // crossover, the cruise speed's at or below it, 250 kt's under the 10,000 ft speed limit.
+        const double speedKt =
+            aboveCrossover
+                ? machTrueKt
+                : air.trueAirspeedOfCalibrated(cruise_ft_ < fl100Ft ? lowCruiseSpeedKt : data.speed_kt);
         const double timeH = ratio(cruiseNm, speedKt);
         const double legFuelKg = 2.0 * data.fuel_flow_kg_h * timeH;
         fuelKg += legFuelKg;

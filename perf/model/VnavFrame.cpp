@@ -56,11 +56,18 @@ void VnavFrame::stepPhases() {
 }
 
 // Within a mile of the top of descent (or with none ahead) the descent starts once the MCP altitude
-// is set below the cruise altitude; otherwise the crew is asked, once a flight, to reset it.
+// is set below the cruise altitude; otherwise the crew is asked, once a flight, to reset it. Without a
+// cruise altitude there is nothing to descend from; and a point that no pass has placed yet (PERF INIT
+// still being filled, the route just edited) is not one left behind. Only failed predictions leave the
+// crew without one to wait for.
 void VnavFrame::enterDescentNearTopOfDescent() {
     FMSPerformance& p = performance_;
     const FlightRoute* route = inputs_.activeRoute;
-    if (route == nullptr || !(route->distanceToTopOfDescent().m_rep < 1.0))
+    if (route == nullptr || !(p.cruise_altitude_ft_ > 0))
+        return;
+    if (route->tod_waypoint_before_.index == 0 && !p.predictions_invalid_)
+        return;
+    if (!(route->distanceToTopOfDescent().m_rep < 1.0))
         return;
     if (p.mcpAltitude() < p.cruise_altitude_ft_ - 100) {
         p.vnav_phase_ = VnavPhase::Descent;

@@ -25,9 +25,15 @@ void PageDES::enter() {
     writeLine(5, Align::Right, "FORECAST>", White, Large);
 }
 
-std::string PageDES::title(const SpeedConditions& conditions) const {
+// The title names the speed the descent flies: below the speed transition, or where a constraint, the
+// crew's restriction or the next waypoint's predicted speed holds it under the econ speed, that target.
+std::string PageDES::title(const SpeedConditions& conditions, double targetSpeedKt) const {
     const FMSPerformance& performance = *performance_;
     std::string mode = conditions.belowTransition ? "240KT " : "ECON ";
+    const bool heldBelowEcon = targetSpeedKt > 0 && targetSpeedKt < performance.econ_descent_speed_kt_;
+    if (targetSpeedKt > 0 && (conditions.belowTransition || heldBelowEcon) &&
+        !performance.descentSpeedIsMach())
+        mode = formatText("%3dKT ", truncated(targetSpeedKt));
     if (performance.speed_intervention_)
         mode = selectedSpeedMode();
     return (performance.vnav_phase_ == VnavPhase::Descent ? "ACT " : "") + mode + "DES";
@@ -38,9 +44,10 @@ void PageDES::update(bool) {
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     if (!performance.predictionsAvailable(route))
         return;
-    const SpeedConditions conditions = speedConditions(performance.descentTargetSpeed(route));
+    const double targetSpeedKt = performance.descentTargetSpeed(route);
+    const SpeedConditions conditions = speedConditions(targetSpeedKt);
     const bool descending = performance.vnav_phase_ == VnavPhase::Descent;
-    writeVnavTitle(title(conditions), 3);
+    writeVnavTitle(title(conditions, targetSpeedKt), 3);
     writeEndOfDescent();
     const double transitionFt = performance.trans_level_.get();
     writeEconSpeedLine(performance.descentSpeedIsMach(), performance.econ_descent_speed_kt_,

@@ -23,7 +23,7 @@ public:
     void pressPrevPage() override;
 
 private:
-    std::string title(const SpeedConditions& conditions) const;
+    std::string title(const SpeedConditions& conditions, double targetSpeedKt) const;
     void writeEndOfDescent();
 };
 

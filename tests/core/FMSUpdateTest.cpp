@@ -217,6 +217,7 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
         SCOPED_TRACE(activation ? "activation" : "direct-to");
         flyPastTheEndOfTheRoute();
         placeAircraft(47.4, -122.3, 0.0, 250.0);
+        frames(2); // the present position where the aircraft now is, as the IRS takes it
         FMSPageManager& cdu = fms_->page_manager_;
         if (activation) {
             route2().appendWaypoint(fix("SOUTH", 47.5, -122.3));
@@ -224,6 +225,7 @@ TEST_F(FmsUpdateTest, ADirectToOrAnActivationRestartsTheGuidanceAfterTheEndOfThe
             route2().setActiveWaypointIndex(1);
             cdu.startModification(RouteSlot::Route2);
         } else {
+            // MID, behind NORTH on the route, ahead of the aircraft.
             Corvane::Navigation::FlightRoute* route = cdu.beginModification();
             route->directTo(1);
         }

@@ -32,10 +32,18 @@ constexpr double throughAircraftPixels = 4;
 
 const char* const clipBoxException =
     "the map's clip box: a rectangle that the display's layout gives the map, reaching beyond the compass";
-const char* const clipBoxCornersException =
-    "the expanded map's clip box: its top corners lie up to 399 pixels from the aircraft, beyond the 314 "
-    "of the range, and the layout draws the map there";
+const char* const clipBoxBeyondRangeException =
+    "the map's clip box: the layout draws the map over a rectangle reaching beyond the range shown, the "
+    "expanded map's top corners 399 pixels from the aircraft against the range's 314, the centred map's "
+    "and the plan's sides and corners up to 256 and 262 pixels from their centre against the 160 of the "
+    "rose and the 180 of the outer ring";
 
+const char* const oneLabelsLinesException =
+    "one label's own lines: the layout stacks a waypoint's DATA lines 14 pixels apart in the 14-pixel "
+    "font, so that a bracket's or a descender's tail reaches into the line under it";
+
+// The range shown: the expanded arc stands at the range from the aircraft; the centred rose and the
+// plan's outer ring at half of it, the range being their diameter, as their labels say.
 struct Area {
     NdTexturePoint centre;
     double compassRadius;
@@ -44,9 +52,9 @@ struct Area {
 
 Area areaOf(const NdPictureCase& picture) {
     if (picture.mode == NdMode::Plan)
-        return {{250, 200}, 180, 360};
+        return {{250, 200}, 180, 180};
     if (picture.centred)
-        return {{250, 200}, 160, 320};
+        return {{250, 200}, 160, 160};
     return {{250, 93.5f}, 312, 314};
 }
 
@@ -279,9 +287,10 @@ void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture,
         for (const NdTexturePoint& sample : visibleSamples(element)) {
             if (distance(sample, area.centre) <= area.rangeRadius + lineSpreadPixels)
                 continue;
-            const bool corner = picture.mode == NdMode::Map && !picture.centred &&
-                                element.part == NdPart::Map && element.clip.has_value();
-            add(beyondRange, picture, describe(element) + at(sample), corner ? clipBoxCornersException : "");
+            const bool clipped =
+                isMapMode(picture.mode) && element.part == NdPart::Map && element.clip.has_value();
+            add(beyondRange, picture, describe(element) + at(sample),
+                clipped ? clipBoxBeyondRangeException : "");
             break;
         }
     }
@@ -306,10 +315,13 @@ void NdDrawingRules::checkLabels(const NdPictureCase& picture, const std::vector
             const NdTextureBox& b = labels[j].box;
             const double width = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
             const double height = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-            if (width > 0.5 && height > 0.5)
-                add(labelsOverlap, picture,
-                    "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
-                        at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}));
+            if (!(width > 0.5 && height > 0.5))
+                continue;
+            const int label = labels[i].element->label;
+            add(labelsOverlap, picture,
+                "\"" + labels[i].element->text + "\" and \"" + labels[j].element->text + "\"" +
+                    at({(a.x0 + a.x1) / 2, (a.y0 + a.y1) / 2}),
+                label != 0 && label == labels[j].element->label ? oneLabelsLinesException : "");
         }
 }
 

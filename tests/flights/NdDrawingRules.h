@@ -7,7 +7,8 @@
 // - outside: nothing is drawn outside the compass area (the arc or rose, the plan's outer ring) but the
 //   fixed symbology: the texts round it with their boxes, the scales beside it, the own aircraft.
 // - beyond range: no route symbol or arc lies farther from the aircraft (the plan's centre) than the
-//   range shown.
+//   range shown: the expanded arc; the centred rose and the plan's outer ring, which stand at half the
+//   range, the range being their diameter.
 // - labels overlap: no two map labels overlap at ranges of 40 NM or less.
 // - aircraft direction: the aircraft symbol, the track line and the heading pointer point where the
 //   aircraft flies and heads: the track up on the map, the heading up in APP and VOR, both true on the plan,

@@ -106,6 +106,13 @@ protected:
         auto* gauge = s.plugin().ndGauge();
         ASSERT_NE(gauge, nullptr);
         standin::setInt("anim/64/switch", static_cast<int>(mode));
+        // Every map option on, so that every kind of label the map draws is placed among the others.
+        for (const char* option :
+             {"anim/6/button", "anim/7/button", "anim/8/button", "anim/9/button", "anim/10/button"})
+            standin::setInt(option, standin::getInt(option) == 0 ? 1 : 0);
+        s.frame();
+        const VorlundQ8::EfisControlPanel& efis = s.fms().efis_panel_;
+        ASSERT_TRUE(efis.sta_ && efis.wpt_ && efis.arpt_ && efis.data_ && efis.pos_);
         bool centred = false;
         for (const bool ctr : {false, true}) {
             if (ctr != centred) {

@@ -10,13 +10,17 @@
 #include "nav/XAXCourseToAlt.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/PlantedWaypoints.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 using namespace Corvane::Navigation;
 using Corvane::Geometry::latitudeFromDegrees;
@@ -565,6 +569,24 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "PPOS", "C", "DEST"}));
     EXPECT_EQ(route_.activeWaypoint()->id_, "C");
 
+    // An earlier direct-to's present position still ahead, the active leg moved back before it since (a
+    // departure runway chosen): a direct-to to a waypoint before that point flies there, and the point
+    // stays, with the destination after it or without one.
+    for (const bool withDestination : {true, false}) {
+        SCOPED_TRACE(withDestination ? "with a destination" : "without one");
+        route_.clear();
+        build({a_, fix("B", 50.5, 9.6), ppos_});
+        if (!withDestination)
+            route_.deleteWaypoint(route_.destinationIndex());
+        route_.setActiveWaypointIndex(1);
+        route_.directTo(2);
+        const Idents expected = withDestination ? Idents{"ORIG", "PPOS", "B", "PPOS", "DEST"}
+                                                : Idents{"ORIG", "PPOS", "B", "PPOS"};
+        EXPECT_EQ(idents(route_), expected);
+        EXPECT_EQ(route_.activeWaypoint()->id_, "B");
+        EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
+    }
+
     // Without a present position the route stays as it was.
     FlightRoute withoutPosition(nullptr, nullptr);
     withoutPosition.appendWaypoint(a_);
@@ -572,6 +594,53 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
     EXPECT_TRUE(throwsWith<std::runtime_error>([&] { withoutPosition.directTo(1); },
                                                "Negative index requested and no PPOS set"));
     EXPECT_EQ(idents(withoutPosition), (Idents{"A", "B"}));
+}
+
+// An edit either completes or leaves the route as it was. Arrivals, approaches and their transitions
+// whose destination is lost on the way (nothing left before it once the old arrival goes) are refused;
+// an edit made of several that fails after the first has changed the route gives it back.
+TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
+    const auto snapshot = [this] {
+        std::ostringstream text;
+        for (const Waypoint& waypoint : route_.waypoints())
+            text << waypoint.id_ << " " << static_cast<int>(waypoint.flag_) << " "
+                 << waypoint.restriction_.altitude_restriction1_ft_.m_rep << "; ";
+        text << route_.activeWaypointIndex() << " " << route_.starId() << " " << route_.approachId();
+        return text.str();
+    };
+    const struct Edit {
+        WaypointRole goes; // the role of the old leg the edit deletes
+        std::function<void()> edit;
+    } edits[] = {
+        {WaypointRole::Star, [this] { route_.setStar(star_, "RW27"); }},
+        {WaypointRole::StarTransition, [this] { route_.setStarTransition(starTransition_); }},
+        {WaypointRole::FinalApproach, [this] { route_.setApproach(approach_, "RW27"); }},
+        {WaypointRole::ApproachTransition,
+         [this] { route_.setApproachTransition(approachTransition_, "RW27"); }},
+    };
+    for (const Edit& edit : edits) {
+        // The old arrival's fix, the one waypoint before the destination.
+        route_.clear();
+        route_.appendWaypoint(fix("Q1", 50.75, 10.7, "ARR0"));
+        route_.appendDestination(destination_);
+        testkit::planted(route_, 0).flag_ = edit.goes;
+        const std::string before = snapshot();
+        EXPECT_TRUE(throwsWith<std::runtime_error>(edit.edit, "No destination")) << before;
+        EXPECT_EQ(snapshot(), before);
+    }
+
+    route_.clear();
+    build({a_, b_});
+    const std::string before = snapshot();
+    EXPECT_TRUE(throwsWith<std::out_of_range>(
+        [this] {
+            route_.asOneEdit([](FlightRoute& route) {
+                route.deleteWaypoint(1);
+                route.setActiveWaypointIndex(9);
+            });
+        },
+        "Active waypoint index beyond list of waypoints."));
+    EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
@@ -597,10 +666,10 @@ TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
     EXPECT_EQ(route_.waypointAt(0).actual_.overfly_time_.m_rep, 8.25);
     EXPECT_EQ(route_.fromWaypoint()->id_, "ORIG");
     EXPECT_EQ(route_.nextWaypoint()->id_, "B");
-    // Past the end: the time of the last waypoint is written, then the index is refused.
+    // Past the end: refused before the time of the last waypoint is written.
     EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.sequenceTo(4, 9.5); },
                                               "Active waypoint index beyond list of waypoints."));
-    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 9.5);
+    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 0.0);
     EXPECT_EQ(route_.activeWaypointIndex(), 1u);
 
     route_.clear();
@@ -713,6 +782,110 @@ TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
     }
 }
 
+// A leg deleted leaves no link to it in the legs that stay: the one after it links to nothing until its
+// next computation links it to its new neighbour.
+TEST(FlightRouteLinksTest, ADeletedLegLeavesNoLinkToIt) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    FlightRoute route(&ppos, nullptr);
+    for (const Waypoint& waypoint :
+         {fix("A", 50.0, 8.0), fix("B", 50.3, 8.0), fix("C", 50.3, 9.0), fix("D", 50.6, 9.4)})
+        route.appendWaypoint(waypoint);
+    route.updateLegs(state);
+    const Waypoint* deleted = &route.waypoints()[2];
+    ASSERT_EQ(route.waypoints()[3].prev_wpt_, deleted);
+    route.deleteWaypoint(2);
+    for (const Waypoint& leg : route.waypoints())
+        EXPECT_NE(leg.prev_wpt_, deleted) << leg.id_;
+    route.updateLegs(state);
+    EXPECT_EQ(route.waypoints()[2].prev_wpt_, &route.waypoints()[1]);
+}
+
+// A hold is flown on its inbound track wherever it stands, the end of the route included: its leg data
+// has that track, and the leg before it turns onto it.
+TEST(FlightRouteHoldTest, AHoldAtTheEndOfTheRouteHasItsInboundTrack) {
+    Waypoint ppos = fix("PPOS", 49.9, 8.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 250.0;
+    for (const bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last" : "before another fix");
+        FlightRoute route(&ppos, nullptr);
+        route.appendWaypoint(fix("A", 50.0, 8.0));
+        route.appendWaypoint(fix("B", 50.3, 8.0));
+        HMHoldingToManualTermination hold(route.waypointAt(1));
+        hold.setHoldingTrack(200);
+        route.appendWaypoint(hold);
+        if (!last)
+            route.appendWaypoint(fix("C", 50.6, 8.4));
+        route.updateLegs(state);
+        route.updateLegs(state);
+        EXPECT_NEAR(degrees(route.waypointAt(2).leg_cache_data_.trkToWpt.rad()), 200.0, 1e-9);
+        EXPECT_NEAR(degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff.rad()), -160.0, 1e-6);
+    }
+}
+
+// Only the placeholder at exactly 0N 0E stands for no position: a fix on the prime meridian (about
+// London), on the equator, or a few metres from 0N 0E turns as anywhere else, and so does the fix before
+// one. An 83-degree turn at B between legs of 20 NM is anticipated R tan(41.5 degrees) before it, its leg
+// after it starts after the turn, and a vertical point placed on that leg is placed from there; the same
+// route turned 10 degrees of longitude about the pole turns alike.
+TEST(FlightRouteNoPositionTest, FixesOnTheEquatorOrThePrimeMeridianTurnAsAnywhereElse) {
+    struct Case {
+        const char* name;
+        double latitude, longitude; // of B
+        bool nextOnPrimeMeridian;   // C moved onto longitude 0
+    } cases[] = {{"B on the prime meridian", 51.47, 0.0, false},
+                 {"B on the equator", 0.0, 32.5, false},
+                 {"B a few metres from 0N 0E", 0.00002, -0.00001, false},
+                 {"C on the prime meridian", 51.47, -0.45, true}};
+    const double notActiveRadiusNm = 2.1220659078919377;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Turn {
+            double anticipationNm, radiusNm, legStartNm, topOfClimbNm;
+        };
+        const auto turnAtB = [&](double longitudeShift) {
+            const LatLonPair b = LatLonPair::fromDegrees(c.latitude, c.longitude + longitudeShift);
+            const LatLonPair a = destinationPoint(b, Corvane::Geometry::courseFromDegrees(200.0), 20.0);
+            LatLonPair next = destinationPoint(b, Corvane::Geometry::courseFromDegrees(103.0), 20.0);
+            if (c.nextOnPrimeMeridian)
+                next = LatLonPair(next.lat_, Corvane::Geometry::longitudeFromDegrees(longitudeShift));
+            Waypoint ppos =
+                createWaypoint(destinationPoint(a, Corvane::Geometry::courseFromDegrees(200.0), 5.0), "PPOS");
+            AircraftState state;
+            state.ppos_ = &ppos;
+            state.ground_speed_kt_ = 250.0;
+            FlightRoute route(&ppos, nullptr);
+            route.appendWaypoint(createWaypoint(a, "A"));
+            route.appendWaypoint(createWaypoint(b, "B"));
+            route.appendWaypoint(createWaypoint(next, "C"));
+            route.appendWaypoint(createWaypoint(
+                destinationPoint(next, Corvane::Geometry::courseFromDegrees(103.0), 20.0), "D"));
+            route.setTopOfClimbPoint(1, units::NauticalMiles(0.0));
+            route.updateLegs(state);
+            route.updateLegs(state);
+            const Waypoint& atB = route.waypointAt(1);
+            const double arriving = Corvane::Geometry::Angle<5>(b.courseTo(a) + Corvane::Geometry::kPi);
+            const double turn =
+                std::fabs(Corvane::Geometry::Angle<5>(arriving).signedDifference(b.courseTo(next)));
+            EXPECT_NEAR(atB.turnRadius().m_rep, notActiveRadiusNm, 1e-12);
+            EXPECT_NEAR(atB.turnAnticipationDistance().m_rep, notActiveRadiusNm * std::tan(turn / 2.0), 1e-6);
+            return Turn{atB.turnAnticipationDistance().m_rep, atB.turnRadius().m_rep,
+                        atB.legStartPoint().distanceTo(atB.position()).m_rep,
+                        route.topOfClimbWaypoint().distanceTo(atB).m_rep};
+        };
+        const Turn here = turnAtB(0.0), turned = turnAtB(10.0);
+        EXPECT_GT(here.anticipationNm, 1.5);
+        EXPECT_NEAR(here.legStartNm, here.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.topOfClimbNm, here.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.anticipationNm, turned.anticipationNm, 1e-6);
+        EXPECT_NEAR(here.legStartNm, turned.legStartNm, 1e-6);
+    }
+}
+
 namespace {
 
 // A straight route north along a meridian: W0 to W4, 30 NM apart, so that every leg starts at its
@@ -776,6 +949,37 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     EXPECT_NEAR(latitudeOf(route_.topOfClimbWaypoint()), 41.0 + 5.0 / 60.0, 1e-9);
     EXPECT_NEAR(latitudeOf(route_.topOfDescentWaypoint()), 41.5 - 12.0 / 60.0, 1e-9);
     EXPECT_NEAR(latitudeOf(route_.stepClimbWaypoint()), 41.0 + 15.0 / 60.0, 1e-9);
+}
+
+// The route counts a vertical point's distance along its leg from fix to fix, and meets it that far
+// before the leg's end: after a turn that cuts off the leg's start, the point still lies there, not at
+// its share of the leg drawn from the turn's end. A point inside the turn lies where the turn ends.
+TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTheLegsEnd) {
+    Waypoint ppos = fix("PPOS", 40.3, 10.0);
+    AircraftState state;
+    state.ppos_ = &ppos;
+    state.ground_speed_kt_ = 450.0;
+    FlightRoute route(&ppos, nullptr);
+    for (const auto& [ident, latitude, longitude] :
+         {std::tuple{"A", 40.0, 10.0}, {"B", 40.5, 10.0}, {"C", 40.5, 11.0}, {"D", 40.5, 11.5}})
+        route.appendWaypoint(fix(ident, latitude, longitude));
+    route.setActiveWaypointIndex(1);
+    route.updateLegs(state);
+    route.updateLegs(state);
+    const Waypoint& b = route.waypointAt(1);
+    const Waypoint& c = route.waypointAt(2);
+    const double legNm = c.leg_cache_data_.distToWptNM.m_rep;
+    ASSERT_GT(b.legStartPoint().distanceTo(b.position()).m_rep, 2.0) << "the turn at B ends on the leg";
+    ASSERT_NEAR(legNm, b.position().distanceTo(c.position()).m_rep, 0.01) << "the leg runs from fix to fix";
+
+    route.tod_waypoint_before_ = {2, units::NauticalMiles(20.0)};
+    route.setTopOfClimbPoint(1, units::NauticalMiles(30.0));
+    route.setFl100Point(1, units::NauticalMiles(1.0));
+    route.updateLegData(0);
+    const Waypoint endOfTurn = createWaypoint(b.legStartPoint(), "END");
+    EXPECT_NEAR(route.topOfDescentWaypoint().distanceTo(c).m_rep, 20.0, 0.01);
+    EXPECT_NEAR(route.topOfClimbWaypoint().distanceTo(c).m_rep, legNm - 30.0, 0.01);
+    EXPECT_NEAR(route.fl100Waypoint().distanceTo(endOfTurn).m_rep, 0.0, 0.01) << "in the turn";
 }
 
 TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {

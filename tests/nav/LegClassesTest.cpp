@@ -345,10 +345,9 @@ std::string selfDescription(const Waypoint& w) {
     if (const auto intercept = w.interceptCourse())
         text << " intercept " << intercept->courseRadians * kDegreesPerRadian << " turn "
              << intercept->turnRadians;
-    if (w.interceptedAs() == Waypoint::Interception::DmeArc)
-        text << " intercepted-on-arc";
-    if (w.interceptedAs() == Waypoint::Interception::HalfwayToFix)
-        text << " intercepted-halfway";
+    static const char* const interceptions[] = {" intercepted-on-course", " intercepted-on-arc",
+                                                " intercepted-halfway", " intercepted-at-start"};
+    text << interceptions[static_cast<int>(w.interceptedAs())];
     text << (w.hasOwnInboundTrack() ? " own-track" : "") << (w.keepsOwnTurnAngle() ? " own-turn" : "");
     if (const auto coded = w.codedCourse()) {
         static const char* const kinds[] = {"track", "heading", "inbound-course", "inbound-heading"};
@@ -363,26 +362,26 @@ std::string selfDescription(const Waypoint& w) {
 
 TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     const std::map<std::string, std::string> expected = {
-        {"TF", ""},
+        {"TF", " intercepted-halfway"},
         {"DF", " intercepted-halfway"},
-        {"CF", " to-fix 123 coded-track 123"},
-        {"CI", " intercept 45 turn 0 coded-track 45 own-leg"},
-        {"VI", " intercept 270 turn 0 coded-heading 270 own-leg"},
-        {"FA", " coded-track 90 own-leg"},
-        {"CA", " coded-track 250 own-leg"},
-        {"VA", " coded-heading 10 own-leg"},
-        {"CD", " coded-track 180 own-leg"},
-        {"VD", " coded-heading 5 own-leg"},
-        {"CR", " coded-inbound-course 60 own-leg"},
-        {"VR", " coded-inbound-heading 61 own-leg"},
-        {"FM", " manual 330 coded-track 330 own-leg"},
-        {"VM", " manual 331 coded-heading 331 own-leg"},
-        {"FC", " own-leg"},
-        {"FD", " own-leg"},
-        {"PI", " procedure-turn no-turn-after"},
+        {"CF", " to-fix 123 intercepted-on-course coded-track 123"},
+        {"CI", " intercept 45 turn 0 intercepted-at-start coded-track 45 own-leg"},
+        {"VI", " intercept 270 turn 0 intercepted-at-start coded-heading 270 own-leg"},
+        {"FA", " intercepted-on-course coded-track 90 own-leg"},
+        {"CA", " intercepted-at-start coded-track 250 own-leg"},
+        {"VA", " intercepted-at-start coded-heading 10 own-leg"},
+        {"CD", " intercepted-at-start coded-track 180 own-leg"},
+        {"VD", " intercepted-at-start coded-heading 5 own-leg"},
+        {"CR", " intercepted-at-start coded-inbound-course 60 own-leg"},
+        {"VR", " intercepted-at-start coded-inbound-heading 61 own-leg"},
+        {"FM", " manual 330 intercepted-at-start coded-track 330 own-leg"},
+        {"VM", " manual 331 intercepted-at-start coded-heading 331 own-leg"},
+        {"FC", " intercepted-on-course own-leg"},
+        {"FD", " intercepted-on-course own-leg"},
+        {"PI", " procedure-turn intercepted-halfway no-turn-after"},
         {"AF", " arc intercepted-on-arc own-track own-leg turn-onto-unkept"},
-        {"RF", " arc own-track own-turn own-leg turn-onto-unkept"},
-        {"HM", " hold own-track own-leg"},
+        {"RF", " arc intercepted-on-course own-track own-turn own-leg turn-onto-unkept"},
+        {"HM", " hold intercepted-halfway own-track own-leg"},
     };
     for (const LegCase& legCase : legCases()) {
         SCOPED_TRACE(legCase.name);
@@ -393,10 +392,13 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     }
     Airport airport("APT", kLat, kLon, 400, 5000, 7000, 3000, "", "");
     Runway runway("RW27", kLat, kLon, 270, 3000, 45, false, 0, 0, 400, 300, 50, 1, 0, "", "");
-    EXPECT_EQ(selfDescription(airport), " airport");
-    EXPECT_EQ(selfDescription(runway), " runway");
-    EXPECT_EQ(selfDescription(navaid()), " navaid");
-    EXPECT_EQ(selfDescription(fix()), "");
+    EXPECT_EQ(selfDescription(airport), " airport intercepted-halfway");
+    EXPECT_EQ(selfDescription(runway), " runway intercepted-halfway");
+    EXPECT_EQ(selfDescription(navaid()), " intercepted-halfway navaid");
+    EXPECT_EQ(selfDescription(fix()), " intercepted-halfway");
+    Waypoint discontinuity = fix();
+    discontinuity.flag_ = WaypointRole::Discontinuity;
+    EXPECT_EQ(selfDescription(discontinuity), " intercepted-at-start");
     // The answers are the objects themselves, through a base reference too.
     HMHoldingToManualTermination hold(fix());
     Waypoint& holdAsWaypoint = hold;

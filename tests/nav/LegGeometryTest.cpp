@@ -1,6 +1,7 @@
 // End points of the legs that end where something happens, near 50N 8E with the shipped magnetic model.
 #include "nav/WaypointClassRegistry.h"
 
+#include "nav/ComputedLeg.h"
 #include "nav/MagneticVariation.h"
 #include "tests/kit/SimTest.h"
 
@@ -274,6 +275,56 @@ TEST_F(LegGeometryTest, ManualTerminationEndsFarOutWithNoLegDistance) {
     EXPECT_EQ(leg.leg_cache_data_.distToWptNM.m_rep, 0.0);
 }
 
+// The first leg of a route, flown now with no leg before it, starts where the aircraft is: a manual
+// termination and a course to a radial end from there, not where they ended before. Not flown yet, there is
+// nothing to start from: they keep their end.
+TEST_F(LegGeometryTest, AFirstLegFlownNowStartsWhereTheAircraftIs) {
+    ppos_.lat_lon_ = LatLonPair::fromDegrees(49.7, 7.6);
+    Navaid station = dme("VOR", LatLonPair::fromDegrees(50.2, 8.3));
+    XMXCourseToManualTermination<5> manual("FM", previous_.latitude(), previous_.longitude(), previous_,
+                                           magneticFromDegrees(45, ppos_), "", "");
+    XRXCourseToRadial<5> radial("CR", previous_.latitude(), previous_.longitude(), station,
+                                magneticFromDegrees(0, ppos_), magneticFromDegrees(270, ppos_), "", "");
+    for (Waypoint* leg : std::vector<Waypoint*>{&manual, &radial}) {
+        SCOPED_TRACE(leg->id_);
+        const LatLonPair before = leg->position();
+        leg->computeLeg(false, &state_, nullptr, nullptr);
+        EXPECT_EQ(leg->position(), before);
+        leg->computeLeg(true, &state_, nullptr, nullptr);
+        EXPECT_GT(previous_.distanceTo(*leg).m_rep, 1.0);
+    }
+    EXPECT_NEAR(ppos_.distanceTo(manual).m_rep, 640, 1e-6);
+    EXPECT_LT(courseError(ppos_.courseTo(manual), courseFromDegrees(45)), 1e-6);
+    EXPECT_LT(courseError(ppos_.courseTo(radial), courseFromDegrees(0)), 1e-6);
+    EXPECT_LT(courseError(station.courseTo(radial), courseFromDegrees(270)), 0.01);
+}
+
+// The turn onto an intercept leg is planned from that leg's course and the length it gives, never from
+// where it ended on an earlier frame: that end is found from where this turn ends. Its end 0.1 or 5 NM
+// out on its course, the turn before it is the same, flown by or over.
+TEST_F(LegGeometryTest, TheTurnOntoAnInterceptDoesNotFollowWhereItEndedBefore) {
+    for (const bool overfly : {false, true}) {
+        SCOPED_TRACE(overfly ? "overflown" : "fly-by");
+        Waypoint here = waypoint("HERE", LatLonPair::fromDegrees(50.2, 8.0));
+        here.restriction_.overfly_restriction_ = overfly;
+        here.leg_cache_data_.trkToWpt = Angle<3>(previous_.courseTo(here));
+        here.leg_cache_data_.distToWptNM = previous_.distanceTo(here);
+        const double trueCourse = courseFromDegrees(60);
+        here.leg_cache_data_.trkAngleDiff = here.leg_cache_data_.trkToWpt.signedDifference(trueCourse);
+        XIXCourseToIntercept<5> intercept("INTC", here.latitude(), here.longitude(),
+                                          magnetic(trueCourse, here), nullptr, "", "");
+        intercept.length_from_previous_fix_nm_ = 8.0;
+        std::vector<ComputedLeg> turns;
+        for (const double endNm : {0.1, 5.0}) {
+            intercept.lat_lon_ = destinationPoint(here.position(), trueCourse, endNm);
+            here.computeLeg(false, &state_, &previous_, &intercept);
+            turns.emplace_back(here);
+        }
+        EXPECT_GT(turns[0].turn_radius.m_rep, 0.0);
+        EXPECT_EQ(turns[0].differencesFrom(turns[1]), "");
+    }
+}
+
 TEST_F(LegGeometryTest, InterceptTowardsADirectToFixEndsHalfway) {
     Waypoint target = waypoint("DFFIX", LatLonPair::fromDegrees(50.3, 8.4));
     DFDirectToFix next("DFFIX", target.latitude(), target.longitude(), nullptr, "", "");
@@ -468,12 +519,15 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         overflown.restriction_.overfly_restriction_ = true;
         Waypoint gap = waypoint("DISCONTINUITY", LatLonPair::fromDegrees(0, 0));
         gap.flag_ = WaypointRole::Discontinuity;
+        // No turn onto the arc is planned then: the turn angle is none, whatever an earlier frame left.
         for (Waypoint* before : {&overflown, &gap, static_cast<Waypoint*>(nullptr)}) {
             SCOPED_TRACE(before != nullptr ? before->id_ : "no leg before");
+            here.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
             here.computeLeg(false, &state_, before, &arc);
             EXPECT_EQ(here.turnRadius().m_rep, 0.0);
             EXPECT_EQ(here.turnAnticipationDistance().m_rep, 0.0);
             EXPECT_EQ(here.legStartPoint(), here.position());
+            EXPECT_EQ(here.leg_cache_data_.trkAngleDiff.rad(), 0.0);
         }
     }
 }

@@ -176,6 +176,81 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
     }
 }
 
+// A procedure's fix merging into an airway's copy of it leaves the procedure's whole restriction (speed,
+// the window's two altitudes, their kind); a part the copy holds already (the crew's entry, an earlier
+// procedure's) stands. Two copies of one kind keep the first's.
+TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
+    struct Restriction {
+        double speedKt, lowFt, highFt;
+        AltitudeRestriction type;
+    };
+    const AltitudeRestriction at = AltitudeRestriction::At, above = AltitudeRestriction::AtOrAbove,
+                              below = AltitudeRestriction::AtOrBelow;
+    const Restriction none{0, 0, 0, at}, arrival{250, 10000, 0, below}, window{210, 6000, 8000, above},
+        crewAltitude{0, 12000, 0, at}, crewSpeed{230, 0, 0, at};
+    struct Case {
+        const char* name;
+        WaypointRole firstRole;
+        Restriction first;
+        WaypointRole secondRole;
+        Restriction second;
+        Restriction expected;
+    };
+    const WaypointRole plain = WaypointRole::Plain, star = WaypointRole::Star, sid = WaypointRole::Sid,
+                       approach = WaypointRole::ApproachTransition;
+    const Case cases[] = {
+        {"airway then arrival", plain, none, star, arrival, arrival},
+        {"airway then approach transition window", plain, none, approach, window, window},
+        {"entered altitude then arrival", plain, crewAltitude, star, arrival, {250, 12000, 0, at}},
+        {"entered speed then arrival", plain, crewSpeed, star, arrival, {230, 10000, 0, below}},
+        {"entered altitude then a speed only",
+         plain,
+         crewAltitude,
+         star,
+         {250, 0, 0, at},
+         {250, 12000, 0, at}},
+        {"entered speed then an altitude only",
+         plain,
+         crewSpeed,
+         star,
+         {0, 9000, 0, above},
+         {230, 9000, 0, above}},
+        {"departure then airway", sid, window, plain, none, window},
+        {"departure then entered altitude", sid, window, plain, crewAltitude, window},
+        {"arrival then approach transition", star, arrival, approach, window, arrival},
+        {"two airway copies", plain, none, plain, {250, 5000, 9000, above}, {0, 5000, 0, above}},
+    };
+    const auto restrict = [](Waypoint& waypoint, WaypointRole role, const Restriction& r) {
+        waypoint.flag_ = role;
+        waypoint.restriction_.speed_restriction_kts_ = units::Knots(r.speedKt);
+        waypoint.restriction_.speed_restriction_type_ =
+            r.speedKt > 0 ? SpeedRestriction::Limit : SpeedRestriction::None;
+        waypoint.restriction_.altitude_restriction1_ft_ = units::Feet(r.lowFt);
+        waypoint.restriction_.altitude_restriction2_ft_ = units::Feet(r.highFt);
+        waypoint.restriction_.altitude_restriction_type_ = r.type;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Route route;
+        Waypoint first = fix("RAVEN", 47.0, -119.0);
+        restrict(first, c.firstRole, c.first);
+        Waypoint second = fix("RAVEN", 47.0, -119.0);
+        restrict(second, c.secondRole, c.second);
+        route.appendWaypoint(first);
+        route.appendWaypoint(second);
+        route.mergeDuplicates();
+        ASSERT_EQ(route.size(), 1u);
+        const Waypoint::Restrictions& merged = route.waypointAt(0).restriction_;
+        EXPECT_EQ(merged.speed_restriction_kts_.m_rep, c.expected.speedKt);
+        EXPECT_EQ(merged.speed_restriction_type_,
+                  c.expected.speedKt > 0 ? SpeedRestriction::Limit : SpeedRestriction::None);
+        EXPECT_EQ(merged.altitude_restriction1_ft_.m_rep, c.expected.lowFt);
+        EXPECT_EQ(merged.altitude_restriction2_ft_.m_rep, c.expected.highFt);
+        EXPECT_EQ(merged.altitude_restriction_type_, c.expected.type);
+        EXPECT_EQ(route.waypointAt(0).flag_, c.firstRole);
+    }
+}
+
 TEST(RouteTest, MergeComparesEachNewNeighbourAndNeverMergesHolds) {
     Route route = lineOf({"A", "B", "C"});
     route.insertWaypoint(route.waypointAt(1), 1, "", false, false);

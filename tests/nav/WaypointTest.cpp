@@ -179,6 +179,19 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
     EXPECT_NEAR(overFive.here.turnRadius().m_rep, 2.1220659078919377, 1e-12);
     EXPECT_NEAR(overFive.here.turnAnticipationDistance().m_rep,
                 2.1220659078919377 * std::tan(5.1 / 2 * kPi / 180), 1e-6);
+
+    // Without a turn the centre is the waypoint itself, not the centre of an earlier turn there.
+    for (const bool overfly : {false, true}) {
+        SCOPED_TRACE(overfly ? "overflown" : "fly-by");
+        Turn earlier(60, 10), now(5, 10);
+        earlier.here.restriction_.overfly_restriction_ = now.here.restriction_.overfly_restriction_ = overfly;
+        earlier.compute(false, &state);
+        now.here.turn_centre_ = earlier.here.turn_centre_;
+        ASSERT_GT(distanceNm(turnCentre(now.here), now.here.position()), 0.5);
+        now.compute(false, &state);
+        EXPECT_EQ(now.here.turnRadius().m_rep, 0.0);
+        EXPECT_LT(distanceNm(turnCentre(now.here), now.here.position()), 1e-9);
+    }
 }
 
 // A leg too short to have a direction (a missed-approach point a few hundredths of a mile from the
@@ -198,15 +211,22 @@ TEST(WaypointTest, NoTurnAfterALegTooShortToHaveADirection) {
     }
 }
 
-TEST(WaypointTest, NextWaypointWithoutAPositionKeepsBothPointsHere) {
-    for (double latitude : {0.0, 50.0}) {
+// Only the placeholder at exactly 0N 0E is a next waypoint without a position: both points stay here.
+// A next fix on the equator or the prime meridian is turned onto like any other.
+TEST(WaypointTest, OnlyANextWaypointWithoutAPositionKeepsBothPointsHere) {
+    const struct Case {
+        double latitude, longitude;
+        bool placeholder;
+    } cases[] = {{0.0, 0.0, true}, {0.0, 9.0, false}, {50.0, 0.0, false}, {1e-7, 0.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitude << " " << c.longitude);
         Waypoint here = fixAt("HERE", LatLonPair::fromDegrees(50, 8));
         Waypoint previous = fixAt("PREV", LatLonPair::fromDegrees(49, 8));
-        Waypoint next = fixAt("NEXT", LatLonPair::fromDegrees(latitude, latitude == 0.0 ? 9.0 : 0.0));
+        Waypoint next = fixAt("NEXT", LatLonPair::fromDegrees(c.latitude, c.longitude));
         linkLegs({&previous, &here, &next});
         here.computeLeg(false, nullptr, &previous, &next);
-        EXPECT_LT(distanceNm(here.legStartPoint(), here.position()), 1e-9);
-        EXPECT_LT(distanceNm(turnEntry(here), here.position()), 1e-9);
+        EXPECT_EQ(distanceNm(here.legStartPoint(), here.position()) < 1e-9, c.placeholder);
+        EXPECT_EQ(distanceNm(turnEntry(here), here.position()) < 1e-9, c.placeholder);
     }
 }
 

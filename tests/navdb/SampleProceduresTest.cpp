@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <typeindex>
@@ -270,4 +271,92 @@ TEST_F(SampleProceduresComputed, EveryProcedureComputesEachLegThroughTheFlightPl
     for (const std::type_index& procedureClass : procedureClasses)
         EXPECT_EQ(flown_classes_.count(procedureClass), 1u) << procedureClass.name();
     EXPECT_GT(routes_flown_, 50);
+}
+
+namespace {
+
+bool restricts(const Waypoint& fix) {
+    return fix.restriction_.speed_restriction_kts_.get() > 0.0 ||
+           fix.restriction_.altitude_restriction1_ft_.get() > 0.0;
+}
+
+// The procedure's restriction at `fix`, as a route's `merged` copy of it must keep it: each part the
+// procedure gives.
+void expectKeeps(const Waypoint& merged, const Waypoint& fix, const std::string& what) {
+    const Waypoint::Restrictions& kept = merged.restriction_;
+    const Waypoint::Restrictions& given = fix.restriction_;
+    if (given.speed_restriction_kts_.get() > 0.0) {
+        EXPECT_EQ(kept.speed_restriction_kts_.get(), given.speed_restriction_kts_.get()) << what;
+        EXPECT_EQ(kept.speed_restriction_type_, given.speed_restriction_type_) << what;
+    }
+    if (given.altitude_restriction1_ft_.get() > 0.0) {
+        EXPECT_EQ(kept.altitude_restriction1_ft_.get(), given.altitude_restriction1_ft_.get()) << what;
+        EXPECT_EQ(kept.altitude_restriction2_ft_.get(), given.altitude_restriction2_ft_.get()) << what;
+        EXPECT_EQ(kept.altitude_restriction_type_, given.altitude_restriction_type_) << what;
+    }
+}
+
+} // namespace
+
+// Every arrival, arrival transition and approach transition of the region that starts at a restricted
+// fix, chosen for a route that already flies to that fix by an airway: the route's fix, which the
+// procedure's merges into, holds the procedure's whole restriction.
+TEST_F(SampleProcedures, EveryProcedureKeepsItsRestrictionAtTheFixTheRouteAlreadyFlies) {
+    int merges = 0;
+    const std::vector<std::string> airports = sampleAirports();
+    for (std::size_t n = 0; n < airports.size(); ++n) {
+        const Airport origin = airport(airports[(n + 1) % airports.size()]);
+        const Airport destination = airport(airports[n]);
+        Waypoint presentPosition(origin);
+        // The route to `fix` by an airway, `apply` chosen on it, then its copy of the fix checked.
+        const auto check = [&](const Waypoint& fix, const std::function<void(FlightRoute&)>& apply,
+                               const std::string& what) {
+            if (!restricts(fix) || fix.id() == destination.id())
+                return;
+            FlightRoute route(&presentPosition, &model_);
+            route.insertOrigin(origin);
+            route.appendDestination(destination);
+            Waypoint onAirway(fix.id(), fix.latitude(), fix.longitude(), "", "");
+            onAirway.via_id_ = "J99";
+            route.insertWaypoint(onAirway, 1, "", false, false);
+            apply(route);
+            // The first copy: a missed approach may come back to the fix with a restriction of its own.
+            const auto merged = std::find(route.waypoints().begin(), route.waypoints().end(), fix);
+            ASSERT_NE(merged, route.waypoints().end()) << what;
+            expectKeeps(*merged, fix, what);
+            ++merges;
+        };
+        std::vector<StandardRoute<1>> stars;
+        database_->getStars(destination.id(), stars);
+        for (const StandardRoute<1>& star : stars) {
+            const std::string runway =
+                star.runwayNames().empty() ? destination.runway_map_.begin()->first : star.runwayNames()[0];
+            if (star.size() > 0)
+                check(
+                    star.wpt_list_.front(), [&](FlightRoute& route) { route.setStar(star, runway); },
+                    destination.id() + " " + star.name());
+            for (const Transition& transition : star.enroute_transitions_)
+                if (transition.size() > 0)
+                    check(
+                        transition.wpt_list_.front(),
+                        [&](FlightRoute& route) {
+                            route.setStarTransition(transition);
+                            route.setStar(star, runway);
+                        },
+                        destination.id() + " " + transition.name() + " " + star.name());
+        }
+        std::vector<Approach> approaches;
+        database_->getApproaches(destination.id(), approaches);
+        for (const Approach& approach : approaches)
+            for (const Transition& transition : approach.enroute_transitions_)
+                if (transition.size() > 0)
+                    check(
+                        transition.wpt_list_.front(),
+                        [&](FlightRoute& route) {
+                            route.setApproachTransition(transition, approach.runway_);
+                            route.setApproach(approach, approach.runway_);
+                        },
+                        destination.id() + " " + transition.name() + " " + approach.name());
+    }
+    EXPECT_GT(merges, 5);
 }

@@ -196,7 +196,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
     const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
 
-    // With BRAVO's time as shown; without predictions (no PERF INIT) the times the route holds are none.
+    // With BRAVO's time as shown; without predictions (no PERF INIT) the times the route holds are none,
+    // and so is the T/C a pass placed before.
     const SymbolPoints points{{100.7f, 300.2f}, {200, 250}, {300, 120}};
     for (const auto& [bravoTime, costIndex] : {std::pair{"1045Z", 80}, {"----Z", -1}}) {
         SCOPED_TRACE(bravoTime);
@@ -205,16 +206,14 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
             gauge.configureMapProjection(false);
             gauge.route_.drawLabels(ndExpandedAircraftY, points, {}, {}, 0);
         });
-        const standin::Picture expected =
-            expectedTexts("route-labels", {{"ALPHA", 115, 290, false, colour::white},
-                                           {"BRAVO", 215, 240, false, colour::magenta},
-                                           {"12000", 215, 226, false, colour::white},
-                                           {bravoTime, 215, 212, false, colour::white},
-                                           {"DELTA", 315, 110, false, colour::white},
-                                           {"24000", 315, 96, false, colour::white},
-                                           {"----Z", 315, 82, false, colour::white},
-                                           {"T/C", tocX + 15, tocY - 10, false, colour::green}});
-        EXPECT_TRUE(testkit::sameInBox(drawn, expected, wholeTexture));
+        std::vector<TextAt> texts{
+            {"ALPHA", 115, 290, false, colour::white}, {"BRAVO", 215, 240, false, colour::magenta},
+            {"12000", 215, 226, false, colour::white}, {bravoTime, 215, 212, false, colour::white},
+            {"DELTA", 315, 110, false, colour::white}, {"24000", 315, 96, false, colour::white},
+            {"----Z", 315, 82, false, colour::white}};
+        if (costIndex > 0)
+            texts.push_back({"T/C", tocX + 15, tocY - 10, false, colour::green});
+        EXPECT_TRUE(testkit::sameInBox(drawn, expectedTexts("route-labels", texts), wholeTexture));
     }
 
     // RTE 2 displayed but inactive and a modification pending: each labelled from its own points, in

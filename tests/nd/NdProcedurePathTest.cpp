@@ -366,5 +366,30 @@ TEST_F(NdProcedurePathTest, EveryTurnIsDrawnJoiningThePiecesBeforeAndAfterIt) {
     EXPECT_GE(afterHolds, 5);
 }
 
+// A fix on the prime meridian (about London) or on the equator has a position like any other: its fly-by
+// turn is planned and drawn, joining the legs before and after it.
+TEST_F(NdProcedurePathTest, ATurnAtAFixOnThePrimeMeridianOrTheEquatorIsDrawn) {
+    makeGauge();
+    for (const LatLonPair& at : {LatLonPair::fromDegrees(51.47, 0.0), LatLonPair::fromDegrees(0.0, 32.5)}) {
+        SCOPED_TRACE(at.text());
+        using Corvane::Geometry::courseFromDegrees;
+        using Corvane::Navigation::createWaypoint;
+        using Corvane::Navigation::destinationPoint;
+        const LatLonPair next = destinationPoint(at, courseFromDegrees(103.0), 20.0);
+        FlightRoute route(&present_, &fms_->magnetic_variation_);
+        route.appendWaypoint(createWaypoint(destinationPoint(at, courseFromDegrees(200.0), 20.0), "A"));
+        route.appendWaypoint(createWaypoint(at, "B"));
+        route.appendWaypoint(createWaypoint(next, "C"));
+        route.appendWaypoint(createWaypoint(destinationPoint(next, courseFromDegrees(103.0), 20.0), "D"));
+        computeAsFlown(route);
+        const Waypoint& turning = route.waypointAt(1);
+        ASSERT_GT(turning.turnAnticipationDistance().get(), 1.5);
+        const LatLonPair middle = turnMiddle(turning, route.waypointAt(0), route.waypointAt(2));
+        EXPECT_GT(
+            colourNear(drawPlan("turn-on-zero-meridian-or-equator", route, middle, 2), 250, 200, magenta, 2),
+            0);
+    }
+}
+
 } // namespace
 } // namespace ndtest

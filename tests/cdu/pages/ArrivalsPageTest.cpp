@@ -4,6 +4,7 @@
 #include "PilotPagesFixture.h"
 
 #include "nav/Airport.h"
+#include "nav/Airway.h"
 #include "nav/Approach.h"
 #include "nav/RouteFile.h"
 #include "nav/StandardRoute.h"
@@ -397,4 +398,38 @@ TEST_F(ArrivalsPageTest, AnApproachFromTheArrivalsLastFixKeepsItsRestrictionAndH
     ASSERT_NE(otherLegs.find(arrivalEnd), std::string::npos) << otherLegs;
     EXPECT_LT(otherLegs.find(arrivalEnd), otherLegs.find("GEG03 "));
     EXPECT_NE(pagesOf(&FMSPageManager::pressRte).find(arrivalOnRte), std::string::npos);
+}
+
+// The company route flies J70 to RAVEN, where the RAVEN1 arrival begins at 250 kt and at or below
+// 10,000 ft: the airway's RAVEN and the arrival's merge into one, which shows the arrival's whole
+// restriction. So does the same route built by hand, with the arrival chosen on its page.
+TEST_F(ArrivalsPageTest, TheArrivalsSpeedAndAltitudeHoldAtTheFixItSharesWithTheAirway) {
+    const std::string raven = "RAVEN         250/FL100B\n"; // no transition level set: flight levels
+    plan(1, "KSEA", "KGEG");
+    std::vector<Corvane::Navigation::Airway> airways;
+    fms_->nav_database_.findAirways("J70", airways);
+    ASSERT_FALSE(airways.empty());
+    const Corvane::Navigation::Airway& j70 = airways.front();
+    const auto onJ70 = [&j70](const std::string& ident) {
+        for (const Corvane::Navigation::Waypoint& waypoint : j70.wpt_list_)
+            if (waypoint.id() == ident)
+                return waypoint;
+        ADD_FAILURE() << ident << " is not on J70";
+        return Corvane::Navigation::Waypoint();
+    };
+    route(1).insertWaypoint(onJ70("YKM"), 1, "", false, false);
+    route(1).insertAirway(j70, onJ70("RAVEN"), 1);
+    showArrivals(1);
+    const Lines stars = lines(false);
+    const auto star = std::find(stars.begin(), stars.end(), "RAVEN1");
+    ASSERT_NE(star, stars.end());
+    pressLeft(static_cast<int>(star - stars.begin()) + 1);
+    ASSERT_EQ(route(1).starId(), "RAVEN1");
+    const std::string byHand = pagesOf(&FMSPageManager::pressLegs);
+    EXPECT_NE(byHand.find(raven), std::string::npos) << byHand;
+
+    Corvane::Navigation::RouteFile::load(route(1), aircraft_.pluginPath("routes/KSEAKGEG"));
+    activate(1);
+    const std::string loaded = pagesOf(&FMSPageManager::pressLegs);
+    EXPECT_NE(loaded.find(raven), std::string::npos) << loaded;
 }

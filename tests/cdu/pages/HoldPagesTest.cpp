@@ -123,6 +123,31 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     EXPECT_EQ(rowText(0).substr(0, 14), "ACT RTE 1 HOLD");
 }
 
+// The FIX ETA is the hold's predicted time: without predictions (no PERF INIT, or a failed pass) the
+// times run on from the last fix passed, and the page shows dashes, as RTE DATA does.
+TEST_F(HoldPagesTest, TheFixEtaIsShownOnlyWithPredictions) {
+    buildRoute(route1(), {"KSEA", "VASHN", "PAE", "KPAE"}, 1);
+    activate(1);
+    addHold(2, 270);
+    testkit::planted(route1(), 3).estimated_.overfly_time_ = 25.5;
+    FMSPerformance& performance = fms_->performance_;
+    const struct {
+        double cruiseAltitudeFt;
+        bool failedPass;
+        const char* eta;
+    } cases[] = {{-1, false, "----Z"}, {35000, false, "0130Z"}, {35000, true, "----Z"}};
+    for (const auto& c : cases) {
+        performance.cruise_altitude_ft_ = c.cruiseAltitudeFt;
+        performance.cost_index_ = 80;
+        performance.reserves_kg_ = 5000;
+        performance.predictions_invalid_ = c.failedPass;
+        manager().pressHold();
+        cduFrames(1);
+        EXPECT_EQ(rowText(4), std::string("                   ") + c.eta)
+            << c.cruiseAltitudeFt << (c.failedPass ? ", failed pass" : "");
+    }
+}
+
 // A hold at the origin or the destination is a plain waypoint of the route: the airport keeps its role.
 TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
     buildRoute(route1(), {"KSEA", "VASHN", "KPAE"}, 0);
@@ -155,7 +180,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     EXPECT_EQ(rowText(0), "ACT RTE 1 HOLD       1/2");
     EXPECT_EQ(rowText(2), "PAE           250/12000A");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style, std::string(24, 'W'));
-    EXPECT_EQ(rowText(4), "                   0130Z");
+    EXPECT_EQ(rowText(4), "                   ----Z") << "no PERF INIT, no predictions";
     EXPECT_EQ(rowText(6).substr(0, 10), "270/R TURN");
     EXPECT_EQ(rowText(12), "<NEXT HOLD              ");
 

@@ -324,4 +324,37 @@ TEST_F(LegsEntriesTest, ADirectToStandsAfterExec) {
     EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA LOFAL");
 }
 
+// A direct-to typed on line 1 flies to that fix from the present position as one edit, whatever the route
+// holds around the active waypoint: the fix just flown (it is flown again), or an earlier direct-to's
+// present position still ahead because the active leg moved back before it since.
+TEST_F(LegsEntriesTest, ADirectToFliesToTheFixTypedWhateverTheRouteHoldsAroundIt) {
+    const struct Case {
+        const char* name;
+        const char* typed;
+        bool earlierPresentPositionLast; // the route ends with it: YELMM SEA >VASHN PAE PPOS
+        const char* expected;
+    } cases[] = {
+        {"the fix just flown", "SEA", false, "YELMM SEA PPOS >SEA VASHN PAE SUMMA LOFAL"},
+        {"before an earlier present position", "PAE", true, "YELMM SEA PPOS >PAE PPOS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (manager().modificationPending())
+            manager().eraseModification();
+        if (c.earlierPresentPositionLast) {
+            buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE"}, 2);
+            route1().appendWaypoint(route1().waypointAt(-1));
+        } else {
+            buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE", "SUMMA", "LOFAL"}, 2);
+        }
+        frames(1);
+        manager().pressLegs();
+        type(c.typed);
+        manager().pressLLSK1();
+        EXPECT_EQ(manager().currentMessage(), "");
+        ASSERT_TRUE(manager().modificationPending());
+        EXPECT_EQ(describe(mod()), c.expected);
+    }
+}
+
 } // namespace

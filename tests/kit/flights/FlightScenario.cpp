@@ -250,6 +250,8 @@ void FlightScenario::pause(bool paused) {
 void FlightScenario::frame() {
     runner_->runFrame();
     record();
+    for (const std::function<void()>& observer : observers_)
+        observer();
 }
 
 void FlightScenario::flyFor(double seconds) {

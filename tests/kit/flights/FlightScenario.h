@@ -117,6 +117,8 @@ public:
     bool flyUntil(const std::function<bool()>& done, double maxSeconds);
     // Runs after every frame (the pilot's reactions: ending a manual leg, leaving a hold).
     void setPilot(std::function<void()> pilot) { pilot_ = std::move(pilot); }
+    // Runs after every frame, those of a key press included: it watches and must run none itself.
+    void addFrameObserver(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
 
     // ---- the record
     // The pilot changes the route (before the EXEC): the next active leg starts a new sequence.
@@ -159,6 +161,7 @@ private:
     std::unique_ptr<runner::Runner> runner_;
     std::unique_ptr<VorlundQ8::PluginFrame> plugin_;
     std::function<void()> pilot_;
+    std::vector<std::function<void()>> observers_;
     std::vector<FlownLeg> legs_;
     std::vector<std::string> order_problems_;
     std::set<std::string> messages_;

@@ -59,6 +59,22 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentLevelsOffAtTheFirstAtOrAbove) {
     EXPECT_EQ(performance().descentTargetAltitude(activeRoute()), 0);
 }
 
+// A waypoint sequenced before the aircraft reaches it (in the turn at it, or abeam it off the track)
+// keeps its AT OR ABOVE constraint as the floor of the descent until the aircraft is on the leg after it.
+TEST_F(LevelOffAndSpeedTargetsTest, TheSequencedWaypointsFloorHoldsUntilTheNextLeg) {
+    FMSPerformance& p = performance();
+    constrain(2, 9000, AltitudeRestriction::AtOrAbove);
+    constrain(4, 5000, AltitudeRestriction::At);
+    route().setActiveWaypointIndex(3);
+    for (const auto& [alongNm, floorFt] : {std::pair{39.0, 9000.0}, {41.0, 5000.0}}) {
+        standin::setDouble("sim/flightmodel/position/latitude", startLatitude + alongNm / 60.0);
+        frames(2); // the present position follows the IRS a frame later
+        ASSERT_EQ(route().activeWaypointIndex(), 3u);
+        EXPECT_EQ(p.descentTargetAltitude(activeRoute()), floorFt)
+            << alongNm << " NM along, " << route().distanceToActiveWaypoint().m_rep << " NM to go";
+    }
+}
+
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {
     FMSPerformance& p = performance();
     topOfClimbAfter(4);
@@ -169,6 +185,19 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     route().setPredictedMach(3, 0.81f);
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.81f);
+    // On the leg of the top of descent the cruise is that of the last waypoint before it: the waypoints
+    // from the point on are the descent's.
+    route().tod_waypoint_before_ = {5, units::NauticalMiles(8)};
+    route().setPredictedSpeed(4, units::Knots(290));
+    route().setPredictedMach(4, 0.80f);
+    route().setPredictedSpeed(5, units::Knots(240));
+    route().setPredictedMach(5, 0.7f);
+    for (std::uint32_t active : {4u, 5u}) {
+        route().setActiveWaypointIndex(active);
+        EXPECT_EQ(p.cruiseSpeed(activeRoute()), 290) << active;
+        EXPECT_EQ(p.cruiseMach(activeRoute()), 0.80f) << active;
+    }
+    route().setActiveWaypointIndex(1);
     // The Mach governs where its calibrated airspeed is below the econ speed, in its phases only.
     p.econ_climb_speed_kt_ = 300;
     setAltitude(36000, 36000);

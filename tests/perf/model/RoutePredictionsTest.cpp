@@ -374,7 +374,7 @@ TEST_F(RoutePredictionsTest, CruiseBelowTheCrossoverIsTimedAtItsTrueAirspeed) {
 }
 
 // A cruise at or below 10,000 ft: one climb segment whose top is FL100 and the top of climb at
-// once; the cruise legs are timed at 250 kt.
+// once; the cruise legs are timed at the true airspeed of 250 kt, some 280 kt at 8000 ft.
 TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     start();
     FMSPerformance& p = performance();
@@ -392,7 +392,7 @@ TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     ASSERT_LT(cruiseLeg, rte.tod_waypoint_before_.index);
     EXPECT_EQ(predicted(cruiseLeg).altitude_ft_.m_rep, 8000);
     EXPECT_EQ(predicted(cruiseLeg).speed_kts_.m_rep, 250);
-    EXPECT_NEAR(predicted(cruiseLeg).time_on_leg_.m_rep, 40.0 / 250, 1e-9);
+    EXPECT_NEAR(predicted(cruiseLeg).time_on_leg_.m_rep, 40.0 / trueAirspeedOfCalibrated(8000, 250), 1e-5);
 }
 
 // Fields above the speed transition altitude: the climb from the origin and the missed approach from

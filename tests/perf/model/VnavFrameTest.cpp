@@ -136,6 +136,8 @@ TEST_F(VnavFrameTest, CruiseBelowTenThousandSkipsTheHighClimbPhase) {
     EXPECT_EQ(phase(), 3);
 }
 
+// At the top of descent (the aircraft on the last leg, past the point) with the MCP still at the cruise
+// altitude.
 TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     start();
     activateRoute({150, 150});
@@ -143,6 +145,8 @@ TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     performance().vnav_phase_ = VnavPhase::Cruise;
     standin::setFloat("Orlavex/ap/alt_act", 30000);
     setAltitude(30000, 29000);
+    route().setActiveWaypointIndex(2);
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 290.0 / 60.0);
     frames(3);
     EXPECT_EQ(phase(), 3);
     EXPECT_EQ(fms_->page_manager_.currentMessage(), "RESET MCP ALT");
@@ -153,10 +157,55 @@ TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     performance().reset();
     route().clear();
     activateRoute({150, 150});
+    route().setActiveWaypointIndex(2);
     enterPerfInit(30000);
     performance().vnav_phase_ = VnavPhase::Cruise;
     frames(3);
     EXPECT_EQ(fms_->page_manager_.currentMessage(), "RESET MCP ALT");
+}
+
+// The descent starts at the top of descent, not where none is known yet: with no cruise altitude
+// (an airborne start before PERF INIT), nor before the frame's pass has placed the point after the
+// cruise altitude is entered or the route is edited. With the MCP altitude set below the cruise
+// altitude, the phase stays cruise and no RESET MCP ALT is asked for until the point.
+TEST_F(VnavFrameTest, TheDescentWaitsForTheTopOfDescentToBePlaced) {
+    start();
+    activateRoute({150, 150});
+    setAirborne(true);
+    setAltitude(30000, 29000);
+    standin::setFloat("Orlavex/ap/alt_act", 30000);
+    frames(2);
+    EXPECT_EQ(phase(), 3) << "no cruise altitude: cruise at once";
+    EXPECT_FALSE(fms_->page_manager_.hasMessages()) << fms_->page_manager_.currentMessage();
+
+    standin::setFloat("Orlavex/ap/alt_act", 10000);
+    performance().setCruiseAltitude(30000);
+    frames(1);
+    EXPECT_EQ(phase(), 3) << "the cruise altitude entered, the rest of PERF INIT not yet";
+    performance().setCostIndex(100);
+    performance().setReserves(5000);
+    frames(1);
+    EXPECT_EQ(phase(), 3) << "PERF INIT filled";
+    ASSERT_GT(route().distanceToTopOfDescent().m_rep, 100.0);
+
+    route().deleteWaypoint(1);
+    frames(1);
+    EXPECT_EQ(phase(), 3) << "a waypoint deleted";
+    EXPECT_FALSE(fms_->page_manager_.hasMessages()) << fms_->page_manager_.currentMessage();
+
+    route().setActiveWaypointIndex(1);
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 290.0 / 60.0);
+    frames(2);
+    EXPECT_EQ(phase(), 5) << "past the top of descent";
+
+    // Predictions that fail from the first pass on place no point: the crew has none to wait for.
+    performance().vnav_phase_ = VnavPhase::Cruise;
+    route().tod_waypoint_before_ = Corvane::Navigation::FlightRoute::VerticalPointInfo();
+    performance().setCruiseAltitude(45000);
+    frames(1);
+    ASSERT_TRUE(performance().predictions_invalid_);
+    frames(1);
+    EXPECT_EQ(phase(), 5) << "failed predictions";
 }
 
 TEST_F(VnavFrameTest, FlapManoeuvreSpeedsByFlapAngleAndLandingFlap) {

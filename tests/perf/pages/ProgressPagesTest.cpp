@@ -115,6 +115,27 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
 }
 
+// The fuel a waypoint is predicted to have left is the fuel at the start of the predictions less the
+// fuel used up to it. A direct-to puts the present position into the route: the fuel used so far goes
+// with it, so that the destination's fuel stays what is on board less what the rest of the way burns,
+// not that figure plus all the fuel burnt before the direct-to.
+TEST_F(ProgressPagesTest, ADirectToCarriesTheFuelUsedSoFar) {
+    FlightRoute& route = predict();
+    ASSERT_EQ(performance().prediction_fuel_kg_, 40000);
+    const Waypoint& destination = *route.destination();
+    setAirborne(true);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 37000);
+    frames(2);
+    route.directTo(route.activeWaypointIndex() + 1);
+    frames(3);
+    ASSERT_EQ(route.fromWaypoint()->id(), "PPOS");
+    EXPECT_NEAR(route.fromWaypoint()->estimated_.cummulative_fuel_consumed_.m_rep, 3000, 1);
+    const double burnAheadKg = destination.estimated_.cummulative_fuel_consumed_.m_rep -
+                               route.fromWaypoint()->estimated_.cummulative_fuel_consumed_.m_rep;
+    press(&Corvane::CDU::PageManager::pressProg);
+    EXPECT_EQ(row(6).substr(19), formatText("%5.1f", (37000 - burnAheadKg) / 1000)) << row(6);
+}
+
 // The time PROGRESS gives a vertical point (TO T/C, then TO T/D), and CRZ the step climb, is the time at
 // that point: between the times of the waypoints on either side of it, where the distances along its
 // leg put it (within the difference between climb or descent and cruise speeds). So from every active

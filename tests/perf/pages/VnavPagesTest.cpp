@@ -4,6 +4,7 @@
 #include "PerfPagesFixture.h"
 
 #include "core/FMS.h"
+#include "perf/Airspeeds.h"
 #include "perf/pages/PageText.h"
 
 using namespace VorlundQ8;
@@ -342,6 +343,31 @@ TEST_F(VnavPagesTest, CruisePage) {
     EXPECT_EQ(row(5).substr(11), "KGEG ETA/FUEL");
 }
 
+// CRZ's ECON SPD names the cruise speed the predictions fly: their Mach above the climb crossover, or,
+// where a calibrated airspeed governs the cruise (at or below the crossover, below 10000 ft at 250 kt),
+// that speed's Mach at the cruise altitude.
+TEST_F(VnavPagesTest, TheCruiseSpeedShownIsTheSpeedFlown) {
+    for (const double cruiseFt : {28000.0, 9000.0}) {
+        SCOPED_TRACE(cruiseFt);
+        activateSampleRoute();
+        setPerfInit(cruiseFt);
+        setAirborne(true);
+        setAltitude(static_cast<float>(cruiseFt));
+        frames(3);
+        FMSPerformance& p = performance();
+        p.vnav_phase_ = VnavPhase::Cruise;
+        show(PageId::Cruise);
+        ASSERT_EQ(row(4)[0], '.') << row(4);
+        const double shownMach = std::stoi(row(4).substr(1, 3)) / 1000.0;
+        const auto altitude = static_cast<float>(cruiseFt);
+        const double cruiseMach =
+            calibratedToTrueAirspeed(altitude, static_cast<float>(p.cruiseSpeed(activeRoute()))) /
+            machToAirspeeds(altitude, 1.0f);
+        EXPECT_NEAR(shownMach, cruiseMach, 0.0015) << row(4);
+        route1().clear();
+    }
+}
+
 TEST_F(VnavPagesTest, DescentPage) {
     activateSampleRoute();
     show(PageId::Descent);
@@ -427,6 +453,16 @@ TEST_F(VnavPagesTest, DescentPage) {
     press(R6);
     EXPECT_EQ(constrained->restriction_.altitude_restriction1_ft_.m_rep, 0);
     EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
+
+    // Below the speed transition the title names the target flown: 240 kt, or less where the active
+    // waypoint's predicted speed holds it lower (the destination's 190 kt on the approach).
+    setAltitude(8000);
+    for (const auto& [predictedKt, title] : {std::pair{250.0, "ACT 240KT DES"}, {190.0, "ACT 190KT DES"}}) {
+        route.setPredictedSpeed(route.activeWaypointIndex(), units::Knots(predictedKt));
+        cduFrames(1);
+        EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow(title, 3))) << row(0);
+        EXPECT_EQ(p.descentTargetSpeed(activeRoute()), std::min(predictedKt, 240.0));
+    }
 
     press(R5);
     EXPECT_EQ(manager().currentPageId(), PageId::WindForecast);

@@ -293,7 +293,7 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
         runner_->runFrame();
 
     // Each key as the cockpit presses it: its dataref written 1, taken on the next frame. Messages shown
-    // (the route has no top of descent: RESET MCP ALT) are cleared first, as typing is lost under them.
+    // are cleared first, as typing is lost under them.
     for (int shown = 0; shown < 5 && fms.page_manager_.hasMessages(); ++shown) {
         standin::setInt("Orlavex/CDU/clear", 1);
         runner_->runFrame();

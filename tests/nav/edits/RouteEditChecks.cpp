@@ -1,0 +1,286 @@
+#include "RouteEditChecks.h"
+
+#include "nav/CFCourseToFix.h"
+#include "nav/ComputedLeg.h"
+#include "nav/DFDirectToFix.h"
+#include "nav/FCCourseToDistance.h"
+#include "nav/FDFixToDMEDist.h"
+#include "nav/HMHoldingToManualTermination.h"
+#include "nav/RFRadiusToFix.h"
+#include "nav/RouteFile.h"
+#include "nav/Runway.h"
+#include "nav/XDXCourseToDMEDist.h"
+#include "nav/XIXCourseToIntercept.h"
+#include "nav/XRXCourseToRadial.h"
+#include "tests/kit/PlantedWaypoints.h"
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <typeinfo>
+#include <vector>
+
+namespace routeedits {
+
+using namespace Corvane::Navigation;
+
+namespace {
+
+// Frames with the aircraft still within which the legs must come to rest.
+constexpr int kSettleFrames = 8;
+
+struct LegResult {
+    const std::type_info* type;
+    std::string ident;
+    ComputedLeg computed;
+};
+using Results = std::vector<LegResult>;
+
+// Every leg from the active one on, as its computation and the leg data refresh left it.
+Results resultsOf(const FlightRoute& route) {
+    Results results;
+    for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
+        const Waypoint& leg = route.waypoints()[i];
+        results.push_back({&typeid(leg), leg.id_, ComputedLeg(leg)});
+    }
+    return results;
+}
+
+// The legs about `index` as a table: what each is and what its computation left.
+std::string legsAbout(const FlightRoute& route, std::size_t index) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    const std::size_t first = index > 2 ? index - 2 : 0;
+    for (std::size_t i = first; i < route.size() && i <= index + 1; ++i) {
+        const Waypoint& leg = route.waypoints()[i];
+        text << "    " << i << " " << leg.id_ << " " << typeid(leg).name() << std::setprecision(5) << " at "
+             << leg.lat_lon_.lat_.degrees() << " " << leg.lat_lon_.lon_.degrees() << std::setprecision(3)
+             << " track " << leg.leg_cache_data_.trkToWpt.degrees() << " length "
+             << leg.leg_cache_data_.distToWptNM.m_rep << " turn "
+             << leg.leg_cache_data_.trkAngleDiff.degrees() << " radius " << leg.turn_radius_nm_.m_rep
+             << " anticipation " << leg.turn_anticipation_nm_.m_rep << std::setprecision(5) << " leg start "
+             << leg.leg_start_point_.lat_.degrees() << " " << leg.leg_start_point_.lon_.degrees();
+        if (const auto* intercept = dynamic_cast<const XIXCourseToIntercept<5>*>(&leg))
+            text << " intercept angle " << intercept->intercept_angle_ << " from its fix "
+                 << intercept->length_from_previous_fix_nm_;
+        if (const auto* intercept = dynamic_cast<const XIXCourseToIntercept<6>*>(&leg))
+            text << " intercept angle " << intercept->intercept_angle_ << " from its fix "
+                 << intercept->length_from_previous_fix_nm_;
+        text << "\n";
+    }
+    return text.str();
+}
+
+// The first leg that differs, in words; none when all are alike bit for bit.
+std::optional<std::string> differenceOf(const Results& expected, const Results& got, std::size_t active) {
+    if (expected.size() != got.size())
+        return "the routes hold " + std::to_string(expected.size()) + " and " + std::to_string(got.size()) +
+               " legs from the active one on";
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        if (*expected[n].type == *got[n].type && expected[n].computed == got[n].computed)
+            continue;
+        std::ostringstream text;
+        text << "leg " << active + n << " " << expected[n].ident << " (" << expected[n].type->name()
+             << "): " << expected[n].computed.differencesFrom(got[n].computed) << "; its end "
+             << expected[n].computed.position.distanceTo(got[n].computed.position).m_rep
+             << " NM apart, turn start "
+             << expected[n].computed.leg_start.distanceTo(got[n].computed.leg_start).m_rep << " NM apart";
+        return text.str();
+    }
+    return std::nullopt;
+}
+
+// Frames with the aircraft still until two in a row leave every leg alike; the legs then, or none when
+// they do not come to rest.
+std::optional<Results> settle(FlightRoute& route, const AircraftState& state, std::string* moving) {
+    Results last = resultsOf(route);
+    for (int frame = 0; frame < kSettleFrames; ++frame) {
+        route.updateLegs(state);
+        Results now = resultsOf(route);
+        const std::optional<std::string> moved = differenceOf(last, now, route.activeWaypointIndex());
+        if (!moved)
+            return now;
+        *moving = *moved;
+        last = std::move(now);
+    }
+    return std::nullopt;
+}
+
+// A leg whose end is found by its computation (where a course meets an altitude, a distance, a radial,
+// the next leg or the crew's hand), and not kept once found (a distance frozen near the DME).
+bool computesItsEnd(const Waypoint& leg) {
+    if (const auto* dme = dynamic_cast<const XDXCourseToDMEDist<5>*>(&leg))
+        return !dme->has_been_calculated_;
+    if (const auto* dme = dynamic_cast<const XDXCourseToDMEDist<6>*>(&leg))
+        return !dme->has_been_calculated_;
+    if (const auto* dme = dynamic_cast<const FDFixToDMEDist*>(&leg))
+        return !dme->has_been_calculated_;
+    return (leg.codedCourse() && !leg.courseToFix()) || leg.startFix() != nullptr;
+}
+
+LatLonPair moved(const LatLonPair& point) {
+    return destinationPoint(point, 1.0, units::NauticalMiles(1.3));
+}
+
+template <int N> void scrambleIntercept(Waypoint& leg) {
+    if (auto* intercept = dynamic_cast<XIXCourseToIntercept<N>*>(&leg)) {
+        intercept->intercept_angle_ += 0.2;
+        intercept->length_from_previous_fix_nm_ += 3.0;
+    }
+}
+
+// Other results, of an earlier frame, in every leg from the active one on: all its computation and the leg
+// data refresh write, but what a leg keeps by design (the start of a direct leg flown, a distance frozen
+// near its DME, the track the active leg was entered on, the end of a first leg not flown yet).
+void scrambleResults(FlightRoute& route) {
+    for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
+        Waypoint& leg = testkit::planted(route, i);
+        leg.leg_start_point_ = moved(leg.leg_start_point_);
+        leg.turn_entry_point_ = moved(leg.turn_entry_point_);
+        leg.turn_centre_ = moved(leg.turn_centre_);
+        leg.turn_anticipation_nm_ = leg.turn_anticipation_nm_ + units::NauticalMiles(0.7);
+        leg.turn_radius_nm_ = leg.turn_radius_nm_ + units::NauticalMiles(0.3);
+        // No leg ends at the first waypoint: its course and length are nobody's result.
+        if (i > 0) {
+            leg.leg_cache_data_.distToWptNM = leg.leg_cache_data_.distToWptNM + units::NauticalMiles(1.5);
+            leg.leg_cache_data_.trkToWpt =
+                Corvane::Geometry::Angle<3>(std::fmod(leg.leg_cache_data_.trkToWpt.rad() + 0.3, 2.0 * M_PI));
+        }
+        leg.leg_cache_data_.trkAngleDiff =
+            Corvane::Geometry::Angle<0>(-leg.leg_cache_data_.trkAngleDiff.rad());
+        // The route's first leg, not flown yet, has nothing to start from: it keeps its end.
+        if (computesItsEnd(leg) && (i > 0 || i == route.activeWaypointIndex()))
+            leg.lat_lon_ = moved(leg.lat_lon_);
+        scrambleIntercept<5>(leg);
+        scrambleIntercept<6>(leg);
+        if (auto* arc = dynamic_cast<RFRadiusToFix*>(&leg)) {
+            arc->start_radial_ =
+                Corvane::Geometry::Angle<5>(std::fmod(arc->start_radial_.rad() + 0.1, 2.0 * M_PI));
+            arc->final_radial_ =
+                Corvane::Geometry::Angle<5>(std::fmod(arc->final_radial_.rad() + 0.1, 2.0 * M_PI));
+        }
+        if (auto* hold = leg.asHold())
+            hold->true_target_track_ += 7;
+    }
+}
+
+// Either variant, flown on a course or on a heading.
+template <template <int> class Leg> bool isEither(const Waypoint& leg) {
+    return dynamic_cast<const Leg<5>*>(&leg) != nullptr || dynamic_cast<const Leg<6>*>(&leg) != nullptr;
+}
+
+} // namespace
+
+std::string legKindOf(const Waypoint& leg) {
+    if (leg.asHold() != nullptr)
+        return "hold";
+    if (leg.isProcedureTurn())
+        return "procedure turn";
+    if (leg.asArc() != nullptr)
+        return "arc";
+    if (leg.interceptCourse())
+        return "intercept";
+    if (leg.endsAtAltitude())
+        return "course to an altitude";
+    if (leg.isManualTermination())
+        return "manual termination";
+    if (isEither<XDXCourseToDMEDist>(leg) || dynamic_cast<const FDFixToDMEDist*>(&leg) != nullptr)
+        return "course to a DME distance";
+    if (isEither<XRXCourseToRadial>(leg))
+        return "course to a radial";
+    if (dynamic_cast<const FCCourseToDistance*>(&leg) != nullptr)
+        return "course to a distance";
+    if (dynamic_cast<const CFCourseToFix*>(&leg) != nullptr)
+        return "course to a fix";
+    if (dynamic_cast<const DFDirectToFix*>(&leg) != nullptr)
+        return "direct to a fix";
+    if (leg.asRunway() != nullptr)
+        return "runway";
+    if (leg.asAirport() != nullptr)
+        return "airport";
+    return "fix";
+}
+
+std::string routeText(const FlightRoute& route) {
+    std::ostringstream text;
+    try {
+        RouteFile::write(route, text);
+    } catch (const std::exception& error) {
+        text << "\nnot written: " << error.what();
+    }
+    return text.str();
+}
+
+std::string firstDifference(const std::string& before, const std::string& after) {
+    std::size_t at = 0;
+    while (at < before.size() && at < after.size() && before[at] == after[at])
+        ++at;
+    const std::size_t from = at > 120 ? at - 120 : 0;
+    return "before: ..." + before.substr(from, 200) + "...\nafter: ..." + after.substr(from, 200) + "...";
+}
+
+std::optional<std::string> brokenInvariant(const FlightRoute& route) {
+    const unsigned size = route.size();
+    if (size == 0 ? route.activeWaypointIndex() != 0 : route.activeWaypointIndex() >= size)
+        return "active index " + std::to_string(route.activeWaypointIndex()) + " in a route of " +
+               std::to_string(size);
+    if (size == 0 ? route.show_index_ != 0 : route.show_index_ >= size)
+        return "shown index " + std::to_string(route.show_index_) + " in a route of " + std::to_string(size);
+    for (unsigned i = 0; i < size; ++i) {
+        const Waypoint& leg = route.waypoints()[i];
+        if (!std::isfinite(leg.lat_lon_.lat_.rad()) || !std::isfinite(leg.lat_lon_.lon_.rad()))
+            return "leg " + std::to_string(i) + " " + leg.id_ + " has no finite position";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> linkToRemovedLeg(const FlightRoute& route, const AircraftState& state) {
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        const Waypoint& leg = route.waypoints()[i];
+        if (leg.aircraft_state_ != nullptr && leg.aircraft_state_ != &state)
+            return "leg " + std::to_string(i) + " " + leg.id_ + " links to another aircraft state";
+        if (leg.prev_wpt_ == nullptr)
+            continue;
+        bool held = false;
+        for (const Waypoint& other : route.waypoints())
+            held = held || &other == leg.prev_wpt_;
+        if (!held)
+            return "leg " + std::to_string(i) + " " + leg.id_ + " links to a leg the route no longer holds";
+    }
+    return std::nullopt;
+}
+
+std::optional<Finding> checkComputation(FlightRoute& route, const AircraftState& state) {
+    const std::size_t active = route.activeWaypointIndex();
+    std::string moving;
+    const std::optional<Results> settled = settle(route, state, &moving);
+    if (!settled) {
+        const std::size_t at = std::stoul(moving.substr(4));
+        std::string frames = "  the route's legs:\n" + legsAbout(route, at);
+        route.updateLegs(state);
+        frames += "  a frame later:\n" + legsAbout(route, at);
+        return Finding{0, "the legs come to rest while nothing changes",
+                       "after " + std::to_string(kSettleFrames) + " frames " + moving + "\n" + frames};
+    }
+
+    FlightRoute copy(route);
+    copy.updateLegs(state);
+    if (const std::optional<std::string> differs = differenceOf(*settled, resultsOf(copy), active))
+        return Finding{0, "a copy computes every leg as the route does", *differs};
+
+    FlightRoute scrambled(route);
+    scrambleResults(scrambled);
+    const std::optional<Results> again = settle(scrambled, state, &moving);
+    if (!again)
+        return Finding{0, "no leg depends on a result of its own of an earlier frame",
+                       "from other results the legs do not come to rest: " + moving};
+    for (std::size_t n = 0; n < settled->size(); ++n)
+        if (!((*settled)[n].computed == (*again)[n].computed))
+            return Finding{0, "no leg depends on a result of its own of an earlier frame",
+                           *differenceOf(*settled, *again, active) + "\n  the route's legs:\n" +
+                               legsAbout(route, active + n) + "  from other results:\n" +
+                               legsAbout(scrambled, active + n)};
+    return std::nullopt;
+}
+
+} // namespace routeedits
