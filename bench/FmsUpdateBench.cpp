@@ -40,10 +40,10 @@ void buildLongRoute(FlightRoute& route, const std::string& routeFile, int routeW
     route.setActiveWaypointIndex(1);
     route.updateLegs(Corvane::Navigation::AircraftState());
     int at = 0;
-    while (route.wpt_list_[static_cast<std::size_t>(at)].id() != "YKM")
+    while (route.waypoints()[static_cast<std::size_t>(at)].id() != "YKM")
         ++at;
-    const Waypoint& yakima = route.wpt_list_[static_cast<std::size_t>(at)];
-    const Waypoint& raven = route.wpt_list_[static_cast<std::size_t>(at + 1)];
+    const Waypoint& yakima = route.waypoints()[static_cast<std::size_t>(at)];
+    const Waypoint& raven = route.waypoints()[static_cast<std::size_t>(at + 1)];
     const earth::Point from{yakima.position().latitude().degrees(), yakima.position().longitude().degrees()};
     const earth::Point back{raven.position().latitude().degrees(), raven.position().longitude().degrees()};
     const earth::Point turn{46.8, -104.0};
@@ -104,7 +104,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     performance.reserves_kg_ = 5000;
     FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
     buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"), routeWaypoints);
-    const Waypoint& first = route1.wpt_list_[route1.activeWaypointIndex() - 1];
+    const Waypoint& first = route1.waypoints()[route1.activeWaypointIndex() - 1];
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
     showAircraft(position, track);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -118,15 +119,14 @@ void FMS::keepDirectToOnAircraft(FlightRoute& modification) {
     const std::uint32_t active = modification.activeWaypointIndex();
     if (active == 0 || active >= modification.size())
         return;
-    Waypoint& start = modification.wpt_list_[active - 1];
+    const Waypoint& start = modification.waypoints()[active - 1];
     if (start.id() != ppos_.id())
         return;
     if (const FlightRoute* flown = flight_plans_.activeRouteOrNull())
-        for (const Waypoint& executed : flown->wpt_list_)
+        for (const Waypoint& executed : flown->waypoints())
             if (executed.id() == start.id() && executed.position() == start.position())
                 return;
-    start.lat_lon_ = ppos_.lat_lon_;
-    start.actual_.overfly_time_ = ppos_.actual_.overfly_time_;
+    modification.startActiveLegAt(ppos_.lat_lon_, ppos_.actual_.overfly_time_, std::nullopt);
 }
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.

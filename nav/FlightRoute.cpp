@@ -49,7 +49,11 @@ FlightRoute* FlightRoute::clone() const {
     return new FlightRoute(*this);
 }
 
-Waypoint& FlightRoute::waypointAt(int index) {
+const Waypoint& FlightRoute::waypointAt(int index) const {
+    return const_cast<FlightRoute*>(this)->editableAt(index);
+}
+
+Waypoint& FlightRoute::editableAt(int index) {
     if (index >= 0 && static_cast<unsigned>(index) < size())
         return wpt_list_[static_cast<std::size_t>(index)];
     if (index == -1 && ppos_ != nullptr)
@@ -103,25 +107,25 @@ int FlightRoute::destinationIndex() const {
     return -1;
 }
 
-Airport* FlightRoute::origin() {
+Airport* FlightRoute::editableOrigin() {
     const int index = originIndex();
     return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
 const Airport* FlightRoute::origin() const {
-    return const_cast<FlightRoute*>(this)->origin();
+    return const_cast<FlightRoute*>(this)->editableOrigin();
 }
 
-Airport* FlightRoute::destination() {
+Airport* FlightRoute::editableDestination() {
     const int index = destinationIndex();
     return index < 0 ? nullptr : wpt_list_[static_cast<std::size_t>(index)].asAirport();
 }
 
 const Airport* FlightRoute::destination() const {
-    return const_cast<FlightRoute*>(this)->destination();
+    return const_cast<FlightRoute*>(this)->editableDestination();
 }
 
-HMHoldingToManualTermination* FlightRoute::holdAt(int index) {
+const HMHoldingToManualTermination* FlightRoute::holdAt(int index) const {
     return waypointAt(index).asHold();
 }
 
@@ -143,9 +147,11 @@ void FlightRoute::sequenceTo(std::uint32_t index, double overflyTimeHours) {
     // Refused before anything is recorded: the route stays as it was.
     if (index >= size())
         throw std::out_of_range(kActiveIndexError);
-    if (Waypoint* passed = elementOrNull(index - 1))
+    if (Waypoint* passed = elementOrNull(index - 1)) {
         passed->actual_.overfly_time_ = units::Hours(overflyTimeHours);
-    active_waypoint_index_ = index;
+        kept_legs_.timesChangedFrom(index - 1);
+    }
+    setActiveWaypointIndex(index);
 }
 
 void FlightRoute::setShowIndex(std::uint32_t index) {
@@ -167,8 +173,11 @@ void FlightRoute::stepShowIndex() {
 
 void FlightRoute::setDepartureTime(double hours) {
     departure_time_ = hours;
-    if (Airport* airport = origin())
-        airport->estimated_.overfly_time_ = units::Hours(hours);
+    const int originAt = originIndex();
+    if (originAt < 0)
+        return;
+    wpt_list_[static_cast<std::size_t>(originAt)].estimated_.overfly_time_ = units::Hours(hours);
+    kept_legs_.timesChangedFrom(static_cast<std::size_t>(originAt));
 }
 
 void FlightRoute::setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance) {

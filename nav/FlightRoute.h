@@ -3,6 +3,7 @@
 #pragma once
 
 #include "nav/AircraftState.h"
+#include "nav/HMHoldingToManualTermination.h"
 #include "nav/KeptLegs.h"
 #include "nav/Route.h"
 #include "nav/Units.h"
@@ -12,6 +13,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -55,8 +57,7 @@ public:
     void deleteWaypoint(int index) override;
     // -1 is the present-position waypoint; any index outside the route otherwise throws
     // std::runtime_error "Negative index requested and no PPOS set".
-    Waypoint& waypointAt(int index) override;
-    using Route::waypointAt;
+    const Waypoint& waypointAt(int index) const override;
     // The refresh after every edit: leg data from the leg before the active one, VIA/TO list,
     // pseudo-waypoints.
     void updateLegData(int ignoredIndex) override;
@@ -64,6 +65,10 @@ public:
 
     // Empties the route; the pseudo-waypoints are left as they are.
     void clear();
+
+    // The route is the one writer of its waypoints: it hands them out to be read, and every change from
+    // outside goes through its operations below, which note what the next frame must compute again.
+    const boost::ptr_vector<Waypoint>& waypoints() const { return wpt_list_; }
 
     // Makes the rest of its scope one edit of the route: when an exception leaves the scope, the route is
     // put back as it was when the edit began. Each editing operation below is one edit; edits begun within
@@ -88,9 +93,7 @@ public:
 
     int originIndex() const;
     int destinationIndex() const;
-    Airport* origin();
     const Airport* origin() const;
-    Airport* destination();
     const Airport* destination() const;
 
     std::string sidId() const { return sid_id_; }
@@ -103,7 +106,7 @@ public:
     std::string companyRouteName() const { return co_name_; }
     std::vector<std::string> viaToList() const { return icao_list_; }
 
-    HMHoldingToManualTermination* holdAt(int index);
+    const HMHoldingToManualTermination* holdAt(int index) const;
     unsigned holdCountAhead() const;
 
     // Active and shown index; all on the route's own list, never the present-position waypoint.
@@ -113,9 +116,6 @@ public:
         return active_waypoint_index_ == 0 ? 0 : active_waypoint_index_ - 1;
     }
     // Null when the index is past the end; there is no from-waypoint while the active index is 0.
-    Waypoint* activeWaypoint() { return elementOrNull(active_waypoint_index_); }
-    Waypoint* fromWaypoint() { return elementOrNull(active_waypoint_index_ - 1); }
-    Waypoint* nextWaypoint() { return elementOrNull(active_waypoint_index_ + 1); }
     const Waypoint* activeWaypoint() const { return elementOrNull(active_waypoint_index_); }
     const Waypoint* fromWaypoint() const { return elementOrNull(active_waypoint_index_ - 1); }
     const Waypoint* nextWaypoint() const { return elementOrNull(active_waypoint_index_ + 1); }
@@ -166,6 +166,63 @@ public:
     void directTo(int index);
     void directTo(const Waypoint& fix);
     void buildViaToList();
+
+    // The crew's constraints at a waypoint (an altitude of 0 with no type clears the altitude).
+    void setSpeedConstraint(std::size_t index, units::Knots speed);
+    void setAltitudeConstraint(std::size_t index, units::Feet altitude, AltitudeRestriction type);
+    void clearAltitudeConstraint(std::size_t index);
+    // The runway chosen at the origin or the destination (false, nothing changed, where it has none of
+    // that ident); none there.
+    bool selectOriginRunway(const std::string& ident);
+    bool selectDestinationRunway(const std::string& ident);
+    void clearOriginRunway();
+    void clearDestinationRunway();
+    // The waypoint at `index` becomes a direct one: no airway into it.
+    void clearAirway(std::size_t index);
+    // Where the leg flown now starts, when a crew takes it up from where the aircraft is: the waypoint
+    // before the active one moves there, with its altitude and the time it is passed (each when known).
+    void startActiveLegAt(const LatLonPair& position, std::optional<units::Hours> overflyTime,
+                          std::optional<units::Feet> altitude);
+    // A hold at the present position not yet flown, kept ahead of the aircraft: the hold at `index` and
+    // the present-position fix before it move to `position`, and its entry follows the heading.
+    void movePresentPositionHold(std::size_t index, const LatLonPair& position, HoldEntry entry);
+
+    // The hold at `index` as the crew enters it on the HOLD page (each makes the hold valid), and the
+    // exit they arm; a waypoint that is no hold is left as it is.
+    void setHoldInboundCourse(std::size_t index, int degrees);
+    void setHoldTurnDirection(std::size_t index, bool left);
+    void setHoldLegLengthMinutes(std::size_t index, double minutes);
+    void setHoldLegLengthNm(std::size_t index, double nauticalMiles);
+    void setHoldSpeedLimit(std::size_t index, int knots);
+    void setHoldExitArmed(std::size_t index, bool armed);
+    // The guidance's state of the hold it flies at `index`: its entry, and its status (since `atSeconds`,
+    // the simulator's time, when the status is timed).
+    void setHoldEntry(std::size_t index, HoldEntry entry);
+    void setHoldStatus(std::size_t index, HoldStatus status);
+    void setHoldStatus(std::size_t index, HoldStatus status, float atSeconds);
+
+    // The performance object's predictions at the waypoint at `index`. The leg fuel and time feed the
+    // predicted times and fuel the route derives on its next refresh, from the first leg whose values
+    // differ from those it summed last.
+    // The waypoint's class may refine the altitude; one already there stays as it is.
+    void setPredictedAltitude(std::size_t index, units::Feet altitude) {
+        Waypoint& waypoint = wpt_list_[index];
+        if (!bitwise::same(waypoint.estimated_.altitude_ft_.m_rep, altitude.m_rep))
+            waypoint.setEstimatedAltitude(altitude);
+    }
+    void setPredictedSpeed(std::size_t index, units::Knots speed) {
+        wpt_list_[index].estimated_.speed_kts_ = speed;
+    }
+    void setPredictedMach(std::size_t index, float mach) { wpt_list_[index].estimated_.mach_ = mach; }
+    void setPredictedLeg(std::size_t index, units::Kilograms fuel, units::Hours time) {
+        Metadata& predicted = wpt_list_[index].estimated_;
+        if (bitwise::same(predicted.fuel_use_on_leg_.m_rep, fuel.m_rep) &&
+            bitwise::same(predicted.time_on_leg_.m_rep, time.m_rep))
+            return;
+        predicted.fuel_use_on_leg_ = fuel;
+        predicted.time_on_leg_ = time;
+        kept_legs_.predictedLegWritten(index, fuel.m_rep, time.m_rep);
+    }
 
     // Brings the leg geometry from the active waypoint on up to date for this frame's aircraft state,
     // bit for bit what computing every leg gives: a leg whose inputs are those of its last computation
@@ -219,6 +276,17 @@ public:
     MagneticVariation* magnetic_variation_ = nullptr; // not owned
 
 private:
+    // Only the route writes its waypoints (see waypoints()).
+    using Route::wpt_list_;
+    // The waypoints to write, as waypointAt, origin() and destination() find them.
+    Waypoint& editableAt(int index);
+    Airport* editableOrigin();
+    Airport* editableDestination();
+    HMHoldingToManualTermination* editableHold(std::size_t index);
+    // Runs `edit` on the hold at `index` and notes the write; a waypoint that is no hold is left as it is.
+    void editHold(std::size_t index, const std::function<void(HMHoldingToManualTermination&)>& edit);
+    // A write into the waypoint at `index` that what its leg and those next to it compute may read.
+    void written(std::size_t index);
     Waypoint* elementOrNull(std::uint32_t index) { return index < size() ? &wpt_list_[index] : nullptr; }
     const Waypoint* elementOrNull(std::uint32_t index) const {
         return index < size() ? &wpt_list_[index] : nullptr;

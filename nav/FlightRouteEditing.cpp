@@ -55,14 +55,14 @@ int heldFixBefore(const boost::ptr_vector<Waypoint>& legs, int index) {
 } // namespace
 
 Airport& FlightRoute::requiredOrigin() {
-    Airport* airport = origin();
+    Airport* airport = editableOrigin();
     if (airport == nullptr)
         throw std::runtime_error("No origin");
     return *airport;
 }
 
 Airport& FlightRoute::requiredDestination() {
-    Airport* airport = destination();
+    Airport* airport = editableDestination();
     if (airport == nullptr)
         throw std::runtime_error("No destination");
     return *airport;
@@ -92,7 +92,7 @@ int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, 
 
 void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& ident) {
     // Looked up first, so that an invalid index changes nothing.
-    Waypoint& chosen = waypointAt(index);
+    Waypoint& chosen = editableAt(index);
     for (Waypoint& waypoint : wpt_list_)
         if (waypoint.flag_ == role)
             waypoint.flag_ = WaypointRole::Plain;
@@ -182,7 +182,7 @@ void FlightRoute::clearApproach() {
     deleteRoles({WaypointRole::FinalApproach, WaypointRole::ApproachTransition, WaypointRole::ApproachOther});
     approach_id_.clear();
     approach_trans_id_.clear();
-    if (Airport* airport = destination()) {
+    if (Airport* airport = editableDestination()) {
         airport->active_runway_ = nullptr;
         setApproachAltitudeRestriction(*airport, nullptr);
     }

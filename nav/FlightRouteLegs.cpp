@@ -31,7 +31,7 @@ void FlightRoute::updateLegs(const AircraftState& state) {
         // The active leg follows the aircraft: it is computed on every frame.
         const std::size_t mayKeepFrom = active + 1;
         for (std::size_t from = active; from < count;) {
-            const std::size_t i = kept_legs_.nextToVisit(wpt_list_, from, mayKeepFrom);
+            const std::size_t i = kept_legs_.nextToVisit(from, mayKeepFrom);
             if (KeptLegs::checking())
                 for (std::size_t passed = from; passed < i; ++passed)
                     kept_legs_.compareNotVisited(passed, wpt_list_[passed], state, &wpt_list_[passed - 1],
@@ -78,21 +78,30 @@ void FlightRoute::refreshRouteData(bool edited) {
                           ? static_cast<int>(active_waypoint_index_) - 1
                           : 0;
     if (!kept_legs_.refreshesEveryLeg() && KeptLegs::checking()) {
-        // The leg data as a refresh of every leg gives it, compared with what this one leaves.
+        // The leg data and the predicted times and fuel as a refresh of every leg gives them, compared
+        // with what this one leaves.
         std::vector<Waypoint::LegData> before, kept;
-        for (const Waypoint& leg : wpt_list_)
+        std::vector<Metadata> predictedBefore, predictedKept;
+        for (const Waypoint& leg : wpt_list_) {
             before.push_back(leg.leg_cache_data_);
+            predictedBefore.push_back(leg.estimated_);
+        }
         refreshLegData(first, &kept_legs_);
         settleTurnAngles();
         for (std::size_t i = 0; i < count; ++i) {
             kept.push_back(wpt_list_[i].leg_cache_data_);
+            predictedKept.push_back(wpt_list_[i].estimated_);
             wpt_list_[i].leg_cache_data_ = before[i];
+            wpt_list_[i].estimated_ = predictedBefore[i];
         }
         refreshLegData(first, nullptr);
         settleTurnAngles(true);
         KeptLegs::compareLegData(wpt_list_, kept);
-        for (std::size_t i = 0; i < count; ++i)
+        KeptLegs::compareTimes(wpt_list_, predictedKept);
+        for (std::size_t i = 0; i < count; ++i) {
             wpt_list_[i].leg_cache_data_ = kept[i];
+            wpt_list_[i].estimated_ = predictedKept[i];
+        }
     } else {
         refreshLegData(first, &kept_legs_);
         settleTurnAngles();

@@ -197,6 +197,20 @@ void KeptLegs::compareLegData(const boost::ptr_vector<Waypoint>& full,
     }
 }
 
+void KeptLegs::compareTimes(const boost::ptr_vector<Waypoint>& full, const std::vector<Metadata>& kept) {
+    if (check_ == nullptr)
+        return;
+    for (std::size_t i = 0; i < full.size() && i < kept.size(); ++i) {
+        const Metadata& summed = full[i].estimated_;
+        recordComparison(*check_, &Check::times,
+                         bitwise::same(summed.overfly_time_.m_rep, kept[i].overfly_time_.m_rep) &&
+                             bitwise::same(summed.cummulative_fuel_consumed_.m_rep,
+                                           kept[i].cummulative_fuel_consumed_.m_rep),
+                         "leg " + std::to_string(i) + " " + full[i].id_ +
+                             " predicted time or fuel not summed");
+    }
+}
+
 namespace {
 bool samePlace(const PseudoWaypointPlace& a, const PseudoWaypointPlace& b) {
     return bitwise::same(a.start, b.start) && bitwise::same(a.end, b.end) &&

@@ -53,6 +53,8 @@ public:
         std::uint64_t viaToLists = 0;
         // The leg data of every leg after each frame's refresh.
         std::uint64_t legData = 0;
+        // The predicted time and fuel of every leg after each frame's refresh.
+        std::uint64_t times = 0;
         std::uint64_t pseudoWaypoints = 0;
         std::uint64_t differenceCount = 0;
         std::vector<std::string> differences; // the first few
@@ -62,6 +64,13 @@ public:
 
     // After an edit of the route: the next frame visits every leg.
     void edited() { changes_.edited(); }
+    // Between frames the route wrote into leg `index` what a leg computation may read / what the predicted
+    // times and fuel of the legs from `index` on are summed from.
+    void written(std::size_t index, const Waypoint& leg) { changes_.written(index, leg); }
+    void timesChangedFrom(std::size_t index) { changes_.timesChangedFrom(index); }
+    void predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
+        changes_.predictedLegWritten(index, fuelKg, timeH);
+    }
     // A frame of the route `legs`: the leg computations from `active` on, then the leg data refresh.
     void startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t active, const AircraftState& state);
     void endFrame(const boost::ptr_vector<Waypoint>& legs) { changes_.endFrame(legs); }
@@ -70,9 +79,8 @@ public:
 
     // The first leg of `legs` from `from` on that this frame computes: any before `mayKeepFrom`, and one
     // that anything it reads may have changed for since its last visit. The size of the route when none.
-    std::size_t nextToVisit(const boost::ptr_vector<Waypoint>& legs, std::size_t from,
-                            std::size_t mayKeepFrom) {
-        return changes_.nextToVisit(legs, from, mayKeepFrom);
+    std::size_t nextToVisit(std::size_t from, std::size_t mayKeepFrom) {
+        return changes_.nextToVisit(from, mayKeepFrom);
     }
     // Computes leg `index` as the route does (`active`, the state, its neighbours), unless `mayKeep`, its
     // class leaves its leg to Waypoint's own computation, the next leg can say what the turn onto it reads
@@ -90,7 +98,18 @@ public:
     // that visits every leg. Else whether that of leg `index` may come out otherwise; its refresh has run.
     bool refreshesEveryLeg() const { return changes_.refreshesEveryLeg(); }
     bool refreshesLegData(std::size_t index) const { return changes_.mayChangeLegData(index); }
+    // The first leg from `from` on whose leg data may come out otherwise; the size of the route when none.
+    std::size_t nextToRefresh(std::size_t from) { return changes_.nextToRefresh(from); }
     void legDataRefreshed(std::size_t index, const Waypoint& leg) { changes_.legDataRefreshed(index, leg); }
+    // The first leg whose predicted time and fuel may come out otherwise (0 when every leg's may, none when
+    // no leg's may); the refresh has summed those of `legs` from `from` on.
+    std::size_t timesFrom() const { return changes_.timesFrom(); }
+    void timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::size_t from) {
+        changes_.timesRefreshed(legs, from);
+    }
+    // While a check is set: the predicted times and fuel of every leg as this frame left them (`kept`),
+    // compared with what summing them over every leg gave (`full`).
+    static void compareTimes(const boost::ptr_vector<Waypoint>& full, const std::vector<Metadata>& kept);
     // The legs whose geometry or leg data this frame has written.
     const std::vector<std::uint32_t>& touched() const { return changes_.touched(); }
     // While a check is set: the course and length of a leg whose leg data is not refreshed, compared

@@ -1,5 +1,7 @@
 #include "nav/LegChanges.h"
 
+#include <algorithm>
+
 namespace Corvane {
 namespace Navigation {
 
@@ -8,15 +10,32 @@ LegChanges::LegChanges(const LegChanges&) {}
 LegChanges& LegChanges::operator=(const LegChanges&) {
     seen_.clear();
     settled_.clear();
+    kept_nothing_.clear();
     marked_.clear();
     touched_.clear();
     next_frame_.clear();
+    to_visit_.clear();
+    to_refresh_.clear();
+    times_from_ = none;
+    summed_.clear();
+    changed_predictions_.clear();
     every_leg_ = true;
     frame_open_ = false;
     state_ = nullptr;
     model_ = nullptr;
     size_ = 0;
     return *this;
+}
+
+void LegChanges::written(std::size_t index, const Waypoint& leg) {
+    if (every_leg_ || index >= seen_.size())
+        return;
+    seen_[index].traits = Seen::traitsOf(leg);
+    if (index > 0)
+        mark(index - 1, kVisit);
+    mark(index, kVisit);
+    if (index + 1 < seen_.size())
+        mark(index + 1, kVisit);
 }
 
 void LegChanges::startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t active,
@@ -33,58 +52,132 @@ void LegChanges::startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t
     seen_.resize(count);
     settled_.resize(count);
     touched_.clear();
+    // Every leg from the active one on is computed again, and tells whether anything of it is kept.
+    if (every_leg_now_) {
+        kept_nothing_.erase(kept_nothing_.lower_bound(static_cast<std::uint32_t>(active)),
+                            kept_nothing_.end());
+        for (std::size_t index = active; index < count; ++index)
+            seen_[index].kept_nothing = false;
+    }
     for (std::uint32_t index : next_frame_)
         if (index < count)
             mark(index, kVisit);
     next_frame_.clear();
-    // The legs from the one before the active leg on: the loop over the legs notices writes into each
-    // next leg.
-    for (std::size_t index = active > 0 ? active - 1 : 0; index <= active && index < count; ++index)
-        noticeWrites(index, legs[index]);
+    to_visit_.clear();
+    for (std::uint32_t index : marked_)
+        if ((seen_[index].marks & kVisit) != 0)
+            to_visit_.push_back(index);
+    std::sort(to_visit_.begin(), to_visit_.end());
+    visit_cursor_ = 0;
+    to_refresh_.clear();
+    refresh_cursor_ = 0;
 }
 
-std::size_t LegChanges::nextToVisit(const boost::ptr_vector<Waypoint>& legs, std::size_t from,
-                                    std::size_t mayKeepFrom) {
+std::size_t LegChanges::firstFrom(const std::vector<std::uint32_t>& sorted, std::size_t& cursor,
+                                  std::size_t from) {
+    while (cursor < sorted.size() && sorted[cursor] < from)
+        ++cursor;
+    return cursor < sorted.size() ? sorted[cursor] : none;
+}
+
+std::size_t LegChanges::nextToVisit(std::size_t from, std::size_t mayKeepFrom) {
     const std::size_t count = size_;
     if (from >= count)
         return count;
-    if (every_leg_now_ || from < mayKeepFrom) {
-        if (from + 1 < count)
-            noticeWrites(from + 1, legs[from + 1]);
+    // What the last leg computed marks the next one, which is asked for next.
+    if (every_leg_now_ || from < mayKeepFrom || (seen_[from].marks & kVisit) != 0)
         return from;
-    }
-    // On the hot path of every frame: one pass over the legs ahead, each checked for writes once.
-    for (std::size_t index = from; index + 1 < count; ++index) {
-        noticeWrites(index + 1, legs[index + 1]);
-        const Seen& seen = seen_[index];
-        if (seen.kept_nothing || (seen.marks & kVisit) != 0 || seen_[index + 1].kept_nothing)
-            return index;
-    }
-    const Seen& last = seen_[count - 1];
-    return last.kept_nothing || (last.marks & kVisit) != 0 ? count - 1 : count;
+    std::size_t next = std::min(count, firstFrom(to_visit_, visit_cursor_, from));
+    // A leg of which nothing is kept is visited, and so is the leg before it, which reads it.
+    const auto keptNothing = kept_nothing_.lower_bound(static_cast<std::uint32_t>(from));
+    if (keptNothing != kept_nothing_.end())
+        next = std::min<std::size_t>(next, *keptNothing > from ? *keptNothing - 1 : from);
+    return std::min(next, count);
 }
 
+// The visits rise, so that the legs they mark for a refresh come in order.
 void LegChanges::visiting(std::size_t index) {
     touch(index);
     if (index > 0)
-        mark(index - 1, kRefresh);
-    mark(index, kRefresh);
+        markForRefresh(index - 1);
+    markForRefresh(index);
     if (index + 1 < size_)
-        mark(index + 1, kRefresh);
+        markForRefresh(index + 1);
+}
+
+void LegChanges::markForRefresh(std::size_t index) {
+    if ((seen_[index].marks & kRefresh) != 0)
+        return;
+    mark(index, kRefresh);
+    to_refresh_.push_back(static_cast<std::uint32_t>(index));
 }
 
 void LegChanges::computed(std::size_t index, const Waypoint& leg, bool keptNothing) {
-    Seen now = Seen::of(leg);
-    now.marks = seen_[index].marks;
-    now.kept_nothing = keptNothing;
-    // A leg that moves its own end, or sets its own overfly restriction, has not been written into: the
-    // neighbours learn of it from what it computed.
-    const bool traitsChanged = now.traits != seen_[index].traits;
-    seen_[index] = now;
+    const std::uint32_t traits = Seen::traitsOf(leg);
+    // A leg that sets its own overfly restriction has not been written into: the neighbours learn of it
+    // from what it computed.
+    const bool traitsChanged = traits != seen_[index].traits;
+    seen_[index].traits = traits;
+    setKeptNothing(index, keptNothing);
     if (traitsChanged)
         visitNextFrame(index);
     if ((traitsChanged || ComputedLeg(leg) != settled_[index]) && index + 1 < size_)
         mark(index + 1, kVisit);
+}
+
+void LegChanges::setKeptNothing(std::size_t index, bool keptNothing) {
+    if (seen_[index].kept_nothing == keptNothing)
+        return;
+    seen_[index].kept_nothing = keptNothing;
+    if (keptNothing)
+        kept_nothing_.insert(static_cast<std::uint32_t>(index));
+    else
+        kept_nothing_.erase(static_cast<std::uint32_t>(index));
+}
+
+void LegChanges::predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
+    if (index >= summed_.size()) {
+        timesChangedFrom(index);
+        return;
+    }
+    const auto i = static_cast<std::uint32_t>(index);
+    if (bitwise::same(summed_[index].first, fuelKg) && bitwise::same(summed_[index].second, timeH))
+        changed_predictions_.erase(i);
+    else
+        changed_predictions_.insert(i);
+}
+
+std::size_t LegChanges::timesFrom() const {
+    if (refreshesEveryLeg())
+        return 0;
+    return changed_predictions_.empty() ? times_from_
+                                        : std::min<std::size_t>(times_from_, *changed_predictions_.begin());
+}
+
+// A leg before `from` that was written is never summed while the aircraft is past it: it counts as summed
+// as it stands, since a refresh that sums it again (after an edit, or when the active leg goes back) sums
+// every leg.
+void LegChanges::timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::size_t from) {
+    summed_.resize(legs.size());
+    const auto summedNow = [&](std::size_t e) {
+        summed_[e] = {legs[e].estimated_.fuel_use_on_leg_.m_rep, legs[e].estimated_.time_on_leg_.m_rep};
+    };
+    for (std::uint32_t e : changed_predictions_)
+        if (e < from && e < legs.size())
+            summedNow(e);
+    for (std::size_t e = from; e < legs.size(); ++e)
+        summedNow(e);
+    times_from_ = none;
+    changed_predictions_.clear();
+}
+
+std::size_t LegChanges::nextToRefresh(std::size_t from) {
+    if (from >= size_)
+        return size_;
+    // A refresh whose leg data changed marks the next leg, which is asked for next.
+    if ((seen_[from].marks & kRefresh) != 0)
+        return from;
+    return std::min(size_, firstFrom(to_refresh_, refresh_cursor_, from));
 }
 
 void LegChanges::abandonFrame() {
@@ -95,6 +188,8 @@ void LegChanges::abandonFrame() {
     next_frame_.clear();
     frame_open_ = false;
     every_leg_ = true;
+    times_from_ = none;
+    changed_predictions_.clear();
 }
 
 void LegChanges::legDataRefreshed(std::size_t index, const Waypoint& leg) {
@@ -120,19 +215,6 @@ void LegChanges::endFrame(const boost::ptr_vector<Waypoint>& legs) {
         seen_[index].marks = 0;
     marked_.clear();
     frame_open_ = false;
-}
-
-void LegChanges::written(std::size_t index, const Seen& now) {
-    const std::uint8_t marks = seen_[index].marks;
-    const bool keptNothing = seen_[index].kept_nothing;
-    seen_[index] = now;
-    seen_[index].marks = marks;
-    seen_[index].kept_nothing = keptNothing;
-    if (index > 0)
-        mark(index - 1, kVisit);
-    mark(index, kVisit);
-    if (index + 1 < size_)
-        mark(index + 1, kVisit);
 }
 
 void LegChanges::mark(std::size_t index, std::uint8_t marks) {

@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace Corvane {
@@ -18,13 +21,15 @@ namespace Navigation {
 // A leg's computation reads the leg, the two next to it and the aircraft (the active leg, and the legs that
 // compute their own); its leg data reads the same three legs. So a frame visits the legs that can have
 // changed since the last frame and the neighbours of what it changes: the active leg and the one after it,
-// the legs computed on every frame and those before them, the legs next to one written since the last
-// frame (noticed by where each leg is in memory, its position, its overfly and turn restrictions and its
-// role), and those next to one that changed on this frame or the last. It visits every leg after an edit,
-// in a copy of the route, when the aircraft state or its magnetic model is another object, and when the
-// active leg goes back.
+// the legs computed on every frame and those before them, the legs next to one the route's owners wrote
+// since the last frame (the route tells of each write), and those next to one that changed on this frame
+// or the last. It visits every leg after an edit, in a copy of the route, when the aircraft state or its
+// magnetic model is another object, and when the active leg goes back. None of this looks at the legs that
+// are not visited: a frame's work follows what changed, not the length of the route.
 class LegChanges {
 public:
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
     LegChanges() = default;
     // A copy's legs are new objects, linked to nothing yet: its first frame visits every leg.
     LegChanges(const LegChanges& other);
@@ -32,6 +37,16 @@ public:
 
     // After an edit of the route: the next frame visits every leg.
     void edited() { every_leg_ = true; }
+    // Between frames, the route wrote into leg `index` what its computation, or that of a leg next to it,
+    // may read: the next frame visits the three.
+    void written(std::size_t index, const Waypoint& leg);
+    // Between frames, the route wrote what the predicted times and fuel of the legs from `index` on are
+    // summed from: the next refresh sums them again from there.
+    void timesChangedFrom(std::size_t index) { times_from_ = index < times_from_ ? index : times_from_; }
+    // The predicted fuel and time of leg `index` were written with other values. A prediction pass writes
+    // some legs twice, the second time back to what the last sum read: only a leg whose values differ from
+    // those makes the next refresh sum again.
+    void predictedLegWritten(std::size_t index, double fuelKg, double timeH);
 
     // A frame of the route `legs`, whose legs from `active` on are computed with `state`, then the leg data
     // refreshed from the leg before the active one on.
@@ -42,9 +57,8 @@ public:
     // The first leg from `from` on whose computation may give anything else than on its last visit (the
     // size of the route when none): also every leg before `mayKeepFrom`, and a leg while nothing of it or
     // of the next leg is kept (the next leg is then computed on every frame, and this one reads it).
-    // Notices the writes into the legs it passes since the last frame.
-    std::size_t nextToVisit(const boost::ptr_vector<Waypoint>& legs, std::size_t from,
-                            std::size_t mayKeepFrom);
+    // Asked with `from` rising through a frame.
+    std::size_t nextToVisit(std::size_t from, std::size_t mayKeepFrom);
     // The computation of leg `index` is about to run / has run: what it changes, the next leg reads now.
     void visiting(std::size_t index);
     void computed(std::size_t index, const Waypoint& leg, bool keptNothing);
@@ -52,7 +66,14 @@ public:
     // Whether the leg data of leg `index` may come out otherwise; its refresh has run (which also turns the
     // turn at the leg before it the way a required turn direction asks).
     bool mayChangeLegData(std::size_t index) const { return (seen_[index].marks & kRefresh) != 0; }
+    // The first leg from `from` on whose leg data may come out otherwise (the size of the route when
+    // none). Asked with `from` rising through a refresh, after the frame's computations.
+    std::size_t nextToRefresh(std::size_t from);
     void legDataRefreshed(std::size_t index, const Waypoint& leg);
+    // The first leg whose predicted time and fuel may come out otherwise (none when no leg's may); the
+    // refresh has summed them from there.
+    std::size_t timesFrom() const;
+    void timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::size_t from);
     // The legs whose geometry or leg data this frame has written.
     const std::vector<std::uint32_t>& touched() const { return touched_; }
 
@@ -62,49 +83,51 @@ public:
     void abandonFrame();
 
 private:
-    // What an edit writes into a leg outside the leg computations, as the last frame left it.
     struct Seen {
-        const Waypoint* address = nullptr;
-        double latitude = 0.0;
-        double longitude = 0.0;
+        // What the leg's neighbours read of it besides its geometry: overfly and turn restriction, role.
         std::uint32_t traits = 0;
         std::uint8_t marks = 0;
-        // Nothing of the leg's computation was kept on its last visit (none yet).
-        bool kept_nothing = true;
+        // Nothing of the leg's computation was kept on its last visit: it is in `kept_nothing_`.
+        bool kept_nothing = false;
 
-        static Seen of(const Waypoint& leg) {
-            Seen seen;
-            seen.address = &leg;
-            seen.latitude = leg.lat_lon_.lat_;
-            seen.longitude = leg.lat_lon_.lon_;
-            seen.traits = (leg.restriction_.overfly_restriction_ ? 1u : 0u) |
-                          static_cast<std::uint32_t>(leg.restriction_.turn_restriction_) << 1 |
-                          static_cast<std::uint32_t>(leg.flag_) << 8;
-            return seen;
-        }
-        // What the leg is as the route holds it now.
-        bool sameAs(const Waypoint& leg) const {
-            return address == &leg && bitwise::same(latitude, leg.lat_lon_.lat_) &&
-                   bitwise::same(longitude, leg.lat_lon_.lon_) && traits == of(leg).traits;
+        static std::uint32_t traitsOf(const Waypoint& leg) {
+            return (leg.restriction_.overfly_restriction_ ? 1u : 0u) |
+                   static_cast<std::uint32_t>(leg.restriction_.turn_restriction_) << 1 |
+                   static_cast<std::uint32_t>(leg.flag_) << 8;
         }
     };
     enum Mark : std::uint8_t { kVisit = 1, kRefresh = 2, kTouched = 4 };
 
-    void noticeWrites(std::size_t index, const Waypoint& leg) {
-        if (!seen_[index].sameAs(leg))
-            written(index, Seen::of(leg));
-    }
-    void written(std::size_t index, const Seen& now);
     void mark(std::size_t index, std::uint8_t marks);
     void touch(std::size_t index);
     void visitNextFrame(std::size_t index);
+    void setKeptNothing(std::size_t index, bool keptNothing);
+    // The first index from `from` on in `sorted`, passed by `cursor` as `from` rises; `none` when none.
+    static std::size_t firstFrom(const std::vector<std::uint32_t>& sorted, std::size_t& cursor,
+                                 std::size_t from);
+    // A visit marks leg `index` for a refresh.
+    void markForRefresh(std::size_t index);
 
     std::vector<Seen> seen_;
     // Each leg's geometry and leg data as the last frame that touched it left them.
     std::vector<ComputedLeg> settled_;
+    // The legs of which nothing was kept on their last visit: they, and the legs before them, are visited
+    // on every frame.
+    std::set<std::uint32_t> kept_nothing_;
     std::vector<std::uint32_t> marked_;
     std::vector<std::uint32_t> touched_;
     std::vector<std::uint32_t> next_frame_;
+    // The legs marked for a visit as the frame began, in order; those the frame's visits mark for a
+    // refresh, in the order of the visits, which rise.
+    std::vector<std::uint32_t> to_visit_;
+    std::size_t visit_cursor_ = 0;
+    std::vector<std::uint32_t> to_refresh_;
+    std::size_t refresh_cursor_ = 0;
+    std::size_t times_from_ = none;
+    // The predicted fuel and time of each leg as the last sum over it read them, and the legs written
+    // with others since.
+    std::vector<std::pair<double, double>> summed_;
+    std::set<std::uint32_t> changed_predictions_;
     bool every_leg_ = true;
     bool every_leg_now_ = true;
     bool frame_open_ = false;

@@ -77,13 +77,13 @@ void LnavSequencer::update(FlightRoute& route, const AircraftState& state, float
     if (irs_ == nullptr || irs_->position() == nullptr)
         return;
     const LatLonPair presentPosition = *irs_->position();
-    Waypoint* active = route.activeWaypoint();
-    Waypoint* from = route.fromWaypoint();
+    const Waypoint* active = route.activeWaypoint();
+    const Waypoint* from = route.fromWaypoint();
     if (route.size() < 2 || active == nullptr || from == nullptr)
         return;
-    HMHoldingToManualTermination* hold = active->asHold();
-    Waypoint* next = route.nextWaypoint();
-    HMHoldingToManualTermination* nextHold = next != nullptr ? next->asHold() : nullptr;
+    const HMHoldingToManualTermination* hold = active->asHold();
+    const Waypoint* next = route.nextWaypoint();
+    const HMHoldingToManualTermination* nextHold = next != nullptr ? next->asHold() : nullptr;
 
     if (const auto manualCourse = active->manualTerminationCourse())
         flyManualTermination(courseDifference(*manualCourse, state.magnetic_variation_), presentPosition);
@@ -129,13 +129,14 @@ void LnavSequencer::flyArc(FlightRoute& route, const ArcLeg& arc, const LatLonPa
         sequence(route, state);
 }
 
-void LnavSequencer::flyHold(FlightRoute& route, HMHoldingToManualTermination& hold,
+void LnavSequencer::flyHold(FlightRoute& route, const HMHoldingToManualTermination& hold,
                             const LatLonPair& presentPosition, const AircraftState& state) {
     if (!hold.is_valid_ || hold.status_ == HoldStatus::NotHolding)
         return;
     const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
     const HoldFrame frame{route,
                           hold,
+                          route.activeWaypointIndex(),
                           state,
                           presentPosition,
                           total_running_time_.get(),
@@ -174,19 +175,17 @@ void LnavSequencer::flyHold(FlightRoute& route, HMHoldingToManualTermination& ho
 // next status when its condition is met.
 
 double LnavSequencer::flyEntryTurn(const HoldFrame& frame) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     double goal = hold.holding_out_track_;
     if (hold.entry_type_ == HoldEntry::Teardrop)
         goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
-    if (within10Degrees(goal, frame.magneticHeading)) {
-        hold.status_changed_at_s_ = frame.now;
-        hold.status_ = HoldStatus::EntryLeg;
-    }
+    if (within10Degrees(goal, frame.magneticHeading))
+        frame.route.setHoldStatus(frame.index, HoldStatus::EntryLeg, frame.now);
     return goal;
 }
 
 double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
     // The teardrop turns the hold's way back to the inbound track, the parallel entry against it.
     if (teardrop && frame.now - hold.status_changed_at_s_ > 60.0f)
@@ -197,7 +196,7 @@ double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
 }
 
 double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     double heading = frame.magneticHeading + frame.turnStep;
     if (within10Degrees(hold.holding_out_track_, frame.magneticHeading)) {
         const double course = hold.holding_out_track_;
@@ -207,16 +206,15 @@ double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
         if (windCorrection(state.wind_speed_kt_, state.true_airspeed_kt_, course,
                            state.wind_direction_.degrees(), correctedHeading, groundSpeedKt))
             heading = course + 3.0 * (correctedHeading - course);
-        hold.status_ = HoldStatus::OutboundLeg;
-        hold.status_changed_at_s_ = frame.now;
+        frame.route.setHoldStatus(frame.index, HoldStatus::OutboundLeg, frame.now);
     }
     return heading;
 }
 
 double LnavSequencer::flyOutboundLeg(const HoldFrame& frame) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     if (frame.now - hold.status_changed_at_s_ > holdLegMinutes(hold, frame.state) * 60.0)
-        hold.status_ = HoldStatus::TurnInbound;
+        frame.route.setHoldStatus(frame.index, HoldStatus::TurnInbound);
     return hold.holding_out_track_;
 }
 
@@ -225,16 +223,15 @@ double LnavSequencer::flyTurnInbound(const HoldFrame& frame) {
 }
 
 double LnavSequencer::joinInboundTrack(const HoldFrame& frame, double heading) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     if (!within10Degrees(hold.holding_track_, frame.magneticHeading))
         return heading;
-    hold.status_ = HoldStatus::InboundLeg;
-    hold.status_changed_at_s_ = frame.now;
+    frame.route.setHoldStatus(frame.index, HoldStatus::InboundLeg, frame.now);
     return hold.holding_track_;
 }
 
 double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegrees) {
-    HMHoldingToManualTermination& hold = frame.hold;
+    const HMHoldingToManualTermination& hold = frame.hold;
     const AircraftState& state = frame.state;
     const double course = variationDegrees + frame.presentPosition.courseTo(hold.position()).degrees();
     double correctedHeading = 0.0, groundSpeedKt = 0.0;
@@ -244,17 +241,17 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
                                : course;
     if (hold.distanceTo(frame.presentPosition).m_rep < 0.15) {
         if (hold.exit_holding_) {
-            hold.status_ = HoldStatus::NotHolding;
+            frame.route.setHoldStatus(frame.index, HoldStatus::NotHolding);
             sequence(frame.route, state);
         } else {
-            hold.status_ = HoldStatus::TurnOutbound;
+            frame.route.setHoldStatus(frame.index, HoldStatus::TurnOutbound);
         }
     }
     return heading;
 }
 
 void LnavSequencer::flyLeg(FlightRoute& route, const Waypoint& from, const Waypoint& active,
-                           HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
+                           const HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
                            const AircraftState& state) {
     const LatLonPair waypoint = active.position();
     const LatLonPair legStart = legStartFor(from, active, state);
@@ -365,7 +362,8 @@ void LnavSequencer::sequence(FlightRoute& route, const AircraftState& state) {
 }
 
 void LnavSequencer::sequenceFromLeg(FlightRoute& route, const Waypoint& active,
-                                    HMHoldingToManualTermination* nextHold, const AircraftState& state) {
+                                    const HMHoldingToManualTermination* nextHold,
+                                    const AircraftState& state) {
     if (route.nextWaypoint() == nullptr)
         throw std::runtime_error("END OF ROUTE");
     std::printf("%s turn anticipation %.1f\n", active.id_.c_str(), active.turnAnticipationDistance().m_rep);
@@ -373,10 +371,12 @@ void LnavSequencer::sequenceFromLeg(FlightRoute& route, const Waypoint& active,
     turn_latched_ = false;
     holding_track_for_fix_ = false;
     if (nextHold != nullptr)
-        chooseHoldEntry(*nextHold);
+        chooseHoldEntry(route);
 }
 
-void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
+void LnavSequencer::chooseHoldEntry(FlightRoute& route) const {
+    const std::size_t index = route.activeWaypointIndex();
+    const HMHoldingToManualTermination& hold = *route.holdAt(static_cast<int>(index));
     // The reciprocal of the heading against the inbound track.
     const double reciprocal = magpsi_.get() + 180.0;
     const double k =
@@ -401,10 +401,10 @@ void LnavSequencer::chooseHoldEntry(HMHoldingToManualTermination& hold) const {
         else
             entry = HoldEntry::DirectAcross;
     }
-    hold.entry_type_ = entry;
+    route.setHoldEntry(index, entry);
     // Direct entries go straight into the outbound turn.
     const bool direct = entry == HoldEntry::Direct || entry == HoldEntry::DirectAcross;
-    hold.status_ = direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn;
+    route.setHoldStatus(index, direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn);
 }
 
 bool windCorrection(double windSpeedKt, double trueAirspeedKt, double courseDegrees,

@@ -47,12 +47,13 @@ private:
     void flyManualTermination(Geometry::Angle<5> desiredTrack, const LatLonPair& presentPosition);
     void flyArc(FlightRoute& route, const ArcLeg& arc, const LatLonPair& presentPosition,
                 const AircraftState& state);
-    void flyHold(FlightRoute& route, HMHoldingToManualTermination& hold, const LatLonPair& presentPosition,
-                 const AircraftState& state);
+    void flyHold(FlightRoute& route, const HMHoldingToManualTermination& hold,
+                 const LatLonPair& presentPosition, const AircraftState& state);
     // One frame of a hold: what every status reads.
     struct HoldFrame {
         FlightRoute& route;
-        HMHoldingToManualTermination& hold;
+        const HMHoldingToManualTermination& hold;
+        std::size_t index; // of the hold in the route, which writes its status
         const AircraftState& state;
         LatLonPair presentPosition;
         float now;              // simulator time, seconds
@@ -68,15 +69,16 @@ private:
     // Within 10 degrees of the inbound track: on to the inbound leg, flying the track.
     double joinInboundTrack(const HoldFrame& frame, double heading);
     void flyLeg(FlightRoute& route, const Waypoint& from, const Waypoint& active,
-                HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
+                const HMHoldingToManualTermination* nextHold, const LatLonPair& presentPosition,
                 const AircraftState& state);
     // Where the line of an ordinary leg into `active` starts.
     LatLonPair legStartFor(const Waypoint& from, const Waypoint& active, const AircraftState& state) const;
     // Makes the next waypoint active; "END OF ROUTE" when there is none.
     void sequence(FlightRoute& route, const AircraftState& state);
-    void sequenceFromLeg(FlightRoute& route, const Waypoint& active, HMHoldingToManualTermination* nextHold,
-                         const AircraftState& state);
-    void chooseHoldEntry(HMHoldingToManualTermination& hold) const;
+    void sequenceFromLeg(FlightRoute& route, const Waypoint& active,
+                         const HMHoldingToManualTermination* nextHold, const AircraftState& state);
+    // The entry into the hold just made active, from the heading.
+    void chooseHoldEntry(FlightRoute& route) const;
 };
 
 // The wind triangle, in degrees and knots (the wind direction is where it blows from). False when

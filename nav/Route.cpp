@@ -3,6 +3,7 @@
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/KeptLegs.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -35,7 +36,7 @@ void Route::deleteWaypoint(int index) {
     updateLegData(0);
 }
 
-Waypoint& Route::waypointAt(int index) {
+const Waypoint& Route::waypointAt(int index) const {
     if (static_cast<unsigned>(index) >= size())
         throw std::out_of_range("Invalid Waypoint");
     return wpt_list_[static_cast<std::size_t>(index)];
@@ -170,21 +171,44 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
         return;
     const std::size_t first = static_cast<std::size_t>(fromIndex);
     const std::size_t count = wpt_list_.size();
-    // The predicted times and fuel run on through every leg, from what was flown where it is known: the
-    // time a waypoint was passed, and the fuel used by a present position put into the route (where a
-    // direct-to starts).
-    const auto flownFuel = [](const Waypoint& waypoint) {
-        return waypoint.actual_.cummulative_fuel_consumed_.m_rep > 0.0
-                   ? waypoint.actual_.cummulative_fuel_consumed_
-                   : waypoint.estimated_.cummulative_fuel_consumed_;
-    };
-    units::Kilograms fuel = flownFuel(wpt_list_[first]);
-    units::Hours time = wpt_list_[first].actual_.overfly_time_.m_rep > 0.0
-                            ? wpt_list_[first].actual_.overfly_time_
-                            : wpt_list_[first].estimated_.overfly_time_;
     const bool everyLeg = kept == nullptr || kept->refreshesEveryLeg();
-    const bool checking = !everyLeg && KeptLegs::checking();
-    for (std::size_t e = first + 1; e < count; ++e) {
+    if (everyLeg) {
+        for (std::size_t e = first + 1; e < count; ++e) {
+            refreshLegGeometry(e, kept);
+            if (kept != nullptr)
+                kept->legDataRefreshed(e, wpt_list_[e]);
+        }
+    } else {
+        for (std::size_t e = kept->nextToRefresh(first + 1); e < count; e = kept->nextToRefresh(e + 1)) {
+            refreshLegGeometry(e, kept);
+            kept->legDataRefreshed(e, wpt_list_[e]);
+        }
+        if (KeptLegs::checking())
+            for (std::size_t e = first + 1; e < count; ++e)
+                if (!kept->refreshesLegData(e))
+                    kept->checkMeasure(e, legStart(e), wpt_list_[e].position());
+    }
+    const std::size_t timesFrom = everyLeg ? first + 1 : std::max(first + 1, kept->timesFrom());
+    sumPredictions(timesFrom);
+    if (kept != nullptr)
+        kept->timesRefreshed(wpt_list_, timesFrom);
+}
+
+// The predicted times and fuel run on through every leg from the one before `from`: each leg's time is
+// added to the time the leg before it was passed, or is predicted to be, and its fuel to the fuel used by
+// then, where it is known from what was flown (a present position put into the route, where a direct-to
+// starts, holds the fuel used there). Summed again from any leg on, they come out as summed from the first.
+void Route::sumPredictions(std::size_t from) {
+    const std::size_t count = wpt_list_.size();
+    if (from == 0 || from >= count)
+        return;
+    const Waypoint& start = wpt_list_[from - 1];
+    units::Kilograms fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
+                                ? start.actual_.cummulative_fuel_consumed_
+                                : start.estimated_.cummulative_fuel_consumed_;
+    units::Hours time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_
+                                                                : start.estimated_.overfly_time_;
+    for (std::size_t e = from; e < count; ++e) {
         Waypoint& leg = wpt_list_[e];
         const Waypoint& previous = wpt_list_[e - 1];
         fuel += leg.estimated_.fuel_use_on_leg_;
@@ -195,14 +219,6 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
             time = previous.actual_.overfly_time_;
         leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
         time = leg.estimated_.overfly_time_;
-
-        if (everyLeg || kept->refreshesLegData(e)) {
-            refreshLegGeometry(e, kept);
-            if (kept != nullptr)
-                kept->legDataRefreshed(e, leg);
-        } else if (checking) {
-            kept->checkMeasure(e, legStart(e), leg.position());
-        }
     }
 }
 

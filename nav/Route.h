@@ -28,14 +28,12 @@ public:
     // "Cannot delete waypoint" for any other index, the list unchanged.
     virtual void deleteWaypoint(int index);
     // std::out_of_range "Invalid Waypoint" unless the index, taken as unsigned, is below the size.
-    virtual Waypoint& waypointAt(int index);
+    virtual const Waypoint& waypointAt(int index) const;
     // Leg course, distance and turn angle, predicted time and cumulative fuel from `fromIndex` on.
     virtual void updateLegData(int fromIndex);
     // A heap copy of the same dynamic type, owned by the caller.
     virtual Route* clone() const;
 
-    // Through the virtual accessor, so that a flight route's present-position index works here too.
-    const Waypoint& waypointAt(int index) const { return const_cast<Route*>(this)->waypointAt(index); }
     unsigned size() const { return static_cast<unsigned>(wpt_list_.size()); }
 
     // Appends a clone and refreshes the leg data.
@@ -56,7 +54,8 @@ public:
 
 protected:
     // The leg data refresh of updateLegData, with each leg's course and length kept in `kept` (none:
-    // measured anew), of the legs `kept` says may come out otherwise (none: every leg).
+    // measured anew), of the legs `kept` says may come out otherwise (none: every leg), and the predicted
+    // times and fuel from the first leg whose sum `kept` says may come out otherwise.
     void refreshLegData(int fromIndex, KeptLegs* kept);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none; a
     // procedure's fix merged into a copy of it that is no procedure's gives it each part of its restriction
@@ -70,6 +69,7 @@ private:
     // The course, length and turn angle of the leg ending at `index` (above 0), and the turn at the
     // waypoint before it.
     void refreshLegGeometry(std::size_t index, KeptLegs* kept);
+    void sumPredictions(std::size_t from);
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

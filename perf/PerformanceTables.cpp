@@ -349,51 +349,64 @@ CLBDATA PerformanceTables::descentData(double d) const {
 }
 
 CRZDATA PerformanceTables::cruiseData(double a, double w) const {
+    return CruiseAtAltitude(*this, a).at(w);
+}
+
+CruiseAtAltitude::CruiseAtAltitude(const PerformanceTables& tables, double a)
+    : tables_(tables), altitude_ft_(a) {}
+
+CRZDATA CruiseAtAltitude::lookUp(double w) {
+    const double a = altitude_ft_;
     if (!std::isfinite(a) || !std::isfinite(w))
         throw std::invalid_argument(Messages::tooHeavy);
+    if (!altitude_found_) {
+        const Cell cell = flooredCell(a, 1000, 2000);
+        altitude_lo_ = cell.lo;
+        altitude_hi_ = cell.hi;
+        altitude_fraction_ = cell.fraction;
+        altitude_found_ = true;
+    }
     if (w >= 360000)
-        return cruiseAtWeightKey(360, a, w);
+        return atWeightKey(360, w);
     // Below the lightest weight of the table: its lightest weight.
     if (w < 160000)
-        return cruiseAtWeightKey(160, a, w);
-    const int weightLo = 20 * static_cast<int>(std::trunc(w / 20000));
-    const Cell weight = makeCell(weightLo, weightLo + 20, w / 1000);
-    const Cell altitude = flooredCell(a, 1000, 2000);
-    auto value = [&](int tonnes, int feet) -> const CRZDATA& { return cruiseRecord(tonnes, feet); };
+        return atWeightKey(160, w);
+    // A weight of the table's range is positive: converting it truncates it.
+    const int weightLo = 20 * static_cast<int>(w / 20000);
+    const Cell weight{weightLo, weightLo + 20, weightFraction(w, weightLo)};
+    const Cell altitude{altitude_lo_, altitude_hi_, altitude_fraction_};
+    auto value = [&](int tonnes, int feet) -> const CRZDATA& { return record(tonnes, feet); };
     if (altitude.lo < 25000) {
         const CRZDATA lowest = linear<CRZDATA>(weight, [&](int tonnes) { return value(tonnes, 25000); });
         return a <= 16000 ? lowAltitudeCruise(lowest, w) : lowest;
     }
     // An absent entry means the aircraft cannot fly there at that weight: all four corners must
     // exist, also those of weight 0 (an altitude exactly on the highest key is too high). Each is
-    // looked up once.
-    const CRZDATA& lightLow = value(weight.lo, altitude.lo);
-    const CRZDATA& heavyLow = value(weight.hi, altitude.lo);
-    const CRZDATA& heavyHigh = value(weight.hi, altitude.hi);
-    const CRZDATA& lightHigh = value(weight.lo, altitude.hi);
-    return bilinear<CRZDATA>(weight, altitude, [&](int tonnes, int feet) -> const CRZDATA& {
-        if (tonnes == weight.lo)
-            return feet == altitude.lo ? lightLow : lightHigh;
-        return feet == altitude.lo ? heavyLow : heavyHigh;
-    });
+    // looked up once a weight cell.
+    if (corners_weight_lo_ != weight.lo) {
+        corners_ = {&value(weight.lo, altitude.lo), &value(weight.hi, altitude.lo),
+                    &value(weight.hi, altitude.hi), &value(weight.lo, altitude.hi)};
+        corners_weight_lo_ = weight.lo;
+    }
+    return interpolate(weight.fraction, altitude.fraction, corners_);
 }
 
 // One weight key of the cruise table: the 25000-ft entry below 25000 ft (with the low-altitude
 // formula at or below 16000 ft), the table's altitude interpolation above.
-CRZDATA PerformanceTables::cruiseAtWeightKey(int weightKeyT, double a, double w) const {
-    auto value = [&](int feet) { return cruiseRecord(weightKeyT, feet); };
-    const Cell altitude = flooredCell(a, 1000, 2000);
+CRZDATA CruiseAtAltitude::atWeightKey(int weightKeyT, double w) const {
+    auto value = [&](int feet) { return record(weightKeyT, feet); };
+    const Cell altitude{altitude_lo_, altitude_hi_, altitude_fraction_};
     if (altitude.lo < 25000)
-        return a <= 16000 ? lowAltitudeCruise(value(25000), w) : value(25000);
+        return altitude_ft_ <= 16000 ? lowAltitudeCruise(value(25000), w) : value(25000);
     return linear<CRZDATA>(altitude, value);
 }
 
 // The table has no entry where the aircraft cannot fly at that weight.
-const CRZDATA& PerformanceTables::cruiseRecord(int tonnes, int feet) const {
-    const CRZDATA* record = cruise_table_.record(tonnes, feet);
-    if (record == nullptr)
+const CRZDATA& CruiseAtAltitude::record(int tonnes, int feet) const {
+    const CRZDATA* data = tables_.cruise_table_.record(tonnes, feet);
+    if (data == nullptr)
         throw std::invalid_argument(Messages::tooHeavy);
-    return *record;
+    return *data;
 }
 
 double PerformanceTables::optimumAltitude(double w) const {

@@ -8,6 +8,7 @@
 #include "PerformanceTableFile.h"
 #include "util/AircraftPath.h"
 
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -87,8 +88,72 @@ public:
 
 private:
     double altitudeLimit(double grossWeightKg, bool maximum) const;
-    CRZDATA cruiseAtWeightKey(int weightKeyT, double altitudeFt, double grossWeightKg) const;
-    const CRZDATA& cruiseRecord(int tonnes, int feet) const;
+};
+
+// The cruise table's look-up at one altitude for a run of weights, as a cruise flies it leg by leg with
+// the weight falling: the altitude's cell is found once, and the entries of the last weight cell are
+// kept for the next weights, which mostly lie in the same cell. Gives what cruiseData gives, bit for bit
+// (cruiseData is one look-up of it), and raises as it does. The tables must not change meanwhile.
+class CruiseAtAltitude {
+public:
+    CruiseAtAltitude(const PerformanceTables& tables, double altitudeFt);
+    // A weight of the cell last looked up is interpolated at once, here, as every leg of a cruise asks.
+    CRZDATA at(double grossWeightKg) {
+        if (grossWeightKg >= 160000 && grossWeightKg < 360000) {
+            // A weight of the table's range is positive: converting it truncates it.
+            const int weightLo = 20 * static_cast<int>(grossWeightKg / 20000);
+            if (weightLo == corners_weight_lo_)
+                return interpolate(weightFraction(grossWeightKg, weightLo), altitude_fraction_, corners_);
+        }
+        return lookUp(grossWeightKg);
+    }
+
+private:
+    // The entries at the corners of a weight cell, in the order of their look-up.
+    struct Corners {
+        const CRZDATA* lightLow = nullptr;
+        const CRZDATA* heavyLow = nullptr;
+        const CRZDATA* heavyHigh = nullptr;
+        const CRZDATA* lightHigh = nullptr;
+    };
+    // Where the weight lies between its cell's keys (tonnes), as every look-up of the tables finds it.
+    static float weightFraction(double grossWeightKg, int weightLo) {
+        return static_cast<float>((grossWeightKg / 1000 - weightLo) / static_cast<double>(20));
+    }
+    // (1-v)(1-u) light low + (1-v) u heavy low + v (1-u) light high + v u heavy high, field by field and a
+    // corner of weight 0 left out, as the tables' bilinear look-ups sum them.
+    static CRZDATA interpolate(float u, float v, const Corners& corners) {
+        CRZDATA sum{};
+        const auto add = [&sum](const CRZDATA& corner, float weight) {
+            if (weight == 0.0f)
+                return;
+            sum.n1_pct = sum.n1_pct + weight * corner.n1_pct;
+            sum.mach = sum.mach + weight * corner.mach;
+            sum.speed_kt = sum.speed_kt + weight * corner.speed_kt;
+            sum.fuel_flow_kg_h = sum.fuel_flow_kg_h + weight * corner.fuel_flow_kg_h;
+        };
+        add(*corners.lightLow, (1 - v) * (1 - u));
+        add(*corners.heavyLow, (1 - v) * u);
+        add(*corners.lightHigh, v * (1 - u));
+        add(*corners.heavyHigh, v * u);
+        return sum;
+    }
+    CRZDATA lookUp(double grossWeightKg);
+    // One weight key's entries, interpolated in altitude.
+    CRZDATA atWeightKey(int weightKeyT, double grossWeightKg) const;
+    // The entry of a key; "Too heavy to fly that high" where the table has none.
+    const CRZDATA& record(int tonnes, int feet) const;
+
+    const PerformanceTables& tables_;
+    double altitude_ft_;
+    // The altitude keys around it and the fraction between them, found at the first look-up.
+    bool altitude_found_ = false;
+    int altitude_lo_ = 0;
+    int altitude_hi_ = 0;
+    float altitude_fraction_ = 0;
+    // Those of the last weight cell looked up, by its lighter key (none yet: the lowest int).
+    int corners_weight_lo_ = std::numeric_limits<int>::min();
+    Corners corners_;
 };
 
 // Calls visit(file name, table) for the ten file tables in their load order; Tables is

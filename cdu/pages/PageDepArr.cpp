@@ -86,8 +86,7 @@ void PageDepArr::arriveAtOrigin(RouteSlot slot) {
             if (edited.destination() != nullptr)
                 edited.deleteWaypoint(edited.destinationIndex());
             edited.appendDestination(arrival);
-            if (Airport* newDestination = edited.destination())
-                newDestination->active_runway_ = nullptr;
+            edited.clearDestinationRunway();
         });
         if (!arrived)
             return;

@@ -94,14 +94,14 @@ void PageDeparture::writeRightColumn() {
 
 void PageDeparture::selectRunway(int line) {
     chooseRoute(true);
-    Airport* origin = route_->origin();
+    const Airport* origin = route_->origin();
     if (origin == nullptr)
         return;
     if (origin->active_runway_ != nullptr) {
         if (line == 1)
             editRoute(*manager_, *route_, [](FlightRoute& edited) {
                 edited.clearSid();
-                edited.origin()->active_runway_ = nullptr;
+                edited.clearOriginRunway();
             });
         return;
     }
@@ -110,15 +110,13 @@ void PageDeparture::selectRunway(int line) {
         return;
     const std::string ident = std::next(runways_.begin(), static_cast<std::ptrdiff_t>(*entry))->first;
     editRoute(*manager_, *route_, [&ident](FlightRoute& edited) {
-        Airport* editedOrigin = edited.origin();
-        if (!editedOrigin->selectRunway(ident))
-            throw std::runtime_error("No runway " + ident + " at " + editedOrigin->id());
-        const Runway runway = *editedOrigin->active_runway_;
-        const int at = edited.originIndex() + 1;
-        edited.insertWaypoint(runway, at, "", false, false);
-        Corvane::Navigation::Waypoint& inserted = edited.waypointAt(at);
-        inserted.flag_ = WaypointRole::Sid;
-        inserted.setEstimatedAltitude(runway.threshold_elevation_ft_);
+        if (!edited.selectOriginRunway(ident))
+            throw std::runtime_error("No runway " + ident + " at " + edited.origin()->id());
+        // The runway goes in as the departure's first waypoint, at its threshold's elevation.
+        Runway runway = *edited.origin()->active_runway_;
+        runway.flag_ = WaypointRole::Sid;
+        runway.setEstimatedAltitude(runway.threshold_elevation_ft_);
+        edited.insertWaypoint(runway, edited.originIndex() + 1, "", false, false);
         edited.setActiveWaypointIndex(1);
     });
 }

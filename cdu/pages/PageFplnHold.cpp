@@ -66,12 +66,12 @@ FlightRoute& PageFplnHold::routeForHold() {
 }
 
 void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse) {
-    HMHoldingToManualTermination* hold = route.holdAt(index);
-    if (hold == nullptr)
+    if (route.holdAt(index) == nullptr)
         return;
-    hold->setHoldingTrack(inboundCourse);
-    hold->setLegLengthMinutes(defaultLegMinutes);
-    hold->setLeftTurns(false);
+    const auto at = static_cast<std::size_t>(index);
+    route.setHoldInboundCourse(at, inboundCourse);
+    route.setHoldLegLengthMinutes(at, defaultLegMinutes);
+    route.setHoldTurnDirection(at, false);
     manager_->page<PageHold>(PageId::Hold).showHoldAt(index);
     manager_->gotoPage(PageId::Hold);
     manager_->setScratchpad("");

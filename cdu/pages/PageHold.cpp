@@ -158,7 +158,7 @@ FlightRoute& PageHold::route() const {
     return *manager_->shownRouteInPlace();
 }
 
-HMHoldingToManualTermination* PageHold::shownHold() const {
+const HMHoldingToManualTermination* PageHold::shownHold() const {
     FlightRoute& shown = route();
     if (shown_index_ < static_cast<int>(shown.activeWaypointIndex()) ||
         shown_index_ >= static_cast<int>(shown.size()))
@@ -199,7 +199,7 @@ void PageHold::enter() {
 }
 
 void PageHold::update(bool) {
-    HMHoldingToManualTermination* hold = shownHold();
+    const HMHoldingToManualTermination* hold = shownHold();
     if (hold == nullptr) {
         manager_->clearPageRows();
         enter();
@@ -232,15 +232,14 @@ void PageHold::update(bool) {
 
 // A hold built at the present position, not yet executed, stays half a mile ahead of the aircraft on
 // its heading, and its entry follows the heading.
-void PageHold::followPresentPosition(FlightRoute& shown, HMHoldingToManualTermination& hold) {
+void PageHold::followPresentPosition(FlightRoute& shown, const HMHoldingToManualTermination& hold) {
     if (hold.id() != "PPOS" || shown_index_ < 1 || shown.waypointAt(shown_index_ - 1).id() != "PPOS")
         return;
     const Waypoint ahead = createPlaceBearingDistanceWaypoint(
         shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
-    hold.lat_lon_ = ahead.lat_lon_;
-    shown.waypointAt(shown_index_ - 1).lat_lon_ = ahead.lat_lon_;
-    hold.entry_type_ =
-        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_);
+    shown.movePresentPositionHold(
+        static_cast<std::size_t>(shown_index_), ahead.lat_lon_,
+        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_));
 }
 
 void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
@@ -274,11 +273,11 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
 }
 
-HMHoldingToManualTermination* PageHold::holdToEdit() {
+FlightRoute* PageHold::routeToEditHold() {
     if (shownHold() == nullptr)
         return nullptr;
     manager_->routeToEdit();
-    return shownHold();
+    return shownHold() != nullptr ? &route() : nullptr;
 }
 
 void PageHold::pressLLSK3() {
@@ -310,39 +309,40 @@ void PageHold::enterInboundCourse() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
+    const auto index = static_cast<std::size_t>(shown_index_);
     if (entry->course)
-        hold->setHoldingTrack(*entry->course);
+        edited->setHoldInboundCourse(index, *entry->course);
     if (entry->leftTurns)
-        hold->setLeftTurns(*entry->leftTurns);
+        edited->setHoldTurnDirection(index, *entry->leftTurns);
     manager_->setScratchpad("");
 }
 
 void PageHold::enterLegLength(std::optional<double> length,
-                              void (HMHoldingToManualTermination::*setLength)(double)) {
+                              void (FlightRoute::*setLength)(std::size_t, double)) {
     if (shownHold() == nullptr)
         return;
     if (!length) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
-    (hold->*setLength)(*length);
+    (edited->*setLength)(static_cast<std::size_t>(shown_index_), *length);
     manager_->setScratchpad("");
 }
 
 void PageHold::enterLegTime() {
     enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegMinutes, longestLegMinutes),
-                   &HMHoldingToManualTermination::setLegLengthMinutes);
+                   &FlightRoute::setHoldLegLengthMinutes);
 }
 
 void PageHold::enterLegDistance() {
     enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegNm, longestLegNm),
-                   &HMHoldingToManualTermination::setLegLengthNm);
+                   &FlightRoute::setHoldLegLengthNm);
 }
 
 void PageHold::enterSpeedLimit() {
@@ -353,10 +353,10 @@ void PageHold::enterSpeedLimit() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    HMHoldingToManualTermination* hold = holdToEdit();
-    if (hold == nullptr)
+    FlightRoute* edited = routeToEditHold();
+    if (edited == nullptr)
         return;
-    hold->speed_limit_kts_ = *knots;
+    edited->setHoldSpeedLimit(static_cast<std::size_t>(shown_index_), *knots);
     manager_->setScratchpad("");
 }
 
@@ -366,9 +366,9 @@ void PageHold::pressNextHoldOrErase() {
 }
 
 void PageHold::toggleExitHold() {
-    HMHoldingToManualTermination* hold = shownHold();
+    const HMHoldingToManualTermination* hold = shownHold();
     if (hold != nullptr && hold->status_ != HoldStatus::NotHolding)
-        hold->exit_holding_ = !hold->exit_holding_;
+        route().setHoldExitArmed(static_cast<std::size_t>(shown_index_), !hold->exit_holding_);
 }
 
 void PageHold::pressNextPage() {

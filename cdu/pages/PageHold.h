@@ -7,6 +7,7 @@
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace Corvane::Navigation {
@@ -60,15 +61,15 @@ private:
     Corvane::Navigation::FlightRoute& route() const;
     // The hold at the shown index, looked up again on every use (edits move and delete waypoints);
     // null when there is none.
-    Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
-    // The hold a key edits, in the route an edit changes (the modification, begun when the active
-    // route is shown); null when there is none.
-    Corvane::Navigation::HMHoldingToManualTermination* holdToEdit();
+    const Corvane::Navigation::HMHoldingToManualTermination* shownHold() const;
+    // The route whose shown hold a key edits, the one an edit changes (the modification, begun when the
+    // active route is shown); null when there is no hold.
+    Corvane::Navigation::FlightRoute* routeToEditHold();
     // Leg time (minutes) or distance (nautical miles) read from the scratchpad; none refuses it.
     void enterLegLength(std::optional<double> length,
-                        void (Corvane::Navigation::HMHoldingToManualTermination::*setLength)(double));
+                        void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t, double));
     void followPresentPosition(Corvane::Navigation::FlightRoute& route,
-                               Corvane::Navigation::HMHoldingToManualTermination& hold);
+                               const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeFixLines(const Corvane::Navigation::FlightRoute& route,
                        const Corvane::Navigation::HMHoldingToManualTermination& hold);

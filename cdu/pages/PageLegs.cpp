@@ -233,13 +233,11 @@ void PageLegs::enterConstraint(int line) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    Waypoint::Restrictions& restriction = route->waypointAt(index).restriction_;
+    const auto at = static_cast<std::size_t>(index);
     if (entry->speedKt)
-        restriction.speed_restriction_kts_ = *entry->speedKt;
-    if (entry->altitudeFt) {
-        restriction.altitude_restriction1_ft_ = *entry->altitudeFt;
-        restriction.altitude_restriction_type_ = entry->type;
-    }
+        route->setSpeedConstraint(at, units::Knots(*entry->speedKt));
+    if (entry->altitudeFt)
+        route->setAltitudeConstraint(at, units::Feet(*entry->altitudeFt), entry->type);
     manager_->setScratchpad("");
 }
 
@@ -284,16 +282,16 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
     const int course = *intercept_course_;
     const bool entered = intercept_course_entered_;
     forgetInterceptCourse();
-    Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;
-    Waypoint* active = route.activeWaypoint();
+    const Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;
+    const Waypoint* active = route.activeWaypoint();
     const Corvane::Navigation::LatLonPair* presentPosition = irs()->position();
     if (from == nullptr || active == nullptr || presentPosition == nullptr)
         return;
     // The leg now starts where the aircraft is, and when: the route's times run on from there.
-    from->lat_lon_ = *presentPosition;
-    if (route.ppos_ != nullptr)
-        from->actual_.overfly_time_ = route.ppos_->actual_.overfly_time_;
-    from->setEstimatedAltitude(pilot_altitude_.get());
+    route.startActiveLegAt(*presentPosition,
+                           route.ppos_ != nullptr ? std::optional(route.ppos_->actual_.overfly_time_)
+                                                  : std::nullopt,
+                           units::Feet(pilot_altitude_.get()));
     if (!entered)
         return;
     // The course is entered as shown: back to a true bearing with the same offset.

@@ -166,7 +166,7 @@ void PageRTE1::enterRunway() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    manager_->routeToEdit()->origin()->selectRunway(runway);
+    manager_->routeToEdit()->selectOriginRunway(runway);
     manager_->setScratchpad("");
 }
 

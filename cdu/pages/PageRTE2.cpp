@@ -277,12 +277,12 @@ void PageRTE2::enterTo(int line) {
 // the destination, which can share an ident with a waypoint between them.
 void PageRTE2::toDelete(FlightRoute& route, const std::string& ident) {
     for (int index = 0; index < static_cast<int>(route.size()); ++index) {
-        Waypoint& waypoint = route.waypointAt(index);
+        const Waypoint& waypoint = route.waypointAt(index);
         if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
             waypoint.flag_ == WaypointRole::Destination)
             continue;
         if (index + 1 < static_cast<int>(route.size()))
-            route.waypointAt(index + 1).via_id_.clear();
+            route.clearAirway(static_cast<std::size_t>(index + 1));
         try {
             route.deleteWaypoint(index);
         } catch (const std::exception&) {

@@ -71,7 +71,7 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
     const int startIndex = route.diversionStartIndex();
     if (startIndex < 0)
         return;
-    const Waypoint& start = route.wpt_list_[static_cast<std::size_t>(startIndex)];
+    const Waypoint& start = route.waypoints()[static_cast<std::size_t>(startIndex)];
     const double baseHours = start.estimated_.overfly_time_.m_rep;
     const double baseFuelKg = start.estimated_.cummulative_fuel_consumed_.m_rep;
     CRZDATA cruise;

@@ -3,7 +3,9 @@
 #include "nav/FlightRoute.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -14,15 +16,31 @@ using Corvane::Navigation::Waypoint;
 namespace {
 
 // Calls visit(waypoint) for the indexes from the active one up to and including `last`, inside the
-// route, until visit returns true; returns the waypoint it stopped at, or null.
-template <class Route, class Visit> auto* findFromActive(Route& route, std::int64_t last, Visit visit) {
+// route, until visit returns true; returns the index it stopped at, or none.
+template <class Visit>
+std::optional<std::size_t> indexFromActive(const FlightRoute& route, std::int64_t last, Visit visit) {
     const std::int64_t end = std::min<std::int64_t>(last, std::int64_t(route.size()) - 1);
-    for (std::int64_t i = route.activeWaypointIndex(); i <= end; ++i) {
-        auto& waypoint = route.wpt_list_[static_cast<std::size_t>(i)];
-        if (visit(waypoint))
-            return &waypoint;
-    }
-    return static_cast<decltype(&route.wpt_list_[0])>(nullptr);
+    for (std::int64_t i = route.activeWaypointIndex(); i <= end; ++i)
+        if (visit(route.waypoints()[static_cast<std::size_t>(i)]))
+            return static_cast<std::size_t>(i);
+    return std::nullopt;
+}
+
+template <class Visit>
+const Waypoint* findFromActive(const FlightRoute& route, std::int64_t last, Visit visit) {
+    const std::optional<std::size_t> index = indexFromActive(route, last, visit);
+    return index ? &route.waypoints()[*index] : nullptr;
+}
+
+// The first constraint that `deletes` from the active waypoint up to `last` loses its altitude.
+template <class Deletes> bool deleteFirstConstraint(FlightRoute& route, std::int64_t last, Deletes deletes) {
+    const std::optional<std::size_t> index = indexFromActive(route, last, [&](const Waypoint& waypoint) {
+        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+        return constraint.exists() && deletes(constraint);
+    });
+    if (index)
+        route.clearAltitudeConstraint(*index);
+    return index.has_value();
 }
 
 } // namespace
@@ -34,12 +52,6 @@ AltitudeConstraint AltitudeConstraint::of(const Waypoint& waypoint) {
     constraint.atOrAbove = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrAbove;
     constraint.atOrBelow = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrBelow;
     return constraint;
-}
-
-void clearAltitudeConstraint(Waypoint& waypoint) {
-    auto& restriction = waypoint.restriction_;
-    restriction.altitude_restriction1_ft_ = units::Feet(0.0);
-    restriction.altitude_restriction_type_ = AltitudeRestriction::None;
 }
 
 double speedConstraintKt(const Waypoint& waypoint) {
@@ -77,23 +89,16 @@ double descentLevelOffAltitude(const FlightRoute& route) {
 }
 
 bool deleteDescentConstraintAbove(FlightRoute& route, double mcpAltitudeFt) {
-    Waypoint* found = findFromActive(route, route.destinationIndex(), [&](const Waypoint& waypoint) {
-        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
-        return constraint.exists() && constraint.altitudeFt > mcpAltitudeFt && constraint.atOrAbove;
+    return deleteFirstConstraint(route, route.destinationIndex(), [&](const AltitudeConstraint& constraint) {
+        return constraint.altitudeFt > mcpAltitudeFt && constraint.atOrAbove;
     });
-    if (found != nullptr)
-        clearAltitudeConstraint(*found);
-    return found != nullptr;
 }
 
 bool deleteClimbConstraintBelow(FlightRoute& route, double mcpAltitudeFt) {
-    Waypoint* found = findFromActive(route, route.toc_waypoint_after_.index, [&](const Waypoint& waypoint) {
-        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
-        return constraint.exists() && constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
-    });
-    if (found != nullptr)
-        clearAltitudeConstraint(*found);
-    return found != nullptr;
+    return deleteFirstConstraint(route, route.toc_waypoint_after_.index,
+                                 [&](const AltitudeConstraint& constraint) {
+                                     return constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
+                                 });
 }
 
 double firstClimbSpeedConstraint(const FlightRoute& route) {
@@ -112,7 +117,7 @@ const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
     const std::uint64_t descent = route.tod_waypoint_before_.index;
     if (descent > climb + 1)
         index = std::min(index, descent - 1);
-    return index < route.size() ? &route.wpt_list_[static_cast<std::size_t>(index)] : nullptr;
+    return index < route.size() ? &route.waypoints()[static_cast<std::size_t>(index)] : nullptr;
 }
 
 } // namespace VorlundQ8

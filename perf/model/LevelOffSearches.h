@@ -23,8 +23,6 @@ struct AltitudeConstraint {
     bool exists() const { return altitudeFt > 0; }
 };
 
-// Altitude and kind 0: the waypoint has no altitude constraint any more.
-void clearAltitudeConstraint(Corvane::Navigation::Waypoint& waypoint);
 // The waypoint's speed constraint in knots; not above 0: none.
 double speedConstraintKt(const Corvane::Navigation::Waypoint& waypoint);
 

@@ -53,12 +53,6 @@ double ratio(double a, double b) {
     return b > 0 ? a / b : 0.0;
 }
 
-float calibratedAirspeedOfMach(double altitudeFt, float mach) {
-    float calibratedKt = 0;
-    machToAirspeeds(static_cast<float>(altitudeFt), mach, &calibratedKt);
-    return calibratedKt;
-}
-
 } // namespace
 
 RoutePredictions::Segment RoutePredictions::Segment::ofClimb(const CLBDATA& data) {
@@ -73,11 +67,14 @@ RoutePredictions::RoutePredictions(FMSPerformance& performance, FlightRoute& rou
     : performance_(performance), route_(route) {}
 
 double RoutePredictions::crossoverAltitude(float mach, double calibratedKt, double previous) {
-    constexpr int lowestFt = 18000, stepFt = 100, lastStep = 249; // 18000 ... 42900
+    constexpr int lowestFt = AirAtAltitude::lowestCrossoverLevelFt,
+                  stepFt = AirAtAltitude::crossoverLevelStepFt;
+    constexpr int lastStep = AirAtAltitude::crossoverLevels - 1; // 18000 ... 42900
+    const MachCompression compression(mach);
     // The Mach's calibrated airspeed falls with altitude, so the altitudes where it is above the
     // speed run from the lowest one up: the last of them is found by halving the steps.
     auto above = [&](int step) {
-        return calibratedAirspeedOfMach(lowestFt + stepFt * step, mach) > calibratedKt;
+        return AirAtAltitude::ofCrossoverLevel(step).calibratedAirspeedOfMach(compression) > calibratedKt;
     };
     if (!above(0))
         return previous;
@@ -371,7 +368,7 @@ void RoutePredictions::setClimbSpeedFromEconMach(std::int64_t i) {
     const float calibratedKt = calibratedAirspeedOfMach(predictedAltitude(i), p.econ_climb_mach_);
     if (calibratedKt < p.econ_climb_speed_kt_) {
         setSpeed(i, calibratedKt);
-        at(i).estimated_.mach_ = p.econ_climb_mach_;
+        setMach(i, p.econ_climb_mach_);
     } else {
         setSpeed(i, p.econ_climb_speed_kt_);
     }
@@ -466,7 +463,7 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
         const float calibratedKt = calibratedAirspeedOfMach(altitudeFt, p.econ_descent_mach_);
         if (calibratedKt < p.econ_descent_speed_kt_) {
             setSpeed(i, calibratedKt);
-            at(i).estimated_.mach_ = p.econ_descent_mach_;
+            setMach(i, p.econ_descent_mach_);
         } else {
             setSpeed(i, p.econ_descent_speed_kt_);
         }
@@ -508,6 +505,13 @@ void RoutePredictions::cruise() {
     if (descentIndex == climbIndex + 1 && !(legNm(descentIndex) > climbNm + descentNm + shortestCruiseNm))
         throw std::runtime_error(unableCruiseAltitude);
 
+    // The legs differ only in weight: the table's cells, the air at the cruise altitude and the airspeeds
+    // of a Mach are found once and kept from leg to leg.
+    CruiseAtAltitude cruiseTable(p, cruise_ft_);
+    const AirAtAltitude air(static_cast<float>(cruise_ft_));
+    const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
+    std::optional<float> convertedMach;
+    float machCalibratedKt = 0, machTrueKt = 0;
     bool stepPlaced = false;
     for (std::int64_t i = climbIndex + 1; i <= descentIndex; ++i) {
         const bool climbLeg = i == climbIndex + 1;
@@ -515,12 +519,13 @@ void RoutePredictions::cruise() {
         const double legLength = legNm(i);
         const double cruiseNm =
             std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
-        const CRZDATA data = p.cruiseData(cruise_ft_, weightKg);
+        const CRZDATA data = cruiseTable.at(weightKg);
         const float cruiseMach = p.econClimbMach(data.mach);
-        const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
-        float machCalibratedKt = 0;
-        const double machTrueKt =
-            machToAirspeeds(static_cast<float>(cruise_ft_), cruiseMach, &machCalibratedKt);
+        if (aboveCrossover && convertedMach != cruiseMach) {
+            convertedMach = cruiseMach;
+            machCalibratedKt = air.calibratedAirspeedOfMach(MachCompression(cruiseMach));
+            machTrueKt = air.trueAirspeedOfMach(cruiseMach);
+        }
         if (!descentLeg) {
             setAltitude(i, cruise_ft_);
             if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
@@ -541,7 +546,7 @@ void RoutePredictions::cruise() {
                 setSpeed(i, data.speed_kt);
             } else {
                 setSpeed(i, machCalibratedKt);
-                at(i).estimated_.mach_ = cruiseMach;
+                setMach(i, cruiseMach);
             }
         }
         // Each leg takes the time of the true airspeed it is flown at: the cruise Mach's above the
@@ -549,8 +554,7 @@ void RoutePredictions::cruise() {
         const double speedKt =
             aboveCrossover
                 ? machTrueKt
-                : calibratedToTrueAirspeed(static_cast<float>(cruise_ft_),
-                                           cruise_ft_ < fl100Ft ? lowCruiseSpeedKt : data.speed_kt);
+                : air.trueAirspeedOfCalibrated(cruise_ft_ < fl100Ft ? lowCruiseSpeedKt : data.speed_kt);
         const double timeH = ratio(cruiseNm, speedKt);
         const double legFuelKg = 2.0 * data.fuel_flow_kg_h * timeH;
         fuelKg += legFuelKg;
@@ -600,30 +604,10 @@ void RoutePredictions::missedApproach() {
     }
 }
 
-Waypoint& RoutePredictions::at(std::int64_t index) const {
-    return route_.wpt_list_[static_cast<std::size_t>(index)];
-}
-
-double RoutePredictions::legNm(std::int64_t index) const {
-    const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
-    return std::isfinite(length) && length > 0 ? length : 0.0;
-}
-
-double RoutePredictions::predictedAltitude(std::int64_t index) const {
-    return at(index).estimated_.altitude_ft_.m_rep;
-}
-
-void RoutePredictions::setAltitude(std::int64_t index, double feet) const {
-    at(index).setEstimatedAltitude(units::Feet(feet));
-}
-
-void RoutePredictions::setSpeed(std::int64_t index, double knots) const {
-    at(index).estimated_.speed_kts_ = units::Knots(knots);
-}
-
-void RoutePredictions::setLeg(std::int64_t index, const LegShare& share) const {
-    at(index).estimated_.fuel_use_on_leg_ = units::Kilograms(share.fuelKg);
-    at(index).estimated_.time_on_leg_ = units::Hours(share.timeH);
+float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) {
+    if (!compression_ || compression_->mach != mach)
+        compression_.emplace(mach);
+    return AirAtAltitude(static_cast<float>(altitudeFt)).calibratedAirspeedOfMach(*compression_);
 }
 
 double RoutePredictions::cumulativeFuel(std::int64_t index) const {

@@ -6,16 +6,14 @@
 // the cumulative fuel from the leg values on its next refresh.
 #pragma once
 
+#include "nav/FlightRoute.h"
+#include "perf/Airspeeds.h"
 #include "perf/PerformanceRecords.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
-
-namespace Corvane {
-namespace Navigation {
-class FlightRoute;
-class Waypoint;
-} // namespace Navigation
-} // namespace Corvane
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -97,15 +95,34 @@ private:
     // An AT OR ABOVE constraint the climb cannot make.
     void unableNextAltitude(std::int64_t index, double constraintFt);
     void setClimbSpeedFromEconMach(std::int64_t index);
+    // The calibrated airspeed (kt) of a Mach, which the climb and the descent ask of one Mach at each
+    // of their waypoints' altitudes.
+    float calibratedAirspeedOfMach(double altitudeFt, float mach);
     void setDescentSpeed(std::int64_t index);
     void lowerClimbSpeeds(std::int64_t index, std::int64_t from, bool onlyLower);
 
-    Corvane::Navigation::Waypoint& at(std::int64_t index) const;
-    double legNm(std::int64_t index) const;
-    double predictedAltitude(std::int64_t index) const;
-    void setAltitude(std::int64_t index, double feet) const;
-    void setSpeed(std::int64_t index, double knots) const;
-    void setLeg(std::int64_t index, const LegShare& share) const;
+    // The route's waypoints are read here and written through the route, which notes what changed.
+    const Corvane::Navigation::Waypoint& at(std::int64_t index) const {
+        return route_.waypoints()[static_cast<std::size_t>(index)];
+    }
+    double legNm(std::int64_t index) const {
+        const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
+        return std::isfinite(length) && length > 0 ? length : 0.0;
+    }
+    double predictedAltitude(std::int64_t index) const { return at(index).estimated_.altitude_ft_.m_rep; }
+    void setAltitude(std::int64_t index, double feet) {
+        route_.setPredictedAltitude(static_cast<std::size_t>(index), units::Feet(feet));
+    }
+    void setSpeed(std::int64_t index, double knots) {
+        route_.setPredictedSpeed(static_cast<std::size_t>(index), units::Knots(knots));
+    }
+    void setMach(std::int64_t index, float mach) {
+        route_.setPredictedMach(static_cast<std::size_t>(index), mach);
+    }
+    void setLeg(std::int64_t index, const LegShare& share) {
+        route_.setPredictedLeg(static_cast<std::size_t>(index), units::Kilograms(share.fuelKg),
+                               units::Hours(share.timeH));
+    }
     double cumulativeFuel(std::int64_t index) const;
 
     FMSPerformance& performance_;
@@ -125,6 +142,7 @@ private:
     // field above it.
     std::int64_t climb_start_index_ = 0;
     double climb_start_nm_ = 0;
+    std::optional<MachCompression> compression_; // of the last Mach converted
 };
 
 } // namespace VorlundQ8

@@ -124,7 +124,7 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         distanceNm = toClimbNm;
         // The leg after the waypoint before it starts at that waypoint's time, passed or predicted.
         if (climbIndex + 1 < route.size() && performance.time_to_top_of_climb_h_ >= 0) {
-            const Metadata& legEnd = route.wpt_list_[climbIndex + 1].estimated_;
+            const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
             timeH =
                 legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.time_to_top_of_climb_h_;
         }
@@ -132,7 +132,7 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         label = "TO T/D";
         distanceNm = toDescentNm;
         if (descentIndex < route.size() && performance.time_from_top_of_descent_h_ >= 0)
-            timeH = route.wpt_list_[descentIndex].estimated_.overfly_time_.m_rep -
+            timeH = route.waypoints()[descentIndex].estimated_.overfly_time_.m_rep -
                     performance.time_from_top_of_descent_h_;
     } else {
         return;

@@ -177,7 +177,7 @@ void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedCondition
         return;
     const std::uint32_t last = std::min<std::uint32_t>(lastIndex, route->size() - 1);
     for (std::uint32_t index = route->activeWaypointIndex(); index <= last; ++index) {
-        const Corvane::Navigation::Waypoint& waypoint = route->wpt_list_[index];
+        const Corvane::Navigation::Waypoint& waypoint = route->waypoints()[index];
         const double restrictionFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
         if (!(waypoint.restriction_.speed_restriction_kts_.m_rep > 0 || restrictionFt > 0))
             continue;

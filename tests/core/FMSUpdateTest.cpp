@@ -187,8 +187,8 @@ TEST_F(FmsUpdateTest, LandingAtTheEndOfTheApproachCompletesTheFlight) {
         fms_->performance_.vnav_phase_ = VnavPhase::Approach;
         standin::setFloat("sim/flightmodel/position/groundspeed", c.groundSpeed);
         frames(1);
-        EXPECT_EQ(route1().wpt_list_.empty(), c.cleared) << c.groundSpeed;
-        EXPECT_EQ(route2().wpt_list_.empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(route1().waypoints().empty(), c.cleared) << c.groundSpeed;
+        EXPECT_EQ(route2().waypoints().empty(), c.cleared) << c.groundSpeed;
         EXPECT_EQ(fms_->performance_.vnav_phase_ == VnavPhase::Takeoff, c.cleared) << c.groundSpeed;
         route1().clear();
         route2().clear();

@@ -1,6 +1,7 @@
 // The inertial reference system through the FMS update on the stand-in: alignment and its prompt,
 // motion and the switch, lamps and warning bits, drift, position sources, RNP and grid headings.
 #include "tests/core/FmsFixture.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 
@@ -285,8 +286,8 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
                  {Role::Sid, 0, 1.0f},           {Role::StarTransition, 0, 1.0f},
                  {Role::Plain, 2, 4.0f}};
     for (const auto& c : cases) {
-        route1().waypointAt(1).flag_ = c.role;
-        route1().waypointAt(1).approach_flag_ = c.approachKind;
+        testkit::planted(route1(), 1).flag_ = c.role;
+        testkit::planted(route1(), 1).approach_flag_ = c.approachKind;
         EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
 }

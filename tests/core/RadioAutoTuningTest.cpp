@@ -7,6 +7,7 @@
 #include "nav/AFArcToFix.h"
 #include "nav/Airport.h"
 #include "nav/Runway.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -333,20 +334,19 @@ TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     EXPECT_EQ(radios().ils_course_, -1);
 
     const LatLonPair field = positionOf(manualCluster, {"", 90, 45});
-    route.appendDestination(Airport("KXYZ", Angle<1>(field.lat_.rad()), Angle<2>(field.lon_.rad()),
-                                    units::Feet(100), units::Feet(18000), units::Feet(18000),
-                                    units::Metres(3000), "FIELD", "K1"));
-    Airport& destination = *route.destination();
+    Airport destination("KXYZ", Angle<1>(field.lat_.rad()), Angle<2>(field.lon_.rad()), units::Feet(100),
+                        units::Feet(18000), units::Feet(18000), units::Metres(3000), "FIELD", "K1");
     Runway& runway = destination.runway_map_["09"];
     runway.ils_freq_ = 110300;
     runway.ils_hdg_ = 92;
-    destination.active_runway_ = &runway;
+    route.appendDestination(destination);
+    ASSERT_TRUE(route.selectDestinationRunway("09"));
     untilRadioCycle();
     EXPECT_EQ(radios().ils_frequency_, 110300);
     EXPECT_EQ(radios().ils_course_, 92);
     EXPECT_EQ(radios().nav1_mode_, TuningMode::Auto) << "not on the final approach yet";
 
-    route.waypointAt(2).special_flag_ = 2;
+    testkit::planted(route, 2).special_flag_ = 2;
     untilRadioCycle();
     ASSERT_EQ(route.activeWaypointIndex(), 1u);
     EXPECT_EQ(radios().nav1_mode_, TuningMode::Manual);

@@ -54,7 +54,7 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     const FlightRoute& modified = *fms.page_manager_.modification();
     ASSERT_EQ(modified.size(), activeIndex + 2) << scenario.screenText();
     for (std::uint32_t i = 0; i <= activeIndex; ++i)
-        EXPECT_EQ(modified.wpt_list_[i].id(), active.wpt_list_[i].id()) << i;
+        EXPECT_EQ(modified.waypoints()[i].id(), active.waypoints()[i].id()) << i;
     EXPECT_EQ(modified.activeWaypointIndex(), activeIndex);
     EXPECT_EQ(modified.destinationIndex(), static_cast<int>(activeIndex) + 1);
     EXPECT_EQ(modified.destination()->id(), alternate.id());
@@ -64,7 +64,7 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     scenario.press("legs");
     const VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
     EXPECT_EQ(testkit::cduRowText(cdu, 0).substr(0, 3), "MOD") << scenario.screenText();
-    const std::string activeIdent = active.wpt_list_[activeIndex].id();
+    const std::string activeIdent = active.waypoints()[activeIndex].id();
     EXPECT_EQ(testkit::cduRowText(cdu, 2).substr(0, activeIdent.size() + 1), activeIdent + " ")
         << scenario.screenText();
     EXPECT_EQ(testkit::cduRowText(cdu, 4).substr(0, 5), alternate.id() + " ") << scenario.screenText();

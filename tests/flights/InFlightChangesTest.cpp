@@ -33,8 +33,8 @@ constexpr double descentLevelFt = 10000.0;
 class InFlightChanges : public testkit::LoadedPluginTest {
 protected:
     FlightRoute& route() { return scenario_->fms().activeRoute(); }
-    const Waypoint& activeLeg() { return route().wpt_list_[route().activeWaypointIndex()]; }
-    const Waypoint& legAfterActive() { return route().wpt_list_[route().activeWaypointIndex() + 1]; }
+    const Waypoint& activeLeg() { return route().waypoints()[route().activeWaypointIndex()]; }
+    const Waypoint& legAfterActive() { return route().waypoints()[route().activeWaypointIndex() + 1]; }
     bool holdStatus(HoldStatus status) {
         const std::vector<int>& statuses = scenario_->legs().back().holdStatuses;
         return !statuses.empty() && statuses.back() == static_cast<int>(status);
@@ -88,9 +88,10 @@ TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositi
     // degrees. The route flies to INTC and along that course to the fix.
     scenario.flyFor(30.0);
     const std::uint32_t next = route().activeWaypointIndex();
-    const std::string interceptFix = route().wpt_list_[next + 1].id();
-    const double courseFromNext = route().wpt_list_[next].courseTo(route().wpt_list_[next + 1]).degrees() +
-                                  runner::sampleRegionMagneticVariationDegrees;
+    const std::string interceptFix = route().waypoints()[next + 1].id();
+    const double courseFromNext =
+        route().waypoints()[next].courseTo(route().waypoints()[next + 1]).degrees() +
+        runner::sampleRegionMagneticVariationDegrees;
     scenario.press("legs");
     scenario.press("LLSK2");
     scenario.press("LLSK1");
@@ -119,7 +120,7 @@ TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositi
     // also the missed approach's): the active leg stays.
     const std::uint32_t active = route().activeWaypointIndex();
     const std::string flownTo = activeLeg().id();
-    const std::string following = route().wpt_list_[active + 2].id();
+    const std::string following = route().waypoints()[active + 2].id();
     ASSERT_TRUE(legAfterActive().isHold()) << scenario.screenText();
     scenario.press("legs");
     scenario.press("delete");

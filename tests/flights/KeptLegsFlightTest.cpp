@@ -1,6 +1,7 @@
-// What the routes keep of their legs from frame to frame (each leg's geometry, course and length, and
-// the VIA/TO list) is, on every frame of whole flights, what computing every leg in full gives: the
-// flight kit computes each kept leg again on a copy and compares bit for bit. The Seattle to Spokane
+// What the routes keep of their legs from frame to frame (each leg's geometry, course and length, the
+// predicted times and fuel summed along them, and the VIA/TO list) is, on every frame of whole flights,
+// what computing every leg in full gives: the flight kit computes each kept leg again on a copy and
+// compares bit for bit. The Seattle to Spokane
 // company route flown with a modification pending for a while (its copy kept and compared too), erased,
 // a direct-to, and on through the arrival's hold, the approach and the missed approach; the two
 // Seattle approaches flown round a DME arc and along a radius-to-fix leg; and the VOR/DME 12 at KEAT,
@@ -30,15 +31,18 @@ constexpr double longestFlightSeconds = 2.0 * 3600.0;
 // No kept result differed from its computation, and a whole flight's worth of each kind was compared.
 void expectKeptEqualToComputed(const testkit::FlightScenario& scenario, std::uint64_t leastLegs) {
     const KeptLegs::Check& check = scenario.keptLegsCompared();
-    std::printf("kept and compared: %llu legs, %llu courses and lengths, %llu VIA/TO lists\n",
+    std::printf("kept and compared: %llu legs, %llu courses and lengths, %llu VIA/TO lists, %llu predicted "
+                "times and fuel\n",
                 static_cast<unsigned long long>(check.legs), static_cast<unsigned long long>(check.measures),
-                static_cast<unsigned long long>(check.viaToLists));
+                static_cast<unsigned long long>(check.viaToLists),
+                static_cast<unsigned long long>(check.times));
     EXPECT_EQ(check.differenceCount, 0u);
     for (const std::string& difference : check.differences)
         ADD_FAILURE() << difference;
     EXPECT_GT(check.legs, leastLegs);
     EXPECT_GT(check.measures, leastLegs);
     EXPECT_GT(check.viaToLists, 1000u);
+    EXPECT_GT(check.times, leastLegs);
 }
 
 class KeptLegsFlight : public testkit::LoadedPluginTest {};

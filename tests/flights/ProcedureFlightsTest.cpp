@@ -114,7 +114,7 @@ TEST_F(SampleProcedureFlight, AMissedApproachFromAPointBesideTheThresholdIsGuide
             const std::uint32_t active = route.activeWaypointIndex();
             if (active >= route.size() || static_cast<int>(active) <= route.destinationIndex())
                 return;
-            const Corvane::Navigation::Waypoint& leg = route.wpt_list_[active];
+            const Corvane::Navigation::Waypoint& leg = route.waypoints()[active];
             const auto coded = leg.codedCourse();
             if (!leg.endsAtAltitude() || leg.startFix() == nullptr || !coded)
                 return;

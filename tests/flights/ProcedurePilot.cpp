@@ -102,7 +102,7 @@ bool ProcedurePilot::prepare() {
         scenario_.press("exec");
         const FlightRoute& route = scenario_.fms().activeRoute();
         if (route.activeWaypointIndex() >= route.size() ||
-            route.wpt_list_[route.activeWaypointIndex()].id() != flight_.legIds[1] ||
+            route.waypoints()[route.activeWaypointIndex()].id() != flight_.legIds[1] ||
             route.destination() == nullptr) {
             problem_ = "the direct-to " + flight_.legIds[1] + " did not take, or took the destination:\n" +
                        scenario_.screenText();
@@ -143,7 +143,7 @@ void ProcedurePilot::react() {
         climb(route.destination()->elevation_ft_.get() + missedApproachLevelOffFt);
     if (index + 1 >= route.size())
         return;
-    const Waypoint& leg = route.wpt_list_[index];
+    const Waypoint& leg = route.waypoints()[index];
     if (!slowed_ &&
         (leg.flag_ == WaypointRole::ApproachTransition || leg.flag_ == WaypointRole::FinalApproach)) {
         scenario_.mcp().selectSpeed(approachSpeedKt);
@@ -189,7 +189,7 @@ bool ProcedurePilot::finished() const {
         return static_cast<int>(index) >= route.destinationIndex();
     if (index + 1 < route.size())
         return false;
-    const Waypoint& leg = route.wpt_list_[index];
+    const Waypoint& leg = route.waypoints()[index];
     if (leg.isHold()) {
         const std::vector<int>& statuses = scenario_.legs().back().holdStatuses;
         return seen(statuses, HoldStatus::OutboundLeg) &&

@@ -80,10 +80,10 @@ protected:
     FlightRoute& active() { return scenario_->fms().activeRoute(); }
     const FlightRoute& modification() { return *scenario_->fms().page_manager_.modification(); }
     const VorlundQ8::FMSPageManager& cdu() { return scenario_->fms().page_manager_; }
-    std::string activeIdent() { return active().wpt_list_[active().activeWaypointIndex()].id(); }
-    std::string fromIdent() { return active().wpt_list_[active().fromWaypointIndex()].id(); }
+    std::string activeIdent() { return active().waypoints()[active().activeWaypointIndex()].id(); }
+    std::string fromIdent() { return active().waypoints()[active().fromWaypointIndex()].id(); }
     std::string modificationActiveIdent() {
-        return modification().wpt_list_[modification().activeWaypointIndex()].id();
+        return modification().waypoints()[modification().activeWaypointIndex()].id();
     }
     bool execLit() { return standin::getFloat("lamps/208") == 1.0f; }
     // RTE page 1 of RTE 1, the active route.

@@ -50,7 +50,7 @@ ProcedureFlight describe(const FlightRoute& route, Corvane::Navigation::Magnetic
     flight.approachTransition = route.approachTransitionId();
     flight.departure = !flight.sid.empty();
     for (unsigned i = 0; i < route.size(); ++i)
-        flight.legIds.push_back(route.wpt_list_[i].id());
+        flight.legIds.push_back(route.waypoints()[i].id());
     if (flight.departure) {
         const Corvane::Navigation::Runway* runway = route.origin()->active_runway_;
         flight.runway = runway->id();
@@ -65,11 +65,11 @@ ProcedureFlight describe(const FlightRoute& route, Corvane::Navigation::Magnetic
         return flight;
     }
     // Level on the course from the first fix to the next distinct one, some miles before the first.
-    const Waypoint& entry = route.wpt_list_[1];
+    const Waypoint& entry = route.waypoints()[1];
     std::uint32_t next = 2;
-    while (next + 1 < route.size() && entry.distanceTo(route.wpt_list_[next]).get() < 1.0)
+    while (next + 1 < route.size() && entry.distanceTo(route.waypoints()[next]).get() < 1.0)
         ++next;
-    const double trackDegrees = entry.courseTo(route.wpt_list_[next]).degrees();
+    const double trackDegrees = entry.courseTo(route.waypoints()[next]).degrees();
     const LatLonPair start =
         destinationPoint(entry.position(), (trackDegrees + 180.0) * kRadiansPerDegree, arrivalLeadInNm);
     const double variation = model.variationAt(entry) * kDegreesPerRadian;

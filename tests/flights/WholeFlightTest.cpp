@@ -80,7 +80,7 @@ int lineShowing(const testkit::FlightScenario& scenario, const std::string& text
 class WholeFlight : public testkit::LoadedPluginTest {
 protected:
     FlightRoute& route() { return scenario_->fms().activeRoute(); }
-    std::string activeLegId() { return route().wpt_list_[route().activeWaypointIndex()].id(); }
+    std::string activeLegId() { return route().waypoints()[route().activeWaypointIndex()].id(); }
     bool select(const std::string& text, int pages = 6) {
         const bool shown = scenario_->pressLineShowing(text, pages);
         EXPECT_TRUE(shown) << "no line shows " << text << ":\n" << scenario_->screenText();

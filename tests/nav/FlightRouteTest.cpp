@@ -10,6 +10,7 @@
 #include "nav/XAXCourseToAlt.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/PlantedWaypoints.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.waypointAt(4).via_id_, "ARR1");
 
     // The destination stands for the runway: there, and with its threshold elevation.
-    Airport& destination = *route_.destination();
+    const Airport& destination = *route_.destination();
     EXPECT_EQ(route_.destinationIndex(), 7);
     EXPECT_EQ(destination.via_id_, "I27");
     EXPECT_EQ(destination.activeRunwayIdent(), "RW27");
@@ -601,7 +602,7 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
 TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
     const auto snapshot = [this] {
         std::ostringstream text;
-        for (const Waypoint& waypoint : route_.wpt_list_)
+        for (const Waypoint& waypoint : route_.waypoints())
             text << waypoint.id_ << " " << static_cast<int>(waypoint.flag_) << " "
                  << waypoint.restriction_.altitude_restriction1_ft_.m_rep << "; ";
         text << route_.activeWaypointIndex() << " " << route_.starId() << " " << route_.approachId();
@@ -622,7 +623,7 @@ TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
         route_.clear();
         route_.appendWaypoint(fix("Q1", 50.75, 10.7, "ARR0"));
         route_.appendDestination(destination_);
-        route_.wpt_list_[0].flag_ = edit.goes;
+        testkit::planted(route_, 0).flag_ = edit.goes;
         const std::string before = snapshot();
         EXPECT_TRUE(throwsWith<std::runtime_error>(edit.edit, "No destination")) << before;
         EXPECT_EQ(snapshot(), before);
@@ -766,7 +767,7 @@ TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
         route.appendWaypoint(fix("F", 50.6, 9.4));
         route.updateLegs(state);
         route.updateLegs(state);
-        const Waypoint& afterGap = route.wpt_list_[route.size() - 2];
+        const Waypoint& afterGap = route.waypoints()[route.size() - 2];
         ASSERT_EQ(afterGap.id_, "E");
         if (!gap) {
             EXPECT_GT(afterGap.turnAnticipationDistance().m_rep, 0.1);
@@ -793,13 +794,13 @@ TEST(FlightRouteLinksTest, ADeletedLegLeavesNoLinkToIt) {
          {fix("A", 50.0, 8.0), fix("B", 50.3, 8.0), fix("C", 50.3, 9.0), fix("D", 50.6, 9.4)})
         route.appendWaypoint(waypoint);
     route.updateLegs(state);
-    const Waypoint* deleted = &route.wpt_list_[2];
-    ASSERT_EQ(route.wpt_list_[3].prev_wpt_, deleted);
+    const Waypoint* deleted = &route.waypoints()[2];
+    ASSERT_EQ(route.waypoints()[3].prev_wpt_, deleted);
     route.deleteWaypoint(2);
-    for (const Waypoint& leg : route.wpt_list_)
+    for (const Waypoint& leg : route.waypoints())
         EXPECT_NE(leg.prev_wpt_, deleted) << leg.id_;
     route.updateLegs(state);
-    EXPECT_EQ(route.wpt_list_[2].prev_wpt_, &route.wpt_list_[1]);
+    EXPECT_EQ(route.waypoints()[2].prev_wpt_, &route.waypoints()[1]);
 }
 
 // A hold is flown on its inbound track wherever it stands, the end of the route included: its leg data
@@ -986,8 +987,11 @@ TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) 
     route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
     route_.updateLegData(0);
     const LatLonPair before = route_.topOfClimbWaypoint().lat_lon_;
-    // W2 moved onto W1: the leg from W1 has no length.
-    route_.waypointAt(2).lat_lon_ = route_.waypointAt(1).lat_lon_;
+    // W2 moved onto W1: the leg from W1 has no length. The moved W2 goes in first, so that the point is
+    // never on another leg.
+    route_.insertWaypoint(fix("W2", 40.5, 10.0), 2, "", false, false);
+    route_.deleteWaypoint(3);
+    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
     route_.updateLegs(state_);
     route_.updateLegData(0);
     const LatLonPair after = route_.topOfClimbWaypoint().lat_lon_;
@@ -1064,13 +1068,16 @@ private:
 TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheRestIsComputed) {
     bool failing = true;
     // W2 turns to the east so that its computation writes a turn.
-    route_.waypointAt(3).lat_lon_ = LatLonPair::fromDegrees(41.0, 10.7);
+    route_.deleteWaypoint(3);
+    route_.insertWaypoint(fix("W3", 41.0, 10.7), 3, "", false, false);
     route_.deleteWaypoint(2);
-    route_.insertWaypoint(FailingLeg(fix("W2", 41.0, 10.0), &failing), 2, "", false, false);
+    // With a geometry of its own that no computation gives, to see it kept.
+    FailingLeg failingW2(fix("W2", 41.0, 10.0), &failing);
+    failingW2.turn_radius_nm_ = units::NauticalMiles(-3.0);
+    failingW2.leg_start_point_ = LatLonPair::fromDegrees(1.0, 2.0);
+    route_.insertWaypoint(failingW2, 2, "", false, false);
     route_.updateLegData(0);
-    Waypoint& failingLeg = route_.waypointAt(2);
-    failingLeg.turn_radius_nm_ = units::NauticalMiles(-3.0);
-    failingLeg.leg_start_point_ = LatLonPair::fromDegrees(1.0, 2.0);
+    const Waypoint& failingLeg = route_.waypointAt(2);
 
     std::string report;
     {
@@ -1149,7 +1156,7 @@ TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
         route_.appendDestination(destination_);
         const std::optional<std::uint32_t> ahead = route_.legAheadOf(c.aircraft);
         ASSERT_TRUE(ahead.has_value());
-        EXPECT_EQ(route_.wpt_list_[*ahead].id_, c.ahead);
+        EXPECT_EQ(route_.waypoints()[*ahead].id_, c.ahead);
     }
     // Nothing to join: no leg.
     FlightRoute alone(&ppos_, nullptr);

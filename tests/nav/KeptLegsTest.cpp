@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 using namespace Corvane::Geometry;
@@ -38,16 +40,20 @@ std::string differences(const FlightRoute& kept, const FlightRoute& full) {
         return "route length or active index";
     std::string found;
     for (unsigned i = 0; i < kept.size(); ++i) {
-        const Waypoint& a = kept.wpt_list_[i];
-        const Waypoint& b = full.wpt_list_[i];
+        const Waypoint& a = kept.waypoints()[i];
+        const Waypoint& b = full.waypoints()[i];
         std::string leg = ComputedLeg(a).differencesFrom(ComputedLeg(b));
         const auto linkedToPrevious = [i](const FlightRoute& route, const Waypoint& waypoint) {
-            return waypoint.prev_wpt_ == (i > 0 ? &route.wpt_list_[i - 1] : nullptr);
+            return waypoint.prev_wpt_ == (i > 0 ? &route.waypoints()[i - 1] : nullptr);
         };
         if (a.is_active_leg_ != b.is_active_leg_ || linkedToPrevious(kept, a) != linkedToPrevious(full, b))
             leg += " links";
         if (!sameBits(a.estimated_.altitude_ft_.m_rep, b.estimated_.altitude_ft_.m_rep))
             leg += " estimated altitude";
+        if (!sameBits(a.estimated_.overfly_time_.m_rep, b.estimated_.overfly_time_.m_rep) ||
+            !sameBits(a.estimated_.cummulative_fuel_consumed_.m_rep,
+                      b.estimated_.cummulative_fuel_consumed_.m_rep))
+            leg += " predicted time or fuel";
         if (!leg.empty())
             found += " [" + std::to_string(i) + " " + a.id_ + ": " + leg + "]";
     }
@@ -56,6 +62,21 @@ std::string differences(const FlightRoute& kept, const FlightRoute& full) {
     if (!sameBits(kept.topOfClimbWaypoint().lat_lon_.lat_, full.topOfClimbWaypoint().lat_lon_.lat_))
         found += " [T/C]";
     return found;
+}
+
+// Leg fuel and time predicted for every leg, the times a hundredth of an hour longer a leg.
+void predict(FlightRoute& route, double hoursPerLeg) {
+    for (std::size_t i = 1; i < route.size(); ++i)
+        route.setPredictedLeg(i, units::Kilograms(100.0 + 10.0 * static_cast<double>(i)),
+                              units::Hours(hoursPerLeg + 0.01 * static_cast<double>(i)));
+}
+
+// The waypoint at `index` put in again as `change` makes it, as a crew's edit puts a changed fix in place.
+void replace(FlightRoute& route, std::size_t index, const std::function<void(Waypoint&)>& change) {
+    const std::unique_ptr<Waypoint> changed(route.waypoints()[index].clone());
+    change(*changed);
+    route.deleteWaypoint(static_cast<int>(index));
+    route.insertWaypoint(*changed, static_cast<int>(index), "", false, false);
 }
 
 // A route of every kind of leg that keeps or computes its geometry, near 50N 8E: fly-by and overflown
@@ -124,19 +145,20 @@ protected:
 
     // The per-frame leg update as computing every leg does it: each leg from the active one on, then
     // the leg data refresh.
+    // The reference works on the legs outside the route's frame: through the plain route's list.
     static void computeEveryLeg(FlightRoute& route, const AircraftState& state) {
+        boost::ptr_vector<Waypoint>& legs = static_cast<Route&>(route).wpt_list_;
         const std::size_t count = route.size();
         for (std::size_t i = route.activeWaypointIndex(); i < count; ++i)
-            route.wpt_list_[i].computeLeg(i == route.activeWaypointIndex(), &state,
-                                          i > 0 ? &route.wpt_list_[i - 1] : nullptr,
-                                          i + 1 < count ? &route.wpt_list_[i + 1] : nullptr);
+            legs[i].computeLeg(i == route.activeWaypointIndex(), &state, i > 0 ? &legs[i - 1] : nullptr,
+                               i + 1 < count ? &legs[i + 1] : nullptr);
         route.updateLegData(0);
     }
 
     // A frame: the aircraft 1.5 NM further towards the active waypoint, climbing, a little faster; the
     // next leg made active once it is within 2 NM or after 12 frames.
     void frame() {
-        const Waypoint& active = kept_.wpt_list_[kept_.activeWaypointIndex()];
+        const Waypoint& active = kept_.waypoints()[kept_.activeWaypointIndex()];
         const double course = ppos_.courseTo(active);
         ppos_.lat_lon_ = destinationPoint(ppos_.lat_lon_, course, units::NauticalMiles(1.5));
         state_.true_track_ = Angle<3>(course);
@@ -167,30 +189,70 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
     // Between frames, as the crew and the guidance make them; each applied to both routes.
     const std::map<int, std::function<void(FlightRoute&)>> edits = {
         // The hold's inbound course: the leg before it reads the hold's track.
-        {4, [](FlightRoute& route) { route.holdAt(13)->setHoldingTrack(120); }},
+        {4, [](FlightRoute& route) { route.setHoldInboundCourse(13, 120); }},
         {6, [](FlightRoute& route) { route.insertWaypoint(fix("NEW1", 50.5, 10.5), 24, "", false, false); }},
+        // Written through the route with no edit, as the pages and the guidance write: the next frame must
+        // see them all the same. The hold and the fix before it move, as a hold at the present position
+        // follows the aircraft; a constraint; the hold's turns and entry.
+        {8,
+         [](FlightRoute& route) {
+             route.movePresentPositionHold(13, LatLonPair::fromDegrees(51.33, 11.05), HoldEntry::Direct);
+         }},
+        {10,
+         [](FlightRoute& route) {
+             route.setAltitudeConstraint(15, units::Feet(7000), AltitudeRestriction::AtOrAbove);
+         }},
+        {12,
+         [](FlightRoute& route) {
+             route.setHoldTurnDirection(13, true);
+             route.setHoldEntry(13, HoldEntry::Teardrop);
+         }},
         {14, [](FlightRoute& route) { route.deleteWaypoint(22); }},
-        // Written straight into the legs, with no refresh: the next frame must see them all the same.
-        {20, [](FlightRoute& route) { route.wpt_list_[25].restriction_.overfly_restriction_ = true; }},
+        // Predictions as a pass writes them, some legs twice and the second time back to what they were:
+        // the times and fuel are summed again from the first leg that changed.
+        {15, [](FlightRoute& route) { predict(route, 0.1); }},
+        {17,
+         [](FlightRoute& route) {
+             route.setPredictedLeg(20, units::Kilograms(1.0), units::Hours(1.0));
+             predict(route, 0.1);
+         }},
+        {18,
+         [](FlightRoute& route) { route.setPredictedLeg(25, units::Kilograms(300.0), units::Hours(0.3)); }},
+        // Passed with its time: the times after it run on from it.
+        {19, [](FlightRoute& route) { route.sequenceTo(route.activeWaypointIndex() + 1, 12.25); }},
+        // The leg flown taken up from where the aircraft is: the fix before the active one moves.
+        {16,
+         [](FlightRoute& route) {
+             route.startActiveLegAt(LatLonPair::fromDegrees(50.05, 8.1), std::nullopt, units::Feet(2000));
+         }},
+        // An overflown fix in place of one ahead.
+        {20,
+         [](FlightRoute& route) {
+             replace(route, 25, [](Waypoint& leg) { leg.restriction_.overfly_restriction_ = true; });
+         }},
         // The fix before the overflown one: the leg after the overflown fix starts where the turn over it
         // ends.
-        {26, [](FlightRoute& route) { route.wpt_list_[24].lat_lon_ = LatLonPair::fromDegrees(49.65, 12.1); }},
-        {28, [](FlightRoute& route) { route.wpt_list_[28].lat_lon_ = LatLonPair::fromDegrees(49.45, 12.5); }},
+        {26,
+         [](FlightRoute& route) {
+             replace(route, 24, [](Waypoint& leg) { leg.lat_lon_ = LatLonPair::fromDegrees(49.65, 12.1); });
+         }},
+        {28,
+         [](FlightRoute& route) {
+             replace(route, 28, [](Waypoint& leg) { leg.lat_lon_ = LatLonPair::fromDegrees(49.45, 12.5); });
+         }},
         {30,
          [](FlightRoute& route) {
-             route.wpt_list_[27].restriction_.turn_restriction_ = TurnDirection::Right;
+             replace(route, 27,
+                     [](Waypoint& leg) { leg.restriction_.turn_restriction_ = TurnDirection::Right; });
          }},
-        // An airway written into a leg, then the refresh that follows every edit.
-        {34,
-         [](FlightRoute& route) {
-             route.wpt_list_[24].via_id_ = "J9";
-             route.updateLegData(0);
-         }},
+        {34, [](FlightRoute& route) { replace(route, 24, [](Waypoint& leg) { leg.via_id_ = "J9"; }); }},
         {38, [](FlightRoute& route) { route.setTopOfClimbPoint(20, units::NauticalMiles(3.0)); }},
-        // A fix ahead made a discontinuity where it stands, written straight in: the fix after it plans no
-        // turn from it from the next frame on, though nothing it reads has moved.
+        // A fix ahead made a discontinuity where it stands: the fix after it plans no turn from it, though
+        // nothing it reads has moved.
         {40,
-         [](FlightRoute& route) { route.wpt_list_[route.size() - 5].flag_ = WaypointRole::Discontinuity; }},
+         [](FlightRoute& route) {
+             replace(route, route.size() - 5, [](Waypoint& leg) { leg.flag_ = WaypointRole::Discontinuity; });
+         }},
         // A modification copied over the route, as EXEC does.
         {44, [](FlightRoute& route) { route = FlightRoute(route); }},
     };
@@ -203,7 +265,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
             edit->second(full_);
         }
         // The direct-to once the aircraft is past the hold: to a fix further on.
-        if (kept_.wpt_list_[kept_.activeWaypointIndex()].id_ == "W10" && kept_.wpt_list_[18].id_ == "W11") {
+        if (kept_.waypoints()[kept_.activeWaypointIndex()].id_ == "W10" &&
+            kept_.waypoints()[18].id_ == "W11") {
             kept_.directTo(20);
             full_.directTo(20);
         }

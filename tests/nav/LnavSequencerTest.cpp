@@ -12,6 +12,7 @@
 
 #include "RouteTestSupport.h"
 #include "tests/kit/GuidedFlight.h"
+#include "tests/kit/PlantedWaypoints.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypo
     const double stepNm = 250.0 * 0.5 / 3600.0;
     EXPECT_LE(sequencings()[0].distanceToPassedNm, 0.2);
     EXPECT_GT(sequencings()[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
-    EXPECT_NEAR(route_.wpt_list_[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0,
+    EXPECT_NEAR(route_.waypoints()[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0,
                 1e-6);
     EXPECT_EQ(streams.out(), "A turn anticipation 0.0\n");
 
@@ -131,7 +132,7 @@ TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypo
     }
     EXPECT_EQ(error, "END OF ROUTE");
     EXPECT_EQ(route_.activeWaypointIndex(), 2u);
-    EXPECT_LE(distanceToNm(route_.wpt_list_[2]), 0.2);
+    EXPECT_LE(distanceToNm(route_.waypoints()[2]), 0.2);
 }
 
 TEST_F(LnavSequencerTest, TurnIsAnticipatedSoTheAircraftRollsOutOnTheNextLeg) {
@@ -140,7 +141,7 @@ TEST_F(LnavSequencerTest, TurnIsAnticipatedSoTheAircraftRollsOutOnTheNextLeg) {
         {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.2, 8.4)});
     aircraft_.setTurnRate(1.5);
     ASSERT_TRUE(flyUntilActive(2, 600.0));
-    const double anticipationNm = route_.wpt_list_[1].turnAnticipationDistance().m_rep;
+    const double anticipationNm = route_.waypoints()[1].turnAnticipationDistance().m_rep;
     EXPECT_GT(anticipationNm, 2.0);
     EXPECT_NEAR(sequencings().at(0).distanceToPassedNm, anticipationNm, 0.05);
 
@@ -162,7 +163,7 @@ TEST_F(LnavSequencerTest, NoSequencingWithTheWaypointBehindAboveOneHundredKnots)
         route_.clear();
         buildRoute(
             {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
-        const LatLonPair a = route_.wpt_list_[1].position();
+        const LatLonPair a = route_.waypoints()[1].position();
         // 0.15 NM short of A, which bears 030 from here and `offNoseDegrees` off the aircraft's track.
         placeAircraft(destinationPoint(a, 210.0 * kRadiansPerDegree, 0.15), 30.0 - c.offNoseDegrees);
         aircraft_.setGroundSpeed(c.groundSpeedKt);
@@ -191,7 +192,7 @@ TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
         route_.clear();
         buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0),
                     routetest::fix("C", 50.2, 8.0)});
-        const LatLonPair onLeg = destinationPoint(route_.wpt_list_[0].position(),
+        const LatLonPair onLeg = destinationPoint(route_.waypoints()[0].position(),
                                                   c.northOfBNm < 0.0 ? kPi : 0.0, std::fabs(c.northOfBNm));
         placeAircraft(destinationPoint(onLeg, kHalfPi, c.eastNm), c.trackDegrees);
         aircraft_.setGroundSpeed(250.0);
@@ -206,7 +207,7 @@ TEST_F(LnavSequencerTest, AFixIsSequencedOnlyWhenReachedOrPassed) {
     route_.clear();
     buildRoute({routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.0 + 2.0 / 60.0, 8.0),
                 routetest::fix("C", 50.2, 8.0)});
-    placeAircraft(destinationPoint(route_.wpt_list_[0].position(), kPi, 1.9), 0.0);
+    placeAircraft(destinationPoint(route_.waypoints()[0].position(), kPi, 1.9), 0.0);
     ASSERT_TRUE(flyUntilActive(2, 120.0));
     EXPECT_LE(sequencings().back().distanceToPassedNm, 0.2);
 }
@@ -240,7 +241,7 @@ TEST_F(LnavSequencerTest, OnlyTheAutopilotClosesACrossTrackError) {
 TEST_F(LnavSequencerTest, CrossTrackErrorIsPositiveRightOfTheLeg) {
     buildRoute(
         {routetest::fix("B", 50.0, 8.0), routetest::fix("A", 50.2, 8.0), routetest::fix("C", 50.4, 8.0)});
-    const LatLonPair b = route_.wpt_list_[0].position();
+    const LatLonPair b = route_.waypoints()[0].position();
     const LatLonPair onLeg = destinationPoint(b, 0.0, 4.0);
     for (double offsetNm : {1.0, -1.0, 0.0}) {
         SCOPED_TRACE(offsetNm);
@@ -297,7 +298,7 @@ TEST_F(LnavSequencerTest, CourseToFixFarOffThePlannedLegIsInterceptedAndReached)
     flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
     double closestNm = 1e9;
     ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 600.0,
-                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.wpt_list_[1])); }))
+                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.waypoints()[1])); }))
         << "A never sequenced; closest " << closestNm << " NM";
     EXPECT_LE(sequencings().back().distanceToPassedNm,
               std::max(0.2, sequencings().back().anticipationNm) + 0.1);
@@ -368,14 +369,13 @@ TEST_F(LnavSequencerTest, TurnRestrictionKeepsTurningFifteenDegreesAheadUntilThe
                                         << c.nextCourseOffsetDegrees);
         route_.clear();
         lnav_->turn_latched_ = false;
+        const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
+        Waypoint before = routetest::fix("B", 50.0, 8.0);
+        before.lat_lon_ = destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
         Waypoint a = routetest::fix("A", 50.0, 8.0);
         a.restriction_.turn_restriction_ = c.restriction;
-        buildRoute({routetest::fix("B", 50.0, 8.0), a});
-        const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
-        route_.wpt_list_[0].lat_lon_ =
-            destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
-        route_.wpt_list_[1].lat_lon_ =
-            destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
+        a.lat_lon_ = destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
+        buildRoute({before, a});
         placeAircraft(b, 0.0);
         frame();
         EXPECT_EQ(lnav_->turn_latched_, c.latched);
@@ -433,7 +433,7 @@ TEST_F(LnavSequencerTest, AProcedureTurnAtTheFixJustPassedIsNotFlownBackTo) {
         [&] { return route_.activeWaypointIndex() == 3; }, 60.0,
         [&] { mostTurnedDegrees = std::max(mostTurnedDegrees, std::fabs(aircraft_.totalTurnDegrees())); }));
     EXPECT_LT(mostTurnedDegrees, 30.0);
-    EXPECT_LT(distanceToNm(route_.wpt_list_[1]), 0.5);
+    EXPECT_LT(distanceToNm(route_.waypoints()[1]), 0.5);
 }
 
 TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
@@ -453,7 +453,7 @@ TEST_F(LnavSequencerTest, AProcedureTurnReversesOntoTheNextLegFromItsFix) {
     flight_->setPilot(testkit::GuidedFlight::Pilot::Autopilot);
     ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 3; }, 120.0));
     frame();
-    EXPECT_LT(route_.wpt_list_[2].legStartPoint().distanceTo(x).m_rep, 1e-6);
+    EXPECT_LT(route_.waypoints()[2].legStartPoint().distanceTo(x).m_rep, 1e-6);
     EXPECT_NEAR(lnav_->cross_track_error_, 0.0, 0.3);
     EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees() - x.courseTo(c).degrees()), 0.0, 1.0);
     ASSERT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 4; }, 600.0));
@@ -478,7 +478,7 @@ TEST_F(LnavSequencerTest, ADirectFixTooCloseAbeamIsReachedByHoldingTheTrackFirst
     EXPECT_NEAR(wrapped(lnav_->desired_track_.degrees()), 0.0, 1.0);
     double closestNm = 1e9;
     EXPECT_TRUE(flyUntil([&] { return route_.activeWaypointIndex() == 2; }, 300.0,
-                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.wpt_list_[1])); }))
+                         [&] { closestNm = std::min(closestNm, distanceToNm(route_.waypoints()[1])); }))
         << "C never reached; closest " << closestNm << " NM";
 }
 
@@ -499,7 +499,7 @@ TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircra
     ASSERT_EQ(route_.activeWaypointIndex(), 1u);
 
     route_.setActiveWaypointIndex(2); // the crew ends the vectors
-    const Waypoint& c = route_.wpt_list_[2];
+    const Waypoint& c = route_.waypoints()[2];
     const double startToCNm = distanceToNm(c);
     bool turnedOntoC = false;
     double largestCrossTrackNm = 0.0;
@@ -627,8 +627,8 @@ INSTANTIATE_TEST_SUITE_P(EndRadials, LnavArcTest,
 class LnavHoldTest : public LnavSequencerTest {
 protected:
     // B, A, a hold at A, then C; the aircraft 3 NM before A on the given track.
-    HMHoldingToManualTermination& buildHoldRoute(int inboundMagnetic, bool left, double approachTrueTrack,
-                                                 double variationDegrees) {
+    const HMHoldingToManualTermination& buildHoldRoute(int inboundMagnetic, bool left,
+                                                       double approachTrueTrack, double variationDegrees) {
         const LatLonPair a = LatLonPair::fromDegrees(50.0, 8.0);
         const LatLonPair start = destinationPoint(a, (approachTrueTrack + 180.0) * kRadiansPerDegree, 3.0);
         HMHoldingToManualTermination hold(waypointAt("A", a));
@@ -642,6 +642,9 @@ protected:
         aircraft_.setMagneticVariation(variationDegrees);
         aircraft_.setGroundSpeed(200.0);
         return *route_.holdAt(2);
+    }
+    HMHoldingToManualTermination& plantedHold() {
+        return dynamic_cast<HMHoldingToManualTermination&>(testkit::planted(route_, 2));
     }
 };
 
@@ -681,9 +684,9 @@ TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
         SCOPED_TRACE(testing::Message() << (c.left ? "left" : "right") << " hold " << c.inbound
                                         << ", heading " << c.magneticHeading);
         route_.clear();
-        HMHoldingToManualTermination& hold = buildHoldRoute(c.inbound, c.left, 0.0, 0.0);
+        const HMHoldingToManualTermination& hold = buildHoldRoute(c.inbound, c.left, 0.0, 0.0);
         // Slow and close: sequenced whatever the heading.
-        placeAircraft(destinationPoint(route_.wpt_list_[1].position(), kPi, 0.1), c.magneticHeading);
+        placeAircraft(destinationPoint(route_.waypoints()[1].position(), kPi, 0.1), c.magneticHeading);
         aircraft_.setGroundSpeed(90.0);
         frame();
         ASSERT_EQ(route_.activeWaypointIndex(), 2u);
@@ -712,7 +715,7 @@ class LnavHoldCircuitTest : public LnavHoldTest, public testing::WithParamInterf
 TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     const HoldCase& c = GetParam();
     const double variation = 10.0;
-    HMHoldingToManualTermination& hold =
+    const HMHoldingToManualTermination& hold =
         buildHoldRoute(c.inboundMagnetic, c.left, c.approachTrueTrack, variation);
     ASSERT_TRUE(flyUntilActive(2, 300.0));
     EXPECT_EQ(hold.entry_type_, c.entry);
@@ -762,7 +765,7 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
         EXPECT_NEAR(fixPassages[0] - sequencings().at(0).seconds, circuitSeconds, 6.0);
     }
 
-    hold.exit_holding_ = true;
+    route_.setHoldExitArmed(2, true);
     ASSERT_TRUE(flyUntilActive(3, 600.0));
     EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
     EXPECT_LT(sequencings().back().distanceToPassedNm, 0.15);
@@ -814,10 +817,10 @@ TEST_F(LnavHoldTest, HeadingWithinTenDegreesCountsAcrossNorth) {
         SCOPED_TRACE(testing::Message() << "status " << static_cast<int>(c.status) << ", inbound "
                                         << c.inboundMagnetic << ", heading " << c.magneticHeading);
         route_.clear();
-        HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, false, 0.0, 0.0);
+        const HMHoldingToManualTermination& hold = buildHoldRoute(c.inboundMagnetic, false, 0.0, 0.0);
         route_.setActiveWaypointIndex(2);
-        hold.status_ = c.status;
-        hold.entry_type_ = c.entry;
+        route_.setHoldStatus(2, c.status);
+        route_.setHoldEntry(2, c.entry);
         aircraft_.setTrueTrack(c.magneticHeading);
         frame();
         EXPECT_EQ(hold.status_, c.nextStatus);
@@ -836,13 +839,15 @@ TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
         SCOPED_TRACE(testing::Message()
                      << c.minutes << " min, " << c.nauticalMiles << " NM, " << c.speedLimitKt << " kt");
         route_.clear();
-        HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
+        buildHoldRoute(180, false, 0.0, 0.0);
+        // Both lengths at once, as no entry leaves them.
+        HMHoldingToManualTermination& hold = plantedHold();
         hold.hold_leg_length_min_ = c.minutes;
         hold.hold_leg_length_nm_ = c.nauticalMiles;
-        hold.speed_limit_kts_ = c.speedLimitKt;
+        route_.setHoldSpeedLimit(2, c.speedLimitKt);
         // Established in the outbound turn, heading the outbound track.
         route_.setActiveWaypointIndex(2);
-        hold.status_ = HoldStatus::TurnOutbound;
+        route_.setHoldStatus(2, HoldStatus::TurnOutbound);
         aircraft_.setTrueTrack(0.0);
         aircraft_.setGroundSpeed(240.0);
         frame();
@@ -866,9 +871,9 @@ TEST_F(LnavHoldTest, WindIsCorrectedThreeTimesOutboundAndOnceInbound) {
         SCOPED_TRACE(static_cast<int>(c.status));
         route_.clear();
         // Outbound 000 from the turn; inbound to the fix 3 NM north.
-        HMHoldingToManualTermination& hold = buildHoldRoute(180, false, 0.0, 0.0);
+        buildHoldRoute(180, false, 0.0, 0.0);
         route_.setActiveWaypointIndex(2);
-        hold.status_ = c.status;
+        route_.setHoldStatus(2, c.status);
         state().wind_speed_kt_ = 20.0;
         state().wind_direction_ = headingFromDegrees(90.0);
         frame();
@@ -890,10 +895,11 @@ TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesire
         SCOPED_TRACE(testing::Message()
                      << "status " << static_cast<int>(c.status) << (c.valid ? "" : ", invalid hold"));
         route_.clear();
-        HMHoldingToManualTermination& hold = buildHoldRoute(90, false, 0.0, 10.0);
+        const HMHoldingToManualTermination& hold = buildHoldRoute(90, false, 0.0, 10.0);
         route_.setActiveWaypointIndex(2);
-        hold.status_ = c.status;
-        hold.is_valid_ = c.valid;
+        route_.setHoldStatus(2, c.status);
+        // A hold no entry made valid, as a route file may hold one.
+        plantedHold().is_valid_ = c.valid;
         lnav_->desired_track_ = courseFromDegrees(42.0);
         lnav_->distance_to_go_ = 3.0;
         testkit::CaptureStreams streams;

@@ -156,10 +156,15 @@ std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
     return legs;
 }
 
+// The list a route is stored from, reached as the plain route's: these tests build what no edit builds.
+boost::ptr_vector<Waypoint>& listOf(FlightRoute& route) {
+    return static_cast<Route&>(route).wpt_list_;
+}
+
 FlightRoute routeOfEveryClass(Waypoint* ppos) {
     FlightRoute route(ppos, nullptr);
     for (const std::unique_ptr<Waypoint>& leg : oneOfEveryClass())
-        route.wpt_list_.push_back(leg->clone());
+        listOf(route).push_back(leg->clone());
     route.adep_id_ = "APT";
     route.ades_id_ = "NOACT";
     route.sid_id_ = "SID1";
@@ -579,7 +584,7 @@ TEST_F(RouteFileTest, AnUnknownActiveRunwayIsReportedWithItsFile) {
     testkit::CaptureStreams capture;
     RouteFile::load(route, path);
     const Airport* airport = nullptr;
-    for (const Waypoint& waypoint : route.wpt_list_)
+    for (const Waypoint& waypoint : route.waypoints())
         if (waypoint.id_ == "APT")
             airport = dynamic_cast<const Airport*>(&waypoint);
     ASSERT_NE(airport, nullptr);
@@ -607,7 +612,7 @@ TEST_F(RouteFileTest, ASaveDoesNotWriteThroughALinkPlantedInTheFolder) {
 namespace {
 
 Waypoint& byIdent(FlightRoute& route, const std::string& ident) {
-    for (Waypoint& waypoint : route.wpt_list_)
+    for (Waypoint& waypoint : listOf(route))
         if (waypoint.id_ == ident)
             return waypoint;
     throw std::runtime_error("no waypoint " + ident);
@@ -620,18 +625,18 @@ std::string textWithASecondOwner(FlightRoute& route, const std::string& how) {
     };
     auto& track = dynamic_cast<WaypointWithRecNavaid&>(byIdent(route, "TF"));
     const std::shared_ptr<const Navaid> ownNavaid = track.recommended_navaid_;
-    const std::size_t size = route.wpt_list_.size();
+    const std::size_t size = listOf(route).size();
     if (how == "one waypoint twice in the list")
-        route.wpt_list_.push_back(&byIdent(route, "NAV"));
+        listOf(route).push_back(&byIdent(route, "NAV"));
     else if (how == "a runway of an airport of the list")
-        route.wpt_list_.push_back(&dynamic_cast<Airport&>(byIdent(route, "APT")).runway_map_.at("RW27"));
+        listOf(route).push_back(&dynamic_cast<Airport&>(byIdent(route, "APT")).runway_map_.at("RW27"));
     else if (how == "a navaid of the list as a recommended navaid")
         track.recommended_navaid_ = borrowed(dynamic_cast<Navaid&>(byIdent(route, "NAV")));
     else if (how == "the navaid inside an arc as a recommended navaid")
         track.recommended_navaid_ = borrowed(dynamic_cast<AFArcToFix&>(byIdent(route, "AF")).dme_);
     const std::string text = textOf(route);
     // Hand the borrowed pointers back without deleting them.
-    route.wpt_list_.base().resize(size);
+    listOf(route).base().resize(size);
     track.recommended_navaid_ = ownNavaid;
     return text;
 }

@@ -263,9 +263,9 @@ TEST(RouteTest, MergeComparesEachNewNeighbourAndNeverMergesHolds) {
     route.mergeDuplicates();
     // The neighbouring plain Bs became one; the holds and the B after them stay.
     EXPECT_EQ(idents(route), (Idents{"A", "B", "B", "B", "B", "A", "C"}));
-    EXPECT_EQ(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(1)), nullptr);
-    EXPECT_NE(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(2)), nullptr);
-    EXPECT_NE(dynamic_cast<HMHoldingToManualTermination*>(&route.waypointAt(3)), nullptr);
+    EXPECT_EQ(dynamic_cast<const HMHoldingToManualTermination*>(&route.waypointAt(1)), nullptr);
+    EXPECT_NE(dynamic_cast<const HMHoldingToManualTermination*>(&route.waypointAt(2)), nullptr);
+    EXPECT_NE(dynamic_cast<const HMHoldingToManualTermination*>(&route.waypointAt(3)), nullptr);
 }
 
 TEST(RouteTest, ContainsAndIsBeforeUseWaypointEquality) {
@@ -307,7 +307,7 @@ TEST(RouteTest, CopiesCloneEveryElementWithItsType) {
         EXPECT_NE(&other->waypointAt(1), &route.waypointAt(1));
         EXPECT_NE(dynamic_cast<const Airport*>(&other->waypointAt(1)), nullptr);
     }
-    copy.waypointAt(0).id_ = "CHANGED";
+    copy.wpt_list_[0].id_ = "CHANGED";
     EXPECT_EQ(route.waypointAt(0).id_, "A");
 
     Airway airway("J1");
@@ -408,12 +408,12 @@ TEST(RouteTest, ALegTooShortForADirectionKeepsTheTrackItIsEnteredOn) {
 
 TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {
     Route route = lineOf({"A", "B", "C", "D"});
-    Waypoint& a = route.waypointAt(0);
+    Waypoint& a = route.wpt_list_[0];
     a.estimated_.cummulative_fuel_consumed_ = units::Kilograms(100.0);
     a.estimated_.overfly_time_ = units::Hours(10.0);
     for (int i = 1; i < 4; ++i) {
-        route.waypointAt(i).estimated_.fuel_use_on_leg_ = units::Kilograms(10.0 * i);
-        route.waypointAt(i).estimated_.time_on_leg_ = units::Hours(0.25);
+        route.wpt_list_[static_cast<std::size_t>(i)].estimated_.fuel_use_on_leg_ = units::Kilograms(10.0 * i);
+        route.wpt_list_[static_cast<std::size_t>(i)].estimated_.time_on_leg_ = units::Hours(0.25);
     }
     route.updateLegData(0);
     EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 160.0);
@@ -422,15 +422,15 @@ TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {
 
     // A start already flown counts from its actual time; so does a waypoint flown later on.
     a.actual_.overfly_time_ = units::Hours(9.0);
-    route.waypointAt(2).actual_.overfly_time_ = units::Hours(12.0);
+    route.wpt_list_[2].actual_.overfly_time_ = units::Hours(12.0);
     route.updateLegData(0);
     EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.overfly_time_.m_rep, 9.25);
     EXPECT_DOUBLE_EQ(route.waypointAt(2).estimated_.overfly_time_.m_rep, 9.5);
     EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.overfly_time_.m_rep, 12.25);
 
     // From a later index the sums start from that waypoint's own values.
-    route.waypointAt(1).estimated_.cummulative_fuel_consumed_ = units::Kilograms(0.0);
-    route.waypointAt(2).estimated_.cummulative_fuel_consumed_ = units::Kilograms(500.0);
+    route.wpt_list_[1].estimated_.cummulative_fuel_consumed_ = units::Kilograms(0.0);
+    route.wpt_list_[2].estimated_.cummulative_fuel_consumed_ = units::Kilograms(500.0);
     route.updateLegData(2);
     EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.cummulative_fuel_consumed_.m_rep, 0.0);
     EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 530.0);
@@ -477,7 +477,7 @@ TEST(RouteTest, LegDataOfSpecialLegs) {
     route.appendWaypoint(hold);
     route.appendWaypoint(fix("E", 43.0, 10.0));
     // Before an arc the turn angle stays what it was.
-    route.waypointAt(6).leg_cache_data_.trkAngleDiff = Corvane::Geometry::Angle<0>(0.125);
+    route.wpt_list_[6].leg_cache_data_.trkAngleDiff = Corvane::Geometry::Angle<0>(0.125);
     route.appendWaypoint(AFArcToFix(
         "ARC", Corvane::Geometry::latitudeFromDegrees(43.5), Corvane::Geometry::longitudeFromDegrees(10.0),
         Corvane::Geometry::latitudeFromDegrees(43.0), Corvane::Geometry::longitudeFromDegrees(10.0), dme,

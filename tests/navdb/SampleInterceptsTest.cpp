@@ -39,7 +39,7 @@ protected:
     void forEachIntercept(const Visit& visit) {
         forEachSampleRoute([&](const FlightRoute& plan, Waypoint& presentPosition, const std::string& what) {
             for (std::size_t i = 2; i + 1 < plan.size(); ++i) {
-                if (!isIntercept(plan.wpt_list_[i]))
+                if (!isIntercept(plan.waypoints()[i]))
                     continue;
                 FlightRoute route(plan);
                 route.setActiveWaypointIndex(1);
@@ -48,7 +48,7 @@ protected:
                     FlightRoute edited(plan);
                     edited.setActiveWaypointIndex(1);
                     edited.deleteWaypoint(static_cast<int>(i) + 1);
-                    visit(edited, i, presentPosition, what + " without " + plan.wpt_list_[i + 1].id());
+                    visit(edited, i, presentPosition, what + " without " + plan.waypoints()[i + 1].id());
                 }
                 ++intercepts_;
             }
@@ -64,25 +64,25 @@ TEST_F(SampleIntercepts, AfterTheLegItInterceptsIsDeletedItEndsWhereTheRouteAsIt
     int deletions = 0;
     forEachSampleRoute([&](const FlightRoute& plan, Waypoint& presentPosition, const std::string& what) {
         for (std::size_t i = 2; i + 2 < plan.size(); ++i) {
-            if (!isIntercept(plan.wpt_list_[i]))
+            if (!isIntercept(plan.waypoints()[i]))
                 continue;
-            SCOPED_TRACE(what + ", deleting " + plan.wpt_list_[i + 1].id());
+            SCOPED_TRACE(what + ", deleting " + plan.waypoints()[i + 1].id());
             FlightRoute route(plan);
             route.setActiveWaypointIndex(1);
             const AircraftState state = stateAt(presentPosition, route);
             for (int frame = 0; frame < 3; ++frame)
                 route.updateLegs(state);
-            const Waypoint* deleted = &route.wpt_list_[i + 1];
+            const Waypoint* deleted = &route.waypoints()[i + 1];
             route.deleteWaypoint(static_cast<int>(i) + 1);
-            for (const Waypoint& leg : route.wpt_list_)
+            for (const Waypoint& leg : route.waypoints())
                 EXPECT_NE(leg.prev_wpt_, deleted) << leg.id() << " links to the deleted leg";
 
             FlightRoute asItIs(route);
             for (int frame = 0; frame < 5; ++frame)
                 asItIs.updateLegs(state);
             route.updateLegs(state);
-            EXPECT_LT(route.wpt_list_[i].distanceTo(asItIs.wpt_list_[i]).get(), 1e-9)
-                << "the intercept ends " << route.wpt_list_[i].distanceTo(asItIs.wpt_list_[i]).get()
+            EXPECT_LT(route.waypoints()[i].distanceTo(asItIs.waypoints()[i]).get(), 1e-9)
+                << "the intercept ends " << route.waypoints()[i].distanceTo(asItIs.waypoints()[i]).get()
                 << " NM from where the route as it is puts it";
             ++deletions;
         }
@@ -106,17 +106,17 @@ TEST_F(SampleIntercepts, AnInterceptsEndStaysWhileNothingChangesAndInEveryCopy) 
                 }
                 for (int frame = 0; frame < 3; ++frame)
                     route.updateLegs(state);
-                const LatLonPair settled = route.wpt_list_[intercept].position();
+                const LatLonPair settled = route.waypoints()[intercept].position();
                 double farthestNm = 0.0, copyFarthestNm = 0.0;
                 for (int frame = 0; frame < 100; ++frame) {
                     if (frame % 10 == 0) {
                         FlightRoute copy(route);
                         copy.updateLegs(state);
                         copyFarthestNm =
-                            std::max(copyFarthestNm, copy.wpt_list_[intercept].distanceTo(settled).get());
+                            std::max(copyFarthestNm, copy.waypoints()[intercept].distanceTo(settled).get());
                     }
                     route.updateLegs(state);
-                    farthestNm = std::max(farthestNm, route.wpt_list_[intercept].distanceTo(settled).get());
+                    farthestNm = std::max(farthestNm, route.waypoints()[intercept].distanceTo(settled).get());
                 }
                 EXPECT_EQ(farthestNm, 0.0) << "the end walks " << farthestNm << " NM";
                 EXPECT_EQ(copyFarthestNm, 0.0) << "a copy ends it " << copyFarthestNm << " NM away";

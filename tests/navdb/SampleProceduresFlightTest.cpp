@@ -94,7 +94,7 @@ private:
             return false;
         }
         std::uint32_t first = static_cast<std::uint32_t>(route_.originIndex()) + 1;
-        if (route_.wpt_list_[first].asRunway() != nullptr)
+        if (route_.waypoints()[first].asRunway() != nullptr)
             ++first;
         const double trueHeading =
             runway->hdg_ - model_.variationAt(*runway) * Corvane::Geometry::kDegreesPerRadian;
@@ -112,11 +112,11 @@ private:
     // Arrivals are entered on the course of their first leg: from a lead-in fix 10 NM before their
     // first fix, so that a course reversal there (flown as a plain fix) is not asked to turn round.
     bool startArrival() {
-        const Waypoint entry = route_.wpt_list_[1];
+        const Waypoint entry = route_.waypoints()[1];
         std::uint32_t next = 2;
-        while (next + 1 < route_.size() && entry.distanceTo(route_.wpt_list_[next]).get() < 1.0)
+        while (next + 1 < route_.size() && entry.distanceTo(route_.waypoints()[next]).get() < 1.0)
             ++next;
-        const double trackDegrees = entry.courseTo(route_.wpt_list_[next]).degrees();
+        const double trackDegrees = entry.courseTo(route_.waypoints()[next]).degrees();
         const double back = (trackDegrees + 180.0) * Corvane::Geometry::kRadiansPerDegree;
         route_.insertWaypoint(createWaypoint(destinationPoint(entry.position(), back, 10.0), "LEADIN"), 1, "",
                               false, false);
@@ -134,7 +134,7 @@ private:
             enterLeg(route_.activeWaypointIndex());
             return true;
         }
-        Waypoint& leg = route_.wpt_list_[active_];
+        const Waypoint& leg = route_.waypoints()[active_];
         if (leg.isManualTermination() &&
             aircraft_.elapsedSeconds() - leg_start_seconds_ > kCrewEndsManualLegAfterSeconds) {
             if (active_ == lastLeg_)
@@ -169,8 +169,8 @@ private:
         streams_ = std::make_unique<testkit::CaptureStreams>();
         leg_start_seconds_ = aircraft_.elapsedSeconds();
         established_ = false;
-        if (HMHoldingToManualTermination* hold = route_.holdAt(static_cast<int>(active_)))
-            hold->exit_holding_ = true;
+        if (route_.holdAt(static_cast<int>(active_)) != nullptr)
+            route_.setHoldExitArmed(active_, true);
         if (!departure_ && active_ == destinationAt_ + 1) {
             // Over the runway: the missed approach climbs from there.
             aircraft_.setAltitude(route_.destination()->elevation_ft_.get() + 50.0);
@@ -200,7 +200,7 @@ private:
 
     void checkFixesReached() {
         for (const testkit::GuidedFlight::Sequencing& sequencing : flight_->sequencings()) {
-            if (!endsAtAFix(route_.wpt_list_[sequencing.passed]))
+            if (!endsAtAFix(route_.waypoints()[sequencing.passed]))
                 continue;
             const double reachedWithinNm = std::max(0.2, sequencing.anticipationNm) + kFixReachedWithinNm;
             if (sequencing.distanceToPassedNm > reachedWithinNm) {
@@ -213,7 +213,7 @@ private:
     }
 
     std::string legName(std::uint32_t index) const {
-        return std::to_string(index) + " " + route_.wpt_list_[std::min(index, lastLeg_)].id();
+        return std::to_string(index) + " " + route_.waypoints()[std::min(index, lastLeg_)].id();
     }
 
     FlightRoute route_;

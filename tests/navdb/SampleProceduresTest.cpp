@@ -321,8 +321,8 @@ TEST_F(SampleProcedures, EveryProcedureKeepsItsRestrictionAtTheFixTheRouteAlread
             route.insertWaypoint(onAirway, 1, "", false, false);
             apply(route);
             // The first copy: a missed approach may come back to the fix with a restriction of its own.
-            const auto merged = std::find(route.wpt_list_.begin(), route.wpt_list_.end(), fix);
-            ASSERT_NE(merged, route.wpt_list_.end()) << what;
+            const auto merged = std::find(route.waypoints().begin(), route.waypoints().end(), fix);
+            ASSERT_NE(merged, route.waypoints().end()) << what;
             expectKeeps(*merged, fix, what);
             ++merges;
         };

@@ -4,6 +4,7 @@
 
 #include "nav/FlightRoute.h"
 #include "nd/NdTextFormats.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 using namespace VorlundQ8;
 namespace colour = VorlundQ8::NdColours;
@@ -157,7 +158,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     route.setActiveWaypointIndex(1);
     activate(RouteSlot::Route1);
     fillPerfInit();
-    route.waypointAt(1).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route, 1).estimated_.overfly_time_ = 25.5;
     const std::string distance =
         waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
     ASSERT_EQ(distance, "9.1 NM");
@@ -169,9 +170,9 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     const std::vector<TextAt> noTime = {{"NEXT", 400, 427, true, colour::magenta},
                                         {"----- Z", 400, 407, true, colour::white},
                                         {distance, 400, 387, true, colour::white}};
-    route.waypointAt(1).estimated_.overfly_time_ = 0;
+    testkit::planted(route, 1).estimated_.overfly_time_ = 0;
     expectTexts("waypoint-box-no-time", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
-    route.waypointAt(1).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route, 1).estimated_.overfly_time_ = 25.5;
     fms_->performance_.cost_index_ = -1;
     expectTexts("waypoint-box-no-predictions", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
 }

@@ -5,6 +5,7 @@
 #include "nav/FlightRoute.h"
 #include "nd/NdDrawRecord.h"
 #include "nd/NdTextFormats.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 #include <string>
@@ -179,8 +180,8 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     active.appendDestination(airportAt("DEST", 47.9));
     active.setActiveWaypointIndex(2);
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
-    active.waypointAt(2).estimated_.overfly_time_ = 10.75;
-    active.waypointAt(4).estimated_.overfly_time_ = 0;
+    testkit::planted(active, 2).estimated_.overfly_time_ = 10.75;
+    testkit::planted(active, 4).estimated_.overfly_time_ = 0;
     activate(RouteSlot::Route1);
     fms_->page_manager_.showRoute(RouteSlot::Route1);
     fms_->efis_panel_.data_ = true;

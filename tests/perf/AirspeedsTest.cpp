@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace VorlundQ8;
 
@@ -53,6 +55,81 @@ TEST(Airspeeds, CalibratedToTrueAirspeedUndoesTheMachConversion) {
         }
     EXPECT_NEAR(calibratedToTrueAirspeed(0, 250), 250, 0.01f) << "at sea level the two agree";
     EXPECT_NEAR(calibratedToTrueAirspeed(31000, 302), 476, 1) << "Mach 0.81 at FL310";
+}
+
+// The conversions as the standard atmosphere's formulas give them, worked out afresh for every speed:
+// the reference for the atmosphere worked out once per altitude.
+struct FormulaAir {
+    double temperatureK, pressurePa;
+};
+FormulaAir formulaAir(float altitudeFt) {
+    const double altitude = altitudeFt;
+    if (altitude <= 36089.24) {
+        const double temperatureK = 288.15 - 0.0019812 * altitude;
+        return {temperatureK, 101325.0 * std::pow(288.15 / temperatureK, -5.2558775)};
+    }
+    return {216.65, 22632.229 * std::exp((36089.24 - altitude) * 4.8063442e-5)};
+}
+struct FormulaAirspeeds {
+    float trueKt;
+    float calibratedKt;
+};
+FormulaAirspeeds formulaMachToAirspeeds(float altitudeFt, float mach) {
+    const FormulaAir air = formulaAir(altitudeFt);
+    const double seaLevelSpeedOfSoundKt = std::sqrt(115800.05) * 1.9438444;
+    const double impactPressureRatio = (std::pow(1 + 0.2 * mach * mach, 3.5) - 1) * air.pressurePa / 101325.0;
+    return {static_cast<float>(std::sqrt(4325.738 * air.temperatureK) * mach * 0.59248376),
+            static_cast<float>(std::sqrt(5.0) * seaLevelSpeedOfSoundKt *
+                               std::sqrt(std::pow(impactPressureRatio + 1, 2.0 / 7.0) - 1))};
+}
+float formulaCalibratedToTrueAirspeed(float altitudeFt, float calibratedKt) {
+    const FormulaAir air = formulaAir(altitudeFt);
+    const double ratio = calibratedKt / (std::sqrt(115800.05) * 1.9438444);
+    const double impactPressurePa = 101325.0 * (std::pow(1 + 0.2 * ratio * ratio, 3.5) - 1);
+    const double mach = std::sqrt(5.0 * (std::pow(impactPressurePa / air.pressurePa + 1, 2.0 / 7.0) - 1));
+    return static_cast<float>(std::sqrt(4325.738 * air.temperatureK) * mach * 0.59248376);
+}
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The air at an altitude, worked out once for many speeds (and its table of the crossover levels), gives
+// every conversion to the last bit as the formulas do afresh, below, across and above the tropopause.
+TEST(Airspeeds, TheAirAtAnAltitudeGivesWhatTheFormulasGiveToTheLastBit) {
+    std::vector<float> altitudes;
+    for (float altitudeFt = -1000; altitudeFt <= 45000; altitudeFt += 137.5f)
+        altitudes.push_back(altitudeFt);
+    for (float altitudeFt : {36089.24f, 36089.0f, 36090.0f})
+        altitudes.push_back(altitudeFt);
+    int compared = 0;
+    for (const float altitudeFt : altitudes) {
+        const AirAtAltitude air(altitudeFt);
+        for (float mach = 0.3f; mach < 0.96f; mach += 0.0137f) {
+            const FormulaAirspeeds expected = formulaMachToAirspeeds(altitudeFt, mach);
+            float calibratedKt = 0;
+            const float trueKt = machToAirspeeds(altitudeFt, mach, &calibratedKt);
+            ASSERT_TRUE(sameBits(trueKt, expected.trueKt) && sameBits(calibratedKt, expected.calibratedKt))
+                << altitudeFt << " ft, Mach " << mach;
+            ASSERT_TRUE(sameBits(air.trueAirspeedOfMach(mach), expected.trueKt));
+            ASSERT_TRUE(sameBits(air.calibratedAirspeedOfMach(MachCompression(mach)), expected.calibratedKt));
+            ++compared;
+        }
+        for (float calibratedKt = 120; calibratedKt < 360; calibratedKt += 7.3f) {
+            const float expected = formulaCalibratedToTrueAirspeed(altitudeFt, calibratedKt);
+            ASSERT_TRUE(sameBits(calibratedToTrueAirspeed(altitudeFt, calibratedKt), expected))
+                << altitudeFt << " ft, " << calibratedKt << " kt";
+            ASSERT_TRUE(sameBits(air.trueAirspeedOfCalibrated(calibratedKt), expected));
+        }
+    }
+    for (int level = 0; level < AirAtAltitude::crossoverLevels; ++level) {
+        const float altitudeFt = static_cast<float>(18000 + 100 * level);
+        const MachCompression mach(0.78f);
+        ASSERT_TRUE(sameBits(AirAtAltitude::ofCrossoverLevel(level).calibratedAirspeedOfMach(mach),
+                             formulaMachToAirspeeds(altitudeFt, 0.78f).calibratedKt))
+            << altitudeFt << " ft";
+    }
+    EXPECT_GT(compared, 15000);
 }
 
 TEST(SpeedSchedules, EconSpeedsFollowTheCostIndex) {

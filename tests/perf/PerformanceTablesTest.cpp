@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -261,6 +262,48 @@ TEST_F(PerformanceTablesTest, LowAltitudeCruiseBurnsWhatTheLowestLevelBurns) {
         }
         previousFuelFlow = cruise.fuel_flow_kg_h;
     }
+}
+
+// A cruise looked up at one altitude for a run of weights, as a cruise flies it leg by leg, keeps the
+// cells it found: every answer is the one a look-up afresh gives, to the last bit, and where a look-up
+// afresh raises it raises the same. Weights fall and rise across cells, below and above the table's
+// weights, at altitudes below its lowest level, between levels and at the highest where heavy weights
+// have no entry.
+TEST_F(PerformanceTablesTest, ACruiseAtOneAltitudeAnswersAsALookUpAfresh) {
+    PerformanceTables holes = tables_;
+    holes.cruise_table_.erase({240, 39000});
+    const auto bits = [](const CRZDATA& data) {
+        std::vector<unsigned char> bytes(sizeof data);
+        std::memcpy(bytes.data(), &data, sizeof data);
+        return bytes;
+    };
+    std::vector<double> weights;
+    for (double w = 385000; w >= 130000; w -= 3217.5)
+        weights.push_back(w);
+    for (double w : {200000.0, 200000.0, 219999.0, 220000.0, 160000.0, 159999.9, 360000.0, 359999.9})
+        weights.push_back(w);
+    for (double w = 130000; w <= 385000; w += 4111.25)
+        weights.push_back(w);
+    int answers = 0, errors = 0;
+    for (const PerformanceTables* tables : {&tables_, &holes})
+        for (const double altitudeFt :
+             {10000.0, 16000.0, 20000.0, 25000.0, 31000.0, 34500.0, 39000.0, 41000.0, std::nan("")}) {
+            CruiseAtAltitude cruise(*tables, altitudeFt);
+            for (const double w : weights) {
+                const std::string afresh = errorOf([&] { tables->cruiseData(altitudeFt, w); });
+                const std::string kept = errorOf([&] { cruise.at(w); });
+                ASSERT_EQ(kept, afresh) << altitudeFt << " ft, " << w << " kg";
+                if (afresh != "(no error)") {
+                    ++errors;
+                    continue;
+                }
+                ASSERT_EQ(bits(cruise.at(w)), bits(tables->cruiseData(altitudeFt, w)))
+                    << altitudeFt << " ft, " << w << " kg";
+                ++answers;
+            }
+        }
+    EXPECT_GT(answers, 1000);
+    EXPECT_GT(errors, 50);
 }
 
 struct ErrorCase {

@@ -34,7 +34,7 @@ const Named& named(const std::vector<Named>& list, const std::string& name, cons
 // The last waypoint of that ident: where an airway joins the route.
 int indexOf(const FlightRoute& route, const std::string& ident) {
     for (int i = static_cast<int>(route.size()) - 1; i >= 0; --i)
-        if (route.wpt_list_[static_cast<std::size_t>(i)].id() == ident)
+        if (route.waypoints()[static_cast<std::size_t>(i)].id() == ident)
             return i;
     throw std::runtime_error("the route has no waypoint " + ident);
 }

@@ -85,7 +85,7 @@ TEST_F(DepArrIndexPageTest, PromptsShowTheirPageForTheirRouteAndDoNothingWithout
 TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithoutARunway) {
     plan(2, "KSEA", "");
     activate(2);
-    route(2).origin()->selectRunway("16L");
+    route(2).selectOriginRunway("16L");
     // Choices of an earlier arrival are forgotten.
     manager().page<PageArrival>(PageId::Arrivals).star_all_runways_ = false;
     manager().page<PageArrival>(PageId::Arrivals).star_runways_ = {"34R"};
@@ -112,7 +112,7 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginReplacesTheDestinationOnce) {
     manager().pressRLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
     EXPECT_EQ(idents(route(1)), "KSEA KSEA");
-    route(1).destination()->selectRunway("16L");
+    route(1).selectDestinationRunway("16L");
     manager().gotoPage(PageId::DepArrIndex);
     cduFrames(1);
     EXPECT_EQ(row(4), "          KSEA      ARR>");

@@ -4,7 +4,9 @@
 #include "PilotPagesFixture.h"
 
 #include "cdu/pages/AirportProcedureList.h"
+#include "nav/Airport.h"
 #include "nav/StandardRoute.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,7 +225,7 @@ TEST_F(DeparturesPageTest, TransitionsBelongToTheRouteOriginAndSidTheyWereChosen
     pressLeft(1);
     ASSERT_EQ(page().transitions_.size(), 2u);
     // RTE 2 gets the same SID elsewhere: the page has no transitions of its own for it.
-    route(2).origin()->selectRunway("16L");
+    route(2).selectOriginRunway("16L");
     std::vector<StandardRoute<0>> sids;
     fms_->nav_database_.getSidsForRunway("KSEA", "16L", sids);
     route(2).setSid(sids.front(), "16L");
@@ -249,7 +251,9 @@ TEST_F(DeparturesPageTest, AFailingRunwayChoiceChangesNothing) {
     plan(1, "KSEA", "KPDX");
     showDepartures(1);
     // The runway listed on entry has gone from the route's airport since.
-    route(1).origin()->runway_map_.erase("16C");
+    dynamic_cast<Corvane::Navigation::Airport&>(
+        testkit::planted(route(1), static_cast<std::size_t>(route(1).originIndex())))
+        .runway_map_.erase("16C");
     pressRight(1);
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");

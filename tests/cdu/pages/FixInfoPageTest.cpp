@@ -5,6 +5,7 @@
 
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 #include <string>
@@ -68,10 +69,9 @@ protected:
     void predict(FlightRoute& route) {
         route.setDepartureTime(23.5);
         for (unsigned i = 0; i < route.size(); ++i) {
-            Waypoint& waypoint = route.waypointAt(static_cast<int>(i));
-            waypoint.estimated_.altitude_ft_ = 1000.0 + 4000.0 * i;
+            route.setPredictedAltitude(i, units::Feet(1000.0 + 4000.0 * i));
             if (i > 0)
-                waypoint.estimated_.time_on_leg_ = 0.2;
+                route.setPredictedLeg(i, route.waypoints()[i].estimated_.fuel_use_on_leg_, units::Hours(0.2));
         }
         route.updateLegData(0);
         FMSPerformance& performance = fms_->performance_;
@@ -279,7 +279,7 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     EXPECT_EQ(row(10), "<ABEAM                  ");
 
     // Nearest to the destination, the last waypoint: no leg follows, no abeam point.
-    route.waypointAt(static_cast<int>(route.size()) - 1).lat_lon_ = at(kOlmLatitude, eastOfOlm());
+    testkit::planted(route, route.size() - 1).lat_lon_ = at(kOlmLatitude, eastOfOlm());
     press(&FMSPageManager::pressLLSK5);
     EXPECT_FALSE(overlay().page(0).abeam);
 }

@@ -4,6 +4,7 @@
 
 #include "nav/HMHoldingToManualTermination.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,7 +26,6 @@ protected:
         placeAircraft(47.55, -122.30);
     }
     const FlightRoute& mod() { return modification(); }
-    HMHoldingToManualTermination* holdIn(FlightRoute& route, int index) { return route.holdAt(index); }
     const HMHoldingToManualTermination* holdIn(const FlightRoute& route, int index) {
         return route.waypointAt(index).asHold();
     }
@@ -129,7 +129,7 @@ TEST_F(HoldPagesTest, TheFixEtaIsShownOnlyWithPredictions) {
     buildRoute(route1(), {"KSEA", "VASHN", "PAE", "KPAE"}, 1);
     activate(1);
     addHold(2, 270);
-    route1().waypointAt(3).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route1(), 3).estimated_.overfly_time_ = 25.5;
     FMSPerformance& performance = fms_->performance_;
     const struct {
         double cruiseAltitudeFt;
@@ -169,11 +169,9 @@ TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
 TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     addHold(3, 270); // after PAE
     addHold(5, 10);  // after SUMMA
-    HMHoldingToManualTermination& first = *holdIn(route1(), 4);
-    first.restriction_.speed_restriction_kts_ = 250;
-    first.restriction_.altitude_restriction1_ft_ = 12000;
-    first.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrAbove;
-    first.estimated_.overfly_time_ = 25.5;
+    route1().setSpeedConstraint(4, units::Knots(250));
+    route1().setAltitudeConstraint(4, units::Feet(12000), AltitudeRestriction::AtOrAbove);
+    testkit::planted(route1(), 4).estimated_.overfly_time_ = 25.5;
     fms_->performance_.trans_alt_ref_.set(18000.0f);
     fms_->performance_.trans_level_ref_.set(18000.0f);
     manager().pressHold();
@@ -253,10 +251,10 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     EXPECT_EQ(holdIn(route1(), 4)->speed_limit_kts_, 230);
 
     // A predicted Mach above the crossover and a level above the transition altitude, small.
-    HMHoldingToManualTermination& edited = *holdIn(route1(), 4);
-    edited.restriction_ = Waypoint::Restrictions();
-    edited.estimated_.altitude_ft_ = 35000;
-    edited.estimated_.mach_ = 0.82f;
+    route1().setSpeedConstraint(4, units::Knots(0));
+    route1().setAltitudeConstraint(4, units::Feet(0), AltitudeRestriction::At);
+    route1().setPredictedAltitude(4, units::Feet(35000));
+    route1().setPredictedMach(4, 0.82f);
     fms_->performance_.climb_crossover_alt_ft_ = 28000;
     route1().tod_waypoint_before_.index = 6;
     cduFrames(1);
@@ -265,8 +263,9 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
 
     // The exit, once the guidance flies the hold.
     manager().pressRLSK6();
+    const HMHoldingToManualTermination& edited = *holdIn(route1(), 4);
     EXPECT_FALSE(edited.exit_holding_);
-    edited.status_ = HoldStatus::OutboundLeg;
+    route1().setHoldStatus(4, HoldStatus::OutboundLeg);
     const char* exits[] = {"EXIT HOLD>", "EXIT ARMED", "EXIT HOLD>"};
     for (const char* exit : exits) {
         cduFrames(1);

@@ -14,6 +14,7 @@
 #include "nav/XMXCourseToManualTermination.h"
 #include "nav/XRXCourseToRadial.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <functional>
 
@@ -48,11 +49,12 @@ protected:
     }
     // The leg into the waypoint, as the leg computation leaves it; no frame of the FMS runs after it.
     void setLeg(int index, double trackDegrees, double lengthNm) {
-        Waypoint& waypoint = route1().waypointAt(index);
+        Waypoint& waypoint = rte1(index);
         waypoint.leg_cache_data_.trkToWpt = Angle<3>(trackDegrees * kRadiansPerDegree);
         waypoint.leg_cache_data_.distToWptNM = lengthNm;
     }
-    Waypoint& rte1(int index) { return route1().waypointAt(index); }
+    // The waypoint as a test plants what the page shows of it.
+    Waypoint& rte1(int index) { return testkit::planted(route1(), static_cast<std::size_t>(index)); }
     FMSPerformance& performance() { return fms_->performance_; }
     // PERF INIT filled for a route from an airport to an airport: the times and fuel a test sets are
     // predictions.

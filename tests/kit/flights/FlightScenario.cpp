@@ -288,13 +288,13 @@ void FlightScenario::record() {
     // previous leg's: a leg is judged from its second frame on.
     // A change of the route may put another leg at the same index (a hold at the present position).
     const bool entered = legs_.empty() || activeRoute != active_route_ || index != active_index_ ||
-                         legs_.back().id != route.wpt_list_[index].id();
+                         legs_.back().id != route.waypoints()[index].id();
     if (entered)
         recordLeg(index);
     active_route_ = activeRoute;
     active_index_ = index;
 
-    const Waypoint& leg = route.wpt_list_[index];
+    const Waypoint& leg = route.waypoints()[index];
     FlownLeg& flown = legs_.back();
     const runner::AircraftState& aircraft = runner_->aircraft().state();
     const PlotPoint here{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
@@ -333,12 +333,12 @@ void FlightScenario::recordLeg(std::uint32_t index) {
     const FlightRoute& route = fms().activeRoute();
     if (!route_changed_ && !legs_.empty() && index != active_index_ + 1)
         order_problems_.push_back("after " + legs_.back().id + " (" + std::to_string(active_index_) +
-                                  ") came " + route.wpt_list_[index].id() + " (" + std::to_string(index) +
+                                  ") came " + route.waypoints()[index].id() + " (" + std::to_string(index) +
                                   ")");
     if (route_changed_ && !legs_.empty())
         legs_.back().leftByRouteChange = true;
     route_changed_ = false;
-    const Waypoint& leg = route.wpt_list_[index];
+    const Waypoint& leg = route.waypoints()[index];
     FlownLeg flown;
     flown.index = index;
     flown.id = leg.id();
@@ -445,7 +445,7 @@ std::string FlightScenario::momentCaption() const {
     if (fms().page_manager_.hasActiveRoute()) {
         const FlightRoute& route = fms().activeRoute();
         if (route.activeWaypointIndex() < route.size())
-            caption << ", active leg to " << route.wpt_list_[route.activeWaypointIndex()].id();
+            caption << ", active leg to " << route.waypoints()[route.activeWaypointIndex()].id();
     }
     return caption.str();
 }

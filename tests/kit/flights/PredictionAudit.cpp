@@ -157,13 +157,13 @@ void PredictionAudit::recordFixes() {
     const FlightRoute& route = scenario_.fms().activeRoute();
     bool same = fixes_.size() == route.size();
     for (std::size_t i = 0; same && i < fixes_.size(); ++i)
-        same = fixes_[i].ident == route.wpt_list_[i].id();
+        same = fixes_[i].ident == route.waypoints()[i].id();
     if (!same) {
         // The crew changed the route before the flight is judged: it starts again.
         fixes_.assign(route.size(), Fix());
         for (std::size_t i = 0; i < fixes_.size(); ++i) {
-            fixes_[i].ident = route.wpt_list_[i].id();
-            fixes_[i].hold = route.wpt_list_[i].isHold();
+            fixes_[i].ident = route.waypoints()[i].id();
+            fixes_[i].hold = route.waypoints()[i].isHold();
         }
         active_index_ = route.activeWaypointIndex();
         holds_.clear();
@@ -180,8 +180,8 @@ void PredictionAudit::recordFixes() {
                 holds_.back().left = true;
             }
         }
-        if (active < route.size() && route.wpt_list_[active].isHold()) {
-            const Waypoint& hold = route.wpt_list_[active];
+        if (active < route.size() && route.waypoints()[active].isHold()) {
+            const Waypoint& hold = route.waypoints()[active];
             HoldFlown flown;
             flown.index = active;
             flown.enteredZuluSeconds = zulu;
@@ -200,7 +200,7 @@ void PredictionAudit::recordFixes() {
         if (i != active && !(fix.sequencedZuluSeconds >= 0 &&
                              zulu - fix.sequencedZuluSeconds < closestApproachAfterSequencingSeconds))
             continue;
-        const Waypoint& waypoint = route.wpt_list_[i];
+        const Waypoint& waypoint = route.waypoints()[i];
         const double nm = earth::distanceNm(
             here, {waypoint.position().latitude().degrees(), waypoint.position().longitude().degrees()});
         if (fix.passed)
@@ -287,7 +287,7 @@ void PredictionAudit::readAt(const std::string& moment, bool snapshot) {
         if (snapshot) {
             reading.routeData = reader_.routeData();
             for (std::uint32_t i = reading.activeIndex; i < route.size(); ++i)
-                if (route.wpt_list_[i].flag_ != WaypointRole::Discontinuity)
+                if (route.waypoints()[i].flag_ != WaypointRole::Discontinuity)
                     reading.routeDataIndexes.push_back(i);
             if (route.holdCountAhead() > 0)
                 reading.holdFixEta = reader_.holdFixEta();
@@ -350,7 +350,7 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
     };
 
     for (std::size_t k = 0; k < reading.routeData.size() && k < reading.routeDataIndexes.size(); ++k)
-        audit("RTE DATA", route.wpt_list_[reading.routeDataIndexes[k]], reading.routeData[k].ident,
+        audit("RTE DATA", route.waypoints()[reading.routeDataIndexes[k]], reading.routeData[k].ident,
               reading.routeData[k].eta, reading.routeData[k].fuelT);
 
     if (reading.progress) {
@@ -396,8 +396,8 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
     }
     if (reading.holdFixEta) {
         for (std::uint32_t i = route.activeWaypointIndex(); i < route.size(); ++i)
-            if (route.wpt_list_[i].isHold()) {
-                audit("HOLD FIX ETA", route.wpt_list_[i], shownIdent(route.wpt_list_[i].id()),
+            if (route.waypoints()[i].isHold()) {
+                audit("HOLD FIX ETA", route.waypoints()[i], shownIdent(route.waypoints()[i].id()),
                       reading.holdFixEta, std::nullopt);
                 break;
             }
@@ -422,8 +422,8 @@ void PredictionAudit::auditNextConstraint(const Reading& reading, const VnavPage
     }
     const Waypoint* named = nullptr;
     for (std::uint32_t i = reading.activeIndex; i < route.size() && named == nullptr; ++i)
-        if (shownIdent(route.wpt_list_[i].id()) == shown.ident)
-            named = &route.wpt_list_[i];
+        if (shownIdent(route.waypoints()[i].id()) == shown.ident)
+            named = &route.waypoints()[i];
     if (named == nullptr) {
         addFinding(namesAnotherPoint, subject, "no waypoint ahead of that name" + when);
         return;
@@ -583,7 +583,7 @@ void PredictionAudit::judgeAltitudeRestrictions(Verdict& verdict) const {
         if (fix.hold || fix.passedZuluSeconds < 0)
             continue;
         const VorlundQ8::AltitudeConstraint constraint =
-            VorlundQ8::AltitudeConstraint::of(route.wpt_list_[i]);
+            VorlundQ8::AltitudeConstraint::of(route.waypoints()[i]);
         if (!constraint.exists())
             continue;
         ++verdict.judged[altitudeRestriction];

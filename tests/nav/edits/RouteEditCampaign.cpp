@@ -99,7 +99,7 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
             if (const std::optional<Finding> computed = checkComputation(*each, flight.state()))
                 return Finding{n, computed->rule, computed->detail};
             if (coverage != nullptr)
-                for (const Corvane::Navigation::Waypoint& leg : each->wpt_list_)
+                for (const Corvane::Navigation::Waypoint& leg : each->waypoints())
                     coverage->legs.insert(legKindOf(leg));
         }
     }

@@ -12,6 +12,7 @@
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XIXCourseToIntercept.h"
 #include "nav/XRXCourseToRadial.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 #include <iomanip>
@@ -39,7 +40,7 @@ using Results = std::vector<LegResult>;
 Results resultsOf(const FlightRoute& route) {
     Results results;
     for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
-        const Waypoint& leg = route.wpt_list_[i];
+        const Waypoint& leg = route.waypoints()[i];
         results.push_back({&typeid(leg), leg.id_, ComputedLeg(leg)});
     }
     return results;
@@ -51,7 +52,7 @@ std::string legsAbout(const FlightRoute& route, std::size_t index) {
     text.setf(std::ios::fixed);
     const std::size_t first = index > 2 ? index - 2 : 0;
     for (std::size_t i = first; i < route.size() && i <= index + 1; ++i) {
-        const Waypoint& leg = route.wpt_list_[i];
+        const Waypoint& leg = route.waypoints()[i];
         text << "    " << i << " " << leg.id_ << " " << typeid(leg).name() << std::setprecision(5) << " at "
              << leg.lat_lon_.lat_.degrees() << " " << leg.lat_lon_.lon_.degrees() << std::setprecision(3)
              << " track " << leg.leg_cache_data_.trkToWpt.degrees() << " length "
@@ -133,7 +134,7 @@ template <int N> void scrambleIntercept(Waypoint& leg) {
 // near its DME, the track the active leg was entered on, the end of a first leg not flown yet).
 void scrambleResults(FlightRoute& route) {
     for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
-        Waypoint& leg = route.wpt_list_[i];
+        Waypoint& leg = testkit::planted(route, i);
         leg.leg_start_point_ = moved(leg.leg_start_point_);
         leg.turn_entry_point_ = moved(leg.turn_entry_point_);
         leg.turn_centre_ = moved(leg.turn_centre_);
@@ -226,7 +227,7 @@ std::optional<std::string> brokenInvariant(const FlightRoute& route) {
     if (size == 0 ? route.show_index_ != 0 : route.show_index_ >= size)
         return "shown index " + std::to_string(route.show_index_) + " in a route of " + std::to_string(size);
     for (unsigned i = 0; i < size; ++i) {
-        const Waypoint& leg = route.wpt_list_[i];
+        const Waypoint& leg = route.waypoints()[i];
         if (!std::isfinite(leg.lat_lon_.lat_.rad()) || !std::isfinite(leg.lat_lon_.lon_.rad()))
             return "leg " + std::to_string(i) + " " + leg.id_ + " has no finite position";
     }
@@ -235,13 +236,13 @@ std::optional<std::string> brokenInvariant(const FlightRoute& route) {
 
 std::optional<std::string> linkToRemovedLeg(const FlightRoute& route, const AircraftState& state) {
     for (std::size_t i = 0; i < route.size(); ++i) {
-        const Waypoint& leg = route.wpt_list_[i];
+        const Waypoint& leg = route.waypoints()[i];
         if (leg.aircraft_state_ != nullptr && leg.aircraft_state_ != &state)
             return "leg " + std::to_string(i) + " " + leg.id_ + " links to another aircraft state";
         if (leg.prev_wpt_ == nullptr)
             continue;
         bool held = false;
-        for (const Waypoint& other : route.wpt_list_)
+        for (const Waypoint& other : route.waypoints())
             held = held || &other == leg.prev_wpt_;
         if (!held)
             return "leg " + std::to_string(i) + " " + leg.id_ + " links to a leg the route no longer holds";

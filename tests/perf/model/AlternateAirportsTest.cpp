@@ -76,12 +76,13 @@ TEST_F(AlternateAirportsTest, PilotEntriesFirstThenNearbyFieldsByDistance) {
 TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
     startWith(region, {100, 30, 20});
     FMSPerformance& p = performance();
-    Corvane::Navigation::Waypoint& active = route().wpt_list_[1];
-    active.estimated_.overfly_time_ = units::Hours(14.5);
-    active.estimated_.cummulative_fuel_consumed_ = units::Kilograms(21000);
-    Corvane::Navigation::Waypoint& beforeDestination = route().wpt_list_[2];
-    beforeDestination.estimated_.overfly_time_ = units::Hours(15.0);
-    beforeDestination.estimated_.cummulative_fuel_consumed_ = units::Kilograms(30000);
+    // The predictions put the active waypoint at 14:30 with 21 t used, the next at 15:00 with 30 t.
+    route().setDepartureTime(14.0);
+    route().setPredictedLeg(1, units::Kilograms(21000), units::Hours(0.5));
+    route().setPredictedLeg(2, units::Kilograms(9000), units::Hours(0.5));
+    route().updateLegData(0);
+    const Corvane::Navigation::Waypoint& active = route().waypoints()[1];
+    const Corvane::Navigation::Waypoint& beforeDestination = route().waypoints()[2];
     pages().altn_pilot_idents_ = {"PILA", "PILB"};
     pages().computeAlternateAirports();
     ASSERT_EQ(pages().altn_airports_.size(), 6u);

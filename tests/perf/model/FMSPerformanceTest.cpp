@@ -158,11 +158,13 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictions
     EXPECT_EQ(published("land_alt"), -999);
     EXPECT_EQ(publishedInt("crz_alt"), 123) << "without a route only the landing altitude is written";
 
-    Corvane::Navigation::FlightRoute& rte = activateRoute({200, 200}, 433, 1200);
-    rte.origin()->transition_alt_ft_ = units::Feet(5000);
-    rte.origin()->transition_level_ft_ = units::Feet(6000);
-    rte.destination()->transition_alt_ft_ = units::Feet(7000);
-    rte.destination()->transition_level_ft_ = units::Feet(0);
+    Corvane::Navigation::Airport origin = airport("ORIG", startLatitude, startLongitude, 433);
+    origin.transition_alt_ft_ = units::Feet(5000);
+    origin.transition_level_ft_ = units::Feet(6000);
+    Corvane::Navigation::Airport destination = airport("DEST", startLatitude, startLongitude, 1200);
+    destination.transition_alt_ft_ = units::Feet(7000);
+    destination.transition_level_ft_ = units::Feet(0);
+    activateRoute(origin, {200, 200}, destination);
     frames(1);
     EXPECT_EQ(published("land_alt"), 433);
     EXPECT_EQ(published("trans_alt"), 5000);

@@ -16,14 +16,12 @@ protected:
         performance().cruise_altitude_ft_ = 35000;
     }
     void constrain(int index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
-        auto& restriction = route().wpt_list_[static_cast<size_t>(index)].restriction_;
-        restriction.altitude_restriction1_ft_ = units::Feet(altitudeFt);
-        restriction.altitude_restriction_type_ = kind;
-        restriction.speed_restriction_kts_ = units::Knots(speedKt);
+        route().setAltitudeConstraint(static_cast<size_t>(index), units::Feet(altitudeFt), kind);
+        route().setSpeedConstraint(static_cast<size_t>(index), units::Knots(speedKt));
     }
     void topOfClimbAfter(unsigned index) { route().setTopOfClimbPoint(index, units::NauticalMiles(5)); }
     double altitudeAt(int index) {
-        return route().wpt_list_[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
+        return route().waypoints()[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
     }
 };
 
@@ -86,7 +84,7 @@ TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTh
     p.altitudeIntervention(activeRoute(), 20000);
     EXPECT_EQ(altitudeAt(1), 8000);
     EXPECT_EQ(altitudeAt(2), 0) << "the first AT OR BELOW under the MCP altitude";
-    EXPECT_EQ(route().wpt_list_[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
+    EXPECT_EQ(route().waypoints()[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
     EXPECT_EQ(altitudeAt(3), 12000);
     EXPECT_EQ(p.cruise_altitude_ft_, 35000);
     p.altitudeIntervention(activeRoute(), 35101);
@@ -126,9 +124,9 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     p.vnav_phase_ = VnavPhase::Cruise;
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "no top of climb: the econ speed";
     topOfClimbAfter(2);
-    route().wpt_list_[3].estimated_.speed_kts_ = units::Knots(290);
+    route().setPredictedSpeed(3, units::Knots(290));
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 290) << "the predicted cruise speed";
-    route().wpt_list_[3].estimated_.speed_kts_ = units::Knots(0);
+    route().setPredictedSpeed(3, units::Knots(0));
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "an unpredicted speed does not lower it";
 
     p.vnav_phase_ = VnavPhase::ClimbAbove10000;
@@ -157,12 +155,12 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentSpeedTargetByPhaseRestrictionAndPredi
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 240) << "below the transition";
     p.speed_restriction_kt_ = 230;
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 230);
-    route().wpt_list_[1].estimated_.speed_kts_ = units::Knots(210);
+    route().setPredictedSpeed(1, units::Knots(210));
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 210) << "the active waypoint's predicted speed";
     constrain(1, 0, AltitudeRestriction::None, 200);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 200);
     p.vnav_phase_ = VnavPhase::Approach;
-    route().wpt_list_[1].estimated_.speed_kts_ = units::Knots(0);
+    route().setPredictedSpeed(1, units::Knots(0));
     constrain(1, 0, AltitudeRestriction::None, 0);
     EXPECT_FLOAT_EQ(p.descentTargetSpeed(activeRoute()), p.referenceSpeeds(220000).vref30 + 15);
 }
@@ -183,17 +181,17 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     p.econ_climb_mach_ = 0.83f;
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     topOfClimbAfter(2);
-    route().wpt_list_[3].estimated_.mach_ = 0.4f;
+    route().setPredictedMach(3, 0.4f);
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
-    route().wpt_list_[3].estimated_.mach_ = 0.81f;
+    route().setPredictedMach(3, 0.81f);
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.81f);
     // On the leg of the top of descent the cruise is that of the last waypoint before it: the waypoints
     // from the point on are the descent's.
     route().tod_waypoint_before_ = {5, units::NauticalMiles(8)};
-    route().wpt_list_[4].estimated_.speed_kts_ = units::Knots(290);
-    route().wpt_list_[4].estimated_.mach_ = 0.80f;
-    route().wpt_list_[5].estimated_.speed_kts_ = units::Knots(240);
-    route().wpt_list_[5].estimated_.mach_ = 0.7f;
+    route().setPredictedSpeed(4, units::Knots(290));
+    route().setPredictedMach(4, 0.80f);
+    route().setPredictedSpeed(5, units::Knots(240));
+    route().setPredictedMach(5, 0.7f);
     for (std::uint32_t active : {4u, 5u}) {
         route().setActiveWaypointIndex(active);
         EXPECT_EQ(p.cruiseSpeed(activeRoute()), 290) << active;

@@ -43,15 +43,25 @@ protected:
     // ending at DEST; made the active route with its first leg active.
     Corvane::Navigation::FlightRoute& activateRoute(const std::vector<double>& legsNm, double originFt = 0,
                                                     double destinationFt = 0) {
+        return activateRoute(airport("ORIG", startLatitude, startLongitude, originFt), legsNm,
+                             airport("DEST", startLatitude, startLongitude, destinationFt));
+    }
+    // The same between two airports of the test's own; the origin stands where it is, the destination is
+    // placed at the end of the last leg.
+    Corvane::Navigation::FlightRoute& activateRoute(const Corvane::Navigation::Airport& origin,
+                                                    const std::vector<double>& legsNm,
+                                                    Corvane::Navigation::Airport destination) {
         Corvane::Navigation::FlightRoute& rte = route();
-        rte.insertOrigin(airport("ORIG", startLatitude, startLongitude, originFt));
+        rte.insertOrigin(origin);
         double latitude = startLatitude;
         for (size_t i = 0; i < legsNm.size(); ++i) {
             latitude += legsNm[i] / 60.0;
-            if (i + 1 < legsNm.size())
+            if (i + 1 < legsNm.size()) {
                 rte.appendWaypoint(fix("WP" + std::to_string(i + 1), latitude, startLongitude));
-            else
-                rte.appendDestination(airport("DEST", latitude, startLongitude, destinationFt));
+            } else {
+                destination.lat_lon_ = fix("DEST", latitude, startLongitude).position();
+                rte.appendDestination(destination);
+            }
         }
         rte.setActiveWaypointIndex(1);
         activate(VorlundQ8::RouteSlot::Route1);

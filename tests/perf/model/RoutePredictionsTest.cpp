@@ -25,15 +25,13 @@ protected:
             total += leg(i);
         return total;
     }
-    double leg(unsigned index) { return route().wpt_list_[index].leg_cache_data_.distToWptNM.m_rep; }
+    double leg(unsigned index) { return route().waypoints()[index].leg_cache_data_.distToWptNM.m_rep; }
     const Corvane::Navigation::Metadata& predicted(unsigned index) {
-        return route().wpt_list_[index].estimated_;
+        return route().waypoints()[index].estimated_;
     }
     void constrain(unsigned index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
-        auto& restriction = route().wpt_list_[index].restriction_;
-        restriction.altitude_restriction1_ft_ = units::Feet(altitudeFt);
-        restriction.altitude_restriction_type_ = kind;
-        restriction.speed_restriction_kts_ = units::Knots(speedKt);
+        route().setAltitudeConstraint(index, units::Feet(altitudeFt), kind);
+        route().setSpeedConstraint(index, units::Knots(speedKt));
     }
     std::string message() { return fms_->page_manager_.currentMessage(); }
 };
@@ -145,7 +143,7 @@ TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
     EXPECT_TRUE(p.predictions_invalid_);
     EXPECT_EQ(message(), "UNABLE CRZ ALT");
     fms_->page_manager_.popMessage();
-    route().wpt_list_[5].estimated_.speed_kts_ = units::Knots(1);
+    route().setPredictedSpeed(5, units::Knots(1));
     frames(3);
     EXPECT_FALSE(fms_->page_manager_.hasMessages());
     EXPECT_EQ(predicted(5).speed_kts_.m_rep, 1) << "no pass while the predictions are invalid";
@@ -212,7 +210,7 @@ TEST_F(RoutePredictionsTest, AtOrAboveConstraintsInTheClimb) {
         activateRoute({at10520, 60, 60, 60, 60, 60});
         constrain(1, c.constraintFt, AltitudeRestriction::AtOrAbove);
         route().setActiveWaypointIndex(c.active);
-        route().wpt_list_[1].estimated_.altitude_ft_ = units::Feet(10500);
+        route().setPredictedAltitude(1, units::Feet(10500));
         enterPerfInit(35000);
         frames(1);
         EXPECT_EQ(performance().predictions_invalid_, c.invalid) << c.constraintFt << " " << message();
@@ -233,8 +231,8 @@ TEST_F(RoutePredictionsTest, AnAltitudeLegTakesItsAltitude) {
         "14000", Corvane::Geometry::latitudeFromDegrees(startLatitude + 20.0 / 60),
         Corvane::Geometry::longitudeFromDegrees(startLongitude), Corvane::Geometry::Angle<5>(0.0),
         units::Feet(14000), "", "");
-    rte.wpt_list_.replace(2, climbTo.clone());
-    rte.updateLegData(0);
+    rte.deleteWaypoint(2);
+    rte.insertWaypoint(climbTo, 2, "", false, false);
     enterPerfInit(35000);
     frames(2);
     EXPECT_FALSE(performance().predictions_invalid_) << message();
@@ -311,8 +309,7 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     frames(2);
     ASSERT_GT(rte.tod_waypoint_before_.index, 5u);
     for (int i = 0; i < 6; ++i)
-        rte.wpt_list_.erase(rte.wpt_list_.begin() + 2);
-    rte.updateLegData(0);
+        rte.deleteWaypoint(2);
     rte.tod_waypoint_before_.index = 30;
     rte.toc_waypoint_after_.index = 40;
     EXPECT_NO_THROW(performance().climbTargetAltitude(activeRoute()));
@@ -326,7 +323,7 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     enterPerfInit(35000);
     frames(3);
     for (unsigned i = 0; i < again.size(); ++i) {
-        const auto& estimated = again.wpt_list_[i].estimated_;
+        const auto& estimated = again.waypoints()[i].estimated_;
         EXPECT_TRUE(std::isfinite(estimated.altitude_ft_.m_rep) &&
                     std::isfinite(estimated.fuel_use_on_leg_.m_rep) &&
                     std::isfinite(estimated.time_on_leg_.m_rep) && std::isfinite(estimated.speed_kts_.m_rep))
@@ -416,8 +413,8 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
         EXPECT_FALSE(performance().predictions_invalid_) << message();
         const unsigned destination = 10;
         for (unsigned i = 1; i < rte.size(); ++i) {
-            EXPECT_GT(predicted(i).time_on_leg_.m_rep, 0) << rte.wpt_list_[i].id();
-            EXPECT_GT(predicted(i).fuel_use_on_leg_.m_rep, 0) << rte.wpt_list_[i].id();
+            EXPECT_GT(predicted(i).time_on_leg_.m_rep, 0) << rte.waypoints()[i].id();
+            EXPECT_GT(predicted(i).fuel_use_on_leg_.m_rep, 0) << rte.waypoints()[i].id();
         }
         const Flight flight{
             predicted(destination).overfly_time_.m_rep - 12.0,

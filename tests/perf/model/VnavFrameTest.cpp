@@ -299,8 +299,8 @@ TEST_F(VnavFrameTest, DescentRateAndPathDeviation) {
     FMSPerformance& p = performance();
     Corvane::Navigation::FlightRoute& rte = activateRoute({60, 60, 60});
     rte.setActiveWaypointIndex(2); // WP1 -> WP2, 60 NM
-    rte.wpt_list_[1].estimated_.altitude_ft_ = units::Feet(20000);
-    rte.wpt_list_[2].estimated_.altitude_ft_ = units::Feet(14000);
+    rte.setPredictedAltitude(1, units::Feet(20000));
+    rte.setPredictedAltitude(2, units::Feet(14000));
     setAirborne(true);
     p.vnav_phase_ = VnavPhase::Descent;
     // 30 NM before WP2 at 360 kt: 5 minutes.

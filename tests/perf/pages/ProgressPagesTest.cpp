@@ -4,6 +4,7 @@
 
 #include "core/FMS.h"
 #include "perf/pages/PageText.h"
+#include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
 #include <regex>
@@ -95,7 +96,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     ASSERT_GT(route.toc_waypoint_after_.index, 0u);
     golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
     const double timeAfterTopOfClimb =
-        route.wpt_list_[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep +
+        route.waypoints()[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep +
         performance().time_to_top_of_climb_h_;
     golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
                                          formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
@@ -301,8 +302,10 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     cduFrames(1);
     EXPECT_EQ(row(2), std::string(24, ' '));
     EXPECT_EQ(row(6).substr(0, 5), "     ");
-    // A leg of no length: the fuel at its end.
-    route.wpt_list_[route.activeWaypointIndex()].leg_cache_data_.distToWptNM = units::NauticalMiles(0);
+    // A leg of no length: the fuel at its end. The leg is taken up from its own end.
+    route.startActiveLegAt(active.position(), std::nullopt, from.estimated_.altitude_ft_);
+    route.updateLegData(0);
+    ASSERT_EQ(active.leg_cache_data_.distToWptNM.m_rep, 0.0);
     cduFrames(1);
     EXPECT_EQ(row(12).substr(19),
               formatText("%5.1f", (40000 - active.estimated_.cummulative_fuel_consumed_.m_rep) / 1000));
@@ -350,12 +353,13 @@ TEST_F(ProgressPagesTest, PosReport) {
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 365);
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", 25);
     performance().prediction_fuel_kg_ = 120000;
-    Waypoint& from = *route.fromWaypoint();
-    Waypoint& active = *route.activeWaypoint();
-    from.actual_.overfly_time_ = units::Hours(25.5);
-    from.estimated_.altitude_ft_ = units::Feet(9950);
-    active.estimated_.overfly_time_ = units::Hours(13.999);
-    active.estimated_.cummulative_fuel_consumed_ = units::Kilograms(95300);
+    const Waypoint& from = *route.fromWaypoint();
+    const Waypoint& active = *route.activeWaypoint();
+    route.sequenceTo(route.activeWaypointIndex(), 25.5);
+    route.setPredictedAltitude(route.fromWaypointIndex(), units::Feet(9950));
+    testkit::planted(route, route.activeWaypointIndex()).estimated_.overfly_time_ = units::Hours(13.999);
+    testkit::planted(route, route.activeWaypointIndex()).estimated_.cummulative_fuel_consumed_ =
+        units::Kilograms(95300);
     show(PageId::PosReport);
     const Rows golden = {
         {"    ABC123 POS REPORT", ""},
@@ -378,7 +382,7 @@ TEST_F(ProgressPagesTest, PosReport) {
     route.setActiveWaypointIndex(0);
     show(PageId::PosReport);
     EXPECT_EQ(row(2), std::string(24, ' '));
-    EXPECT_EQ(row(4).substr(0, 4), route.wpt_list_[0].id());
+    EXPECT_EQ(row(4).substr(0, 4), route.waypoints()[0].id());
 }
 
 } // namespace

@@ -76,9 +76,9 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     const FlightRoute& route = route1();
     const Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex(); i <= route.toc_waypoint_after_.index && !constrained; ++i)
-        if (route.wpt_list_[i].restriction_.altitude_restriction1_ft_.m_rep > 0 ||
-            route.wpt_list_[i].restriction_.speed_restriction_kts_.m_rep > 0)
-            constrained = &route.wpt_list_[i];
+        if (route.waypoints()[i].restriction_.altitude_restriction1_ft_.m_rep > 0 ||
+            route.waypoints()[i].restriction_.speed_restriction_kts_.m_rep > 0)
+            constrained = &route.waypoints()[i];
     ASSERT_NE(constrained, nullptr);
     const std::string at = "AT " + constrained->id();
     golden[1].text = " CRZ ALT" + std::string(16 - at.size(), ' ') + at;
@@ -441,14 +441,14 @@ TEST_F(VnavPagesTest, DescentPage) {
 
     // DES DIR deletes the first AT or AT OR ABOVE constraint above the MCP altitude.
     FlightRoute& route = route1();
-    Corvane::Navigation::Waypoint* constrained = nullptr;
+    const Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex(); i <= static_cast<unsigned>(route.destinationIndex());
          ++i) {
-        auto& restriction = route.wpt_list_[i].restriction_;
+        const auto& restriction = route.waypoints()[i].restriction_;
         if (!constrained && restriction.altitude_restriction1_ft_.m_rep > 3000 &&
             (restriction.altitude_restriction_type_ == AltitudeRestriction::At ||
              restriction.altitude_restriction_type_ == AltitudeRestriction::AtOrAbove))
-            constrained = &route.wpt_list_[i];
+            constrained = &route.waypoints()[i];
     }
     ASSERT_NE(constrained, nullptr) << "the sample arrival has a constraint to delete";
     standin::setFloat("Orlavex/ap/alt_act", 3000);
@@ -459,9 +459,8 @@ TEST_F(VnavPagesTest, DescentPage) {
     // Below the speed transition the title names the target flown: 240 kt, or less where the active
     // waypoint's predicted speed holds it lower (the destination's 190 kt on the approach).
     setAltitude(8000);
-    Corvane::Navigation::Waypoint& active = *route.activeWaypoint();
     for (const auto& [predictedKt, title] : {std::pair{250.0, "ACT 240KT DES"}, {190.0, "ACT 190KT DES"}}) {
-        active.estimated_.speed_kts_ = units::Knots(predictedKt);
+        route.setPredictedSpeed(route.activeWaypointIndex(), units::Knots(predictedKt));
         cduFrames(1);
         EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow(title, 3))) << row(0);
         EXPECT_EQ(p.descentTargetSpeed(activeRoute()), std::min(predictedKt, 240.0));

@@ -45,7 +45,7 @@ void activateCompanyRoute(VorlundQ8::FMS& fms, const std::string& file, const st
     Corvane::Navigation::FlightRoute& route = *fms.page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
     Corvane::Navigation::RouteFile::load(route, file);
     for (unsigned i = 0; i < route.size(); ++i)
-        if (route.wpt_list_[i].id() == activeIdent) {
+        if (route.waypoints()[i].id() == activeIdent) {
             route.setActiveWaypointIndex(i);
             break;
         }
@@ -220,7 +220,7 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
     mcp_.armLnav();
     const std::uint32_t ellensburgIndex = fms.page_manager_.activeRoute()->activeWaypointIndex();
-    ASSERT_EQ(fms.page_manager_.activeRoute()->wpt_list_[ellensburgIndex].id(), "ELN");
+    ASSERT_EQ(fms.page_manager_.activeRoute()->waypoints()[ellensburgIndex].id(), "ELN");
 
     // Cross-track errors of the guidance: on the leg to ELN once settled (30 s after the capture); in the
     // turn onto the leg to YKM, how far past that leg the aircraft swings; on it, once a minute has gone
@@ -309,7 +309,7 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
     ASSERT_EQ(route.activeWaypoint()->id(), "YKM");
     EXPECT_EQ(route.fromWaypoint()->id(), "PPOS");
     for (unsigned i = route.activeWaypointIndex(); i < route.size(); ++i)
-        EXPECT_NE(route.wpt_list_[i].id(), "ELN");
+        EXPECT_NE(route.waypoints()[i].id(), "ELN");
 
     // The turn swings the aircraft out a little; a minute and a half later it is on the line.
     double largestInTurn = 0.0, largestAfterTurn = 0.0;

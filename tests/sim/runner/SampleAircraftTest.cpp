@@ -36,7 +36,7 @@ protected:
 
     static std::string legs(const FlightRoute& route) {
         std::string text;
-        for (const Waypoint& leg : route.wpt_list_)
+        for (const Waypoint& leg : route.waypoints())
             text += leg.id() + "/" + leg.via_id_ + "/" + std::to_string(static_cast<int>(leg.flag_)) + " ";
         return text;
     }
@@ -56,8 +56,8 @@ TEST_F(SampleCompanyRoutes, EachFileLoadsAsTheBuilderMakesItToday) {
         EXPECT_EQ(legs(loaded), legs(expected.route));
         ASSERT_EQ(loaded.size(), expected.route.size());
         for (unsigned i = 0; i < loaded.size(); ++i) {
-            const Corvane::Navigation::Waypoint& loadedLeg = loaded.wpt_list_[i];
-            const Corvane::Navigation::Waypoint& expectedLeg = expected.route.wpt_list_[i];
+            const Corvane::Navigation::Waypoint& loadedLeg = loaded.waypoints()[i];
+            const Corvane::Navigation::Waypoint& expectedLeg = expected.route.waypoints()[i];
             EXPECT_EQ(typeid(loadedLeg), typeid(expectedLeg)) << i;
         }
         EXPECT_EQ(loaded.companyRouteName(), expected.name);
@@ -93,7 +93,7 @@ TEST_F(SampleCompanyRoutes, PortlandToOlympiaIsShortWithAHold) {
     int holdsBeforeDestination = 0;
     for (int i = 0; i < route.destinationIndex(); ++i)
         if (const auto* hold = dynamic_cast<const HMHoldingToManualTermination*>(
-                &route.wpt_list_[static_cast<std::size_t>(i)])) {
+                &route.waypoints()[static_cast<std::size_t>(i)])) {
             ++holdsBeforeDestination;
             EXPECT_EQ(hold->id(), "OLM");
         }

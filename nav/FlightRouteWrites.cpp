@@ -1,0 +1,136 @@
+// What the crew, the guidance and the performance object change in the flight plan's waypoints
+// between frames. The route writes it and notes it, so that a frame computes again what read it and
+// nothing else: no frame looks through the legs for changes.
+#include "nav/FlightRoute.h"
+
+#include "nav/Airport.h"
+#include "nav/HMHoldingToManualTermination.h"
+
+namespace Corvane {
+namespace Navigation {
+
+void FlightRoute::written(std::size_t index) {
+    kept_legs_.written(index, wpt_list_[index]);
+}
+
+HMHoldingToManualTermination* FlightRoute::editableHold(std::size_t index) {
+    return index < wpt_list_.size() ? wpt_list_[index].asHold() : nullptr;
+}
+
+void FlightRoute::setSpeedConstraint(std::size_t index, units::Knots speed) {
+    wpt_list_.at(index).restriction_.speed_restriction_kts_ = speed;
+    written(index);
+}
+
+void FlightRoute::setAltitudeConstraint(std::size_t index, units::Feet altitude, AltitudeRestriction type) {
+    Waypoint::Restrictions& restriction = wpt_list_.at(index).restriction_;
+    restriction.altitude_restriction1_ft_ = altitude;
+    restriction.altitude_restriction_type_ = type;
+    written(index);
+}
+
+void FlightRoute::clearAltitudeConstraint(std::size_t index) {
+    setAltitudeConstraint(index, units::Feet(0.0), AltitudeRestriction::None);
+}
+
+bool FlightRoute::selectOriginRunway(const std::string& ident) {
+    Airport* airport = editableOrigin();
+    return airport != nullptr && airport->selectRunway(ident);
+}
+
+bool FlightRoute::selectDestinationRunway(const std::string& ident) {
+    Airport* airport = editableDestination();
+    return airport != nullptr && airport->selectRunway(ident);
+}
+
+void FlightRoute::clearOriginRunway() {
+    if (Airport* airport = editableOrigin())
+        airport->active_runway_ = nullptr;
+}
+
+void FlightRoute::clearDestinationRunway() {
+    if (Airport* airport = editableDestination())
+        airport->active_runway_ = nullptr;
+}
+
+// The VIA/TO list shows the airways: it is built again.
+void FlightRoute::clearAirway(std::size_t index) {
+    wpt_list_.at(index).via_id_.clear();
+    kept_legs_.forgetViaToList();
+}
+
+void FlightRoute::startActiveLegAt(const LatLonPair& position, std::optional<units::Hours> overflyTime,
+                                   std::optional<units::Feet> altitude) {
+    if (active_waypoint_index_ == 0 || active_waypoint_index_ >= size())
+        return;
+    const std::size_t from = active_waypoint_index_ - 1;
+    Waypoint& start = wpt_list_[from];
+    start.lat_lon_ = position;
+    if (overflyTime)
+        start.actual_.overfly_time_ = *overflyTime;
+    if (altitude)
+        start.setEstimatedAltitude(*altitude);
+    written(from);
+    kept_legs_.timesChangedFrom(from);
+}
+
+void FlightRoute::movePresentPositionHold(std::size_t index, const LatLonPair& position, HoldEntry entry) {
+    HMHoldingToManualTermination* hold = editableHold(index);
+    if (hold == nullptr || index == 0)
+        return;
+    hold->lat_lon_ = position;
+    hold->entry_type_ = entry;
+    wpt_list_[index - 1].lat_lon_ = position;
+    written(index - 1);
+    written(index);
+}
+
+void FlightRoute::editHold(std::size_t index,
+                           const std::function<void(HMHoldingToManualTermination&)>& edit) {
+    if (HMHoldingToManualTermination* hold = editableHold(index)) {
+        edit(*hold);
+        written(index);
+    }
+}
+
+void FlightRoute::setHoldInboundCourse(std::size_t index, int degrees) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setHoldingTrack(degrees); });
+}
+
+void FlightRoute::setHoldTurnDirection(std::size_t index, bool left) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setLeftTurns(left); });
+}
+
+void FlightRoute::setHoldLegLengthMinutes(std::size_t index, double minutes) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setLegLengthMinutes(minutes); });
+}
+
+void FlightRoute::setHoldLegLengthNm(std::size_t index, double nauticalMiles) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setLegLengthNm(nauticalMiles); });
+}
+
+void FlightRoute::setHoldSpeedLimit(std::size_t index, int knots) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.speed_limit_kts_ = knots; });
+}
+
+void FlightRoute::setHoldExitArmed(std::size_t index, bool armed) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.exit_holding_ = armed; });
+}
+
+void FlightRoute::setHoldEntry(std::size_t index, HoldEntry entry) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.entry_type_ = entry; });
+}
+
+void FlightRoute::setHoldStatus(std::size_t index, HoldStatus status) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.status_ = status; });
+}
+
+void FlightRoute::setHoldStatus(std::size_t index, HoldStatus status, float atSeconds) {
+    editHold(index, [&](HMHoldingToManualTermination& hold) {
+        hold.status_ = status;
+        hold.status_changed_at_s_ = atSeconds;
+    });
+}
+
+} // namespace Navigation
+} // namespace Corvane
