@@ -26,7 +26,7 @@ std::string flownRouteOf(const VorlundQ8::FMSPageManager& cdu) {
     text << "active " << route->activeWaypointIndex() << " SID " << route->sidId() << " STAR "
          << route->starId() << " APP " << route->approachId() << "\n";
     char position[64];
-    for (const Corvane::Navigation::Waypoint& waypoint : route->wpt_list_) {
+    for (const Corvane::Navigation::Waypoint& waypoint : route->waypoints()) {
         // A point the legs compute on every frame ("(INTC)", "(1200)") is named by its leg, not its place.
         if (waypoint.id().rfind('(', 0) == 0)
             position[0] = '\0';

@@ -36,7 +36,7 @@ void routeText(std::ostringstream& text, const Corvane::Navigation::FlightRoute*
          << " " << route->sidId() << " " << route->sidTransitionId() << " " << route->starId() << " "
          << route->starTransitionId() << " " << route->approachId() << " " << route->approachTransitionId()
          << " " << route->co_name_ << " " << route->flight_number_ << "\n";
-    for (const Corvane::Navigation::Waypoint& waypoint : route->wpt_list_) {
+    for (const Corvane::Navigation::Waypoint& waypoint : route->waypoints()) {
         text << waypoint.id() << " " << waypoint.via_id_ << " ";
         // A point the legs compute on every frame ("(INTC)") is named by its leg, not its place.
         if (waypoint.id().rfind('(', 0) != 0)
