@@ -17,6 +17,8 @@ using Corvane::Navigation::Waypoint;
 namespace {
 
 constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
+// Slower than this the aircraft stands, and its track says nothing of where it goes.
+constexpr double standingBelowKt = 2.0;
 // The yaw damper's threshold uses a coarser factor than the state record.
 constexpr double yawDamperKnotsPerMetrePerSecond = 1.94;
 constexpr double yawDamperOnAboveKt = 85.0;
@@ -35,6 +37,12 @@ double degrees(double radians) {
     return radians * Corvane::Geometry::kDegreesPerRadian;
 }
 
+std::optional<double> trueTrackWhileMoving(const Corvane::Navigation::AircraftState& state) {
+    if (!(state.ground_speed_kt_ >= standingBelowKt))
+        return std::nullopt;
+    return degrees(state.true_track_.rad());
+}
+
 } // namespace
 
 void FMS::update(float elapsedSeconds) {
@@ -51,8 +59,9 @@ void FMS::update(float elapsedSeconds) {
     step_guard_.run("guidance", [&] { runGuidance(elapsedSeconds); });
     step_guard_.run("radios", [&] { radios_.update(elapsedSeconds, flight_plans_.activeRouteOrNull()); });
     step_guard_.run("performance", [&] {
-        performance_.update(elapsedSeconds, {flight_plans_.activeRouteInPlace(), irs_.groundSpeed(),
-                                             flight_plans_.modificationInPlace()});
+        performance_.update(elapsedSeconds,
+                            {flight_plans_.activeRouteInPlace(), irs_.groundSpeed(),
+                             flight_plans_.modificationInPlace(), trueTrackWhileMoving(aircraft_state_)});
     });
     step_guard_.run("lamps", [&] { updateLamps(); });
     step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });

@@ -120,6 +120,7 @@ void FMSPerformance::reset() {
 }
 
 void FMSPerformance::update(float, const FrameInputs& inputs) {
+    true_track_degrees_ = inputs.trueTrackDegrees;
     VnavFrame frame(*this, inputs);
     step_guard_.run("route altitudes", [&] { publishRouteAltitudes(inputs.activeRoute); });
     step_guard_.run("VMO", [&] { frame.publishMaximumOperatingSpeed(); });
@@ -375,7 +376,7 @@ double FMSPerformance::climbTargetAltitude(const FlightRoute* route) const {
 }
 
 double FMSPerformance::descentTargetAltitude(const FlightRoute* route) const {
-    return route != nullptr ? descentLevelOffAltitude(*route) : 0.0;
+    return route != nullptr ? descentLevelOffAltitude(*route, true_track_degrees_) : 0.0;
 }
 
 double FMSPerformance::climbTargetSpeed(const FlightRoute* activeRoute) const {

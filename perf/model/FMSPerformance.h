@@ -17,6 +17,7 @@
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
         double groundSpeedKt = 0; // the IRS's
         // The modification waiting for EXEC; null while none is.
         Corvane::Navigation::FlightRoute* modification = nullptr;
+        // The aircraft's true track (degrees); none while it stands.
+        std::optional<double> trueTrackDegrees;
     };
 
     // Binds the datarefs, then reads the table files; a missing or damaged table leaves as an
@@ -235,6 +238,8 @@ private:
     // The autopilot publishes it, after this object is built: shared here when missing.
     Sablek::DataRef<float> mcp_altitude_;
     Sablek::FrameStepGuard step_guard_;
+    // The last frame's: the descent's level-off between frames reads it.
+    std::optional<double> true_track_degrees_;
     // The airports whose transition altitude and level were last published: another one publishes
     // its own, while the same ones leave the crew's entries standing.
     std::string transition_origin_ident_;

@@ -3,6 +3,7 @@
 #include "nav/FlightRoute.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,21 @@ template <class Deletes> bool deleteFirstConstraint(FlightRoute& route, std::int
     return index.has_value();
 }
 
+// More than this off the active leg's course the aircraft flies away from the leg: out in a course
+// reversal, or still in the turn onto it.
+constexpr double awayFromLegDegrees = 90.0;
+
+// Short of the active leg (the distance to go is longer than the leg), or flying away from it.
+bool yetToReachLeg(const FlightRoute& route, const Waypoint& active, std::optional<double> trueTrackDegrees) {
+    if (route.distanceToActiveWaypoint().m_rep > active.leg_cache_data_.distToWptNM.m_rep)
+        return true;
+    if (!trueTrackDegrees)
+        return false;
+    const double offCourse =
+        std::remainder(*trueTrackDegrees - active.leg_cache_data_.trkToWpt.degrees(), 360.0);
+    return std::fabs(offCourse) > awayFromLegDegrees;
+}
+
 } // namespace
 
 AltitudeConstraint AltitudeConstraint::of(const Waypoint& waypoint) {
@@ -69,14 +85,14 @@ double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) 
     return std::min(cruiseAltitudeFt, found);
 }
 
-double descentLevelOffAltitude(const FlightRoute& route) {
+double descentLevelOffAltitude(const FlightRoute& route, std::optional<double> trueTrackDegrees) {
     // A waypoint is sequenced before the aircraft reaches it, at the start of the turn there or abeam it
     // off the track: its AT or AT OR ABOVE constraint is to be crossed no lower until the aircraft is on
-    // the leg after it.
+    // the leg after it. In a course reversal the next fix already lies behind the aircraft when the turn
+    // starts, so the distance to go is no sign: the track, pointing away from the leg, is.
     const Waypoint* from = route.fromWaypoint();
     const Waypoint* active = route.activeWaypoint();
-    if (from != nullptr && active != nullptr &&
-        route.distanceToActiveWaypoint().m_rep > active->leg_cache_data_.distToWptNM.m_rep) {
+    if (from != nullptr && active != nullptr && yetToReachLeg(route, *active, trueTrackDegrees)) {
         const AltitudeConstraint sequenced = AltitudeConstraint::of(*from);
         if (sequenced.exists() && sequenced.atOrAbove)
             return sequenced.altitudeFt;

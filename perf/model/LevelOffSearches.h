@@ -4,6 +4,8 @@
 // from the last prediction pass and may lie beyond an edited route, the destination's may be -1.
 #pragma once
 
+#include <optional>
+
 namespace Corvane {
 namespace Navigation {
 class FlightRoute;
@@ -30,8 +32,10 @@ double speedConstraintKt(const Corvane::Navigation::Waypoint& waypoint);
 // waypoint up to the top of climb.
 double climbLevelOffAltitude(const Corvane::Navigation::FlightRoute& route, double cruiseAltitudeFt);
 // The first AT or AT OR ABOVE constraint from the active waypoint up to the destination, or that of
-// the waypoint before it while the aircraft has yet to reach the active leg; 0 when none.
-double descentLevelOffAltitude(const Corvane::Navigation::FlightRoute& route);
+// the waypoint before it while the aircraft has yet to reach the active leg or, by its true track
+// (degrees; none while it stands), flies away from it; 0 when none.
+double descentLevelOffAltitude(const Corvane::Navigation::FlightRoute& route,
+                               std::optional<double> trueTrackDegrees);
 // The first AT or AT OR ABOVE constraint above the MCP altitude, from the active waypoint up to the
 // destination, loses its constraint; false when there was none.
 bool deleteDescentConstraintAbove(Corvane::Navigation::FlightRoute& route, double mcpAltitudeFt);

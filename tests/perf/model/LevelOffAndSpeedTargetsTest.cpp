@@ -75,6 +75,52 @@ TEST_F(LevelOffAndSpeedTargetsTest, TheSequencedWaypointsFloorHoldsUntilTheNextL
     }
 }
 
+// A course reversal: the route turns back at WP2 (40 NM north) to WP3 (31 NM north). The turn starts
+// short of WP2 with WP3's leg active, its fix already behind the aircraft, so the distance to go is no
+// sign of where the aircraft is: while its track points more than 90 degrees away from the leg's course
+// it has yet to fly back over WP2, whose AT OR ABOVE stays the floor.
+TEST_F(LevelOffAndSpeedTargetsTest, ACourseReversalKeepsItsFixsFloorUntilTurnedBackOntoTheLeg) {
+    start();
+    activateRoute({20, 20, -9, -7}); // the third and fourth legs run back south
+    FMSPerformance& p = performance();
+    constrain(2, 5376, AltitudeRestriction::AtOrAbove);
+    constrain(3, 4276, AltitudeRestriction::AtOrAbove);
+    // WP3's leg becomes active where the turn starts, 2.5 NM short of WP2: its track runs from there.
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 37.5 / 60.0);
+    standin::setFloat("sim/flightmodel/position/groundspeed", 120); // m/s
+    frames(2);
+    route().setActiveWaypointIndex(3);
+    struct Case {
+        double alongNm, trueTrackDegrees, floorFt;
+        const char* where;
+    };
+    const Case cases[] = {
+        {37.5, 0, 5376, "turn started, flying away from the leg"},
+        {39.0, 60, 5376, "in the turn, 120 degrees off the leg"},
+        {39.5, 88, 5376, "in a right turn, 92 degrees off the leg"},
+        {39.5, 272, 5376, "in a left turn, 92 degrees off the leg"},
+        {39.5, 92, 4276, "in a right turn, 88 degrees off the leg"},
+        {39.5, 268, 4276, "in a left turn, 88 degrees off the leg"},
+        {39.0, 150, 4276, "turning back onto the leg"},
+        {38.0, 180, 4276, "on the leg"},
+    };
+    for (const Case& c : cases) {
+        standin::setDouble("sim/flightmodel/position/latitude", startLatitude + c.alongNm / 60.0);
+        standin::setFloat("sim/flightmodel/position/hpath", static_cast<float>(c.trueTrackDegrees));
+        frames(2); // the present position follows the IRS a frame later
+        ASSERT_EQ(route().activeWaypointIndex(), 3u);
+        EXPECT_EQ(p.descentTargetAltitude(activeRoute()), c.floorFt)
+            << c.where << ": " << c.alongNm << " NM north on a track of " << c.trueTrackDegrees << ", "
+            << route().distanceToActiveWaypoint().m_rep << " NM to go";
+    }
+    // A frame without a track (the aircraft standing) takes the next floor.
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 37.5 / 60.0);
+    standin::setFloat("sim/flightmodel/position/hpath", 0);
+    standin::setFloat("sim/flightmodel/position/groundspeed", 0);
+    frames(2);
+    EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 4276);
+}
+
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {
     FMSPerformance& p = performance();
     topOfClimbAfter(4);
