@@ -341,7 +341,12 @@ void AutoPilot::levelOffInVnav() {
     }
     if (pitchEngaged() == PitchMode::VnavPath && phase == VnavPhase::Descent) {
         switchOn(VerticalSpeedBit);
-        vs_dial_.set(static_cast<float>(performance_.required_vs_fpm_));
+        // The path never takes the aircraft down from at or below VNAV's floor: levelled lower before an
+        // AT OR ABOVE constraint, it waits there until the constraint is behind it.
+        double rate = performance_.required_vs_fpm_;
+        if (indicated_altitude_.get() <= performance_.descentTargetAltitude(active_route_))
+            rate = std::max(rate, 0.0);
+        vs_dial_.set(static_cast<float>(rate));
         setAutothrottleSpeed();
     }
 }

@@ -104,6 +104,40 @@ TEST_F(AutoPilotVnavTest, LosingThePredictionsRevertsWithOneMessage) {
     EXPECT_EQ(fms_->page_manager_.currentMessage(), "PERF/VNAV UNAVAILABLE");
 }
 
+// On the descent path VNAV flies the required vertical speed down to its floor, never down from at or
+// below it: an aircraft levelled lower before an AT OR ABOVE constraint waits there.
+TEST_F(AutoPilotVnavTest, DescentPathNeverDescendsFromAtOrBelowTheFloor) {
+    armVnav();
+    standin::setFloat(radioAltitude, 3000.0f);
+    standin::setFloat("Orlavex/ap/alt_act", 2000.0f);
+    const struct {
+        float altitudeFt;
+        double floorFt, requiredFpm;
+        float dialFpm;
+    } cases[] = {
+        {6000.0f, 5000.0, -800.0, -800.0f}, // above the floor
+        {5000.0f, 5000.0, -800.0, 0.0f},    // at it
+        {4800.0f, 5000.0, -800.0, 0.0f},    // levelled lower before it
+        {4800.0f, 0.0, -800.0, -800.0f},    // no floor ahead
+    };
+    for (const auto& c : cases) {
+        route1().setAltitudeConstraint(1, units::Feet(c.floorFt),
+                                       c.floorFt > 0 ? Corvane::Navigation::AltitudeRestriction::AtOrAbove
+                                                     : Corvane::Navigation::AltitudeRestriction::None);
+        ASSERT_EQ(performance().descentTargetAltitude(activeRoute()), c.floorFt);
+        standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitudeFt);
+        performance().vnav_phase_ = VnavPhase::Descent;
+        performance().required_vs_fpm_ = c.requiredFpm;
+        standin::setInt("Orlavex/ap/pitch_mode_armed", -1);
+        standin::setInt("Orlavex/ap/pitch_mode_engaged", 3);
+        standin::setInt(autopilotState, VerticalSpeedBit);
+        autopilotFrame();
+        ASSERT_EQ(modes().pitchEngaged, 3) << c.altitudeFt;
+        EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/vvi_dial_fpm"), c.dialFpm)
+            << c.altitudeFt << " ft, floor " << c.floorFt;
+    }
+}
+
 // In VNAV the speed window is blank and the dial flies the VNAV speed; the speed knob opens the window
 // on the present target (an MCP speed intervention), a second push closes it again.
 TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
