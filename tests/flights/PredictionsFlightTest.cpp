@@ -64,6 +64,16 @@ struct PlannedFlight {
     std::string unableCruiseLevel;
 };
 
+// VNAV's floor and the altitude flown in a course reversal at a fix, with the leg after the fix active:
+// while the aircraft flies out or turns (its track more than 90 degrees off that leg's course), and once
+// it has turned back towards the leg.
+struct CourseReversal {
+    int turningFrames = 0;
+    double lowestFloorTurningFt = 1e9, lowestAltitudeTurningFt = 1e9;
+    int turnedBackFrames = 0;
+    double floorTurnedBackFt = 0; // at the first frame turned back
+};
+
 // The aircraft placed `nm` before `fix` on the course (magnetic) that leads to it.
 testkit::FlightStart inboundTo(earth::Point fix, double magneticCourse, double nm, double altitudeFt,
                                double speedKt) {
@@ -90,6 +100,8 @@ protected:
     void prepare(const PlannedFlight& flight);
     void fly();
     void expectNoFaults(const std::vector<PredictionException>& exceptions);
+    // Records `seen` on every frame from now on.
+    void watchCourseReversal(const std::string& fix, CourseReversal& seen);
 
     std::unique_ptr<testkit::FlightScenario> scenario_;
     std::unique_ptr<PredictionAudit> audit_;
@@ -190,6 +202,27 @@ void PredictionsFlight::fly() {
     }
 }
 
+void PredictionsFlight::watchCourseReversal(const std::string& fix, CourseReversal& seen) {
+    scenario().addFrameObserver([this, fix, &seen] {
+        const FlightRoute& flown = route();
+        const Corvane::Navigation::Waypoint* from = flown.fromWaypoint();
+        const Corvane::Navigation::Waypoint* leg = flown.activeWaypoint();
+        if (from == nullptr || leg == nullptr || from->id() != fix || from->isHold())
+            return;
+        const runner::AircraftState& aircraft = scenario().simulator().aircraft().state();
+        const double floorFt = scenario().fms().performance_.descentTargetAltitude(&flown);
+        const double offCourse =
+            std::remainder(aircraft.trueTrackDegrees - leg->leg_cache_data_.trkToWpt.degrees(), 360.0);
+        if (std::fabs(offCourse) > 90.0) {
+            ++seen.turningFrames;
+            seen.lowestFloorTurningFt = std::min(seen.lowestFloorTurningFt, floorFt);
+            seen.lowestAltitudeTurningFt = std::min(seen.lowestAltitudeTurningFt, aircraft.altitudeFt);
+        } else if (seen.turnedBackFrames++ == 0) {
+            seen.floorTurnedBackFt = floorFt;
+        }
+    });
+}
+
 // Every check judged something, and found nothing the flight does not except.
 void PredictionsFlight::expectNoFaults(const std::vector<PredictionException>& exceptions) {
     const PredictionAudit::Verdict verdict = audit_->verdict();
@@ -230,8 +263,12 @@ TEST_F(PredictionsFlight, SeattleToSpokane) {
     flight.descentMcpAltitudeFt = 5000.0;
     prepare(flight);
     ASSERT_FALSE(HasFatalFailure());
+    CourseReversal reversal;
+    watchCourseReversal("GEG21", reversal);
     fly();
     ASSERT_FALSE(HasFatalFailure());
+    const double arrivalFt = 5000.0, reversalFixFt = 5376.0, nextFixFt = 4276.0; // GEG's, GEG21's, NOLLA's
+    const double toleranceFt = testkit::PredictionTolerances().altitudeFt;
     expectNoFaults({
         descentTimes,
         {PredictionAudit::topOfDescent, "across a turn",
@@ -239,8 +276,17 @@ TEST_F(PredictionsFlight, SeattleToSpokane) {
          "flown"},
         {PredictionAudit::altitudeRestriction, "GEG21",
          "the arrival holds at GEG at 5000 ft, the approach asks 5376 ft or more at GEG21: a descent "
-         "levels at the lower constraint before it and never climbs, in the predictions and in VNAV"},
+         "levels at the lower constraint before it and never climbs, in the predictions and in VNAV",
+         arrivalFt - toleranceFt},
     });
+    // The approach turns back at GEG21 onto its final course, NOLLA's leg active from the start of the
+    // turn with NOLLA behind the aircraft: until the aircraft has turned back, the floor is GEG21's and
+    // the aircraft stays at the arrival's altitude; then NOLLA's floor lets it down.
+    EXPECT_GT(reversal.turningFrames, 0);
+    EXPECT_EQ(reversal.lowestFloorTurningFt, reversalFixFt);
+    EXPECT_GE(reversal.lowestAltitudeTurningFt, arrivalFt - toleranceFt);
+    EXPECT_GT(reversal.turnedBackFrames, 0);
+    EXPECT_EQ(reversal.floorTurnedBackFt, nextFixFt);
 }
 
 // Fifteen miles past BTG towards TOLLE at 9000 ft, the cruise altitude, with the MCP altitude set to the

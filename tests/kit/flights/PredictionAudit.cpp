@@ -597,7 +597,8 @@ void PredictionAudit::judgeAltitudeRestrictions(Verdict& verdict) const {
             verdict.findings.push_back({altitudeRestriction, fix.ident,
                                         std::string(kind) + " " + number(constraint.altitudeFt, "%.0f") +
                                             " ft, flown over at " + number(fix.altitudeFt, "%.0f") + " ft (" +
-                                            number(fix.closestNm, "%.2f") + " NM from it)"});
+                                            number(fix.closestNm, "%.2f") + " NM from it)",
+                                        fix.altitudeFt});
         }
     }
 }
@@ -654,7 +655,8 @@ std::vector<PredictionFinding> PredictionAudit::faults(const Verdict& verdict,
         const auto exception =
             std::find_if(exceptions.begin(), exceptions.end(), [&](const PredictionException& e) {
                 return e.check == finding.check &&
-                       (e.subject.empty() || finding.subject.find(e.subject) != std::string::npos);
+                       (e.subject.empty() || finding.subject.find(e.subject) != std::string::npos) &&
+                       (!e.flownAtLeastFt || (finding.flownFt && *finding.flownFt >= *e.flownAtLeastFt));
             });
         if (exception == exceptions.end()) {
             faults.push_back(finding);

@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testkit {
@@ -38,17 +39,29 @@ struct PredictionTolerances {
 
 // What one check found wrong with one figure or one fix.
 struct PredictionFinding {
+    PredictionFinding(std::string check, std::string subject, std::string detail,
+                      std::optional<double> flownFt = std::nullopt)
+        : check(std::move(check)), subject(std::move(subject)), detail(std::move(detail)), flownFt(flownFt) {}
+
     std::string check;   // one of PredictionAudit's check names
     std::string subject; // the fix or the figure
     std::string detail;
+    std::optional<double> flownFt; // an altitude restriction's: the altitude flown over the fix
 };
 
 // A finding the flight expects, with the reason the system or the flight kit gives it: it is reported
 // as excepted instead of as a fault. An empty subject covers every subject of the check.
 struct PredictionException {
+    PredictionException(std::string check, std::string subject, std::string reason,
+                        std::optional<double> flownAtLeastFt = std::nullopt)
+        : check(std::move(check)), subject(std::move(subject)), reason(std::move(reason)),
+          flownAtLeastFt(flownAtLeastFt) {}
+
     std::string check;
     std::string subject;
     std::string reason;
+    // An altitude restriction's fix flown over lower than this stays a fault.
+    std::optional<double> flownAtLeastFt;
 };
 
 class PredictionAudit {
