@@ -138,11 +138,6 @@ const std::vector<KnownFailure> knownFailures = {};
 const std::vector<Selection> notFixedYet = {
     {rule::freshDraw,
      PageId::None,
-     "DEPARTURES RTE 1",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R2, Key::R3, Key::R4, Key::R5},
-     "DEPARTURES drawn afresh differs in rows"},
-    {rule::freshDraw,
-     PageId::None,
      "RTE 1 DATA",
      {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
      "RTE LEGS drawn afresh differs in rows"},
