@@ -104,6 +104,9 @@ std::vector<Exception> buildPartExceptions() {
           {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
           "the active route changed without EXEC:"},
          constraintInShownRoute},
+        {{rule::freshDraw, PageId::Route, "", {Key::R4}, "RTE drawn afresh differs in rows 7, 8;"},
+         "RTE page 1 shows RTE COPY COMPLETE from the copy until the page is entered again, as it is "
+         "specified: drawn afresh it is a new visit, which offers RTE COPY again"},
         {{rule::pageCount, PageId::None, "", {}, "on DES"},
          "before predictions are available the DES page shows neither title nor page number, as it is "
          "specified"},
@@ -142,7 +145,6 @@ const std::vector<Selection> notFixedYet = {
      {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
      "RTE LEGS drawn afresh differs in rows"},
     {rule::freshDraw, PageId::None, "RTE 1 LEGS", {Key::R6}, "RTE LEGS drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "RTE 1", {Key::R4}, "RTE drawn afresh differs in rows"},
     {rule::pageCount, PageId::None, "FPLN HOLD", {}, "sub-page"},
     {rule::pageCount, PageId::None, "RTE 1 DATA", {}, "sub-page"},
     {rule::pageCount, PageId::None, "RTE 1 LEGS", {}, "sub-page"},
@@ -189,14 +191,6 @@ const std::vector<Selection> notFixedYet = {
      "RTE 1 LEGS",
      {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
      "accepted as a speed/altitude constraint: its line now"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1",
-     {Key::L4},
-     "accepted as a file name to save the route as: its line now"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::R2}, "accepted as a flight number: its line now"},
     {rule::refusal,
      PageId::None,
      "RTE 2 LEGS",
@@ -212,9 +206,6 @@ const std::vector<Selection> notFixedYet = {
      "RTE 2 LEGS",
      {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
      "accepted as a speed/altitude constraint: its line now"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::R2}, "accepted as a flight number: its line now"},
 };
 
 // A finding as the parent records it.
