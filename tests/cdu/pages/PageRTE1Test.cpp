@@ -212,13 +212,22 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2
     EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route2);
-    EXPECT_EQ(row(0), "    RTE 2            1/2");
+    // Without an origin RTE page 1 is the only one.
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
     EXPECT_EQ(row(2), "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d");
     EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
     press(L5);
     EXPECT_FALSE(cdu().hasMessages());
-    press(NextPage); // without an origin
+    press(NextPage);
     EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
+    // From RTE page 2 of route 1, the other route without an origin shows its RTE page 1.
+    press(L6);
+    press(NextPage);
+    ASSERT_EQ(cdu().currentPageId(), PageId::RouteLater);
+    press(L6);
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
 
     // ACTIVATE of route 2 while route 1 is active: MOD on every RTE page; ERASE only while route 2 is shown.
     press(L6);
