@@ -82,12 +82,6 @@ protected:
         mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
     }
 
-    // The long flights check guidance, not pictures, and drawing in the software rasteriser is most of
-    // a frame's cost: once the route is active and the keys are pressed, which the CDU takes as it
-    // draws, the gauges draw one frame in ten, as in the flights of tests/flights.
-    static void drawOneFrameIn(int frames) { standin::setFramesPerDraw(frames); }
-    static constexpr int framesPerDrawInFlight = 10;
-
     void runUntil(double simulatedSeconds) {
         while (runner_->simulatedSeconds() < simulatedSeconds - 1e-9)
             runner_->runFrame();
@@ -223,7 +217,6 @@ TEST_F(RunnerFlightTest, FollowsTheActiveRouteInGpsNavigation) {
     VorlundQ8::FMS& fms = *frame_->fms();
     activateCompanyRoute(fms, aircraft_.pluginPath("routes/KSEAKGEG"), "ELN");
     runUntil(1.0); // past the autopilot's start-up hold
-    drawOneFrameIn(framesPerDrawInFlight);
     mcp_.engageAtSpeedAndAltitude(280.0, 16000.0);
     mcp_.armLnav();
     const std::uint32_t ellensburgIndex = fms.page_manager_.activeRoute()->activeWaypointIndex();
@@ -309,7 +302,6 @@ TEST_F(RunnerFlightTest, FliesADirectToEnteredOnTheLegsPage) {
         standin::setInt(std::string("Orlavex/CDU/") + key, 1);
         runner_->runFrame();
     }
-    drawOneFrameIn(framesPerDrawInFlight);
     const runner::AircraftState& atExec = runner_->aircraft().state();
     const earth::Point from{atExec.latitudeDegrees, atExec.longitudeDegrees};
     ASSERT_FALSE(fms.page_manager_.modificationPending()) << fms.page_manager_.currentMessage();
@@ -374,8 +366,6 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
     const double startedAt = runner_->simulatedSeconds();
     while (runner_->simulatedSeconds() - startedAt < 20 * 60.0) {
         runner_->runFrame();
-        if (runner_->simulatedSeconds() - startedAt < runner_->frameSeconds() * 1.5)
-            drawOneFrameIn(framesPerDrawInFlight);
         const double now = runner_->simulatedSeconds() - startedAt;
         std::string pair;
         for (const Corvane::Navigation::Navaid& navaid : radios.autotune_pair_) {
