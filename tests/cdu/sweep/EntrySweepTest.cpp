@@ -6,8 +6,9 @@
 //
 // Each state is built once per shard and every try runs in a child forked from it (ForkedRun.h). The
 // tries are dealt out to the shards so that the suite runs them side by side. Under the sanitizers,
-// where a try costs several times as much and CI has two cores, a shard runs every eighth try only:
-// the rules are the same, the entries sampled.
+// where a try costs several times as much and CI has two cores, every eighth try runs only (the rules
+// and the code paths are the same, the entries sampled) and each state has one shard, since building
+// the state and probing its screens would otherwise be repeated for a share of tries that small.
 #include "ForkedRun.h"
 #include "ScreenRules.h"
 #include "SweepCockpit.h"
@@ -47,7 +48,7 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-constexpr int shardsPerState = 4;
+constexpr int shardsPerState = sanitized ? 1 : 4;
 constexpr int sanitizedSampling = 8;
 constexpr double tryTimeoutSeconds = sanitized ? 120.0 : 30.0;
 
@@ -262,6 +263,12 @@ bool covers(const Selection& selection, const Report& report) {
 
 class EntrySweep : public testkit::LoadedPluginTest, public ::testing::WithParamInterface<Shard> {
 protected:
+    // A fork is the cost of the sweep, and it grows with the threads of the process forked: each page
+    // written after a fork makes every processor that ran one of them drop its cached translations. The
+    // software rasteriser's workers are the most of them, and the sweep draws nothing once its state is
+    // built: the rasteriser draws on the calling thread instead.
+    static void SetUpTestSuite() { ::setenv("LP_NUM_THREADS", "0", 0); }
+
     void report(const Report& found);
     void summarize();
 
