@@ -1,11 +1,11 @@
 // The FMS's per-frame update with a long active route and a pending modification copy of it: the CPU
 // time of each frame, its median and 99th percentile. The aircraft flies the route's en-route part at
 // 300 kt, moved between frames (untimed) along the guidance's desired track, so the legs are
-// recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the route
-// predictions run on every frame. Run by hand: build/bench/FmsUpdateBench.
-// Target: a median of at most 32 us per frame with 200 waypoints. The runs with 20 to 200 waypoints
-// show how a frame grows with the route; the last run times the prediction pass alone, the part of
-// each frame that the performance object's predictions take.
+// recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the active
+// route's predictions run on every frame (the modification's, left alone, once a second). Run by hand:
+// build/bench/FmsUpdateBench. Target: a median of at most 32 us per frame with 200 waypoints. The runs with
+// 20 to 200 waypoints show how a frame grows with the route; the last run times the prediction pass alone,
+// the part of each frame that the performance object's predictions take.
 #include "SphericalEarth.h"
 #include "ThreadCpuClock.h"
 

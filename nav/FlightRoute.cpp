@@ -40,6 +40,7 @@ FlightRoute::OneEdit::~OneEdit() {
     try {
         route_ = *before_;
         route_.kept_legs_.edited();
+        route_.noteEdit();
     } catch (...) {
         // Out of memory while unwinding: the route stays as the edit left it.
     }

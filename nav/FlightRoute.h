@@ -66,6 +66,10 @@ public:
     // Empties the route; the pseudo-waypoints are left as they are.
     void clear();
 
+    // Changes with every edit of the route and every write into a waypoint through its operations, to a
+    // value no other route's edit takes: equal serials mean no such change since (a copy keeps it).
+    std::uint64_t editSerial() const { return edit_serial_; }
+
     // The route is the one writer of its waypoints: it hands them out to be read, and every change from
     // outside goes through its operations below, which note what the next frame must compute again.
     const boost::ptr_vector<Waypoint>& waypoints() const { return wpt_list_; }
@@ -329,6 +333,8 @@ private:
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.
     std::set<std::string> reported_leg_failures_;
     KeptLegs kept_legs_;
+    std::uint64_t edit_serial_ = 0;
+    void noteEdit();
     // Whether an edit is under way: a copy or an assignment of the route is not.
     struct EditUnderWay {
         EditUnderWay() = default;

@@ -68,6 +68,7 @@ void FlightRoute::updateLegs(const AircraftState& state) {
 
 void FlightRoute::updateLegData(int) {
     kept_legs_.edited();
+    noteEdit();
     refreshRouteData(true);
 }
 

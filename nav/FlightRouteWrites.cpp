@@ -6,11 +6,20 @@
 #include "nav/Airport.h"
 #include "nav/HMHoldingToManualTermination.h"
 
+#include <atomic>
+
 namespace Corvane {
 namespace Navigation {
 
 void FlightRoute::written(std::size_t index) {
     kept_legs_.written(index, wpt_list_[index]);
+    noteEdit();
+}
+
+void FlightRoute::noteEdit() {
+    // Every route's edits draw from one count, so a route never takes a serial another route had.
+    static std::atomic<std::uint64_t> lastSerial{0};
+    edit_serial_ = ++lastSerial;
 }
 
 HMHoldingToManualTermination* FlightRoute::editableHold(std::size_t index) {

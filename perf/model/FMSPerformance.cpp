@@ -25,6 +25,8 @@ constexpr float none = -1.0f;
 constexpr int noneAltitude = -999;
 constexpr float standardTransitionAltitudeFt = 18000.0f;
 constexpr float defaultClearanceHeightFt = 1000.0f;
+// How long a pending modification's predictions stand between its edits.
+constexpr double modificationPassSeconds = 1.0;
 // The take-off N1 at start-up is read for the pressure altitude but no higher than the table lets.
 constexpr float highestTakeoffN1AltitudeFt = 9900.0f;
 
@@ -119,7 +121,7 @@ void FMSPerformance::reset() {
     init();
 }
 
-void FMSPerformance::update(float, const FrameInputs& inputs) {
+void FMSPerformance::update(float elapsedSeconds, const FrameInputs& inputs) {
     VnavFrame frame(*this, inputs);
     step_guard_.run("route altitudes", [&] { publishRouteAltitudes(inputs.activeRoute); });
     step_guard_.run("VMO", [&] { frame.publishMaximumOperatingSpeed(); });
@@ -128,7 +130,8 @@ void FMSPerformance::update(float, const FrameInputs& inputs) {
     step_guard_.run("flap speeds", [&] { frame.updateFlapSpeeds(); });
     step_guard_.run("minimum speeds", [&] { frame.updateAirborneSpeeds(); });
     step_guard_.run("predictions", [&] { runPredictions(inputs.activeRoute); });
-    step_guard_.run("modification's predictions", [&] { predictModification(inputs.modification); });
+    step_guard_.run("modification's predictions",
+                    [&] { predictModification(elapsedSeconds, inputs.modification); });
     step_guard_.run("descent path", [&] { frame.updateDescentValues(); });
 }
 
@@ -187,9 +190,19 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
     }
 }
 
-void FMSPerformance::predictModification(FlightRoute* modification) {
-    if (modification == nullptr || !predictionsAvailable(modification))
+void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modification) {
+    if (modification == nullptr || !predictionsAvailable(modification)) {
+        modification_pass_ = ModificationPass();
         return;
+    }
+    ModificationPass& last = modification_pass_;
+    last.secondsSince += elapsedSeconds;
+    if (last.route == modification && last.editSerial == modification->editSerial() &&
+        last.activeIndex == modification->activeWaypointIndex() && last.size == modification->size() &&
+        last.secondsSince < modificationPassSeconds)
+        return;
+    last = {modification, modification->editSerial(), modification->activeWaypointIndex(),
+            modification->size(), 0.0};
     // What a pass writes here besides its route.
     const auto econSpeeds =
         std::make_tuple(econ_climb_speed_kt_, econ_climb_mach_, econ_descent_speed_kt_, econ_descent_mach_,

@@ -17,6 +17,7 @@
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -244,8 +245,18 @@ private:
     void runPredictions(Corvane::Navigation::FlightRoute* activeRoute);
     // The modification's own pass, as the route will be predicted once executed; what a pass writes
     // here besides the route is the active route's again afterwards, and a failure is the
-    // modification's alone (its waypoints keep what they carry).
-    void predictModification(Corvane::Navigation::FlightRoute* modification);
+    // modification's alone (its waypoints keep what they carry). It runs on the frame after the
+    // modification begins or is edited or sequenced, and otherwise once a second: between its edits
+    // only the fuel burnt and the aircraft's progress move its predictions, by less than the pages
+    // and the display show in a second, and a frame then costs one pass, not two.
+    void predictModification(float elapsedSeconds, Corvane::Navigation::FlightRoute* modification);
+    struct ModificationPass {
+        const Corvane::Navigation::FlightRoute* route = nullptr;
+        std::uint64_t editSerial = 0;
+        std::uint32_t activeIndex = 0;
+        std::uint32_t size = 0;
+        double secondsSince = 0;
+    } modification_pass_;
     void clearFlightState();
     // Posts a CDU message unless it is already the newest one.
     void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }

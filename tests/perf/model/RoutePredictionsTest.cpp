@@ -457,3 +457,44 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
 }
 
 } // namespace
+
+// A modification waiting for EXEC is predicted as the route will be once executed: on the frame after
+// it begins and after each edit of it, and within a second of anything else its pass reads (an entry of
+// the flight's). Each time its predictions are those of a pass over it made then.
+TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWithinASecond) {
+    setAirborne(true);
+    start();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    frames(3);
+    FlightRoute& pending = *fms_->flight_plans_.beginModification();
+    const auto predictions = [](const FlightRoute& route) {
+        std::vector<double> all;
+        for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
+            for (double value :
+                 {waypoint.estimated_.altitude_ft_.m_rep, waypoint.estimated_.speed_kts_.m_rep,
+                  waypoint.estimated_.fuel_use_on_leg_.m_rep, waypoint.estimated_.time_on_leg_.m_rep})
+                all.push_back(value);
+        all.push_back(route.tod_waypoint_before_.index + route.tod_waypoint_before_.distance.m_rep);
+        return all;
+    };
+    const auto freshPass = [&] {
+        FlightRoute copy(pending);
+        RoutePredictions(performance(), copy).run();
+        return predictions(copy);
+    };
+    frames(1);
+    EXPECT_EQ(predictions(pending), freshPass()) << "as the modification begins";
+
+    const std::vector<double> beforeEdit = predictions(pending);
+    pending.setAltitudeConstraint(8, units::Feet(9000), AltitudeRestriction::AtOrBelow);
+    frames(1);
+    EXPECT_NE(predictions(pending), beforeEdit);
+    EXPECT_EQ(predictions(pending), freshPass()) << "the frame after an edit";
+
+    const std::vector<double> beforeEntry = predictions(pending);
+    performance().cruise_altitude_ft_ = 31000;
+    frames(4); // a second
+    EXPECT_NE(predictions(pending), beforeEntry);
+    EXPECT_EQ(predictions(pending), freshPass()) << "a second after a new cruise altitude";
+}
