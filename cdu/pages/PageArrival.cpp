@@ -92,7 +92,6 @@ void PageArrival::enter() {
 
 void PageArrival::update(bool) {
     chooseRoute(false);
-    shows_active_ = showsActiveRoute();
     const Airport* destination = route_->destination();
     if (destination == nullptr)
         return;

@@ -49,7 +49,6 @@ void PageDeparture::followRoute() {
 
 void PageDeparture::enter() {
     chooseRoute(false);
-    shows_active_ = showsActiveRoute();
     const Airport* origin = route_->origin();
     if (origin == nullptr)
         return;

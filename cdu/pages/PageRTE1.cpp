@@ -84,16 +84,23 @@ void PageRTE1::update(bool) {
     rewriteLine(2, runway, field(route.flight_number_), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.co_name_), white, TextSize::Large);
     writeLineSixPrompts();
+    if (copy_complete_)
+        writeCopyComplete();
     if (!showsRouteToActivate())
         return;
     writeLabel(4, Align::Left, " ROUTE", false, white, TextSize::Small);
     writeLine(4, Align::Left, "<SAVE", white, TextSize::Large);
     writeLabel(5, Align::Left, " ROUTE  ", false, white, TextSize::Small);
     writeLine(5, Align::Left, "<PRINT", white, TextSize::Large);
-    if (copy_complete_)
-        writeLine(4, Align::Right, " COMPLETE", white, TextSize::Large);
-    else
+    if (!copy_complete_)
         writeLine(4, Align::Right, "RTE COPY>", white, TextSize::Small);
+}
+
+// Shown from the copy until the page is entered again, also when the copy went over the active route and
+// the displayed route is no longer the one to activate.
+void PageRTE1::writeCopyComplete() {
+    writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
+    writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
 }
 
 // Every entry that changes the route goes in by the rule of the flight plans: into a modification of
@@ -170,9 +177,14 @@ void PageRTE1::enterRunway() {
     manager_->setScratchpad("");
 }
 
-// DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself.
+// DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself. FLT NO
+// shows ten characters: a longer entry is refused whole rather than shown cut or over the runway.
 void PageRTE1::enterFlightNumber() {
     const std::string entry = manager_->scratchpad();
+    if (entry.size() > fieldWidth) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
     manager_->routeToEdit()->flight_number_ = entry == "DELETE" ? std::string() : entry;
     manager_->setScratchpad("");
 }
@@ -192,12 +204,20 @@ bool PageRTE1::refusedRouteName(const std::string& name) {
     return true;
 }
 
+// Without its prompt (the displayed route is not the one to activate) the key has no action. The name
+// becomes the company-route name, which CO ROUTE shows in ten characters.
 void PageRTE1::saveRoute() {
-    if (!showsRouteToActivate())
+    if (!showsRouteToActivate()) {
+        refuseEntry();
         return;
+    }
     const std::string name = manager_->scratchpad();
     if (refusedRouteName(name))
         return;
+    if (name.size() > fieldWidth) {
+        manager_->postMessage("INVALID ENTRY");
+        return;
+    }
     const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, shownRoute(), name);
     // The name it was saved under, which changes nothing that is flown.
     if (outcome == CompanyRouteFiles::Outcome::Done)
@@ -220,21 +240,24 @@ void PageRTE1::loadCompanyRoute() {
 }
 
 void PageRTE1::copyRoute() {
-    if (!showsRouteToActivate())
+    if (!showsRouteToActivate()) {
+        refuseEntry();
         return;
+    }
     const bool overActiveRoute = otherRouteSlot(manager_->displayedSlot()) == manager_->activeSlot();
     manager_->copyDisplayedRoute();
     // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
     if (overActiveRoute)
         manager_->gotoPage(PageId::Route);
-    writeLabel(4, Align::Right, "RTE COPY", false, Colour::White, TextSize::Small);
-    writeLine(4, Align::Right, " COMPLETE", Colour::White, TextSize::Large);
     copy_complete_ = true;
+    writeCopyComplete();
 }
 
 void PageRTE1::pressPrint() {
     if (showsRouteToActivate())
         manager_->postMessage("PAPER JAM");
+    else
+        refuseEntry();
 }
 
 void PageRTE1::pressRteToggle() {

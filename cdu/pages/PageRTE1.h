@@ -56,6 +56,8 @@ private:
     const Corvane::Navigation::FlightRoute& shownRoute() const;
     // Posts why a SAVE or CO ROUTE name is refused; false for a name to use.
     bool refusedRouteName(const std::string& name);
+    // The label "RTE COPY" and " COMPLETE" on line 4.
+    void writeCopyComplete();
 
     bool copy_complete_ = false;
 };

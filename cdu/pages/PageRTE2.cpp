@@ -139,6 +139,8 @@ std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
 }
 
 int PageRTE2::routePageCount(const FlightRoute& route) {
+    if (route.origin() == nullptr)
+        return 1;
     const int pairs =
         static_cast<int>(route.viaToList().size() / 2) + (pendingAirways(route).empty() ? 0 : 1);
     return laterPageCount(pairs) + 1;

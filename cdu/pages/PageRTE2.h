@@ -61,7 +61,8 @@ public:
     // ERASE dropped a route's modification, and the airway waiting on it with it.
     void forgetPendingAirway(RouteSlot slot);
     // The RTE pages of `route` shown as the displayed route, RTE page 1 included: its VIA/TO pairs and
-    // the waiting airway's line, five to a page, then the entry line.
+    // the waiting airway's line, five to a page, then the entry line. Without an origin RTE page 1 is
+    // the only one: NEXT PAGE stays there until an origin is entered.
     int routePageCount(const Corvane::Navigation::FlightRoute& route);
 
 private:

@@ -51,7 +51,6 @@ public:
     Corvane::Navigation::FlightRoute* route_ = nullptr;
     int page_index_ = 0;
     int page_count_ = 1;
-    bool shows_active_ = false;
 
 protected:
     // The route shown, or with `forEdit` the route to edit. When it is another route, or its
@@ -64,7 +63,9 @@ protected:
     virtual void followRoute() {}
     // The displayed route is the active one with nothing pending.
     bool showsActiveRoute() const;
-    const char* mark() const { return shows_active_ ? "<ACT>" : "<SEL>"; }
+    // A choice is active only in the active route itself: in its pending modification, as in the other
+    // route, it is selected.
+    const char* mark() const { return showsActiveRoute() ? "<ACT>" : "<SEL>"; }
     // Line 1's labels over the two sides, the route's name between them, and line 6's rule and ROUTE>.
     void writeListHeadings(const char* left, const char* right);
     // A list that the page may offer: procedures five to a page, or transitions four to a page.

@@ -2,6 +2,7 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightRoute.h"
 
 #include <string>
 
@@ -40,6 +41,9 @@ void RoutePageBase::writeLineSixPrompts() {
 void RoutePageBase::eraseOrSwitchRoute(PageId page) {
     if (!manager_->eraseModification())
         manager_->showOtherRoute();
+    // A route without an origin has RTE page 1 only.
+    if (manager_->shownRoute()->origin() == nullptr)
+        page = PageId::Route;
     manager_->gotoPage(page);
 }
 

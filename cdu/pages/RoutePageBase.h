@@ -18,7 +18,8 @@ protected:
     // "<RTE 2" or "<RTE 1" (or "<ERASE" while the shown route's modification is pending) and
     // "PERF INIT>" once the shown route is the one to activate, else " ACTIVATE>".
     void writeLineSixPrompts();
-    // ERASE of the shown route's pending modification, else the other route shown; then `page` anew.
+    // ERASE of the shown route's pending modification, else the other route shown; then `page` anew,
+    // or RTE page 1 for a route without an origin.
     void eraseOrSwitchRoute(PageId page);
     // The shown route is the active one or the one being activated.
     bool showsRouteToActivate() const;

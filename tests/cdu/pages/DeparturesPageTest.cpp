@@ -184,7 +184,6 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     plan(1, "KSEA", "KPDX");
     activate(1);
     showDepartures(1);
-    EXPECT_TRUE(page().shows_active_);
     // A rejected key still begins the modification.
     pressLeft(1);
     EXPECT_EQ(takeMessage(), "NO ACTIVE RUNWAY");
@@ -192,7 +191,12 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressRight(2);
     pressLeft(1);
-    EXPECT_EQ(row(2), "SEA3<ACT>       <ACT>16L");
+    // Chosen in the modification, not yet in the active route; drawn afresh the same.
+    EXPECT_EQ(row(2), "SEA3<SEL>       <SEL>16L");
+    manager().clearPageRows();
+    page().enter();
+    page().update(true);
+    EXPECT_EQ(row(2), "SEA3<SEL>       <SEL>16L");
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
     EXPECT_EQ(modification().sidId(), "SEA3");
     EXPECT_EQ(page().transitions_.size(), 2u);
@@ -203,10 +207,11 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     EXPECT_EQ(row(2), "ELN2                 16C");
     EXPECT_EQ(row(12), "<INDEX            ROUTE>");
 
-    // Chosen again and executed: the marks keep their entry's "<ACT>".
+    // Chosen again and executed: active.
     pressRight(2);
     pressLeft(1);
     pressLeft(2);
+    EXPECT_EQ(row(2), "SEA3<SEL>       <SEL>16L");
     manager().pressExec();
     cduFrames(1);
     EXPECT_EQ(route(1).sidId(), "SEA3");

@@ -100,30 +100,49 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     EXPECT_EQ(route(1).flightNumber(), "QX42");
 }
 
-// A field written over a longer one leaves nothing of it; one too long for its line keeps the prompt
-// beside it whole and shows what fits of its beginning.
-TEST_F(PageRTE1Test, LongFieldsLeaveNothingBehind) {
+// FLT NO and the name a route is saved under (its CO ROUTE) take the ten characters their lines show:
+// a longer entry is refused, the scratchpad kept and nothing saved. A field written over a longer one
+// leaves nothing of it; a longer company-route name read from a file keeps the prompt beside it whole
+// and shows what fits of its beginning.
+TEST_F(PageRTE1Test, FlightNumberAndRouteNameTakeTenCharacters) {
     activeRoute1();
-    enter("ABCDEFGHIJKLMN", R2);
-    EXPECT_EQ(row(4), "34R       ABCDEFGHIJKLMN");
+    enter("ABCDEFGHIJ", R2);
+    EXPECT_EQ(message(), "");
+    EXPECT_EQ(row(4), "34R           ABCDEFGHIJ");
     enter("QX42", R2);
     EXPECT_EQ(row(4), "34R                 QX42");
-    enter("ABCDEFGHIJKLMNOPQRSTUVWX", R2);
-    EXPECT_EQ(row(4), "34R   ABCDEFGHIJKLMNOPQR");
+    for (const std::string& tooLong : {std::string("ABCDEFGHIJK"), std::string(24, 'X')}) {
+        enter(tooLong, R2);
+        EXPECT_EQ(message(), "INVALID ENTRY");
+        EXPECT_EQ(cdu().scratchpad(), tooLong);
+        EXPECT_EQ(row(4), "34R                 QX42");
+        enter(tooLong, L4);
+        EXPECT_EQ(message(), "INVALID ENTRY");
+        EXPECT_EQ(cdu().scratchpad(), tooLong);
+        EXPECT_FALSE(fs::exists(routesFolder() + tooLong));
+        EXPECT_EQ(route(1).companyRouteName(), "");
+    }
     enter("", R2);
     EXPECT_EQ(row(4), "34R           ----------");
 
-    enter("LONGCOMPANYRTE1", L4);
+    enter("ROUTE12345", L4);
     ASSERT_EQ(message(), "ROUTE SAVED");
-    EXPECT_EQ(row(6), "<REQUEST LONGCOMPANYRTE1");
+    EXPECT_EQ(row(6), "<REQUEST      ROUTE12345");
+    std::string file = readFile(routesFolder() + "ROUTE12345");
+    const std::string name = "<co_name_>ROUTE12345</co_name_>";
+    ASSERT_NE(file.find(name), std::string::npos);
+    file.replace(file.find(name), name.size(), "<co_name_>ABCDEFGHIJKLMNOPQRSTU</co_name_>");
+    aircraft_.write("routes/LONG", file);
+    enter("LONG", R3);
+    ASSERT_EQ(message(), "ROUTE LOADED");
+    clearScratchpad();
+    cduFrames(1);
+    EXPECT_EQ(row(6), "<REQUEST ABCDEFGHIJKLMNO");
     enter("KPDXKOLM", R3);
     ASSERT_EQ(message(), "ROUTE LOADED");
     clearScratchpad();
     cduFrames(1);
     EXPECT_EQ(row(6), "<REQUEST        KPDXKOLM");
-    enter("ABCDEFGHIJKLMNOPQRSTU", L4);
-    ASSERT_EQ(message(), "ROUTE SAVED");
-    EXPECT_EQ(row(6), "<REQUEST ABCDEFGHIJKLMNO");
 }
 
 // A new origin empties the whole route and starts the flight's performance data and FIX pages again.
@@ -193,13 +212,22 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     EXPECT_EQ(row(12), "<RTE 2         ACTIVATE>");
     press(L6); // RTE 2
     EXPECT_EQ(cdu().displayedSlot(), RouteSlot::Route2);
-    EXPECT_EQ(row(0), "    RTE 2            1/2");
+    // Without an origin RTE page 1 is the only one.
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
     EXPECT_EQ(row(2), "\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d");
     EXPECT_EQ(row(12), "<RTE 1         ACTIVATE>");
     press(L5);
     EXPECT_FALSE(cdu().hasMessages());
-    press(NextPage); // without an origin
+    press(NextPage);
     EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
+    // From RTE page 2 of route 1, the other route without an origin shows its RTE page 1.
+    press(L6);
+    press(NextPage);
+    ASSERT_EQ(cdu().currentPageId(), PageId::RouteLater);
+    press(L6);
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
 
     // ACTIVATE of route 2 while route 1 is active: MOD on every RTE page; ERASE only while route 2 is shown.
     press(L6);
@@ -438,9 +466,17 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_NE(saved.find("<co_name_>SEAGE</co_name_>"), std::string::npos);
     EXPECT_FALSE(fs::exists(routesFolder() + "SEAGE.tmp"));
 
-    press(L6); // route 2, not the one to activate: no SAVE
-    enter("OTHER", L4);
-    EXPECT_EQ(cdu().scratchpad(), "OTHER");
+    press(L6); // route 2, not the one to activate: no SAVE, PRINT or RTE COPY, and those keys refuse
+    for (const Key key : {L4, L5, R4}) {
+        enter("OTHER", key);
+        EXPECT_EQ(message(), "INVALID ENTRY");
+        EXPECT_EQ(cdu().scratchpad(), "OTHER");
+        enter("DELETE", key);
+        EXPECT_EQ(message(), "INVALID DELETE");
+        clearScratchpad();
+        press(key);
+        EXPECT_FALSE(cdu().hasMessages());
+    }
     EXPECT_FALSE(fs::exists(routesFolder() + "OTHER"));
     fms_->performance_.trans_alt_ref_.set(1.0f);
     enter("SEAGE", R3);

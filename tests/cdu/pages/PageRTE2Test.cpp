@@ -65,7 +65,7 @@ protected:
 TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     press(Rte);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
-                                                  {"    RTE 1            1/2", "CCCCCCCCC           wwww"},
+                                                  {"    RTE 1            1/1", "CCCCCCCCC           wwww"},
                                                   {" ORIGIN             DEST", " wwwwww             wwww"},
                                                   {"\x1d\x1d\x1d\x1d                \x1d\x1d\x1d\x1d", ""},
                                                   {" RUNWAY          FLT NO ", " wwwwww          wwwwww "},
@@ -292,8 +292,15 @@ TEST_F(PageRTE2Test, APendingAirwayGoesWithItsLine) {
     enter("V2", L2);
     EXPECT_EQ(row(4), "V2                 " + boxes5);
     EXPECT_EQ(describe(route1()), ">KSEA SEA KGEG");
-    // Each route has its own: the one waiting on route 1 is not route 2's.
+    // Each route has its own: the one waiting on route 1 is not route 2's. Route 2 has no origin yet,
+    // so RTE page 1 is all it has.
     press(L6);
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_EQ(row(0), "    RTE 2            1/1");
+    enter("KSEA", L1);
+    enter("KGEG", R1);
+    press(NextPage);
+    EXPECT_EQ(row(0), "    RTE 2            2/2");
     EXPECT_EQ(row(2), "-----              -----");
     EXPECT_EQ(rowText(4), "");
     press(L6);

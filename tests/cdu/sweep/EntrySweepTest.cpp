@@ -6,8 +6,9 @@
 //
 // Each state is built once per shard and every try runs in a child forked from it (ForkedRun.h). The
 // tries are dealt out to the shards so that the suite runs them side by side. Under the sanitizers,
-// where a try costs several times as much and CI has two cores, a shard runs every eighth try only:
-// the rules are the same, the entries sampled.
+// where a try costs several times as much and CI has two cores, every eighth try runs only (the rules
+// and the code paths are the same, the entries sampled) and each state has one shard, since building
+// the state and probing its screens would otherwise be repeated for a share of tries that small.
 #include "ForkedRun.h"
 #include "ScreenRules.h"
 #include "SweepCockpit.h"
@@ -47,7 +48,7 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-constexpr int shardsPerState = 4;
+constexpr int shardsPerState = sanitized ? 1 : 4;
 constexpr int sanitizedSampling = 8;
 constexpr double tryTimeoutSeconds = sanitized ? 120.0 : 30.0;
 
@@ -112,6 +113,9 @@ std::vector<Exception> buildPartExceptions() {
          constraintInShownRoute},
         {{rule::freshDraw, PageId::Legs, "", {}, "RTE 1 DATA"}, routeDataIsAView},
         {{rule::freshDraw, PageId::Legs, "", {}, "RTE 2 DATA"}, routeDataIsAView},
+        {{rule::freshDraw, PageId::Route, "", {Key::R4}, "RTE drawn afresh differs in rows 7, 8;"},
+         "RTE page 1 shows RTE COPY COMPLETE from the copy until the page is entered again, as it is "
+         "specified: drawn afresh it is a new visit, which offers RTE COPY again"},
         {{rule::pageCount, PageId::None, "", {}, "on DES"},
          "before predictions are available the DES page shows neither title nor page number, as it is "
          "specified"},
@@ -140,30 +144,9 @@ struct KnownFailure {
 
 const std::vector<KnownFailure> knownFailures = {};
 
-// Faults the sweep found that are not fixed yet, by screen: all on the route pages (RTE, RTE DATA, LEGS,
-// FPLN HOLD, DEPARTURES), whose keys are being reworked as the route becomes the one writer of its
-// waypoints; they are fixed on top of that work.
-const std::vector<Selection> notFixedYet = {
-    {rule::freshDraw,
-     PageId::None,
-     "DEPARTURES RTE 1",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R2, Key::R3, Key::R4, Key::R5},
-     "DEPARTURES drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "RTE 1", {Key::R4}, "RTE drawn afresh differs in rows"},
-    {rule::pageCount, PageId::None, "RTE 1", {}, "NEXT PAGE from"},
-    {rule::pageCount, PageId::None, "RTE 2", {}, "NEXT PAGE from"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1",
-     {Key::L4},
-     "accepted as a file name to save the route as: its line now"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::L4}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 1", {Key::R2}, "accepted as a flight number: its line now"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "DELETE stays in the scratchpad without a message"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::L4}, "refused without a message"},
-    {rule::refusal, PageId::None, "RTE 2", {Key::R2}, "accepted as a flight number: its line now"},
-};
+// Faults the sweep found that are not fixed yet, by screen: none open now; a fault found stays listed here
+// until its fix is in.
+const std::vector<Selection> notFixedYet = {};
 
 // A finding as the parent records it.
 struct Report {
@@ -221,6 +204,12 @@ bool covers(const Selection& selection, const Report& report) {
 
 class EntrySweep : public testkit::LoadedPluginTest, public ::testing::WithParamInterface<Shard> {
 protected:
+    // A fork is the cost of the sweep, and it grows with the threads of the process forked: each page
+    // written after a fork makes every processor that ran one of them drop its cached translations. The
+    // software rasteriser's workers are the most of them, and the sweep draws nothing once its state is
+    // built: the rasteriser draws on the calling thread instead.
+    static void SetUpTestSuite() { ::setenv("LP_NUM_THREADS", "0", 0); }
+
     void report(const Report& found);
     void summarize();
 
