@@ -37,50 +37,63 @@ AltitudeRestriction restrictionOfLetter(char letter) {
     return AltitudeRestriction::At;
 }
 
-// Speeds and altitudes the LEGS lines can show: three and five digits.
-bool speedInRange(int knots) {
-    return knots > 0 && knots <= 999;
-}
-bool altitudeInRange(int feet) {
-    return feet > 0 && feet <= 99999;
+// Speeds the aircraft can be given and altitudes it can reach: 100 to 399 kt, up to 45000 ft.
+constexpr int slowestConstraintKt = 100, fastestConstraintKt = 399;
+constexpr int highestConstraintFt = 45000;
+// Digits enough for any speed, altitude or level; more are refused before they are read.
+constexpr std::size_t longestNumber = 5;
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.size() <= longestNumber &&
+           text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The forms in the order they are tried; the first that reads decides. Numbers are read with nine
-// digits at most and flight levels with five, so that none overflows before the range check.
+// An altitude as feet ("12000"), a level ("FL120"), either followed by A (at or above) or B (at or
+// below); none when the text is anything else.
+std::optional<ConstraintEntry> readAltitude(std::string text) {
+    ConstraintEntry entry;
+    entry.type = AltitudeRestriction::At;
+    if (!text.empty() && (text.back() == 'A' || text.back() == 'B')) {
+        entry.type = restrictionOfLetter(text.back());
+        text.pop_back();
+    }
+    int feetPerUnit = 1;
+    if (text.rfind("FL", 0) == 0) {
+        feetPerUnit = 100;
+        text.erase(0, 2);
+    }
+    if (!allDigits(text))
+        return std::nullopt;
+    entry.altitudeFt = std::stoi(text) * feetPerUnit;
+    return entry;
+}
+
+// SPEED/ALTITUDE, SPEED/, /ALTITUDE or ALTITUDE, as readAltitude reads an altitude; DELETE clears
+// both. Anything else, and a speed or altitude the aircraft cannot fly, is no constraint.
 std::optional<ConstraintEntry> readConstraint(const std::string& text) {
     if (text == "DELETE")
         return ConstraintEntry{0, 0, AltitudeRestriction::None};
-    const char* entry = text.c_str();
-    int first = 0, second = 0;
-    char letter = ' ';
-    if (std::sscanf(entry, "%9d/%9d%c", &first, &second, &letter) >= 2)
-        return ConstraintEntry{first, second, restrictionOfLetter(letter)};
-    letter = ' ';
-    if (std::sscanf(entry, "%9d/FL%5d%c", &first, &second, &letter) >= 2)
-        return ConstraintEntry{first, second * 100, restrictionOfLetter(letter)};
-    letter = ' ';
-    const int fields = std::sscanf(entry, "%9d%c", &first, &letter);
-    if (fields == 2 && letter == '/')
-        return ConstraintEntry{first, std::nullopt, AltitudeRestriction::None};
-    if (fields >= 1)
-        return ConstraintEntry{std::nullopt, first, restrictionOfLetter(letter)};
-    static const struct {
-        const char* form;
-        int feetPerUnit;
-    } altitudeForms[] = {{"/%9d%c", 1}, {"FL%5d%c", 100}, {"/FL%5d%c", 100}};
-    for (const auto& altitude : altitudeForms) {
-        letter = ' ';
-        if (std::sscanf(entry, altitude.form, &first, &letter) >= 1)
-            return ConstraintEntry{std::nullopt, first * altitude.feetPerUnit, restrictionOfLetter(letter)};
+    const std::size_t slash = text.find('/');
+    const std::string speedText = slash == std::string::npos ? "" : text.substr(0, slash);
+    const std::string altitudeText = slash == std::string::npos ? text : text.substr(slash + 1);
+    ConstraintEntry entry;
+    if (!altitudeText.empty()) {
+        const std::optional<ConstraintEntry> altitude = readAltitude(altitudeText);
+        if (!altitude || *altitude->altitudeFt <= 0 || *altitude->altitudeFt > highestConstraintFt)
+            return std::nullopt;
+        entry = *altitude;
     }
-    return std::nullopt;
-}
-
-bool constraintInRange(const ConstraintEntry& entry, bool deleting) {
-    if (deleting)
-        return true;
-    return (!entry.speedKt || speedInRange(*entry.speedKt)) &&
-           (!entry.altitudeFt || altitudeInRange(*entry.altitudeFt));
+    if (!speedText.empty()) {
+        if (!allDigits(speedText))
+            return std::nullopt;
+        const int knots = std::stoi(speedText);
+        if (knots < slowestConstraintKt || knots > fastestConstraintKt)
+            return std::nullopt;
+        entry.speedKt = knots;
+    }
+    if (!entry.speedKt && !entry.altitudeFt)
+        return std::nullopt;
+    return entry;
 }
 
 } // namespace
@@ -140,8 +153,11 @@ void PageLegs::pressLLSK5() {
 }
 
 void PageLegs::pressLeftLine(int line) {
-    if (route_data_mode_ == RouteDataMode::RouteData)
+    // The RTE DATA lines take no waypoint.
+    if (route_data_mode_ == RouteDataMode::RouteData) {
+        refuseEntry();
         return;
+    }
     const std::string entry = manager_->scratchpad();
     if (entry.empty())
         copyLineToScratchpad(line);
@@ -161,9 +177,12 @@ void PageLegs::pressLLSK6() {
     manager_->gotoPage(PageId::Legs);
 }
 
+// The active waypoint's line takes no constraint: it is being flown to.
 void PageLegs::pressRLSK1() {
     if (page_index_ != 0)
         enterConstraint(1);
+    else
+        refuseEntry();
 }
 void PageLegs::pressRLSK2() {
     enterConstraint(2);
@@ -225,11 +244,13 @@ void PageLegs::enterConstraint(int line) {
     }
     FlightRoute* route = shownRoute();
     const int index = lineIndex(*route, line);
-    if (index < 0 || index >= static_cast<int>(route->size()))
+    // A line without a waypoint takes no constraint.
+    if (index < 0 || index >= static_cast<int>(route->size())) {
+        refuseEntry();
         return;
-    const std::string text = manager_->scratchpad();
-    const std::optional<ConstraintEntry> entry = readConstraint(text);
-    if (!entry || !constraintInRange(*entry, text == "DELETE")) {
+    }
+    const std::optional<ConstraintEntry> entry = readConstraint(manager_->scratchpad());
+    if (!entry) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }

@@ -119,7 +119,8 @@ private:
 
     // The waypoint entry's forms; those answering bool say whether they applied.
     bool enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm, int lineIndex);
-    void enterAlongTrack(const std::string& fixIdent, double distanceNm, int lineIndex);
+    // Applies when the fix is on the route ahead, short of its last waypoint.
+    bool enterAlongTrack(const std::string& fixIdent, double distanceNm, int lineIndex);
     bool enterPlaceBearingPlaceBearing(const std::vector<std::string>& tokens, int lineIndex);
     bool enterPosition(const std::string& text, int lineIndex);
     void enterIdent(const std::string& ident, int lineIndex);

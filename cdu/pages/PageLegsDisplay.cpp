@@ -96,14 +96,15 @@ void PageLegs::update(bool) {
 
     const int size = static_cast<int>(route.size());
     const int active = static_cast<int>(route.activeWaypointIndex());
-    page_count_ = std::max(1, (size - active + 1) / linesPerPage + 1);
+    const int first = std::max({route.originIndex(), static_cast<int>(route.fromWaypointIndex()), active});
+    // As many pages as the legs shown fill: no empty page after the last leg.
+    page_count_ = std::max(1, (size - first + linesPerPage - 1) / linesPerPage);
     if (isPlanMode())
         page_index_ = (static_cast<int>(route.clampedShowIndex()) - active) / linesPerPage;
     page_index_ = std::max(0, std::min(page_index_, page_count_ - 1));
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
 
     const VerticalReferences references = verticalReferencesOf(*performance_);
-    const int first = std::max({route.originIndex(), static_cast<int>(route.fromWaypointIndex()), active});
     for (int index = first, shown = 0; index < size; ++index, ++shown) {
         if (shown < linesPerPage * page_index_ || shown >= linesPerPage * (page_index_ + 1))
             continue;

@@ -90,20 +90,29 @@ void PageLegs::enterWaypoint(int line) {
     manager_->selectionCandidates().clear();
     const std::string text = manager_->scratchpad();
     const std::vector<std::string> tokens = splitAtSlashes(text);
+    bool read = true;
     if (tokens.size() == 2) {
         if (tokens[0].size() > 3 && std::atof(tokens[1].c_str()) != 0.0) {
             // The distance both forms take: finite and within the earth, else refused.
             const std::optional<double> distanceNm = leadingNumber(tokens[1]);
             if (!distanceNm || std::fabs(*distanceNm) > farthestDistanceNm)
                 manager_->postMessage("INVALID ENTRY");
-            else if (!enterPlaceBearingDistance(tokens[0], *distanceNm, lineIndex))
-                enterAlongTrack(tokens[0], *distanceNm, lineIndex);
-        } else if (tokens[0].size() > 3 && tokens[1].size() > 3) {
-            enterPlaceBearingPlaceBearing(tokens, lineIndex);
+            else
+                read = enterPlaceBearingDistance(tokens[0], *distanceNm, lineIndex) ||
+                       enterAlongTrack(tokens[0], *distanceNm, lineIndex);
+        } else {
+            read = tokens[0].size() > 3 && tokens[1].size() > 3 &&
+                   enterPlaceBearingPlaceBearing(tokens, lineIndex);
         }
-    } else if (tokens.size() == 1 && !enterPosition(text, lineIndex)) {
-        enterIdent(text, lineIndex);
+    } else if (tokens.size() == 1) {
+        if (!enterPosition(text, lineIndex))
+            enterIdent(text, lineIndex);
+    } else {
+        read = false;
     }
+    // A text that names no waypoint the page can build stays for correction.
+    if (!read)
+        manager_->postMessage("INVALID ENTRY");
 }
 
 bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm,
@@ -125,15 +134,17 @@ bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, dou
     return true;
 }
 
-void PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, int lineIndex) {
+bool PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, int lineIndex) {
     if (!lookupIdent(fixIdent))
-        return;
+        return false;
     FlightRoute& route = *edited_route_;
     std::optional<Waypoint> built;
+    bool found = false;
     for (unsigned index = route.activeWaypointIndex(); index + 1 < route.size(); ++index) {
         const Waypoint& fix = route.waypointAt(static_cast<int>(index));
         if (fix.id() != fixIdent)
             continue;
+        found = true;
         const Waypoint& next = route.waypointAt(static_cast<int>(index + 1));
         const double legNm = next.leg_cache_data_.distToWptNM.m_rep;
         // No along-track point on a leg without length or into a discontinuity: there is no track.
@@ -146,6 +157,7 @@ void PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, i
     std::printf("from %s atd %f\n", fixIdent.c_str(), distanceNm);
     if (built)
         placePilotWaypoint(*built, fixIdent, lineIndex);
+    return found;
 }
 
 bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tokens, int lineIndex) {

@@ -43,7 +43,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     manager().pressHold();
     ASSERT_EQ(manager().currentPageId(), PageId::FplnHold);
     cduFrames(1);
-    EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text, "ACT RTE 1 HOLD       1/2");
+    EXPECT_EQ(testkit::cduStyledRow(manager(), 0).text, "ACT RTE 1 HOLD       1/1");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 0).style, "WWWWWWWWWWWWWWWWWWWWwwww");
     EXPECT_EQ(rowText(4).substr(0, 5), "PAE  ");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 11).text, " -------HOLD AT-------- ");

@@ -66,8 +66,8 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         // Place, bearing (true) and distance; pilot waypoints numbered after their place.
         {"SEA090/12", "", with("SEA01"), from(sea, 90, 12), "from SEA brg 90 dist 12.000000\n"},
         {"SEA090/-5", "", with("SEA02"), from(sea, 270, 5), nullptr},
-        {"SEA/12", "", unchanged, none, ""},
-        {"SEA090/0", "", unchanged, none, ""},
+        {"SEA/12", "INVALID ENTRY", unchanged, none, ""},
+        {"SEA090/0", "INVALID ENTRY", unchanged, none, ""},
         {"SEA999/12", "INVALID ENTRY", unchanged, none, ""},
         {"SEA090/NAN", "INVALID ENTRY", unchanged, none, ""},
         {"SEA090/1E40", "INVALID ENTRY", unchanged, none, ""},
@@ -76,9 +76,9 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         {"VASHN/5", "", with("VASHN01"), from(vashon, vashonToPae, 5), "from VASHN atd 5.000000\n"},
         {"VASHN/-5", "", with("VASHN02"), from(vashon, vashonToPae + 180.0, 5), nullptr},
         {"VASHN/50", "INVALID ENTRY", unchanged, none, "from VASHN atd 50.000000\n"},
-        {"LOFAL/5", "", unchanged, none, "from LOFAL atd 5.000000\n"},
-        {"YELMM/5", "", unchanged, none, "from YELMM atd 5.000000\n"},
-        {"XYZZY/5", "", unchanged, none, ""},
+        {"LOFAL/5", "INVALID ENTRY", unchanged, none, "from LOFAL atd 5.000000\n"},
+        {"YELMM/5", "INVALID ENTRY", unchanged, none, "from YELMM atd 5.000000\n"},
+        {"XYZZY/5", "INVALID ENTRY", unchanged, none, ""},
         // Two places and bearings.
         {"SEA090/PAE180", "", with("SEA03"),
          [&](const Waypoint& built) {
@@ -88,7 +88,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
          "from SEA brg 90 and PAE 180\n"},
         {"SEA000/SEA180", "INVALID PBPB ENTRY", unchanged, none, nullptr},
         {"SEA000/PAE400", "INVALID ENTRY", unchanged, none, ""},
-        {"SEAXYZ/PAE180", "", unchanged, none, ""},
+        {"SEAXYZ/PAE180", "INVALID ENTRY", unchanged, none, ""},
         // Positions.
         {"N4730.0W12215.0", "", with("N47W122"), at(47.5, -122.25), nullptr},
         {"S3330.0E07015.0", "", with("S33E070"), at(-33.5, 70.25), nullptr},
@@ -99,7 +99,8 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
         // Idents: one database entry goes in as it is, without cutting anything.
         {"YKM", "", with("YKM"), at(46.5703, -120.4459), nullptr},
         {"XYZZY", "NOT IN DATABASE", unchanged, none, nullptr},
-        {"A/B/C", "", unchanged, none, nullptr},
+        {"A/B/C", "INVALID ENTRY", unchanged, none, nullptr},
+        {"/", "INVALID ENTRY", unchanged, none, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -166,22 +167,24 @@ TEST_F(LegsEntriesTest, PilotWaypointsOfRoute2AreNumberedFrom50WithOneCount) {
 }
 
 TEST_F(LegsEntriesTest, AnEntryBeyondTheRouteKeepsTheScratchpad) {
-    manager().pressNextPage();
+    // Three legs from the active waypoint: line 4 follows the last one, line 5 lies beyond the route.
+    buildRoute(route1(), {"YELMM", "SEA", "VASHN", "PAE", "LOFAL"}, 2);
+    activate(1);
+    manager().pressLegs();
     for (const char* entry : {"YKM", "SEA090/12", "N47W122"}) {
         SCOPED_TRACE(entry);
         type(entry);
-        manager().pressLLSK3();
+        manager().pressLLSK5();
         EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
         EXPECT_EQ(manager().scratchpad(), entry);
-        EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE SUMMA LOFAL");
+        EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE LOFAL");
         manager().pressClear();
         manager().clearScratchpad();
     }
     // The waypoint built by the last one waited for its ident in the scratchpad: another entry is read.
-    manager().pressPrevPage();
     type("YKM");
     manager().pressLLSK3();
-    EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE YKM SUMMA LOFAL");
+    EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN PAE YKM LOFAL");
 }
 
 TEST_F(LegsEntriesTest, ALineCopiedIntoTheScratchpadGoesWhereTheNextKeyIs) {

@@ -238,7 +238,7 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     cduFrames(1);
     EXPECT_TRUE(
         testkit::screenMatches(manager(), {
-                                              {"ACT RTE 1 LEGS       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
+                                              {"ACT RTE 1 LEGS       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
                                               {" 002" + deg + "   15NM", "Wmmmmmmmmmmm"},
                                               {"VASHN         250/ 8000 ", "MMMMM"},
                                               {" 003" + deg + "    14NM", "Wwwwwwwwwwwww"},
@@ -279,12 +279,11 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
             << p.altitudeFt << " " << p.tod;
     }
 
-    // The second page holds nothing: the active waypoint and four legs fill the first.
+    // The active waypoint and four legs fill the one page: no empty page follows, NEXT PAGE stays.
     manager().pressNextPage();
     cduFrames(1);
-    EXPECT_EQ(testkit::cduRowText(manager(), 0), "ACT RTE 1 LEGS       2/2");
-    for (unsigned row = 1; row <= 10; ++row)
-        EXPECT_EQ(testkit::cduRowText(manager(), row), std::string(24, ' ')) << row;
+    EXPECT_EQ(testkit::cduRowText(manager(), 0), "ACT RTE 1 LEGS       1/1");
+    EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 5), "VASHN");
 }
 
 // Without predictions (no PERF INIT) the times run on from the last fix passed with no leg times: the
@@ -318,7 +317,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     cduFrames(1);
     EXPECT_TRUE(
         testkit::screenMatches(manager(), {
-                                              {"ACT RTE 1 DATA       1/2", "WWWWWWWWWWWWWWWWWWWWwwww"},
+                                              {"ACT RTE 1 DATA       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
                                               {" ETA   WPT    FUEL  WIND", "Wwwwwwwwwwwwwwwwwwwwwwww"},
                                               {"0130Z  VASHN   19.5   W>", ""},
                                               {"", ""},
@@ -368,7 +367,8 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         {"12000A", 0, 12000, AltitudeRestriction::AtOrAbove, true},
         {"250/3000", 250, 3000, AltitudeRestriction::At, true},
         {"/FL120", 0, 12000, AltitudeRestriction::At, true},
-        {"210/FL90X", 210, 9000, AltitudeRestriction::At, true},
+        {"100/1", 100, 1, AltitudeRestriction::At, true},
+        {"399/45000B", 399, 45000, AltitudeRestriction::AtOrBelow, true},
         {"DELETE", 0, 0, AltitudeRestriction::None, true},
         {"ABC", 0, 0, AltitudeRestriction::None, false},
         {"/", 0, 0, AltitudeRestriction::None, false},
@@ -378,6 +378,15 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         {"99999999999", 0, 0, AltitudeRestriction::None, false},
         {"FL9999999", 0, 0, AltitudeRestriction::None, false},
         {"NAN", 0, 0, AltitudeRestriction::None, false},
+        // Only A and B follow an altitude; speeds from 100 to 399 kt, altitudes up to 45000 ft.
+        {"210/FL90X", 0, 0, AltitudeRestriction::None, false},
+        {"250/10000.5", 0, 0, AltitudeRestriction::None, false},
+        {"99/10000", 0, 0, AltitudeRestriction::None, false},
+        {"400/", 0, 0, AltitudeRestriction::None, false},
+        {"250/45100", 0, 0, AltitudeRestriction::None, false},
+        {"FL451", 0, 0, AltitudeRestriction::None, false},
+        {"250/0", 0, 0, AltitudeRestriction::None, false},
+        {"2500000/10000", 0, 0, AltitudeRestriction::None, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -408,15 +417,29 @@ TEST_F(LegsPageTest, ConstraintEntries) {
     }
 
     // R1 on the first page is the active waypoint's line and takes nothing; on the second page it is
-    // the sixth leg. A line with no waypoint takes nothing either.
-    type("250/");
-    manager().pressRLSK1();
+    // the sixth leg. A line with no waypoint takes nothing either. What they refuse stays, with a message.
+    for (const std::string refused : {"250/", "DELETE"}) {
+        SCOPED_TRACE(refused);
+        const auto refusedBy = [&](void (FMSPageManager::*key)()) {
+            (manager().*key)();
+            EXPECT_EQ(manager().currentMessage(), refused == "DELETE" ? "INVALID DELETE" : "INVALID ENTRY");
+            manager().pressClear();
+            EXPECT_EQ(manager().scratchpad(), refused);
+        };
+        manager().clearScratchpad();
+        if (refused == "DELETE")
+            manager().pressDelete();
+        else
+            type(refused);
+        refusedBy(&FMSPageManager::pressRLSK1);
+        manager().pressNextPage();
+        refusedBy(&FMSPageManager::pressRLSK3);
+        manager().pressPrevPage();
+    }
     EXPECT_EQ(rte1(1).restriction_.speed_restriction_kts_.m_rep, 0.0);
-    EXPECT_EQ(manager().scratchpad(), "250/");
+    manager().clearScratchpad();
+    type("250/");
     manager().pressNextPage();
-    manager().pressRLSK3();
-    EXPECT_EQ(manager().scratchpad(), "250/");
-    EXPECT_FALSE(manager().hasMessages());
     manager().pressRLSK1();
     EXPECT_EQ(rte1(6).id(), "LOFAL");
     EXPECT_EQ(rte1(6).restriction_.speed_restriction_kts_.m_rep, 250.0);
@@ -455,7 +478,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
     const struct {
         unsigned size, active;
         int pages;
-    } counts[] = {{11, 1, 3}, {6, 1, 2}, {5, 1, 2}, {4, 1, 1}, {2, 0, 1}, {0, 0, 1}, {12, 6, 2}};
+    } counts[] = {{12, 1, 3}, {11, 1, 2}, {7, 1, 2}, {6, 1, 1}, {5, 1, 1}, {2, 0, 1}, {0, 0, 1}, {12, 6, 2}};
     manager().showRoute(RouteSlot::Route1);
     for (const auto& c : counts) {
         route1().clear();
@@ -506,7 +529,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
 TEST_F(LegsPageTest, APageNumberThatLosesADigitLeavesNothing) {
     manager().showRoute(RouteSlot::Route1);
     route1().clear();
-    for (unsigned i = 0; i < 49; ++i)
+    for (unsigned i = 0; i < 51; ++i)
         route1().appendWaypoint(
             Waypoint("W" + std::to_string(i), latitudeFromDegrees(47.0 + 0.01 * i), legLongitude, "", ""));
     route1().setActiveWaypointIndex(0);

@@ -75,6 +75,12 @@ constexpr const char* constraintInShownRoute =
     "a speed or altitude constraint goes straight into the route LEGS shows, the active route included, "
     "without a modification, as the LEGS page is specified";
 
+// The LEGS page drawn afresh after a key left it in its RTE DATA view: the title of that view is in the
+// finding's rows after the key, never in the legs drawn afresh.
+constexpr const char* routeDataIsAView =
+    "RTE DATA is a view of the LEGS page chosen with R6 and left with L6, and the page is entered in "
+    "its legs view, as it is specified: drawn afresh it is a new visit";
+
 std::vector<Exception> buildPartExceptions() {
     std::vector<Exception> exceptions = {
         {{rule::refusal, PageId::ThrustLimit, "", {Key::L1}, "but the scratchpad lost it"},
@@ -105,6 +111,8 @@ std::vector<Exception> buildPartExceptions() {
           {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
           "the active route changed without EXEC:"},
          constraintInShownRoute},
+        {{rule::freshDraw, PageId::Legs, "", {}, "RTE 1 DATA"}, routeDataIsAView},
+        {{rule::freshDraw, PageId::Legs, "", {}, "RTE 2 DATA"}, routeDataIsAView},
         {{rule::freshDraw, PageId::Route, "", {Key::R4}, "RTE drawn afresh differs in rows 7, 8;"},
          "RTE page 1 shows RTE COPY COMPLETE from the copy until the page is entered again, as it is "
          "specified: drawn afresh it is a new visit, which offers RTE COPY again"},
@@ -136,76 +144,9 @@ struct KnownFailure {
 
 const std::vector<KnownFailure> knownFailures = {};
 
-// Faults the sweep found that are not fixed yet, by screen: all on the route pages (RTE, RTE DATA, LEGS,
-// FPLN HOLD, DEPARTURES), whose keys are being reworked as the route becomes the one writer of its
-// waypoints; they are fixed on top of that work.
-const std::vector<Selection> notFixedYet = {
-    {rule::freshDraw,
-     PageId::None,
-     "RTE 1 DATA",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
-     "RTE LEGS drawn afresh differs in rows"},
-    {rule::freshDraw, PageId::None, "RTE 1 LEGS", {Key::R6}, "RTE LEGS drawn afresh differs in rows"},
-    {rule::pageCount, PageId::None, "FPLN HOLD", {}, "sub-page"},
-    {rule::pageCount, PageId::None, "RTE 1 DATA", {}, "sub-page"},
-    {rule::pageCount, PageId::None, "RTE 1 LEGS", {}, "sub-page"},
-    {rule::pageCount, PageId::None, "RTE 2 LEGS", {}, "sub-page"},
-    {rule::refusal,
-     PageId::None,
-     "FPLN HOLD",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "refused without a message"},
-    {rule::refusal,
-     PageId::None,
-     "FPLN HOLD",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "FPLN HOLD",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "accepted as a speed/altitude constraint: its line now"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1 DATA",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
-     "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1 DATA",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1},
-     "refused without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1 LEGS",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "refused without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1 LEGS",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 1 LEGS",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "accepted as a speed/altitude constraint: its line now"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 2 LEGS",
-     {Key::L1, Key::L2, Key::L3, Key::L4, Key::L5, Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "refused without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 2 LEGS",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "DELETE stays in the scratchpad without a message"},
-    {rule::refusal,
-     PageId::None,
-     "RTE 2 LEGS",
-     {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-     "accepted as a speed/altitude constraint: its line now"},
-};
+// Faults the sweep found that are not fixed yet, by screen: none open now; a fault found stays listed here
+// until its fix is in.
+const std::vector<Selection> notFixedYet = {};
 
 // A finding as the parent records it.
 struct Report {
