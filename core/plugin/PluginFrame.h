@@ -59,6 +59,8 @@ public:
     Quillon::server::server* remoteCdu() const { return server_.get(); }
     openGLCDU<Sablek::OverlayGauge>* cduGauge() const { return cdu_gauge_.get(); }
     openGLND<Sablek::OverlayGauge>* ndGauge() const { return nd_gauge_.get(); }
+    // What the FMS and its systems carry from one build to the next (their cycles' counts among it).
+    const CarriedOverState& carriedOver() const { return carried_; }
 
 private:
     void createObjects();

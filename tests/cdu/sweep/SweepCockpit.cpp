@@ -5,9 +5,11 @@
 #include "Runner.h"
 #include "SphericalEarth.h"
 #include "core/FMS.h"
+#include "core/plugin/PluginFrame.h"
 #include "standin/Control.h"
 #include "standin/SampleCockpit.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -157,6 +159,19 @@ void SweepCockpit::settle() {
 void SweepCockpit::frame() {
     scenario_->frame();
     cdu().update();
+}
+
+void SweepCockpit::passDueCycles() {
+    // A cycle's changes show on the frame it runs and the next few (a retuned receiver loses its ident).
+    constexpr float cycleSeconds = 4.0f, beforeSeconds = 0.5f, afterSeconds = 0.35f;
+    const VorlundQ8::CarriedOverState& counts = scenario_->plugin().carriedOver();
+    const auto near = [&](float counted) {
+        return counted >= cycleSeconds - beforeSeconds || counted < afterSeconds;
+    };
+    for (int frames = 0; frames < 20 && (near(counts.radio_cycle_seconds) ||
+                                         (hasRoute(state_) && near(counts.fms_tick_seconds)));
+         ++frames)
+        frame();
 }
 
 std::string SweepCockpit::screenText() const {

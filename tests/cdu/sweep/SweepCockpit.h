@@ -49,6 +49,10 @@ public:
     void follow(const Path& path);
     // One frame of the simulator with the plugin's flight loop, then the CDU's frame.
     void frame();
+    // Frames until neither of the FMS's four-second cycles (the radios', the update's tick) is due
+    // within half a second or ran in the last few frames: what a cycle changes on the screen is then
+    // never taken for a key's doing.
+    void passDueCycles();
 
     // Rows 0 to 13 as text, one line each.
     std::string screenText() const;

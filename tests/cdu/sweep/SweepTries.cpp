@@ -269,6 +269,7 @@ void runTries(SweepCockpit& cockpit, const SubPage& subPage, const std::vector<T
         const Try& one = tries[number];
         const std::string tryIndex = std::to_string(number);
         write(record({"try", tryIndex}));
+        cockpit.passDueCycles();
         if (one.entry.text == "DELETE")
             cockpit.press(Key::Delete);
         else if (!one.entry.text.empty())
