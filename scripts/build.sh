@@ -12,6 +12,9 @@ if [ "${CI:-}" = "true" ]; then
   # CI builds from scratch every time: line tables are enough for its reports and compile a quarter
   # faster than full debug information.
   FLAGS=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  # The route file tests' own address-sanitizer build is left to the sanitizer build that CI runs next
+  # (scripts/sanitize.sh), where they run under the address sanitizer with every other test.
+  FLAGS+=(-DORLAVEX_ASAN=OFF)
 fi
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAVEX_WERROR=$WERROR "${FLAGS[@]}" >/dev/null
 targets=()

@@ -12,8 +12,8 @@ using Corvane::CDU::TextSize;
 
 namespace {
 
-const std::string large = "font-family:monospace; font-size:18px;";
-const std::string small = "font-family:monospace; font-size:14px;";
+const std::string largeFont = "font-family:monospace; font-size:18px;";
+const std::string smallFont = "font-family:monospace; font-size:14px;";
 
 std::string cellHtml(const std::string& colour, const std::string& font, const std::string& id,
                      const std::string& content) {
@@ -67,16 +67,19 @@ TEST(ScreenHtml, SmallGridRendersRowByRowColumnByColumn) {
     manager.writeText(15, Align::Right, "Z", Colour::Green, TextSize::Large, 0, 0);
 
     const std::string expected =
-        cellHtml("rgb(100,239,241);", small, "R00C00", "b") + cellHtml("white;", large, "R03C07", "A") +
-        cellHtml("white;", large, "R03C09", "B") + cellHtml("rgb(255,127,0);", large, "R05C22", "&deg;") +
-        cellHtml("rgb(255,127,0);", large, "R05C23", "&deg;") + cellHtml("red;", small, "R06C00", "R") +
-        cellHtml("yellow;", small, "R06C01", "Y") + cellHtml("green;", small, "R06C02", "G") +
-        cellHtml("rgb(255,0,255);", small, "R06C03", "M") + cellHtml("black;", small, "R06C04", "K") +
-        cellHtml("white;", large, "R13C00", "O") + cellHtml("white;", large, "R13C01", "K") +
-        cellHtml("rgb(255,0,255);", small, "R14C00", "&#9744;") +
-        cellHtml("rgb(255,0,255);", small, "R14C01", "&#9744;") + cellHtml("green;", large, "R15C23", "Z");
+        cellHtml("rgb(100,239,241);", smallFont, "R00C00", "b") +
+        cellHtml("white;", largeFont, "R03C07", "A") + cellHtml("white;", largeFont, "R03C09", "B") +
+        cellHtml("rgb(255,127,0);", largeFont, "R05C22", "&deg;") +
+        cellHtml("rgb(255,127,0);", largeFont, "R05C23", "&deg;") +
+        cellHtml("red;", smallFont, "R06C00", "R") + cellHtml("yellow;", smallFont, "R06C01", "Y") +
+        cellHtml("green;", smallFont, "R06C02", "G") + cellHtml("rgb(255,0,255);", smallFont, "R06C03", "M") +
+        cellHtml("black;", smallFont, "R06C04", "K") + cellHtml("white;", largeFont, "R13C00", "O") +
+        cellHtml("white;", largeFont, "R13C01", "K") +
+        cellHtml("rgb(255,0,255);", smallFont, "R14C00", "&#9744;") +
+        cellHtml("rgb(255,0,255);", smallFont, "R14C01", "&#9744;") +
+        cellHtml("green;", largeFont, "R15C23", "Z");
     EXPECT_EQ(manager.renderHtml(), expected);
-    EXPECT_EQ(cellHtml("white;", large, "R03C07", "A"),
+    EXPECT_EQ(cellHtml("white;", largeFont, "R03C07", "A"),
               "<div style=\"color:white;font-family:monospace; font-size:18px;\" id=\"R03C07\">A</div>\n");
 }
 
@@ -108,7 +111,8 @@ TEST(ScreenHtml, ColourOutsideTheTableContributesNothing) {
     PageManager manager;
     manager.writeText(9, Align::Left, "Q", static_cast<Colour>(9), TextSize::Large, 0, 0);
     manager.writeText(9, Align::Left, "W", static_cast<Colour>(-1), static_cast<TextSize>(3), 1, 0);
-    EXPECT_EQ(manager.renderHtml(), cellHtml("", large, "R09C00", "Q") + cellHtml("", small, "R09C01", "W"));
+    EXPECT_EQ(manager.renderHtml(),
+              cellHtml("", largeFont, "R09C00", "Q") + cellHtml("", smallFont, "R09C01", "W"));
 }
 
 TEST(ScreenHtml, RenderingChangesNeitherCellsNorDirtyRows) {

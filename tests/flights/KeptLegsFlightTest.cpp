@@ -26,7 +26,7 @@ namespace {
 
 using Corvane::Navigation::KeptLegs;
 using flighttest::ProcedureFlight;
-constexpr double longestFlightSeconds = 2.0 * 3600.0;
+using testkit::longestFlightSeconds;
 
 // No kept result differed from its computation, and a whole flight's worth of each kind was compared.
 void expectKeptEqualToComputed(const testkit::FlightScenario& scenario, std::uint64_t leastLegs) {

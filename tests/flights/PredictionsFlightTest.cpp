@@ -49,7 +49,7 @@ namespace earth = runner::earth;
 
 constexpr double framesPerSecond = 10.0;
 constexpr int timeFactor = 4;
-constexpr double longestFlightSeconds = 2.0 * 3600.0;
+using testkit::longestFlightSeconds;
 constexpr const char* vnavButton = "anim/17/button";
 
 struct PlannedFlight {

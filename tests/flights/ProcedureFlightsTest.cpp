@@ -26,7 +26,7 @@ namespace {
 
 using flighttest::ProcedureFlight;
 
-constexpr double longestFlightSeconds = 2.0 * 3600.0;
+using testkit::longestFlightSeconds;
 
 // Messages a crew sees on these flights and expects: the MCP altitude stands below the route's
 // constraints while the aircraft flies without a cruise altitude; an arrival with no approach ends at

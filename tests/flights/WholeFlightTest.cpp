@@ -47,8 +47,8 @@ constexpr double descentSpeedKt = 280.0;
 constexpr double arrivalSpeedKt = 250.0;
 constexpr double approachSpeedKt = 180.0;
 constexpr double longestPhaseSeconds = 3600.0;
-constexpr double framesPerSecond = 10.0;
-constexpr int timeFactor = 8;
+constexpr double wholeFlightFramesPerSecond = 10.0;
+constexpr int wholeFlightTimeFactor = 8;
 // A cruise counts as stable this long after the level-off.
 constexpr double settleAfterLevelOffSeconds = 120.0;
 // The arrival's 5000 ft at GEG, 38 NM before the runway, puts the top of descent early, just after YKM:
@@ -56,7 +56,7 @@ constexpr double settleAfterLevelOffSeconds = 120.0;
 constexpr double predictionSampleSeconds = 10.0;
 
 // Messages the crew sees on this flight and expects.
-const std::set<std::string> expectedMessages = {
+const std::set<std::string> messagesExpectedOnTheFlight = {
     // Below the route's constraints on the MCP while climbing and descending at a vertical speed.
     "RESET MCP ALT",
 };
@@ -222,7 +222,8 @@ void WholeFlight::preflight() {
 TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     testkit::FlightStart gate;
     gate.coldAndDarkAtGate = true;
-    scenario_ = std::make_unique<testkit::FlightScenario>(aircraft_, gate, framesPerSecond, timeFactor);
+    scenario_ = std::make_unique<testkit::FlightScenario>(aircraft_, gate, wholeFlightFramesPerSecond,
+                                                          wholeFlightTimeFactor);
     testkit::FlightScenario& scenario = *scenario_;
     preflight();
     if (HasFailure())
@@ -321,7 +322,7 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     for (const std::string& message : scenario.messagesSeen())
         std::printf(" \"%s\"", message.c_str());
     std::printf("\n");
-    for (const std::string& problem : scenario.unexpectedMessages(expectedMessages))
+    for (const std::string& problem : scenario.unexpectedMessages(messagesExpectedOnTheFlight))
         ADD_FAILURE() << problem;
     // The missed approach's hold, the last leg, is never left: its entry and racetrack are checked here.
     const testkit::FlownLeg& hold = scenario.legs().back();

@@ -4,6 +4,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/MagneticVariation.h"
 #include "nav/WaypointClassRegistry.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "RouteTestSupport.h"
 
@@ -22,8 +23,6 @@ using namespace Corvane::Navigation;
 using routetest::fix;
 
 namespace {
-
-const std::string kShippedModel = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
 
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -84,7 +83,7 @@ void replace(FlightRoute& route, std::size_t index, const std::function<void(Way
 // course to an altitude, a direct-to fix, a hold, a procedure turn and an intercept, then plain fixes.
 class KeptLegsTest : public ::testing::Test {
 protected:
-    KeptLegsTest() : model_(kShippedModel) {
+    KeptLegsTest() : model_(testkit::shippedMagneticModel()) {
         state_.ppos_ = &ppos_;
         state_.magnetic_model_ = &model_;
         state_.magnetic_variation_ = angleFromDegrees(-1.5);

@@ -1,5 +1,6 @@
 // End points of the legs that end where something happens, near 50N 8E with the shipped magnetic model.
 #include "nav/WaypointClassRegistry.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "nav/ComputedLeg.h"
 #include "nav/MagneticVariation.h"
@@ -16,12 +17,11 @@ using namespace Corvane::Navigation;
 
 namespace {
 
-const std::string kShippedModel = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
 const double kFeetToNm = 0.3048 / 1852.0;
 
 class LegGeometryTest : public ::testing::Test {
 protected:
-    LegGeometryTest() : model_(kShippedModel) {
+    LegGeometryTest() : model_(testkit::shippedMagneticModel()) {
         state_.magnetic_model_ = &model_;
         state_.ppos_ = &ppos_;
         state_.magnetic_variation_ = angleFromDegrees(-0.5);

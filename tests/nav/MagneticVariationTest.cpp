@@ -1,5 +1,7 @@
 #include "nav/MagneticVariation.h"
 #include "nav/Waypoint.h"
+#include "tests/kit/FileText.h"
+#include "tests/kit/ShippedFiles.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +26,13 @@ using Corvane::Navigation::Waypoint;
 
 namespace {
 
-const std::string kShippedFile = std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
+using testkit::readFile;
+
+const std::string kShippedFile = testkit::shippedMagneticModel();
 constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
 
 Waypoint waypointAt(double latitudeDegrees, double longitudeDegrees) {
     return createWaypoint(LatLonPair::fromDegrees(latitudeDegrees, longitudeDegrees), "TEST");
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

@@ -2,6 +2,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/RouteFileCheck.h"
 #include "nav/WaypointClassRegistry.h"
+#include "tests/kit/FileText.h"
 
 #include "RouteTestSupport.h"
 #include "tests/kit/FileSizeLimit.h"
@@ -28,6 +29,8 @@ using routetest::fix;
 using routetest::idents;
 
 namespace {
+
+using testkit::readFile;
 
 using Idents = std::vector<std::string>;
 using Corvane::Geometry::Angle;
@@ -189,13 +192,6 @@ std::string textOf(const FlightRoute& route) {
     std::ostringstream out;
     RouteFile::write(route, out);
     return out.str();
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // The text with every airport's transition level stored as `stored`.

@@ -11,8 +11,6 @@ using testkit::PixelBox;
 namespace ndtest {
 namespace {
 
-const PixelBox wholeTexture{0, 0, 500, 450};
-
 class NdAnnunciationsTest : public NdGaugeTest {
 protected:
     void SetUp() override {

@@ -18,8 +18,6 @@ using testkit::PixelBox;
 namespace ndtest {
 namespace {
 
-const PixelBox wholeTexture{0, 0, 500, 450};
-
 template <class List> std::vector<std::string> identsOf(const List& list) {
     std::vector<std::string> idents;
     for (const auto& item : list)

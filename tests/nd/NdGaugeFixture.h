@@ -16,6 +16,11 @@
 
 namespace ndtest {
 
+constexpr double pi = 3.141592653589793;
+constexpr float metresPerSecondPerKnot = 1.0f / 1.9438444924406049f;
+// The display's whole texture, as the tests read it back.
+inline const testkit::PixelBox wholeTexture{0, 0, 500, 450};
+
 using Gauge = VorlundQ8::openGLND<Sablek::OverlayGauge>;
 using testkit::Rgba;
 

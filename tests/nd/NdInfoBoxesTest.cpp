@@ -13,7 +13,6 @@ using testkit::PixelBox;
 namespace ndtest {
 namespace {
 
-constexpr float metresPerSecondPerKnot = 1.0f / 1.9438444924406049f;
 const PixelBox topLeft{0, 360, 200, 450};
 const PixelBox topRight{330, 360, 500, 450};
 

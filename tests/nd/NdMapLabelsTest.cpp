@@ -20,9 +20,6 @@ using testkit::PixelBox;
 namespace ndtest {
 namespace {
 
-constexpr float metresPerSecondPerKnot = 1.0f / 1.9438444924406049f;
-const PixelBox wholeTexture{0, 0, 500, 450};
-
 class NdMapLabelsTest : public NdGaugeTest {
 protected:
     void SetUp() override {

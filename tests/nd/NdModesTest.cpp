@@ -20,7 +20,6 @@ using Corvane::Navigation::Waypoint;
 namespace ndtest {
 namespace {
 
-constexpr double pi = 3.141592653589793;
 const LatLonPair gate = LatLonPair::fromDegrees(47.449, -122.3093);
 
 LatLonPair from(const LatLonPair& origin, double trueCourseDegrees, double miles) {

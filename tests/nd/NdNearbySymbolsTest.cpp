@@ -12,7 +12,6 @@ using Corvane::Navigation::LatLonPair;
 namespace ndtest {
 namespace {
 
-constexpr double pi = 3.141592653589793;
 const LatLonPair gate = LatLonPair::fromDegrees(47.449, -122.3093);
 
 class NdNearbySymbolsTest : public NdGaugeTest {

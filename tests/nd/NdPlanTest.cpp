@@ -19,7 +19,6 @@ using Corvane::Navigation::WaypointRole;
 namespace ndtest {
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double centreLatitude = 47.5, centreLongitude = -122.0; // C, the shown waypoint
 
 // A position `east` and `north` NM from C.

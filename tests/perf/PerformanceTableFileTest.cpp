@@ -1,4 +1,5 @@
 #include "SyntheticTables.h"
+#include "tests/kit/FileText.h"
 
 #include "perf/PerformanceTableFile.h"
 #include "perf/PerformanceTables.h"
@@ -39,16 +40,11 @@ static bool operator==(const CRZDATA& a, const CRZDATA& b) {
 
 namespace {
 
+using testkit::readFile;
+
 const std::vector<std::string> tableFiles = {
     "toga.dat",  "clb.dat",  "maxcont.dat", "vspeeds.dat", "vspeed_adjust.dat",
     "v1mcg.dat", "vref.dat", "clbISA.dat",  "lrc.dat",     "optmaxalt.dat"};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // The aircraft's Resources folder holds the build's generated tables.
 class PerformanceTableFileTest : public testkit::SimTest {

@@ -10,12 +10,11 @@
 #include <cstring>
 
 using namespace VorlundQ8;
+using cdutest::box;
 using namespace Corvane::Geometry;
 using namespace Corvane::Navigation;
 
 namespace {
-
-const std::string box = "\x1d";
 
 class HoldPagesTest : public cdutest::RouteTest {
 protected:

@@ -7,12 +7,12 @@
 #include <optional>
 
 using namespace VorlundQ8;
+using cdutest::deg;
 using namespace Corvane::Geometry;
 using namespace Corvane::Navigation;
 
 namespace {
 
-const std::string deg = "\x1c";
 // Between SEA and VASHN, flying north.
 constexpr double aircraftLatitude = 47.55;
 constexpr double aircraftLongitude = -122.30;

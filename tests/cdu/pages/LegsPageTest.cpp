@@ -19,14 +19,14 @@
 #include <functional>
 
 using namespace VorlundQ8;
+using cdutest::box;
+using cdutest::deg;
 using namespace Corvane::Geometry;
 using namespace Corvane::Navigation;
 using testkit::CduStyledRow;
 
 namespace {
 
-const std::string deg = "\x1c";
-const std::string box = "\x1d";
 const Angle<1> legLatitude = latitudeFromDegrees(47.8);
 const Angle<2> legLongitude = longitudeFromDegrees(-122.3);
 

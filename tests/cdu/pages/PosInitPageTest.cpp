@@ -7,15 +7,13 @@
 #include <sstream>
 
 using namespace VorlundQ8;
+using cdutest::parkedPosition;
 using Corvane::Navigation::LatLonPair;
 using Corvane::Navigation::Waypoint;
 using testkit::CduStyledRow;
 
 namespace {
 
-const std::string parked = "N47\xb0"
-                           "26.9W122\xb0"
-                           "18.5"; // the sample airport, where the aircraft is
 const std::string boxes(4, '\x1d');
 const std::string positionPrompt = "\x1d\x1d\x1d\x1c\x1d\x1d.\x1d\x1d\x1d\x1d\x1d\x1c\x1d\x1d.\x1d";
 
@@ -38,13 +36,13 @@ std::vector<CduStyledRow> posInitScreen(const std::string& airportLine, const st
     return {
         {"        POS INIT     1/3", "                    wwww"},
         {"                LAST POS", "                wwwwwwww"},
-        {"       " + parked, ""},
+        {"       " + parkedPosition, ""},
         {"REF AIRPORT", "wwwwwwwwwww"},
         {airportLine, ""},
         {"GATE", "wwww"},
         {airportLine.rfind("KSEA", 0) == 0 ? "-----" : "", ""},
         {"UTC              GPS POS", "www              wwwwwww"},
-        {"0705Z  " + parked, "    w"},
+        {"0705Z  " + parkedPosition, "    w"},
         {"        SET INERTIAL POS", "        wwwwwwwwwwwwwwww"},
         {setLine, ""},
         {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
@@ -61,17 +59,17 @@ TEST_F(PosInitPageTest, GoldenScreensWhileAligningWithAnAirportAndInNav) {
 
     enter("KSEA", false, 2);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_TRUE(
-        testkit::screenMatches(manager(), posInitScreen("KSEA   " + parked, "       " + positionPrompt)));
+    EXPECT_TRUE(testkit::screenMatches(
+        manager(), posInitScreen("KSEA   " + parkedPosition, "       " + positionPrompt)));
 
     // The entered position stands on line 5 until NAV; in NAV line 5 is blank under its label.
     pressRight(2);
     pressRight(5);
     EXPECT_EQ(irs().state(), IrsState::PositionEntered);
-    EXPECT_EQ(row(10), "       " + parked);
+    EXPECT_EQ(row(10), "       " + parkedPosition);
     irs().state_ = IrsState::Nav;
     cduFrames(1);
-    EXPECT_TRUE(testkit::screenMatches(manager(), posInitScreen("KSEA   " + parked, "")));
+    EXPECT_TRUE(testkit::screenMatches(manager(), posInitScreen("KSEA   " + parkedPosition, "")));
 }
 
 TEST_F(PosInitPageTest, TypedPositionsSetTheInertialPositionOrAreRefused) {
@@ -133,14 +131,14 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     } copies[] = {{1, "PPOS"}, {4, "GNSS"}};
     for (const auto& copy : copies) {
         pressRight(copy.line);
-        EXPECT_EQ(manager().scratchpad(), parked) << copy.ident;
+        EXPECT_EQ(manager().scratchpad(), parkedPosition) << copy.ident;
         EXPECT_EQ(page().selected_position_.id(), copy.ident);
     }
     manager().setScratchpad("");
     enter("KSEA", false, 2);
     pressRight(2);
     EXPECT_EQ(page().selected_position_.id(), "KSEA");
-    EXPECT_EQ(manager().scratchpad(), parked);
+    EXPECT_EQ(manager().scratchpad(), parkedPosition);
 
     // Whatever the scratchpad holds, the stored position is the one set, in this and later alignments.
     manager().clearScratchpad();
@@ -241,7 +239,7 @@ TEST_F(PosInitPageTest, AlignmentDrivenFromThePage) {
     pressRight(4);
     pressRight(5);
     EXPECT_EQ(irs().state(), IrsState::PositionEntered);
-    EXPECT_EQ(row(10), "       " + parked);
+    EXPECT_EQ(row(10), "       " + parkedPosition);
     frames(1, 0.5f);
     cduFrames(1);
     EXPECT_EQ(irs().state(), IrsState::Nav);

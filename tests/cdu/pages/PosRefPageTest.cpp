@@ -5,13 +5,10 @@
 #include <cmath>
 
 using namespace VorlundQ8;
+using cdutest::parkedPosition;
 using testkit::CduStyledRow;
 
 namespace {
-
-const std::string parked = "N47\xb0"
-                           "26.9W122\xb0"
-                           "18.5";
 
 class PosRefPageTest : public cdutest::PositionPagesTest {
 protected:
@@ -40,13 +37,13 @@ TEST_F(PosRefPageTest, GoldenScreensOfBothSubPages) {
         testkit::screenMatches(manager(), {
                                               {"         POS REF     2/3", "                    wwww"},
                                               {" FMC (GPS)        UPDATE", " wwwwwwwwwwwwww   wwwwww"},
-                                              {parked + "   ARM>", ""},
+                                              {parkedPosition + "   ARM>", ""},
                                               {" INERTIAL  ACTUAL 0.00NM", " wwwwwwww  wwwwwwwwwwwww"},
-                                              {parked + "       ", ""},
+                                              {parkedPosition + "       ", ""},
                                               {" GPS       ACTUAL 0.01NM", " www       wwwwwwwwwwwww"},
-                                              {parked + "       ", ""},
+                                              {parkedPosition + "       ", ""},
                                               {" RADIO     ACTUAL 0.57NM", " wwwww     wwwwwwwwwwwww"},
-                                              {parked + "       ", ""},
+                                              {parkedPosition + "       ", ""},
                                               {" RNP/ACTUAL", " wwwwwwwwww      wwwwwww"},
                                               {"2.10/0.01NM            /", "wwwwwwwwwwww"},
                                               {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
@@ -58,13 +55,13 @@ TEST_F(PosRefPageTest, GoldenScreensOfBothSubPages) {
         testkit::screenMatches(manager(), {
                                               {"         POS REF     3/3", "                    wwww"},
                                               {" GPS L", " wwwww"},
-                                              {parked, ""},
+                                              {parkedPosition, ""},
                                               {" GPS R", " wwwww"},
-                                              {parked, ""},
+                                              {parkedPosition, ""},
                                               {" FMC L (PRI)", " wwwwwwwwwww"},
-                                              {parked, ""},
+                                              {parkedPosition, ""},
                                               {" FMC R", " wwwww"},
-                                              {parked, ""},
+                                              {parkedPosition, ""},
                                               {"                 GPS NAV", "                 wwwwwww"},
                                               {"                OFF<>ON>", "                wwwwwGGW"},
                                               {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},

@@ -12,6 +12,11 @@
 
 namespace cdutest {
 
+// The sample airport, where the parked aircraft is, as the position pages show it.
+inline const std::string parkedPosition = "N47\xb0"
+                                          "26.9W122\xb0"
+                                          "18.5";
+
 class PositionPagesTest : public RouteTest {
 protected:
     using Key = void (VorlundQ8::FMSPageManager::*)();

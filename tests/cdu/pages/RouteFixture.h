@@ -18,6 +18,10 @@
 
 namespace cdutest {
 
+// The CDU font's degree sign and entry box, as rows show them.
+inline const std::string deg = "\x1c";
+inline const std::string box = "\x1d";
+
 class RouteTest : public CduTest {
 protected:
     using FlightRoute = Corvane::Navigation::FlightRoute;

@@ -72,6 +72,9 @@ struct FlownLeg {
     std::vector<int> holdStatuses; // each status as it came, no repeats
 };
 
+// Longer than any flight of the sample region takes: a flight still going then is lost.
+inline constexpr double longestFlightSeconds = 2.0 * 3600.0;
+
 class FlightScenario {
 public:
     // The simulator started in flight where `start` says, the plugin enabled and up; `framesPerSecond`

@@ -5,6 +5,7 @@
 // of a last bit shows here with the first line that differs.
 // ORLAVEX_WRITE_PREDICTION_ANSWERS=1 writes the file anew from the pass as it is (an intended change of
 // the answers).
+#include "tests/kit/FileText.h"
 #include "tests/perf/model/PerformanceFixture.h"
 
 #include "nav/FlightRoute.h"
@@ -24,6 +25,8 @@ using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
 
 namespace {
+
+using testkit::readFile;
 
 const std::string kAnswersFile =
     std::string(ORLAVEX_SOURCE_DIR) + "/tests/perf/model/data/prediction-answers.txt";
@@ -136,13 +139,6 @@ protected:
         return out.str();
     }
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The first line where two texts differ, with its number.
 std::string firstDifference(const std::string& expected, const std::string& actual) {
