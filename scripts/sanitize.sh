@@ -24,7 +24,6 @@ cd "$BUILD_DIR"
 # driver and crash the check (the stand-in says how), glibc's own thread vectors lead to those blocks.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# The accept back-off test takes away every free descriptor, and the sanitizers' own memory probes
-# need a pipe: there they report a false finding. It runs in the ordinary build. The exhaustive
-# flights run by hand, as in the ordinary build.
-ctest --output-on-failure -j "$(nproc)" -LE exhaustive -E "^ServerTest\.FailingAcceptsBackOffInsteadOfSpinning\$"
+# Each test program runs as a few shards (tests/CMakeLists.txt says which tests are left out here and
+# why). The exhaustive flights run by hand, as in the ordinary build.
+ctest --output-on-failure -j "$(nproc)" -LE exhaustive
