@@ -2,6 +2,7 @@
 #include "nav/KeptLegs.h"
 #include "nav/MagneticVariation.h"
 #include "nav/WaypointClassRegistry.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "RouteTestSupport.h"
 
@@ -411,7 +412,7 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
 // what planning it reads, while the waypoint and its neighbours stay where they are: neither may follow
 // the aircraft, nor the climb predicted before it.
 TEST(LegClassesTest, WhatARouteKeepsOfALegDoesNotFollowTheAircraft) {
-    const MagneticVariation model(std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof");
+    const MagneticVariation model(testkit::shippedMagneticModel());
     Waypoint slowAt("PPOS", latitudeFromDegrees(49.8), longitudeFromDegrees(7.7), "", "");
     Waypoint fastAt("PPOS", latitudeFromDegrees(50.4), longitudeFromDegrees(8.9), "", "");
     AircraftState slow;

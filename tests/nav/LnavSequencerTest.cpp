@@ -9,6 +9,7 @@
 #include "nav/Navaid.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/XMXCourseToManualTermination.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "RouteTestSupport.h"
 #include "tests/kit/GuidedFlight.h"
@@ -578,8 +579,7 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
                      "", "");
     double variationDegrees = 10.0;
     if (c.useModel) {
-        model_ = std::make_unique<MagneticVariation>(std::string(ORLAVEX_SOURCE_DIR) +
-                                                     "/resources/static/WMM2005.cof");
+        model_ = std::make_unique<MagneticVariation>(testkit::shippedMagneticModel());
         variationDegrees = model_->variationAt(dme) * kDegreesPerRadian;
         ASSERT_GT(std::fabs(variationDegrees), 5.0);
         aircraft_.setMagneticVariation(0.0); // must not be used for the arc

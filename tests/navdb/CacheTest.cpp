@@ -3,6 +3,7 @@
 #include "navdb/FileCrc32.h"
 #include "navdb/IndexArchive.h"
 #include "navdb/NavDatabase.h"
+#include "tests/kit/FileText.h"
 
 #include "NavdataFolder.h"
 #include "tests/kit/FileSizeLimit.h"
@@ -433,7 +434,7 @@ TEST_F(Caches, AStoredPositionOffItsRecordIsFoundOnFirstUseAndTheIndexRebuilt) {
 TEST_F(Caches, ACacheOfAnotherFolderIsNotUsed) {
     // The same files in another folder, with their own caches.
     navdbtest::NavdataFolder other;
-    other.write("Waypoints.txt", navdbtest::NavdataFolder::readFile(folder_.navdata() + "Waypoints.txt"));
+    other.write("Waypoints.txt", testkit::readFile(folder_.navdata() + "Waypoints.txt"));
     startAndStop(other.navdata(), other.cache());
     for (const char* name : kCacheNames)
         folder_.writeCache(name, other.readCache(name));

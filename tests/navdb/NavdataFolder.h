@@ -2,11 +2,10 @@
 #pragma once
 
 #include "navdb/NavDatabase.h"
+#include "tests/kit/FileText.h"
 #include "tests/kit/SimTest.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace navdbtest {
@@ -40,14 +39,7 @@ public:
     std::string writeCache(const std::string& name, const std::string& content) const {
         return dir_.write("cache/" + name, content);
     }
-    std::string readCache(const std::string& name) const { return readFile(cache() + name); }
-
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string readCache(const std::string& name) const { return testkit::readFile(cache() + name); }
 
 private:
     testkit::TempDir dir_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "NavdataFolder.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "nav/MagneticVariation.h"
 #include "navdb/NavDatabase.h"
@@ -47,10 +48,6 @@ inline std::string tf(const std::string& ident) {
     return "TF," + ident + ",47.6,-122.3,0,,,,,,0,0,0,0,0,0,0,0\n";
 }
 
-inline std::string magneticModelPath() {
-    return std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof";
-}
-
 // A database over the region; `useMagneticModel` gives it the real model (else no variation).
 class ProcedureRegion {
 public:
@@ -59,7 +56,8 @@ public:
         folder_.write("Navaids.txt", kRegionNavaids);
         folder_.write("Waypoints.txt", kRegionWaypoints);
         if (useMagneticModel)
-            model_ = std::make_unique<Corvane::Navigation::MagneticVariation>(magneticModelPath());
+            model_ =
+                std::make_unique<Corvane::Navigation::MagneticVariation>(testkit::shippedMagneticModel());
         testkit::CaptureStreams quiet; // no caches yet
         database_ = std::make_unique<Corvane::Database::NavDatabase>(folder_.navdata(), folder_.cache(),
                                                                      model_.get());

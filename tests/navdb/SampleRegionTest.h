@@ -3,6 +3,7 @@
 
 #include "navdb/NavDatabase.h"
 #include "navdb/ProcedureParser.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include "ProcedureTestRegion.h"
 #include "tests/kit/SimTest.h"
@@ -55,7 +56,7 @@ inline double wrapDegrees(double degrees) {
 // The sample navigation data with the shipped magnetic model, on a fresh stand-in.
 class SampleRegionTest : public testkit::SimTest {
 protected:
-    SampleRegionTest() : model_(navdbtest::magneticModelPath()) {
+    SampleRegionTest() : model_(testkit::shippedMagneticModel()) {
         testkit::CaptureStreams quiet; // no caches yet
         database_ =
             std::make_unique<Corvane::Database::NavDatabase>(sampleNavdata(), cache_.path() + "/", &model_);

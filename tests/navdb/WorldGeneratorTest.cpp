@@ -1,5 +1,6 @@
 // The benchmarks' generated world: the same bytes every time, and every line a record the database reads.
 #include "navdb/NavDatabase.h"
+#include "tests/kit/FileText.h"
 
 #include "NavdataFolder.h"
 #include "WorldGenerator.h"
@@ -18,8 +19,7 @@ TEST(WorldGenerator, IsDeterministicAndReadsCleanly) {
     const worldgen::WorldSummary summary = worldgen::writeWorld(first.path(), small, 42);
     worldgen::writeWorld(second.path(), small, 42);
     for (const char* name : {"Waypoints.txt", "Navaids.txt", "Airports.txt", "ATS.txt", "cycle_info.txt"})
-        EXPECT_EQ(navdbtest::NavdataFolder::readFile(first.path() + "/" + name),
-                  navdbtest::NavdataFolder::readFile(second.path() + "/" + name))
+        EXPECT_EQ(testkit::readFile(first.path() + "/" + name), testkit::readFile(second.path() + "/" + name))
             << name;
     EXPECT_EQ(summary.waypoints, 3000);
     EXPECT_EQ(summary.airwaySegments, 1500);

@@ -1,6 +1,7 @@
 // RTE page 1: the route's header entries, ACTIVATE, ERASE, the route shown, RTE COPY, and company
 // routes saved and loaded by name in the temporary aircraft's routes folder.
 #include "RoutePagesFixture.h"
+#include "tests/kit/FileText.h"
 
 #include "nav/Airport.h"
 #include "perf/model/FMSPerformance.h"
@@ -21,6 +22,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
+using testkit::readFile;
+
 class PageRTE1Test : public cdutest::RoutePagesTest {
 protected:
     FlightRoute& route(int number) { return *cdu().routeInSlot(static_cast<RouteSlot>(number)); }
@@ -37,12 +40,6 @@ protected:
         press(R6);
         press(Exec);
         press(Rte);
-    }
-    std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "SampleWorld.h"
+#include "tests/kit/ShippedFiles.h"
 
 #include <fstream>
 
@@ -23,7 +24,7 @@ std::vector<std::string> firstFields(const std::string& file, const std::string&
 
 } // namespace
 
-SampleWorld::SampleWorld() : model_(std::string(ORLAVEX_SOURCE_DIR) + "/resources/static/WMM2005.cof") {
+SampleWorld::SampleWorld() : model_(testkit::shippedMagneticModel()) {
     testkit::CaptureStreams quiet; // no caches yet
     database_ = std::make_unique<Corvane::Database::NavDatabase>(kNavdata, cache_.path() + "/", &model_);
     database_->buildAllIndexes();
