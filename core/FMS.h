@@ -53,6 +53,7 @@ public:
     // GuidanceOutlet
     void reprogramSimulatorFms() override;
     void restartGuidance() override;
+    void interveneAltitude() override;
     bool pauseAtTopOfDescentArmed() const override { return !pause_at_td_off_; }
     void togglePauseAtTopOfDescent() override { pause_at_td_off_ = !pause_at_td_off_; }
 

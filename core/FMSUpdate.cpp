@@ -196,6 +196,10 @@ void FMS::restartGuidance() {
     xplane_fms_programmed_ = false;
 }
 
+void FMS::interveneAltitude() {
+    autopilot_.interveneAltitude(flight_plans_.activeRouteInPlace());
+}
+
 void FMS::updateLamps() {
     const PageId page = page_manager_.currentPageId();
     const VnavPhase phase = performance_.vnav_phase_;

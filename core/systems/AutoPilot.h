@@ -77,6 +77,9 @@ public:
     void changeSpeedReference();
     void changeVerticalSpeedReference();
     void pressAltitudeKnob();
+    // The MCP altitude pushed through: the performance object names the constraint of the active route
+    // (null while none is active) that stands in the way, and this deletes it through the route.
+    void interveneAltitude(Corvane::Navigation::FlightRoute* activeRoute);
     void pressSpeedKnob();
     void updateAutothrottle();
     void updateMcpWindows();

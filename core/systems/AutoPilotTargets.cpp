@@ -4,11 +4,14 @@
 #include "core/systems/AutoPilot.h"
 #include "core/systems/HeadingReference.h"
 #include "core/systems/IRSSystem.h"
+#include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 
 namespace VorlundQ8 {
 
@@ -270,9 +273,16 @@ void AutoPilot::changeVerticalSpeedReference() {
     }
 }
 
+void AutoPilot::interveneAltitude(Corvane::Navigation::FlightRoute* activeRoute) {
+    const std::optional<std::size_t> constraintIndex =
+        performance_.altitudeIntervention(activeRoute, mcp_altitude_.get());
+    if (constraintIndex)
+        activeRoute->clearAltitudeConstraint(*constraintIndex);
+}
+
 void AutoPilot::pressAltitudeKnob() {
     const double mcpAltitude = mcp_altitude_.get();
-    performance_.altitudeIntervention(active_route_, mcpAltitude);
+    interveneAltitude(active_route_);
     if (pitchEngaged() != PitchMode::VnavAltitude)
         return;
     const VnavPhase phase = vnavPhase();

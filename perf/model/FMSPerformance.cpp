@@ -400,16 +400,16 @@ double FMSPerformance::descentTargetSpeed(const FlightRoute* activeRoute) const 
     return VorlundQ8::descentTargetSpeed(*this, activeRoute);
 }
 
-void FMSPerformance::altitudeIntervention(FlightRoute* route, double mcpAltitudeFt) {
+std::optional<std::size_t> FMSPerformance::altitudeIntervention(const FlightRoute* route,
+                                                                double mcpAltitudeFt) {
     if (route == nullptr)
-        return;
-    if (vnav_phase_ == VnavPhase::Descent) {
-        deleteDescentConstraintAbove(*route, mcpAltitudeFt);
-        return;
-    }
-    deleteClimbConstraintBelow(*route, mcpAltitudeFt);
+        return std::nullopt;
+    if (vnav_phase_ == VnavPhase::Descent)
+        return descentConstraintAbove(*route, mcpAltitudeFt);
+    const std::optional<std::size_t> constraintIndex = climbConstraintBelow(*route, mcpAltitudeFt);
     if (mcpAltitudeFt > cruise_altitude_ft_ + 100)
         cruise_altitude_ft_ = mcpAltitudeFt;
+    return constraintIndex;
 }
 
 } // namespace VorlundQ8

@@ -17,6 +17,7 @@
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -127,9 +128,12 @@ public:
     // The VNAV speed targets (knots; 0 outside their phases).
     double climbTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
     double descentTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
-    // The MCP altitude knob push: deletes the constraint of the active route that stands between the
-    // aircraft and the MCP altitude, and raises the cruise altitude to it in climb and cruise.
-    void altitudeIntervention(Corvane::Navigation::FlightRoute* activeRoute, double mcpAltitudeFt);
+    // The MCP altitude pushed through (the MCP altitude knob, CLB DIR, DES DIR): the index of the active
+    // route's waypoint whose constraint stands between the aircraft and the MCP altitude, which the
+    // caller deletes through the route; none when no constraint does. In climb and cruise the cruise
+    // altitude rises to the MCP altitude.
+    std::optional<std::size_t> altitudeIntervention(const Corvane::Navigation::FlightRoute* activeRoute,
+                                                    double mcpAltitudeFt);
     // The autopilot's MCP altitude window "Orlavex/ap/alt_act" (feet).
     double mcpAltitude() const { return mcp_altitude_.get(); }
 

@@ -33,15 +33,14 @@ const Waypoint* findFromActive(const FlightRoute& route, std::int64_t last, Visi
     return index ? &route.waypoints()[*index] : nullptr;
 }
 
-// The first constraint that `deletes` from the active waypoint up to `last` loses its altitude.
-template <class Deletes> bool deleteFirstConstraint(FlightRoute& route, std::int64_t last, Deletes deletes) {
-    const std::optional<std::size_t> index = indexFromActive(route, last, [&](const Waypoint& waypoint) {
+// The index of the first constraint that `deletes` from the active waypoint up to `last`.
+template <class Deletes>
+std::optional<std::size_t> firstConstraintToDelete(const FlightRoute& route, std::int64_t last,
+                                                   Deletes deletes) {
+    return indexFromActive(route, last, [&](const Waypoint& waypoint) {
         const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
         return constraint.exists() && deletes(constraint);
     });
-    if (index)
-        route.clearAltitudeConstraint(*index);
-    return index.has_value();
 }
 
 // More than this off the active leg's course the aircraft flies away from the leg: out in a course
@@ -104,17 +103,18 @@ double descentLevelOffAltitude(const FlightRoute& route, std::optional<double> t
     return found != nullptr ? AltitudeConstraint::of(*found).altitudeFt : 0.0;
 }
 
-bool deleteDescentConstraintAbove(FlightRoute& route, double mcpAltitudeFt) {
-    return deleteFirstConstraint(route, route.destinationIndex(), [&](const AltitudeConstraint& constraint) {
-        return constraint.altitudeFt > mcpAltitudeFt && constraint.atOrAbove;
-    });
+std::optional<std::size_t> descentConstraintAbove(const FlightRoute& route, double mcpAltitudeFt) {
+    return firstConstraintToDelete(route, route.destinationIndex(),
+                                   [&](const AltitudeConstraint& constraint) {
+                                       return constraint.altitudeFt > mcpAltitudeFt && constraint.atOrAbove;
+                                   });
 }
 
-bool deleteClimbConstraintBelow(FlightRoute& route, double mcpAltitudeFt) {
-    return deleteFirstConstraint(route, route.toc_waypoint_after_.index,
-                                 [&](const AltitudeConstraint& constraint) {
-                                     return constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
-                                 });
+std::optional<std::size_t> climbConstraintBelow(const FlightRoute& route, double mcpAltitudeFt) {
+    return firstConstraintToDelete(route, route.toc_waypoint_after_.index,
+                                   [&](const AltitudeConstraint& constraint) {
+                                       return constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
+                                   });
 }
 
 double firstClimbSpeedConstraint(const FlightRoute& route) {

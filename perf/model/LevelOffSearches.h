@@ -4,6 +4,7 @@
 // from the last prediction pass and may lie beyond an edited route, the destination's may be -1.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 namespace Corvane {
@@ -36,12 +37,14 @@ double climbLevelOffAltitude(const Corvane::Navigation::FlightRoute& route, doub
 // (degrees; none while it stands), flies away from it; 0 when none.
 double descentLevelOffAltitude(const Corvane::Navigation::FlightRoute& route,
                                std::optional<double> trueTrackDegrees);
-// The first AT or AT OR ABOVE constraint above the MCP altitude, from the active waypoint up to the
-// destination, loses its constraint; false when there was none.
-bool deleteDescentConstraintAbove(Corvane::Navigation::FlightRoute& route, double mcpAltitudeFt);
-// The first AT or AT OR BELOW constraint below the MCP altitude, from the active waypoint up to the
-// top of climb, loses its constraint; false when there was none.
-bool deleteClimbConstraintBelow(Corvane::Navigation::FlightRoute& route, double mcpAltitudeFt);
+// The index of the first waypoint with an AT or AT OR ABOVE constraint above the MCP altitude, from the
+// active waypoint up to the destination; none when there is none.
+std::optional<std::size_t> descentConstraintAbove(const Corvane::Navigation::FlightRoute& route,
+                                                  double mcpAltitudeFt);
+// The index of the first waypoint with an AT or AT OR BELOW constraint below the MCP altitude, from the
+// active waypoint up to the top of climb; none when there is none.
+std::optional<std::size_t> climbConstraintBelow(const Corvane::Navigation::FlightRoute& route,
+                                                double mcpAltitudeFt);
 // The first speed constraint from the active waypoint up to the top of climb; 0 when none.
 double firstClimbSpeedConstraint(const Corvane::Navigation::FlightRoute& route);
 // The waypoint after the top of climb, or the active one once past it, the last before the top of

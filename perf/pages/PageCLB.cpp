@@ -94,7 +94,8 @@ void PageCLB::pressRLSK4() {
 }
 
 void PageCLB::pressRLSK6() {
-    performance_->altitudeIntervention(manager_->activeRouteInPlace(), performance_->mcpAltitude());
+    if (GuidanceOutlet* guidance = manager_->guidance())
+        guidance->interveneAltitude();
 }
 
 void PageCLB::pressNextPage() {

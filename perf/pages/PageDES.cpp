@@ -104,12 +104,14 @@ void PageDES::pressRLSK5() {
 // clear the routes.
 void PageDES::pressRLSK6() {
     FMSPerformance& performance = *performance_;
-    if (performance.vnav_phase_ == VnavPhase::Descent)
-        performance.altitudeIntervention(manager_->activeRouteInPlace(), performance.mcpAltitude());
-    else if (performance.on_ground_.get() == 0)
+    if (performance.vnav_phase_ == VnavPhase::Descent) {
+        if (GuidanceOutlet* guidance = manager_->guidance())
+            guidance->interveneAltitude();
+    } else if (performance.on_ground_.get() == 0) {
         performance.descendNow();
-    else
+    } else {
         refuseEntry();
+    }
 }
 
 void PageDES::pressNextPage() {

@@ -174,4 +174,24 @@ TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), vnavSpeed);
 }
 
+// The altitude knob's push deletes the constraint between the aircraft and the MCP altitude from the
+// active route: in the descent the first AT OR ABOVE above it.
+TEST_F(AutoPilotVnavTest, AltitudeKnobPushDeletesTheConstraintInTheWay) {
+    armVnav();
+    Corvane::Navigation::FlightRoute& rte = route();
+    rte.setAltitudeConstraint(1, units::Feet(8000), Corvane::Navigation::AltitudeRestriction::AtOrAbove);
+    performance().vnav_phase_ = VnavPhase::Descent;
+    standin::setFloat("Orlavex/ap/alt_act", 9000.0f);
+    standin::setInt("anim/184/button", 1 - standin::getInt("anim/184/button"));
+    autopilotFrame();
+    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction1_ft_.m_rep, 8000)
+        << "below the MCP altitude";
+    standin::setFloat("Orlavex/ap/alt_act", 5000.0f);
+    standin::setInt("anim/184/button", 1 - standin::getInt("anim/184/button"));
+    autopilotFrame();
+    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction1_ft_.m_rep, 0);
+    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction_type_,
+              Corvane::Navigation::AltitudeRestriction::None);
+}
+
 } // namespace

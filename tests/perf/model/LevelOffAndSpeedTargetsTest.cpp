@@ -121,30 +121,42 @@ TEST_F(LevelOffAndSpeedTargetsTest, ACourseReversalKeepsItsFixsFloorUntilTurnedB
     EXPECT_EQ(p.descentTargetAltitude(activeRoute()), 4276);
 }
 
+// The performance object names the constraint in the way and leaves the route alone; the autopilot
+// deletes it through the route.
 TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTheWay) {
     FMSPerformance& p = performance();
+    const auto intervene = [&](float mcpAltitudeFt) {
+        standin::setFloat("Orlavex/ap/alt_act", mcpAltitudeFt);
+        fms_->autopilot_.interveneAltitude(activeRoute());
+    };
     topOfClimbAfter(4);
     constrain(1, 8000, AltitudeRestriction::AtOrAbove);
     constrain(2, 9000, AltitudeRestriction::AtOrBelow);
     constrain(3, 12000, AltitudeRestriction::AtOrBelow);
-    p.altitudeIntervention(activeRoute(), 20000);
+    EXPECT_EQ(p.altitudeIntervention(activeRoute(), 20000), std::optional<std::size_t>(2))
+        << "the first AT OR BELOW under the MCP altitude";
+    EXPECT_EQ(altitudeAt(2), 9000) << "only named";
+    intervene(20000);
     EXPECT_EQ(altitudeAt(1), 8000);
-    EXPECT_EQ(altitudeAt(2), 0) << "the first AT OR BELOW under the MCP altitude";
+    EXPECT_EQ(altitudeAt(2), 0);
     EXPECT_EQ(route().waypoints()[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
     EXPECT_EQ(altitudeAt(3), 12000);
     EXPECT_EQ(p.cruise_altitude_ft_, 35000);
-    p.altitudeIntervention(activeRoute(), 35101);
+    intervene(35101);
     EXPECT_EQ(altitudeAt(3), 0);
     EXPECT_EQ(p.cruise_altitude_ft_, 35101) << "more than 100 ft above: the new cruise altitude";
+    EXPECT_EQ(p.altitudeIntervention(activeRoute(), 36000), std::nullopt) << "none left in the way";
+    EXPECT_EQ(p.altitudeIntervention(nullptr, 40000), std::nullopt);
+    EXPECT_EQ(p.cruise_altitude_ft_, 36000) << "without an active route nothing changes";
 
     p.vnav_phase_ = VnavPhase::Descent;
     constrain(4, 7000, AltitudeRestriction::AtOrAbove);
     constrain(5, 11000, AltitudeRestriction::AtOrAbove);
-    p.altitudeIntervention(activeRoute(), 7500);
+    intervene(7500);
     EXPECT_EQ(altitudeAt(1), 0) << "the first AT OR ABOVE above the MCP altitude";
     EXPECT_EQ(altitudeAt(4), 7000);
     EXPECT_EQ(altitudeAt(5), 11000);
-    EXPECT_EQ(p.cruise_altitude_ft_, 35101);
+    EXPECT_EQ(p.cruise_altitude_ft_, 36000);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
