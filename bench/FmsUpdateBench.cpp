@@ -99,9 +99,9 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     fms->init();
     fms->startRunning();
     VorlundQ8::FMSPerformance& performance = fms->performance_;
-    performance.cruise_altitude_ft_ = 35000;
-    performance.cost_index_ = 100;
-    performance.reserves_kg_ = 5000;
+    performance.setCruiseAltitude(35000);
+    performance.setCostIndex(100);
+    performance.setReserves(5000);
     FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
     buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"), routeWaypoints);
     const Waypoint& first = route1.waypoints()[route1.activeWaypointIndex() - 1];
@@ -150,8 +150,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["sequenced"] = route1.activeWaypointIndex() - startIndex;
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =
-        performance.predictionsAvailable(fms->page_manager_.activeRouteOrNull()) &&
-        !performance.predictions_invalid_;
+        performance.predictionsValid(fms->page_manager_.activeRouteOrNull());
     fms.reset();
 }
 

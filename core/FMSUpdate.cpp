@@ -95,9 +95,9 @@ void FMS::buildAircraftState() {
     // is on board.
     ppos_.lat_lon_ = *irs_.position();
     ppos_.actual_.overfly_time_ = units::Hours(state.zulu_time_h_);
-    const double predictionFuelKg = performance_.prediction_fuel_kg_;
+    const double predictionFuelKg = performance_.takeoffFuelKg();
     ppos_.actual_.cummulative_fuel_consumed_ = units::Kilograms(
-        predictionFuelKg > 0 ? std::max(predictionFuelKg - performance_.fuel_weight_.get(), 0.0) : 0.0);
+        predictionFuelKg > 0 ? std::max(predictionFuelKg - performance_.fuelWeightKg(), 0.0) : 0.0);
     state.ppos_ = &ppos_;
     state.vertical_speed_fpm_ = vh_ind_fpm_.get();
     state.true_airspeed_kt_ = irs_.true_airspeed_.get() * knotsPerMetrePerSecond;
@@ -140,7 +140,7 @@ void FMS::keepDirectToOnAircraft(FlightRoute& modification) {
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.
 void FMS::completeFlightAfterLanding() {
-    if (performance_.vnav_phase_ == VnavPhase::Approach &&
+    if (performance_.vnavPhase() == VnavPhase::Approach &&
         ground_speed_.get() < flightCompleteBelowMetresPerSecond) {
         performance_.reset();
         fix_overlay_.clear();
@@ -202,7 +202,7 @@ void FMS::interveneAltitude() {
 
 void FMS::updateLamps() {
     const PageId page = page_manager_.currentPageId();
-    const VnavPhase phase = performance_.vnav_phase_;
+    const VnavPhase phase = performance_.vnavPhase();
     const bool climbPage = page == PageId::Climb;
     const bool cruisePage = page == PageId::Cruise;
     const bool descentPage = page == PageId::Descent;

@@ -131,12 +131,12 @@ NdGuidance NdGuidance::read(const AutoPilot& autopilot, const FMSPerformance& pe
     NdGuidance read;
     read.mcpHeading = autopilot.mcp_heading_.get();
     read.trackSelected = autopilot.isTrackSelected();
-    read.cruiseAltitudeFt = performance.cruise_altitude_ft_;
-    read.verticalTrackErrorFt = performance.vertical_track_error_ft_;
-    read.vnavPhase = performance.vnav_phase_;
+    read.cruiseAltitudeFt = performance.cruiseAltitudeFt();
+    read.verticalTrackErrorFt = performance.verticalTrackErrorFt();
+    read.vnavPhase = performance.vnavPhase();
     read.predictionsValid = performance.predictionsValid(activeRoute);
-    read.altitudeToGoFt = performance.mcpAltitude() - performance.pilot_altitude_.get();
-    read.verticalSpeedFpm = performance.vertical_speed_.get();
+    read.altitudeToGoFt = performance.mcpAltitude() - performance.pilotAltitudeFt();
+    read.verticalSpeedFpm = performance.verticalSpeedFpm();
     return read;
 }
 

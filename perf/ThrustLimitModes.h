@@ -38,6 +38,8 @@ public:
     // The current and the armed mode as the datarefs hold them; a number outside 1 to 12 is none.
     Mode thrustLimitMode() const { return static_cast<Mode>(thrust_limit_mode_.get()); }
     Mode armedThrustLimitMode() const { return static_cast<Mode>(thrust_limit_mode_arm_.get()); }
+    // The published N1 limit of the current mode (%); -999 with no valid mode.
+    float thrustLimitN1Pct() const { return thrust_limit_value_.get(); }
     // The climb rating that takes over when the take-off thrust is reduced; no N1 is computed.
     void armThrustLimitMode(Mode mode) { thrust_limit_mode_arm_.set(static_cast<int>(mode)); }
 

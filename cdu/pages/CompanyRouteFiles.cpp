@@ -60,9 +60,9 @@ void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, co
     }
     manager.afterRouteEdit(route, [&performance, altitude, level] {
         if (altitude)
-            performance.trans_alt_ref_.set(*altitude);
+            performance.setTransitionAltitude(*altitude);
         if (level)
-            performance.trans_level_ref_.set(*level);
+            performance.setTransitionLevel(*level);
     });
 }
 

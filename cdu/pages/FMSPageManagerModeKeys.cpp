@@ -26,12 +26,12 @@ PageId vnavPageFor(VnavPhase phase) {
 void FMSPageManager::pressInitRef() {
     runKey("INIT REF", [&] {
         gotoPage(initRefPageFor(irs_->state(), performance_->predictionsAvailable(activeRouteOrNull()),
-                                performance_->vnav_phase_));
+                                performance_->vnavPhase()));
     });
 }
 
 void FMSPageManager::pressVnav() {
-    runKey("VNAV", [&] { gotoPage(vnavPageFor(performance_->vnav_phase_)); });
+    runKey("VNAV", [&] { gotoPage(vnavPageFor(performance_->vnavPhase())); });
 }
 
 void FMSPageManager::pressHold() {

@@ -15,7 +15,7 @@ namespace VorlundQ8 {
 using Corvane::Navigation::FlightRoute;
 
 const Corvane::Navigation::LatLonPair* FMSPageManager::airbornePosition() const {
-    if (performance_ == nullptr || irs_ == nullptr || performance_->on_ground_.get() != 0)
+    if (performance_ == nullptr || irs_ == nullptr || performance_->onGround())
         return nullptr;
     return irs_->position();
 }

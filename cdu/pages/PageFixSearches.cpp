@@ -200,8 +200,7 @@ void PageFix::findEtaCrossing(double hours) {
 
 bool PageFix::predictionsUsable() const {
     const FMSPerformance* model = performance();
-    return model != nullptr && model->predictionsAvailable(manager_->activeRouteOrNull()) &&
-           !model->predictions_invalid_;
+    return model != nullptr && model->predictionsValid(manager_->activeRouteOrNull());
 }
 
 } // namespace VorlundQ8

@@ -190,12 +190,12 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     const bool predicted =
         displayedRouteIsActive() && performance_->predictionsValid(manager_->activeRouteOrNull());
     char fuel[16] = "  ---";
-    if (predicted && performance_->prediction_fuel_kg_ > 0.0)
-        std::snprintf(fuel, sizeof fuel, "%5.1f",
-                      std::max((performance_->prediction_fuel_kg_ -
-                                waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
-                                   1000.0,
-                               0.0));
+    if (predicted && performance_->takeoffFuelKg() > 0.0)
+        std::snprintf(
+            fuel, sizeof fuel, "%5.1f",
+            std::max((performance_->takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                         1000.0,
+                     0.0));
     const std::string time = predicted ? timeOfDayText(waypoint.estimated_.overfly_time_.m_rep) : "----";
     char text[64];
     std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>", time.c_str(), 6, 6, waypoint.id().c_str(), fuel);

@@ -127,7 +127,7 @@ void PageRTE1::enterOrigin() {
     manager_->afterRouteEdit(route, [manager = manager_, performance = performance(), transitionAltitude] {
         manager->fixOverlay().clear();
         performance->reset();
-        performance->trans_alt_ref_.set(transitionAltitude);
+        performance->setTransitionAltitude(transitionAltitude);
     });
 }
 
@@ -161,7 +161,7 @@ void PageRTE1::enterDestination() {
     const double levelFt = airport.transition_level_ft_.m_rep;
     const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
     manager_->afterRouteEdit(
-        route, [performance = performance(), level] { performance->trans_level_ref_.set(level); });
+        route, [performance = performance(), level] { performance->setTransitionLevel(level); });
 }
 
 // The runway is only selected; the DEPARTURES page puts it into the route. It is tried on a copy of the
@@ -275,7 +275,7 @@ void PageRTE1::pressActivate() {
         return;
     }
     manager_->startModification(manager_->displayedSlot());
-    performance()->predictions_invalid_ = false;
+    performance()->retryPredictions();
 }
 
 void PageRTE1::pressNextPage() {

@@ -39,10 +39,10 @@ std::string altitudeNumber(double altitudeFt, bool flightLevel, bool known) {
 
 VerticalReferences verticalReferencesOf(const FMSPerformance& performance) {
     VerticalReferences references;
-    references.climb_crossover_alt_ft = performance.climb_crossover_alt_ft_;
-    references.descent_crossover_alt_ft = performance.descent_crossover_alt_ft_;
-    references.transition_altitude_ft = performance.trans_alt_ref_.get();
-    references.transition_level_ft = performance.trans_level_ref_.get();
+    references.climb_crossover_alt_ft = performance.climbCrossoverAltitudeFt();
+    references.descent_crossover_alt_ft = performance.descentCrossoverAltitudeFt();
+    references.transition_altitude_ft = performance.transitionAltitudeFt();
+    references.transition_level_ft = performance.transitionLevelFt();
     return references;
 }
 

@@ -52,7 +52,7 @@ double angleOfVerticalSpeed(double verticalSpeedFpm, double groundSpeedKt) {
 
 AutoPilot::AutoPilot(FMSPerformance& performance, const IRSSystem& irs, const FMCRadios& radios,
                      AlertOutlet& alerts, int& knobRepeatCount)
-    : performance_(performance), irs_(irs), radios_(radios), alerts_(alerts),
+    : performance_(performance), vnav_(performance), irs_(irs), radios_(radios), alerts_(alerts),
       ap_disengage_switch_("anim/74/switch", ReadOnly, true),
       heading_ref_("Orlavex/fms/heading_ref", ReadOnly, true),
       hdg_window_text_("Orlavex/mcp/hdg/text", ReadWrite, true),
@@ -252,12 +252,11 @@ double AutoPilot::magneticVariationDegrees() const {
 }
 
 VnavPhase AutoPilot::vnavPhase() const {
-    return performance_.vnav_phase_;
+    return vnav_.vnavPhase();
 }
 
 bool AutoPilot::vnavAvailable() const {
-    return active_route_ != nullptr && performance_.predictionsAvailable(active_route_) &&
-           !performance_.predictions_invalid_;
+    return vnav_.predictionsValid(active_route_);
 }
 
 bool AutoPilot::routeHasActiveWaypoint() const {

@@ -2,8 +2,8 @@
 // the mode-control panel's buttons and switches, keeps the armed and engaged roll and pitch modes, the
 // autothrottle mode and the autopilot status in published datarefs, lights the MCP lamps, and drives
 // the simulator's autopilot through its function bits, its flight-director mode, its HSI source and its
-// dials. It flies the VNAV targets of the performance object, reads the IRS and the radios it is
-// handed, gets the active route with each frame and posts its messages to an alert outlet. The MCP
+// dials. It flies the VNAV targets of the performance object (VnavTargets), reads the IRS and the radios it
+// is handed, gets the active route with each frame and posts its messages to an alert outlet. The MCP
 // targets, knobs, windows and the autothrottle's throttle law live in AutoPilotTargets.cpp; the button
 // handlers in AutoPilotButtons.cpp.
 #pragma once
@@ -28,6 +28,7 @@ namespace VorlundQ8 {
 class FMCRadios;
 class FMSPerformance;
 class IRSSystem;
+class VnavTargets;
 
 class AutoPilot : public SysBase {
 public:
@@ -98,7 +99,11 @@ public:
     bool autopilotWasEngaged() const { return autopilot_was_engaged_; }
 
 private:
+    // What the crew tells the performance object through the MCP: the speed window, the thrust limit,
+    // TO/GA and the altitude push.
     FMSPerformance& performance_;
+    // What the autopilot flies of the VNAV: the same object, read through its narrow interface.
+    const VnavTargets& vnav_;
     const IRSSystem& irs_;
     const FMCRadios& radios_;
     AlertOutlet& alerts_;

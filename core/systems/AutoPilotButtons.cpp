@@ -34,8 +34,8 @@ void AutoPilot::pressFlch() {
 }
 
 void AutoPilot::pressAutothrottle() {
-    if (!autothrottle_armed_ || performance_.thrustLimitMode() == ThrustLimitModes::Mode::Invalid ||
-        !(performance_.thrust_limit_value_.get() > -1.0f))
+    if (!autothrottle_armed_ || vnav_.thrustLimitMode() == ThrustLimitModes::Mode::Invalid ||
+        !(vnav_.thrustLimitN1Pct() > -1.0f))
         return;
     const PitchMode pitch = pitchEngaged();
     if (autothrottleMode() != AutothrottleMode::Off) {

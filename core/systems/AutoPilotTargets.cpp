@@ -135,7 +135,7 @@ void AutoPilot::stepSpeed(double direction) {
     else
         mcp_speed_.set(
             static_cast<float>(std::clamp(value + direction, lowestSpeedTargetKt, highestSpeedTargetKt)));
-    if (performance_.mcp_speed_intervention_)
+    if (vnav_.speedIntervention().mcpSpeedWindowOpen)
         performance_.openMcpSpeedWindow(mcp_speed_.get(), mach);
 }
 
@@ -185,27 +185,28 @@ void AutoPilot::syncSimulatorTargets() {
     if (vnav) {
         const bool climbing = !isDescentPhase(vnavPhase());
         const float mcpAltitude = mcp_altitude_.get();
-        const float target = static_cast<float>(climbing ? performance_.climbTargetAltitude(active_route_)
-                                                         : performance_.descentTargetAltitude(active_route_));
+        const float target = static_cast<float>(climbing ? vnav_.climbTargetAltitude(active_route_)
+                                                         : vnav_.descentTargetAltitude(active_route_));
         altitude_dial_.set(climbing ? std::min(mcpAltitude, target) : std::max(mcpAltitude, target));
-        if (performance_.mcp_speed_intervention_) {
+        if (vnav_.speedIntervention().mcpSpeedWindowOpen) {
             speed_dial_.set(mcp_speed_.get());
         } else {
             // A speed selected on the CDU is flown as it was typed, a CAS or a Mach number, whichever
             // governs the econ speed.
-            const bool selected = performance_.speed_intervention_;
-            const bool mach = selected   ? performance_.selected_mach_ > 0
-                              : climbing ? performance_.climbSpeedIsMach()
-                                         : performance_.descentSpeedIsMach();
+            const SpeedIntervention intervention = vnav_.speedIntervention();
+            const bool selected = intervention.cduSpeedSelected;
+            const bool mach = selected   ? intervention.selectedMach > 0
+                              : climbing ? vnav_.climbSpeedIsMach()
+                                         : vnav_.descentSpeedIsMach();
             speed_is_mach_.set(mach ? 1 : 0);
             double speed;
             if (selected)
-                speed = mach ? performance_.selected_mach_ : performance_.selected_speed_kt_;
+                speed = mach ? intervention.selectedMach : intervention.selectedSpeedKt;
             else if (mach)
-                speed = climbing ? performance_.climb_mach_ : performance_.descent_mach_;
+                speed = climbing ? vnav_.predictedEconClimbMach() : vnav_.predictedEconDescentMach();
             else
-                speed = climbing ? performance_.climbTargetSpeed(active_route_)
-                                 : performance_.descentTargetSpeed(active_route_);
+                speed = climbing ? vnav_.climbTargetSpeed(active_route_)
+                                 : vnav_.descentTargetSpeed(active_route_);
             mcp_speed_.set(static_cast<float>(speed));
             speed_dial_.set(mcp_speed_.get());
         }
@@ -288,15 +289,13 @@ void AutoPilot::pressAltitudeKnob() {
     const VnavPhase phase = vnavPhase();
     const double altitude = indicated_altitude_.get();
     if (!isDescentPhase(phase)) {
-        if (altitude < performance_.climbTargetAltitude(active_route_) + 100.0 &&
-            mcpAltitude + 100.0 > altitude) {
+        if (altitude < vnav_.climbTargetAltitude(active_route_) + 100.0 && mcpAltitude + 100.0 > altitude) {
             setPitchEngaged(PitchMode::VnavSpeed);
             setAutothrottle(AutothrottleMode::ThrustReference);
             toggle(LevelChangeBit);
         }
     } else if (phase == VnavPhase::Descent) {
-        if (altitude > performance_.descentTargetAltitude(active_route_) - 100.0 &&
-            mcpAltitude - 100.0 < altitude) {
+        if (altitude > vnav_.descentTargetAltitude(active_route_) - 100.0 && mcpAltitude - 100.0 < altitude) {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
             toggle(VerticalSpeedBit);
@@ -307,7 +306,7 @@ void AutoPilot::pressAltitudeKnob() {
 void AutoPilot::pressSpeedKnob() {
     if (!vnavPitchMode(pitchEngaged()))
         return;
-    if (performance_.mcp_speed_intervention_) {
+    if (vnav_.speedIntervention().mcpSpeedWindowOpen) {
         performance_.closeMcpSpeedWindow();
         return;
     }
@@ -333,7 +332,7 @@ void AutoPilot::updateMcpWindows() {
         mcp_vertical_speed_.set(-999.0f);
     }
     speed_window_color_.set(1);
-    if (vnavPitchMode(pitchEngaged()) && !performance_.mcp_speed_intervention_) {
+    if (vnavPitchMode(pitchEngaged()) && !vnav_.speedIntervention().mcpSpeedWindowOpen) {
         speed_window_label_.set(0);
         speed_window_text_.set("    ");
     } else if (speed_is_mach_.get() == 1) {

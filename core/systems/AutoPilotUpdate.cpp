@@ -308,9 +308,8 @@ void AutoPilot::levelOffInVnav() {
     const VnavPhase phase = vnavPhase();
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
-        const bool belowConstraint = mcpAltitude < performance_.climbTargetAltitude(active_route_) &&
-                                     mcpAltitude < performance_.cruise_altitude_ft_ &&
-                                     isClimbAfterTakeoff(phase);
+        const bool belowConstraint = mcpAltitude < vnav_.climbTargetAltitude(active_route_) &&
+                                     mcpAltitude < vnav_.cruiseAltitudeFt() && isClimbAfterTakeoff(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
@@ -319,21 +318,20 @@ void AutoPilot::levelOffInVnav() {
         const Corvane::Navigation::FlightRoute* route = active_route_;
         const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
         const double destinationElevation = destination != nullptr ? destination->elevation_ft_.get() : 0.0;
-        if (mcpAltitude > performance_.descentTargetAltitude(active_route_) &&
-            mcpAltitude > destinationElevation &&
+        if (mcpAltitude > vnav_.descentTargetAltitude(active_route_) && mcpAltitude > destinationElevation &&
             std::fabs(mcpAltitude - indicated_altitude_.get()) < 1500.0) {
             setPitchEngaged(PitchMode::VnavAltitude);
             setAutothrottleSpeed();
         } else {
             setPitchEngaged(PitchMode::VnavPath);
             setAutothrottleSpeed();
-            if (heldAltitude - 100.0 > performance_.climbTargetAltitude(active_route_) &&
+            if (heldAltitude - 100.0 > vnav_.climbTargetAltitude(active_route_) &&
                 mcpAltitude < heldAltitude - 100.0)
                 toggle(VerticalSpeedBit);
         }
     }
     if (pitchEngaged() == PitchMode::VnavPath && isClimbAfterTakeoff(phase) &&
-        heldAltitude + 100.0 < performance_.climbTargetAltitude(active_route_) &&
+        heldAltitude + 100.0 < vnav_.climbTargetAltitude(active_route_) &&
         mcpAltitude > heldAltitude + 100.0) {
         setPitchEngaged(PitchMode::VnavSpeed);
         setAutothrottle(AutothrottleMode::ThrustReference);
@@ -343,8 +341,8 @@ void AutoPilot::levelOffInVnav() {
         switchOn(VerticalSpeedBit);
         // The path never takes the aircraft down from at or below VNAV's floor: levelled lower before an
         // AT OR ABOVE constraint, it waits there until the constraint is behind it.
-        double rate = performance_.required_vs_fpm_;
-        if (indicated_altitude_.get() <= performance_.descentTargetAltitude(active_route_))
+        double rate = vnav_.requiredVerticalSpeedFpm();
+        if (indicated_altitude_.get() <= vnav_.descentTargetAltitude(active_route_))
             rate = std::max(rate, 0.0);
         vs_dial_.set(static_cast<float>(rate));
         setAutothrottleSpeed();

@@ -54,7 +54,7 @@ std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
 // The descent from the cruise altitude to the airport, as the route predictions fly it; none where
 // the table has nothing for it.
 RoutePredictions::Segment descentInto(const FMSPerformance& performance, const Airport& airport) {
-    const double descentFt = performance.cruise_altitude_ft_ - airport.elevation_ft_.m_rep;
+    const double descentFt = performance.cruiseAltitudeFt() - airport.elevation_ft_.m_rep;
     if (!(descentFt > 0))
         return {};
     try {
@@ -76,12 +76,12 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
     const double baseFuelKg = start.estimated_.cummulative_fuel_consumed_.m_rep;
     CRZDATA cruise;
     try {
-        cruise = performance.cruiseData(performance.cruise_altitude_ft_, performance.total_weight_.get());
+        cruise = performance.cruiseData(performance.cruiseAltitudeFt(), performance.totalWeightKg());
     } catch (const std::invalid_argument&) {
         cruise = performance.cruiseData(fallbackCruiseAltitudeFt, fallbackCruiseWeightKg);
     }
     const double trueAirspeedKt =
-        machToAirspeeds(static_cast<float>(performance.cruise_altitude_ft_), cruise.mach);
+        machToAirspeeds(static_cast<float>(performance.cruiseAltitudeFt()), cruise.mach);
     if (!(trueAirspeedKt > 0))
         return;
     for (std::size_t i = 0; i < std::min(estimatedAlternates, list.size()); ++i) {

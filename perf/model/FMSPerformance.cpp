@@ -247,6 +247,26 @@ void FMSPerformance::toggleLongRangeCruise() {
     }
 }
 
+void FMSPerformance::selectTakeoffSpeed(TakeoffSpeed speed, float speedKt) {
+    switch (speed) {
+    case TakeoffSpeed::V1:
+        v1_.set(speedKt);
+        break;
+    case TakeoffSpeed::VR:
+        vr_.set(speedKt);
+        break;
+    case TakeoffSpeed::V2:
+        v2_.set(speedKt);
+        break;
+    }
+}
+
+void FMSPerformance::deleteTakeoffSpeeds() {
+    v1_.set(none);
+    vr_.set(none);
+    v2_.set(none);
+}
+
 void FMSPerformance::setLandingFlap(int flap, float vrefKt) {
     landing_flap_.set(flap);
     landing_vref_kt_ = vrefKt;

@@ -14,6 +14,7 @@
 #include "perf/SpeedSchedules.h"
 #include "perf/ThrustLimitModes.h"
 #include "perf/VnavPhase.h"
+#include "perf/model/VnavTargets.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
 
@@ -31,9 +32,16 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
+// The take-off speeds the crew selects on TAKEOFF REF.
+enum class TakeoffSpeed { V1, VR, V2 };
+
 // The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
-// the performance object: the pages, the autopilot and the predictions ask it for both.
-class FMSPerformance : public SysBase, public PerformanceTables, public ThrustLimitModes {
+// the performance object: the pages, the autopilot and the predictions ask it for both. What it holds
+// is read through named reads and changed through named writes; the autopilot reads it as VnavTargets.
+class FMSPerformance final : public SysBase,
+                             public PerformanceTables,
+                             public ThrustLimitModes,
+                             public VnavTargets {
 public:
     // What a frame reads of the rest of the avionics.
     struct FrameInputs {
@@ -67,9 +75,14 @@ public:
     bool predictionsAvailable(const Corvane::Navigation::FlightRoute* activeRoute) const;
     // Predictions available and the last pass did not fail: the waypoints' predicted times, fuel and
     // altitudes are current. Otherwise the pages show dashes for them.
-    bool predictionsValid(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    bool predictionsValid(const Corvane::Navigation::FlightRoute* activeRoute) const override;
+    // The last prediction pass failed: no pass runs until an entry or an activation lets it.
+    bool predictionPassFailed() const { return predictions_invalid_; }
     // Makes a thrust-limit mode current and publishes its N1 limit (see ThrustLimitModes).
     void setThrustLimitMode(Mode mode);
+    Mode thrustLimitMode() const override { return ThrustLimitModes::thrustLimitMode(); }
+    float thrustLimitN1Pct() const override { return ThrustLimitModes::thrustLimitN1Pct(); }
+    VnavPhase vnavPhase() const override { return vnav_phase_; }
     // DES NOW: the descent starts here.
     void descendNow();
     // TO/GA in the air: from the descent or the approach the VNAV phase goes back to the climb, with
@@ -77,6 +90,9 @@ public:
     void goAround();
     // Swaps the cost index with the one kept while long-range cruise is selected.
     void toggleLongRangeCruise();
+    // The cost index kept while long-range cruise is selected, which ECON brings back; 0 under ECON.
+    int costIndexKeptForEcon() const { return saved_cost_index_; }
+    bool longRangeCruiseSelected() const { return saved_cost_index_ > 0; }
     void setLandingFlap(int flap, float vrefKt);
     // The VREF of the landing flap chosen on APPROACH REF; -1 before one is chosen.
     float landingVrefKt() const { return landing_vref_kt_; }
@@ -90,6 +106,46 @@ public:
     void setCostIndex(int costIndex);
     void setReserves(double reservesKg);
     void retryPredictions() { predictions_invalid_ = false; }
+    // -1 before they are entered.
+    double cruiseAltitudeFt() const override { return cruise_altitude_ft_; }
+    int costIndex() const { return cost_index_; }
+    double reservesKg() const { return reserves_kg_; }
+
+    // The transition altitude of the climb and the transition level of the descent (feet), the
+    // origin's and the destination's until the crew enters its own.
+    float transitionAltitudeFt() const { return trans_alt_.get(); }
+    void setTransitionAltitude(float altitudeFt) { trans_alt_.set(altitudeFt); }
+    float transitionLevelFt() const { return trans_level_.get(); }
+    void setTransitionLevel(float levelFt) { trans_level_.set(levelFt); }
+
+    // The TAKEOFF REF entries; -1 for none where a value can be deleted.
+    int takeoffFlap() const { return takeoff_flap_; } // 5, 15 or 20
+    void setTakeoffFlap(int flap) { takeoff_flap_ = flap; }
+    float takeoffCgPct() const { return takeoff_cg_pct_; }
+    void setTakeoffCg(float cgPct) { takeoff_cg_pct_ = cgPct; }
+    double takeoffGrossWeightKg() const { return takeoff_gross_weight_kg_; }
+    void setTakeoffGrossWeight(double weightKg) { takeoff_gross_weight_kg_ = weightKg; }
+    float runwaySlopePct() const { return runway_slope_pct_; } // positive uphill
+    void setRunwaySlope(float slopePct) { runway_slope_pct_ = slopePct; }
+    float runwayHeadwindKt() const { return runway_headwind_kt_; } // negative for a tailwind
+    void setRunwayHeadwind(float headwindKt) { runway_headwind_kt_ = headwindKt; }
+    // The heights above the field of the acceleration and the thrust reduction (feet).
+    float accelerationHeightFt() const { return accel_height_.get(); }
+    void setAccelerationHeight(float heightFt) { accel_height_.set(heightFt); }
+    float thrustReductionHeightFt() const { return thrust_red_height_.get(); }
+    void setThrustReductionHeight(float heightFt) { thrust_red_height_.set(heightFt); }
+    // The published take-off speeds (knots); not above 0 while none is selected.
+    float v1Kt() const { return v1_.get(); }
+    float vrKt() const { return vr_.get(); }
+    float v2Kt() const { return v2_.get(); }
+    void selectTakeoffSpeed(TakeoffSpeed speed, float speedKt);
+    void deleteTakeoffSpeeds();
+    // The lowest V1 the minimum control speed and the thrust rating allow, of the last speeds computed.
+    float v1McgLimitKt() const { return v1_mcg_limit_kt_; }
+    void setV1McgLimit(float limitKt) { v1_mcg_limit_kt_ = limitKt; }
+    // The APPROACH REF weight; -1 for none.
+    double approachGrossWeightKg() const { return approach_gross_weight_kg_; }
+    void setApproachGrossWeight(double weightKg) { approach_gross_weight_kg_ = weightKg; }
 
     // The speed interventions, set as the cockpit sets them, at most one at a time: a speed or Mach
     // selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV, replaces the VNAV
@@ -101,12 +157,46 @@ public:
     // The MCP speed (knots, or Mach) becomes the selected speed.
     void openMcpSpeedWindow(float mcpSpeed, bool mach);
     void closeMcpSpeedWindow();
+    SpeedIntervention speedIntervention() const override {
+        return {speed_intervention_, mcp_speed_intervention_, selected_mach_, selected_speed_kt_};
+    }
 
+    // What the simulator reads: the outside air temperature (degrees C), the pilot's indicated
+    // altitude (feet) and vertical speed (ft/min), on the ground, and the fuel and total weights (kg).
+    float outsideAirTemperatureC() const { return oat_.get(); }
+    float pilotAltitudeFt() const { return pilot_altitude_.get(); }
+    float verticalSpeedFpm() const { return vertical_speed_.get(); }
+    bool onGround() const { return on_ground_.get() != 0; }
+    float fuelWeightKg() const { return fuel_weight_.get(); }
+    float totalWeightKg() const { return total_weight_.get(); }
     // The simulator's weight less its fuel.
     double zeroFuelWeight() const;
     // On the ground the entered take-off weight when there is one, else the simulator's weight; in
     // the air the zero-fuel weight plus the fuel of the predictions.
     double grossWeight() const;
+
+    // Of the last prediction pass. The fuel on board at take-off (kg; not above 0 before a pass).
+    double takeoffFuelKg() const { return prediction_fuel_kg_; }
+    // The step climb: the distance to it (NM; 0.01 when due at once, -1 none) and its time of day (h).
+    double stepClimbDistanceNm() const { return step_distance_nm_; }
+    double stepClimbEtaH() const { return step_eta_h_; }
+    // The time (h) flown from the waypoint before the top of climb to it, and from the top of descent
+    // to the waypoint after it; the points' own times follow from those waypoints' times. -1 none.
+    double timeToTopOfClimbH() const { return time_to_top_of_climb_h_; }
+    double timeFromTopOfDescentH() const { return time_from_top_of_descent_h_; }
+    // Where the econ Mach takes over from the econ speed (feet; -1 none).
+    double climbCrossoverAltitudeFt() const { return climb_crossover_alt_ft_; }
+    double descentCrossoverAltitudeFt() const { return descent_crossover_alt_ft_; }
+    // The econ speeds (knots) and Mach numbers the pass flew; 0 before a pass.
+    double predictedEconClimbSpeedKt() const { return econ_climb_speed_kt_; }
+    float predictedEconClimbMach() const override { return econ_climb_mach_; }
+    double predictedEconDescentSpeedKt() const { return econ_descent_speed_kt_; }
+    float predictedEconDescentMach() const override { return econ_descent_mach_; }
+
+    // In the descent: the rate (ft/min) that meets the active waypoint's predicted altitude, and how
+    // far above the predicted path the aircraft is (feet; negative below).
+    double requiredVerticalSpeedFpm() const override { return required_vs_fpm_; }
+    double verticalTrackErrorFt() const { return vertical_track_error_ft_; }
 
     // Speed schedules of the cost index, the weight and the pilot's limits (calibrated knots).
     double econClimbSpeed() const;
@@ -116,18 +206,18 @@ public:
     // The predicted cruise speed and Mach after the top of climb; the econ climb values before.
     double cruiseSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
     float cruiseMach(const Corvane::Navigation::FlightRoute* activeRoute) const;
-    bool climbSpeedIsMach() const;
-    bool descentSpeedIsMach() const;
+    bool climbSpeedIsMach() const override;
+    bool descentSpeedIsMach() const override;
     double maxAngleClimbSpeed() const;
     double restrictedClimbSpeed(double altitudeFt) const;
     double flapLimitedClimbSpeed(double altitudeFt) const;
 
     // The level-off altitudes from the active route's constraints (feet).
-    double climbTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const;
-    double descentTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    double climbTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const override;
+    double descentTargetAltitude(const Corvane::Navigation::FlightRoute* activeRoute) const override;
     // The VNAV speed targets (knots; 0 outside their phases).
-    double climbTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
-    double descentTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const;
+    double climbTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const override;
+    double descentTargetSpeed(const Corvane::Navigation::FlightRoute* activeRoute) const override;
     // The MCP altitude pushed through (the MCP altitude knob, CLB DIR, DES DIR): the index of the active
     // route's waypoint whose constraint stands between the aircraft and the MCP altitude, which the
     // caller deletes through the route; none when no constraint does. In climb and cruise the cruise
@@ -137,10 +227,18 @@ public:
     // The autopilot's MCP altitude window "Orlavex/ap/alt_act" (feet).
     double mcpAltitude() const { return mcp_altitude_.get(); }
 
-    // The limits restrictedClimbSpeed applies.
+    // The limits restrictedClimbSpeed applies: the speed transition, and the pilot's restriction.
     SpeedLimits speedLimits() const;
     // VREF30, VREF25 and VREF20 at the simulator's weight.
     REFSPEEDS referenceSpeedsNow() const;
+
+private:
+    // The per-frame work and the predictions pass are this object's own, split out for their size.
+    friend class VnavFrame;
+    friend class RoutePredictions;
+    // Tests start from a state a flight would have reached (a phase, a pass's results) through this,
+    // which the tests define.
+    friend class PerformanceTestState;
 
     Sablek::DataRef<float> oat_;
     Sablek::DataRef<float> pilot_altitude_;
@@ -161,9 +259,6 @@ public:
     Sablek::DataRef<float> trans_level_;
     Sablek::DataRef<float> accel_height_;
     Sablek::DataRef<float> thrust_red_height_;
-    // The same handles under the names the FMS side uses.
-    Sablek::DataRef<float>& trans_alt_ref_ = trans_alt_;
-    Sablek::DataRef<float>& trans_level_ref_ = trans_level_;
 
     int takeoff_flap_ = -1; // 5, 15 or 20
     float takeoff_cg_pct_ = -1;
@@ -179,9 +274,6 @@ public:
     double speed_transition_kt_ = 0;
     double step_distance_nm_ = -1; // 0.01: the step is due at once
     double step_eta_h_ = -1;       // time of day
-    // Of the last prediction pass: the time (h) flown from the waypoint before the top of climb to it,
-    // and from the top of descent to the waypoint after it; the points' own times follow from those
-    // waypoints' times. -1 none.
     double time_to_top_of_climb_h_ = -1;
     double time_from_top_of_descent_h_ = -1;
     double climb_crossover_alt_ft_ = -1;
@@ -191,9 +283,6 @@ public:
     float econ_climb_mach_ = 0;
     double econ_descent_speed_kt_ = 0;
     float econ_descent_mach_ = 0;
-    // The econ Mach targets under the names the FMS side uses.
-    float& climb_mach_ = econ_climb_mach_;
-    float& descent_mach_ = econ_descent_mach_;
     int saved_cost_index_ = 0; // the cost index kept while long-range cruise is selected; 0 = ECON
 
     VnavPhase vnav_phase_ = VnavPhase::Takeoff;
@@ -206,11 +295,6 @@ public:
     bool mcp_speed_intervention_ = false;
     float selected_mach_ = 0;
     int selected_speed_kt_ = 0;
-
-private:
-    // The per-frame work and the predictions pass are this object's own, split out for their size.
-    friend class VnavFrame;
-    friend class RoutePredictions;
 
     AlertOutlet& alerts_;
     // DES NOW pressed: the required descent rate stays between 1000 and 5000 ft/min.

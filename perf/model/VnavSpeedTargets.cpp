@@ -20,15 +20,15 @@ constexpr double descentSpeedBelowTransitionKt = 240;
 
 // Before the first prediction pass there is no econ speed yet: the schedule of the cost index gives it.
 double econClimbSpeedNow(const FMSPerformance& p) {
-    return p.econ_climb_speed_kt_ > 0 ? p.econ_climb_speed_kt_ : p.econClimbSpeed();
+    return p.predictedEconClimbSpeedKt() > 0 ? p.predictedEconClimbSpeedKt() : p.econClimbSpeed();
 }
 double econDescentSpeedNow(const FMSPerformance& p) {
-    return p.econ_descent_speed_kt_ > 0 ? p.econ_descent_speed_kt_ : p.econDescentSpeed();
+    return p.predictedEconDescentSpeedKt() > 0 ? p.predictedEconDescentSpeedKt() : p.econDescentSpeed();
 }
 
 // V2 + 15; without an entered V2 the table's V2 for the weight, or no target at all.
 double takeoffTargetSpeed(const FMSPerformance& p) {
-    const float v2 = p.v2_.get();
+    const float v2 = p.v2Kt();
     if (v2 > 0)
         return v2 + takeoffSpeedAboveV2Kt;
     try {
@@ -42,7 +42,7 @@ double takeoffTargetSpeed(const FMSPerformance& p) {
 
 double climbTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     double speed = 0;
-    switch (p.vnav_phase_) {
+    switch (p.vnavPhase()) {
     case VnavPhase::Takeoff:
         speed = takeoffTargetSpeed(p);
         break;
@@ -50,10 +50,10 @@ double climbTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     case VnavPhase::ClimbAbove10000:
     case VnavPhase::Cruise:
     case VnavPhase::CruiseClimb: {
-        const double indicatedAltitude = p.pilot_altitude_.get();
-        if (indicatedAltitude < p.speed_transition_alt_ft_ + 100)
+        const double indicatedAltitude = p.pilotAltitudeFt();
+        if (indicatedAltitude < p.speedLimits().transition_alt_ft + 100)
             speed = p.flapLimitedClimbSpeed(indicatedAltitude);
-        else if (isCruisePhase(p.vnav_phase_))
+        else if (isCruisePhase(p.vnavPhase()))
             speed = p.cruiseSpeed(route) > 0 ? p.cruiseSpeed(route) : econClimbSpeedNow(p);
         else
             speed = econClimbSpeedNow(p);
@@ -75,16 +75,17 @@ double climbTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
 
 double descentTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     double speed = 0;
-    const double indicatedAltitude = p.pilot_altitude_.get();
-    if (p.vnav_phase_ == VnavPhase::Approach) {
+    const double indicatedAltitude = p.pilotAltitudeFt();
+    if (p.vnavPhase() == VnavPhase::Approach) {
         speed = p.referenceSpeedsNow().vref30 + approachSpeedAboveVref30Kt;
-    } else if (p.vnav_phase_ == VnavPhase::Descent) {
-        const bool belowTransition = indicatedAltitude < p.speed_transition_alt_ft_;
+    } else if (p.vnavPhase() == VnavPhase::Descent) {
+        const SpeedLimits limits = p.speedLimits();
+        const bool belowTransition = indicatedAltitude < limits.transition_alt_ft;
         speed = belowTransition
                     ? std::min(p.flapLimitedClimbSpeed(indicatedAltitude), descentSpeedBelowTransitionKt)
                     : econDescentSpeedNow(p);
-        if (indicatedAltitude < p.speed_restriction_alt_ft_ && p.speed_restriction_kt_ > 100)
-            speed = std::min({speed, p.speed_restriction_kt_,
+        if (indicatedAltitude < limits.restriction_alt_ft && limits.restriction_kt > 100)
+            speed = std::min({speed, limits.restriction_kt,
                               belowTransition ? descentSpeedBelowTransitionKt : econDescentSpeedNow(p)});
     } else {
         return 0;

@@ -61,7 +61,7 @@ void PageAltn::writeAlternateLine(unsigned line) {
     writeLine(line, Align::Left, airport.id(), White, size);
     writeLine(line, Align::Left, selected ? "<SEL>" : "     ", White, Large, 5);
     const double fuelT =
-        (performance_->prediction_fuel_kg_ - airport.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+        (performance_->takeoffFuelKg() - airport.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(line, Align::Right,
               timeOfDay(airport.estimated_.overfly_time_.m_rep) + formatText("Z %5.1f>", fuelT), White, size);
 }

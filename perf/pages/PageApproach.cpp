@@ -47,9 +47,8 @@ void PageApproach::enter() {
 }
 
 std::optional<REFSPEEDS> PageApproach::referenceSpeeds() const {
-    const double weightKg = performance_->approach_gross_weight_kg_ > 0
-                                ? performance_->approach_gross_weight_kg_
-                                : performance_->total_weight_.get();
+    const double weightKg = performance_->approachGrossWeightKg() > 0 ? performance_->approachGrossWeightKg()
+                                                                      : performance_->totalWeightKg();
     try {
         return performance_->referenceSpeeds(weightKg);
     } catch (const std::invalid_argument&) {
@@ -59,12 +58,11 @@ std::optional<REFSPEEDS> PageApproach::referenceSpeeds() const {
 
 void PageApproach::update(bool) {
     const FMSPerformance& performance = *performance_;
-    if (performance.approach_gross_weight_kg_ > -1)
-        writeLine(1, Align::Left, formatText("%5.1f", performance.approach_gross_weight_kg_ / 1000), White,
+    if (performance.approachGrossWeightKg() > -1)
+        writeLine(1, Align::Left, formatText("%5.1f", performance.approachGrossWeightKg() / 1000), White,
                   Large);
     else
-        writeLine(1, Align::Left, formatText("%5.1f", performance.total_weight_.get() / 1000.0), White,
-                  Small);
+        writeLine(1, Align::Left, formatText("%5.1f", performance.totalWeightKg() / 1000.0), White, Small);
 
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
@@ -96,7 +94,7 @@ void PageApproach::update(bool) {
 void PageApproach::pressLLSK1() {
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
-        performance_->approach_gross_weight_kg_ = -1;
+        performance_->setApproachGrossWeight(-1);
         manager_->setScratchpad("");
         return;
     }
@@ -105,7 +103,7 @@ void PageApproach::pressLLSK1() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    performance_->approach_gross_weight_kg_ = tonnes * 1000.0;
+    performance_->setApproachGrossWeight(tonnes * 1000.0);
     manager_->setScratchpad("");
 }
 

@@ -28,14 +28,14 @@ void PageCLB::enter() {
 
 std::string PageCLB::title() const {
     const FMSPerformance& performance = *performance_;
-    if (!isClimbPhase(performance.vnav_phase_))
+    if (!isClimbPhase(performance.vnavPhase()))
         return "CLB";
     std::string mode = "ECON ";
-    if (performance.speed_intervention_) {
+    if (performance.speedIntervention().cduSpeedSelected) {
         mode = selectedSpeedMode();
     } else {
         const double target = performance.climbTargetSpeed(manager_->activeRouteOrNull());
-        if (!performance.climbSpeedIsMach() && performance.econ_climb_speed_kt_ > target)
+        if (!performance.climbSpeedIsMach() && performance.predictedEconClimbSpeedKt() > target)
             mode = formatText("%3dKT ", truncated(target));
     }
     return "ACT " + mode + "CLB";
@@ -49,15 +49,15 @@ void PageCLB::update(bool) {
     if (!performance.predictionsAvailable(route))
         return;
     const SpeedConditions conditions = speedConditions(performance.climbTargetSpeed(route));
-    const double transitionFt = performance.trans_alt_.get();
-    writeEconSpeedLine(performance.climbSpeedIsMach(), performance.econ_climb_speed_kt_,
-                       performance.econ_climb_mach_, conditions);
+    const double transitionFt = performance.transitionAltitudeFt();
+    writeEconSpeedLine(performance.climbSpeedIsMach(), performance.predictedEconClimbSpeedKt(),
+                       performance.predictedEconClimbMach(), conditions);
     writeTransitionAndRestriction(transitionFt, conditions);
     writeLine(3, Align::Right, formatText("%5d", truncated(transitionFt)), White, Large);
-    if (performance.vnav_phase_ != VnavPhase::Descent)
+    if (performance.vnavPhase() != VnavPhase::Descent)
         writeNextConstraint(route->toc_waypoint_after_.index, conditions);
     writeLine(4, Align::Right, formatText("%3d", truncated(performance.maxAngleClimbSpeed())), White, Large);
-    writeLine(5, Align::Left, performance.saved_cost_index_ > 0 ? "<ECON" : "<LRC ", White, Large);
+    writeLine(5, Align::Left, performance.longRangeCruiseSelected() ? "<ECON" : "<LRC ", White, Large);
 }
 
 void PageCLB::pressLLSK1() {
@@ -72,7 +72,7 @@ void PageCLB::pressLLSK4() {
 
 // With a selected speed the prompt only returns to the econ speed.
 void PageCLB::pressLLSK5() {
-    if (performance_->speed_intervention_)
+    if (performance_->speedIntervention().cduSpeedSelected)
         performance_->dropCduSpeed();
     else
         performance_->toggleLongRangeCruise();
@@ -85,7 +85,7 @@ void PageCLB::pressRLSK3() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    performance_->trans_alt_.set(static_cast<float>(altitude));
+    performance_->setTransitionAltitude(static_cast<float>(altitude));
     manager_->setScratchpad("");
 }
 

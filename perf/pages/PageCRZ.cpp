@@ -34,11 +34,11 @@ void PageCRZ::enter() {
 
 std::string PageCRZ::title() const {
     const FMSPerformance& performance = *performance_;
-    const VnavPhase phase = performance.vnav_phase_;
+    const VnavPhase phase = performance.vnavPhase();
     if (!isCruisePhase(phase))
         return "CRZ";
-    std::string mode = performance.saved_cost_index_ > 0 ? "LRC " : "ECON ";
-    if (performance.speed_intervention_)
+    std::string mode = performance.longRangeCruiseSelected() ? "LRC " : "ECON ";
+    if (performance.speedIntervention().cduSpeedSelected)
         mode = selectedSpeedMode();
     return "ACT " + mode + "CRZ" + (phase == VnavPhase::CruiseClimb ? " CLB" : "");
 }
@@ -54,7 +54,7 @@ void PageCRZ::update(bool) {
         clearPredictedLines();
     if (const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr)
         writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
-    writeLine(6, Align::Right, performance.saved_cost_index_ > 0 ? "ECON>" : " LRC>", White, Large);
+    writeLine(6, Align::Right, performance.longRangeCruiseSelected() ? "ECON>" : " LRC>", White, Large);
 }
 
 void PageCRZ::writePredictedLines() {
@@ -62,13 +62,14 @@ void PageCRZ::writePredictedLines() {
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const double cruiseMach = performance.cruiseMach(route);
     // A selected speed shows as it was typed, in magenta: a CAS before the cruise Mach, or the Mach.
-    const bool selected = performance.speed_intervention_;
-    if (selected && !(performance.selected_mach_ > 0)) {
-        writeLine(2, Align::Left, formatText("%3d", performance.selected_speed_kt_), Magenta, Large);
+    const SpeedIntervention intervention = performance.speedIntervention();
+    const bool selected = intervention.cduSpeedSelected;
+    if (selected && !(intervention.selectedMach > 0)) {
+        writeLine(2, Align::Left, formatText("%3d", intervention.selectedSpeedKt), Magenta, Large);
         writeLine(2, Align::Left, "/" + machText(cruiseMach) + " ", White, Large, 3);
     } else {
         writeLine(2, Align::Left,
-                  (selected ? machText(performance.selected_mach_, true) : machText(cruiseMach)) + "    ",
+                  (selected ? machText(intervention.selectedMach, true) : machText(cruiseMach)) + "    ",
                   selected || performance.climbSpeedIsMach() ? Magenta : White, Large);
     }
     writeTableLines();
@@ -79,7 +80,7 @@ void PageCRZ::writePredictedLines() {
         return;
     writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
     const double fuelT =
-        (performance.prediction_fuel_kg_ - destination->estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+        (performance.takeoffFuelKg() - destination->estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(3, Align::Right,
               timeOfDay(destination->estimated_.overfly_time_.m_rep) + "Z/" + formatText("%04.1f", fuelT),
               White, Large);
@@ -97,12 +98,12 @@ void PageCRZ::clearPredictedLines() {
 
 void PageCRZ::writeTableLines() {
     const FMSPerformance& performance = *performance_;
-    const double weightKg = performance.total_weight_.get();
+    const double weightKg = performance.totalWeightKg();
     std::string n1 = "--.-%";
     try {
         n1 = formatText(
             "%4.1f%%",
-            static_cast<double>(performance.cruiseData(performance.cruise_altitude_ft_, weightKg).n1_pct));
+            static_cast<double>(performance.cruiseData(performance.cruiseAltitudeFt(), weightKg).n1_pct));
     } catch (const std::invalid_argument&) {
     }
     writeLine(3, Align::Left, n1, White, Large);
@@ -120,7 +121,7 @@ void PageCRZ::writeTableLines() {
 
 void PageCRZ::writeStepClimb() {
     const FMSPerformance& performance = *performance_;
-    if (!(performance.step_distance_nm_ > 0)) {
+    if (!(performance.stepClimbDistanceNm() > 0)) {
         writeLabel(1, Align::Right, "       ", false, White, Small);
         writeLabel(2, Align::Right, "  ", false, White, Small);
         writeLine(1, Align::Right, "       ", White, Large);
@@ -130,13 +131,13 @@ void PageCRZ::writeStepClimb() {
     writeLabel(1, Align::Right, "STEP TO", false, White, Small);
     writeLabel(2, Align::Right, "AT", false, White, Small);
     writeLine(1, Align::Right,
-              formatText("FL%03d", truncated((performance.cruise_altitude_ft_ + stepSizeFt) / 100)), White,
+              formatText("FL%03d", truncated((performance.cruiseAltitudeFt() + stepSizeFt) / 100)), White,
               Large);
     writeLine(2, Align::Right, stepBlanks, White, Large);
-    if (performance.step_distance_nm_ > stepDueWithinNm) {
+    if (performance.stepClimbDistanceNm() > stepDueWithinNm) {
         writeLine(2, Align::Right,
-                  timeOfDay(performance.step_eta_h_) + "Z/" +
-                      formatText("%.0f", performance.step_distance_nm_),
+                  timeOfDay(performance.stepClimbEtaH()) + "Z/" +
+                      formatText("%.0f", performance.stepClimbDistanceNm()),
                   White, Large, 2);
         writeLine(2, Align::Right, "NM", White, Small);
     } else {

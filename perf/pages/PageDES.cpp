@@ -30,13 +30,13 @@ void PageDES::enter() {
 std::string PageDES::title(const SpeedConditions& conditions, double targetSpeedKt) const {
     const FMSPerformance& performance = *performance_;
     std::string mode = conditions.belowTransition ? "240KT " : "ECON ";
-    const bool heldBelowEcon = targetSpeedKt > 0 && targetSpeedKt < performance.econ_descent_speed_kt_;
+    const bool heldBelowEcon = targetSpeedKt > 0 && targetSpeedKt < performance.predictedEconDescentSpeedKt();
     if (targetSpeedKt > 0 && (conditions.belowTransition || heldBelowEcon) &&
         !performance.descentSpeedIsMach())
         mode = formatText("%3dKT ", truncated(targetSpeedKt));
-    if (performance.speed_intervention_)
+    if (performance.speedIntervention().cduSpeedSelected)
         mode = selectedSpeedMode();
-    return (performance.vnav_phase_ == VnavPhase::Descent ? "ACT " : "") + mode + "DES";
+    return (performance.vnavPhase() == VnavPhase::Descent ? "ACT " : "") + mode + "DES";
 }
 
 void PageDES::update(bool) {
@@ -46,12 +46,12 @@ void PageDES::update(bool) {
         return;
     const double targetSpeedKt = performance.descentTargetSpeed(route);
     const SpeedConditions conditions = speedConditions(targetSpeedKt);
-    const bool descending = performance.vnav_phase_ == VnavPhase::Descent;
+    const bool descending = performance.vnavPhase() == VnavPhase::Descent;
     writeVnavTitle(title(conditions, targetSpeedKt), 3);
     writeEndOfDescent();
-    const double transitionFt = performance.trans_level_.get();
-    writeEconSpeedLine(performance.descentSpeedIsMach(), performance.econ_descent_speed_kt_,
-                       performance.econ_descent_mach_, conditions);
+    const double transitionFt = performance.transitionLevelFt();
+    writeEconSpeedLine(performance.descentSpeedIsMach(), performance.predictedEconDescentSpeedKt(),
+                       performance.predictedEconDescentMach(), conditions);
     writeTransitionAndRestriction(transitionFt, conditions);
     if (descending && route->destination() != nullptr)
         writeNextConstraint(static_cast<std::uint32_t>(route->destinationIndex()), conditions);
@@ -92,7 +92,7 @@ void PageDES::pressRLSK3() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    performance_->trans_level_.set(static_cast<float>(level * 100));
+    performance_->setTransitionLevel(static_cast<float>(level * 100));
     manager_->setScratchpad("");
 }
 
@@ -104,10 +104,10 @@ void PageDES::pressRLSK5() {
 // clear the routes.
 void PageDES::pressRLSK6() {
     FMSPerformance& performance = *performance_;
-    if (performance.vnav_phase_ == VnavPhase::Descent) {
+    if (performance.vnavPhase() == VnavPhase::Descent) {
         if (GuidanceOutlet* guidance = manager_->guidance())
             guidance->interveneAltitude();
-    } else if (performance.on_ground_.get() == 0) {
+    } else if (!performance.onGround()) {
         performance.descendNow();
     } else {
         refuseEntry();

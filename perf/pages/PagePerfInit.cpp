@@ -74,7 +74,7 @@ void PagePerfInit::enter() {
 
 void PagePerfInit::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const double fuelKg = performance.fuel_weight_.get();
+    const double fuelKg = performance.fuelWeightKg();
     writeLine(2, Align::Left, formatText("%5.1f", fuelKg / 1000), White, Large);
     writeLine(2, Align::Left, "KG SENS", White, Small, 5);
 
@@ -91,14 +91,14 @@ void PagePerfInit::update(bool) {
     }
 
     writeLine(4, Align::Left,
-              wholeField(performance.reserves_kg_ > -0.1
-                             ? formatText("%5.1f", performance.reserves_kg_ / 1000)
+              wholeField(performance.reservesKg() > -0.1
+                             ? formatText("%5.1f", performance.reservesKg() / 1000)
                              : weightBoxes()),
               White, Large);
 
-    const double cruiseFt = performance.cruise_altitude_ft_;
+    const double cruiseFt = performance.cruiseAltitudeFt();
     if (cruiseFt > -1) {
-        const bool flightLevel = performance.trans_alt_.get() < cruiseFt;
+        const bool flightLevel = performance.transitionAltitudeFt() < cruiseFt;
         writeLine(1, Align::Right,
                   flightLevel ? formatText("FL%3d", truncated(cruiseFt / 100))
                               : formatText("%5d", truncated(cruiseFt)),
@@ -107,8 +107,8 @@ void PagePerfInit::update(bool) {
         writeLine(1, Align::Right, entryBoxes(5), White, Large);
     }
 
-    if (performance.cost_index_ >= 0)
-        writeLine(2, Align::Right, formatText("%4d", performance.cost_index_), White, Large);
+    if (performance.costIndex() >= 0)
+        writeLine(2, Align::Right, formatText("%4d", performance.costIndex()), White, Large);
     else
         writeLine(2, Align::Right, entryBoxes(4), White, Large);
 }
@@ -133,7 +133,7 @@ bool PagePerfInit::fitsWeightField(double tonnes) {
 void PagePerfInit::pressLLSK1() {
     double tonnes = 0;
     // A gross weight below the fuel on board would leave a negative zero-fuel weight.
-    if (!readWeightTonnes(tonnes) || tonnes * 1000 < performance_->fuel_weight_.get())
+    if (!readWeightTonnes(tonnes) || tonnes * 1000 < performance_->fuelWeightKg())
         return rejectEntry();
     gross_weight_kg_ = static_cast<float>(tonnes * 1000);
     acceptEntry();
@@ -143,7 +143,7 @@ void PagePerfInit::pressLLSK3() {
     double tonnes = 0;
     if (!readWeightTonnes(tonnes))
         return rejectEntry();
-    const double grossKg = performance_->fuel_weight_.get() + tonnes * 1000;
+    const double grossKg = performance_->fuelWeightKg() + tonnes * 1000;
     if (!fitsWeightField(grossKg / 1000))
         return rejectEntry();
     gross_weight_kg_ = static_cast<float>(grossKg);
@@ -166,7 +166,7 @@ void PagePerfInit::pressLLSK5() {
         manager_->postMessage("INVALID UPLINK");
         return;
     }
-    const float totalKg = performance_->total_weight_.get();
+    const float totalKg = performance_->totalWeightKg();
     if (!fitsWeightField(totalKg / 1000.0))
         return rejectEntry();
     gross_weight_kg_ = totalKg;

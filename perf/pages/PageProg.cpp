@@ -59,8 +59,7 @@ void PageProg::update(bool) {
 // A route that needs more fuel than the start's has none left there, not a negative quantity.
 double PageProg::predictedFuelT(const Waypoint& waypoint) const {
     return std::max(
-        (performance_->prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000,
-        0.0);
+        (performance_->takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000, 0.0);
 }
 
 // Without current predictions the times and fuel would be those of the fix passed last and of no
@@ -123,17 +122,16 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         label = "TO T/C";
         distanceNm = toClimbNm;
         // The leg after the waypoint before it starts at that waypoint's time, passed or predicted.
-        if (climbIndex + 1 < route.size() && performance.time_to_top_of_climb_h_ >= 0) {
+        if (climbIndex + 1 < route.size() && performance.timeToTopOfClimbH() >= 0) {
             const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
-            timeH =
-                legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.time_to_top_of_climb_h_;
+            timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
         }
     } else if (descentIndex > 0 && active <= descentIndex && toDescentNm > 0) {
         label = "TO T/D";
         distanceNm = toDescentNm;
-        if (descentIndex < route.size() && performance.time_from_top_of_descent_h_ >= 0)
+        if (descentIndex < route.size() && performance.timeFromTopOfDescentH() >= 0)
             timeH = route.waypoints()[descentIndex].estimated_.overfly_time_.m_rep -
-                    performance.time_from_top_of_descent_h_;
+                    performance.timeFromTopOfDescentH();
     } else {
         return;
     }
@@ -156,17 +154,17 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
     writeLine(2, Align::Left, formatText("%3.1f", std::fabs(crossTrackNm)), White, Large, 1);
     writeLine(2, Align::Left, "NM", White, Small, 5);
 
-    if (performance.vnav_phase_ == VnavPhase::Descent) {
+    if (performance.vnavPhase() == VnavPhase::Descent) {
         writeLabel(2, Align::Right, "VTK ERROR", false, White, Small);
-        writeLine(2, Align::Right,
-                  formatText("%+d", truncated(performance.vertical_track_error_ft_) / 10 * 10), White, Large,
-                  2);
+        writeLine(2, Align::Right, formatText("%+d", truncated(performance.verticalTrackErrorFt()) / 10 * 10),
+                  White, Large, 2);
         writeLine(2, Align::Right, "FT", White, Small);
     }
 
     writeLabel(3, Align::Right, "SAT", true, White, Small);
     writeLine(3, Align::Right, degreesCelsius(), White, Small);
-    writeLine(3, Align::Right, formatText("%2d", truncated(performance.oat_.get())), White, Large, 2);
+    writeLine(3, Align::Right, formatText("%2d", truncated(performance.outsideAirTemperatureC())), White,
+              Large, 2);
 
     writeFuel(route);
 }
@@ -202,9 +200,9 @@ void PageProg::writeWind() {
 // fuel that came on board since is not fuel used. The calculated fuel is a prediction.
 void PageProg::writeFuel(const FlightRoute& route) {
     const FMSPerformance& performance = *performance_;
-    const double onBoardKg = performance.fuel_weight_.get();
-    const bool started = performance.prediction_fuel_kg_ > 0;
-    const double usedT = std::max((performance.prediction_fuel_kg_ - onBoardKg) / 1000, 0.0);
+    const double onBoardKg = performance.fuelWeightKg();
+    const bool started = performance.takeoffFuelKg() > 0;
+    const double usedT = std::max((performance.takeoffFuelKg() - onBoardKg) / 1000, 0.0);
     const auto fuelText = [](bool shown, double tonnes) {
         return shown ? formatText("%5.1f", tonnes) : std::string(noFuel);
     };

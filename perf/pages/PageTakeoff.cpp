@@ -68,7 +68,7 @@ void PageTakeoff::writeFirstPage() {
     const FMSPerformance& performance = *performance_;
     writeLabel(1, Align::Left, "FLAPS", true, White, Small);
     writeLine(1, Align::Left,
-              performance.takeoff_flap_ <= -1 ? entryBoxes(2) : formatText("%2d", performance.takeoff_flap_),
+              performance.takeoffFlap() <= -1 ? entryBoxes(2) : formatText("%2d", performance.takeoffFlap()),
               White, Large);
 
     writeLabel(2, Align::Left, "THRUST", true, White, Small);
@@ -79,8 +79,8 @@ void PageTakeoff::writeFirstPage() {
     writeLine(2, Align::Left, thrustModeName(performance.thrustLimitMode()), White, Large, 6);
 
     writeLabel(3, Align::Left, "CG   TRIM", false, White, Small);
-    if (performance.takeoff_cg_pct_ > -1) {
-        writeLine(3, Align::Left, formatText("%2d", truncated(performance.takeoff_cg_pct_)), White, Large);
+    if (performance.takeoffCgPct() > -1) {
+        writeLine(3, Align::Left, formatText("%2d", truncated(performance.takeoffCgPct())), White, Large);
         const double shownTrim = std::trunc(4 * static_cast<double>(stab_trim_)) / 4;
         writeLine(3, Align::Left, formatText("%.2f", shownTrim), White, Small, 5);
     } else {
@@ -97,7 +97,7 @@ void PageTakeoff::writeFirstPage() {
     else
         writeLine(4, Align::Left, "---/---", White, Large);
     writeLabel(4, Align::Centre, "GR WT", false, White, Small);
-    writeLine(4, Align::Centre, formatText("%5.1f", performance.total_weight_.get() / 1000.0), White, Large);
+    writeLine(4, Align::Centre, formatText("%5.1f", performance.totalWeightKg() / 1000.0), White, Large);
 
     writeLabel(5, Align::Left, "TAKEOFF DATA", true, White, Small);
     writeLine(5, Align::Left, "<REQUEST", White, Large);
@@ -109,7 +109,7 @@ void PageTakeoff::writeFirstPage() {
     writeSpeedLines();
 
     writeLabel(4, Align::Right, "TOGW", false, White, Small);
-    const double takeoffWeightKg = performance.takeoff_gross_weight_kg_;
+    const double takeoffWeightKg = performance.takeoffGrossWeightKg();
     writeLine(4, Align::Right, takeoffWeightKg > -1 ? formatText("%5.1f", takeoffWeightKg / 1000) : "---.-",
               White, Large);
 
@@ -122,7 +122,7 @@ void PageTakeoff::writeFirstPage() {
 void PageTakeoff::writeSpeedLines() {
     const FMSPerformance& performance = *performance_;
     const float proposed[3] = {v1_kt_, vr_kt_, v2_kt_};
-    const float published[3] = {performance.v1_.get(), performance.vr_.get(), performance.v2_.get()};
+    const float published[3] = {performance.v1Kt(), performance.vrKt(), performance.v2Kt()};
     // Each line on its own: the selected speed, else the proposed one to select, else none.
     for (unsigned line = 1; line <= 3; ++line) {
         const float selected = published[line - 1];
@@ -152,7 +152,7 @@ void PageTakeoff::writeSecondPage() {
         writeLine(3, Align::Left, "---/-- ", White, Large);
 
     writeLabel(4, Align::Left, "RWY WIND", true, White, Small);
-    const float headwind = performance.runway_headwind_kt_;
+    const float headwind = performance.runwayHeadwindKt();
     if (std::fabs(headwind) > 0)
         writeLine(4, Align::Left, formatText("%c%2.0f  ", headwind > 0 ? 'H' : 'T', std::fabs(headwind)),
                   White, Large);
@@ -160,15 +160,15 @@ void PageTakeoff::writeSecondPage() {
         writeLine(4, Align::Left, "     ", White, Large);
 
     writeLabel(5, Align::Left, "SLOPE", true, White, Small);
-    const float slope = performance.runway_slope_pct_;
+    const float slope = performance.runwaySlopePct();
     writeLine(5, Align::Left,
               std::fabs(slope) > 0 ? formatText("%+.1f ", static_cast<double>(slope)) : "---  ", White,
               Large);
 
     writeLabel(2, Align::Right, "ACCEL HT", false, White, Small);
-    writeClearanceHeight(2, performance.accel_height_.get());
+    writeClearanceHeight(2, performance.accelerationHeightFt());
     writeLabel(3, Align::Right, "THR REDUCTION", false, White, Small);
-    writeClearanceHeight(3, performance.thrust_red_height_.get());
+    writeClearanceHeight(3, performance.thrustReductionHeightFt());
     const Mode armed = performance.armedThrustLimitMode();
     writeLine(3, Align::Right,
               armed == Mode::Climb1   ? "CLB 1"
@@ -189,12 +189,10 @@ void PageTakeoff::writeClearanceHeight(unsigned line, float heightFt) {
 
 void PageTakeoff::computeTakeoffSpeeds() {
     FMSPerformance& performance = *performance_;
-    if (performance.takeoff_flap_ < 5)
+    if (performance.takeoffFlap() < 5)
         return;
-    if (performance.v1_.get() > 0) {
-        performance.v1_.set(-1);
-        performance.vr_.set(-1);
-        performance.v2_.set(-1);
+    if (performance.v1Kt() > 0) {
+        performance.deleteTakeoffSpeeds();
         manager_->postMessage("TAKEOFF SPEEDS DELETED");
     }
     VSPEEDS speeds;
@@ -204,13 +202,13 @@ void PageTakeoff::computeTakeoffSpeeds() {
         const double pressureAltitude = performance.copilot_altitude_.get();
         const double temperature = performance.oat_le_.get();
         speeds = performance.takeoffSpeeds(weight);
-        if (performance.takeoff_flap_ == 5)
+        if (performance.takeoffFlap() == 5)
             speeds = speeds + performance.flapSpeedCorrection(false, weight);
-        else if (performance.takeoff_flap_ == 20)
+        else if (performance.takeoffFlap() == 20)
             speeds = speeds + performance.flapSpeedCorrection(true, weight);
         speeds = speeds + performance.takeoffSpeedAdjustment(pressureAltitude, temperature);
         speeds.v1 += static_cast<float>(
-            takeoffV1Correction(weight, performance.runway_headwind_kt_, performance.runway_slope_pct_));
+            takeoffV1Correction(weight, performance.runwayHeadwindKt(), performance.runwaySlopePct()));
         mcg = performance.v1Mcg(pressureAltitude, temperature);
     } catch (const std::invalid_argument&) {
         // Speeds half computed (without their corrections) must never be offered for selection.
@@ -222,7 +220,7 @@ void PageTakeoff::computeTakeoffSpeeds() {
     const float limit = mode == Mode::Takeoff1 || mode == Mode::DeratedTakeoff1   ? mcg * 0.87f
                         : mode == Mode::Takeoff2 || mode == Mode::DeratedTakeoff2 ? mcg * 0.7f
                                                                                   : mcg;
-    performance.v1_mcg_limit_kt_ = limit;
+    performance.setV1McgLimit(limit);
     if (limit > speeds.v1 + largestV1RaiseKt) {
         v1_kt_ = vr_kt_ = v2_kt_ = -1;
         manager_->postMessage("V SPEEDS UNAVAILABLE");

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
-#include "util/DataRef.h"
 
 namespace VorlundQ8 {
 
 class FMSPerformance;
+enum class TakeoffSpeed;
 
 class PageTakeoff : public FMSPageBase {
 public:
@@ -56,7 +56,7 @@ private:
     void rejectRunwayEntry();
     void setCg(float cgPct);
     // The V1, VR or V2 key: the proposed speed with an empty scratchpad, else a typed one.
-    void selectSpeed(float proposedKt, Sablek::DataRef<float>& published);
+    void selectSpeed(float proposedKt, TakeoffSpeed takeoffSpeed);
     void enterFlaps();
     void enterCg();
     void enterTakeoffWeight();

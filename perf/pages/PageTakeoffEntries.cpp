@@ -74,27 +74,27 @@ void PageTakeoff::pressLLSK5() {
     if (second_page_)
         enterSlope();
     else
-        setCg(cgFromFuel(performance_->fuel_weight_.get()));
+        setCg(cgFromFuel(performance_->fuelWeightKg()));
 }
 
 void PageTakeoff::pressRLSK1() {
     if (second_page_)
         return refuseEntry();
-    selectSpeed(v1_kt_, performance_->v1_);
+    selectSpeed(v1_kt_, TakeoffSpeed::V1);
 }
 
 void PageTakeoff::pressRLSK2() {
     if (second_page_)
         enterClearanceHeight(true);
     else
-        selectSpeed(vr_kt_, performance_->vr_);
+        selectSpeed(vr_kt_, TakeoffSpeed::VR);
 }
 
 void PageTakeoff::pressRLSK3() {
     if (second_page_)
         enterClearanceHeight(false);
     else
-        selectSpeed(v2_kt_, performance_->v2_);
+        selectSpeed(v2_kt_, TakeoffSpeed::V2);
 }
 
 void PageTakeoff::pressRLSK4() {
@@ -113,13 +113,13 @@ void PageTakeoff::enterFlaps() {
     int flap = 0;
     if (!scanEntry(manager_->scratchpad(), "%9d", &flap) || (flap != 5 && flap != 15 && flap != 20))
         return rejectEntry();
-    performance_->takeoff_flap_ = flap;
+    performance_->setTakeoffFlap(flap);
     computeTakeoffSpeeds();
     acceptEntry();
 }
 
 void PageTakeoff::setCg(float cgPct) {
-    performance_->takeoff_cg_pct_ = cgPct;
+    performance_->setTakeoffCg(cgPct);
     stab_trim_ = 7.25f - (cgPct - 21) * 0.25f;
     performance_->setStabTrimLimits(stab_trim_);
 }
@@ -127,7 +127,7 @@ void PageTakeoff::setCg(float cgPct) {
 void PageTakeoff::enterCg() {
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
-        performance_->takeoff_cg_pct_ = -1;
+        performance_->setTakeoffCg(-1);
         return acceptEntry();
     }
     float cg = 0;
@@ -138,35 +138,35 @@ void PageTakeoff::enterCg() {
 }
 
 // Take-off speeds are for the ground: in the air the performance model clears them on every frame.
-void PageTakeoff::selectSpeed(float proposedKt, Sablek::DataRef<float>& published) {
-    if (performance_->on_ground_.get() == 0) {
+void PageTakeoff::selectSpeed(float proposedKt, TakeoffSpeed takeoffSpeed) {
+    if (!performance_->onGround()) {
         if (manager_->scratchpad().empty())
             return;
         return rejectEntry();
     }
     const std::string entry = manager_->scratchpad();
     if (entry.empty() && proposedKt > 0) {
-        published.set(proposedKt);
+        performance_->selectTakeoffSpeed(takeoffSpeed, proposedKt);
         return;
     }
     int speed = 0;
     if (!scanEntry(entry, "%9d", &speed) || speed < lowestSpeedKt || speed > highestSpeedKt)
         return rejectEntry();
-    published.set(static_cast<float>(speed));
+    performance_->selectTakeoffSpeed(takeoffSpeed, static_cast<float>(speed));
     acceptEntry();
 }
 
 void PageTakeoff::enterTakeoffWeight() {
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
-        performance_->takeoff_gross_weight_kg_ = -1;
+        performance_->setTakeoffGrossWeight(-1);
         computeTakeoffSpeeds();
         return acceptEntry();
     }
     double tonnes = 0;
     if (!scanEntry(entry, "%lf", &tonnes) || !(tonnes > -0.01 && tonnes < largestWeightT))
         return rejectEntry();
-    performance_->takeoff_gross_weight_kg_ = tonnes * 1000;
+    performance_->setTakeoffGrossWeight(tonnes * 1000);
     computeTakeoffSpeeds();
     acceptEntry();
 }
@@ -191,7 +191,7 @@ void PageTakeoff::enterWind() {
 }
 
 void PageTakeoff::applyHeadwind(float headwindKt) {
-    performance_->runway_headwind_kt_ = headwindKt;
+    performance_->setRunwayHeadwind(headwindKt);
     computeTakeoffSpeeds();
     acceptEntry();
 }
@@ -215,7 +215,7 @@ void PageTakeoff::enterRunwayWind() {
         return applyHeadwind(static_cast<float>(wind));
     }
     if (letter == 'T' && wind < largestTypedTailwindKt) {
-        performance_->runway_headwind_kt_ = static_cast<float>(-wind);
+        performance_->setRunwayHeadwind(static_cast<float>(-wind));
         return acceptEntry();
     }
     rejectRunwayEntry();
@@ -227,7 +227,7 @@ void PageTakeoff::enterSlope() {
     if (!scanEntry(manager_->scratchpad(), "%c%f", &letter, &slope) || slope < 0 ||
         slope >= largestSlopePct || (letter != 'U' && letter != 'D'))
         return rejectRunwayEntry();
-    performance_->runway_slope_pct_ = letter == 'U' ? slope : -slope;
+    performance_->setRunwaySlope(letter == 'U' ? slope : -slope);
     computeTakeoffSpeeds();
     acceptEntry();
 }
@@ -236,8 +236,10 @@ void PageTakeoff::enterClearanceHeight(bool accelerationHeight) {
     int height = 0;
     if (!scanEntry(manager_->scratchpad(), "%9d", &height) || height < 1 || height > highestClearanceHeightFt)
         return rejectEntry();
-    (accelerationHeight ? performance_->accel_height_ : performance_->thrust_red_height_)
-        .set(static_cast<float>(height));
+    if (accelerationHeight)
+        performance_->setAccelerationHeight(static_cast<float>(height));
+    else
+        performance_->setThrustReductionHeight(static_cast<float>(height));
     acceptEntry();
 }
 

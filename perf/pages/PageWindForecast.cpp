@@ -42,9 +42,9 @@ void PageWindForecast::enter() {
 
 void PageWindForecast::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const double transitionAltitudeFt = performance.trans_alt_.get();
+    const double transitionAltitudeFt = performance.transitionAltitudeFt();
     const double variationDeg = irs()->magnetic_variation_.get();
-    writeLine(1, Align::Left, formatText("FL%03d", truncated(performance.trans_level_.get() / 100.0)), White,
+    writeLine(1, Align::Left, formatText("FL%03d", truncated(performance.transitionLevelFt() / 100.0)), White,
               Large);
     for (unsigned layer = 0; layer < 3; ++layer) {
         const unsigned line = layer + 2;

@@ -58,7 +58,8 @@ void PosReport::update(bool) {
     if (const Waypoint* next = route->nextWaypoint())
         writeLine(3, Align::Left, next->id(), White, Large);
 
-    writeLine(4, Align::Left, formatText("%2d", truncated(performance.oat_.get())), White, Large);
+    writeLine(4, Align::Left, formatText("%2d", truncated(performance.outsideAirTemperatureC())), White,
+              Large);
     writeLine(4, Align::Left, degreesCelsius(), White, Small, 3);
     const IRSSystem& irs = *FMSPageBase::irs();
     writeLine(
@@ -67,7 +68,7 @@ void PosReport::update(bool) {
         White, Large);
     if (active != nullptr)
         writeLine(5, Align::Right,
-                  predicted ? formatText("%5.1f", (performance.prediction_fuel_kg_ -
+                  predicted ? formatText("%5.1f", (performance.takeoffFuelKg() -
                                                    active->estimated_.cummulative_fuel_consumed_.m_rep) /
                                                       1000)
                             : " --.-",

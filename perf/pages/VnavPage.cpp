@@ -72,7 +72,7 @@ void VnavPage::enterSpeedRestriction() {
     int altitude = 0;
     if (scanEntry(entry, "%9d/%9d", &speed, &altitude)) {
         if (speed < slowestRestrictionKt || speed > fastestRestrictionKt || altitude <= 0 ||
-            altitude > performance.cruise_altitude_ft_) {
+            altitude > performance.cruiseAltitudeFt()) {
             manager_->postMessage("INVALID ENTRY");
             return;
         }
@@ -96,10 +96,10 @@ void VnavPage::writeVnavTitle(const std::string& title, int pageNumber) {
 
 // The selected speed as it was typed: a Mach number or a CAS.
 std::string VnavPage::selectedSpeedMode() const {
-    const FMSPerformance& performance = *performance_;
-    if (performance.selected_mach_ > 0)
-        return "M" + machText(performance.selected_mach_, true) + " ";
-    return formatText("%3d KTS ", performance.selected_speed_kt_);
+    const SpeedIntervention intervention = performance_->speedIntervention();
+    if (intervention.selectedMach > 0)
+        return "M" + machText(intervention.selectedMach, true) + " ";
+    return formatText("%3d KTS ", intervention.selectedSpeedKt);
 }
 
 // ".840", or dashes for a Mach number not predicted. A typed Mach is rounded: .84 is kept as 0.8399999.
@@ -112,55 +112,55 @@ std::string VnavPage::machText(double mach, bool typed) {
 
 void VnavPage::writeCruiseAltitude() {
     const FMSPerformance& performance = *performance_;
-    const double cruiseFt = performance.cruise_altitude_ft_;
+    const double cruiseFt = performance.cruiseAltitudeFt();
     std::string text = "     ";
     if (cruiseFt > -1)
-        text = performance.trans_alt_.get() < cruiseFt ? formatText("FL%3d", truncated(cruiseFt / 100))
-                                                       : formatText("%5d", truncated(cruiseFt));
+        text = performance.transitionAltitudeFt() < cruiseFt ? formatText("FL%3d", truncated(cruiseFt / 100))
+                                                             : formatText("%5d", truncated(cruiseFt));
     writeLine(1, Align::Left, text, White, Large);
 }
 
 VnavPage::SpeedConditions VnavPage::speedConditions(double targetSpeedKt) const {
     const FMSPerformance& performance = *performance_;
-    const double altitudeFt = performance.pilot_altitude_.get();
+    const double altitudeFt = performance.pilotAltitudeFt();
     return {performance.flapLimitedClimbSpeed(altitudeFt) > targetSpeedKt,
-            altitudeFt <= performance.speed_transition_alt_ft_};
+            altitudeFt <= performance.speedLimits().transition_alt_ft};
 }
 
 void VnavPage::writeEconSpeedLine(bool machGoverned, double econSpeedKt, float econMach,
                                   const SpeedConditions& conditions) {
-    const FMSPerformance& performance = *performance_;
     // A selected speed shows in its own place, CAS or Mach, in magenta; without one the governing
     // econ speed does.
-    const bool selected = performance.speed_intervention_;
-    const bool selectedMach = selected && performance.selected_mach_ > 0;
+    const SpeedIntervention intervention = performance_->speedIntervention();
+    const bool selected = intervention.cduSpeedSelected;
+    const bool selectedMach = selected && intervention.selectedMach > 0;
     const bool selectedCas = selected && !selectedMach;
     const bool econInForce = !conditions.heldBelowTarget && !conditions.belowTransition;
     const bool casMagenta = selectedCas || (!selected && !machGoverned && econInForce);
     const bool machMagenta = selectedMach || (!selected && machGoverned);
     writeLine(2, Align::Left,
-              formatText("%3d", selectedCas ? performance.selected_speed_kt_ : truncated(econSpeedKt)),
+              formatText("%3d", selectedCas ? intervention.selectedSpeedKt : truncated(econSpeedKt)),
               casMagenta ? Magenta : White, Large);
     writeLine(2, Align::Left, "/", White, Large, 3);
     writeLine(2, Align::Left,
-              (selectedMach ? machText(performance.selected_mach_, true) : machText(econMach)) + " ",
+              (selectedMach ? machText(intervention.selectedMach, true) : machText(econMach)) + " ",
               machMagenta ? Magenta : White, Large, 4);
 }
 
 void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedConditions& conditions) {
-    const FMSPerformance& performance = *performance_;
+    const SpeedLimits limits = performance_->speedLimits();
     const bool transitionInForce = conditions.belowTransition && !conditions.heldBelowTarget;
-    writeLine(3, Align::Left, formatText("%3d", truncated(performance.speed_transition_kt_)),
+    writeLine(3, Align::Left, formatText("%3d", truncated(limits.transition_kt)),
               transitionInForce ? Magenta : White, Large);
-    const double transitionAltitudeFt = performance.speed_transition_alt_ft_;
+    const double transitionAltitudeFt = limits.transition_alt_ft;
     writeLine(3, Align::Left,
               transitionFt < transitionAltitudeFt
                   ? formatText("/FL%3d", truncated(transitionAltitudeFt / 100))
                   : formatText("/%5d", truncated(transitionAltitudeFt)),
               White, Large, 3);
 
-    const double restrictionFt = performance.speed_restriction_alt_ft_;
-    const int restrictionKt = truncated(performance.speed_restriction_kt_);
+    const double restrictionFt = limits.restriction_alt_ft;
+    const int restrictionKt = truncated(limits.restriction_kt);
     std::string restriction = "---/-----";
     if (restrictionFt > 0)
         restriction = transitionFt < restrictionFt

@@ -184,12 +184,12 @@ TEST_F(FmsUpdateTest, LandingAtTheEndOfTheApproachCompletesTheFlight) {
     for (const auto& c : cases) {
         activateNorthboundRoute();
         route2().appendWaypoint(fix("OTHER", 47.0, -122.0));
-        fms_->performance_.vnav_phase_ = VnavPhase::Approach;
+        performanceState().setVnavPhase(VnavPhase::Approach);
         standin::setFloat("sim/flightmodel/position/groundspeed", c.groundSpeed);
         frames(1);
         EXPECT_EQ(route1().waypoints().empty(), c.cleared) << c.groundSpeed;
         EXPECT_EQ(route2().waypoints().empty(), c.cleared) << c.groundSpeed;
-        EXPECT_EQ(fms_->performance_.vnav_phase_ == VnavPhase::Takeoff, c.cleared) << c.groundSpeed;
+        EXPECT_EQ(fms_->performance_.vnavPhase() == VnavPhase::Takeoff, c.cleared) << c.groundSpeed;
         route1().clear();
         route2().clear();
     }

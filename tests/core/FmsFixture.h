@@ -4,6 +4,7 @@
 #include "core/FMS.h"
 #include "standin/Control.h"
 #include "tests/kit/SamplePlugin.h"
+#include "tests/perf/model/PerformanceTestState.h"
 
 #include <memory>
 #include <stdexcept>
@@ -64,6 +65,10 @@ protected:
     // The active route as the FMS hands it to the systems and the performance object; null while none
     // is active.
     Corvane::Navigation::FlightRoute* activeRoute() const { return fms_->flight_plans_.activeRouteInPlace(); }
+    // The performance object put in a state that a flight would have reached.
+    VorlundQ8::PerformanceTestState performanceState() {
+        return VorlundQ8::PerformanceTestState(fms_->performance_);
+    }
 
     // What the plugin's frame carries over from one FMS to the next (an airport load).
     VorlundQ8::CarriedOverState carried_;

@@ -108,7 +108,7 @@ TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositi
     // becomes DES DIR; the crew descends at a set vertical speed.
     ASSERT_TRUE(showDescentPage()) << scenario.screenText();
     ASSERT_TRUE(scenario.pressLineShowing("DES NOW>")) << scenario.screenText();
-    EXPECT_EQ(scenario.fms().performance_.vnav_phase_, VnavPhase::Descent);
+    EXPECT_EQ(scenario.fms().performance_.vnavPhase(), VnavPhase::Descent);
     EXPECT_NE(scenario.screenText().find("DES DIR>"), std::string::npos) << scenario.screenText();
     scenario.mcp().changeAltitudeAtVerticalSpeed(descentLevelFt, descentFpm);
     scenario.press("legs");

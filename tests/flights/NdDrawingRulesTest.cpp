@@ -77,7 +77,7 @@ protected:
             s.press("LLSK5");
             for (const char* speed : {"RLSK1", "RLSK2", "RLSK3"})
                 s.press(speed);
-            ASSERT_GT(s.fms().performance_.v2_.get(), 100.0f) << s.screenText();
+            ASSERT_GT(s.fms().performance_.v2Kt(), 100.0f) << s.screenText();
             s.press("legs");
             // A few frames for the predictions (the flight model stays paused: parked, time does not run).
             for (int frame = 0; frame < 10; ++frame)

@@ -55,8 +55,8 @@ bool ProcedurePilot::enterPerfInit() {
         scenario_.press(entry.key);
     }
     const VorlundQ8::FMSPerformance& performance = scenario_.fms().performance_;
-    if (!(performance.reserves_kg_ > 0 && performance.cruise_altitude_ft_ > 0 &&
-          performance.cost_index_ > 0)) {
+    if (!(performance.reservesKg() > 0 && performance.cruiseAltitudeFt() > 0 &&
+          performance.costIndex() > 0)) {
         problem_ = "PERF INIT did not take its entries:\n" + scenario_.screenText();
         return false;
     }

@@ -199,9 +199,9 @@ void WholeFlight::preflight() {
         scenario.press(speed);
     EXPECT_ROW_SHOWS(scenario, 2, "15");
     VorlundQ8::FMSPerformance& performance = scenario.fms().performance_;
-    EXPECT_GT(performance.v1_.get(), 100.0f);
-    EXPECT_GT(performance.vr_.get(), performance.v1_.get() - 1.0f);
-    EXPECT_GT(performance.v2_.get(), performance.vr_.get());
+    EXPECT_GT(performance.v1Kt(), 100.0f);
+    EXPECT_GT(performance.vrKt(), performance.v1Kt() - 1.0f);
+    EXPECT_GT(performance.v2Kt(), performance.vrKt());
 
     // ACTIVATE and EXEC.
     scenario.press("rte");
@@ -263,7 +263,7 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     std::printf("level at %.0f s with %s active: cruise Mach %.3f, climb crossover %.0f ft\n",
                 scenario.seconds(), activeLegId().c_str(),
                 performance.cruiseMach(scenario.fms().page_manager_.activeRouteOrNull()),
-                performance.climb_crossover_alt_ft_);
+                performance.climbCrossoverAltitudeFt());
     scenario.mcp().selectMach(performance.cruiseMach(scenario.fms().page_manager_.activeRouteOrNull()));
     pilot.fly(settleAfterLevelOffSeconds, [] { return false; });
     scenario.takeCockpitPictures();
@@ -273,7 +273,7 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     while (!topOfDescentReached()) {
         const Corvane::Navigation::Waypoint* destination = route().destination();
         const double etaH = destination->estimated_.overfly_time_.m_rep;
-        const double fuelKg = scenario.fms().performance_.prediction_fuel_kg_ -
+        const double fuelKg = scenario.fms().performance_.takeoffFuelKg() -
                               destination->estimated_.cummulative_fuel_consumed_.m_rep;
         std::printf("cruise at %.0f s: %s active, destination ETA %.4f h, fuel %.0f kg, T/D in %.1f NM\n",
                     scenario.seconds(), activeLegId().c_str(), etaH, fuelKg,

@@ -117,9 +117,9 @@ protected:
     }
     // PERF INIT filled: with an active route between two airports, the times it holds are predictions.
     void fillPerfInit() {
-        fms_->performance_.cruise_altitude_ft_ = 9000;
-        fms_->performance_.cost_index_ = 80;
-        fms_->performance_.reserves_kg_ = 5000;
+        fms_->performance_.setCruiseAltitude(9000);
+        fms_->performance_.setCostIndex(80);
+        fms_->performance_.setReserves(5000);
     }
 
     std::unique_ptr<Sablek::FontCache> fonts_;

@@ -172,7 +172,7 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     testkit::planted(route, 1).estimated_.overfly_time_ = 0;
     expectTexts("waypoint-box-no-time", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
     testkit::planted(route, 1).estimated_.overfly_time_ = 25.5;
-    fms_->performance_.cost_index_ = -1;
+    fms_->performance_.setCostIndex(-1);
     expectTexts("waypoint-box-no-predictions", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
 }
 

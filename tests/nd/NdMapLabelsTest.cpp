@@ -198,7 +198,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     const SymbolPoints points{{100.7f, 300.2f}, {200, 250}, {300, 120}};
     for (const auto& [bravoTime, costIndex] : {std::pair{"1045Z", 80}, {"----Z", -1}}) {
         SCOPED_TRACE(bravoTime);
-        fms_->performance_.cost_index_ = costIndex;
+        fms_->performance_.setCostIndex(costIndex);
         const standin::Picture drawn = drawLayer("route-labels", [&](LayerGauge& gauge) {
             gauge.configureMapProjection(false);
             gauge.route_.drawLabels(ndExpandedAircraftY, points, {}, {}, 0);

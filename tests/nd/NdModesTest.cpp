@@ -196,7 +196,7 @@ TEST_F(NdModesTest, AtMostAHundredNearbySymbolsAndNoWaypointsFromEightyMiles) {
 // In the descent the pointer stands 40 pixels a 400 ft of error below the centre when above the path.
 TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
     setMode(2, false);
-    fms_->performance_.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     const struct {
         double errorFt;
         float pointerY;
@@ -205,7 +205,7 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
     } cases[] = {
         {300, 88.5f, true, 53}, {-300, 148.5f, true, 163}, {15, 117, false, 0}, {-900, 158.5f, true, 163}};
     for (const auto& c : cases) {
-        fms_->performance_.vertical_track_error_ft_ = c.errorFt;
+        performanceState().setVerticalTrackError(c.errorFt);
         const standin::Picture descent =
             drawDisplay("map-vertical-deviation-" + std::to_string(int(c.errorFt)));
         EXPECT_GT(colourNear(descent, 461, c.pointerY, magenta, 1), 0) << c.errorFt;
@@ -221,7 +221,7 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
             EXPECT_EQ(textAt(53) + textAt(163), 0);
         }
     }
-    fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     const standin::Picture cruise = drawDisplay("map-vertical-deviation-cruise");
     EXPECT_EQ(testkit::inkCount(cruise, {448, 70, 480, 165}), 0);
 }
@@ -230,8 +230,8 @@ TEST_F(NdModesTest, TheVerticalDeviationScaleInTheDescent) {
 // as the same text drawn alone in the middle of the display.
 TEST_F(NdModesTest, AFiveDigitVerticalDeviationIsDrawnWhole) {
     setMode(2, false);
-    fms_->performance_.vnav_phase_ = VnavPhase::Descent;
-    fms_->performance_.vertical_track_error_ft_ = 10275;
+    performanceState().setVnavPhase(VnavPhase::Descent);
+    performanceState().setVerticalTrackError(10275);
     const standin::Picture descent = drawDisplay("map-vertical-deviation-10275");
     const standin::Picture alone =
         expectedTexts("vertical-deviation-10270", {{"10270", 200, 53, false, NdColours::white}});

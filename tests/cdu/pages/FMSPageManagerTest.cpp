@@ -163,7 +163,7 @@ TEST_F(FMSPageManagerTest, ModeKeysShowTheirPages) {
     const PageId vnavPages[] = {PageId::Climb,  PageId::Climb,   PageId::Climb,  PageId::Cruise,
                                 PageId::Cruise, PageId::Descent, PageId::Descent};
     for (int phase = 0; phase <= 6; ++phase) {
-        fms_->performance_.vnav_phase_ = static_cast<VnavPhase>(phase);
+        performanceState().setVnavPhase(static_cast<VnavPhase>(phase));
         cdu.pressVnav();
         EXPECT_EQ(cdu.currentPageId(), vnavPages[phase]) << phase;
     }

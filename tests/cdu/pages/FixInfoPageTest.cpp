@@ -75,9 +75,9 @@ protected:
         }
         route.updateLegData(0);
         FMSPerformance& performance = fms_->performance_;
-        performance.cruise_altitude_ft_ = 35000.0;
-        performance.cost_index_ = 80;
-        performance.reserves_kg_ = 3000.0;
+        performance.setCruiseAltitude(35000.0);
+        performance.setCostIndex(80);
+        performance.setReserves(3000.0);
     }
     void showFix(const std::string& ident) {
         manager().gotoPage(PageId::FixInfo);

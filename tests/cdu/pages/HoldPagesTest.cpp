@@ -136,10 +136,10 @@ TEST_F(HoldPagesTest, TheFixEtaIsShownOnlyWithPredictions) {
         const char* eta;
     } cases[] = {{-1, false, "----Z"}, {35000, false, "0130Z"}, {35000, true, "----Z"}};
     for (const auto& c : cases) {
-        performance.cruise_altitude_ft_ = c.cruiseAltitudeFt;
-        performance.cost_index_ = 80;
-        performance.reserves_kg_ = 5000;
-        performance.predictions_invalid_ = c.failedPass;
+        performance.setCruiseAltitude(c.cruiseAltitudeFt);
+        performance.setCostIndex(80);
+        performance.setReserves(5000);
+        performanceState().setPredictionPassFailed(c.failedPass);
         manager().pressHold();
         cduFrames(1);
         EXPECT_EQ(rowText(4), std::string("                   ") + c.eta)
@@ -171,8 +171,8 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     route1().setSpeedConstraint(4, units::Knots(250));
     route1().setAltitudeConstraint(4, units::Feet(12000), AltitudeRestriction::AtOrAbove);
     testkit::planted(route1(), 4).estimated_.overfly_time_ = 25.5;
-    fms_->performance_.trans_alt_ref_.set(18000.0f);
-    fms_->performance_.trans_level_ref_.set(18000.0f);
+    fms_->performance_.setTransitionAltitude(18000.0f);
+    fms_->performance_.setTransitionLevel(18000.0f);
     manager().pressHold();
     ASSERT_EQ(manager().currentPageId(), PageId::Hold);
     cduFrames(1);
@@ -254,7 +254,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     route1().setAltitudeConstraint(4, units::Feet(0), AltitudeRestriction::At);
     route1().setPredictedAltitude(4, units::Feet(35000));
     route1().setPredictedMach(4, 0.82f);
-    fms_->performance_.climb_crossover_alt_ft_ = 28000;
+    performanceState().setClimbCrossoverAltitude(28000);
     route1().tod_waypoint_before_.index = 6;
     cduFrames(1);
     EXPECT_EQ(rowText(2), "PAE          .820/FL350 ");

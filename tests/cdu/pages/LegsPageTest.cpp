@@ -59,9 +59,9 @@ protected:
     // PERF INIT filled for a route from an airport to an airport: the times and fuel a test sets are
     // predictions.
     void givePredictions() {
-        performance().cruise_altitude_ft_ = 35000;
-        performance().cost_index_ = 80;
-        performance().reserves_kg_ = 5000;
+        performance().setCruiseAltitude(35000);
+        performance().setCostIndex(80);
+        performance().setReserves(5000);
         ASSERT_TRUE(performance().predictionsValid(activeRoute()));
     }
     bool planMode(bool on) {
@@ -211,10 +211,10 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
 // top of descent and above the transition level after it.
 TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     showActiveRoute();
-    performance().trans_alt_ref_.set(18000.0f);
-    performance().trans_level_ref_.set(10000.0f);
-    performance().climb_crossover_alt_ft_ = 28000.0;
-    performance().descent_crossover_alt_ft_ = 26000.0;
+    performance().setTransitionAltitude(18000.0f);
+    performance().setTransitionLevel(10000.0f);
+    performanceState().setClimbCrossoverAltitude(28000.0);
+    performanceState().setDescentCrossoverAltitude(26000.0);
     route1().tod_waypoint_before_.index = 4; // BLI and YVR lie after the top of descent
     fms_->lnav_.distance_to_go_ = 14.6;
     setLeg(1, 2, 14.5);
@@ -292,7 +292,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
     showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
     route1().sequenceTo(2, 12.03); // VASHN passed at 1201Z
     route1().updateLegData(0);
-    performance().prediction_fuel_kg_ = 20000.0;
+    performanceState().setTakeoffFuel(20000.0);
     ASSERT_GT(rte1(3).estimated_.overfly_time_.m_rep, 12.0);
     ASSERT_FALSE(performance().predictionsValid(activeRoute()));
     manager().pressRLSK6();
@@ -307,7 +307,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
 TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
     givePredictions();
-    performance().prediction_fuel_kg_ = 20000.0;
+    performanceState().setTakeoffFuel(20000.0);
     rte1(1).estimated_.overfly_time_ = 25.5;
     rte1(1).estimated_.cummulative_fuel_consumed_ = 500.0;
     rte1(2).estimated_.overfly_time_ = 9.999;
@@ -332,7 +332,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
                                               {"<LEGS           REQUEST>", ""},
                                           }));
     // Without the fuel of a prediction there is no fuel to show; the line keys do nothing.
-    performance().prediction_fuel_kg_ = -1.0;
+    performanceState().setTakeoffFuel(-1.0);
     manager().pressLLSK2();
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 4), "0959Z    PAE    ---   W>");

@@ -27,8 +27,8 @@ using testkit::readFile;
 class PageRTE1Test : public cdutest::RoutePagesTest {
 protected:
     FlightRoute& route(int number) { return *cdu().routeInSlot(static_cast<RouteSlot>(number)); }
-    float transitionAltitude() { return fms_->performance_.trans_alt_ref_.get(); }
-    float transitionLevel() { return fms_->performance_.trans_level_ref_.get(); }
+    float transitionAltitude() { return fms_->performance_.transitionAltitudeFt(); }
+    float transitionLevel() { return fms_->performance_.transitionLevelFt(); }
     // KSEA (runway 34R) to KGEG through SEA, as route 1, activated and executed.
     void activeRoute1() {
         press(Rte);
@@ -147,7 +147,7 @@ TEST_F(PageRTE1Test, FlightNumberAndRouteNameTakeTenCharacters) {
 TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     activeRoute1();
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
-    fms_->performance_.vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     press(&Corvane::CDU::PageManager::pressFix);
     enter("SEA", L1);
     ASSERT_TRUE(fixInfo().hasFix());
@@ -157,13 +157,13 @@ TEST_F(PageRTE1Test, ANewOriginEmptiesTheRoute) {
     EXPECT_TRUE(cdu().modificationPending());
     EXPECT_TRUE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KSEA SEA KGEG");
-    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Cruise);
+    EXPECT_EQ(fms_->performance_.vnavPhase(), VnavPhase::Cruise);
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
     press(Exec);
     EXPECT_FALSE(fixInfo().hasFix());
     EXPECT_EQ(describe(route(1)), ">KPDX");
     EXPECT_EQ(route(1).flightNumber(), "");
-    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Takeoff);
+    EXPECT_EQ(fms_->performance_.vnavPhase(), VnavPhase::Takeoff);
     EXPECT_EQ(row(2), "KPDX                \x1d\x1d\x1d\x1d");
 }
 
@@ -174,10 +174,10 @@ TEST_F(PageRTE1Test, ActivateEraseAndTheOtherRoute) {
     press(R6);
     EXPECT_EQ(message(), "INCOMPLETE ROUTE");
     enter("KGEG", R1);
-    fms_->performance_.predictions_invalid_ = true;
+    performanceState().setPredictionPassFailed(true);
     press(R6);
     frames(1);
-    EXPECT_FALSE(fms_->performance_.predictions_invalid_);
+    EXPECT_FALSE(fms_->performance_.predictionPassFailed());
     EXPECT_TRUE(cdu().modificationPending());
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
     EXPECT_TRUE(testkit::screenMatches(cdu(), {
@@ -357,9 +357,9 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             ASSERT_TRUE(cdu().modificationPending());
             press(Rte);
             const auto entriesStand = [&] {
-                EXPECT_EQ(performance.cruise_altitude_ft_, 35000.0);
-                EXPECT_EQ(performance.cost_index_, 80);
-                EXPECT_EQ(performance.reserves_kg_, 3000.0);
+                EXPECT_EQ(performance.cruiseAltitudeFt(), 35000.0);
+                EXPECT_EQ(performance.costIndex(), 80);
+                EXPECT_EQ(performance.reservesKg(), 3000.0);
                 EXPECT_TRUE(performance.predictionsAvailable(activeRoute()));
                 EXPECT_EQ(transitionAltitude(), 9000.0f);
                 EXPECT_EQ(transitionLevel(), 12000.0f);
@@ -384,8 +384,8 @@ TEST_F(PageRTE1Test, EntriesIntoAModificationChangeNothingElseUntilExec) {
             EXPECT_EQ(transitionAltitude(), c.transitionAltitude);
             EXPECT_EQ(transitionLevel(), c.transitionLevel);
             EXPECT_EQ(fixInfo().hasFix(), !c.newFlight);
-            EXPECT_EQ(performance.cost_index_, c.newFlight ? -1 : 80);
-            EXPECT_EQ(performance.cruise_altitude_ft_, c.newFlight ? -1.0 : 35000.0);
+            EXPECT_EQ(performance.costIndex(), c.newFlight ? -1 : 80);
+            EXPECT_EQ(performance.cruiseAltitudeFt(), c.newFlight ? -1.0 : 35000.0);
         }
     }
 }
@@ -475,7 +475,7 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
         EXPECT_FALSE(cdu().hasMessages());
     }
     EXPECT_FALSE(fs::exists(routesFolder() + "OTHER"));
-    fms_->performance_.trans_alt_ref_.set(1.0f);
+    fms_->performance_.setTransitionAltitude(1.0f);
     enter("SEAGE", R3);
     EXPECT_EQ(message(), "ROUTE LOADED");
     EXPECT_EQ(cdu().scratchpad(), "");

@@ -152,14 +152,14 @@ TEST_F(PageRTE2Test, ARouteEnteredFromOriginToExec) {
     EXPECT_FALSE(cdu().hasMessages());
 
     // ACTIVATE: the modification waits for EXEC, with the EXEC lamp lit.
-    fms_->performance_.predictions_invalid_ = true;
+    performanceState().setPredictionPassFailed(true);
     press(R6);
     frames(1);
     built.front() = {"MOD RTE 1            2/2", "CCCCCCCCC           wwww"};
     built.back() = {"<ERASE        PERF INIT>", ""};
     EXPECT_TRUE(testkit::screenMatches(cdu(), built));
     EXPECT_EQ(standin::getFloat("lamps/208"), 1.0f);
-    EXPECT_TRUE(fms_->performance_.predictions_invalid_) << "RTE page 2 leaves the predictions alone";
+    EXPECT_TRUE(fms_->performance_.predictionPassFailed()) << "RTE page 2 leaves the predictions alone";
 
     press(Exec);
     frames(1);

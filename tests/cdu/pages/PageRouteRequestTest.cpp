@@ -47,7 +47,7 @@ TEST_F(PageRouteRequestTest, TheSampleRoutesAreListedAndLoad) {
     EXPECT_EQ(cdu().currentPageId(), PageId::Route);
     EXPECT_EQ(route(1).companyRouteName(), "KSEAKGEG");
     EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
-    EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
+    EXPECT_EQ(fms_->performance_.transitionAltitudeFt(), 18000.0f);
 }
 
 // Every entry of the folder, sorted by name (capitals first), sub-folders too; names the CDU cannot draw
@@ -207,7 +207,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             EXPECT_EQ(row(2), "KPDX                KOLM");
             EXPECT_EQ(describe(route(1)), flown) << "the active route waits for EXEC";
             EXPECT_EQ(route(1).companyRouteName(), "KSEAKGEG");
-            EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 9000.0f);
+            EXPECT_EQ(fms_->performance_.transitionAltitudeFt(), 9000.0f);
             if (!execute) {
                 press(L6); // ERASE
                 frames(1);
@@ -215,7 +215,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
                 EXPECT_EQ(standin::getFloat("lamps/208"), 0.0f);
                 EXPECT_EQ(row(2), "KSEA                KGEG");
                 EXPECT_EQ(describe(route(1)), flown);
-                EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 9000.0f);
+                EXPECT_EQ(fms_->performance_.transitionAltitudeFt(), 9000.0f);
                 continue;
             }
             press(Exec);
@@ -223,7 +223,7 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheActiveRouteMakesAModification) {
             EXPECT_FALSE(cdu().modificationPending());
             EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
             EXPECT_EQ(route(1).activeWaypointIndex(), static_cast<std::uint32_t>(route(1).originIndex() + 1));
-            EXPECT_EQ(fms_->performance_.trans_alt_ref_.get(), 18000.0f);
+            EXPECT_EQ(fms_->performance_.transitionAltitudeFt(), 18000.0f);
         }
     }
 }

@@ -58,10 +58,10 @@ protected:
     // transition altitude and level, the FIX INFO fix.
     std::string flight() {
         std::ostringstream text;
-        text << describe(*plans().activeRoute()) << " | CRZ " << performance().cruise_altitude_ft_ << " CI "
-             << performance().cost_index_ << " RES " << performance().reserves_kg_ << " TA "
-             << performance().trans_alt_ref_.get() << " TL " << performance().trans_level_ref_.get()
-             << " FIX " << fixPage().hasFix() << " PRED "
+        text << describe(*plans().activeRoute()) << " | CRZ " << performance().cruiseAltitudeFt() << " CI "
+             << performance().costIndex() << " RES " << performance().reservesKg() << " TA "
+             << performance().transitionAltitudeFt() << " TL " << performance().transitionLevelFt() << " FIX "
+             << fixPage().hasFix() << " PRED "
              << performance().predictionsAvailable(plans().activeRouteOrNull());
         return text.str();
     }
@@ -128,7 +128,7 @@ TEST_F(RouteEditRuleTest, ANewOriginOfTheActiveRouteResetsTheFlightOnExecOnly) {
     press(Pilot::Exec);
     EXPECT_EQ(describe(*plans().activeRoute()), ">KPDX runway - flight ");
     EXPECT_FALSE(fixPage().hasFix());
-    EXPECT_NE(performance().cruise_altitude_ft_, 26000.0);
+    EXPECT_NE(performance().cruiseAltitudeFt(), 26000.0);
     show(PageId::PerfInit);
     EXPECT_EQ(row(2).substr(19), boxes(5)) << "CRZ ALT boxed again";
 }
@@ -161,9 +161,9 @@ TEST_F(RouteEditRuleTest, PlanningTheOtherRouteLeavesTheFlightInProgressAlone) {
     press(Pilot::Exec);
     EXPECT_EQ(plans().activeSlot(), RouteSlot::Route2);
     EXPECT_FALSE(fixPage().hasFix());
-    EXPECT_NE(performance().cruise_altitude_ft_, 26000.0);
+    EXPECT_NE(performance().cruiseAltitudeFt(), 26000.0);
     const Corvane::Navigation::Airport& kpdx = *plans().activeRoute()->origin();
-    EXPECT_EQ(performance().trans_alt_ref_.get(), static_cast<float>(kpdx.transition_alt_ft_.m_rep));
+    EXPECT_EQ(performance().transitionAltitudeFt(), static_cast<float>(kpdx.transition_alt_ft_.m_rep));
 }
 
 } // namespace

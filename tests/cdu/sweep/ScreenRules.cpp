@@ -42,10 +42,10 @@ std::string flownRouteOf(const VorlundQ8::FMSPageManager& cdu) {
 
 std::string performanceEntriesOf(const VorlundQ8::FMSPerformance& performance) {
     std::ostringstream text;
-    text << "CRZ ALT " << performance.cruise_altitude_ft_ << ", COST INDEX " << performance.cost_index_
-         << ", RESERVES " << performance.reserves_kg_ << ", FLAPS " << performance.takeoff_flap_ << ", CG "
-         << performance.takeoff_cg_pct_ << ", TOGW " << performance.takeoff_gross_weight_kg_ << ", V1 "
-         << performance.v1_.get() << ", VR " << performance.vr_.get() << ", V2 " << performance.v2_.get();
+    text << "CRZ ALT " << performance.cruiseAltitudeFt() << ", COST INDEX " << performance.costIndex()
+         << ", RESERVES " << performance.reservesKg() << ", FLAPS " << performance.takeoffFlap() << ", CG "
+         << performance.takeoffCgPct() << ", TOGW " << performance.takeoffGrossWeightKg() << ", V1 "
+         << performance.v1Kt() << ", VR " << performance.vrKt() << ", V2 " << performance.v2Kt();
     return text.str();
 }
 
@@ -110,8 +110,7 @@ Observation observe(const SweepCockpit& cockpit) {
     seen.page = cdu.currentPageId();
     seen.subPage = seen.page == PageId::None ? 0 : cdu.shownPageIndex();
     const VorlundQ8::FMSPerformance& performance = cockpit.fms().performance_;
-    seen.predictions =
-        performance.predictionsAvailable(cdu.activeRouteOrNull()) && !performance.predictions_invalid_;
+    seen.predictions = performance.predictionsValid(cdu.activeRouteOrNull());
     seen.activeRoute = cdu.hasActiveRoute();
     seen.displaysActiveRoute = cdu.displaysActiveRoute();
     seen.modification = cdu.modificationPending();

@@ -98,8 +98,7 @@ SweepCockpit::SweepCockpit(const testkit::TempAircraft& aircraft, SweepState sta
     scenario_->flyFor(20.0);
     scenario_->pause(true);
     settle();
-    if (!fms().performance_.predictionsAvailable(cdu().activeRouteOrNull()) ||
-        fms().performance_.predictions_invalid_)
+    if (!fms().performance_.predictionsValid(cdu().activeRouteOrNull()))
         throw std::runtime_error("no predictions in flight:\n" + screenText());
 }
 
@@ -229,7 +228,7 @@ void SweepCockpit::prepareTakeoff() {
     clearScratchpad();
     for (Key speed : {Key::R1, Key::R2, Key::R3})
         press(speed);
-    if (fms().performance_.v2_.get() <= 0.0f)
+    if (fms().performance_.v2Kt() <= 0.0f)
         throw std::runtime_error("the take-off speeds were not selected:\n" + screenText());
 }
 

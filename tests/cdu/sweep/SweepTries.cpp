@@ -62,17 +62,18 @@ std::string stateFingerprint(const SweepCockpit& cockpit) {
     routeText(text, cdu.shownRoute(VorlundQ8::RouteSlot::Route2));
     routeText(text, cdu.modification());
     const VorlundQ8::FMSPerformance& performance = fms.performance_;
-    text << performance.cruise_altitude_ft_ << " " << performance.cost_index_ << " "
-         << performance.reserves_kg_ << " " << performance.saved_cost_index_ << " "
-         << performance.takeoff_flap_ << " " << performance.takeoff_cg_pct_ << " "
-         << performance.takeoff_gross_weight_kg_ << " " << performance.approach_gross_weight_kg_ << " "
-         << performance.runway_slope_pct_ << " " << performance.runway_headwind_kt_ << " "
-         << performance.speed_restriction_alt_ft_ << " " << performance.speed_restriction_kt_ << " "
-         << performance.speed_intervention_ << " " << performance.selected_speed_kt_ << " "
-         << performance.selected_mach_ << " " << performance.v1_.get() << " " << performance.vr_.get() << " "
-         << performance.v2_.get() << " " << performance.trans_alt_.get() << " "
-         << performance.trans_level_.get() << " " << performance.accel_height_.get() << " "
-         << performance.thrust_red_height_.get() << " " << static_cast<int>(performance.vnav_phase_) << "\n";
+    text << performance.cruiseAltitudeFt() << " " << performance.costIndex() << " "
+         << performance.reservesKg() << " " << performance.costIndexKeptForEcon() << " "
+         << performance.takeoffFlap() << " " << performance.takeoffCgPct() << " "
+         << performance.takeoffGrossWeightKg() << " " << performance.approachGrossWeightKg() << " "
+         << performance.runwaySlopePct() << " " << performance.runwayHeadwindKt() << " "
+         << performance.speedLimits().restriction_alt_ft << " " << performance.speedLimits().restriction_kt
+         << " " << performance.speedIntervention().cduSpeedSelected << " "
+         << performance.speedIntervention().selectedSpeedKt << " "
+         << performance.speedIntervention().selectedMach << " " << performance.v1Kt() << " "
+         << performance.vrKt() << " " << performance.v2Kt() << " " << performance.transitionAltitudeFt()
+         << " " << performance.transitionLevelFt() << " " << performance.accelerationHeightFt() << " "
+         << performance.thrustReductionHeightFt() << " " << static_cast<int>(performance.vnavPhase()) << "\n";
     const VorlundQ8::FMCRadios& radios = fms.radios_;
     text << radios.nav1_frequency_.get() << " " << radios.nav2_frequency_.get() << " "
          << radios.adf1_frequency_.get() << " " << radios.adf2_frequency_.get() << " "

@@ -243,14 +243,14 @@ TEST_F(AutoPilotTest, TakeoffGoAroundOnTheGroundAndInTheAir) {
     standin::setInt("Orlavex/ap/roll_mode_engaged", 3);
     standin::setInt(engagedPitch, 6);
     standin::setInt(autopilotState, NavigationEngagedBit | GlideslopeEngagedBit | AutothrottleBit);
-    fms_->performance_.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     standin::setInt("anim/149/button", 1 - standin::getInt("anim/149/button"));
     standin::step(1);
     autopilot().update(0.25f, activeRoute()); // the performance object's own phase logic is not part of this
     EXPECT_EQ(modes(), (Modes{-1, 5, -1, 0}));
     EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), 0);
     EXPECT_EQ(standin::getInt("Orlavex/ap/ap_mode"), 1) << "LAND 3 gives way";
-    EXPECT_EQ(fms_->performance_.vnav_phase_, VnavPhase::Climb);
+    EXPECT_EQ(fms_->performance_.vnavPhase(), VnavPhase::Climb);
     EXPECT_EQ(standin::getInt("Orlavex/fms/thrust_limit_mode"), 12);
     standin::step(1);
     EXPECT_EQ(functions() & (TakeoffGoAroundLateralBit | TakeoffGoAroundVerticalBit),

@@ -56,7 +56,7 @@ TEST_F(AutoPilotVnavTest, EngagesByPhaseAbove400Feet) {
         standin::setInt(autopilotState, 0);
         standin::setFloat("Orlavex/ap/alt_act", c.mcpAltitude);
         standin::setFloat(radioAltitude, c.radioAltitude);
-        performance().vnav_phase_ = c.phase;
+        performanceState().setVnavPhase(c.phase);
         autopilotFrame();
         autopilotFrame();
         const int phase = static_cast<int>(c.phase);
@@ -78,8 +78,8 @@ TEST_F(AutoPilotVnavTest, LosingThePredictionsRevertsWithOneMessage) {
         int vnavMode, functions, pitchMode, autothrottle;
     } cases[] = {{4, LevelChangeBit, 8, 0}, {3, AltitudeHoldBit, 1, 4}, {5, VerticalSpeedBit, 2, 4}};
     for (const auto& c : cases) {
-        performance().predictions_invalid_ = false;
-        performance().vnav_phase_ = VnavPhase::Cruise;
+        performanceState().setPredictionPassFailed(false);
+        performanceState().setVnavPhase(VnavPhase::Cruise);
         standin::setInt("Orlavex/ap/pitch_mode_armed", -1);
         standin::setInt("Orlavex/ap/pitch_mode_engaged", c.vnavMode);
         standin::setInt("Orlavex/ap/at_mode", 4);
@@ -88,7 +88,7 @@ TEST_F(AutoPilotVnavTest, LosingThePredictionsRevertsWithOneMessage) {
             fms_->page_manager_.popMessage();
         autopilotFrame();
         ASSERT_EQ(modes().pitchEngaged, c.vnavMode);
-        performance().predictions_invalid_ = true;
+        performanceState().setPredictionPassFailed(true);
         autopilotFrame();
         EXPECT_EQ(modes().pitchEngaged, c.pitchMode) << c.vnavMode;
         EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), c.autothrottle) << c.vnavMode;
@@ -126,8 +126,8 @@ TEST_F(AutoPilotVnavTest, DescentPathNeverDescendsFromAtOrBelowTheFloor) {
                                                      : Corvane::Navigation::AltitudeRestriction::None);
         ASSERT_EQ(performance().descentTargetAltitude(activeRoute()), c.floorFt);
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitudeFt);
-        performance().vnav_phase_ = VnavPhase::Descent;
-        performance().required_vs_fpm_ = c.requiredFpm;
+        performanceState().setVnavPhase(VnavPhase::Descent);
+        performanceState().setRequiredVerticalSpeed(c.requiredFpm);
         standin::setInt("Orlavex/ap/pitch_mode_armed", -1);
         standin::setInt("Orlavex/ap/pitch_mode_engaged", 3);
         standin::setInt(autopilotState, VerticalSpeedBit);
@@ -144,7 +144,7 @@ TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
     armVnav();
     standin::setFloat(radioAltitude, 1000.0f);
     standin::setFloat("Orlavex/ap/alt_act", 20000.0f);
-    performance().vnav_phase_ = VnavPhase::Climb;
+    performanceState().setVnavPhase(VnavPhase::Climb);
     autopilotFrame();
     autopilotFrame();
     ASSERT_EQ(modes().pitchEngaged, 4);
@@ -156,20 +156,20 @@ TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {
 
     standin::setInt("anim/186/button", 1 - standin::getInt("anim/186/button"));
     autopilotFrame();
-    EXPECT_TRUE(performance().mcp_speed_intervention_);
-    EXPECT_FALSE(performance().speed_intervention_);
-    EXPECT_EQ(performance().selected_speed_kt_, static_cast<int>(vnavSpeed));
+    EXPECT_TRUE(performance().speedIntervention().mcpSpeedWindowOpen);
+    EXPECT_FALSE(performance().speedIntervention().cduSpeedSelected);
+    EXPECT_EQ(performance().speedIntervention().selectedSpeedKt, static_cast<int>(vnavSpeed));
     EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 1);
     standin::commandOnce("Zqv/spacial1");
     autopilotFrame();
-    EXPECT_EQ(performance().selected_speed_kt_, static_cast<int>(vnavSpeed) + 1);
+    EXPECT_EQ(performance().speedIntervention().selectedSpeedKt, static_cast<int>(vnavSpeed) + 1);
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"),
               standin::getFloat("Orlavex/ap/spd_act"));
 
     standin::setInt("anim/186/button", 1 - standin::getInt("anim/186/button"));
     autopilotFrame();
     autopilotFrame();
-    EXPECT_FALSE(performance().mcp_speed_intervention_);
+    EXPECT_FALSE(performance().speedIntervention().mcpSpeedWindowOpen);
     EXPECT_EQ(standin::getInt("Orlavex/mcp/speed/label"), 0);
     EXPECT_EQ(standin::getFloat("sim/cockpit2/autopilot/airspeed_dial_kts_mach"), vnavSpeed);
 }
@@ -180,7 +180,7 @@ TEST_F(AutoPilotVnavTest, AltitudeKnobPushDeletesTheConstraintInTheWay) {
     armVnav();
     Corvane::Navigation::FlightRoute& rte = route();
     rte.setAltitudeConstraint(1, units::Feet(8000), Corvane::Navigation::AltitudeRestriction::AtOrAbove);
-    performance().vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     standin::setFloat("Orlavex/ap/alt_act", 9000.0f);
     standin::setInt("anim/184/button", 1 - standin::getInt("anim/184/button"));
     autopilotFrame();

@@ -440,7 +440,7 @@ std::string FlightScenario::momentCaption() const {
     std::ostringstream caption;
     const long seconds = std::lround(this->seconds());
     caption << seconds / 60 << " min " << seconds % 60 << " s of flight: FMS phase "
-            << phaseName(fms().performance_.vnav_phase_) << ", " << std::lround(aircraft.altitudeFt)
+            << phaseName(fms().performance_.vnavPhase()) << ", " << std::lround(aircraft.altitudeFt)
             << " ft, " << std::lround(aircraft.indicatedAirspeedKt) << " kt indicated";
     if (fms().page_manager_.hasActiveRoute()) {
         const FlightRoute& route = fms().activeRoute();

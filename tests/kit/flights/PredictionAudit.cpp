@@ -119,7 +119,7 @@ void PredictionAudit::observeFrame() {
         reset_mcp_altitude_ = Message{zulu, flown_nm_};
     last_message_ = message;
 
-    const int phase = static_cast<int>(fms.performance_.vnav_phase_);
+    const int phase = static_cast<int>(fms.performance_.vnavPhase());
     if (phase != phase_) {
         phase_ = phase;
         phase_changed_seconds_ = scenario_.seconds();
@@ -128,7 +128,7 @@ void PredictionAudit::observeFrame() {
     if (!fms.page_manager_.hasActiveRoute())
         return;
     recordFixes();
-    if (!descent_start_ && fms.performance_.vnav_phase_ == VnavPhase::Descent &&
+    if (!descent_start_ && fms.performance_.vnavPhase() == VnavPhase::Descent &&
         aircraft.verticalSpeedFpm < descendingFpm) {
         const FlightRoute& route = fms.activeRoute();
         descent_start_ = DescentStart{zulu,
@@ -225,7 +225,7 @@ void PredictionAudit::takeDueReadings() {
     const VorlundQ8::FMSPerformance& performance = fms.performance_;
     const double altitudeFt = scenario_.simulator().aircraft().state().altitudeFt;
     if (!top_of_climb_read_ && performance.predictionsValid(&route) &&
-        std::fabs(altitudeFt - performance.cruise_altitude_ft_) < levelAtCruiseFt) {
+        std::fabs(altitudeFt - performance.cruiseAltitudeFt()) < levelAtCruiseFt) {
         top_of_climb_read_ = true;
         distance_to_descent_at_climb_nm_ = route.distanceToTopOfDescent().m_rep;
         next_speed_reading_seconds_ = scenario_.seconds() + speedReadingEverySeconds;
@@ -270,7 +270,8 @@ void PredictionAudit::readAt(const std::string& moment, bool snapshot) {
         reading.unsettledWhy = "the speed target changed";
     else if (!isVnavPitch(fms.autopilot_.pitchEngaged()))
         reading.unsettledWhy = "VNAV is not engaged";
-    else if (performance.speed_intervention_ || performance.mcp_speed_intervention_)
+    else if (performance.speedIntervention().cduSpeedSelected ||
+             performance.speedIntervention().mcpSpeedWindowOpen)
         reading.unsettledWhy = "the crew selected a speed";
     reading.speedSettled = reading.unsettledWhy.empty();
 
@@ -323,9 +324,9 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
     const bool valid = reading.predictionsValid;
     const std::string when = " (read at " + reading.moment + ")";
     auto fuelOf = [&](const Waypoint& waypoint) {
-        return std::max(
-            (performance.prediction_fuel_kg_ - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000.0,
-            0.0);
+        return std::max((performance.takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                            1000.0,
+                        0.0);
     };
     auto audit = [&](const std::string& where, const Waypoint& waypoint, const std::string& shownIdentText,
                      const std::optional<ShownTime>& eta, const std::optional<double>& fuelT) {

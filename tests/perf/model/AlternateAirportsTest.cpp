@@ -119,13 +119,13 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
 
     // Too heavy for the cruise altitude: the fallback cruise data of 33000 ft and 220 t.
     standin::setFloat("sim/flightmodel/weight/m_total", 300000);
-    p.cruise_altitude_ft_ = 35000;
+    p.setCruiseAltitude(35000);
     pages().computeAlternateAirports();
     expectDiversion(list[0], active, 14.5, 21000, 35000, p.cruiseData(33000, 220000));
 
     // Flying to the destination itself: the diversion leaves the route at the waypoint before it.
     standin::setFloat("sim/flightmodel/weight/m_total", 220000);
-    p.cruise_altitude_ft_ = 33000;
+    p.setCruiseAltitude(33000);
     route().setActiveWaypointIndex(3);
     pages().computeAlternateAirports();
     expectDiversion(list[0], beforeDestination, 15.0, 30000, 33000, cruise);

@@ -45,47 +45,44 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
         EXPECT_EQ(publishedInt("landing_flap"), -1);
         // The take-off N1 of the pressure altitude, read no higher than 9900 ft.
         EXPECT_FLOAT_EQ(published("thrust_limit_value"), clampN1(p.takeoffN1(9900, 10)));
-        EXPECT_EQ(p.vnav_phase_, VnavPhase::Takeoff);
-        EXPECT_EQ(p.speed_transition_alt_ft_, 10000);
-        EXPECT_EQ(p.speed_transition_kt_, 250);
-        EXPECT_EQ(p.speed_restriction_alt_ft_, -1);
-        EXPECT_EQ(p.speed_restriction_kt_, -1);
+        EXPECT_EQ(p.vnavPhase(), VnavPhase::Takeoff);
+        EXPECT_EQ(p.speedLimits().transition_alt_ft, 10000);
+        EXPECT_EQ(p.speedLimits().transition_kt, 250);
+        EXPECT_EQ(p.speedLimits().restriction_alt_ft, -1);
+        EXPECT_EQ(p.speedLimits().restriction_kt, -1);
     };
     expectStartValues();
-    EXPECT_EQ(p.cruise_altitude_ft_, -1);
-    EXPECT_EQ(p.cost_index_, -1);
-    EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
-    EXPECT_EQ(p.econ_climb_speed_kt_, 0);
+    EXPECT_EQ(p.cruiseAltitudeFt(), -1);
+    EXPECT_EQ(p.costIndex(), -1);
+    EXPECT_EQ(p.climbCrossoverAltitudeFt(), -1);
+    EXPECT_EQ(p.predictedEconClimbSpeedKt(), 0);
     EXPECT_EQ(p.simulatorVersion(), 9700);
-    // The FMS side's names reach the same values.
-    EXPECT_EQ(&p.trans_alt_ref_, &p.trans_alt_);
-    EXPECT_EQ(&p.trans_level_ref_, &p.trans_level_);
-    EXPECT_EQ(&p.climb_mach_, &p.econ_climb_mach_);
-    EXPECT_EQ(&p.descent_mach_, &p.econ_descent_mach_);
 
-    p.cruise_altitude_ft_ = 35000;
-    p.cost_index_ = 80;
-    p.reserves_kg_ = 4000;
-    p.prediction_fuel_kg_ = 30000;
-    p.econ_climb_speed_kt_ = 310;
-    p.econ_descent_mach_ = 0.78f;
-    p.climb_crossover_alt_ft_ = 31000;
-    p.predictions_invalid_ = p.speed_intervention_ = true;
-    p.vnav_phase_ = VnavPhase::Descent;
-    p.speed_restriction_alt_ft_ = 8000;
+    p.setCruiseAltitude(35000);
+    p.setCostIndex(80);
+    p.setReserves(4000);
+    PerformanceTestState state(p);
+    state.setTakeoffFuel(30000);
+    state.setPredictedEconClimbSpeed(310);
+    state.setPredictedEconDescentMach(0.78f);
+    state.setClimbCrossoverAltitude(31000);
+    state.setPredictionPassFailed(true);
+    state.setVnavPhase(VnavPhase::Descent);
+    p.selectCduSpeed(250);
+    p.setSpeedRestriction(8000, 240);
     p.setLandingFlap(30, 140);
     p.setThrustLimitMode(ThrustLimitModes::Mode::MaxContinuous);
     standin::setFloat("Orlavex/fms/v2", 150);
     p.reset();
     expectStartValues();
-    EXPECT_EQ(p.cruise_altitude_ft_, -1);
-    EXPECT_EQ(p.cost_index_, -1);
-    EXPECT_EQ(p.reserves_kg_, -1);
-    EXPECT_EQ(p.prediction_fuel_kg_, -1);
-    EXPECT_EQ(p.econ_climb_speed_kt_, 0);
-    EXPECT_EQ(p.econ_descent_mach_, 0);
-    EXPECT_EQ(p.climb_crossover_alt_ft_, -1);
-    EXPECT_FALSE(p.predictions_invalid_ || p.speed_intervention_);
+    EXPECT_EQ(p.cruiseAltitudeFt(), -1);
+    EXPECT_EQ(p.costIndex(), -1);
+    EXPECT_EQ(p.reservesKg(), -1);
+    EXPECT_EQ(p.takeoffFuelKg(), -1);
+    EXPECT_EQ(p.predictedEconClimbSpeedKt(), 0);
+    EXPECT_EQ(p.predictedEconDescentMach(), 0);
+    EXPECT_EQ(p.climbCrossoverAltitudeFt(), -1);
+    EXPECT_FALSE(p.predictionPassFailed() || p.speedIntervention().cduSpeedSelected);
     EXPECT_EQ(p.landingVrefKt(), -1);
     // Tables, version and datarefs stay.
     EXPECT_EQ(p.simulatorVersion(), 9700);
@@ -135,14 +132,14 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
         {"no reserves", 35000, 100, -1, false},         {"cost index 1", 35000, 1, 1, true},
     };
     for (const auto& c : cases) {
-        p.cruise_altitude_ft_ = c.cruise;
-        p.cost_index_ = c.costIndex;
-        p.reserves_kg_ = c.reserves;
+        p.setCruiseAltitude(c.cruise);
+        p.setCostIndex(c.costIndex);
+        p.setReserves(c.reserves);
         EXPECT_EQ(p.predictionsAvailable(activeRoute()), c.available) << c.name;
     }
-    p.cruise_altitude_ft_ = 35000;
-    p.cost_index_ = 100;
-    p.reserves_kg_ = 5000;
+    p.setCruiseAltitude(35000);
+    p.setCostIndex(100);
+    p.setReserves(5000);
     activate(RouteSlot::Route2);
     EXPECT_FALSE(p.predictionsAvailable(activeRoute())) << "RTE 2 is empty";
     activate(RouteSlot::Route1);
@@ -152,7 +149,6 @@ TEST_F(FMSPerformanceTest, PredictionsAvailableTruthTable) {
 
 TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictionsGate) {
     start();
-    FMSPerformance& p = performance();
     standin::setInt("Orlavex/fms/crz_alt", 123);
     frames(1);
     EXPECT_EQ(published("land_alt"), -999);
@@ -173,7 +169,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictions
     EXPECT_EQ(publishedInt("vnav_phase"), -999);
 
     enterPerfInit(12000);
-    p.vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     standin::setFloat("Orlavex/ap/alt_act", 12000);
     setAltitude(12000, 11000);
     frames(1);
@@ -183,7 +179,7 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictions
     EXPECT_EQ(publishedInt("crz_alt"), 12000);
     EXPECT_EQ(publishedInt("vnav_phase"), 3);
 
-    p.predictions_invalid_ = true;
+    performanceState().setPredictionPassFailed(true);
     frames(1);
     EXPECT_EQ(publishedInt("crz_alt"), -999);
     EXPECT_EQ(publishedInt("vnav_phase"), -999);
@@ -192,13 +188,15 @@ TEST_F(FMSPerformanceTest, RouteAltitudesFollowTheAirportsThePhaseAndPredictions
 TEST_F(FMSPerformanceTest, SmallOperations) {
     start();
     FMSPerformance& p = performance();
-    p.cost_index_ = 80;
+    p.setCostIndex(80);
     p.toggleLongRangeCruise();
-    EXPECT_EQ(p.cost_index_, 1);
-    EXPECT_EQ(p.saved_cost_index_, 80);
+    EXPECT_EQ(p.costIndex(), 1);
+    EXPECT_EQ(p.costIndexKeptForEcon(), 80);
+    EXPECT_TRUE(p.longRangeCruiseSelected());
     p.toggleLongRangeCruise();
-    EXPECT_EQ(p.cost_index_, 80);
-    EXPECT_EQ(p.saved_cost_index_, 0);
+    EXPECT_EQ(p.costIndex(), 80);
+    EXPECT_EQ(p.costIndexKeptForEcon(), 0);
+    EXPECT_FALSE(p.longRangeCruiseSelected());
 
     p.setLandingFlap(25, 141.5f);
     EXPECT_EQ(publishedInt("landing_flap"), 25);
@@ -210,17 +208,17 @@ TEST_F(FMSPerformanceTest, SmallOperations) {
     EXPECT_EQ(published("stab_limit_up"), 8.0f);
 
     p.descendNow();
-    EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
+    EXPECT_EQ(p.vnavPhase(), VnavPhase::Descent);
 
     // Weights: on the ground the entered take-off weight when there is one.
     standin::setFloat("sim/flightmodel/weight/m_total", 200000);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 50000);
     EXPECT_EQ(p.zeroFuelWeight(), 150000);
     EXPECT_EQ(p.grossWeight(), 200000);
-    p.takeoff_gross_weight_kg_ = 210000;
+    p.setTakeoffGrossWeight(210000);
     EXPECT_EQ(p.grossWeight(), 210000);
     setAirborne(true);
-    p.prediction_fuel_kg_ = 45000;
+    performanceState().setTakeoffFuel(45000);
     EXPECT_EQ(p.grossWeight(), 195000);
 }
 

@@ -13,7 +13,7 @@ protected:
         PerformanceTest::SetUp();
         start();
         activateRoute({20, 20, 20, 20, 20, 20});
-        performance().cruise_altitude_ft_ = 35000;
+        performance().setCruiseAltitude(35000);
     }
     void constrain(int index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
         route().setAltitudeConstraint(static_cast<size_t>(index), units::Feet(altitudeFt), kind);
@@ -42,7 +42,7 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbLevelsOffAtTheLastAtOrBelowBeforeTheTop
     EXPECT_EQ(p.climbTargetAltitude(activeRoute()), 7000);
     // Without an active route (an FMS just built): the cruise altitude.
     start();
-    performance().cruise_altitude_ft_ = 35000;
+    performance().setCruiseAltitude(35000);
     EXPECT_EQ(performance().climbTargetAltitude(activeRoute()), 35000);
 }
 
@@ -141,27 +141,27 @@ TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTh
     EXPECT_EQ(altitudeAt(2), 0);
     EXPECT_EQ(route().waypoints()[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
     EXPECT_EQ(altitudeAt(3), 12000);
-    EXPECT_EQ(p.cruise_altitude_ft_, 35000);
+    EXPECT_EQ(p.cruiseAltitudeFt(), 35000);
     intervene(35101);
     EXPECT_EQ(altitudeAt(3), 0);
-    EXPECT_EQ(p.cruise_altitude_ft_, 35101) << "more than 100 ft above: the new cruise altitude";
+    EXPECT_EQ(p.cruiseAltitudeFt(), 35101) << "more than 100 ft above: the new cruise altitude";
     EXPECT_EQ(p.altitudeIntervention(activeRoute(), 36000), std::nullopt) << "none left in the way";
     EXPECT_EQ(p.altitudeIntervention(nullptr, 40000), std::nullopt);
-    EXPECT_EQ(p.cruise_altitude_ft_, 36000) << "without an active route nothing changes";
+    EXPECT_EQ(p.cruiseAltitudeFt(), 36000) << "without an active route nothing changes";
 
-    p.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     constrain(4, 7000, AltitudeRestriction::AtOrAbove);
     constrain(5, 11000, AltitudeRestriction::AtOrAbove);
     intervene(7500);
     EXPECT_EQ(altitudeAt(1), 0) << "the first AT OR ABOVE above the MCP altitude";
     EXPECT_EQ(altitudeAt(4), 7000);
     EXPECT_EQ(altitudeAt(5), 11000);
-    EXPECT_EQ(p.cruise_altitude_ft_, 36000);
+    EXPECT_EQ(p.cruiseAltitudeFt(), 36000);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     FMSPerformance& p = performance();
-    p.cost_index_ = 100;
+    p.setCostIndex(100);
     // Take-off: V2 + 15; without an entered V2 the table's V2, never 14 kt.
     standin::setFloat("Orlavex/fms/v2", 150);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 165);
@@ -169,7 +169,7 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     EXPECT_FLOAT_EQ(p.climbTargetSpeed(activeRoute()), p.takeoffSpeeds(220000).v2 + 15);
 
     setFlaps(0);
-    p.vnav_phase_ = VnavPhase::Climb;
+    performanceState().setVnavPhase(VnavPhase::Climb);
     setAltitude(5000, 5000);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 250) << "below the speed transition";
     setFlaps(10);
@@ -177,9 +177,9 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     setFlaps(0);
     setAltitude(15000, 15000);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 315) << "no prediction yet: the cost index's econ speed";
-    p.econ_climb_speed_kt_ = 305;
+    performanceState().setPredictedEconClimbSpeed(305);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305);
-    p.vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "no top of climb: the econ speed";
     topOfClimbAfter(2);
     route().setPredictedSpeed(3, units::Knots(290));
@@ -187,37 +187,36 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     route().setPredictedSpeed(3, units::Knots(0));
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "an unpredicted speed does not lower it";
 
-    p.vnav_phase_ = VnavPhase::ClimbAbove10000;
+    performanceState().setVnavPhase(VnavPhase::ClimbAbove10000);
     constrain(2, 0, AltitudeRestriction::None, 280);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 280) << "the first speed constraint before the top of climb";
     constrain(1, 0, AltitudeRestriction::None, 270);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 270) << "the active waypoint's";
-    p.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 0);
 }
 
 TEST_F(LevelOffAndSpeedTargetsTest, DescentSpeedTargetByPhaseRestrictionAndPrediction) {
     FMSPerformance& p = performance();
-    p.cost_index_ = 100;
+    p.setCostIndex(100);
     setFlaps(0);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 0) << "take-off phase";
-    p.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     setAltitude(20000, 20000);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 296) << "no prediction yet: the cost index's econ speed";
-    p.econ_descent_speed_kt_ = 300;
+    performanceState().setPredictedEconDescentSpeed(300);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 300);
-    p.speed_restriction_alt_ft_ = 21000;
-    p.speed_restriction_kt_ = 280;
+    p.setSpeedRestriction(21000, 280);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 280);
     setAltitude(9000, 9000);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 240) << "below the transition";
-    p.speed_restriction_kt_ = 230;
+    p.setSpeedRestriction(21000, 230);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 230);
     route().setPredictedSpeed(1, units::Knots(210));
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 210) << "the active waypoint's predicted speed";
     constrain(1, 0, AltitudeRestriction::None, 200);
     EXPECT_EQ(p.descentTargetSpeed(activeRoute()), 200);
-    p.vnav_phase_ = VnavPhase::Approach;
+    performanceState().setVnavPhase(VnavPhase::Approach);
     route().setPredictedSpeed(1, units::Knots(0));
     constrain(1, 0, AltitudeRestriction::None, 0);
     EXPECT_FLOAT_EQ(p.descentTargetSpeed(activeRoute()), p.referenceSpeeds(220000).vref30 + 15);
@@ -225,18 +224,17 @@ TEST_F(LevelOffAndSpeedTargetsTest, DescentSpeedTargetByPhaseRestrictionAndPredi
 
 TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     FMSPerformance& p = performance();
-    p.cost_index_ = 0;
+    p.setCostIndex(0);
     EXPECT_EQ(p.econClimbSpeed(), 280);
     EXPECT_FLOAT_EQ(p.econClimbMach(0.84f), 0.77f);
     EXPECT_EQ(p.econDescentSpeed(), 250);
     EXPECT_FLOAT_EQ(p.econDescentMach(), 0.7f);
     EXPECT_EQ(p.maxAngleClimbSpeed(), 195 + 70000 * 65.0 / 200000);
-    p.speed_restriction_alt_ft_ = 12000;
-    p.speed_restriction_kt_ = 220;
+    p.setSpeedRestriction(12000, 220);
     EXPECT_EQ(p.restrictedClimbSpeed(11000), 220);
     EXPECT_EQ(p.restrictedClimbSpeed(13000), std::max(p.referenceSpeeds(220000).vref30 + 80.0, 250.0));
     // Before a pass places a top of climb the econ climb Mach stands for the cruise Mach.
-    p.econ_climb_mach_ = 0.83f;
+    performanceState().setPredictedEconClimbMach(0.83f);
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.83f);
     topOfClimbAfter(2);
     route().setPredictedMach(3, 0.4f);
@@ -257,10 +255,10 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     }
     route().setActiveWaypointIndex(1);
     // The Mach governs where its calibrated airspeed is below the econ speed, in its phases only.
-    p.econ_climb_speed_kt_ = 300;
+    performanceState().setPredictedEconClimbSpeed(300);
     setAltitude(36000, 36000);
     EXPECT_FALSE(p.climbSpeedIsMach());
-    p.vnav_phase_ = VnavPhase::ClimbAbove10000;
+    performanceState().setVnavPhase(VnavPhase::ClimbAbove10000);
     EXPECT_TRUE(p.climbSpeedIsMach());
     setAltitude(20000, 20000);
     EXPECT_FALSE(p.climbSpeedIsMach());

@@ -68,10 +68,9 @@ protected:
         return rte;
     }
     void enterPerfInit(double cruiseAltitudeFt, int costIndex = 100, double reservesKg = 5000) {
-        performance().cruise_altitude_ft_ = cruiseAltitudeFt;
-        performance().cost_index_ = costIndex;
-        performance().reserves_kg_ = reservesKg;
-        performance().predictions_invalid_ = false;
+        performance().setCruiseAltitude(cruiseAltitudeFt);
+        performance().setCostIndex(costIndex);
+        performance().setReserves(reservesKg);
     }
     // Pressure and indicated altitude together, and the radio height.
     static void setAltitude(float altitudeFt, float radioHeightFt) {

@@ -105,7 +105,7 @@ protected:
             std::snprintf(text, sizeof text, "%a", number);
             out << what << ' ' << text << '\n';
         };
-        out << "invalid " << p.predictions_invalid_ << " message \"" << fms_->page_manager_.currentMessage()
+        out << "invalid " << p.predictionPassFailed() << " message \"" << fms_->page_manager_.currentMessage()
             << "\"\n";
         for (unsigned i = 0; i < rte.size(); ++i) {
             const Waypoint& waypoint = rte.waypoints()[i];
@@ -127,15 +127,15 @@ protected:
             value(std::string(name) + " index", point->index);
             value(std::string(name) + " distance", point->distance.m_rep);
         }
-        value("econ climb speed", p.econ_climb_speed_kt_);
-        value("econ climb mach", p.econ_climb_mach_);
-        value("econ descent speed", p.econ_descent_speed_kt_);
-        value("econ descent mach", p.econ_descent_mach_);
-        value("climb crossover", p.climb_crossover_alt_ft_);
-        value("descent crossover", p.descent_crossover_alt_ft_);
-        value("step distance", p.step_distance_nm_);
-        value("step time", p.step_eta_h_);
-        value("prediction fuel", p.prediction_fuel_kg_);
+        value("econ climb speed", p.predictedEconClimbSpeedKt());
+        value("econ climb mach", p.predictedEconClimbMach());
+        value("econ descent speed", p.predictedEconDescentSpeedKt());
+        value("econ descent mach", p.predictedEconDescentMach());
+        value("climb crossover", p.climbCrossoverAltitudeFt());
+        value("descent crossover", p.descentCrossoverAltitudeFt());
+        value("step distance", p.stepClimbDistanceNm());
+        value("step time", p.stepClimbEtaH());
+        value("prediction fuel", p.takeoffFuelKg());
         return out.str();
     }
 };

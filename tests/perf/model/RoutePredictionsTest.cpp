@@ -64,7 +64,7 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(35000, 100, 5000);
     frames(4);
-    ASSERT_FALSE(p.predictions_invalid_) << message();
+    ASSERT_FALSE(p.predictionPassFailed()) << message();
     const FlightRoute& rte = route();
     const double weight = 220000; // on the ground: the simulator's weight
     const CLBDATA toFl100 = p.climbData(10000, weight);
@@ -80,12 +80,13 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
                 descent.distance_nm, 1e-3);
 
     // The econ speeds of cost index 100 and their crossovers.
-    EXPECT_EQ(p.econ_climb_speed_kt_, 315);
-    EXPECT_EQ(p.econ_descent_speed_kt_, 296);
-    EXPECT_FLOAT_EQ(p.econ_descent_mach_, 0.733f);
-    EXPECT_EQ(p.climb_crossover_alt_ft_, RoutePredictions::crossoverAltitude(p.econ_climb_mach_, 315, -1));
-    EXPECT_EQ(p.descent_crossover_alt_ft_, RoutePredictions::crossoverAltitude(0.733f, 296, -1));
-    ASSERT_LT(p.climb_crossover_alt_ft_, 35000);
+    EXPECT_EQ(p.predictedEconClimbSpeedKt(), 315);
+    EXPECT_EQ(p.predictedEconDescentSpeedKt(), 296);
+    EXPECT_FLOAT_EQ(p.predictedEconDescentMach(), 0.733f);
+    EXPECT_EQ(p.climbCrossoverAltitudeFt(),
+              RoutePredictions::crossoverAltitude(p.predictedEconClimbMach(), 315, -1));
+    EXPECT_EQ(p.descentCrossoverAltitudeFt(), RoutePredictions::crossoverAltitude(0.733f, 296, -1));
+    ASSERT_LT(p.climbCrossoverAltitudeFt(), 35000);
 
     // Climb waypoints lie on the straight climb from FL100 to the cruise altitude.
     for (unsigned i = 1; i <= rte.toc_waypoint_after_.index; ++i) {
@@ -129,7 +130,7 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     EXPECT_EQ(destination.speed_kts_.m_rep, 190);
     EXPECT_EQ(destination.altitude_ft_.m_rep, 0);
     EXPECT_NEAR(rte.departure_time_, 12.0, 1e-6);
-    EXPECT_EQ(p.prediction_fuel_kg_, 40000);
+    EXPECT_EQ(p.takeoffFuelKg(), 40000);
     EXPECT_EQ(rte.next_step_after_.index, 0u) << "the optimum altitude is not 2000 ft above";
     EXPECT_EQ(publishedInt("crz_alt"), 35000);
 }
@@ -140,7 +141,7 @@ TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
     activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(39000); // the maximum altitude at 220 t is lower
     frames(1);
-    EXPECT_TRUE(p.predictions_invalid_);
+    EXPECT_TRUE(p.predictionPassFailed());
     EXPECT_EQ(message(), "UNABLE CRZ ALT");
     fms_->page_manager_.popMessage();
     route().setPredictedSpeed(5, units::Knots(1));
@@ -150,7 +151,7 @@ TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
     EXPECT_EQ(publishedInt("crz_alt"), -999);
     enterPerfInit(35000);
     frames(1);
-    EXPECT_FALSE(p.predictions_invalid_);
+    EXPECT_FALSE(p.predictionPassFailed());
     EXPECT_GT(predicted(5).speed_kts_.m_rep, 200);
 }
 
@@ -178,7 +179,7 @@ TEST_F(RoutePredictionsTest, ErrorsOfThePass) {
         activateRoute(c.legsNm);
         enterPerfInit(c.cruiseFt, 100, c.reservesKg);
         frames(2);
-        EXPECT_TRUE(performance().predictions_invalid_) << c.name;
+        EXPECT_TRUE(performance().predictionPassFailed()) << c.name;
         EXPECT_EQ(message(), c.message) << c.name;
         fms_.reset();
     }
@@ -187,7 +188,7 @@ TEST_F(RoutePredictionsTest, ErrorsOfThePass) {
     activateRoute({climbNm - 8, 33.5, descentNm - 5});
     enterPerfInit(12000);
     frames(2);
-    EXPECT_FALSE(performance().predictions_invalid_) << message();
+    EXPECT_FALSE(performance().predictionPassFailed()) << message();
 }
 
 // An AT OR ABOVE constraint above the climb: within 1500 ft it is met, more is unable, unless
@@ -213,7 +214,7 @@ TEST_F(RoutePredictionsTest, AtOrAboveConstraintsInTheClimb) {
         route().setPredictedAltitude(1, units::Feet(10500));
         enterPerfInit(35000);
         frames(1);
-        EXPECT_EQ(performance().predictions_invalid_, c.invalid) << c.constraintFt << " " << message();
+        EXPECT_EQ(performance().predictionPassFailed(), c.invalid) << c.constraintFt << " " << message();
         if (c.invalid)
             EXPECT_EQ(message(), "UNABLE NEXT ALT");
         else
@@ -235,7 +236,7 @@ TEST_F(RoutePredictionsTest, AnAltitudeLegTakesItsAltitude) {
     rte.insertWaypoint(climbTo, 2, "", false, false);
     enterPerfInit(35000);
     frames(2);
-    EXPECT_FALSE(performance().predictions_invalid_) << message();
+    EXPECT_FALSE(performance().predictionPassFailed()) << message();
     ASSERT_LT(predicted(1).altitude_ft_.m_rep, 14000 - 1500) << "far below the leg's altitude";
     EXPECT_EQ(predicted(2).altitude_ft_.m_rep, 14000);
 }
@@ -246,7 +247,7 @@ TEST_F(RoutePredictionsTest, ClimbSpeedConstraintHoldsFromTheOrigin) {
     constrain(3, 0, AltitudeRestriction::None, 220);
     enterPerfInit(35000);
     frames(2);
-    ASSERT_FALSE(performance().predictions_invalid_) << message();
+    ASSERT_FALSE(performance().predictionPassFailed()) << message();
     for (unsigned i = 1; i <= 3; ++i)
         EXPECT_EQ(predicted(i).speed_kts_.m_rep, 220) << i;
     EXPECT_GT(predicted(4).speed_kts_.m_rep, 220) << "beyond the constraint";
@@ -277,12 +278,12 @@ TEST_F(RoutePredictionsTest, StepClimbWhenTheOptimumIsWellAbove) {
     activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(31000); // the optimum altitude at 200-odd tonnes is above 33000 ft
     frames(3);
-    ASSERT_FALSE(performance().predictions_invalid_) << message();
+    ASSERT_FALSE(performance().predictionPassFailed()) << message();
     const FlightRoute& rte = route();
     EXPECT_EQ(rte.next_step_after_.index, rte.toc_waypoint_after_.index);
     EXPECT_NEAR(rte.next_step_after_.distance.m_rep, leg(rte.toc_waypoint_after_.index + 1) * 2 / 3, 1e-9);
-    EXPECT_EQ(performance().step_distance_nm_, 0.01);
-    EXPECT_EQ(performance().step_eta_h_, -1);
+    EXPECT_EQ(performance().stepClimbDistanceNm(), 0.01);
+    EXPECT_EQ(performance().stepClimbEtaH(), -1);
 }
 
 // A flight that starts in the air has no ground frame to take the fuel from: the first pass does.
@@ -292,12 +293,12 @@ TEST_F(RoutePredictionsTest, AnAirborneStartSeedsTheFuelOfThePredictions) {
     activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(35000);
     frames(3);
-    EXPECT_FALSE(performance().predictions_invalid_) << message();
-    EXPECT_EQ(performance().prediction_fuel_kg_, 40000);
+    EXPECT_FALSE(performance().predictionPassFailed()) << message();
+    EXPECT_EQ(performance().takeoffFuelKg(), 40000);
     EXPECT_NEAR(route().departure_time_, 12.0, 1e-6);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
     frames(1);
-    EXPECT_EQ(performance().prediction_fuel_kg_, 40000) << "in the air the fuel at the start stays";
+    EXPECT_EQ(performance().takeoffFuelKg(), 40000) << "in the air the fuel at the start stays";
 }
 
 // Points of a longer route survive an edit that shortens it, a leg may have no length: nothing
@@ -358,8 +359,8 @@ TEST_F(RoutePredictionsTest, CruiseBelowTheCrossoverIsTimedAtItsTrueAirspeed) {
         activateRoute(std::vector<double>(10, 60.0));
         enterPerfInit(cruiseFt, 80);
         frames(3);
-        ASSERT_FALSE(p.predictions_invalid_) << message();
-        ASSERT_GE(p.climb_crossover_alt_ft_, cruiseFt);
+        ASSERT_FALSE(p.predictionPassFailed()) << message();
+        ASSERT_GE(p.climbCrossoverAltitudeFt(), cruiseFt);
         const FlightRoute& rte = route();
         int cruiseLegs = 0;
         for (unsigned i = rte.toc_waypoint_after_.index + 2; i < rte.tod_waypoint_before_.index;
@@ -381,13 +382,13 @@ TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     activateRoute(std::vector<double>(6, 40.0));
     enterPerfInit(8000);
     frames(3);
-    ASSERT_FALSE(p.predictions_invalid_) << message();
+    ASSERT_FALSE(p.predictionPassFailed()) << message();
     const FlightRoute& rte = route();
     const double climbNm = p.climbData(10000, 220000).distance_nm * 0.8;
     EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep), climbNm,
                 1e-3);
     EXPECT_EQ(rte.toc_waypoint_after_.index, rte.clb100_waypoint_after_.index);
-    EXPECT_FLOAT_EQ(p.econ_climb_mach_, 0.84f);
+    EXPECT_FLOAT_EQ(p.predictedEconClimbMach(), 0.84f);
     const unsigned cruiseLeg = rte.toc_waypoint_after_.index + 2;
     ASSERT_LT(cruiseLeg, rte.tod_waypoint_before_.index);
     EXPECT_EQ(predicted(cruiseLeg).altitude_ft_.m_rep, 8000);
@@ -410,7 +411,7 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
         rte.appendWaypoint(fix("MA2", startLatitude + 620.0 / 60, startLongitude));
         enterPerfInit(26000, 80);
         frames(3);
-        EXPECT_FALSE(performance().predictions_invalid_) << message();
+        EXPECT_FALSE(performance().predictionPassFailed()) << message();
         const unsigned destination = 10;
         for (unsigned i = 1; i < rte.size(); ++i) {
             EXPECT_GT(predicted(i).time_on_leg_.m_rep, 0) << rte.waypoints()[i].id();
@@ -493,7 +494,7 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
     EXPECT_EQ(predictions(pending), freshPass()) << "the frame after an edit";
 
     const std::vector<double> beforeEntry = predictions(pending);
-    performance().cruise_altitude_ft_ = 31000;
+    performance().setCruiseAltitude(31000);
     frames(4); // a second
     EXPECT_NE(predictions(pending), beforeEntry);
     EXPECT_EQ(predictions(pending), freshPass()) << "a second after a new cruise altitude";

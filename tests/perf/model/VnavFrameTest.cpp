@@ -14,7 +14,7 @@ protected:
         PerformanceTest::SetUp();
         standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", 0);
     }
-    int phase() { return static_cast<int>(performance().vnav_phase_); }
+    int phase() { return static_cast<int>(performance().vnavPhase()); }
     int mode() { return publishedInt("thrust_limit_mode"); }
 };
 
@@ -91,8 +91,8 @@ TEST_F(VnavFrameTest, ClimbThrustFactorsByModeAltitudeAndVersion) {
         start(c.version);
         FMSPerformance& p = performance();
         setAltitude(c.altitude, c.altitude);
-        p.vnav_phase_ = VnavPhase::ClimbAbove10000;
-        p.cruise_altitude_ft_ = 41000;
+        performanceState().setVnavPhase(VnavPhase::ClimbAbove10000);
+        p.setCruiseAltitude(41000);
         standin::setInt("Orlavex/fms/thrust_limit_mode", c.mode);
         frames(1);
         const double base = c.mode == 10 ? p.maxContinuousN1(c.altitude, 0) : p.climbN1(c.altitude, 0);
@@ -104,7 +104,7 @@ TEST_F(VnavFrameTest, ClimbThrustFactorsByModeAltitudeAndVersion) {
 
 TEST_F(VnavFrameTest, ClimbDeratesWashOutWithAltitude) {
     start();
-    performance().cruise_altitude_ft_ = 41000;
+    performance().setCruiseAltitude(41000);
     performance().setThrustLimitMode(ThrustLimitModes::Mode::Climb2);
     setAltitude(17000, 17000);
     frames(1);
@@ -142,7 +142,7 @@ TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     start();
     activateRoute({150, 150});
     enterPerfInit(30000);
-    performance().vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     standin::setFloat("Orlavex/ap/alt_act", 30000);
     setAltitude(30000, 29000);
     route().setActiveWaypointIndex(2);
@@ -159,7 +159,7 @@ TEST_F(VnavFrameTest, ResetMcpAltitudeIsPostedOncePerFlight) {
     activateRoute({150, 150});
     route().setActiveWaypointIndex(2);
     enterPerfInit(30000);
-    performance().vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     frames(3);
     EXPECT_EQ(fms_->page_manager_.currentMessage(), "RESET MCP ALT");
 }
@@ -199,11 +199,11 @@ TEST_F(VnavFrameTest, TheDescentWaitsForTheTopOfDescentToBePlaced) {
     EXPECT_EQ(phase(), 5) << "past the top of descent";
 
     // Predictions that fail from the first pass on place no point: the crew has none to wait for.
-    performance().vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     route().tod_waypoint_before_ = Corvane::Navigation::FlightRoute::VerticalPointInfo();
     performance().setCruiseAltitude(45000);
     frames(1);
-    ASSERT_TRUE(performance().predictions_invalid_);
+    ASSERT_TRUE(performance().predictionPassFailed());
     frames(1);
     EXPECT_EQ(phase(), 5) << "failed predictions";
 }
@@ -302,7 +302,7 @@ TEST_F(VnavFrameTest, DescentRateAndPathDeviation) {
     rte.setPredictedAltitude(1, units::Feet(20000));
     rte.setPredictedAltitude(2, units::Feet(14000));
     setAirborne(true);
-    p.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     // 30 NM before WP2 at 360 kt: 5 minutes.
     standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 90.0 / 60.0);
     standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(360 / 1.9438444924406049));
@@ -321,20 +321,20 @@ TEST_F(VnavFrameTest, DescentRateAndPathDeviation) {
             p.descendNow();
         standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", c.altitude);
         frames(1);
-        EXPECT_NEAR(p.required_vs_fpm_, c.rate, 2) << c.altitude;
+        EXPECT_NEAR(p.requiredVerticalSpeedFpm(), c.rate, 2) << c.altitude;
     }
     p.reset();
-    p.vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 17500);
     frames(1);
-    EXPECT_NEAR(p.vertical_track_error_ft_, 17500 - 17000, 5);
+    EXPECT_NEAR(p.verticalTrackErrorFt(), 17500 - 17000, 5);
     // No ground speed: the values of the last frame stay, never infinite.
     standin::setFloat("sim/flightmodel/position/groundspeed", 0);
     standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 16000);
     frames(1);
-    EXPECT_NEAR(p.required_vs_fpm_, -700, 2);
-    EXPECT_TRUE(std::isfinite(p.required_vs_fpm_));
-    EXPECT_NEAR(p.vertical_track_error_ft_, -1000, 5);
+    EXPECT_NEAR(p.requiredVerticalSpeedFpm(), -700, 2);
+    EXPECT_TRUE(std::isfinite(p.requiredVerticalSpeedFpm()));
+    EXPECT_NEAR(p.verticalTrackErrorFt(), -1000, 5);
 }
 
 } // namespace

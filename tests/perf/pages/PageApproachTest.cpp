@@ -83,7 +83,7 @@ TEST_F(PageApproachTest, GrossWeightEntriesFixTheVrefs) {
         enter(step.entry, L1);
         EXPECT_EQ(takeMessage(), step.message);
         EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() ? "" : step.entry);
-        EXPECT_EQ(performance().approach_gross_weight_kg_, step.weightKg);
+        EXPECT_EQ(performance().approachGrossWeightKg(), step.weightKg);
         const testkit::CduStyledRow line = testkit::cduStyledRow(manager(), 2);
         EXPECT_EQ(line.text.substr(0, 5), step.line);
         EXPECT_EQ(line.style.substr(0, 5), std::string(5, step.style));

@@ -112,17 +112,17 @@ TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
                       : step.key == L4 ? "L4"
                       : step.key == R1 ? "R1"
                                        : "R2"));
-        performance().predictions_invalid_ = true;
+        performanceState().setPredictionPassFailed(true);
         enter(step.entry, step.key);
         const std::string message = takeMessage();
         EXPECT_EQ(message, step.message);
         EXPECT_EQ(manager().scratchpad(), message.empty() ? "" : step.entry);
         EXPECT_EQ(perfInit.gross_weight_kg_, step.grossWeightKg);
-        EXPECT_EQ(performance().cruise_altitude_ft_, step.cruiseAltitudeFt);
-        EXPECT_EQ(performance().cost_index_, step.costIndex);
-        EXPECT_EQ(performance().reserves_kg_, step.reservesKg);
+        EXPECT_EQ(performance().cruiseAltitudeFt(), step.cruiseAltitudeFt);
+        EXPECT_EQ(performance().costIndex(), step.costIndex);
+        EXPECT_EQ(performance().reservesKg(), step.reservesKg);
         // The GR WT entry leaves a failed prediction pass as it was; the three others clear it.
-        EXPECT_EQ(performance().predictions_invalid_, !message.empty() || step.key == L1);
+        EXPECT_EQ(performance().predictionPassFailed(), !message.empty() || step.key == L1);
         const unsigned lineRow = step.key == L1 || step.key == R1 ? 2 : step.key == R2 ? 4 : 8;
         const std::string shown = row(lineRow);
         const std::string expected = step.line;

@@ -88,8 +88,8 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
         enter(step.entry, step.key);
         EXPECT_EQ(takeMessage(), step.message);
         EXPECT_EQ(manager().scratchpad(), step.scratchpad);
-        EXPECT_EQ(performance().takeoff_cg_pct_, step.cgPct);
-        EXPECT_EQ(performance().takeoff_gross_weight_kg_, step.takeoffWeightKg);
+        EXPECT_EQ(performance().takeoffCgPct(), step.cgPct);
+        EXPECT_EQ(performance().takeoffGrossWeightKg(), step.takeoffWeightKg);
         const std::string shown = step.shown;
         const std::string line = row(step.row);
         const bool left = step.key == L1 || step.key == L3;
@@ -132,8 +132,8 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
         SCOPED_TRACE(std::string(step.entry) + " -> " + step.shown);
         enter(step.entry, step.key);
         EXPECT_EQ(takeMessage(), step.message);
-        EXPECT_NEAR(performance().runway_headwind_kt_, step.headwindKt, 1e-4);
-        EXPECT_EQ(performance().runway_slope_pct_, step.slopePct);
+        EXPECT_NEAR(performance().runwayHeadwindKt(), step.headwindKt, 1e-4);
+        EXPECT_EQ(performance().runwaySlopePct(), step.slopePct);
         EXPECT_EQ(published("accel_height"), step.accelerationFt);
         EXPECT_EQ(published("thrust_red_height"), step.reductionFt);
         const std::string shown = step.shown;
@@ -143,7 +143,7 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
     }
     // A wind from 270 on runway 34R: cos(270 - 342) of 20 kt.
     enter("270/20", L3);
-    EXPECT_NEAR(performance().runway_headwind_kt_, 20 * std::cos((270.0 - 342.0) * M_PI / 180), 1e-4);
+    EXPECT_NEAR(performance().runwayHeadwindKt(), 20 * std::cos((270.0 - 342.0) * M_PI / 180), 1e-4);
     EXPECT_EQ(row(8).substr(0, 3), "H 6");
     EXPECT_TRUE(proposed() == std::vector<float>({-1, -1, -1}));
 }
@@ -256,7 +256,7 @@ TEST_F(PageTakeoffTest, V1McgLimitRaisesTheSpeedsOrLeavesNone) {
     // TO 2 limits V1 by 0.7 of V1(MCG) only.
     performance().setThrustLimitMode(ThrustLimitModes::Mode::Takeoff2);
     enter("140", R4);
-    EXPECT_FLOAT_EQ(performance().v1_mcg_limit_kt_, performance().v1Mcg(0, 15) * 0.7f);
+    EXPECT_FLOAT_EQ(performance().v1McgLimitKt(), performance().v1Mcg(0, 15) * 0.7f);
     EXPECT_TRUE(proposed() == std::vector<float>({table.v1, table.vr, table.v2}));
 }
 
@@ -289,7 +289,7 @@ TEST_F(PageTakeoffTest, CgRequestFromTheFuelOnBoard) {
         manager().setScratchpad("KEEP");
         press(L5);
         EXPECT_EQ(manager().scratchpad(), "KEEP");
-        EXPECT_FLOAT_EQ(performance().takeoff_cg_pct_, c.cgPct);
+        EXPECT_FLOAT_EQ(performance().takeoffCgPct(), c.cgPct);
         EXPECT_EQ(row(6).substr(0, 9), c.shown);
         EXPECT_FLOAT_EQ(published("stab_limit_down"), page().stab_trim_ - 1.5f);
         EXPECT_FLOAT_EQ(published("stab_limit_up"), page().stab_trim_ + 2.5f);

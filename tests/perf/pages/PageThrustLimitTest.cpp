@@ -137,7 +137,7 @@ TEST_F(PageThrustLimitTest, AnAssumedTemperatureOnlyReducesThrust) {
 // The take-off speeds take the outside temperature and the rating's V1(MCG), never the assumed
 // temperature: a D-TO keeps the speeds of TO.
 TEST_F(PageThrustLimitTest, AReducedTakeoffKeepsTheTakeoffSpeeds) {
-    performance().takeoff_flap_ = 15;
+    performance().setTakeoffFlap(15);
     press(L2);
     const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
     const float speeds[3] = {takeoff.v1_kt_, takeoff.vr_kt_, takeoff.v2_kt_};
@@ -152,7 +152,7 @@ TEST_F(PageThrustLimitTest, AReducedTakeoffKeepsTheTakeoffSpeeds) {
 
 // TO 1 arms CLB 1 and limits V1 by 0.87 of V1(MCG); the climb prompts only arm on the ground.
 TEST_F(PageThrustLimitTest, TakeoffRatingsArmTheirClimbRatingAndRecomputeTheSpeeds) {
-    performance().takeoff_flap_ = 15;
+    performance().setTakeoffFlap(15);
     const float mcg = performance().v1Mcg(0, 15);
     const struct {
         Key key;
@@ -171,7 +171,7 @@ TEST_F(PageThrustLimitTest, TakeoffRatingsArmTheirClimbRatingAndRecomputeTheSpee
         press(step.key);
         EXPECT_EQ(mode(), step.mode);
         EXPECT_EQ(armedMode(), step.armed);
-        EXPECT_FLOAT_EQ(performance().v1_mcg_limit_kt_, mcg * step.mcgFactor);
+        EXPECT_FLOAT_EQ(performance().v1McgLimitKt(), mcg * step.mcgFactor);
         EXPECT_EQ(row(6), promptRow("<-5%", step.selectMark, step.armMark, "CLB 1>"));
     }
     EXPECT_GT(manager().page<PageTakeoff>(PageId::Takeoff).v1_kt_, 0.0f);

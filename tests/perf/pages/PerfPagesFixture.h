@@ -52,9 +52,9 @@ protected:
     }
     // What PERF INIT takes, set directly for the pages that need it.
     void setPerfInit(double cruiseAltitudeFt, int costIndex = 100, double reservesKg = 5000) {
-        performance().cruise_altitude_ft_ = cruiseAltitudeFt;
-        performance().cost_index_ = costIndex;
-        performance().reserves_kg_ = reservesKg;
+        performance().setCruiseAltitude(cruiseAltitudeFt);
+        performance().setCostIndex(costIndex);
+        performance().setReserves(reservesKg);
     }
     static void setAirborne(bool airborne) {
         standin::setInt("sim/flightmodel/failures/onground_any", airborne ? 0 : 1);

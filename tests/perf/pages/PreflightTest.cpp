@@ -52,9 +52,9 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     enter("100", R2);
     EXPECT_EQ(takeMessage(), "");
     EXPECT_EQ(manager().page<PagePerfInit>(PageId::PerfInit).gross_weight_kg_, 220000.0f);
-    EXPECT_EQ(performance().reserves_kg_, 5000);
-    EXPECT_EQ(performance().cruise_altitude_ft_, 28000);
-    EXPECT_EQ(performance().cost_index_, 100);
+    EXPECT_EQ(performance().reservesKg(), 5000);
+    EXPECT_EQ(performance().cruiseAltitudeFt(), 28000);
+    EXPECT_EQ(performance().costIndex(), 100);
     EXPECT_TRUE(performance().predictionsAvailable(activeRoute()));
     press(R6);
     ASSERT_EQ(page(), id(PageId::ThrustLimit));
@@ -86,8 +86,8 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     frames(3);
     while (manager().hasMessages())
         EXPECT_EQ(takeMessage(), "NAV DATA OUT OF DATE");
-    ASSERT_FALSE(performance().predictions_invalid_);
-    EXPECT_GT(performance().prediction_fuel_kg_, 0);
+    ASSERT_FALSE(performance().predictionPassFailed());
+    EXPECT_GT(performance().takeoffFuelKg(), 0);
 
     // LEGS: every leg of the first page with a predicted speed and altitude; its route data with
     // times of day and fuel.

@@ -23,7 +23,7 @@ protected:
         route.flight_number_ = "ABC123";
         setPerfInit(cruiseAltitudeFt);
         frames(3);
-        EXPECT_FALSE(performance().predictions_invalid_);
+        EXPECT_FALSE(performance().predictionPassFailed());
         while (manager().hasMessages())
             manager().popMessage();
         return route;
@@ -32,7 +32,7 @@ protected:
     std::string prediction(const Waypoint& waypoint, double distanceNm) {
         return formatText("%3d  ", truncated(distanceNm)) +
                timeOfDay(waypoint.estimated_.overfly_time_.m_rep) +
-               formatText("Z %5.1f", (performance().prediction_fuel_kg_ -
+               formatText("Z %5.1f", (performance().takeoffFuelKg() -
                                       waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
                                          1000);
     }
@@ -97,7 +97,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
     const double timeAfterTopOfClimb =
         route.waypoints()[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep +
-        performance().time_to_top_of_climb_h_;
+        performance().timeToTopOfClimbH();
     golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
                                          formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
                                          "NM"),
@@ -121,7 +121,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
 // not that figure plus all the fuel burnt before the direct-to.
 TEST_F(ProgressPagesTest, ADirectToCarriesTheFuelUsedSoFar) {
     FlightRoute& route = predict();
-    ASSERT_EQ(performance().prediction_fuel_kg_, 40000);
+    ASSERT_EQ(performance().takeoffFuelKg(), 40000);
     const Waypoint& destination = *route.destination();
     setAirborne(true);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 37000);
@@ -202,7 +202,7 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
                                 what);
             }
             const std::uint32_t stepAfter = route.next_step_after_.index;
-            if (performance().step_distance_nm_ > 1 && stepAfter != 0) {
+            if (performance().stepClimbDistanceNm() > 1 && stepAfter != 0) {
                 show(PageId::Cruise);
                 expectPointTime(row(4), stepAfter + 1, route.next_step_after_.distance.m_rep, what + ", S/C");
                 show(PageId::Progress);
@@ -220,7 +220,7 @@ TEST_F(ProgressPagesTest, DashesWhilePredictionsAreUnavailable) {
         SCOPED_TRACE(failedPass ? "a failed pass" : "no PERF INIT");
         FlightRoute& route = failedPass ? predict() : activateSampleRoute();
         route.sequenceTo(route.activeWaypointIndex() + 1, 12.03); // a fix passed at 1201Z
-        performance().predictions_invalid_ = failedPass;
+        performanceState().setPredictionPassFailed(failedPass);
         frames(1);
         const Waypoint& active = *route.activeWaypoint();
         const Waypoint& next = *route.nextWaypoint();
@@ -258,7 +258,7 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     standin::setFloat("Orlavex/fms/mag_trk", 270);
     standin::setFloat("sim/cockpit2/temperature/outside_air_temp_degc", -42);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 35000);
-    performance().prediction_fuel_kg_ = 40000;
+    performanceState().setTakeoffFuel(40000);
     fms_->lnav_.cross_track_error_ = -1.26;
     cduFrames(1);
 
@@ -286,13 +286,13 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     EXPECT_TRUE(screenIs(golden));
 
     // In the descent the vertical track error, truncated to tens of feet toward zero.
-    performance().vnav_phase_ = VnavPhase::Descent;
+    performanceState().setVnavPhase(VnavPhase::Descent);
     const struct {
         double errorFt;
         const char* shown;
     } errors[] = {{-57, "-50FT"}, {4, " +0FT"}, {123, "+120FT"}};
     for (const auto& e : errors) {
-        performance().vertical_track_error_ft_ = e.errorFt;
+        performanceState().setVerticalTrackError(e.errorFt);
         cduFrames(1);
         EXPECT_EQ(row(3).substr(15), "VTK ERROR");
         EXPECT_EQ(row(4).substr(24 - std::string(e.shown).size()), e.shown);
@@ -326,7 +326,7 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
 // came on board after the start is no negative fuel used either.
 TEST_F(ProgressPagesTest, SecondSubPageShowsNoFuelWithoutPredictions) {
     activateSampleRoute();
-    ASSERT_LE(performance().prediction_fuel_kg_, 0);
+    ASSERT_LE(performance().takeoffFuelKg(), 0);
     press(&Corvane::CDU::PageManager::pressProg);
     ASSERT_EQ(manager().currentPageId(), PageId::Progress);
     press(NextPage);
@@ -337,8 +337,8 @@ TEST_F(ProgressPagesTest, SecondSubPageShowsNoFuelWithoutPredictions) {
     // A failed pass: the start fuel stands, the calculated fuel is no prediction.
     setPerfInit(28000);
     frames(2);
-    ASSERT_EQ(performance().prediction_fuel_kg_, 40000);
-    performance().predictions_invalid_ = true;
+    ASSERT_EQ(performance().takeoffFuelKg(), 40000);
+    performanceState().setPredictionPassFailed(true);
     setAirborne(true);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 41000);
     cduFrames(1);
@@ -352,7 +352,7 @@ TEST_F(ProgressPagesTest, PosReport) {
     FlightRoute& route = predict();
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 365);
     standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", 25);
-    performance().prediction_fuel_kg_ = 120000;
+    performanceState().setTakeoffFuel(120000);
     const Waypoint& from = *route.fromWaypoint();
     const Waypoint& active = *route.activeWaypoint();
     route.sequenceTo(route.activeWaypointIndex(), 25.5);

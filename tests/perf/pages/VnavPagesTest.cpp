@@ -21,7 +21,7 @@ protected:
         FlightRoute& route = activateSampleRoute();
         setPerfInit(28000);
         frames(3);
-        EXPECT_FALSE(performance().predictions_invalid_) << manager().currentMessage();
+        EXPECT_FALSE(performance().predictionPassFailed()) << manager().currentMessage();
         // The sample's navigation data are out of date: the FMS said so on its first frame.
         while (manager().hasMessages())
             manager().popMessage();
@@ -62,12 +62,12 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     // On the ground below the speed transition: the climb target (V2 + 15, or a constraint below it)
     // stands below the econ speed, which shows white.
     const double target = p.climbTargetSpeed(activeRoute());
-    ASSERT_LT(target, p.econ_climb_speed_kt_);
+    ASSERT_LT(target, p.predictedEconClimbSpeedKt());
     ASSERT_FALSE(p.climbSpeedIsMach());
     golden[0] = titleRow(formatText("ACT %3dKT CLB", truncated(target)), 1);
     golden[2] = {"FL280", ""};
-    golden[4] = {formatText("%3d/.", truncated(p.econ_climb_speed_kt_)) +
-                     threeDigits(p.econ_climb_mach_ * 1000.0),
+    golden[4] = {formatText("%3d/.", truncated(p.predictedEconClimbSpeedKt())) +
+                     threeDigits(p.predictedEconClimbMach() * 1000.0),
                  ""};
     golden[6] = {"250/10000          18000", ""};
     golden[8] = {formatText("---/-----            %3d", truncated(p.maxAngleClimbSpeed())), ""};
@@ -83,7 +83,7 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     const std::string at = "AT " + constrained->id();
     golden[1].text = " CRZ ALT" + std::string(16 - at.size(), ' ') + at;
     golden[1].style = " wwwwwww" + std::string(8, ' ') + std::string(8, 'w');
-    const bool held = p.flapLimitedClimbSpeed(p.pilot_altitude_.get()) > target;
+    const bool held = p.flapLimitedClimbSpeed(p.pilotAltitudeFt()) > target;
     const double altitude = constrained->restriction_.altitude_restriction1_ft_.m_rep > 0
                                 ? constrained->restriction_.altitude_restriction1_ft_.m_rep
                                 : constrained->estimated_.altitude_ft_.m_rep;
@@ -97,8 +97,8 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
 // The speed entry of the three pages, here on CLB in the climb: state, scratchpad and title after each.
 TEST_F(VnavPagesTest, SpeedEntries) {
     predict();
-    performance().vnav_phase_ = VnavPhase::Climb;
-    performance().mcp_speed_intervention_ = true;
+    performanceState().setVnavPhase(VnavPhase::Climb);
+    performance().openMcpSpeedWindow(250, false);
     show(PageId::Climb);
     const struct {
         const char* entry;
@@ -127,10 +127,11 @@ TEST_F(VnavPagesTest, SpeedEntries) {
         enter(step.entry, L2);
         EXPECT_EQ(takeMessage(), step.message);
         EXPECT_EQ(manager().scratchpad(), step.scratchpad);
-        EXPECT_EQ(performance().speed_intervention_, step.intervention);
-        EXPECT_FALSE(performance().mcp_speed_intervention_);
-        EXPECT_EQ(performance().selected_speed_kt_, step.speedKt);
-        EXPECT_EQ(performance().selected_mach_, step.mach);
+        const SpeedIntervention intervention = performance().speedIntervention();
+        EXPECT_EQ(intervention.cduSpeedSelected, step.intervention);
+        EXPECT_FALSE(intervention.mcpSpeedWindowOpen);
+        EXPECT_EQ(intervention.selectedSpeedKt, step.speedKt);
+        EXPECT_EQ(intervention.selectedMach, step.mach);
         if (step.title != nullptr)
             EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow(step.title, 1)));
         else
@@ -149,7 +150,7 @@ TEST_F(VnavPagesTest, SpeedRestrictionEntries) {
     enter("240/8000", L4);
     EXPECT_EQ(takeMessage(), "INVALID ENTRY") << "no cruise altitude";
     predict();
-    fms_->performance_.trans_level_.set(5000);
+    fms_->performance_.setTransitionLevel(5000);
     const struct {
         PageId page;
         const char* entry;
@@ -174,8 +175,8 @@ TEST_F(VnavPagesTest, SpeedRestrictionEntries) {
         enter(step.entry, L4);
         EXPECT_EQ(takeMessage(), step.message);
         EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() ? "" : step.entry);
-        EXPECT_EQ(performance().speed_restriction_alt_ft_, step.altitudeFt);
-        EXPECT_EQ(performance().speed_restriction_kt_, step.speedKt);
+        EXPECT_EQ(performance().speedLimits().restriction_alt_ft, step.altitudeFt);
+        EXPECT_EQ(performance().speedLimits().restriction_kt, step.speedKt);
         EXPECT_EQ(row(8).substr(0, 9), step.line);
     }
 }
@@ -195,26 +196,27 @@ TEST_F(VnavPagesTest, ClimbKeys) {
     enter("ABC", L1);
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
     enter("FL300", L1);
-    EXPECT_EQ(performance().cruise_altitude_ft_, 30000);
+    EXPECT_EQ(performance().cruiseAltitudeFt(), 30000);
     EXPECT_EQ(row(2).substr(0, 5), "FL300");
     // ECON / LRC, and a selected speed that L5 only cancels.
     press(L5);
-    EXPECT_EQ(performance().cost_index_, 1);
-    EXPECT_EQ(performance().saved_cost_index_, 100);
+    EXPECT_EQ(performance().costIndex(), 1);
+    EXPECT_EQ(performance().costIndexKeptForEcon(), 100);
     EXPECT_EQ(row(10).substr(0, 5), "<ECON");
     press(R4);
-    EXPECT_TRUE(performance().speed_intervention_);
-    EXPECT_EQ(performance().selected_speed_kt_, truncated(performance().maxAngleClimbSpeed()));
+    EXPECT_TRUE(performance().speedIntervention().cduSpeedSelected);
+    EXPECT_EQ(performance().speedIntervention().selectedSpeedKt,
+              truncated(performance().maxAngleClimbSpeed()));
     press(L5);
-    EXPECT_FALSE(performance().speed_intervention_);
-    EXPECT_EQ(performance().cost_index_, 1);
+    EXPECT_FALSE(performance().speedIntervention().cduSpeedSelected);
+    EXPECT_EQ(performance().costIndex(), 1);
     press(L5);
-    EXPECT_EQ(performance().cost_index_, 100);
+    EXPECT_EQ(performance().costIndex(), 100);
     EXPECT_EQ(row(10).substr(0, 5), "<LRC ");
     // CLB DIR to an MCP altitude above the cruise altitude raises it.
     standin::setFloat("Orlavex/ap/alt_act", 33000);
     press(R6);
-    EXPECT_EQ(performance().cruise_altitude_ft_, 33000);
+    EXPECT_EQ(performance().cruiseAltitudeFt(), 33000);
 
     press(NextPage);
     EXPECT_EQ(manager().currentPageId(), PageId::Cruise);
@@ -239,13 +241,13 @@ TEST_F(VnavPagesTest, TransitionEntriesStandUntilANewAirport) {
     show(PageId::Descent);
     enter("120", R3);
     for (const VnavPhase phase : {VnavPhase::Climb, VnavPhase::ClimbAbove10000, VnavPhase::Cruise}) {
-        performance().vnav_phase_ = phase;
+        performanceState().setVnavPhase(phase);
         frames(3);
         EXPECT_EQ(published("trans_alt"), 17000.0f) << static_cast<int>(phase);
         EXPECT_EQ(published("trans_level"), 12000.0f) << static_cast<int>(phase);
     }
     // Back on the ground before the route changes, where no phase moves on.
-    performance().vnav_phase_ = VnavPhase::Takeoff;
+    performanceState().setVnavPhase(VnavPhase::Takeoff);
     show(PageId::Route);
     enter("KPDX", R1);
     manager().pressExec();
@@ -284,8 +286,7 @@ TEST_F(VnavPagesTest, CruisePage) {
     predict();
     const FMSPerformance& p = performance();
     const Corvane::Navigation::Airport& destination = *route1().destination();
-    performance().step_distance_nm_ = 120.4;
-    performance().step_eta_h_ = 13.5;
+    performanceState().setStepClimb(120.4, 13.5);
     show(PageId::Cruise);
     golden[1] = {" CRZ ALT         STEP TO", " wwwwwww         wwwwwww"};
     golden[2] = {"FL280              FL320", ""};
@@ -293,22 +294,22 @@ TEST_F(VnavPagesTest, CruisePage) {
     golden[4] = {"." + threeDigits(p.cruiseMach(activeRoute()) * 1000.0) + "         1330Z/120NM",
                  "                      ww"};
     golden[5] = {" N1        KGEG ETA/FUEL", " ww        wwww wwwwwwww"};
-    golden[6] = {formatText("%4.1f%%", static_cast<double>(p.cruiseData(28000, 220000).n1_pct)) +
-                     "         " + timeOfDay(destination.estimated_.overfly_time_.m_rep) + "Z/" +
-                     formatText("%04.1f", (p.prediction_fuel_kg_ -
-                                           destination.estimated_.cummulative_fuel_consumed_.m_rep) /
-                                              1000),
-                 ""};
+    golden[6] = {
+        formatText("%4.1f%%", static_cast<double>(p.cruiseData(28000, 220000).n1_pct)) + "         " +
+            timeOfDay(destination.estimated_.overfly_time_.m_rep) + "Z/" +
+            formatText("%04.1f",
+                       (p.takeoffFuelKg() - destination.estimated_.cummulative_fuel_consumed_.m_rep) / 1000),
+        ""};
     golden[8] = {"ICAO        FL" + threeDigits(p.optimumAltitude(220000) / 100) + "  FL" +
                      threeDigits(p.maximumAltitude(220000) / 100),
                  ""};
     EXPECT_TRUE(screenIs(golden));
 
     // The step: due within half a mile, or none.
-    performance().step_distance_nm_ = 0.3;
+    performanceState().setStepClimb(0.3, 13.5);
     cduFrames(1);
     EXPECT_EQ(row(4).substr(14), "       NOW");
-    performance().step_distance_nm_ = -1;
+    performanceState().setStepClimb(-1, 13.5);
     cduFrames(1);
     EXPECT_EQ(row(1).substr(8), std::string(16, ' '));
     EXPECT_EQ(row(2).substr(5), std::string(19, ' '));
@@ -316,7 +317,7 @@ TEST_F(VnavPagesTest, CruisePage) {
 
     // What the tables cannot give is shown as dashes: N1 above the heaviest weight's ceiling, N1,
     // MAX and OPT for a weight that is not a number.
-    performance().cruise_altitude_ft_ = 45000;
+    performance().setCruiseAltitude(45000);
     cduFrames(1);
     EXPECT_EQ(row(6).substr(0, 5), "--.-%");
     standin::setFloat("sim/flightmodel/weight/m_total", std::nanf(""));
@@ -324,22 +325,22 @@ TEST_F(VnavPagesTest, CruisePage) {
     EXPECT_EQ(row(8).substr(12), "FL---  FL---");
 
     // Titles by phase, speed selection and LRC.
-    performance().cruise_altitude_ft_ = 28000;
-    performance().vnav_phase_ = VnavPhase::Cruise;
+    performance().setCruiseAltitude(28000);
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     cduFrames(1);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT ECON CRZ", 2)));
     press(R6);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT LRC CRZ", 2)));
     EXPECT_EQ(row(12).substr(19), "ECON>");
-    performance().vnav_phase_ = VnavPhase::CruiseClimb;
+    performanceState().setVnavPhase(VnavPhase::CruiseClimb);
     cduFrames(1);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT LRC CRZ CLB", 2)));
     enter("300", L2);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT 300 KTS CRZ CLB", 2)));
     press(R6); // also with a selected speed
-    EXPECT_EQ(performance().cost_index_, 100);
+    EXPECT_EQ(performance().costIndex(), 100);
     // A failed prediction pass hides the predicted lines.
-    performance().predictions_invalid_ = true;
+    performanceState().setPredictionPassFailed(true);
     show(PageId::Cruise);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(5).substr(11), "KGEG ETA/FUEL");
@@ -357,7 +358,7 @@ TEST_F(VnavPagesTest, TheCruiseSpeedShownIsTheSpeedFlown) {
         setAltitude(static_cast<float>(cruiseFt));
         frames(3);
         FMSPerformance& p = performance();
-        p.vnav_phase_ = VnavPhase::Cruise;
+        performanceState().setVnavPhase(VnavPhase::Cruise);
         show(PageId::Cruise);
         ASSERT_EQ(row(4)[0], '.') << row(4);
         const double shownMach = std::stoi(row(4).substr(1, 3)) / 1000.0;
@@ -391,14 +392,14 @@ TEST_F(VnavPagesTest, DescentPage) {
     EXPECT_TRUE(screenIs(golden)) << "before predictions: no title, no page number";
 
     predict();
-    fms_->performance_.trans_level_.set(18000);
+    fms_->performance_.setTransitionLevel(18000);
     show(PageId::Descent);
     const FMSPerformance& p = performance();
     ASSERT_FALSE(p.descentSpeedIsMach());
     golden[0] = titleRow("240KT DES", 3);
     golden[2] = {" 2376 KGEG21", ""};
-    golden[4] = {formatText("%3d/.", truncated(p.econ_descent_speed_kt_)) +
-                     threeDigits(p.econ_descent_mach_ * 1000.0),
+    golden[4] = {formatText("%3d/.", truncated(p.predictedEconDescentSpeedKt())) +
+                     threeDigits(p.predictedEconDescentMach() * 1000.0),
                  ""};
     golden[6] = {"250/10000", ""};
     golden[8] = {"---/-----", ""};
@@ -431,11 +432,11 @@ TEST_F(VnavPagesTest, DescentPage) {
 
     // DES NOW is refused on the ground: the descent phase would end the flight there and then.
     press(R6);
-    EXPECT_EQ(p.vnav_phase_, VnavPhase::Takeoff);
+    EXPECT_EQ(p.vnavPhase(), VnavPhase::Takeoff);
     setAirborne(true);
-    performance().vnav_phase_ = VnavPhase::Cruise;
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     press(R6);
-    EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
+    EXPECT_EQ(p.vnavPhase(), VnavPhase::Descent);
     EXPECT_TRUE(testkit::rowMatches(manager(), 0, titleRow("ACT ECON DES", 3)));
     EXPECT_EQ(row(12).substr(16), "DES DIR>");
 
@@ -454,7 +455,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     standin::setFloat("Orlavex/ap/alt_act", 3000);
     press(R6);
     EXPECT_EQ(constrained->restriction_.altitude_restriction1_ft_.m_rep, 0);
-    EXPECT_EQ(p.vnav_phase_, VnavPhase::Descent);
+    EXPECT_EQ(p.vnavPhase(), VnavPhase::Descent);
 
     // Below the speed transition the title names the target flown: 240 kt, or less where the active
     // waypoint's predicted speed holds it lower (the destination's 190 kt on the approach).

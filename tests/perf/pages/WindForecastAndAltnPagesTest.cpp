@@ -129,14 +129,14 @@ TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFue
         EXPECT_EQ(shown.style.substr(0, 4), "wwww");
         EXPECT_EQ(shown.text.substr(12),
                   timeOfDay(airport.estimated_.overfly_time_.m_rep) + "Z" +
-                      formatText(" %5.1f>", (performance().prediction_fuel_kg_ -
+                      formatText(" %5.1f>", (performance().takeoffFuelKg() -
                                              airport.estimated_.cummulative_fuel_consumed_.m_rep) /
                                                 1000));
     }
     // A time past midnight and the fuel left in tonnes.
     Airport& first = manager().altn_airports_[0];
     first.estimated_.overfly_time_ = units::Hours(25.5);
-    performance().prediction_fuel_kg_ = 120000;
+    performanceState().setTakeoffFuel(120000);
     first.estimated_.cummulative_fuel_consumed_ = units::Kilograms(95300);
     cduFrames(1);
     EXPECT_EQ(row(2).substr(12), "0130Z  24.7>");
