@@ -47,7 +47,20 @@ public:
     bool hasAssumedTemperature() const;
     // Degrees C; -999 for none.
     void setAssumedTemperature(double degreesC);
+    float assumedTemperatureC() const { return assumed_temperature_.get(); }
+    // What the ratings are read for: the outside air temperature at the wing's leading edge (degrees
+    // C), which THRUST LIM shows as the OAT, and the copilot's altitude (feet), which the VNAV keeps on
+    // the standard pressure setting.
+    float leadingEdgeTemperatureC() const { return oat_le_.get(); }
+    float pressureAltitudeFt() const { return copilot_altitude_.get(); }
 
+protected:
+    // A mode made current without its N1, which the owner's frame works out (the climb rating taking
+    // over from the take-off one, the cruise rating at the top of climb); and that N1 published.
+    void makeModeCurrent(Mode mode) { thrust_limit_mode_.set(static_cast<int>(mode)); }
+    void publishN1(float n1Pct) { thrust_limit_value_.set(n1Pct); }
+
+private:
     Sablek::DataRef<int> thrust_limit_mode_;
     Sablek::DataRef<int> thrust_limit_mode_arm_;
     Sablek::DataRef<float> thrust_limit_value_;

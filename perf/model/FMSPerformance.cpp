@@ -68,12 +68,12 @@ void FMSPerformance::init() {
     speed_restriction_kt_ = -1;
     landing_flap_.set(-1);
     landing_flap_.last_value_ = landing_flap_.get();
-    assumed_temperature_.set(-999.0f);
-    thrust_limit_mode_.set(static_cast<int>(Mode::Takeoff));
+    setAssumedTemperature(-999.0);
+    makeModeCurrent(Mode::Takeoff);
     // A start where the take-off table does not reach (at altitude, in the cold) keeps the N1 it had.
     try {
-        const float pressureAltitude = std::min(copilot_altitude_.get(), highestTakeoffN1AltitudeFt);
-        thrust_limit_value_.set(clampN1(takeoffN1(pressureAltitude, oat_le_.get())));
+        const float pressureAltitude = std::min(pressureAltitudeFt(), highestTakeoffN1AltitudeFt);
+        publishN1(clampN1(takeoffN1(pressureAltitude, leadingEdgeTemperatureC())));
     } catch (const std::invalid_argument&) {
         alerts_.setWarnFlag(WarnPerformanceFailed, true);
     }

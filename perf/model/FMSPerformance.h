@@ -35,14 +35,30 @@ namespace VorlundQ8 {
 // The take-off speeds the crew selects on TAKEOFF REF.
 enum class TakeoffSpeed { V1, VR, V2 };
 
-// The tables and their look-ups, and the thrust-limit modes with their datarefs, are parts of
-// the performance object: the pages, the autopilot and the predictions ask it for both. What it holds
+// The tables, and the thrust-limit modes with their datarefs, are parts of the performance object: the
+// pages, the autopilot and the predictions ask it for the tables' look-ups and the modes. What it holds
 // is read through named reads and changed through named writes; the autopilot reads it as VnavTargets.
 class FMSPerformance final : public SysBase,
-                             public PerformanceTables,
+                             private PerformanceTables,
                              public ThrustLimitModes,
                              public VnavTargets {
 public:
+    // The look-ups of the tables (see PerformanceTables).
+    using PerformanceTables::assumedTemperatureN1;
+    using PerformanceTables::climbData;
+    using PerformanceTables::climbN1;
+    using PerformanceTables::cruiseData;
+    using PerformanceTables::descentData;
+    using PerformanceTables::flapSpeedCorrection;
+    using PerformanceTables::maxContinuousN1;
+    using PerformanceTables::maximumAltitude;
+    using PerformanceTables::optimumAltitude;
+    using PerformanceTables::referenceSpeeds;
+    using PerformanceTables::takeoffN1;
+    using PerformanceTables::takeoffSpeedAdjustment;
+    using PerformanceTables::takeoffSpeeds;
+    using PerformanceTables::v1Mcg;
+
     // What a frame reads of the rest of the avionics.
     struct FrameInputs {
         // Null while no route is active.

@@ -30,7 +30,7 @@ constexpr double heavyWeightKg = 300000.0;
 void VnavFrame::publishMaximumOperatingSpeed() {
     FMSPerformance& p = performance_;
     float calibratedKt = 0;
-    machToAirspeeds(p.copilot_altitude_.get(), maximumOperatingMach, &calibratedKt);
+    machToAirspeeds(p.pressureAltitudeFt(), maximumOperatingMach, &calibratedKt);
     p.vmo_.set(calibratedKt >= maximumOperatingSpeedKt ? maximumOperatingSpeedKt : calibratedKt);
 }
 
@@ -41,12 +41,12 @@ void VnavFrame::stepPhases() {
     if (p.vnav_phase_ == VnavPhase::Takeoff && radioHeight > p.accel_height_.get())
         p.vnav_phase_ = VnavPhase::Climb;
     if (isTakeoffMode(p.thrustLimitMode()) && radioHeight > p.thrust_red_height_.get())
-        p.thrust_limit_mode_.set(p.thrust_limit_mode_arm_.get());
+        p.makeModeCurrent(p.armedThrustLimitMode());
     if (p.vnav_phase_ == VnavPhase::Climb && indicatedAltitude > 10000.0f)
         p.vnav_phase_ = VnavPhase::ClimbAbove10000;
     if (isClimbAfterTakeoff(p.vnav_phase_) && indicatedAltitude + 100.0 >= p.cruise_altitude_ft_) {
         p.vnav_phase_ = VnavPhase::Cruise;
-        p.thrust_limit_mode_.set(static_cast<int>(ThrustLimitMode::Cruise));
+        p.makeModeCurrent(ThrustLimitMode::Cruise);
     }
     if (p.vnav_phase_ == VnavPhase::Cruise)
         enterDescentNearTopOfDescent();
@@ -82,8 +82,8 @@ void VnavFrame::updateThrustLimitN1() {
     const ThrustLimitMode mode = p.thrustLimitMode();
     if (!isClimbOrCruiseMode(mode))
         return;
-    const float altitude = p.copilot_altitude_.get();
-    const float temperature = p.oat_le_.get();
+    const float altitude = p.pressureAltitudeFt();
+    const float temperature = p.leadingEdgeTemperatureC();
     const bool laterVersion = p.sim_version_ > lastVersionWithoutThrustFactors;
     const double weightFactor = laterVersion && p.total_weight_.get() > heavyWeightKg ? 1.03 : 1.0;
     const bool high = altitude > 10000.0f;
@@ -116,8 +116,7 @@ void VnavFrame::updateThrustLimitN1() {
         }
         if (!laterVersion)
             versionFactor = 1.0;
-        p.thrust_limit_value_.set(
-            clampN1(static_cast<float>(base * altitudeFactor * versionFactor * weightFactor)));
+        p.publishN1(clampN1(static_cast<float>(base * altitudeFactor * versionFactor * weightFactor)));
         // The climb derates wash out with altitude.
         if (mode == ThrustLimitMode::Climb1 && altitude > 24000.0f)
             p.setThrustLimitMode(ThrustLimitMode::Climb);
@@ -130,7 +129,7 @@ void VnavFrame::updateThrustLimitN1() {
 
 void VnavFrame::updateFlapSpeeds() {
     FMSPerformance& p = performance_;
-    if (!(p.copilot_altitude_.get() < flapSpeedsBelowFt)) {
+    if (!(p.pressureAltitudeFt() < flapSpeedsBelowFt)) {
         for (auto* speed : {&p.v1_, &p.vr_, &p.v2_, &p.va_, &p.vf1_, &p.vf5_, &p.vf15_, &p.vf20_, &p.vf25_,
                             &p.vf30_, &p.vref_})
             speed->set(none);

@@ -72,8 +72,8 @@ void PageTakeoff::writeFirstPage() {
               White, Large);
 
     writeLabel(2, Align::Left, "THRUST", true, White, Small);
-    const double temperature = performance.hasAssumedTemperature() ? performance.assumed_temperature_.get()
-                                                                   : performance.oat_le_.get();
+    const double temperature = performance.hasAssumedTemperature() ? performance.assumedTemperatureC()
+                                                                   : performance.leadingEdgeTemperatureC();
     writeLine(2, Align::Left, formatText("%2d", truncated(temperature)), White, Large);
     writeLine(2, Align::Left, degreesCelsius(), White, Small, 3);
     writeLine(2, Align::Left, thrustModeName(performance.thrustLimitMode()), White, Large, 6);
@@ -199,8 +199,8 @@ void PageTakeoff::computeTakeoffSpeeds() {
     float mcg = 0;
     try {
         const double weight = performance.grossWeight();
-        const double pressureAltitude = performance.copilot_altitude_.get();
-        const double temperature = performance.oat_le_.get();
+        const double pressureAltitude = performance.pressureAltitudeFt();
+        const double temperature = performance.leadingEdgeTemperatureC();
         speeds = performance.takeoffSpeeds(weight);
         if (performance.takeoffFlap() == 5)
             speeds = speeds + performance.flapSpeedCorrection(false, weight);

@@ -96,13 +96,14 @@ void PageThrustLimit::writeGroundLayout() {
     writeLabel(1, Align::Left, "SEL", true, White, Small);
     writeLabel(1, Align::Centre, "OAT", false, White, Small);
     if (performance.hasAssumedTemperature()) {
-        writeLine(1, Align::Left, formatText("%3d", truncated(performance.assumed_temperature_.get())), White,
+        writeLine(1, Align::Left, formatText("%3d", truncated(performance.assumedTemperatureC())), White,
                   Large);
         writeLine(1, Align::Left, degreesCelsius(), White, Small, 3);
     } else {
         writeLine(1, Align::Left, "--   ", White, Large);
     }
-    writeLine(1, Align::Centre, formatText("%2d", truncated(performance.oat_le_.get())), White, Large);
+    writeLine(1, Align::Centre, formatText("%2d", truncated(performance.leadingEdgeTemperatureC())), White,
+              Large);
     writeLine(1, Align::Left, degreesCelsius(), White, Small, 14);
     writeLine(2, Align::Left, "<TO", White, Large);
     writeLabel(3, Align::Left, "TO 1", true, White, Small);
@@ -130,14 +131,14 @@ void PageThrustLimit::writeGroundN1() {
     if (takeoffLine(mode) == 0)
         writeLabel(1, Align::Right, "         ", false, White, Small);
     if (mode == Mode::Invalid) {
-        const double pressureAltitude = performance.copilot_altitude_.get();
-        const double outside = performance.oat_le_.get();
+        const double pressureAltitude = performance.pressureAltitudeFt();
+        const double outside = performance.leadingEdgeTemperatureC();
         // Outside the take-off table the N1 is shown as dashes.
         std::string n1 = " --.-%";
         try {
             n1 = formatText("%5.1f%%",
                             reduced ? performance.assumedTemperatureN1(pressureAltitude, outside,
-                                                                       performance.assumed_temperature_.get())
+                                                                       performance.assumedTemperatureC())
                                     : performance.takeoffN1(pressureAltitude, outside));
         } catch (const std::invalid_argument&) {
         }
@@ -160,7 +161,7 @@ void PageThrustLimit::writeGroundN1() {
         return;
     }
     writeLabel(1, Align::Right, label, false, White, Small);
-    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrust_limit_value_.get()), White, Large);
+    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrustLimitN1Pct()), White, Large);
 }
 
 void PageThrustLimit::writeAirLayout() {
@@ -193,7 +194,7 @@ void PageThrustLimit::writeAirLayout() {
     default:
         break;
     }
-    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrust_limit_value_.get()), White, Large);
+    writeLine(1, Align::Right, formatText("%5.1f%%", performance.thrustLimitN1Pct()), White, Large);
     const char* airPrompts[3] = {"<GA", "<CON", "<CRZ"};
     const char* climbPrompts[3] = {"CLB>", "CLB 1>", "CLB 2>"};
     for (unsigned line = 2; line <= 4; ++line) {
@@ -236,7 +237,7 @@ void PageThrustLimit::selectAssumedTemperature() {
         return;
     }
     // An assumed temperature only reduces thrust: one not above the outside air is none.
-    if (!(temperature > performance.oat_le_.get())) {
+    if (!(temperature > performance.leadingEdgeTemperatureC())) {
         manager_->postMessage("INVALID ENTRY");
         return;
     }

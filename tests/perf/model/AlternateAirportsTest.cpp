@@ -137,7 +137,7 @@ TEST_F(AlternateAirportsTest, AFailedRebuildKeepsTheListAndNoneNearbyEmptiesIt) 
     const std::vector<std::string> before = idents();
     ASSERT_FALSE(before.empty());
     // Tables that answer nothing: the fallback fails too.
-    performance().cruise_table_.clear();
+    performanceState().tables().cruise_table_.clear();
     testkit::CaptureStreams capture;
     EXPECT_NO_THROW(pages().computeAlternateAirports());
     EXPECT_EQ(idents(), before);

@@ -86,7 +86,7 @@ TEST_F(FMSPerformanceTest, InitPublishesTheStartValuesAndResetClearsTheFlight) {
     EXPECT_EQ(p.landingVrefKt(), -1);
     // Tables, version and datarefs stay.
     EXPECT_EQ(p.simulatorVersion(), 9700);
-    EXPECT_EQ(p.descent_profile_.size(), 10u);
+    EXPECT_EQ(state.tables().descent_profile_.size(), 10u);
     EXPECT_NO_THROW(p.cruiseData(33000, 220000));
 }
 

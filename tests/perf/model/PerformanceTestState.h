@@ -1,8 +1,8 @@
 // PerformanceTestState: puts a performance object in a state that a flight would have reached, for the
 // tests that start from there: a VNAV phase, a failed prediction pass, what a pass leaves behind (the
 // econ speeds, the crossovers, the step climb, the fuel at take-off), the descent's required rate and
-// path deviation. The crew's entries go through the object's own writes instead. The performance object
-// names this class its friend; only the tests define it.
+// path deviation; and its tables, changed or damaged. The crew's entries go through the object's own writes
+// instead. The performance object names this class its friend; only the tests define it.
 #pragma once
 
 #include "perf/model/FMSPerformance.h"
@@ -30,6 +30,8 @@ public:
     }
     void setRequiredVerticalSpeed(double fpm) { performance_.required_vs_fpm_ = fpm; }
     void setVerticalTrackError(double feet) { performance_.vertical_track_error_ft_ = feet; }
+    // The tables, for tests that change or damage them.
+    PerformanceTables& tables() { return performance_; }
 
 private:
     FMSPerformance& performance_;

@@ -237,7 +237,7 @@ TEST_F(PageTakeoffTest, V1McgLimitRaisesTheSpeedsOrLeavesNone) {
     enter("15", L1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raiseKt);
-        for (auto& altitude : performance().v1_mcg_table_)
+        for (auto& altitude : performanceState().tables().v1_mcg_table_)
             for (auto& temperature : altitude.second)
                 temperature.second += c.raiseKt;
         const float mcg = performance().v1Mcg(0, 15);

@@ -127,7 +127,7 @@ TEST_F(PageThrustLimitTest, AnAssumedTemperatureOnlyReducesThrust) {
         }
     }
     // Without a rating the line shows the same figure.
-    performance().thrust_limit_mode_.set(0);
+    standin::setInt("Orlavex/fms/thrust_limit_mode", 0);
     enter("50", L1);
     const float n1 = performance().assumedTemperatureN1(433, 14, 50);
     EXPECT_LT(n1, performance().takeoffN1(433, 14));
@@ -180,7 +180,7 @@ TEST_F(PageThrustLimitTest, TakeoffRatingsArmTheirClimbRatingAndRecomputeTheSpee
 // With no rating selected the ground layout shows the take-off N1 of the moment, without a label;
 // where the table has no value it shows dashes.
 TEST_F(PageThrustLimitTest, NoRatingShowsTheTakeoffN1OrDashesOutsideTheTable) {
-    performance().thrust_limit_mode_.set(0);
+    standin::setInt("Orlavex/fms/thrust_limit_mode", 0);
     cduFrames(1);
     EXPECT_EQ(row(1).substr(15), "         ");
     EXPECT_EQ(row(2).substr(18), n1Text(performance().takeoffN1(0, 15)));
