@@ -127,8 +127,8 @@ public:
     int costIndex() const { return cost_index_; }
     double reservesKg() const { return reserves_kg_; }
 
-    // The transition altitude of the climb and the transition level of the descent (feet), the
-    // origin's and the destination's until the crew enters its own.
+    // The transition altitude of the climb and the transition level of the descent (feet): the crew's
+    // TRANS ALT and TRANS LVL entries, or the origin's and the destination's once the route gets one.
     float transitionAltitudeFt() const { return trans_alt_.get(); }
     void setTransitionAltitude(float altitudeFt) { trans_alt_.set(altitudeFt); }
     float transitionLevelFt() const { return trans_level_.get(); }
