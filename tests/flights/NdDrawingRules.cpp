@@ -1,4 +1,6 @@
 #include "NdDrawingRules.h"
+#include "NdFixedSymbology.h"
+#include "NdRouteMarksCheck.h"
 
 #include <GL/glew.h>
 
@@ -64,6 +66,15 @@ double distance(const NdTexturePoint& a, const NdTexturePoint& b) {
 
 bool isMapMode(NdMode mode) {
     return mode == NdMode::Map || mode == NdMode::Plan;
+}
+
+// The clip box the map modes give their map.
+std::optional<NdTextureBox> mapClipOf(const NdPictureCase& picture) {
+    if (picture.mode == NdMode::Plan)
+        return NdTextureBox{50, 55, 450, 370};
+    if (picture.mode != NdMode::Map)
+        return std::nullopt;
+    return picture.centred ? NdTextureBox{50, 40, 450, 360} : NdTextureBox{0, 55, 500, 405};
 }
 
 bool inside(const NdTexturePoint& point, const NdTextureBox& box) {
@@ -215,67 +226,66 @@ void NdDrawingRules::add(const std::string& rule, const NdPictureCase& picture, 
 }
 
 void NdDrawingRules::check(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements,
-                           const standin::Picture& pixels, const NdAircraftTruth& truth) {
+                           const standin::Picture& pixels, const NdAircraftTruth& truth,
+                           const NdCrewView& view) {
     ++pictures_;
-    checkOutside(picture, elements, pixels);
+    checkOutside(picture, pixels, truth);
+    checkRoutePoints(picture, pixels, view);
     checkBeyondRange(picture, elements);
     if (picture.rangeNm <= labelRangeLimitNm)
         checkLabels(picture, elements);
     checkDirections(picture, elements, truth);
 }
 
-// The moving parts (compass, map, labels, arcs) as recorded, then every pixel drawn: outside the compass
-// area only the fixed symbology's pixels may be lit.
-void NdDrawingRules::checkOutside(const NdPictureCase& picture, const std::vector<NdDrawnElement>& elements,
-                                  const standin::Picture& pixels) {
+// Every pixel lit outside the compass area must be the fixed symbology's; inside the map's clip box the
+// map itself reaches there.
+void NdDrawingRules::checkOutside(const NdPictureCase& picture, const standin::Picture& pixels,
+                                  const NdAircraftTruth& truth) {
     const Area area = areaOf(picture);
-    const double limit = area.compassRadius + compassFurniturePixels;
-    std::vector<NdTextureBox> allowed;
-    for (const NdDrawnElement& element : elements) {
-        const std::vector<NdTexturePoint> samples = visibleSamples(element);
-        const std::optional<NdTextureBox> bounds = boundsOf(samples);
-        if (!bounds)
-            continue;
-        const NdTextureBox grown{bounds->x0 - 2, bounds->y0 - 2, bounds->x1 + 2, bounds->y1 + 2};
-        if (element.part == NdPart::Fixed || element.part == NdPart::Aircraft) {
-            allowed.push_back(grown);
-            continue;
-        }
-        for (const NdTexturePoint& sample : samples) {
-            if (distance(sample, area.centre) <= limit)
-                continue;
-            const bool mapContent = element.part == NdPart::Map || element.part == NdPart::Label;
-            if (isMapMode(picture.mode) && mapContent && element.clip) {
-                add(outside, picture, describe(element) + at(sample), clipBoxException);
-                allowed.push_back(grown);
-            } else {
-                add(outside, picture, describe(element) + at(sample));
-            }
-            break;
-        }
-    }
-    // Ink that no recorded element of the fixed symbology explains.
+    const double limit = area.compassRadius + compassFurniturePixels + lineSpreadPixels;
+    NdFixedPlaces places;
+    places.mode = picture.mode;
+    places.centred = picture.centred && picture.mode != NdMode::Plan;
+    places.driftDegrees = truth.trueTrackDegrees - truth.trueHeadingDegrees;
+    places.planAircraftShown = truth.planPointKnown;
+    places.planAircraft = truth.planPoint;
+    const std::vector<NdTextureBox> fixed = fixedSymbology(places, fonts_);
+    const std::optional<NdTextureBox> clip = mapClipOf(picture);
+    int unexplained = 0, inClip = 0;
+    NdTexturePoint firstUnexplained{0, 0}, firstInClip{0, 0};
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x) {
-            if (pixels.at(x, y)[3] == 0)
+            if (unlit(pixels.at(x, y)))
                 continue;
             const NdTexturePoint point{x + 0.5f, y + 0.5f};
-            if (distance(point, area.centre) <= limit + lineSpreadPixels)
+            if (distance(point, area.centre) <= limit)
                 continue;
-            if (std::any_of(allowed.begin(), allowed.end(),
+            if (std::any_of(fixed.begin(), fixed.end(),
                             [&](const NdTextureBox& box) { return inside(point, box); }))
                 continue;
-            // One breach per picture for the pixels: the first tells where to look.
-            bool recorded = false;
-            for (const NdDrawnElement& element : elements)
-                if (element.part != NdPart::Fixed && element.part != NdPart::Aircraft)
-                    if (const std::optional<NdTextureBox> bounds = boundsOf(visibleSamples(element)))
-                        if (inside(point, {bounds->x0 - 2, bounds->y0 - 2, bounds->x1 + 2, bounds->y1 + 2}))
-                            recorded = true;
-            if (!recorded)
-                add(outside, picture, "pixels drawn by no recorded element" + at(point));
-            return;
+            if (clip && inside(point, *clip)) {
+                if (inClip++ == 0)
+                    firstInClip = point;
+            } else if (unexplained++ == 0) {
+                firstUnexplained = point;
+            }
         }
+    if (unexplained > 0)
+        add(outside, picture,
+            std::to_string(unexplained) + " pixels lit where no fixed symbology stands, the first" +
+                at(firstUnexplained));
+    if (inClip > 0)
+        add(outside, picture, std::to_string(inClip) + " pixels of the map, the first" + at(firstInClip),
+            clipBoxException);
+}
+
+void NdDrawingRules::checkRoutePoints(const NdPictureCase& picture, const standin::Picture& pixels,
+                                      const NdCrewView& view) {
+    const NdMarksJudged judged = judgeRouteMarks(view, pixels, fonts_);
+    for (const NdMarkFinding& finding : judged.findings)
+        add(finding.label ? routeLabel : routeSymbol, picture, finding.what, finding.exception);
+    route_symbols_seen_ += judged.symbolsSeen;
+    route_labels_seen_ += judged.labelsSeen;
 }
 
 void NdDrawingRules::checkBeyondRange(const NdPictureCase& picture,
@@ -375,7 +385,7 @@ void NdDrawingRules::checkDirections(const NdPictureCase& picture,
             const float share = 12.0f / 26.0f;
             const NdTexturePoint origin{v[0].x - (v[0].x - v[9].x) * share,
                                         v[0].y - (v[0].y - v[9].y) * share};
-            if (distance(origin, truth.planPoint) > 2)
+            if (truth.planPointKnown && distance(origin, truth.planPoint) > 2)
                 add(aircraftDirection, picture,
                     "the aircraft symbol stands away from the aircraft" + at(origin));
         } else if (element.primitive == GL_LINE_STRIP) {

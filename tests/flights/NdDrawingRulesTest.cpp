@@ -111,6 +111,8 @@ protected:
              {"anim/6/button", "anim/7/button", "anim/8/button", "anim/9/button", "anim/10/button"})
             standin::setInt(option, standin::getInt(option) == 0 ? 1 : 0);
         s.frame();
+        fonts_ = std::make_unique<flighttest::NdFonts>();
+        rules_ = std::make_unique<NdDrawingRules>(*fonts_);
         const VorlundQ8::EfisControlPanel& efis = s.fms().efis_panel_;
         ASSERT_TRUE(efis.sta_ && efis.wpt_ && efis.arpt_ && efis.data_ && efis.pos_);
         bool centred = false;
@@ -133,12 +135,10 @@ protected:
                 truth.trueHeadingDegrees = standin::getFloat("sim/flightmodel/position/psi");
                 truth.trueTrackDegrees = standin::getFloat("sim/flightmodel/position/hpath");
                 truth.onActiveLeg = state == State::Airborne;
-                const Corvane::Navigation::LatLonPair* position = s.fms().irs_.position();
-                if (position != nullptr) {
-                    const VorlundQ8::MapPoint point = gauge->projection_.projectPosition(*position);
-                    truth.planPoint = {static_cast<float>(point.x + 250), static_cast<float>(point.y + 200)};
-                }
-                rules_.check(shown, record.elements(), picture, truth);
+                const flighttest::NdCrewView view = flighttest::expectedCrewView(s.fms(), mode, ctr);
+                truth.planPointKnown = mode == NdMode::Plan && view.map && s.fms().irs_.position() != nullptr;
+                truth.planPoint = view.planAircraftPoint;
+                rules_->check(shown, record.elements(), picture, truth, view);
                 if (range == 0)
                     sheet_.startRow(ctr ? "centred" : "expanded");
                 sheet_.add(picture, shown.name());
@@ -147,7 +147,9 @@ protected:
     }
 
     std::unique_ptr<testkit::FlightScenario> scenario_;
-    NdDrawingRules rules_;
+    // The display's fonts, read while the stand-in's OpenGL context is up.
+    std::unique_ptr<flighttest::NdFonts> fonts_;
+    std::unique_ptr<NdDrawingRules> rules_;
     testkit::ContactSheet sheet_{7, "", {0, 0, 0, 255}}; // the display's own black
 };
 
@@ -157,14 +159,25 @@ TEST_P(NdDrawingRulesTest, EveryRangeExpandedAndCentred) {
     if (HasFatalFailure())
         return;
     sweep(state, mode);
-    EXPECT_EQ(rules_.pictures(), 14);
-    for (const auto& [key, count] : rules_.faultCounts())
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(rules_->pictures(), 14);
+    if (mode == NdMode::Map || mode == NdMode::Plan) {
+        std::cout << rules_->routeSymbolsSeen() << " route symbols and " << rules_->routeLabelsSeen()
+                  << " route labels seen where they belong\n";
+        // With a route, its points were looked for and found.
+        if (state != State::Parked) {
+            EXPECT_GT(rules_->routeSymbolsSeen(), 0);
+            EXPECT_GT(rules_->routeLabelsSeen(), 0);
+        }
+    }
+    for (const auto& [key, count] : rules_->faultCounts())
         ADD_FAILURE() << count << " faults of the rule \"" << key.first << "\" in " << key.second;
-    std::cout << rules_.report();
+    std::cout << rules_->report();
     const std::string name = std::string(stateName(state)) + " " + flighttest::modeName(mode);
     sheet_.setTitle("Navigation display, " + name +
                     ", every range: the pictures its drawing rules were checked on");
-    for (const flighttest::NdRuleBreach& breach : rules_.breaches())
+    for (const flighttest::NdRuleBreach& breach : rules_->breaches())
         if (breach.exception.empty())
             sheet_.addNote("FAULT " + breach.rule + ", " + breach.picture + ": " + breach.what);
     testkit::savePicture("nd-rules-" + std::string(stateName(state)) + "-" + flighttest::modeName(mode),

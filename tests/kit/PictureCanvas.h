@@ -32,6 +32,9 @@ public:
     explicit PictureFont(int size);
     int lineHeight() const;
     int width(const std::string& text) const;
+    // The font cache's own tables and its atlas, for tests that find text in a picture glyph by glyph.
+    const Sablek::Font& metrics() const { return metrics_; }
+    const standin::Picture& atlas() const { return atlas_; }
 
 private:
     friend class PictureCanvas;
