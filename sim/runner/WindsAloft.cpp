@@ -8,8 +8,8 @@ namespace runner {
 
 namespace {
 // The simulator's own layer heights, 1000, 5000 and 10000 m.
-constexpr std::array<double, WindsAloft::layerCount> defaultLayerAltitudesFt = {1000.0 / 0.3048, 5000.0 / 0.3048,
-                                                                                10000.0 / 0.3048};
+constexpr std::array<double, WindsAloft::layerCount> defaultLayerAltitudesFt = {
+    1000.0 / 0.3048, 5000.0 / 0.3048, 10000.0 / 0.3048};
 } // namespace
 
 WindsAloft::WindsAloft(const Wind& everywhere) {

@@ -4,21 +4,23 @@
 // descent. Every value of the simulator that the plugin looks up is written by the simulator and moves
 // as the flight goes, but those that hold still in such a flight in the simulator too (the list in
 // sim/data/constant-datarefs.txt, with the reasons); and the world moves them as it says it must: the
-// wind read follows the layers with height, a VOR's bar follows the course set against the radial flown
-// and its flag turns over at the station, the localizer and the glide slope come in from their stops,
-// are captured and flown.
+// wind read follows the layers with height and WIND FORECAST shows the layers, a VOR's bar follows the
+// course set against the radial flown and its flag turns over at the station, the localizer and the
+// glide slope come in from their stops, are captured and flown.
 #include "RunnerWithPlugin.h"
 #include "SphericalEarth.h"
 
 #include "core/FMS.h"
 #include "simapi/Navigation.h"
 #include "standin/Control.h"
+#include "tests/kit/CduScreen.h"
 #include "tests/kit/FileText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -96,15 +98,25 @@ protected:
     void fly() {
         startRunner({"--options", optionsFile, "--pictures", pictures_.path()});
         ASSERT_FALSE(HasFatalFailure());
+        const VorlundQ8::FMSPageManager& cdu = frame_->fms()->page_manager_;
         while (!runner_->finished()) {
             standin::setFramesPerDraw(runner_->keyOrPictureDueNextFrame() ? 1 : framesPerDraw);
             runner_->runFrame();
             samples_.push_back(sampleNow(*runner_));
+            if (cdu.currentPageId() == VorlundQ8::PageId::WindForecast) {
+                windForecastRows_.clear();
+                for (unsigned line = 2; line <= 4; ++line)
+                    windForecastRows_.push_back(testkit::cduRowText(cdu, 2 * line));
+                windForecastVariation_ = samples_.back().variation;
+            }
         }
     }
 
     testkit::TempDir pictures_{"scripted-flight-world"};
     std::vector<Sample> samples_;
+    // The WIND FORECAST page's three layer lines as last drawn, and the variation then.
+    std::vector<std::string> windForecastRows_;
+    double windForecastVariation_ = 0.0;
 };
 
 TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorldSays) {
@@ -116,7 +128,8 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
     // never moves. The simulator's own values are those a plugin may only read; the others are
     // controls, the crew's and the plugin's to set.
     for (const std::string& name : standin::missingDataRefLookups())
-        EXPECT_NE(name.rfind("sim/", 0), 0u) << name << ": the plugin looks it up, the simulator has no such value";
+        EXPECT_NE(name.rfind("sim/", 0), 0u)
+            << name << ": the plugin looks it up, the simulator has no such value";
     const std::map<std::string, std::string> constant = readConstantList();
     std::map<std::string, standin::DataRefUse> uses;
     for (const standin::DataRefUse& use : standin::simulatorDataRefUse())
@@ -124,14 +137,18 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
     for (const auto& [name, use] : uses) {
         if (!use.lookedUp || !use.readOnly || constant.count(name) != 0)
             continue;
-        EXPECT_TRUE(use.writtenBySimulator) << name << ": the plugin looks it up, the simulator never writes it";
+        EXPECT_TRUE(use.writtenBySimulator)
+            << name << ": the plugin looks it up, the simulator never writes it";
         EXPECT_TRUE(use.changedBySimulator || !use.writtenBySimulator)
-            << name << ": the plugin looks it up, the simulator writes it but never moves it as the flight goes";
+            << name
+            << ": the plugin looks it up, the simulator writes it but never moves it as the flight goes";
     }
     for (const auto& [name, reason] : constant) {
-        ASSERT_EQ(uses.count(name), 1u) << name << ": on the constant list, but the simulator has no such value";
+        ASSERT_EQ(uses.count(name), 1u)
+            << name << ": on the constant list, but the simulator has no such value";
         EXPECT_FALSE(reason.empty()) << name << ": on the constant list without a reason";
-        EXPECT_TRUE(uses[name].lookedUp) << name << ": on the constant list, but the plugin never looks it up";
+        EXPECT_TRUE(uses[name].lookedUp)
+            << name << ": on the constant list, but the plugin never looks it up";
         EXPECT_FALSE(uses[name].changedBySimulator) << name << ": on the constant list, but it moved";
     }
 
@@ -139,13 +156,30 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
     float slowest = 1e9f, fastest = -1e9f;
     for (const Sample& s : samples_) {
         const runner::Wind wind = options_.winds.at(s.altitudeFt);
-        ASSERT_NEAR(s.windSpeedKt, wind.speedKt, 0.5) << "at " << s.altitudeFt << " ft, " << s.seconds << " s";
+        ASSERT_NEAR(s.windSpeedKt, wind.speedKt, 0.5)
+            << "at " << s.altitudeFt << " ft, " << s.seconds << " s";
         ASSERT_NEAR(earth::wrap180(s.windFromMagnetic - (wind.fromTrueDegrees + s.variation)), 0.0, 0.5)
             << "at " << s.altitudeFt << " ft, " << s.seconds << " s";
         slowest = std::min(slowest, s.windSpeedKt);
         fastest = std::max(fastest, s.windSpeedKt);
     }
     EXPECT_GT(fastest - slowest, 20.0f) << "the wind changes with height";
+    // WIND FORECAST shows the three layers: their heights (flight levels above the transition altitude),
+    // their directions magnetic and their speeds.
+    ASSERT_EQ(windForecastRows_.size(), runner::WindsAloft::layerCount) << "WIND FORECAST shown";
+    for (std::size_t i = 0; i < runner::WindsAloft::layerCount; ++i) {
+        const runner::WindLayer& layer = options_.winds.layers()[i];
+        const std::string& row = windForecastRows_[i];
+        char height[8], speed[8];
+        std::snprintf(height, sizeof height, layer.altitudeFt > 18000.0 ? "FL%03d" : "%5d",
+                      static_cast<int>(layer.altitudeFt / (layer.altitudeFt > 18000.0 ? 100.0 : 1.0)));
+        std::snprintf(speed, sizeof speed, "%3d", static_cast<int>(layer.wind.speedKt));
+        SCOPED_TRACE(row);
+        EXPECT_EQ(row.substr(0, 5), height);
+        EXPECT_NEAR(std::stoi(row.substr(14, 3)),
+                    earth::wrap360(layer.wind.fromTrueDegrees + windForecastVariation_), 1.0);
+        EXPECT_EQ(row.substr(19, 3), speed);
+    }
 
     // A VOR on NAV 1 (YKM with its radial 047, GEG with its hold's inbound course 046): the bar shows the
     // course set against the radial the aircraft is on, 5 degrees a dot, FROM on the radials within 90
@@ -154,10 +188,11 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
     std::map<std::string, earth::Point> stations;
     const auto stationOf = [&](const std::string& ident) {
         if (stations.count(ident) == 0) {
-            const XPLMNavRef ref = XPLMFindNavAid(nullptr, ident.c_str(), nullptr, nullptr, nullptr, xplm_Nav_VOR);
+            const XPLMNavRef ref =
+                XPLMFindNavAid(nullptr, ident.c_str(), nullptr, nullptr, nullptr, xplm_Nav_VOR);
             float stationLatitude = 0, stationLongitude = 0;
-            XPLMGetNavAidInfo(ref, nullptr, &stationLatitude, &stationLongitude, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr);
+            XPLMGetNavAidInfo(ref, nullptr, &stationLatitude, &stationLongitude, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr);
             stations[ident] = {stationLatitude, stationLongitude};
         }
         return stations[ident];
@@ -182,9 +217,11 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
             earth::wrap360(earth::initialTrueCourseDegrees(station, {s.latitude, s.longitude}) + s.variation);
         const double off = earth::wrap180(radial - s.course);
         const bool from = std::fabs(off) < 90.0;
-        const double expected = std::clamp((from ? -off : earth::wrap180(radial + 180.0 - s.course)) / vorDegreesPerDot,
-                                           -stopDots, stopDots);
-        SCOPED_TRACE(s.ident + " radial " + std::to_string(radial) + " at " + std::to_string(s.seconds) + " s");
+        const double expected =
+            std::clamp((from ? -off : earth::wrap180(radial + 180.0 - s.course)) / vorDegreesPerDot,
+                       -stopDots, stopDots);
+        SCOPED_TRACE(s.ident + " radial " + std::to_string(radial) + " at " + std::to_string(s.seconds) +
+                     " s");
         EXPECT_EQ(s.flag, from ? fromFlag : 1);
         EXPECT_NEAR(s.horizontalDots, expected, 0.05);
         if (std::fabs(std::fabs(off) - 10.0) < 1.0) {
@@ -214,7 +251,8 @@ TEST_F(ScriptedFlightWorld, EveryValueThePluginLooksUpIsWrittenAndMovesAsTheWorl
         return std::find_if(samples_.begin(), samples_.end(), condition);
     };
     const auto localizerCaptured = firstWhere([](const Sample& s) { return s.rollEngaged == localizerMode; });
-    const auto glideSlopeCaptured = firstWhere([](const Sample& s) { return s.pitchEngaged == glideSlopeMode; });
+    const auto glideSlopeCaptured =
+        firstWhere([](const Sample& s) { return s.pitchEngaged == glideSlopeMode; });
     ASSERT_NE(localizerCaptured, samples_.end()) << "LOC captured";
     ASSERT_NE(glideSlopeCaptured, samples_.end()) << "G/S captured";
     EXPECT_EQ(localizerCaptured->hsiSource, 0);
