@@ -1,5 +1,6 @@
 #include "FlightModelDatarefs.h"
 
+#include "MagneticField.h"
 #include "SphericalEarth.h"
 
 #include "standin/Control.h"
@@ -43,19 +44,24 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
          {"sim/flightmodel/misc/h_ind", "sim/cockpit2/gauges/indicators/altitude_ft_pilot",
           "sim/cockpit2/gauges/indicators/altitude_ft_copilot"})
         setFloat(altimeter, state.altitudeFt);
+    const double terrainFt =
+        standin::terrainElevationFt(state.latitudeDegrees, state.longitudeDegrees, terrain_elevation_ft_);
     setFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot",
-             std::max(0.0, state.altitudeFt - terrain_elevation_ft_));
+             state.onGround ? 0.0 : std::max(0.0, state.altitudeFt - terrainFt));
     standin::setInt("sim/flightmodel/failures/onground_any", state.onGround ? 1 : 0);
 
     // The nose points into the wind; the wind shows where it comes from, magnetic, as the gauges do.
+    const double variation = magnetic::variationDegrees(state.latitudeDegrees, state.longitudeDegrees);
     const double heading = aircraft.trueHeadingDegrees();
     setFloat("sim/flightmodel/position/hpath", state.trueTrackDegrees);
     setFloat("sim/flightmodel/position/psi", heading);
-    setFloat("sim/flightmodel/position/magpsi", earth::wrap360(heading + magnetic_variation_deg_));
-    setFloat("sim/flightmodel/position/magnetic_variation", magnetic_variation_deg_);
+    setFloat("sim/flightmodel/position/magpsi", earth::wrap360(heading + variation));
+    setFloat("sim/flightmodel/position/magnetic_variation", variation);
+    setFloat("sim/flightmodel/position/R", aircraft.turnRateDegreesPerSecond());
     setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", state.wind.speedKt);
     setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag",
-             earth::wrap360(state.wind.fromTrueDegrees + magnetic_variation_deg_));
+             earth::wrap360(state.wind.fromTrueDegrees + variation));
+    publishWinds(aircraft.winds());
     setFloat("sim/flightmodel/position/phi", state.bankDegrees);
     const double trueAirspeedKt = state.onGround ? 0.0 : aircraft.trueAirspeedKt();
     setFloat("sim/flightmodel/position/groundspeed", aircraft.groundSpeedKt() * metresPerSecondPerKnot);
@@ -66,8 +72,10 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
     setFloat("sim/cockpit2/gauges/indicators/vvi_fpm_pilot", state.verticalSpeedFpm);
     setFloat("sim/weather/speed_sound_ms",
              KinematicAircraft::speedOfSoundKt(state.altitudeFt) * metresPerSecondPerKnot);
-    setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc",
-             std::max(-56.5, 15.0 - 0.0019812 * state.altitudeFt));
+    // The standard atmosphere, at the wing's leading edge as in the free air around it.
+    const double temperature = std::max(-56.5, 15.0 - 0.0019812 * state.altitudeFt);
+    setFloat("sim/cockpit2/temperature/outside_air_temp_degc", temperature);
+    setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", temperature);
 
     const auto& n1 = state.n1Percent;
     standin::setFloatArray("sim/cockpit2/engine/indicators/N1_percent", twoEngines<float>(n1[0], n1[1]));
@@ -86,6 +94,17 @@ void FlightModelDatarefs::publish(const KinematicAircraft& aircraft, const Aircr
         levers.resize(engineSlots, 0.0f);
         levers[0] = levers[1] = static_cast<float>(state.throttle);
         standin::setFloatArray("sim/cockpit2/engine/actuators/throttle_ratio", levers);
+    }
+}
+
+// The simulator's three wind layers, each value a dataref of its own.
+void FlightModelDatarefs::publishWinds(const WindsAloft& winds) {
+    for (std::size_t i = 0; i < WindsAloft::layerCount; ++i) {
+        const WindLayer& layer = winds.layers()[i];
+        const std::string index = "[" + std::to_string(i) + "]";
+        setFloat(("sim/weather/wind_altitude_msl_m" + index).c_str(), layer.altitudeFt * metresPerFoot);
+        setFloat(("sim/weather/wind_direction_degt" + index).c_str(), layer.wind.fromTrueDegrees);
+        setFloat(("sim/weather/wind_speed_kt" + index).c_str(), layer.wind.speedKt);
     }
 }
 

@@ -1,7 +1,8 @@
 // FlightModelDatarefs: the flight model's state as the simulator shows it to plugins, written to the
-// stand-in's datarefs once per frame: position, heights, track and headings, speeds, vertical speed,
-// bank, the air around the aircraft and its wind, magnetic variation, engines, fuel and weight, and
-// the throttles when the simulator's autothrottle moves them.
+// stand-in's datarefs once per frame: position, heights (the radio altimeter over the world's terrain),
+// track and headings, the rate of turn, speeds, vertical speed, bank, the air around the aircraft (the
+// standard atmosphere) and its wind, the winds aloft, the magnetic variation where the aircraft is,
+// engines, fuel and weight, and the throttles when the simulator's autothrottle moves them.
 #pragma once
 
 #include "KinematicAircraft.h"
@@ -10,9 +11,8 @@ namespace runner {
 
 class FlightModelDatarefs {
 public:
-    // Magnetic variation in degrees, positive west; the terrain lies at one elevation everywhere.
-    FlightModelDatarefs(double magneticVariationDegrees, double terrainElevationFt)
-        : magnetic_variation_deg_(magneticVariationDegrees), terrain_elevation_ft_(terrainElevationFt) {}
+    // The terrain lies at this elevation where the simulator's world has no airports to tell it.
+    explicit FlightModelDatarefs(double terrainElevationFt) : terrain_elevation_ft_(terrainElevationFt) {}
 
     // `commands` tells whether the autothrottle had the levers (no lever position commanded).
     void publish(const KinematicAircraft& aircraft, const AircraftCommands& commands) const;
@@ -20,7 +20,8 @@ public:
     static void publishClocks(double runningSeconds, double zuluSeconds);
 
 private:
-    double magnetic_variation_deg_;
+    static void publishWinds(const WindsAloft& winds);
+
     double terrain_elevation_ft_;
 };
 

@@ -53,7 +53,12 @@ Crab crabFor(double trackDegrees, double trueAirspeedKt, const Wind& wind) {
 
 } // namespace
 
-KinematicAircraft::KinematicAircraft(const AircraftState& start) : state_(start) {}
+KinematicAircraft::KinematicAircraft(const AircraftState& start) : state_(start), winds_(start.wind) {}
+
+KinematicAircraft::KinematicAircraft(const AircraftState& start, const WindsAloft& winds)
+    : state_(start), winds_(winds) {
+    state_.wind = winds_.at(state_.altitudeFt);
+}
 
 double KinematicAircraft::densityRatio(double altitudeFt) {
     if (altitudeFt <= tropopauseFt)
@@ -97,6 +102,13 @@ double KinematicAircraft::machNumber() const {
     return trueAirspeedKt() / speedOfSoundKt(state_.altitudeFt);
 }
 
+double KinematicAircraft::turnRateDegreesPerSecond() const {
+    if (state_.onGround)
+        return 0.0;
+    return standin::steering::trackChange(state_.bankDegrees, trueAirspeedKt(), 1.0, state_.trueTrackDegrees,
+                                          std::nullopt);
+}
+
 double KinematicAircraft::trueHeadingDegrees() const {
     if (state_.onGround)
         return state_.trueTrackDegrees;
@@ -134,6 +146,7 @@ void KinematicAircraft::step(const AircraftCommands& commands, double seconds) {
         return;
     changeSpeed(commands, seconds);
     changeAltitude(commands.verticalSpeedFpm, seconds);
+    state_.wind = winds_.at(state_.altitudeFt);
     turn(commands, seconds);
     move(seconds);
 }

@@ -1,10 +1,12 @@
 // KinematicAircraft: the runner's flight model. A point mass over a spherical earth that turns,
 // climbs and changes speed toward what the simulator's autopilot commands, within an airliner's
 // limits (bank, roll rate, vertical acceleration, acceleration along the path). It flies its track
-// through one wind at every height: the nose points into the wind by the drift, and the ground speed
-// is what the wind leaves of the true airspeed (in still air heading and track agree). Two engines
-// burn fuel by their fuel flow, which follows the thrust lever.
+// through the winds aloft, in the wind of its height: the nose points into the wind by the drift, and
+// the ground speed is what the wind leaves of the true airspeed (in still air heading and track
+// agree). Two engines burn fuel by their fuel flow, which follows the thrust lever.
 #pragma once
+
+#include "WindsAloft.h"
 
 #include <array>
 #include <optional>
@@ -12,12 +14,6 @@
 namespace runner {
 
 constexpr double metresPerSecondPerKnot = 1852.0 / 3600.0;
-
-// Where the wind blows from (degrees true) and how strong it is.
-struct Wind {
-    double fromTrueDegrees = 0.0;
-    double speedKt = 0.0;
-};
 
 // What the autopilot asks of the aircraft for one step.
 struct AircraftCommands {
@@ -48,12 +44,15 @@ struct AircraftState {
     double throttle = 0.0; // where the levers are
     std::array<double, 2> n1Percent{};
     std::array<double, 2> fuelFlowKgPerSecond{};
-    Wind wind;
+    Wind wind; // where the aircraft is
 };
 
 class KinematicAircraft {
 public:
+    // In the start's wind at every height, or in the winds aloft (the start's wind then becomes the
+    // wind of its height).
     explicit KinematicAircraft(const AircraftState& start);
+    KinematicAircraft(const AircraftState& start, const WindsAloft& winds);
 
     // Advances the aircraft by `seconds` toward the commands. On the ground it stays where it is
     // (the runner does not taxi) and only the engines run.
@@ -69,6 +68,9 @@ public:
     // The track an aircraft flying this true heading at this true airspeed makes good in the wind.
     static double trackForHeading(double trueHeadingDegrees, double trueAirspeedKt, const Wind& wind);
     double totalWeightKg() const { return state_.emptyWeightKg + state_.fuelKg; }
+    // The rate of turn of the bank flown (degrees a second, right positive); 0 on the ground.
+    double turnRateDegreesPerSecond() const;
+    const WindsAloft& winds() const { return winds_; }
 
     // International standard atmosphere, below 65000 ft.
     static double densityRatio(double altitudeFt);
@@ -91,6 +93,7 @@ private:
     void move(double seconds);
 
     AircraftState state_;
+    WindsAloft winds_;
 };
 
 } // namespace runner

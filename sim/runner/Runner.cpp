@@ -49,9 +49,7 @@ const Timed* takeDue(const std::vector<Timed>& items, std::size_t& next, double 
 Runner::Runner(const RunnerOptions& options)
     : options_(options), schedule_(byTime(options.commands)), settings_(byTime(options.settings)),
       key_lists_(byTime(options.keys)), picture_moments_(byTime(options.pictureMoments)),
-      aircraft_(startState()), autopilot_(sampleRegionMagneticVariationDegrees),
-      gps_(sampleRegionMagneticVariationDegrees),
-      datarefs_(sampleRegionMagneticVariationDegrees, sampleAirportElevationFt) {}
+      aircraft_(startState(), options.winds), datarefs_(sampleAirportElevationFt) {}
 
 AircraftState Runner::startState() const {
     AircraftState state;
@@ -62,7 +60,7 @@ AircraftState Runner::startState() const {
     const double magneticHeading = airborne ? options_.magneticHeadingDegrees : gateMagneticHeadingDegrees;
     state.indicatedAirspeedKt = airborne ? options_.indicatedAirspeedKt : 0.0;
     state.onGround = !airborne;
-    state.wind = options_.wind;
+    state.wind = options_.winds.at(state.altitudeFt);
     state.trueTrackDegrees = trackForMagneticHeading(state, magneticHeading);
     state.fuelKg = startFuelKg;
     state.emptyWeightKg = zeroFuelWeightKg;
@@ -73,7 +71,8 @@ AircraftState Runner::startState() const {
 
 // The track the aircraft makes good pointing at this magnetic heading; on the ground, the heading.
 double Runner::trackForMagneticHeading(const AircraftState& state, double magneticHeadingDegrees) {
-    const double trueHeading = earth::wrap360(magneticHeadingDegrees - sampleRegionMagneticVariationDegrees);
+    const double trueHeading = earth::wrap360(
+        magneticHeadingDegrees - magnetic::variationDegrees(state.latitudeDegrees, state.longitudeDegrees));
     if (state.onGround)
         return trueHeading;
     return KinematicAircraft::trackForHeading(
@@ -178,10 +177,11 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
     state.verticalSpeedFpm = 0.0;
     state.bankDegrees = 0.0;
     state.onGround = false;
+    state.wind = aircraft_.winds().at(altitudeFt);
     state.trueTrackDegrees = trackForMagneticHeading(state, magneticHeadingDegrees);
     state.enginesRunning = true;
     setEngines(state, KinematicAircraft::throttleForVerticalSpeed(0.0));
-    aircraft_ = KinematicAircraft(state);
+    aircraft_ = KinematicAircraft(state, aircraft_.winds());
     setThrottleLevers();
     setAutopilotDials(magneticHeadingDegrees);
     setMcpWindows(magneticHeadingDegrees);
@@ -190,6 +190,15 @@ void Runner::placeInFlight(double latitudeDegrees, double longitudeDegrees, doub
 
 bool Runner::finished() const {
     return options_.frames > 0 && frames_run_ >= options_.frames;
+}
+
+bool Runner::keyOrPictureDueNextFrame() const {
+    const double start = elapsedSeconds() + 1e-9;
+    const bool keys = frames_run_ >= pluginStartUpFrames &&
+                      (!keys_due_.empty() ||
+                       (next_key_list_ < key_lists_.size() && key_lists_[next_key_list_].atSeconds <= start));
+    return keys ||
+           (next_picture_ < picture_moments_.size() && picture_moments_[next_picture_].atSeconds <= start);
 }
 
 // "sim/time/sim_speed": 0 pauses the flight model (the plugin pauses at the top of descent), more

@@ -8,6 +8,7 @@
 
 #include "FlightModelDatarefs.h"
 #include "KinematicAircraft.h"
+#include "MagneticField.h"
 #include "RunnerOptions.h"
 #include "SimulatorAutopilot.h"
 #include "SimulatorGps.h"
@@ -19,11 +20,13 @@
 
 namespace runner {
 
-// The sample region lies at about 15.5 degrees east variation (positive west, as the datarefs hold it).
-constexpr double sampleRegionMagneticVariationDegrees = -15.5;
 // Gate at the sample airport (KSEA), nose to the west.
-constexpr double gateLatitudeDegrees = 47.4436;
-constexpr double gateLongitudeDegrees = -122.3006;
+constexpr double gateLatitudeDegrees = magnetic::anchorLatitudeDegrees;
+constexpr double gateLongitudeDegrees = magnetic::anchorLongitudeDegrees;
+// The sample region lies at about 15.5 degrees east variation (positive west, as the datarefs hold it),
+// exactly that at the gate; magnetic::variationDegrees gives it elsewhere.
+constexpr double sampleRegionMagneticVariationDegrees =
+    magnetic::variationDegrees(gateLatitudeDegrees, gateLongitudeDegrees);
 constexpr double gateMagneticHeadingDegrees = 270.0;
 constexpr double sampleAirportElevationFt = 433.0;
 // Frames after the plugin's enable by which its start-up loop has run and its systems have set their
@@ -43,6 +46,9 @@ public:
     void runFrame();
     // The frame count of --frames is reached (never with 0, which runs until stopped).
     bool finished() const;
+    // The next frame presses a CDU key or has pictures written after it: a caller that has the gauges
+    // drawn only one frame in several (standin::setFramesPerDraw) has that one drawn.
+    bool keyOrPictureDueNextFrame() const;
     // What stops the --set and --keys options from being written, one line each: datarefs that do not
     // exist or cannot be written, values they cannot take. Asked once the plugin is enabled, when its
     // datarefs exist.

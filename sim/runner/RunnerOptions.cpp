@@ -90,6 +90,45 @@ bool parseWind(const std::string& text, Wind& wind) {
            inRange(text.substr(slash + 1), 0.0, 200.0, wind.speedKt);
 }
 
+// A layer's height: FLnnn (hundreds of feet) or feet.
+bool parseLayerHeight(const std::string& text, double& altitudeFt) {
+    constexpr double highestLayerFt = 60000.0;
+    if (text.rfind("FL", 0) == 0) {
+        if (!inRange(text.substr(2), 0.0, highestLayerFt / 100.0, altitudeFt))
+            return false;
+        altitudeFt *= 100.0;
+        return true;
+    }
+    return inRange(text, 0.0, highestLayerFt, altitudeFt);
+}
+
+// DEGREES/KNOTS, one wind at every height, or up to three layers lowest first, each HEIGHT:DEGREES/KNOTS
+// with rising heights, the first of which may leave its height out: it blows from sea level.
+bool parseWinds(const std::string& text, WindsAloft& winds) {
+    std::vector<WindLayer> layers;
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        WindLayer layer;
+        const std::size_t colon = item.find(':');
+        if (colon == std::string::npos ? !layers.empty()
+                                       : !parseLayerHeight(item.substr(0, colon), layer.altitudeFt))
+            return false;
+        if (!parseWind(colon == std::string::npos ? item : item.substr(colon + 1), layer.wind))
+            return false;
+        layers.push_back(layer);
+    }
+    if (!text.empty() && text.back() == ',')
+        return false;
+    if (layers.size() == 1 && text.find(':') == std::string::npos) {
+        winds = WindsAloft(layers.front().wind);
+        return true;
+    }
+    if (!WindsAloft::layersCanBe(layers))
+        return false;
+    winds = WindsAloft(layers);
+    return true;
+}
+
 bool parseStart(const std::string& text, StartKind& start) {
     static const std::map<std::string, StartKind> kinds = {
         {"parked", StartKind::Parked}, {"cold", StartKind::ColdDark}, {"airborne", StartKind::Airborne}};
@@ -107,7 +146,7 @@ const char* runnerUsage() {
            "         [--start parked|cold|airborne] [--position LAT,LON] [--altitude FT]\n"
            "         [--heading DEG_MAGNETIC] [--speed KT_INDICATED] [--command SECONDS:NAME]...\n"
            "         [--frames N] [--rate HZ] [--fast] [--pictures FOLDER] [--navaids NAVAIDS.TXT]\n"
-           "         [--wind DEG_TRUE/KT] [--set SECONDS:NAME[[INDEX]]=VALUE]...\n"
+           "         [--wind DEG_TRUE/KT[,FLnnn:DEG_TRUE/KT]...] [--set SECONDS:NAME[[INDEX]]=VALUE]...\n"
            "         [--keys SECONDS:KEY,KEY,\"TEXT\",...]... [--picture-at SECONDS[:NAME]]...\n"
            "         [--options FILE]\n";
 }
@@ -137,7 +176,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
          [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
         {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
         {"--start", [&](const std::string& v) { return parseStart(v, options.start); }},
-        {"--wind", [&](const std::string& v) { return parseWind(v, options.wind); }},
+        {"--wind", [&](const std::string& v) { return parseWinds(v, options.winds); }},
         {"--position",
          [&](const std::string& v) {
              flightOptionGiven = options.positionGiven = true;

@@ -5,7 +5,7 @@
 
 #include "CduKeyPresses.h"
 #include "DatarefSetting.h"
-#include "KinematicAircraft.h"
+#include "WindsAloft.h"
 
 #include <string>
 #include <vector>
@@ -47,7 +47,7 @@ struct RunnerOptions {
     double magneticHeadingDegrees = 0.0;
     double indicatedAirspeedKt = 250.0;
     bool positionGiven = false;
-    Wind wind;                            // the same at every height; still air by default
+    WindsAloft winds;                     // still air by default
     std::vector<TimedCommand> commands;   // in the order given; fired in time order
     std::vector<DatarefSetting> settings; // --set, in the order given; written in time order
     std::vector<CduKeyPresses> keys;      // --keys, in the order given; pressed in time order
@@ -56,7 +56,8 @@ struct RunnerOptions {
 
 // Parses argv into options. False with a one-line reason for anything it cannot use: an unknown
 // option, a missing or malformed value, a value out of range (latitude, longitude, altitude,
-// heading, speed, rate, frames, the time of a command, setting, key list or picture), an unknown CDU
+// heading, speed, rate, frames, the time of a command, setting, key list or picture, a wind or its
+// layers' heights), an unknown CDU
 // key, flight options without an airborne start, pictures at a moment without a folder for them, or an
 // options file that cannot be read. "--options FILE" reads options from FILE in its place: one option a
 // line with its value after the first blanks (the rest of the line, spaces kept), '#' lines and blank

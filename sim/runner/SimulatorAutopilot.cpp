@@ -32,9 +32,19 @@ constexpr const char* bankLimitSetting = "sim/cockpit/autopilot/heading_roll_mod
 constexpr const char* gpsCourse = "sim/cockpit/radios/gps_course_degtm";
 constexpr const char* gpsDeviation = "sim/cockpit/radios/gps_hdef_dot";
 constexpr const char* gpsFlag = "sim/cockpit/radios/gps_fromto";
+constexpr const char* magneticVariation = "sim/flightmodel/position/magnetic_variation";
 
 // The course is captured once the needle leaves the stop.
 constexpr double courseCaptureDots = 2.4;
+// A radio course is flown as the GPS's: its deviation as many dots a nautical mile off as the plugin
+// shows the route's.
+constexpr double gpsDotsPerNmRight = -3.0;
+constexpr double gpsStopDots = 2.5;
+// The glide slope is captured within this much of it, and held by the path's descent rate at the
+// ground speed with the altitude hold's correction.
+constexpr double glideSlopeCaptureDots = 0.5;
+constexpr double feetPerMinutePerKnot = 6076.12 / 60.0;
+constexpr double glideSlopeLargestCorrectionFpm = 1000.0;
 // Altitude capture: the selected altitude is taken when it is this many feet per ft/min away.
 constexpr double captureFeetPerFpm = 0.15;
 constexpr double captureFeetAtLevel = 20.0;
@@ -56,6 +66,18 @@ void setFunctionBits(int bits) {
 bool servosOn() {
     return standin::getInt(flightDirectorMode) == flightDirectorAndServos;
 }
+double variationDegrees() {
+    return standin::getFloat(magneticVariation);
+}
+// The NAV receiver the HSI shows (1 or 2); 0 for the GPS or any other source.
+int navReceiverShown() {
+    const int source = standin::getInt(hsiSource);
+    return source == hsiSourceNav1 ? 1 : source == hsiSourceNav2 ? 2 : 0;
+}
+// A NAV receiver's needle, from what it takes in, in the GPS's dots.
+double radioCourseDots(const standin::NavReception& reception) {
+    return std::clamp(gpsDotsPerNmRight * reception.rightOfCourseNm, -gpsStopDots, gpsStopDots);
+}
 
 void wingsLevel(AircraftCommands& commands) {
     commands.trueTrackDegrees.reset();
@@ -63,9 +85,6 @@ void wingsLevel(AircraftCommands& commands) {
 }
 
 } // namespace
-
-SimulatorAutopilot::SimulatorAutopilot(double magneticVariationDegrees)
-    : magnetic_variation_deg_(magneticVariationDegrees) {}
 
 void SimulatorAutopilot::attach(const KinematicAircraft& aircraft) {
     aircraft_ = &aircraft;
@@ -164,6 +183,7 @@ AircraftCommands SimulatorAutopilot::update() {
     if (aircraft_ == nullptr)
         return commands;
     captureCourse();
+    captureGlideSlope();
     captureAltitude();
     lateralCommands(commands);
     verticalCommands(commands);
@@ -171,11 +191,30 @@ AircraftCommands SimulatorAutopilot::update() {
     return commands;
 }
 
+// The HSI's course: the GPS's while it shows a flag, a radio's while the receiver shows a course;
+// captured once its needle is off the stop.
 void SimulatorAutopilot::captureCourse() {
-    const int state = functionBits();
-    if ((state & NavigationArmed) != 0 && standin::getInt(hsiSource) == hsiSourceGps &&
-        standin::getInt(gpsFlag) != 0 && std::fabs(standin::getFloat(gpsDeviation)) < courseCaptureDots)
+    if ((functionBits() & NavigationArmed) == 0)
+        return;
+    bool alive = false;
+    if (const int receiver = navReceiverShown()) {
+        const standin::NavReception reception = standin::navReception(receiver);
+        alive = reception.course && std::fabs(reception.deviationDots) < courseCaptureDots;
+    } else if (standin::getInt(hsiSource) == hsiSourceGps) {
+        alive =
+            standin::getInt(gpsFlag) != 0 && std::fabs(standin::getFloat(gpsDeviation)) < courseCaptureDots;
+    }
+    if (alive)
         switchOn(NavigationEngaged);
+}
+
+// NAV 1's glide slope, with the HSI on NAV 1, once the aircraft is close to its path.
+void SimulatorAutopilot::captureGlideSlope() {
+    if ((functionBits() & GlideslopeArmed) == 0 || navReceiverShown() != 1)
+        return;
+    const standin::NavReception reception = standin::navReception(1);
+    if (reception.glideSlope && std::fabs(reception.glideSlopeDots) < glideSlopeCaptureDots)
+        switchOn(GlideslopeEngaged);
 }
 
 void SimulatorAutopilot::captureAltitude() {
@@ -200,19 +239,13 @@ void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
     if (!servosOn()) {
         wingsLevel(commands);
     } else if ((state & NavigationEngaged) != 0) {
-        if (standin::getInt(hsiSource) == hsiSourceGps && standin::getInt(gpsFlag) != 0) {
-            const double course = standin::getFloat(gpsCourse) - magnetic_variation_deg_;
-            commands.trueTrackDegrees =
-                standin::steering::trackForCourse(course, standin::getFloat(gpsDeviation));
-        } else {
-            wingsLevel(commands);
-        }
+        flyCourse(commands);
     } else if ((state & HeadingSelect) != 0) {
         // The heading dial is a heading: in a wind the aircraft goes where that heading takes it.
         const AircraftState& present = aircraft_->state();
         commands.trueTrackDegrees = KinematicAircraft::trackForHeading(
-            earth::wrap360(standin::getFloat(headingDial) - magnetic_variation_deg_),
-            aircraft_->trueAirspeedKt(), present.wind);
+            earth::wrap360(standin::getFloat(headingDial) - variationDegrees()), aircraft_->trueAirspeedKt(),
+            present.wind);
     } else if ((state & WingLeveller) != 0) {
         commands.holdBankDegrees = standin::getFloat(rollHold);
     } else {
@@ -220,11 +253,31 @@ void SimulatorAutopilot::lateralCommands(AircraftCommands& commands) const {
     }
 }
 
+// The HSI's course; without one (no flag, no station, outside a localizer's sector) the wings level.
+void SimulatorAutopilot::flyCourse(AircraftCommands& commands) const {
+    if (const int receiver = navReceiverShown()) {
+        const standin::NavReception reception = standin::navReception(receiver);
+        if (reception.course) {
+            commands.trueTrackDegrees =
+                standin::steering::trackForCourse(reception.courseTrueDegrees, radioCourseDots(reception));
+            return;
+        }
+    } else if (standin::getInt(hsiSource) == hsiSourceGps && standin::getInt(gpsFlag) != 0) {
+        const double course = standin::getFloat(gpsCourse) - variationDegrees();
+        commands.trueTrackDegrees =
+            standin::steering::trackForCourse(course, standin::getFloat(gpsDeviation));
+        return;
+    }
+    wingsLevel(commands);
+}
+
 void SimulatorAutopilot::verticalCommands(AircraftCommands& commands) const {
     const AircraftState& present = aircraft_->state();
     const int state = functionBits();
     if (!servosOn()) {
         commands.verticalSpeedFpm = 0.0; // hand flown, level
+    } else if ((state & GlideslopeEngaged) != 0) {
+        commands.verticalSpeedFpm = glideSlopeFpm();
     } else if ((state & AltitudeHold) != 0) {
         commands.verticalSpeedFpm =
             std::clamp(altitudeHoldFpmPerFoot * (standin::getFloat(heldAltitude) - present.altitudeFt),
@@ -266,6 +319,18 @@ double SimulatorAutopilot::levers() const {
     const std::vector<float> levers = standin::getFloatArray(
         overridden ? "sim/flightmodel/engine/ENGN_thro_use" : "sim/cockpit2/engine/actuators/throttle_ratio");
     return levers.size() >= 2 ? std::clamp((levers[0] + levers[1]) / 2.0, 0.0, 1.0) : 0.0;
+}
+
+// Down the glide slope at the ground speed, back onto it as the altitude hold returns to its altitude;
+// without the slope (its signal lost) the vertical speed holds.
+double SimulatorAutopilot::glideSlopeFpm() const {
+    const standin::NavReception reception = standin::navReception(1);
+    if (!reception.glideSlope)
+        return aircraft_->state().verticalSpeedFpm;
+    const double pathFpm = -aircraft_->groundSpeedKt() * feetPerMinutePerKnot *
+                           std::tan(earth::radians(reception.glidePathDegrees));
+    return pathFpm + std::clamp(-altitudeHoldFpmPerFoot * reception.aboveGlidePathFt,
+                                -glideSlopeLargestCorrectionFpm, glideSlopeLargestCorrectionFpm);
 }
 
 double SimulatorAutopilot::selectedAirspeedKt() const {

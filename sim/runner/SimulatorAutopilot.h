@@ -2,10 +2,10 @@
 // bits of "sim/cockpit/autopilot/autopilot_state" with the simulator's meanings: a write toggles the
 // function of every bit it sets, the lateral functions exclude each other and so do the vertical
 // ones, and the navigation and glideslope functions arm before they engage. It answers the
-// simulator's autopilot commands, captures the course and the selected altitude by itself, and
-// turns the dials, the HSI source, the GPS course and deviation and the throttles into commands for
-// the flight model. Radio navigation (NAV 1 and 2 courses, glideslope) is not simulated: those
-// modes arm and then keep the wings level and the vertical speed.
+// simulator's autopilot commands, captures the course, the glide slope and the selected altitude by
+// itself, and turns the dials, the HSI source with its course (the GPS's, or the VOR or localizer
+// course NAV 1 or NAV 2 receives), the glide slope NAV 1 receives and the throttles into commands for
+// the flight model. Headings and courses are magnetic by the variation the simulator shows.
 #pragma once
 
 #include "KinematicAircraft.h"
@@ -33,14 +33,13 @@ enum AutopilotFunction : int {
 
 // "sim/cockpit2/autopilot/flight_director_mode" with the servos on: the autopilot flies.
 constexpr int flightDirectorAndServos = 2;
-// "sim/cockpit2/radios/actuators/HSI_source_select_pilot" showing the GPS.
+// "sim/cockpit2/radios/actuators/HSI_source_select_pilot": NAV 1, NAV 2 or the GPS.
+constexpr int hsiSourceNav1 = 0;
+constexpr int hsiSourceNav2 = 1;
 constexpr int hsiSourceGps = 2;
 
 class SimulatorAutopilot {
 public:
-    // Magnetic variation in degrees, positive west (magnetic = true + variation).
-    explicit SimulatorAutopilot(double magneticVariationDegrees);
-
     // Takes over the plugin's writes of the autopilot state; after every stand-in reset.
     void attach(const KinematicAircraft& aircraft);
 
@@ -57,15 +56,17 @@ public:
 private:
     void switchOn(int function);
     void captureCourse();
+    void captureGlideSlope();
     void captureAltitude();
+    void flyCourse(AircraftCommands& commands) const;
     void lateralCommands(AircraftCommands& commands) const;
     void verticalCommands(AircraftCommands& commands) const;
     void speedCommands(AircraftCommands& commands) const;
     double levers() const;
     double selectedAirspeedKt() const;
+    double glideSlopeFpm() const;
     void holdAltitude(double altitudeFt);
 
-    double magnetic_variation_deg_;
     const KinematicAircraft* aircraft_ = nullptr;
 };
 

@@ -21,7 +21,8 @@ void SimulatorGps::update(const AircraftState& aircraft) const {
     }
     const earth::Point here{aircraft.latitudeDegrees, aircraft.longitudeDegrees};
     const earth::Point there{entry.latitude, entry.longitude};
-    const double course = earth::initialTrueCourseDegrees(here, there) + magnetic_variation_deg_;
+    const double course = earth::initialTrueCourseDegrees(here, there) +
+                          standin::getFloat("sim/flightmodel/position/magnetic_variation");
     standin::setFloat("sim/cockpit/radios/gps_course_degtm", static_cast<float>(earth::wrap360(course)));
     standin::setFloat("sim/cockpit/radios/gps_hdef_dot", 0.0f);
     standin::setFloat("sim/cockpit/radios/gps_dme_dist_m",

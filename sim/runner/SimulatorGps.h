@@ -7,16 +7,10 @@
 
 namespace runner {
 
+// Its course is magnetic by the variation the simulator shows where the aircraft is.
 class SimulatorGps {
 public:
-    // Magnetic variation in degrees, positive west (magnetic = true + variation).
-    explicit SimulatorGps(double magneticVariationDegrees)
-        : magnetic_variation_deg_(magneticVariationDegrees) {}
-
     void update(const AircraftState& aircraft) const;
-
-private:
-    double magnetic_variation_deg_;
 };
 
 } // namespace runner

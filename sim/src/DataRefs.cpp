@@ -71,6 +71,7 @@ void loadDataRefRegistry(const std::string& path) {
                                      path);
         fields >> behaviour;
         DataRefEntry* e = createEntry(name, types, access == "rw", length);
+        e->fromRegistry = true;
         if (types & xplmType_Data) {
             if (defaultText != "-")
                 e->bytes.replace(0, std::min<size_t>(defaultText.size(), e->bytes.size()), defaultText);
@@ -96,17 +97,22 @@ void loadDataRefRegistry(const std::string& path) {
     }
 }
 
+// In the order written: dropping one function and switching on another (the HNAV arm bit, then
+// heading) must not be answered the other way round.
 void answerToggleWrites() {
     for (auto& entry : state().datarefStorage) {
-        if (!entry->live || entry->pendingToggles == 0)
+        if (!entry->live || entry->pendingToggleWrites.empty())
             continue;
-        const int bits = entry->pendingToggles;
+        const std::vector<int> writes = std::move(entry->pendingToggleWrites);
+        entry->pendingToggleWrites.clear();
         entry->pendingToggles = 0;
-        if (entry->intWriteHandler) {
-            std::function<void(int)> handler = entry->intWriteHandler; // may replace itself
-            handler(bits);
-        } else {
-            entry->scalar = static_cast<double>(static_cast<int>(entry->scalar) ^ bits);
+        for (const int bits : writes) {
+            if (entry->intWriteHandler) {
+                std::function<void(int)> handler = entry->intWriteHandler; // may replace itself
+                handler(bits);
+            } else {
+                entry->scalar = static_cast<double>(static_cast<int>(entry->scalar) ^ bits);
+            }
         }
     }
 }
@@ -144,7 +150,96 @@ template <typename T> void writeArray(std::vector<T>& target, const T* in, int o
         target[offset + i] = in[i];
 }
 
+// A plugin read of the dataref behind `ref` (its alias's value when it has one): the first value read
+// is kept, so that a later read that differs shows the value moved while the plugin watched it.
+void recordPluginRead(XPLMDataRef ref) {
+    auto* named = static_cast<DataRefEntry*>(ref);
+    const DataRefEntry* value = resolve(ref);
+    if (!value || !named->fromRegistry || named->readChanged || value->accessor)
+        return;
+    named->readByPlugin = true;
+    if (!named->firstReadKept) {
+        named->firstReadKept = true;
+        named->firstReadScalar = value->scalar;
+        named->firstReadInts = value->ints;
+        named->firstReadFloats = value->floats;
+        named->firstReadBytes = value->bytes;
+        return;
+    }
+    named->readChanged = named->firstReadScalar != value->scalar || named->firstReadInts != value->ints ||
+                         named->firstReadFloats != value->floats || named->firstReadBytes != value->bytes;
+}
+
+void recordPluginWrite(XPLMDataRef ref) {
+    if (auto* named = static_cast<DataRefEntry*>(ref); named && named->live)
+        named->writtenByPlugin = true;
+}
+
+// Reads without recording, for the control interface: the simulator looking at its own values.
+int readInt(DataRefEntry* e) {
+    if (!e || !(e->types & xplmType_Int))
+        return 0;
+    if (e->accessor)
+        return e->readInt ? e->readInt(e->readRefcon) : 0;
+    return static_cast<int>(e->scalar);
+}
+
+float readFloat(DataRefEntry* e) {
+    if (!e || !(e->types & xplmType_Float))
+        return 0.0f;
+    if (e->accessor)
+        return e->readFloat ? e->readFloat(e->readRefcon) : 0.0f;
+    return static_cast<float>(e->scalar);
+}
+
+double readDouble(DataRefEntry* e) {
+    if (!e || !(e->types & xplmType_Double))
+        return 0.0;
+    if (e->accessor)
+        return e->readDouble ? e->readDouble(e->readRefcon) : 0.0;
+    return e->scalar;
+}
+
+int readInts(DataRefEntry* e, int* values, int offset, int max) {
+    if (!e || !(e->types & xplmType_IntArray))
+        return 0;
+    if (e->accessor)
+        return e->readIntArray ? e->readIntArray(e->readRefcon, values, offset, max) : 0;
+    return readArray(e->ints, values, offset, max);
+}
+
+int readFloats(DataRefEntry* e, float* values, int offset, int max) {
+    if (!e || !(e->types & xplmType_FloatArray))
+        return 0;
+    if (e->accessor)
+        return e->readFloatArray ? e->readFloatArray(e->readRefcon, values, offset, max) : 0;
+    return readArray(e->floats, values, offset, max);
+}
+
+int readBytes(DataRefEntry* e, void* value, int offset, int maxBytes) {
+    if (!e || !(e->types & xplmType_Data))
+        return 0;
+    if (e->accessor)
+        return e->readData ? e->readData(e->readRefcon, value, offset, maxBytes) : 0;
+    if (!value)
+        return static_cast<int>(e->bytes.size());
+    if (offset < 0 || maxBytes <= 0 || offset >= static_cast<int>(e->bytes.size()))
+        return 0;
+    int n = std::min(maxBytes, static_cast<int>(e->bytes.size()) - offset);
+    std::memcpy(value, e->bytes.data() + offset, static_cast<size_t>(n));
+    return n;
+}
+
 } // namespace
+
+void markWrittenBySimulator(DataRefEntry* entry, bool changed) {
+    if (!entry)
+        return;
+    entry->writtenBySimulator = true;
+    if (changed && entry->lookedUp)
+        entry->changedBySimulator = true;
+}
+
 } // namespace standin::detail
 
 using namespace standin::detail;
@@ -153,7 +248,14 @@ extern "C" {
 
 XPLMDataRef XPLMFindDataRef(const char* name) {
     STANDIN_CHECK_THREAD();
-    return name ? findEntry(name) : nullptr;
+    if (!name)
+        return nullptr;
+    DataRefEntry* e = findEntry(name);
+    if (e)
+        e->lookedUp = true;
+    else
+        state().missingLookups.insert(name);
+    return e;
 }
 
 int XPLMCanWriteDataRef(XPLMDataRef ref) {
@@ -176,12 +278,8 @@ XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef ref) {
 
 int XPLMGetDatai(XPLMDataRef ref) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_Int))
-        return 0;
-    if (e->accessor)
-        return e->readInt ? e->readInt(e->readRefcon) : 0;
-    return static_cast<int>(e->scalar);
+    recordPluginRead(ref);
+    return readInt(resolve(ref));
 }
 
 void XPLMSetDatai(XPLMDataRef ref, int value) {
@@ -189,14 +287,19 @@ void XPLMSetDatai(XPLMDataRef ref, int value) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_Int) || !e->writable)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeInt)
             e->writeInt(e->writeRefcon, value);
         return;
     }
     if (e->toggleBits) {
-        // The simulator answers on its next frame; a bit written twice in one frame toggles once.
-        e->pendingToggles |= value;
+        // The simulator answers on its next frame, in the order written; a bit written twice in one
+        // frame toggles once.
+        if (const int fresh = value & ~e->pendingToggles) {
+            e->pendingToggles |= fresh;
+            e->pendingToggleWrites.push_back(fresh);
+        }
         return;
     }
     if (e->intWriteHandler) {
@@ -210,12 +313,8 @@ void XPLMSetDatai(XPLMDataRef ref, int value) {
 
 float XPLMGetDataf(XPLMDataRef ref) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_Float))
-        return 0.0f;
-    if (e->accessor)
-        return e->readFloat ? e->readFloat(e->readRefcon) : 0.0f;
-    return static_cast<float>(e->scalar);
+    recordPluginRead(ref);
+    return readFloat(resolve(ref));
 }
 
 void XPLMSetDataf(XPLMDataRef ref, float value) {
@@ -223,6 +322,7 @@ void XPLMSetDataf(XPLMDataRef ref, float value) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_Float) || !e->writable)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeFloat)
             e->writeFloat(e->writeRefcon, value);
@@ -233,12 +333,8 @@ void XPLMSetDataf(XPLMDataRef ref, float value) {
 
 double XPLMGetDatad(XPLMDataRef ref) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_Double))
-        return 0.0;
-    if (e->accessor)
-        return e->readDouble ? e->readDouble(e->readRefcon) : 0.0;
-    return e->scalar;
+    recordPluginRead(ref);
+    return readDouble(resolve(ref));
 }
 
 void XPLMSetDatad(XPLMDataRef ref, double value) {
@@ -246,6 +342,7 @@ void XPLMSetDatad(XPLMDataRef ref, double value) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_Double) || !e->writable)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeDouble)
             e->writeDouble(e->writeRefcon, value);
@@ -256,12 +353,8 @@ void XPLMSetDatad(XPLMDataRef ref, double value) {
 
 int XPLMGetDatavi(XPLMDataRef ref, int* values, int offset, int max) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_IntArray))
-        return 0;
-    if (e->accessor)
-        return e->readIntArray ? e->readIntArray(e->readRefcon, values, offset, max) : 0;
-    return readArray(e->ints, values, offset, max);
+    recordPluginRead(ref);
+    return readInts(resolve(ref), values, offset, max);
 }
 
 void XPLMSetDatavi(XPLMDataRef ref, int* values, int offset, int count) {
@@ -269,6 +362,7 @@ void XPLMSetDatavi(XPLMDataRef ref, int* values, int offset, int count) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_IntArray) || !e->writable)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeIntArray)
             e->writeIntArray(e->writeRefcon, values, offset, count);
@@ -279,12 +373,8 @@ void XPLMSetDatavi(XPLMDataRef ref, int* values, int offset, int count) {
 
 int XPLMGetDatavf(XPLMDataRef ref, float* values, int offset, int max) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_FloatArray))
-        return 0;
-    if (e->accessor)
-        return e->readFloatArray ? e->readFloatArray(e->readRefcon, values, offset, max) : 0;
-    return readArray(e->floats, values, offset, max);
+    recordPluginRead(ref);
+    return readFloats(resolve(ref), values, offset, max);
 }
 
 void XPLMSetDatavf(XPLMDataRef ref, float* values, int offset, int count) {
@@ -292,6 +382,7 @@ void XPLMSetDatavf(XPLMDataRef ref, float* values, int offset, int count) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_FloatArray) || !e->writable)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeFloatArray)
             e->writeFloatArray(e->writeRefcon, values, offset, count);
@@ -302,18 +393,8 @@ void XPLMSetDatavf(XPLMDataRef ref, float* values, int offset, int count) {
 
 int XPLMGetDatab(XPLMDataRef ref, void* value, int offset, int maxBytes) {
     STANDIN_CHECK_THREAD();
-    auto* e = resolve(ref);
-    if (!e || !(e->types & xplmType_Data))
-        return 0;
-    if (e->accessor)
-        return e->readData ? e->readData(e->readRefcon, value, offset, maxBytes) : 0;
-    if (!value)
-        return static_cast<int>(e->bytes.size());
-    if (offset < 0 || maxBytes <= 0 || offset >= static_cast<int>(e->bytes.size()))
-        return 0;
-    int n = std::min(maxBytes, static_cast<int>(e->bytes.size()) - offset);
-    std::memcpy(value, e->bytes.data() + offset, static_cast<size_t>(n));
-    return n;
+    recordPluginRead(ref);
+    return readBytes(resolve(ref), value, offset, maxBytes);
 }
 
 void XPLMSetDatab(XPLMDataRef ref, void* value, int offset, int length) {
@@ -321,6 +402,7 @@ void XPLMSetDatab(XPLMDataRef ref, void* value, int offset, int length) {
     auto* e = resolve(ref);
     if (!e || !(e->types & xplmType_Data) || !e->writable || !value || offset < 0 || length <= 0)
         return;
+    recordPluginWrite(ref);
     if (e->accessor) {
         if (e->writeData)
             e->writeData(e->writeRefcon, value, offset, length);
@@ -435,6 +517,7 @@ bool isAccessor(const std::string& name) {
 // accessor datarefs go through their write accessor.
 void setInt(const std::string& name, int value) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->accessor || e->scalar != value);
     if (e->accessor) {
         if (e->writeInt)
             e->writeInt(e->writeRefcon, value);
@@ -443,6 +526,7 @@ void setInt(const std::string& name, int value) {
 }
 void setFloat(const std::string& name, float value) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->accessor || e->scalar != value);
     if (e->accessor) {
         if (e->writeFloat)
             e->writeFloat(e->writeRefcon, value);
@@ -451,6 +535,7 @@ void setFloat(const std::string& name, float value) {
 }
 void setDouble(const std::string& name, double value) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->accessor || e->scalar != value);
     if (e->accessor) {
         if (e->writeDouble)
             e->writeDouble(e->writeRefcon, value);
@@ -459,52 +544,69 @@ void setDouble(const std::string& name, double value) {
 }
 void setIntArray(const std::string& name, const std::vector<int>& values) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->ints != values);
     e->ints = values;
     e->length = static_cast<int>(values.size());
 }
 void setFloatArray(const std::string& name, const std::vector<float>& values) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->floats != values);
     e->floats = values;
     e->length = static_cast<int>(values.size());
 }
 void setBytes(const std::string& name, const std::string& bytes) {
     DataRefEntry* e = mustFind(name);
+    markWrittenBySimulator(e, e->bytes != bytes);
     e->bytes = bytes;
     e->length = static_cast<int>(bytes.size());
 }
 int getInt(const std::string& name) {
-    return XPLMGetDatai(mustFind(name));
+    return readInt(mustFind(name));
 }
 float getFloat(const std::string& name) {
-    return XPLMGetDataf(mustFind(name));
+    return readFloat(mustFind(name));
 }
 double getDouble(const std::string& name) {
-    return XPLMGetDatad(mustFind(name));
+    return readDouble(mustFind(name));
 }
 std::vector<int> getIntArray(const std::string& name) {
     DataRefEntry* e = mustFind(name);
-    std::vector<int> v(static_cast<size_t>(std::max(0, XPLMGetDatavi(e, nullptr, 0, 0))));
+    std::vector<int> v(static_cast<size_t>(std::max(0, readInts(e, nullptr, 0, 0))));
     if (!v.empty())
-        XPLMGetDatavi(e, v.data(), 0, static_cast<int>(v.size()));
+        readInts(e, v.data(), 0, static_cast<int>(v.size()));
     return v;
 }
 std::vector<float> getFloatArray(const std::string& name) {
     DataRefEntry* e = mustFind(name);
-    std::vector<float> v(static_cast<size_t>(std::max(0, XPLMGetDatavf(e, nullptr, 0, 0))));
+    std::vector<float> v(static_cast<size_t>(std::max(0, readFloats(e, nullptr, 0, 0))));
     if (!v.empty())
-        XPLMGetDatavf(e, v.data(), 0, static_cast<int>(v.size()));
+        readFloats(e, v.data(), 0, static_cast<int>(v.size()));
     return v;
 }
 std::string getBytes(const std::string& name) {
     DataRefEntry* e = mustFind(name);
-    std::string s(static_cast<size_t>(std::max(0, XPLMGetDatab(e, nullptr, 0, 0))), '\0');
+    std::string s(static_cast<size_t>(std::max(0, readBytes(e, nullptr, 0, 0))), '\0');
     if (!s.empty())
-        XPLMGetDatab(e, &s[0], 0, static_cast<int>(s.size()));
+        readBytes(e, &s[0], 0, static_cast<int>(s.size()));
     return s;
 }
 void addDataRef(const std::string& name, int types, bool writable, int length) {
     createEntry(name, types, writable, length);
 }
+std::vector<DataRefUse> simulatorDataRefUse() {
+    std::vector<DataRefUse> uses;
+    for (const auto& [name, e] : state().datarefsByName)
+        if (e->live && e->fromRegistry)
+            uses.push_back({name, !e->writable, e->lookedUp, e->readByPlugin, e->writtenByPlugin,
+                            e->writtenBySimulator, e->changedBySimulator, e->readChanged});
+    return uses;
+}
+
+std::vector<std::string> missingDataRefLookups() {
+    const std::set<std::string>& missing = state().missingLookups;
+    return {missing.begin(), missing.end()};
+}
+
 void setIntWriteHandler(const std::string& name, std::function<void(int written)> handler) {
     mustFind(name)->intWriteHandler = std::move(handler);
 }

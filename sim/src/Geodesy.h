@@ -27,4 +27,19 @@ inline double courseDegrees(double latitude1, double longitude1, double latitude
     return course < 0 ? course + 360.0 : course;
 }
 
+// The point `distance` NM from the first along the initial true course `course` (degrees).
+struct GeoPoint {
+    double latitude, longitude;
+};
+inline GeoPoint destination(double latitude, double longitude, double course, double distance) {
+    const double phi1 = latitude * kRadiansPerDegree, lambda1 = longitude * kRadiansPerDegree;
+    const double theta = course * kRadiansPerDegree, delta = distance / kEarthRadiusNm;
+    const double phi2 =
+        std::asin(std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta));
+    const double lambda2 = lambda1 + std::atan2(std::sin(theta) * std::sin(delta) * std::cos(phi1),
+                                                std::cos(delta) - std::sin(phi1) * std::sin(phi2));
+    const double longitude2 = std::remainder(lambda2 / kRadiansPerDegree, 360.0);
+    return {phi2 / kRadiansPerDegree, longitude2};
+}
+
 } // namespace standin::detail

@@ -1,7 +1,9 @@
 // The simulator's navaid table filled from a navigation data folder's Navaids.txt, so that the
 // simulator and the plugin know the same stations. Each line becomes the entries the simulator would
 // hold for it: an NDB, a VOR, an ILS localizer or a stand-alone DME, and a DME entry beside a VOR or
-// an ILS that has one.
+// an ILS that has one. The folder's Airports.txt gives each localizer its runway's course and adds the
+// runway's glide slope, and gives the simulator's terrain its airports.
+#include "Geodesy.h"
 #include "State.h"
 
 #include <cmath>
@@ -15,9 +17,18 @@
 namespace standin {
 namespace {
 
+using detail::Airport;
+
 constexpr size_t longestLine = 1024;
 constexpr int fieldCount = 11;
 constexpr double metresPerFoot = 0.3048;
+constexpr double feetPerNm = 1852.0 / 0.3048;
+// A localizer and its runway: the runway's threshold lies within this distance of the antenna.
+constexpr double localizerOfRunwayNm = 5.0;
+// The glide path the data does not give: 3 degrees over the threshold at 50 ft.
+constexpr double standardGlidePathDegrees = 3.0;
+constexpr double standardThresholdCrossingFt = 50.0;
+constexpr float glideSlopeRangeNm = 10.0f;
 
 std::vector<std::string> splitFields(const std::string& line) {
     std::vector<std::string> fields;
@@ -76,9 +87,10 @@ std::vector<NavaidRecord> recordsOf(const std::string& line) {
     }
     record.frequency = static_cast<int>(std::lround(*frequency * 100.0));
     std::vector<NavaidRecord> records;
-    if (isLocalizerChannel(record.frequency))
+    if (isLocalizerChannel(record.frequency)) {
         record.type = xplm_Nav_ILS;
-    else if (*vor == 1)
+        record.heading = unknownCourse; // until its runway gives it
+    } else if (*vor == 1)
         record.type = xplm_Nav_VOR;
     else if (*dme == 1)
         record.type = xplm_Nav_DME;
@@ -87,9 +99,114 @@ std::vector<NavaidRecord> recordsOf(const std::string& line) {
     records.push_back(record);
     if (*dme == 1 && record.type != xplm_Nav_DME) {
         record.type = xplm_Nav_DME;
+        record.heading = 0.0f;
         records.push_back(record);
     }
     return records;
+}
+
+// A runway line of Airports.txt: R, ident, heading, length, width, ILS, ILS frequency (MHz), ILS course,
+// threshold latitude and longitude, elevation (ft), glide path (degrees), threshold crossing height (ft).
+struct Runway {
+    double headingDegrees, ilsCourseDegrees;
+    int ilsFrequency; // 10 kHz units
+    double latitude, longitude, elevationFt, glidePathDegrees, thresholdCrossingFt;
+};
+
+std::optional<Runway> runwayOf(const std::vector<std::string>& f) {
+    if (f.size() < 14 || trimmed(f[0]) != "R")
+        return std::nullopt;
+    const auto heading = number(f[2]), ils = number(f[5]), frequency = number(f[6]), course = number(f[7]),
+               latitude = number(f[8]), longitude = number(f[9]), elevation = number(f[10]),
+               glidePath = number(f[11]), crossing = number(f[12]);
+    if (!heading || !ils || *ils != 1 || !frequency || !course || !latitude || !longitude || !elevation ||
+        std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180)
+        return std::nullopt;
+    return Runway{*heading,
+                  *course,
+                  static_cast<int>(std::lround(*frequency * 100.0)),
+                  *latitude,
+                  *longitude,
+                  *elevation,
+                  glidePath && *glidePath > 0 && *glidePath < 10 ? *glidePath : standardGlidePathDegrees,
+                  crossing && *crossing > 0 ? *crossing : standardThresholdCrossingFt};
+}
+
+std::optional<Airport> airportOf(const std::vector<std::string>& f) {
+    if (f.size() < 6 || trimmed(f[0]) != "A")
+        return std::nullopt;
+    const auto latitude = number(f[3]), longitude = number(f[4]), elevation = number(f[5]);
+    if (!latitude || !longitude || !elevation || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180)
+        return std::nullopt;
+    return Airport{*latitude, *longitude, *elevation};
+}
+
+// The localizer of the runway: its front course is the runway's, from the threshold to the antenna
+// beyond the far end, turned by what the data's ILS course differs from the runway's heading (an
+// offset localizer); the glide slope stands beside the runway where the path, crossing the threshold
+// at its height, meets the ground.
+void fitToRunway(NavaidRecord& localizer, const Runway& runway, std::vector<NavaidRecord>& glideSlopes) {
+    if (detail::distanceNm(runway.latitude, runway.longitude, localizer.latitude, localizer.longitude) < 0.1)
+        return; // the antenna on the threshold tells no direction
+    const double offset = std::remainder(runway.ilsCourseDegrees - runway.headingDegrees, 360.0);
+    const double course =
+        detail::courseDegrees(runway.latitude, runway.longitude, localizer.latitude, localizer.longitude) +
+        offset;
+    localizer.heading = static_cast<float>(course - 360.0 * std::floor(course / 360.0));
+    const double pathOriginNm = runway.thresholdCrossingFt /
+                                std::tan(runway.glidePathDegrees * detail::kRadiansPerDegree) / feetPerNm;
+    const auto [latitude, longitude] =
+        detail::destination(runway.latitude, runway.longitude, localizer.heading, pathOriginNm);
+    NavaidRecord glideSlope = localizer;
+    glideSlope.type = xplm_Nav_GlideSlope;
+    glideSlope.latitude = static_cast<float>(latitude);
+    glideSlope.longitude = static_cast<float>(longitude);
+    glideSlope.height = static_cast<float>(runway.elevationFt * metresPerFoot);
+    glideSlope.rangeNm = glideSlopeRangeNm;
+    glideSlope.glidePathDegrees = static_cast<float>(runway.glidePathDegrees);
+    glideSlopes.push_back(glideSlope);
+}
+
+// Each localizer takes the nearest runway with an ILS on its frequency; one without keeps no course.
+std::vector<NavaidRecord> fitToRunways(std::vector<NavaidRecord>& localizers,
+                                       const std::vector<Runway>& runways) {
+    std::vector<NavaidRecord> glideSlopes;
+    for (NavaidRecord& localizer : localizers) {
+        if (localizer.type != xplm_Nav_ILS && localizer.type != xplm_Nav_Localizer)
+            continue;
+        const Runway* best = nullptr;
+        double bestDistance = localizerOfRunwayNm;
+        for (const Runway& runway : runways) {
+            const double d = detail::distanceNm(runway.latitude, runway.longitude, localizer.latitude,
+                                                localizer.longitude);
+            if (runway.ilsFrequency == localizer.frequency && d < bestDistance) {
+                best = &runway;
+                bestDistance = d;
+            }
+        }
+        if (best)
+            fitToRunway(localizer, *best, glideSlopes);
+    }
+    return glideSlopes;
+}
+
+// Airports.txt beside the navaids file: its airports and its runways with an ILS.
+void readAirports(const std::string& navaidsFile, std::vector<Airport>& airports,
+                  std::vector<Runway>& runways) {
+    const std::size_t slash = navaidsFile.find_last_of('/');
+    std::ifstream in((slash == std::string::npos ? std::string() : navaidsFile.substr(0, slash + 1)) +
+                         "Airports.txt",
+                     std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (line.size() > longestLine)
+            continue;
+        const std::vector<std::string> fields = splitFields(line);
+        if (const std::optional<Airport> airport = airportOf(fields))
+            airports.push_back(*airport);
+        else if (const std::optional<Runway> runway = runwayOf(fields))
+            runways.push_back(*runway);
+    }
 }
 
 } // namespace
@@ -98,17 +215,21 @@ int loadNavaids(const std::string& navaidsFile) {
     std::ifstream in(navaidsFile, std::ios::binary);
     if (!in)
         return -1;
-    int added = 0;
+    std::vector<NavaidRecord> records;
     std::string line;
     while (std::getline(in, line)) {
         if (line.size() > longestLine)
             continue;
-        for (const NavaidRecord& record : recordsOf(line)) {
-            addNavaid(record);
-            ++added;
-        }
+        for (const NavaidRecord& record : recordsOf(line))
+            records.push_back(record);
     }
-    return added;
+    std::vector<Runway> runways;
+    readAirports(navaidsFile, detail::state().airports, runways);
+    const std::vector<NavaidRecord> glideSlopes = fitToRunways(records, runways);
+    records.insert(records.end(), glideSlopes.begin(), glideSlopes.end());
+    for (const NavaidRecord& record : records)
+        addNavaid(record);
+    return static_cast<int>(records.size());
 }
 
 } // namespace standin

@@ -42,6 +42,7 @@ void reset(const Config& config) {
     for (auto& e : s.datarefStorage)
         e->live = false;
     s.datarefsByName.clear();
+    s.missingLookups.clear();
     s.flightLoops.clear();
     s.time = 0;
     s.cycle = 0;
@@ -57,6 +58,8 @@ void reset(const Config& config) {
     s.messages.clear();
     s.debugOutput.clear();
     s.navaids.clear();
+    s.airports.clear();
+    s.navReceptions[0] = s.navReceptions[1] = NavReception();
     s.fmsEntries.assign(100, FmsEntry{false, 0, "", -1, 0, 0.0f, 0.0f});
     s.displayedFmsEntry = 0;
     s.destinationFmsEntry = 0;

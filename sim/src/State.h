@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,13 +26,24 @@ struct DataRefEntry {
     std::vector<int> ints;
     std::vector<float> floats;
     std::string bytes;
-    bool toggleBits = false;       // writes toggle the bits they set (autopilot state), on the next frame
-    int pendingToggles = 0;        // bits the plugin asked to toggle since the last frame began
-    DataRefEntry* alias = nullptr; // reads and writes go to another dataref
+    bool toggleBits = false; // writes toggle the bits they set (autopilot state), on the next frame
+    int pendingToggles = 0;  // bits the plugin asked to toggle since the last frame began
+    std::vector<int> pendingToggleWrites;     // those bits as written, each in the first write that set it
+    DataRefEntry* alias = nullptr;            // reads and writes go to another dataref
     std::function<void(int)> intWriteHandler; // the simulator acts on plugin writes itself
     bool live = true;                         // false once the last sharer or accessor left
     int sharers = 0;
     bool accessor = false;
+    // What the plugin and the simulator did with one of the registry's datarefs since the reset.
+    bool fromRegistry = false;
+    bool lookedUp = false, readByPlugin = false, writtenByPlugin = false, writtenBySimulator = false;
+    bool changedBySimulator = false; // a simulator write changed the value after the plugin looked it up
+    bool readChanged = false;        // a plugin read returned another value than its first read
+    bool firstReadKept = false;      // the value of the plugin's first read, to tell a change
+    double firstReadScalar = 0.0;
+    std::vector<int> firstReadInts;
+    std::vector<float> firstReadFloats;
+    std::string firstReadBytes;
     // accessor callbacks
     XPLMGetDatai_f readInt = nullptr;
     XPLMSetDatai_f writeInt = nullptr;
@@ -91,6 +103,11 @@ struct Plugin {
     bool fake;
 };
 
+// An airport of the simulator's world: where it lies and how high (its ground is the terrain there).
+struct Airport {
+    double latitude, longitude, elevationFt;
+};
+
 struct State {
     Config config;
     std::thread::id mainThread;
@@ -99,6 +116,7 @@ struct State {
     std::string lastOffThreadCall;
 
     std::map<std::string, DataRefEntry*> datarefsByName;
+    std::set<std::string> missingLookups; // names the plugin looked up that no dataref had
     std::deque<std::unique_ptr<DataRefEntry>> datarefStorage; // never shrinks: handles stay valid
 
     std::vector<std::unique_ptr<FlightLoop>> flightLoops;
@@ -120,6 +138,8 @@ struct State {
     std::string debugOutput;
 
     std::vector<NavaidRecord> navaids;
+    std::vector<Airport> airports;
+    NavReception navReceptions[2]; // what NAV1 and NAV2 took in on the last frame
     std::vector<FmsEntry> fmsEntries;
     int displayedFmsEntry = 0;
     int destinationFmsEntry = 0;
@@ -145,6 +165,9 @@ void checkThread(const char* function);
 #define STANDIN_CHECK_THREAD() ::standin::detail::checkThread(__func__)
 
 DataRefEntry* findEntry(const std::string& name);
+// The simulator's own write of a dataref it keeps (the world, the cockpit, a test), as opposed to the
+// plugin's; `changed` says whether the value the caller stores differs from the one before.
+void markWrittenBySimulator(DataRefEntry* entry, bool changed);
 DataRefEntry* createEntry(const std::string& name, int types, bool writable, int length);
 void loadDataRefRegistry(const std::string& path);
 void loadCommandList(const std::string& path);

@@ -268,6 +268,7 @@ TEST_F(PredictionsFlight, SeattleToSpokane) {
     fly();
     ASSERT_FALSE(HasFatalFailure());
     const double arrivalFt = 5000.0, reversalFixFt = 5376.0, nextFixFt = 4276.0; // GEG's, GEG21's, NOLLA's
+    const double runwayFt = 2426.0;                                              // the restriction at KGEG
     const double toleranceFt = testkit::PredictionTolerances().altitudeFt;
     expectNoFaults({
         descentTimes,
@@ -278,6 +279,11 @@ TEST_F(PredictionsFlight, SeattleToSpokane) {
          "the arrival holds at GEG at 5000 ft, the approach asks 5376 ft or more at GEG21: a descent "
          "levels at the lower constraint before it and never climbs, in the predictions and in VNAV",
          arrivalFt - toleranceFt},
+        {PredictionAudit::altitudeRestriction, "KGEG",
+         "over KGEG's ground, 2376 ft, the radio altimeter puts VNAV in its approach phase 2500 ft above it, "
+         "where VNAV PTH no longer flies the descent path: the aircraft stays at NOLLA's 4276 ft, and a crew "
+         "flies the final in APP on the ILS",
+         runwayFt - toleranceFt},
     });
     // The approach turns back at GEG21 onto its final course, NOLLA's leg active from the start of the
     // turn with NOLLA behind the aircraft: until the aircraft has turned back, the floor is GEG21's and

@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         NdGaugeTest::SetUp();
         makeGauge();
-        ASSERT_GT(standin::loadNavaids(aircraft_.pluginPath("navdata/Navaids.txt")), 0);
         fms_->irs_.gps_position_ = gate;
         standin::setInt("anim/65/switch", 2); // 40 NM
         standin::setFloat("sim/flightmodel/position/magnetic_variation", 0);
@@ -44,6 +43,13 @@ protected:
     void setMode(int selector, bool centred) {
         standin::setInt("anim/64/switch", selector);
         fms_->efis_panel_.ctr_ = centred;
+    }
+    // The test plays NAV 1's receiver, the simulator's navaid table left empty, so that the needles and
+    // the flag stay where it puts them: tuned to the frequency, receiving a station of the simulator's
+    // type (3 VOR, 4 ILS).
+    static void receiveOnNav1(int frequency, int type) {
+        standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", frequency);
+        standin::setIntArray("sim/cockpit/radios/nav_type", {type, 0, 0, 0, 0, 0});
     }
     // The active route RTE 1: one waypoint `miles` true north of the aircraft, active.
     void routeNorth(double miles) {
@@ -59,7 +65,7 @@ protected:
 // 110.30 is the received 16L localizer at the gate; 116.80 the SEA VOR.
 TEST_F(NdModesTest, DeviationBarAndGlideSlopeDiamondAreFilledOnTheScaleAndOutlinedBeyond) {
     setMode(0, false);
-    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11030);
+    receiveOnNav1(11030, 4);
     standin::step(1);
     ASSERT_TRUE(fms_->radios_.nav1ReceivesIls());
     const struct {
@@ -78,7 +84,7 @@ TEST_F(NdModesTest, DeviationBarAndGlideSlopeDiamondAreFilledOnTheScaleAndOutlin
         EXPECT_GT(colourNear(app, 464, diamondY, magenta, 1), 0) << c.dots;
     }
     // On a VOR frequency the course pointer and the glide-slope scale stay, the bar and diamond go.
-    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11680);
+    receiveOnNav1(11680, 3);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot", 1);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot", 1);
     const standin::Picture vorTuned = drawDisplay("app-on-a-vor");
@@ -91,7 +97,7 @@ TEST_F(NdModesTest, DeviationBarAndGlideSlopeDiamondAreFilledOnTheScaleAndOutlin
 
 TEST_F(NdModesTest, TheCentredVorShowsToAndFromByItsTriangle) {
     setMode(1, true);
-    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11680);
+    receiveOnNav1(11680, 3);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot", 2); // the bar out of the way
     standin::step(1);
     ASSERT_TRUE(fms_->radios_.nav1ReceivesVor());
@@ -272,7 +278,7 @@ TEST_F(NdModesTest, ContactSheetOfEveryMode) {
     routeNorth(15);
     EfisControlPanel& efis = fms_->efis_panel_;
     efis.sta_ = efis.wpt_ = efis.arpt_ = efis.data_ = efis.pos_ = efis.wxr_ = true;
-    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11030);
+    receiveOnNav1(11030, 4);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot", 0.5f);
     standin::setFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot", -0.5f);
     standin::step(1);

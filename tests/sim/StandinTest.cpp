@@ -133,14 +133,60 @@ TEST_F(StandinTest, AutopilotStateTogglesTheBitsWrittenOnTheNextFrame) {
     standin::step(1);
     EXPECT_EQ(XPLMGetDatai(state), 0x0010);
 
+    // The simulator's autopilot gets the frame's writes once, in their order (dropping the HNAV arm, then
+    // heading on, is not heading on, then HNAV armed again), each bit in the first write that set it.
     std::vector<int> handed;
     standin::setIntWriteHandler("sim/cockpit/autopilot/autopilot_state",
                                 [&](int bits) { handed.push_back(bits); });
-    XPLMSetDatai(state, 0x2);
     XPLMSetDatai(state, 0x100);
+    XPLMSetDatai(state, 0x2);
+    XPLMSetDatai(state, 0x102);
+    XPLMSetDatai(state, 0x4002);
     EXPECT_TRUE(handed.empty());
     standin::step(2);
-    EXPECT_EQ(handed, std::vector<int>{0x102}) << "the simulator's autopilot gets the frame's bits once";
+    EXPECT_EQ(handed, (std::vector<int>{0x100, 0x2, 0x4000}));
+}
+
+// What the plugin does with the simulator's datarefs, and what the simulator does: a lookup, a read, a
+// write; a write of the simulator's that changes the value once the plugin has looked it up; a read that
+// returned another value; names the plugin looked for that the simulator does not have.
+TEST_F(StandinTest, RecordsWhatThePluginLooksUpReadsAndWritesAndWhatTheSimulatorMoves) {
+    const auto use = [](const std::string& name) {
+        for (const standin::DataRefUse& u : standin::simulatorDataRefUse())
+            if (u.name == name)
+                return u;
+        return standin::DataRefUse{};
+    };
+    standin::setFloat("sim/flightmodel/position/phi", 5.0f); // before the plugin looks: not a move
+    XPLMDataRef bank = XPLMFindDataRef("sim/flightmodel/position/phi");
+    XPLMDataRef dial = XPLMFindDataRef("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot");
+    EXPECT_EQ(XPLMFindDataRef("sim/flightmodel/position/nothing"), nullptr);
+    EXPECT_EQ(XPLMFindDataRef("Orlavex/none/yet"), nullptr);
+    XPLMGetDataf(bank);
+    XPLMSetDataf(dial, 90.0f);
+    standin::getFloat("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot"); // the simulator's own read
+
+    standin::DataRefUse phi = use("sim/flightmodel/position/phi");
+    EXPECT_TRUE(phi.readOnly && phi.lookedUp && phi.read && phi.writtenBySimulator);
+    EXPECT_FALSE(phi.changedBySimulator || phi.readChanged || phi.writtenByPlugin);
+    standin::setFloat("sim/flightmodel/position/phi", 5.0f);
+    EXPECT_FALSE(use("sim/flightmodel/position/phi").changedBySimulator) << "the same value";
+    standin::setFloat("sim/flightmodel/position/phi", -3.0f);
+    EXPECT_TRUE(use("sim/flightmodel/position/phi").changedBySimulator);
+    EXPECT_FALSE(use("sim/flightmodel/position/phi").readChanged) << "not read since";
+    XPLMGetDataf(bank);
+    EXPECT_TRUE(use("sim/flightmodel/position/phi").readChanged);
+
+    const standin::DataRefUse heading = use("sim/cockpit2/autopilot/heading_dial_deg_mag_pilot");
+    EXPECT_FALSE(heading.readOnly);
+    EXPECT_TRUE(heading.writtenByPlugin);
+    EXPECT_FALSE(heading.read || heading.writtenBySimulator);
+    EXPECT_FALSE(use("sim/time/sim_speed").lookedUp);
+    EXPECT_EQ(standin::missingDataRefLookups(),
+              (std::vector<std::string>{"Orlavex/none/yet", "sim/flightmodel/position/nothing"}));
+    standin::reset(aircraft_.config());
+    EXPECT_TRUE(standin::missingDataRefLookups().empty());
+    EXPECT_FALSE(use("sim/flightmodel/position/phi").lookedUp);
 }
 
 // The throttle ratio of the cockpit and the engines' throttle are one value, read and written from

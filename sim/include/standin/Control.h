@@ -51,9 +51,30 @@ void addDataRef(const std::string& name, int types, bool writable, int length = 
 // The simulator's own reaction to a plugin writing an int dataref: the handler receives each value
 // that XPLMSetDatai writes, in place of the registry storing it (the runner's autopilot turns the
 // autopilot state's bits into function toggles this way). On a toggle dataref it receives, when the
-// next frame begins, the bits written during the frame. An empty handler gives plain storage back;
+// next frame begins, the writes of the frame in their order, each with the bits no earlier write of
+// the frame set. An empty handler gives plain storage back;
 // control writes never reach it. Reset and re-creating the dataref forget the handler.
 void setIntWriteHandler(const std::string& name, std::function<void(int written)> handler);
+
+// ---- what the plugin does with the simulator's datarefs
+// For each dataref of the registry (the simulator's own and the aircraft model's), since the reset:
+// whether the plugin may only read it (the simulator's output, not a control), whether the plugin looked
+// it up, read it and wrote it, whether the simulator wrote it (a control write or its receivers: the
+// world, the cockpit or a test) and changed its value once the plugin had looked it up, and whether a
+// plugin read ever returned another value than its first read did.
+struct DataRefUse {
+    std::string name;
+    bool readOnly = false;
+    bool lookedUp = false;
+    bool read = false;
+    bool writtenByPlugin = false;
+    bool writtenBySimulator = false;
+    bool changedBySimulator = false;
+    bool readChanged = false;
+};
+std::vector<DataRefUse> simulatorDataRefUse();
+// The names the plugin looked up when no dataref had them (those it then shared among them), by name.
+std::vector<std::string> missingDataRefLookups();
 
 // ---- time and frames
 // Runs `frames` flight loops of `dt` seconds each; after each one the draw phases run
@@ -143,29 +164,68 @@ int doubleDestroyCount();
 
 // ---- navigation
 // One entry of the simulator's navaid table. Types are the simulator's navaid type bits; VOR, ILS,
-// localizer and DME frequencies are in 10 kHz units (11680 is 116.80 MHz), NDB frequencies in kHz.
-// A VOR or an ILS with a DME is two entries at one place, as the simulator keeps them.
+// localizer, glide slope and DME frequencies are in 10 kHz units (11680 is 116.80 MHz), NDB frequencies
+// in kHz. A VOR or an ILS with a DME is two entries at one place, as the simulator keeps them. The
+// heading of an ILS or a localizer is its front course (degrees true), that of a glide slope the course
+// of its localizer.
 struct NavaidRecord {
     int type;
     float latitude, longitude, height; // degrees, degrees, metres
     int frequency;
     float heading;
     std::string id, name, region;
-    float rangeNm = 0.0f; // reception range; 0 receives at any distance
+    float rangeNm = 0.0f;          // reception range; 0 receives at any distance
+    float glidePathDegrees = 0.0f; // a glide slope's path above the horizontal
 };
+// The heading of a localizer whose course the simulator does not know: it shows no deviation.
+constexpr float unknownCourse = -1.0f;
 int addNavaid(const NavaidRecord& record);
 // Reads a navigation data folder's Navaids.txt (ident, name, frequency, VOR, DME, range, latitude,
 // longitude, elevation, country, exclude) into the navaid table; lines that do not parse are skipped.
-// Returns the number of table entries added, or -1 when the file cannot be read.
+// The Airports.txt beside it, when there is one, gives the world its airports (the terrain) and each
+// ILS its runway: the localizer's course is the runway's (the data's ILS course turns it when it
+// differs from the runway's heading), and the runway's glide slope is added, crossing the threshold at
+// the data's height on the data's path (50 ft and 3 degrees when the data gives none), received to
+// 10 NM. Returns the number of table entries added, or -1 when the file cannot be read.
 int loadNavaids(const std::string& navaidsFile);
 size_t navaidCount();
 
 // While the navaid table is not empty, every frame before the flight loops the simulator's receivers
-// listen on the frequencies tuned: NAV1 and NAV2 receive the nearest VOR, ILS or localizer in range
-// on their frequency (else a stand-alone DME) and set "sim/cockpit/radios/nav_type" (3 VOR, 4 ILS,
-// 5 localizer, 13 stand-alone DME, 0 nothing), the ident, the has-DME flag, the magnetic bearing and
-// the DME distance; the ADFs receive NDBs, the DME receiver a DME. With an empty table the receiver
-// datarefs are left to the test.
+// listen on the frequencies tuned. A station is received within its range and in sight: within
+// 1.23 (sqrt(h) + sqrt(H)) NM, h and H the aircraft's and the antenna's heights above sea level (feet,
+// the antenna 20 ft above the station; NDBs are not limited by sight). NAV1 and NAV2 receive the
+// nearest VOR, ILS or localizer on their frequency (else a stand-alone DME) and set
+// "sim/cockpit/radios/nav_type" (3 VOR, 4 ILS, 5 localizer, 13 stand-alone DME, 0 nothing), the ident,
+// the has-DME flag, the magnetic bearing, the DME's slant distance, and the course deviation in dots
+// (positive: the course lies to the right) with the TO/FROM flag (1 TO, 2 FROM, 0 none): from a VOR,
+// against the selected course, 5 degrees a dot; from a localizer inside 35 degrees of its front course,
+// 1.25 degrees a dot, TO. NAV1 also takes in the glide slope on its localizer's frequency, inside
+// 8 degrees of its course: 0.35 degrees a dot, positive above the path. Deviations stop at 2.5 dots.
+// The ADFs receive NDBs, the DME receiver a DME. With an empty table the receiver datarefs are left to
+// the test.
+//
+// What a NAV receiver (1 or 2) took in on the last frame, for the simulator's own autopilot: whether it
+// receives a VOR, ILS or localizer; whether it shows a course, which (degrees true: a VOR's selected
+// course, a localizer's own), its needle (dots, as above) and how far right of the course line the
+// aircraft is (NM, negative left); whether it shows a glide slope, its path, its needle and how far
+// above the path the aircraft is (feet, negative below).
+struct NavReception {
+    bool station = false;
+    bool course = false;
+    double courseTrueDegrees = 0.0;
+    double deviationDots = 0.0;
+    double rightOfCourseNm = 0.0;
+    bool glideSlope = false;
+    double glidePathDegrees = 0.0;
+    double glideSlopeDots = 0.0;
+    double aboveGlidePathFt = 0.0;
+};
+NavReception navReception(int receiver);
+// The elevation of the world's ground (feet): an airport's own within 3 NM of it, between airports
+// blended from those within 60 NM by the inverse square of the distance beyond their 3 NM (the
+// nearest's beyond); `otherwise` without airports.
+double terrainElevationFt(double latitudeDegrees, double longitudeDegrees, double otherwise);
+
 struct FmsEntry {
     bool used;
     int type;

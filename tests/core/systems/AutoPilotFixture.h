@@ -73,6 +73,15 @@ protected:
         simulatorFrames(1);
         ASSERT_EQ(standin::getIntArray("sim/cockpit/radios/nav_type").at(0), 4);
     }
+    // The same ILS received, with the test playing the receiver: the simulator's navaid table stays
+    // empty, so that the localizer's needle stays where the test puts it.
+    void playIlsReceiver() {
+        fms_->radios_.nav1_mode_ = VorlundQ8::TuningMode::Manual;
+        standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11170);
+        standin::setIntArray("sim/cockpit/radios/nav_type", {4, 0, 0, 0, 0, 0});
+        simulatorFrames(1);
+        ASSERT_TRUE(fms_->radios_.nav1ReceivesIls());
+    }
     // Flight director on, autopilot engaged, autothrottle armed.
     void engageAutopilotWithAutothrottle() {
         standin::setInt("anim/33/switch", 0);

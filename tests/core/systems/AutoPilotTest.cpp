@@ -152,7 +152,7 @@ TEST_F(AutoPilotTest, EngageDisconnectAndTheDisconnectWatcher) {
 TEST_F(AutoPilotTest, FliesTheIlsApproachToTheRollout) {
     start();
     flyAt(2500.0f);
-    tuneIls();
+    playIlsReceiver();
     engageAutopilotWithAutothrottle();
     standin::setFloat(localizerDeviation, 3.0f);
     press("anim/27/button");

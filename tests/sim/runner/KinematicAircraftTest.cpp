@@ -1,6 +1,7 @@
-// The runner's flight model: the standard atmosphere, straight flight along a great circle, turns the
-// short way within the bank limit, climbs and speed changes within their limits, fuel burnt by the
-// engines' flows, and an aircraft on the ground that stays put.
+// The runner's flight model: the standard atmosphere, straight flight along a great circle, the wind
+// of its height in the winds aloft, turns the short way within the bank limit at the rate of its bank,
+// climbs and speed changes within their limits, fuel burnt by the engines' flows, and an aircraft on
+// the ground that stays put.
 #include "KinematicAircraft.h"
 #include "CruisingAircraft.h"
 #include "SphericalEarth.h"
@@ -133,6 +134,46 @@ TEST(KinematicAircraft, TurnsTheShortWayWithinTheBankLimit) {
         EXPECT_NEAR(earth::wrap180(aircraft.state().trueTrackDegrees - c.to), 0.0, 0.05) << "no swing past";
         EXPECT_NEAR(aircraft.state().bankDegrees, 0.0, 0.5);
     }
+}
+
+// Climbing through the winds aloft, the aircraft flies in the wind of its height: its nose turns into
+// it and its ground speed follows it.
+TEST(KinematicAircraft, FliesInTheWindOfItsHeight) {
+    const runner::WindsAloft winds({{8000.0, {180.0, 20.0}}, {14000.0, {240.0, 80.0}}});
+    KinematicAircraft aircraft(cruising(90.0), winds);
+    EXPECT_NEAR(aircraft.state().wind.fromTrueDegrees, 200.0, 1e-9) << "a third of the way up at the start";
+    EXPECT_NEAR(aircraft.state().wind.speedKt, 40.0, 1e-9);
+    AircraftCommands commands = level(90.0);
+    commands.verticalSpeedFpm = 2000.0;
+    double lastSpeed = aircraft.state().wind.speedKt;
+    for (int second = 0; second < 180; ++second) {
+        aircraft.step(commands, 1.0);
+        const runner::Wind expected = winds.at(aircraft.state().altitudeFt);
+        ASSERT_NEAR(aircraft.state().wind.fromTrueDegrees, expected.fromTrueDegrees, 1e-9) << second;
+        ASSERT_NEAR(aircraft.state().wind.speedKt, expected.speedKt, 1e-9) << second;
+        ASSERT_GE(aircraft.state().wind.speedKt, lastSpeed) << "stronger with height";
+        lastSpeed = aircraft.state().wind.speedKt;
+    }
+    EXPECT_GT(aircraft.state().altitudeFt, 14000.0);
+    EXPECT_EQ(aircraft.state().wind.speedKt, 80.0) << "above the highest layer, its wind";
+    const double trueKt = aircraft.trueAirspeedKt();
+    const double across = 80.0 * std::sin(earth::radians(240.0 - 90.0));
+    EXPECT_NEAR(aircraft.trueHeadingDegrees(), 90.0 + earth::degrees(std::asin(across / trueKt)), 0.05);
+}
+
+// The rate of turn is the bank's at the true airspeed, right positive; none on the ground.
+TEST(KinematicAircraft, TurnsAtTheRateOfItsBank) {
+    AircraftState state = cruising(90.0);
+    for (const double bank : {-25.0, 0.0, 10.0, 25.0}) {
+        state.bankDegrees = bank;
+        const KinematicAircraft aircraft(state);
+        const double speed = aircraft.trueAirspeedKt() * runner::metresPerSecondPerKnot;
+        EXPECT_NEAR(aircraft.turnRateDegreesPerSecond(),
+                    earth::degrees(9.80665 * std::tan(earth::radians(bank)) / speed), 1e-9)
+            << bank;
+    }
+    state.onGround = true;
+    EXPECT_EQ(KinematicAircraft(state).turnRateDegreesPerSecond(), 0.0);
 }
 
 TEST(KinematicAircraft, ClimbsAndDescendsWithBoundedVerticalAcceleration) {

@@ -113,8 +113,9 @@ TEST_F(RunnerFlightTest, ParkedAtTheGateWithPowerOnAndEnginesRunningOrColdAndDar
     }
 }
 
-// In a wind the simulator shows heading and track apart and the wind itself, magnetic; the plugin's
-// IRS finds the same drift angle as the flight model flies, whichever way the wind blows.
+// In a wind the simulator shows heading and track apart and the wind itself, magnetic by the variation
+// where the aircraft is; the plugin's IRS finds the same drift angle as the flight model flies,
+// whichever way the wind blows.
 TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading) {
     for (const char* wind : {"090/40", "300/60", "160/25"}) {
         SCOPED_TRACE(wind);
@@ -124,13 +125,65 @@ TEST_F(RunnerFlightTest, TheDriftAngleInAWindIsTheFlightModelsTrackMinusHeading)
             runner_->runFrame();
         const double heading = standin::getFloat("sim/flightmodel/position/psi");
         const double track = standin::getFloat("sim/flightmodel/position/hpath");
-        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"),
-                    earth::wrap360(heading + runner::sampleRegionMagneticVariationDegrees), 1e-3);
+        const double variation =
+            runner::magnetic::variationDegrees(standin::getDouble("sim/flightmodel/position/latitude"),
+                                               standin::getDouble("sim/flightmodel/position/longitude"));
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magnetic_variation"), variation, 1e-4);
+        EXPECT_NEAR(variation, runner::sampleRegionMagneticVariationDegrees, 0.5) << "near the gate";
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magpsi"), earth::wrap360(heading + variation),
+                    1e-3);
         EXPECT_NEAR(standin::getFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag"),
-                    earth::wrap360(std::stod(wind) + runner::sampleRegionMagneticVariationDegrees), 1e-3);
+                    earth::wrap360(std::stod(wind) + variation), 1e-3);
         EXPECT_GT(std::fabs(earth::wrap180(track - heading)), 1.0) << "a crosswind";
         EXPECT_NEAR(frame_->fms()->irs_.driftAngle(), earth::wrap180(track - heading), 0.05);
     }
+}
+
+// The simulator's world as its datarefs show it about the aircraft: the magnetic variation where it is,
+// the radio altimeter over the airports' ground, the standard atmosphere's static air temperature, the
+// winds aloft's three layers and the wind of its height, and its rate of turn as it turns at its bank.
+TEST_F(RunnerFlightTest, TheWorldAboutTheAircraftAsTheSimulatorShowsIt) {
+    start({"--start", "airborne", "--position", "47.6199,-117.5338", "--altitude", "6000", "--heading", "30",
+           "--speed", "250", "--wind", "5000:250/20,FL200:280/60"});
+    for (int i = 0; i < testkit::McpPanel::startUpFrames; ++i)
+        runner_->runFrame();
+    mcp_.engageAtSpeedAndAltitude(250.0, 6000.0);
+    // Over KGEG, 2376 ft, at 6000 ft, where the variation is a degree less east than at the gate.
+    EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/magnetic_variation"),
+                runner::magnetic::variationDegrees(standin::getDouble("sim/flightmodel/position/latitude"),
+                                                   standin::getDouble("sim/flightmodel/position/longitude")),
+                1e-4);
+    EXPECT_GT(standin::getFloat("sim/flightmodel/position/magnetic_variation") -
+                  runner::sampleRegionMagneticVariationDegrees,
+              1.0);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot"),
+                runner_->aircraft().state().altitudeFt - 2376.0, 1.0);
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/temperature/outside_air_temp_degc"),
+                15.0 - 0.0019812 * 6000.0, 0.1);
+    const float layers[3][3] = {{1524.0f, 250.0f, 20.0f}, {6096.0f, 280.0f, 60.0f}, {6096.0f, 280.0f, 60.0f}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        EXPECT_NEAR(standin::getFloat("sim/weather/wind_altitude_msl_m" + index), layers[i][0], 0.5) << index;
+        EXPECT_EQ(standin::getFloat("sim/weather/wind_direction_degt" + index), layers[i][1]) << index;
+        EXPECT_EQ(standin::getFloat("sim/weather/wind_speed_kt" + index), layers[i][2]) << index;
+    }
+    EXPECT_NEAR(standin::getFloat("sim/cockpit2/gauges/indicators/wind_speed_kts"), 20.0 + 40.0 / 15.0, 0.05)
+        << "a fifteenth of the way from the lower layer's wind to the upper's";
+    EXPECT_NEAR(standin::getFloat("sim/flightmodel/position/R"), 0.0, 1e-3) << "wings level";
+
+    // HDG SEL 90 degrees to the right: in the turn the rate is the bank's, g tan(bank) / TAS.
+    standin::setFloat("Orlavex/ap/hdg_act", 120.0f);
+    mcp_.press("anim/173/button");
+    double turnRate = 0.0;
+    for (int i = 0; i < 15 * 30; ++i) {
+        runner_->runFrame();
+        const runner::AircraftState& state = runner_->aircraft().state();
+        turnRate = std::max(turnRate, static_cast<double>(standin::getFloat("sim/flightmodel/position/R")));
+        const double expected = 9.80665 * std::tan(earth::radians(state.bankDegrees)) /
+                                (runner_->aircraft().trueAirspeedKt() * 1852.0 / 3600.0) * 180.0 / earth::pi;
+        ASSERT_NEAR(standin::getFloat("sim/flightmodel/position/R"), expected, 1e-3) << i;
+    }
+    EXPECT_GT(turnRate, 1.8) << "a right turn at 25 degrees of bank, 1.9 degrees a second at 273 kt";
 }
 
 // An airborne start turns the MCP's windows to what the aircraft flies, once the plugin's autopilot has

@@ -65,16 +65,42 @@ TEST(RunnerOptions, AirborneStartWithCommandsAndFrames) {
     EXPECT_EQ(options.rate, 10.0);
     EXPECT_TRUE(options.fast);
     EXPECT_EQ(options.picturesFolder, "/tmp/pictures");
-    EXPECT_EQ(options.wind.speedKt, 0.0) << "still air unless asked";
+    EXPECT_EQ(options.winds.at(16000.0).speedKt, 0.0) << "still air unless asked";
 }
 
-// A wind, as the simulator's weather sets it: where it blows from (degrees true) and how strong.
-TEST(RunnerOptions, AWindFromADirectionTrueAtASpeed) {
+// A wind, as the simulator's weather sets it: where it blows from (degrees true) and how strong, at
+// every height or in layers; between two layers it turns the shorter way.
+TEST(RunnerOptions, AWindFromADirectionTrueAtASpeedOrInLayers) {
     RunnerOptions options;
     std::string error;
     ASSERT_TRUE(parse({"--aircraft", "a.acf", "--wind", "270/45.5"}, options, error)) << error;
-    EXPECT_EQ(options.wind.fromTrueDegrees, 270.0);
-    EXPECT_EQ(options.wind.speedKt, 45.5);
+    for (const double altitudeFt : {0.0, 12000.0, 41000.0}) {
+        EXPECT_EQ(options.winds.at(altitudeFt).fromTrueDegrees, 270.0);
+        EXPECT_EQ(options.winds.at(altitudeFt).speedKt, 45.5);
+    }
+    EXPECT_NEAR(options.winds.layers()[2].altitudeFt, 32808.4, 0.1) << "the simulator's own heights";
+
+    const struct {
+        const char* given;
+        double altitudeFt, fromTrueDegrees, speedKt;
+    } cases[] = {
+        {"270/20,FL100:290/50,FL300:300/90", 0.0, 270.0, 20.0},
+        {"270/20,FL100:290/50,FL300:300/90", 5000.0, 280.0, 35.0},
+        {"270/20,FL100:290/50,FL300:300/90", 20000.0, 295.0, 70.0},
+        {"270/20,FL100:290/50,FL300:300/90", 39000.0, 300.0, 90.0},
+        {"5000:350/10,FL200:030/50", 2000.0, 350.0, 10.0},
+        {"5000:350/10,FL200:030/50", 12500.0, 10.0, 30.0}, // through north
+        {"5000:350/10,FL200:030/50", 30000.0, 30.0, 50.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " at " + std::to_string(c.altitudeFt));
+        ASSERT_TRUE(parse({"--aircraft", "a.acf", "--wind", c.given}, options, error)) << error;
+        EXPECT_NEAR(options.winds.at(c.altitudeFt).fromTrueDegrees, c.fromTrueDegrees, 1e-9);
+        EXPECT_NEAR(options.winds.at(c.altitudeFt).speedKt, c.speedKt, 1e-9);
+    }
+    // Two layers given: the simulator's third repeats the higher.
+    EXPECT_EQ(options.winds.layers()[2].altitudeFt, 20000.0);
+    EXPECT_EQ(options.winds.layers()[2].wind.fromTrueDegrees, 30.0);
 }
 
 TEST(RunnerOptions, RefusesWhatItCannotUse) {
@@ -103,6 +129,12 @@ TEST(RunnerOptions, RefusesWhatItCannotUse) {
         {"--aircraft", "a.acf", "--wind", "361/20"},
         {"--aircraft", "a.acf", "--wind", "270/-5"},
         {"--aircraft", "a.acf", "--wind", "270/250"},
+        {"--aircraft", "a.acf", "--wind", "FL100:270/20,FL50:280/30"},
+        {"--aircraft", "a.acf", "--wind", "270/20,290/50"},
+        {"--aircraft", "a.acf", "--wind", "270/20,FL100:290/50,FL200:300/60,FL300:310/70"},
+        {"--aircraft", "a.acf", "--wind", "270/20,"},
+        {"--aircraft", "a.acf", "--wind", "270/20,FLX:290/50"},
+        {"--aircraft", "a.acf", "--wind", "270/20,FL100:"},
         {"--aircraft", "a.acf", "--set", "sim/time/sim_speed=2"},
         {"--aircraft", "a.acf", "--set", "5:sim/time/sim_speed"},
         {"--aircraft", "a.acf", "--set", "5:=2"},

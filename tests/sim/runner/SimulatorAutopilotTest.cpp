@@ -1,10 +1,11 @@
 // The simulator's autopilot as the runner plays it: the plugin's writes of the autopilot state toggle
-// functions with the simulator's exclusions, the simulator's commands, the course and altitude
-// captures it makes by itself, and what it asks of the flight model in each mode. Also the
+// functions with the simulator's exclusions, the simulator's commands, the course, glide slope and
+// altitude captures it makes by itself, and what it asks of the flight model in each mode. Also the
 // simulator's own GPS while the plugin does not override it.
 #include "SimulatorAutopilot.h"
 #include "CruisingAircraft.h"
 #include "SimulatorGps.h"
+#include "SphericalEarth.h"
 
 #include "simapi/DataAccess.h"
 #include "simapi/Navigation.h"
@@ -13,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace runner;
 
 namespace {
 
-constexpr double variation = -15.5; // positive west
 constexpr const char* stateRef = "sim/cockpit/autopilot/autopilot_state";
 
 class SimulatorAutopilotTest : public testkit::SimTest {
@@ -40,8 +43,53 @@ protected:
         standin::setFloat("sim/cockpit/radios/gps_hdef_dot", deviationDots);
     }
 
+    // The aircraft on `receiver` with `frequency` tuned to a VOR of the sample navaids, 20 NM out on its
+    // radial (magnetic), `leftNm` to the left of it flying outbound, the radial set as the course.
+    void placeOnTheRadial(int frequency, float radial, double leftNm, int receiver) {
+        if (standin::navaidCount() == 0)
+            standin::loadNavaids(ORLAVEX_SOURCE_DIR "/resources/navdata/Navaids.txt");
+        const std::string nav = "sim/cockpit2/radios/actuators/nav" + std::to_string(receiver);
+        standin::setInt(nav + "_frequency_hz", frequency);
+        standin::setFloat(nav + "_obs_deg_mag_pilot", radial);
+        float latitude = 47.4f, longitude = -122.3f;
+        const XPLMNavRef ref =
+            XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, &frequency, xplm_Nav_VOR);
+        XPLMGetNavAidInfo(ref, nullptr, &latitude, &longitude, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+        const double trueRadial = radial + 15.5;
+        const runner::earth::Point abeam =
+            runner::earth::destination({latitude, longitude}, trueRadial, 20.0);
+        place(runner::earth::destination(abeam, trueRadial - 90.0, leftNm), 10000.0, trueRadial);
+    }
+    // On final to KGEG's runway 21, `miles` before the glide slope's origin, on the localizer's course,
+    // at `pathDegrees` above the origin; the height returned.
+    double placeOnFinal(double miles, double pathDegrees) {
+        float latitude = 47.6f, longitude = -117.5f, heading = 0;
+        int frequency = 11110;
+        const XPLMNavRef ref =
+            XPLMFindNavAid(nullptr, "ISKE", &latitude, &longitude, &frequency, xplm_Nav_GlideSlope);
+        XPLMGetNavAidInfo(ref, nullptr, &latitude, &longitude, nullptr, nullptr, &heading, nullptr, nullptr,
+                          nullptr);
+        const double heightFt = 2376.0 + miles * 6076.12 * std::tan(pathDegrees * M_PI / 180.0);
+        place(runner::earth::destination({latitude, longitude}, heading + 180.0, miles), heightFt, heading);
+        return heightFt;
+    }
+    // The flight model and the simulator's position there, and the receivers' frame.
+    void place(const runner::earth::Point& where, double altitudeFt, double trueTrack) {
+        runner::AircraftState state = runnertest::cruisingAircraft(trueTrack);
+        state.latitudeDegrees = where.latitudeDegrees;
+        state.longitudeDegrees = where.longitudeDegrees;
+        state.altitudeFt = altitudeFt;
+        aircraft_ = KinematicAircraft(state);
+        standin::setDouble("sim/flightmodel/position/latitude", where.latitudeDegrees);
+        standin::setDouble("sim/flightmodel/position/longitude", where.longitudeDegrees);
+        standin::setDouble("sim/flightmodel/position/elevation", altitudeFt * 0.3048);
+        standin::step(1);
+    }
+
     KinematicAircraft aircraft_{runnertest::cruisingAircraft()};
-    SimulatorAutopilot autopilot_{variation};
+    // Headings and courses are magnetic by the simulator's variation, 15.5 degrees east as it starts.
+    SimulatorAutopilot autopilot_;
 };
 
 // A write toggles the function of each bit it sets; switching a function on drops the others of its
@@ -121,11 +169,71 @@ TEST_F(SimulatorAutopilotTest, CapturesAndFliesTheGpsCourse) {
     standin::setInt(stateRef, NavigationArmed);
     autopilot_.update();
     EXPECT_EQ(functions(), NavigationEngaged);
-    // On NAV 1 the runner has no radio to follow: the mode keeps the wings level.
-    standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", 0);
+    // On NAV 1 with nothing received there is no course to fly: the mode keeps the wings level.
+    standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", hsiSourceNav1);
     const AircraftCommands commands = autopilot_.update();
     EXPECT_FALSE(commands.trueTrackDegrees.has_value());
     EXPECT_EQ(commands.holdBankDegrees, 0.0);
+}
+
+// On NAV 1 or NAV 2 the HSI shows the course the receiver takes in (a VOR's radial set, a localizer's
+// own): captured once its needle is off the stop, flown as the GPS's course is, the distance off it
+// making the intercept: 10 degrees for every third of a mile, 25 at most.
+TEST_F(SimulatorAutopilotTest, CapturesAndFliesARadioCourse) {
+    placeOnTheRadial(11680, 100.0f, 6.0, 1); // SEA's radial 100 on NAV 1, 6 NM left of it
+    standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", hsiSourceNav1);
+    standin::setInt(stateRef, HeadingSelect | NavigationArmed);
+    autopilot_.update();
+    EXPECT_EQ(functions(), HeadingSelect | NavigationArmed) << "the needle at its stop: 17 degrees off";
+
+    const struct {
+        int receiver;
+        double leftNm;
+        double interceptDegrees; // right of the course
+    } cases[] = {{1, 0.0, 0.0}, {1, 0.2, 6.0}, {1, -0.1, -3.0}, {2, 2.0, 25.0}, {2, -0.05, -1.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("NAV " + std::to_string(c.receiver) + ", " + std::to_string(c.leftNm) + " NM left");
+        placeOnTheRadial(11680, 100.0f, c.leftNm, c.receiver);
+        standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot",
+                        c.receiver == 1 ? hsiSourceNav1 : hsiSourceNav2);
+        standin::setInt(stateRef, HeadingSelect | NavigationArmed);
+        const AircraftCommands commands = autopilot_.update();
+        EXPECT_EQ(functions(), NavigationEngaged) << "captured";
+        ASSERT_TRUE(commands.trueTrackDegrees.has_value());
+        EXPECT_NEAR(commands.trueTrackDegrees.value(), 115.5 + c.interceptDegrees, 0.3);
+    }
+}
+
+// The glide slope NAV 1 takes in, with the HSI on NAV 1: armed, it is captured within half a dot of its
+// path; engaged, the aircraft goes down it at the descent rate of the path at its ground speed, with the
+// altitude hold's correction back onto it.
+TEST_F(SimulatorAutopilotTest, CapturesAndFliesTheGlideSlope) {
+    standin::loadNavaids(ORLAVEX_SOURCE_DIR "/resources/navdata/Navaids.txt");
+    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11110); // ISKE, KGEG's ILS 21
+    standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", hsiSourceNav1);
+    const struct {
+        double aboveDegrees; // above the 3-degree path, seen from its origin 6 NM ahead
+        bool captured;
+    } cases[] = {{-0.3, false}, {-0.15, true}, {0.1, true}, {0.2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.aboveDegrees) + " degrees above the path");
+        const double heightFt = placeOnFinal(6.0, 3.0 + c.aboveDegrees);
+        standin::setInt(stateRef, NavigationEngaged | AltitudeHold | GlideslopeArmed);
+        const AircraftCommands commands = autopilot_.update();
+        EXPECT_EQ(functions(),
+                  NavigationEngaged | (c.captured ? GlideslopeEngaged : AltitudeHold | GlideslopeArmed));
+        if (!c.captured)
+            continue;
+        const double pathFt = 2376.0 + 6.0 * 6076.12 * std::tan(3.0 * M_PI / 180.0);
+        const double pathFpm = -aircraft_.groundSpeedKt() * 6076.12 / 60.0 * std::tan(3.0 * M_PI / 180.0);
+        EXPECT_NEAR(commands.verticalSpeedFpm, pathFpm - 3.0 * (heightFt - pathFt), 15.0);
+    }
+    // Another HSI source: the glide slope stays armed.
+    placeOnFinal(6.0, 3.0);
+    standin::setInt("sim/cockpit2/radios/actuators/HSI_source_select_pilot", hsiSourceGps);
+    standin::setInt(stateRef, AltitudeHold | GlideslopeArmed);
+    autopilot_.update();
+    EXPECT_EQ(functions(), AltitudeHold | GlideslopeArmed);
 }
 
 TEST_F(SimulatorAutopilotTest, CapturesTheSelectedAltitudeWhenClosingOnIt) {
@@ -213,7 +321,7 @@ TEST_F(SimulatorAutopilotTest, FliesTheDialsOfEachMode) {
 
 // Without the plugin's override the simulator's GPS points at its FMS destination entry.
 TEST_F(SimulatorAutopilotTest, OwnGpsFliesToTheFmsDestinationUnlessOverridden) {
-    const SimulatorGps gps(variation);
+    const SimulatorGps gps;
     const runner::AircraftState here = runnertest::cruisingAircraft();
     gps.update(here);
     EXPECT_EQ(standin::getInt("sim/cockpit/radios/gps_fromto"), 0) << "no destination entry";
