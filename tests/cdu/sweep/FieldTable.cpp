@@ -157,6 +157,11 @@ Acceptance takesOnlyWhen(bool now) {
 Acceptance shownWithPredictions(const Observation& seen) {
     return seen.predictions ? Acceptance::Takes : Acceptance::Either;
 }
+// In cruise VNAV climbs to a higher cruise altitude but descends to no lower one: airborne (in cruise)
+// a cruise altitude below the aircraft is refused, one above taken.
+Acceptance cruiseAltitudeTaken(const Observation& seen) {
+    return seen.airborne ? Acceptance::Either : Acceptance::Takes;
+}
 // RTE page 1: an origin shown instead of the four boxes.
 bool routeHasOrigin(const Observation& seen) {
     return seen.rows[2][0] != '\x1d';
@@ -357,7 +362,8 @@ std::vector<Field> buildTable() {
     add(entry(PageId::PerfInit, Key::R1, "a cruise altitude")
             .valid("350")
             .range("FL010", "FL450")
-            .reads(cruiseAltitude));
+            .reads(cruiseAltitude)
+            .when(cruiseAltitudeTaken));
     add(entry(PageId::PerfInit, Key::R2, "a cost index")
             .valid("100")
             .range("1", "9999")
@@ -511,7 +517,8 @@ std::vector<Field> buildTable() {
         add(entry(page, Key::L1, "a cruise altitude")
                 .valid("350")
                 .range("FL010", "FL450")
-                .reads(cruiseAltitude));
+                .reads(cruiseAltitude)
+                .when(cruiseAltitudeTaken));
     for (PageId page : {PageId::Climb, PageId::Cruise, PageId::Descent})
         add(entry(page, Key::L2, "a speed in knots or /Mach")
                 .valid("300")
