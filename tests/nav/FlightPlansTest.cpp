@@ -135,6 +135,18 @@ TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingFlownMeanwhile) {
     EXPECT_EQ(route(RouteSlot::Route1), "AAA >BBB CCC");
 }
 
+// The modification's active waypoint is known where it lies: a leg deleted behind it moves it up the list,
+// and the aircraft's sequencing still carries over.
+TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingPastALegDeletedBehindTheActiveOne) {
+    fly();
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(2);
+    plans_.routeToEdit()->deleteWaypoint(0);
+    EXPECT_EQ(describe(*plans_.modification()), "BBB >CCC DDD");
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(3);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(route(RouteSlot::Route1), "BBB CCC >DDD");
+}
+
 TEST_F(FlightPlansTest, AWholeRouteInPlaceOfTheFlownOneIsAModificationFlownOnFromTheLegAhead) {
     fly();
     plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(1);
