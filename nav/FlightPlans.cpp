@@ -11,6 +11,15 @@ namespace Corvane::Navigation {
 
 namespace {
 
+// The waypoint flown to, found in another route: an equal one, or a hold at the same fix, which no
+// waypoint equals (so that a route tells a fix from the hold there) but which is flown all the same.
+bool sameWaypointFlown(const Waypoint& candidate, const Waypoint& flownTo) {
+    if (candidate.isHold() || flownTo.isHold())
+        return candidate.isHold() && flownTo.isHold() && candidate.id() == flownTo.id() &&
+               candidate.position() == flownTo.position();
+    return candidate == flownTo;
+}
+
 // The aircraft may have flown on while the modification waited: its active waypoint moves on to
 // the one the flown route now flies to, when the modification still holds that one further on.
 // Only while the modification flies to the waypoint it began with: a direct-to in it stands. That
@@ -25,7 +34,7 @@ void carrySequencing(const FlightRoute& flown, FlightRoute& modification, const 
         static_cast<int>(flown.activeWaypointIndex()) <= start.index || !start.heldBy(modification))
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
-        if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
+        if (sameWaypointFlown(modification.waypointAt(static_cast<int>(index)), *flownTo)) {
             modification.setActiveWaypointIndex(index);
             return;
         }
