@@ -365,19 +365,22 @@ void PageFix::togglePage() {
 void PageFix::pressLLSK1() {
     enterFix();
 }
-// Without a fix the lines take nothing: what was typed is refused.
+// Without a fix the lines do nothing.
 void PageFix::pressLLSK2() {
-    hasFix() ? enterRadialDistance(0) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(0);
 }
 void PageFix::pressLLSK3() {
-    hasFix() ? enterRadialDistance(1) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(1);
 }
 void PageFix::pressLLSK4() {
-    hasFix() ? enterRadialDistance(2) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(2);
 }
 void PageFix::pressLLSK5() {
     if (!hasFix())
-        return refuseEntry();
+        return;
     if (overlay_.page(page_).abeam)
         enterRadialDistance(kAbeamSlot);
     else

@@ -414,30 +414,26 @@ TEST_F(FixInfoPageTest, NoFalseCrossingsAtNorthOrOnLegsThatAreNoLegs) {
 
 } // namespace
 
-// An entry is taken only when the whole of it reads as what the line takes, and a line without a fix
-// takes nothing: each refusal says INVALID ENTRY and keeps the scratchpad for correction.
-TEST_F(FixInfoPageTest, EntriesThatAreNotWhollyTheFigureOrHaveNoFixAreRefusedAndKept) {
+// An entry is taken only when the whole of it reads as what the line takes: each refusal says INVALID
+// ENTRY and keeps the scratchpad for correction.
+TEST_F(FixInfoPageTest, EntriesThatAreNotWhollyTheFigureAreRefusedAndKept) {
     flyPastOlm();
     manager().gotoPage(PageId::FixInfo);
     const struct {
-        bool withFix;
         void (FMSPageManager::*key)();
         const char* entry;
     } refused[] = {
-        {false, &FMSPageManager::pressLLSK2, "090"},    {false, &FMSPageManager::pressLLSK4, "/10"},
-        {false, &FMSPageManager::pressLLSK5, "DELETE"}, {true, &FMSPageManager::pressLLSK2, "090X"},
-        {true, &FMSPageManager::pressLLSK3, "090.5"},   {true, &FMSPageManager::pressLLSK4, "/10NM"},
-        {true, &FMSPageManager::pressRLSK6, "FL120X"},  {true, &FMSPageManager::pressRLSK6, "5000FT"},
+        {&FMSPageManager::pressLLSK2, "090X"},   {&FMSPageManager::pressLLSK3, "090.5"},
+        {&FMSPageManager::pressLLSK4, "/10NM"},  {&FMSPageManager::pressRLSK6, "FL120X"},
+        {&FMSPageManager::pressRLSK6, "5000FT"},
     };
+    showFix("OLM");
     for (const auto& c : refused) {
         SCOPED_TRACE(c.entry);
-        if (c.withFix)
-            showFix("OLM");
         while (manager().hasMessages())
             manager().popMessage();
         enter(c.key, c.entry);
-        EXPECT_EQ(manager().currentMessage(),
-                  c.entry == std::string("DELETE") ? "INVALID DELETE" : "INVALID ENTRY");
+        EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
         EXPECT_EQ(manager().scratchpad(), c.entry);
         EXPECT_EQ(overlay().page(0).slots[1].radialDegrees, -1);
         manager().setScratchpad("");
