@@ -64,6 +64,14 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // Each of the keys does nothing with a text typed, nor with DEL.
+    void expectKeysDoNothing(const std::vector<Corvane::CDU::PageManager::KeyOperation>& keys) {
+        for (std::size_t key = 0; key < keys.size(); ++key)
+            for (const char* typed : {"ABC", "DELETE"}) {
+                SCOPED_TRACE(std::string("key ") + std::to_string(key + 1) + " of the case, " + typed);
+                EXPECT_TRUE(keyDoesNothing(keys[key], typed));
+            }
+    }
     void setPower(float main, float busRight) {
         standin::setFloat("powerM", main);
         standin::setFloat("elec/buspowerR", busRight);

@@ -270,6 +270,11 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     // The true bearing and the distance, a little under 10 NM on the sphere; ETA 2330Z + 2.36 legs of
     // 0.2 h; 7.2 NM to WPT1, 12 to WPT2 and 4.32 on; 9000 ft + 0.36 x 4000.
     EXPECT_EQ(row(10), "089/9    2358Z  23 10440");
+    // Without predictions the time and altitude there are dashes; the distance to go stands.
+    fms_->performance_.setCruiseAltitude(-1);
+    cduFrames(1);
+    EXPECT_EQ(row(10), "089/9    ----Z  23 -----");
+    fms_->performance_.setCruiseAltitude(35000.0);
     // Only DELETE leaves line 5 once it holds the abeam point.
     enter(&FMSPageManager::pressLLSK5, "090");
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");

@@ -46,11 +46,7 @@ TEST_F(PerfKeysWithoutActionTest, WhatWasTypedStaysAndNothingIsPosted) {
     for (const PerfKeyCase& c : cases) {
         SCOPED_TRACE(c.why);
         c.show();
-        for (std::size_t key = 0; key < c.keys.size(); ++key)
-            for (const char* typed : {"ABC", "DELETE"}) {
-                SCOPED_TRACE(std::string("key ") + std::to_string(key + 1) + " of the case, " + typed);
-                EXPECT_TRUE(keyDoesNothing(c.keys[key], typed));
-            }
+        expectKeysDoNothing(c.keys);
     }
 }
 
