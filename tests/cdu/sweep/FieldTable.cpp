@@ -156,10 +156,10 @@ bool blank(const std::string& text) {
 Acceptance takesOnlyWhen(bool now) {
     return now ? Acceptance::Takes : Acceptance::Refuses;
 }
-// The VNAV pages take their speeds, restrictions and TRANS ALT at any time, but show them with
-// predictions only.
-Acceptance shownWithPredictions(const Observation& seen) {
-    return seen.predictions ? Acceptance::Takes : Acceptance::Either;
+// The VNAV pages take their speeds, restrictions and TRANS ALT with or without predictions (and show them
+// with predictions only), a speed restriction only below a cruise altitude.
+Acceptance belowCruiseAltitude(const Observation& seen) {
+    return takesOnlyWhen(seen.performanceEntries.rfind("CRZ ALT -1,", 0) != 0);
 }
 // RTE page 1: an origin shown instead of the four boxes.
 bool routeHasOrigin(const Observation& seen) {
@@ -529,7 +529,6 @@ std::vector<Field> buildTable() {
                 .valid("300")
                 .range("100", "399")
                 .beyond("99", "400")
-                .when(shownWithPredictions)
                 .reads(wholeNumber));
     for (PageId page : {PageId::Climb, PageId::Descent})
         add(entry(page, Key::L4, "a speed/altitude restriction")
@@ -537,14 +536,13 @@ std::vector<Field> buildTable() {
                 .range("100/1", "350/16000")
                 .beyond("99/8000", "351/8000")
                 .reads(speedAndAltitude)
-                .when(shownWithPredictions));
+                .when(belowCruiseAltitude));
     add(prompt(PageId::Climb, Key::L5, "ECON or LRC"));
     add(entry(PageId::Climb, Key::R3, "a transition altitude in feet")
             .valid("18000")
             .range("1", "44999")
             .beyond("0", "45000")
-            .reads(wholeNumber)
-            .when(shownWithPredictions));
+            .reads(wholeNumber));
     add(prompt(PageId::Climb, Key::R4, "MAX ANGLE"));
     add(prompt(PageId::Climb, Key::R6, "CLB DIR"));
     add(prompt(PageId::Cruise, Key::R6, "ECON or LRC"));
