@@ -1,6 +1,8 @@
 #include "nav/ArcLeg.h"
 
+#include "nav/DrawnPath.h"
 #include "nav/LegTurn.h"
+#include "nav/MagneticVariation.h"
 
 #include <stdexcept>
 
@@ -27,6 +29,21 @@ void ArcLeg::planTurnOnto(LegTurn& turn) const {
 
 std::optional<Waypoint::TurnOntoInputs> ArcLeg::turnOntoInputs(const Waypoint&, const AircraftState*) const {
     return std::nullopt;
+}
+
+// Its radials are magnetic, as the guidance flies them; the map is true, so they turn by the variation
+// at the arc's centre, else the arc would be drawn beside the fixes it joins. It ends where the turn
+// after it begins.
+LatLonPair ArcLeg::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const {
+    const std::optional<LatLonPair> arcStart = appendTurnBeforePattern(step, path);
+    if (!arcStart)
+        return Waypoint::appendDrawnPath(step, path);
+    const Waypoint arcCentre = centre();
+    const double variationDegrees =
+        step.variation != nullptr ? step.variation->variationAt(arcCentre) * kDegreesPerRadian : 0.0;
+    path.add(PathArc{arcCentre.position(), radius().get(), startAngle().degrees() - variationDegrees,
+                     endAngle().degrees() - variationDegrees, direction(), turnAnticipationDistance().get()});
+    return drawnPathAfterPattern(step, *arcStart);
 }
 
 double ArcLeg::tangentOffset() const {

@@ -21,6 +21,8 @@ public:
     void planTurnOnto(LegTurn& turn) const override;
     std::optional<TurnOntoInputs> turnOntoInputs(const Waypoint& at,
                                                  const AircraftState* state) const override;
+    // Drawn on its circle up to where its turn onto the next leg begins, without a straight piece into it.
+    LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const override;
 
     // Left or right; an arc given neither cannot be flown or drawn.
     TurnDirection direction() const { return restriction_.turn_restriction_; }

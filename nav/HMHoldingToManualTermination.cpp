@@ -1,5 +1,7 @@
 #include "nav/HMHoldingToManualTermination.h"
 
+#include "nav/DrawnPath.h"
+
 #include <cmath>
 
 namespace Corvane {
@@ -28,6 +30,14 @@ const HMHoldingToManualTermination* HMHoldingToManualTermination::asHold() const
 
 bool HMHoldingToManualTermination::hasOwnInboundTrack() const {
     return true;
+}
+
+LatLonPair HMHoldingToManualTermination::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const {
+    const std::optional<LatLonPair> drawnAt = appendTurnBeforePattern(step, path);
+    if (!drawnAt)
+        return Waypoint::appendDrawnPath(step, path);
+    path.add(PathHold{*drawnAt, holding_out_track_, is_left_holding_});
+    return drawnPathAfterPattern(step, *drawnAt);
 }
 
 // No fly-by turn is planned at a hold: it is left at its fix on the inbound course, so the leg after

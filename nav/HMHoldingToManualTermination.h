@@ -40,6 +40,8 @@ public:
     HMHoldingToManualTermination* clone() const override;
     const HMHoldingToManualTermination* asHold() const override;
     bool hasOwnInboundTrack() const override;
+    // Drawn as its racetrack at the fix, without a line into it.
+    LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const override;
 
     // Keeps the true inbound track current. The turn geometry of the base is not computed for a hold:
     // it has no turn, and the leg after it starts at its fix.

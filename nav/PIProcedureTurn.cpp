@@ -1,5 +1,7 @@
 #include "nav/PIProcedureTurn.h"
 
+#include "nav/DrawnPath.h"
+
 namespace Corvane {
 namespace Navigation {
 
@@ -28,6 +30,19 @@ bool PIProcedureTurn::isProcedureTurn() const {
 
 bool PIProcedureTurn::turnsOntoNextLeg() const {
     return false;
+}
+
+LatLonPair PIProcedureTurn::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const {
+    if (restriction_.overfly_restriction_ || !(turnAnticipationDistance().get() > 0))
+        return Waypoint::appendDrawnPath(step, path);
+    const std::optional<LatLonPair> turnStart = appendTurnBeforePattern(step, path);
+    if (!turnStart)
+        return Waypoint::appendDrawnPath(step, path);
+    if (step.from)
+        path.addLine(*step.from, *turnStart);
+    path.addLine(*turnStart, outbound_end_);
+    path.addLine(outbound_end_, first_turn_end_);
+    return drawnPathAfterPattern(step, *turnStart);
 }
 
 // The stored angles are used as true courses, without a variation.

@@ -23,6 +23,9 @@ public:
     // It reverses onto the next leg on its own pattern: no fly-by turn is planned at its fix, and the
     // next leg starts there, on its published course.
     bool turnsOntoNextLeg() const override;
+    // Where a turn is planned at it, drawn with its outbound leg and turn-away from where that turn
+    // begins; elsewhere as any waypoint.
+    LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const override;
 
     Waypoint fix_;
     LatLonPair outbound_end_;   // end of the outbound leg from the fix

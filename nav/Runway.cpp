@@ -1,5 +1,7 @@
 #include "nav/Runway.h"
 
+#include "nav/DrawnPath.h"
+
 namespace Corvane {
 namespace Navigation {
 
@@ -21,6 +23,14 @@ Runway* Runway::clone() const {
 
 const Runway* Runway::asRunway() const {
     return this;
+}
+
+LatLonPair Runway::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const {
+    const std::optional<LatLonPair> drawnAt = appendTurnBeforePattern(step, path);
+    if (!drawnAt)
+        return Waypoint::appendDrawnPath(step, path);
+    path.add(PathRunway{*drawnAt, hdg_, length_m_.get()});
+    return drawnPathAfterPattern(step, *drawnAt);
 }
 
 } // namespace Navigation

@@ -19,6 +19,8 @@ public:
     ~Runway() override;
     Runway* clone() const override;
     const Runway* asRunway() const override;
+    // Drawn as the runway, without a line into it.
+    LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const override;
 
     int hdg_ = 0; // whole degrees
     units::Metres length_m_;

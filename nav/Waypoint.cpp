@@ -1,14 +1,31 @@
 #include "nav/Waypoint.h"
 
+#include "nav/DrawnPath.h"
 #include "nav/LegTurn.h"
 #include "nav/MagneticVariation.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace Corvane {
 namespace Navigation {
 
 using namespace Geometry;
+
+namespace {
+
+// A first drawn waypoint whose turn ended farther away than this is drawn from the waypoint itself.
+constexpr double farthestDrawnLegStartNm = 10.0;
+// A turn arc is drawn only where it meets the path into it and the path out of it.
+constexpr double turnJoinToleranceNm = 0.05;
+
+// Whether `centre` lies right of a way on `course` through `onCircle`; a way of no length has no right.
+bool centreOnTheRight(const LatLonPair& from, const LatLonPair& to, double course, const LatLonPair& onCircle,
+                      const LatLonPair& centre) {
+    return from.distanceTo(to).get() > 0 && std::sin(onCircle.courseTo(centre) - course) > 0;
+}
+
+} // namespace
 
 Waypoint::Waypoint() = default;
 
@@ -220,6 +237,93 @@ const Waypoint* Waypoint::startFix() const {
 }
 std::optional<LatLonPair> Waypoint::directStartPoint() const {
     return std::nullopt;
+}
+
+// The from-waypoint's leg lies behind the aircraft: the path starts where its turn ends, unless that
+// lies far off. A discontinuity lies at 0N 0E: nothing is drawn to it or across the world from it. An
+// overflown waypoint turns from itself; a waypoint with a turn turns its anticipation before itself,
+// and the path in ends there.
+LatLonPair Waypoint::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const {
+    if (step.first) {
+        if (step.index >= 2 && step.next != nullptr)
+            appendDrawnTurn(step, drawnTurnStart(*step.previous), path);
+        const LatLonPair legStart = legStartPoint();
+        return legStart.distanceTo(position()).get() <= farthestDrawnLegStartNm ? legStart : position();
+    }
+    if (flag_ == WaypointRole::Discontinuity)
+        return position();
+    if (restriction_.overfly_restriction_) {
+        appendDrawnTurn(step, position(), path);
+        if (step.from)
+            path.addLine(*step.from, position());
+        return step.next != nullptr ? turnEntryPoint() : position();
+    }
+    if (turnAnticipationDistance().get() > 0) {
+        const LatLonPair turnStart = *appendTurnBeforePattern(step, path);
+        if (step.from)
+            path.addLine(*step.from, turnStart);
+        return drawnPathAfterPattern(step, turnStart);
+    }
+    if (step.from)
+        path.addLine(*step.from, position());
+    return position();
+}
+
+bool Waypoint::breaksDrawnPath() const {
+    return flag_ == WaypointRole::Discontinuity;
+}
+
+std::optional<LatLonPair> Waypoint::appendTurnBeforePattern(const DrawnPathStep& step,
+                                                            DrawnPath& path) const {
+    if (step.first || flag_ == WaypointRole::Discontinuity)
+        return std::nullopt;
+    const LatLonPair turnStart = drawnTurnStart(*step.previous);
+    appendDrawnTurn(step, turnStart, path);
+    // A turn of more than 90 degrees ends heading for the next leg, which it joins further on.
+    const LatLonPair turnEnd = legStartPoint(), join = turnEntryPoint();
+    if (step.next != nullptr && turnEnd != join)
+        path.addLine(turnEnd, join);
+    return turnStart;
+}
+
+LatLonPair Waypoint::drawnPathAfterPattern(const DrawnPathStep& step, const LatLonPair& patternStart) const {
+    return step.next != nullptr ? turnEntryPoint() : patternStart;
+}
+
+LatLonPair Waypoint::drawnPathStartAfter(const Waypoint& previous) {
+    const LatLonPair rejoin = previous.turnEntryPoint();
+    return rejoin.isPlaceholder() ? previous.position() : rejoin;
+}
+
+LatLonPair Waypoint::drawnTurnStart(const Waypoint& previous) const {
+    const LatLonPair from = drawnPathStartAfter(previous);
+    const std::optional<double> share =
+        turnStartFraction(static_cast<float>(from.distanceTo(position()).get()),
+                          static_cast<float>(turnAnticipationDistance().get()));
+    return share ? intermediatePoint(from, position(), *share) : from;
+}
+
+// The turn is drawn from where it begins to where the leg after it starts, the way the aircraft turns:
+// the side of its path in on which the centre lies, or of its path out where the path in is too short
+// to have a direction. A turn that would not meet both (its points from a computation that did not join
+// them) is not drawn, rather than drawn loose.
+void Waypoint::appendDrawnTurn(const DrawnPathStep& step, const LatLonPair& begins, DrawnPath& path) const {
+    const double radiusNm = turnRadius().get();
+    if (!(radiusNm > 0))
+        return;
+    const LatLonPair centre(turnCentreLatitude(), turnCentreLongitude());
+    const LatLonPair ends = legStartPoint();
+    if (!(std::fabs(centre.distanceTo(begins).get() - radiusNm) <= turnJoinToleranceNm) ||
+        !(std::fabs(centre.distanceTo(ends).get() - radiusNm) <= turnJoinToleranceNm))
+        return;
+    const LatLonPair pathIn = drawnPathStartAfter(*step.previous), join = turnEntryPoint();
+    const LatLonPair nextPosition = step.next != nullptr ? step.next->position() : position();
+    const bool right =
+        pathIn.distanceTo(position()).get() > kShortestLegWithDirectionNm
+            ? centreOnTheRight(pathIn, position(), position().courseTo(pathIn) + kPi, begins, centre)
+        : ends != join ? centreOnTheRight(ends, join, ends.courseTo(join), ends, centre)
+                       : centreOnTheRight(ends, nextPosition, ends.courseTo(nextPosition), ends, centre);
+    path.add(PathTurn{centre, radiusNm, begins, ends, right});
 }
 
 bool Waypoint::operator==(const Waypoint& other) const {

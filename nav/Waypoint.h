@@ -20,6 +20,8 @@ namespace Navigation {
 
 class Airport;
 class ArcLeg;
+class DrawnPath;
+struct DrawnPathStep;
 class HMHoldingToManualTermination;
 class LegTurn;
 class Navaid;
@@ -198,6 +200,13 @@ public:
     // A direct to a fix (DF) starts where the aircraft was when it turned onto the fix: that point once
     // the leg has been active; none for any other leg, or before.
     virtual std::optional<LatLonPair> directStartPoint() const;
+    // The leg's pieces of the drawn path (DrawnPath), in drawing order, as the path reaches it at
+    // `step`: the way in, the turn onto the next leg, and whatever the leg draws of its own. Returns where
+    // the path goes on to the next leg. Each kind of leg answers for its own drawing and turn.
+    virtual LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const;
+    // The drawn path breaks at a discontinuity (its placeholder lies at 0N 0E) and at a leg the crew ends
+    // (FM, VM): no symbol marks it, and nothing is drawn from it to the next leg.
+    virtual bool breaksDrawnPath() const;
 
     Airport* asAirport() { return const_cast<Airport*>(std::as_const(*this).asAirport()); }
     HMHoldingToManualTermination* asHold() {
@@ -251,12 +260,28 @@ protected:
     // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
     // turn entry, LegTurn), for a leg that has just moved its end.
     void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next);
+    // For a leg drawn by a pattern of its own (an arc, a hold, a runway, a procedure turn): its turn onto
+    // the next leg with, in a turn of more than 90 degrees, the straight piece to where it joins that leg;
+    // returns where that turn begins, where the pattern is drawn from. None for the from-waypoint and a
+    // discontinuity, which are drawn as any waypoint.
+    std::optional<LatLonPair> appendTurnBeforePattern(const DrawnPathStep& step, DrawnPath& path) const;
+    // Where the path goes on after such a pattern: where its turn joins the next leg, or, at the end of
+    // the route, the pattern's start.
+    LatLonPair drawnPathAfterPattern(const DrawnPathStep& step, const LatLonPair& patternStart) const;
 
 private:
     // On the active leg, the track from where the aircraft was when the leg became active.
     void computeActiveLegTrack(const AircraftState& state, const Waypoint* next);
     // No turn at all: the next leg starts here.
     void planNoTurn();
+    LatLonPair turnEntryPoint() const { return LatLonPair(turnEntryLatitude(), turnEntryLongitude()); }
+    // Where the drawn path into this leg starts: where the turn at `previous` rejoined the leg, or
+    // `previous` itself before that turn has been computed.
+    static LatLonPair drawnPathStartAfter(const Waypoint& previous);
+    // Where the turn here begins: its anticipation before the waypoint on the path in.
+    LatLonPair drawnTurnStart(const Waypoint& previous) const;
+    // The turn here from `begins` to the start of the next leg, when it meets both.
+    void appendDrawnTurn(const DrawnPathStep& step, const LatLonPair& begins, DrawnPath& path) const;
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

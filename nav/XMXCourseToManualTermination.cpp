@@ -31,6 +31,10 @@ template <int N> const Waypoint* XMXCourseToManualTermination<N>::startFix() con
     return N == 5 ? &fix_ : nullptr;
 }
 
+template <int N> bool XMXCourseToManualTermination<N>::breaksDrawnPath() const {
+    return true;
+}
+
 template <int N> bool XMXCourseToManualTermination<N>::computesItsOwnLeg(bool) const {
     return true;
 }

@@ -22,6 +22,8 @@ public:
     std::optional<Geometry::Angle<5>> manualTerminationCourse() const override;
     // FM flies from its fix; VM's fix is only where it starts.
     const Waypoint* startFix() const override;
+    // It ends 640 NM out, where nothing is: no symbol marks it and no path is drawn on from it.
+    bool breaksDrawnPath() const override;
 
     // Puts the end point 640 NM out on the course, with a leg distance of 0 so that it is never
     // sequenced by distance.

@@ -215,14 +215,20 @@ void NdCanvas::drawPseudoWaypointCircle(int x, int y) {
 
 void NdCanvas::drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind,
                           float aircraftY, double pixelsPerNm, float magneticVariationDegrees) {
+    drawRunway(runway.hdg_, runway.length_m_.get(), x, y, kind, aircraftY, pixelsPerNm,
+               magneticVariationDegrees);
+}
+
+void NdCanvas::drawRunway(int headingDegrees, double lengthMetres, double x, double y, RouteKind kind,
+                          float aircraftY, double pixelsPerNm, float magneticVariationDegrees) {
     {
         setStipple(false);
         setColour(NdColours::white);
         const float scale = static_cast<float>(pixelsPerNm);
-        const float length = static_cast<float>(runway.length_m_.get()) / metresPerNauticalMile * scale;
+        const float length = static_cast<float>(lengthMetres) / metresPerNauticalMile * scale;
         const float extension = extendedCentreLineNm * scale;
         ScopedTranslation threshold(ndCentreX + static_cast<float>(x), static_cast<float>(y) + aircraftY);
-        glRotatef(magneticVariationDegrees - static_cast<float>(runway.hdg_), 0.0f, 0.0f, 1.0f);
+        glRotatef(magneticVariationDegrees - static_cast<float>(headingDegrees), 0.0f, 0.0f, 1.0f);
         const float edges[] = {-runwayHalfWidthPixels, 0, -runwayHalfWidthPixels, length,
                                runwayHalfWidthPixels,  0, runwayHalfWidthPixels,  length};
         drawSegments(edges);

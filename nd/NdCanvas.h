@@ -69,6 +69,8 @@ public:
     // colour and dashes of the route kind for what the caller draws next.
     void drawRunway(const Corvane::Navigation::Runway& runway, double x, double y, RouteKind kind,
                     float aircraftY, double pixelsPerNm, float magneticVariationDegrees);
+    void drawRunway(int headingDegrees, double lengthMetres, double x, double y, RouteKind kind,
+                    float aircraftY, double pixelsPerNm, float magneticVariationDegrees);
 
 private:
     const Sablek::Font* fontOf(bool large) const { return large ? font_large_ : font_small_; }

@@ -2,12 +2,8 @@
 #include "nd/NdDrawRecord.h"
 
 #include "nav/Airport.h"
-#include "nav/ArcLeg.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
-#include "nav/HMHoldingToManualTermination.h"
-#include "nav/MagneticVariation.h"
-#include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
 #include "nd/DrawPrimitives.h"
 #include "nd/MapProjection.h"
@@ -28,23 +24,25 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <variant>
 
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FixOverlay;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::PathArc;
+using Corvane::Navigation::PathHold;
+using Corvane::Navigation::PathLine;
+using Corvane::Navigation::PathPiece;
+using Corvane::Navigation::PathRunway;
+using Corvane::Navigation::PathTurn;
 using Corvane::Navigation::Waypoint;
-using Corvane::Navigation::WaypointRole;
 
 namespace {
 
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr double radiansPerDegree = 1.0 / degreesPerRadian;
-// A turn arc is drawn only where it meets the path into it and the path out of it.
-constexpr double turnJoinToleranceNm = 0.05;
-// A first waypoint whose turn ended farther away than this is drawn from the waypoint itself.
-constexpr double farthestLegStartNm = 10.0;
 constexpr double radialLinePixels = 1000.0;
 constexpr float crossingCirclePixels = 7.0f;
 // The FIX INFO page keeps the pilot's radials (lines 2 to 4) magnetic and the abeam point's course
@@ -58,36 +56,6 @@ constexpr int halfTurnSixteenths = 180 * 16;
 
 bool isSet(const LatLonPair& position) {
     return !position.isPlaceholder();
-}
-
-// Nothing is drawn out of a discontinuity or a leg the crew ends: the path resumes at the next fix.
-bool endsPath(const Waypoint* waypoint) {
-    return waypoint != nullptr &&
-           (waypoint->flag_ == WaypointRole::Discontinuity || waypoint->isManualTermination());
-}
-
-bool turnsByItsLeg(const Waypoint& waypoint) {
-    return waypoint.asRunway() != nullptr || waypoint.asArc() != nullptr || waypoint.isHold();
-}
-
-LatLonPair turnEntryOf(const Waypoint& waypoint) {
-    return LatLonPair(waypoint.turnEntryLatitude(), waypoint.turnEntryLongitude());
-}
-
-// Where the path into a waypoint starts: where the turn at the previous one rejoined the leg, or the
-// previous waypoint itself before that turn has been computed.
-LatLonPair pathStartAfter(const Waypoint& previous) {
-    const LatLonPair rejoin = turnEntryOf(previous);
-    return isSet(rejoin) ? rejoin : previous.position();
-}
-
-// Where the turn at a waypoint begins: its anticipation before it on the path in.
-LatLonPair turnStartOf(const Waypoint& waypoint, const Waypoint& previous) {
-    const LatLonPair from = pathStartAfter(previous);
-    const std::optional<double> share =
-        turnStartFraction(static_cast<float>(from.distanceTo(waypoint.position()).get()),
-                          static_cast<float>(waypoint.turnAnticipationDistance().get()));
-    return share ? Corvane::Navigation::intermediatePoint(from, waypoint.position(), *share) : from;
 }
 
 void setPathStyle(RouteKind kind) {
@@ -182,156 +150,68 @@ void NdRouteLayer::drawRouteSymbols(const FlightRoute& route, float aircraftY, f
     }
 }
 
-// P is where the path has got to: each waypoint draws from P to where its turn starts (or to itself),
-// its turn, and hands on the point where the path after the turn joins the next leg. A leg that fails
-// is skipped, the walk goes on, and its error is reported once.
+// The path as the route's legs give it, piece by piece in their order. A leg that failed is left out
+// of the path, and its error is reported once.
 void NdRouteLayer::drawRoutePath(const FlightRoute& route, float aircraftY, RouteKind kind) {
-    auto screenX = [](const MapPoint& point) { return static_cast<float>(point.x + ndCentreX); };
-    auto screenY = [&](const MapPoint& point) { return static_cast<float>(point.y + aircraftY); };
-    auto line = [&](const MapPoint& from, const MapPoint& to) {
-        drawLine(screenX(from), screenY(from), screenX(to), screenY(to));
-    };
-    const std::uint32_t from = route.fromWaypointIndex(), count = route.size();
-    std::optional<std::string> firstError;
-    MapPoint path;
-    for (std::uint32_t index = from; index < count; ++index) {
-        try {
-            const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-            const Waypoint* previous = index > 0 ? &route.waypointAt(static_cast<int>(index) - 1) : nullptr;
-            const Waypoint* next =
-                index + 1 < count ? &route.waypointAt(static_cast<int>(index) + 1) : nullptr;
-            const LatLonPair nextPosition = next != nullptr ? next->position() : waypoint.position();
-            if (index == from) {
-                const LatLonPair legStart = waypoint.legStartPoint();
-                path = legStart.distanceTo(waypoint.position()).get() <= farthestLegStartNm
-                           ? projection_.projectPosition(legStart)
-                           : projection_.projectWaypoint(waypoint);
-                if (index >= 2 && next != nullptr)
-                    drawTurnArc(waypoint, *previous, turnStartOf(waypoint, *previous), nextPosition,
-                                aircraftY);
-                continue;
-            }
-            MapPoint to;
-            if (waypoint.flag_ == WaypointRole::Discontinuity) {
-                // It lies at latitude 0, longitude 0: no line or turn is drawn there across the world.
-                to = projection_.projectWaypoint(waypoint);
-            } else if (waypoint.restriction_.overfly_restriction_ && !turnsByItsLeg(waypoint)) {
-                to = projection_.projectWaypoint(waypoint);
-                drawTurnArc(waypoint, *previous, waypoint.position(), nextPosition, aircraftY);
-                if (!endsPath(previous))
-                    line(path, to);
-                if (next != nullptr)
-                    to = projection_.projectPosition(turnEntryOf(waypoint));
-            } else if (waypoint.turnAnticipationDistance().get() > 0 || turnsByItsLeg(waypoint)) {
-                to = projection_.projectPosition(turnStartOf(waypoint, *previous));
-                drawTurnArc(waypoint, *previous, turnStartOf(waypoint, *previous), nextPosition, aircraftY);
-                // A turn of more than 90 degrees ends heading for the next leg, which it joins further on.
-                const LatLonPair turnEnd = waypoint.legStartPoint(), join = turnEntryOf(waypoint);
-                if (next != nullptr && turnEnd != join)
-                    line(projection_.projectPosition(turnEnd), projection_.projectPosition(join));
-                if (waypoint.asArc() != nullptr) {
-                    drawArcLeg(waypoint, aircraftY);
-                } else if (const auto* turn =
-                               dynamic_cast<const Corvane::Navigation::PIProcedureTurn*>(&waypoint)) {
-                    const MapPoint outboundEnd = projection_.projectPosition(turn->outbound_end_);
-                    if (!endsPath(previous))
-                        line(path, to);
-                    line(to, outboundEnd);
-                    line(outboundEnd, projection_.projectPosition(turn->first_turn_end_));
-                } else if (waypoint.isHold()) {
-                    drawHoldingPattern(waypoint, to, aircraftY);
-                } else if (const auto* runway = waypoint.asRunway()) {
-                    drawRunway(*runway, to, aircraftY, kind);
-                } else if (!endsPath(previous)) {
-                    line(path, to);
-                }
-                if (next != nullptr)
-                    to = projection_.projectPosition(turnEntryOf(waypoint));
-            } else {
-                to = projection_.projectWaypoint(waypoint);
-                if (!endsPath(previous))
-                    line(path, to);
-                if (next != nullptr && waypoint.isManualTermination())
-                    to = projection_.projectPosition(turnEntryOf(waypoint));
-            }
-            path = to;
-        } catch (const std::exception& error) {
-            if (!firstError)
-                firstError = error.what();
-        }
-    }
+    Corvane::Navigation::drawnPathOf(route, variation_, path_);
+    for (const PathPiece& piece : path_.pieces())
+        std::visit([&](const auto& shape) { drawPathPiece(shape, aircraftY, kind); }, piece);
     guard_.run("route path", [&] {
-        if (firstError)
-            throw std::runtime_error(*firstError);
+        if (path_.firstError())
+            throw std::runtime_error(*path_.firstError());
     });
 }
 
-// The turn is drawn on its circle from where it begins to where the leg after it starts, the way the
-// aircraft turns: the side of its path in on which the centre lies. A turn that would not meet both
-// (its points from a computation that did not join them) is not drawn, rather than drawn loose.
-void NdRouteLayer::drawTurnArc(const Waypoint& waypoint, const Waypoint& previous, const LatLonPair& begins,
-                               const LatLonPair& nextPosition, float aircraftY) {
-    const double radiusNm = waypoint.turnRadius().get();
-    const double radius = radiusNm * projection_.scale_;
+ScreenPoint NdRouteLayer::screenPoint(const LatLonPair& position, float aircraftY) const {
+    const MapPoint map = projection_.projectPosition(position);
+    return {static_cast<float>(map.x + ndCentreX), static_cast<float>(map.y + aircraftY)};
+}
+
+void NdRouteLayer::drawPathPiece(const PathLine& line, float aircraftY, RouteKind) {
+    const ScreenPoint from = screenPoint(line.from, aircraftY), to = screenPoint(line.to, aircraftY);
+    drawLine(from.x, from.y, to.x, to.y);
+}
+
+// The turn's sweep is worked out on the screen from where its ends project about its centre's pixel.
+void NdRouteLayer::drawPathPiece(const PathTurn& turn, float aircraftY, RouteKind) {
+    const double radius = turn.radiusNm * projection_.scale_;
     if (!(radius > FLT_EPSILON))
         return;
-    const LatLonPair centre(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude());
-    const LatLonPair ends = waypoint.legStartPoint();
-    if (!(std::fabs(centre.distanceTo(begins).get() - radiusNm) <= turnJoinToleranceNm) ||
-        !(std::fabs(centre.distanceTo(ends).get() - radiusNm) <= turnJoinToleranceNm))
-        return;
-    const MapPoint centrePoint = projection_.projectPosition(centre);
+    const MapPoint centrePoint = projection_.projectPosition(turn.centre);
     const double centreX = std::trunc(centrePoint.x + ndCentreX),
                  centreY = std::trunc(centrePoint.y + aircraftY);
     auto screenAngle = [&](const LatLonPair& position) {
         const MapPoint point = projection_.projectPosition(position);
         return std::atan2(point.y + aircraftY - centreY, point.x + ndCentreX - centreX) * degreesPerRadian;
     };
-    // The centre lies right of the way into the turn for a right turn, and right of the way out of it:
-    // the way in unless that is too short to have a direction, else the way out.
-    auto centreOnTheRight = [&](const LatLonPair& from, const LatLonPair& to, const LatLonPair& onCircle) {
-        const MapPoint a = projection_.projectPosition(from), b = projection_.projectPosition(to),
-                       point = projection_.projectPosition(onCircle);
-        return (b.x - a.x) * (centrePoint.y - point.y) - (b.y - a.y) * (centrePoint.x - point.x) < 0;
-    };
-    const LatLonPair pathIn = pathStartAfter(previous), join = turnEntryOf(waypoint);
-    const bool right = pathIn.distanceTo(waypoint.position()).get() > Waypoint::kShortestLegWithDirectionNm
-                           ? centreOnTheRight(pathIn, waypoint.position(), begins)
-                       : ends != join ? centreOnTheRight(ends, join, ends)
-                                      : centreOnTheRight(ends, nextPosition, ends);
-    const std::optional<SixteenthsArc> arc = turnArcBetween(screenAngle(begins), screenAngle(ends), right);
+    const std::optional<SixteenthsArc> arc =
+        turnArcBetween(screenAngle(turn.begins), screenAngle(turn.ends), turn.right);
     if (!arc)
         return;
     const float box = static_cast<float>(2 * radius);
     drawArcSixteenths(static_cast<int>(centreX), static_cast<int>(centreY), box, box, arc->start, arc->sweep);
 }
 
-// An arc given no turn direction has no angles to draw: it is left out and the path goes on. Its
-// radials are magnetic, as the guidance flies them; the map is true, so they turn by the variation at
-// the arc's centre, else the arc would be drawn beside the fixes it joins.
-void NdRouteLayer::drawArcLeg(const Waypoint& waypoint, float aircraftY) {
-    const Corvane::Navigation::ArcLeg& arcLeg = *waypoint.asArc();
-    const double radiusNm = arcLeg.radius().get();
-    const Waypoint arcCentre = arcLeg.centre();
-    const double variationDegrees = variation_.variationAt(arcCentre) * degreesPerRadian;
-    const std::optional<SixteenthsArc> arc = arcLegArc(
-        arcLeg.startAngle().degrees() - variationDegrees, arcLeg.endAngle().degrees() - variationDegrees,
-        arcLeg.direction(), waypoint.turnAnticipationDistance().get(), radiusNm);
+// An arc given no turn direction has no angles to draw: it is left out and the path goes on.
+void NdRouteLayer::drawPathPiece(const PathArc& arcLeg, float aircraftY, RouteKind) {
+    const std::optional<SixteenthsArc> arc = arcLegArc(arcLeg.startRadialDegrees, arcLeg.endRadialDegrees,
+                                                       arcLeg.direction, arcLeg.shortenedNm, arcLeg.radiusNm);
     if (!arc)
         return;
-    const MapPoint centre = projection_.projectWaypoint(arcCentre);
-    const float box = static_cast<float>(2 * radiusNm * projection_.scale_);
+    const MapPoint centre = projection_.projectPosition(arcLeg.centre);
+    const float box = static_cast<float>(2 * arcLeg.radiusNm * projection_.scale_);
     drawArcSixteenths(static_cast<int>(centre.x + ndCentreX), static_cast<int>(centre.y + aircraftY), box,
                       box, arc->start, arc->sweep);
 }
 
 // Left turns put the pattern on the right of the outbound track (+x), right turns mirror it.
-void NdRouteLayer::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& fix, float aircraftY) {
-    const Corvane::Navigation::HMHoldingToManualTermination& hold = *waypoint.asHold();
+void NdRouteLayer::drawPathPiece(const PathHold& hold, float aircraftY, RouteKind) {
     const float scale = holdingPatternScale(inputs_.efis.rangeNm);
-    ScopedTranslation at(static_cast<float>(fix.x + ndCentreX), static_cast<float>(fix.y + aircraftY));
-    glRotatef(inputs_.irs.magneticVariation - static_cast<float>(hold.holding_out_track_), 0.0f, 0.0f, 1.0f);
-    glScalef(hold.is_left_holding_ ? scale : -scale, scale, 1.0f);
+    const ScreenPoint fix = screenPoint(hold.fix, aircraftY);
+    ScopedTranslation at(fix.x, fix.y);
+    glRotatef(inputs_.irs.magneticVariation - static_cast<float>(hold.outboundTrackDegrees), 0.0f, 0.0f,
+              1.0f);
+    glScalef(hold.leftTurns ? scale : -scale, scale, 1.0f);
     drawArcSixteenths(holdTurnCentreX, 0, holdBox, holdBox, 0, -halfTurnSixteenths);
     drawLine(holdStraightX, 0.0f, holdStraightX, static_cast<float>(holdStraightLength));
     drawArcSixteenths(holdTurnCentreX, holdStraightLength, holdBox, holdBox, halfTurnSixteenths,
@@ -339,19 +219,20 @@ void NdRouteLayer::drawHoldingPattern(const Waypoint& waypoint, const MapPoint& 
     drawLine(0.0f, static_cast<float>(holdStraightLength), 0.0f, 0.0f);
 }
 
+void NdRouteLayer::drawPathPiece(const PathRunway& runway, float aircraftY, RouteKind kind) {
+    const MapPoint threshold = projection_.projectPosition(runway.threshold);
+    canvas_.drawRunway(runway.headingDegrees, runway.lengthMetres, threshold.x, threshold.y, kind, aircraftY,
+                       projection_.scale_, inputs_.irs.magneticVariation);
+}
+
 void NdRouteLayer::drawActiveRunways(const FlightRoute& route, float aircraftY, RouteKind kind) {
     for (const Corvane::Navigation::Airport* airport : {route.destination(), route.origin()}) {
         if (airport == nullptr || airport->active_runway_ == nullptr)
             continue;
         const MapPoint threshold = projection_.projectWaypoint(*airport->active_runway_);
-        drawRunway(*airport->active_runway_, threshold, aircraftY, kind);
+        canvas_.drawRunway(*airport->active_runway_, threshold.x, threshold.y, kind, aircraftY,
+                           projection_.scale_, inputs_.irs.magneticVariation);
     }
-}
-
-void NdRouteLayer::drawRunway(const Corvane::Navigation::Runway& runway, const MapPoint& threshold,
-                              float aircraftY, RouteKind kind) {
-    canvas_.drawRunway(runway, threshold.x, threshold.y, kind, aircraftY, projection_.scale_,
-                       inputs_.irs.magneticVariation);
 }
 
 void NdRouteLayer::drawLabels(float aircraftY, const SymbolPoints& active, const SymbolPoints& displayed,

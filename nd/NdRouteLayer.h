@@ -1,16 +1,16 @@
-// NdRouteLayer: a flight plan on the map: the FIX INFO overlays, the waypoint symbols, the path walked
-// from the from-waypoint with its turn arcs, arc legs, procedure turns, holds and runways, the active
-// runways of the origin and destination, the vertical-path points, and the labels that go with them.
-// It draws into the frame and clip box its caller set, on the map projection of the frame.
+// NdRouteLayer: a flight plan on the map: the FIX INFO overlays, the waypoint symbols, the path from
+// the from-waypoint on as the route's legs give it (straight pieces, turn arcs, arc legs, holds and
+// runways: nav/DrawnPath.h), the active runways of the origin and destination, the vertical-path
+// points, and the labels that go with them. It draws into the frame and clip box its caller set, on
+// the map projection of the frame.
 #pragma once
 
+#include "nav/DrawnPath.h"
 #include "nd/RouteSymbols.h"
 
 namespace Corvane::Navigation {
 class FlightRoute;
-class LatLonPair;
 class MagneticVariation;
-class Runway;
 class Waypoint;
 } // namespace Corvane::Navigation
 
@@ -57,16 +57,12 @@ private:
                           RouteKind kind, SymbolPoints& points);
     void drawRoutePath(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind);
     void drawActiveRunways(const Corvane::Navigation::FlightRoute& route, float aircraftY, RouteKind kind);
-    // The turn at a waypoint, from where it begins on the path in to where the leg after it starts.
-    void drawTurnArc(const Corvane::Navigation::Waypoint& waypoint,
-                     const Corvane::Navigation::Waypoint& previous,
-                     const Corvane::Navigation::LatLonPair& begins,
-                     const Corvane::Navigation::LatLonPair& nextPosition, float aircraftY);
-    void drawArcLeg(const Corvane::Navigation::Waypoint& waypoint, float aircraftY);
-    void drawHoldingPattern(const Corvane::Navigation::Waypoint& waypoint, const MapPoint& fix,
-                            float aircraftY);
-    void drawRunway(const Corvane::Navigation::Runway& runway, const MapPoint& threshold, float aircraftY,
-                    RouteKind kind);
+    ScreenPoint screenPoint(const Corvane::Navigation::LatLonPair& position, float aircraftY) const;
+    void drawPathPiece(const Corvane::Navigation::PathLine& line, float aircraftY, RouteKind kind);
+    void drawPathPiece(const Corvane::Navigation::PathTurn& turn, float aircraftY, RouteKind kind);
+    void drawPathPiece(const Corvane::Navigation::PathArc& arcLeg, float aircraftY, RouteKind kind);
+    void drawPathPiece(const Corvane::Navigation::PathHold& hold, float aircraftY, RouteKind kind);
+    void drawPathPiece(const Corvane::Navigation::PathRunway& runway, float aircraftY, RouteKind kind);
 
     NdCanvas& canvas_;
     NdLabelPlacer& labels_;
@@ -74,6 +70,8 @@ private:
     MapProjection& projection_;
     const Corvane::Navigation::MagneticVariation& variation_;
     Sablek::FrameStepGuard& guard_;
+    // The path of the route being drawn; kept so that its room is not allocated on every frame.
+    Corvane::Navigation::DrawnPath path_;
 };
 
 } // namespace VorlundQ8

@@ -1,6 +1,5 @@
 #include "nd/RoutePathGeometry.h"
 
-#include <cfloat>
 #include <cmath>
 
 namespace VorlundQ8 {
@@ -18,13 +17,6 @@ constexpr double screenEastOfNorth = 450.0; // a compass radial r lies at 450 - 
 constexpr float holdingUnitsAcrossRange = 1.8f, holdingRangeShare = 0.02f;
 
 } // namespace
-
-std::optional<double> turnStartFraction(float legNm, float anticipationNm) {
-    const float remaining = legNm - anticipationNm;
-    if (!(std::fabs(remaining) > FLT_EPSILON) || !(std::fabs(legNm) > FLT_EPSILON))
-        return std::nullopt;
-    return static_cast<double>(remaining / legNm);
-}
 
 std::optional<SixteenthsArc> turnArcBetween(double beginsDegrees, double endsDegrees, bool right) {
     if (!std::isfinite(beginsDegrees) || !std::isfinite(endsDegrees))

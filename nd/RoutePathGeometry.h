@@ -1,5 +1,5 @@
-// The numbers behind the flight-plan path on the display: where a turn starts, the screen angles of
-// turn arcs and arc legs, and the size of a holding pattern. Angles are degrees unless a name says radians.
+// The numbers behind the flight-plan path on the display: the screen angles of turn arcs and arc legs,
+// and the size of a holding pattern. Angles are degrees unless a name says radians.
 #pragma once
 
 #include "nav/WaypointCodes.h"
@@ -7,11 +7,6 @@
 #include <optional>
 
 namespace VorlundQ8 {
-
-// The share of the leg from the previous turn's exit to the waypoint at which this waypoint's turn
-// starts, (d - a) / d; none when it starts at the exit itself (a leg of no length, or a turn as long
-// as the leg). Single precision, as the turn geometry is kept.
-std::optional<double> turnStartFraction(float legNm, float anticipationNm);
 
 // An arc in sixteenths of a degree, counter-clockwise from east on the screen; a negative sweep runs
 // clockwise.

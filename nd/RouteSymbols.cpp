@@ -5,8 +5,7 @@
 namespace VorlundQ8 {
 
 bool hasRouteSymbol(const Corvane::Navigation::Waypoint& waypoint) {
-    return waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity &&
-           !waypoint.isManualTermination();
+    return !waypoint.breaksDrawnPath();
 }
 
 } // namespace VorlundQ8

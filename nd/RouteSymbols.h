@@ -29,7 +29,7 @@ struct PixelPoint {
 // read by the label pass of the same draw.
 using SymbolPoints = std::vector<ScreenPoint>;
 
-// Discontinuities and legs that end where the crew ends them have no symbol and no label.
+// A leg at which the drawn path breaks (a discontinuity, a leg the crew ends) has no symbol and no label.
 bool hasRouteSymbol(const Corvane::Navigation::Waypoint& waypoint);
 
 } // namespace VorlundQ8

@@ -1,5 +1,5 @@
-// The numbers behind the drawn flight-plan path, as tables: where a turn starts, the screen angles of
-// turn arcs and arc legs, and the holding scale.
+// The numbers behind the drawn flight-plan path, as tables: the screen angles of turn arcs and arc legs,
+// and the holding scale.
 #include "nd/RoutePathGeometry.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +12,6 @@ using Corvane::Navigation::TurnDirection;
 namespace {
 
 constexpr double radians = 3.141592653589793 / 180;
-
-TEST(RoutePathGeometryTest, TheTurnStartsItsAnticipationBeforeTheWaypoint) {
-    const struct {
-        float legNm, anticipationNm;
-        bool starts;
-        double share;
-    } cases[] = {
-        {10, 2, true, 0.8},
-        {10, 0, true, 1.0},
-        {5, 7, true, -0.4},
-        // The turn starts where the previous one ended: a turn as long as the leg, or no leg.
-        {10, 10, false, 0},
-        {0, 0, false, 0},
-        {0, 2, false, 0},
-        {1e-8f, 0, false, 0},
-    };
-    for (const auto& c : cases) {
-        const std::optional<double> share = turnStartFraction(c.legNm, c.anticipationNm);
-        ASSERT_EQ(share.has_value(), c.starts) << c.legNm << " " << c.anticipationNm;
-        if (share) {
-            EXPECT_NEAR(*share, c.share, 1e-6) << c.legNm << " " << c.anticipationNm;
-        }
-    }
-}
 
 TEST(RoutePathGeometryTest, TurnArcsSweepFromWhereTheyBeginToWhereTheyEndTheWayTheyTurn) {
     const struct {
