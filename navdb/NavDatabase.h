@@ -15,6 +15,7 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -31,9 +32,14 @@ class MagneticVariation;
 namespace Database {
 
 class NavDatabase;
+class ProcedureParser;
 
-// One airport's procedures by name (byte-wise order); equal names keep the order of insertion.
-using ProcedureMap = std::multimap<std::string, std::unique_ptr<Navigation::Procedure>>;
+// One airport's procedures by name (byte-wise order); equal names keep the order of insertion. Stored
+// procedures are shared with the pages that list them and never changed.
+using ProcedureMap = std::multimap<std::string, std::shared_ptr<const Navigation::Procedure>>;
+
+// Where the read of an airport's procedure file stands.
+enum class ProcedureLoad { Reading, Loaded, Failed };
 
 // Look-ups by position (see PositionLookups.h) read the containers' cells directly.
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
@@ -116,6 +122,18 @@ private:
 public:
     // Reads the airport's procedure file into procedures_; false after a reported failure.
     bool loadProcedures(const std::string& airportIdent);
+    // The same a step at a time, for a page that must not hold its frame for a large file: reads on until
+    // the deadline has passed and says where the read stands (Loaded at once for an airport read before).
+    // One read goes on at a time: a read for another airport starts that one afresh.
+    ProcedureLoad loadProceduresInSteps(const std::string& airportIdent,
+                                        std::chrono::steady_clock::time_point deadline);
+    // The stored procedures of class T (a SID, STAR or approach class) of an airport whose file has been
+    // read, or with a runway ident those valid for that runway, appended to the list in name order
+    // without copying them; nothing for an airport not read yet (nothing is read here). Returns the
+    // number appended.
+    template <class T>
+    int shareProcedures(const std::string& airportIdent, const std::string& runwayIdent,
+                        std::vector<std::shared_ptr<const T>>& list) const;
     // Each appends copies to the list (earlier contents stay) and returns the number appended; the
     // airport's file is read on the first of them.
     int getSids(const std::string& airportIdent, std::vector<Navigation::StandardRoute<0>>& list);
@@ -143,8 +161,20 @@ private:
     static ProcedureFileStamp procedureFileStamp(const std::string& path);
     // The airport's stored procedures, loaded on first use; null when they cannot be loaded.
     const ProcedureMap* proceduresOf(const std::string& airportIdent);
+    // Reads on in the airport's file (starting the read when none goes on for it) until the deadline.
+    ProcedureLoad readProcedures(const std::string& airportIdent,
+                                 std::chrono::steady_clock::time_point deadline);
+
+    // A read that goes on over several steps: the parser reads the airport it was given.
+    struct ProcedureRead {
+        std::string ident;
+        Navigation::Airport airport;
+        ProcedureFileStamp stamp;
+        std::unique_ptr<ProcedureParser> parser;
+    };
 
     std::map<std::string, ProcedureMap> procedures_;
+    std::unique_ptr<ProcedureRead> procedure_read_;
     std::map<std::string, ProcedureFileStamp> failed_procedure_files_;
     // Idents of no single airport or of no usable file name, already reported.
     std::set<std::string> unusable_procedure_idents_;

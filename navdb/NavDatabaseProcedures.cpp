@@ -68,39 +68,58 @@ NavDatabase::ProcedureFileStamp NavDatabase::procedureFileStamp(const std::strin
 }
 
 bool NavDatabase::loadProcedures(const std::string& airportIdent) {
+    return readProcedures(airportIdent, ProcedureParser::Clock::time_point::max()) == ProcedureLoad::Loaded;
+}
+
+ProcedureLoad NavDatabase::loadProceduresInSteps(const std::string& airportIdent,
+                                                 std::chrono::steady_clock::time_point deadline) {
+    if (procedures_.count(airportIdent) != 0)
+        return ProcedureLoad::Loaded;
+    return readProcedures(airportIdent, deadline);
+}
+
+ProcedureLoad NavDatabase::readProcedures(const std::string& airportIdent,
+                                          std::chrono::steady_clock::time_point deadline) {
     // The pages ask on every frame: an ident that names no single airport, or that cannot name a
     // file, is reported once.
     if (unusable_procedure_idents_.count(airportIdent) != 0)
-        return false;
+        return ProcedureLoad::Failed;
     try {
-        std::vector<Airport> airports;
-        if (findAirports(airportIdent, airports) != 1) {
-            unusable_procedure_idents_.insert(airportIdent);
-            throw std::runtime_error("No airport found to attach procedures to.");
+        if (!procedure_read_ || procedure_read_->ident != airportIdent) {
+            procedure_read_.reset();
+            std::vector<Airport> airports;
+            if (findAirports(airportIdent, airports) != 1) {
+                unusable_procedure_idents_.insert(airportIdent);
+                throw std::runtime_error("No airport found to attach procedures to.");
+            }
+            if (!isPlainFileName(airportIdent)) {
+                unusable_procedure_idents_.insert(airportIdent);
+                throw std::runtime_error("Airport ident not usable as a file name: " + airportIdent);
+            }
+            const std::string path = navdata_dir_ + kProcedureFolder + airportIdent + ".txt";
+            // The pages ask on every frame: a file that failed is read (and reported) again only once
+            // it has changed.
+            const ProcedureFileStamp stamp = procedureFileStamp(path);
+            const auto failed = failed_procedure_files_.find(airportIdent);
+            if (failed != failed_procedure_files_.end() && failed->second == stamp)
+                return ProcedureLoad::Failed;
+            procedure_read_.reset(new ProcedureRead{airportIdent, airports.front(), stamp, nullptr});
+            procedure_read_->parser = std::make_unique<ProcedureParser>(
+                procedure_read_->airport, this, magnetic_variation_, path, ProcedureParser::InSteps{});
         }
-        if (!isPlainFileName(airportIdent)) {
-            unusable_procedure_idents_.insert(airportIdent);
-            throw std::runtime_error("Airport ident not usable as a file name: " + airportIdent);
-        }
-        const std::string path = navdata_dir_ + kProcedureFolder + airportIdent + ".txt";
-        // The pages ask on every frame: a file that failed is read (and reported) again only once
-        // it has changed.
-        const ProcedureFileStamp stamp = procedureFileStamp(path);
-        const auto failed = failed_procedure_files_.find(airportIdent);
-        if (failed != failed_procedure_files_.end() && failed->second == stamp)
-            return false;
-        try {
-            const ProcedureParser parser(airports.front(), this, magnetic_variation_, path);
-            procedures_.emplace(airportIdent, parser.procedures());
-        } catch (const std::exception&) {
-            failed_procedure_files_[airportIdent] = stamp;
-            throw;
-        }
+        if (!procedure_read_->parser->parseUntil(deadline))
+            return ProcedureLoad::Reading;
+        procedures_.emplace(airportIdent, procedure_read_->parser->takeProcedures());
+        procedure_read_.reset();
         failed_procedure_files_.erase(airportIdent);
-        return true;
+        return ProcedureLoad::Loaded;
     } catch (const std::exception& error) {
+        if (procedure_read_) {
+            failed_procedure_files_[airportIdent] = procedure_read_->stamp;
+            procedure_read_.reset();
+        }
         std::cerr << error.what() << std::endl;
-        return false;
+        return ProcedureLoad::Failed;
     }
 }
 
@@ -113,6 +132,30 @@ const ProcedureMap* NavDatabase::proceduresOf(const std::string& airportIdent) {
     }
     return &found->second;
 }
+
+template <class T>
+int NavDatabase::shareProcedures(const std::string& airportIdent, const std::string& runwayIdent,
+                                 std::vector<std::shared_ptr<const T>>& list) const {
+    const auto found = procedures_.find(airportIdent);
+    if (found == procedures_.end())
+        return 0;
+    int count = 0;
+    for (const auto& procedure : found->second) {
+        std::shared_ptr<const T> wanted = std::dynamic_pointer_cast<const T>(procedure.second);
+        if (wanted && (runwayIdent.empty() || wanted->isValidForRunway(runwayIdent))) {
+            list.push_back(std::move(wanted));
+            ++count;
+        }
+    }
+    return count;
+}
+
+template int NavDatabase::shareProcedures(const std::string&, const std::string&,
+                                          std::vector<std::shared_ptr<const StandardRoute<0>>>&) const;
+template int NavDatabase::shareProcedures(const std::string&, const std::string&,
+                                          std::vector<std::shared_ptr<const StandardRoute<1>>>&) const;
+template int NavDatabase::shareProcedures(const std::string&, const std::string&,
+                                          std::vector<std::shared_ptr<const Approach>>&) const;
 
 int NavDatabase::getSids(const std::string& airportIdent, std::vector<StandardRoute<0>>& list) {
     return appendOfKind(proceduresOf(airportIdent), list);

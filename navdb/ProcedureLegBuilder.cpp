@@ -65,7 +65,7 @@ T chooseNearest(std::vector<T> candidates, const Waypoint& airport, const std::s
 
 } // namespace
 
-int legTypeCode(const std::string& pathTerminator) {
+int legTypeCode(std::string_view pathTerminator) {
     for (std::size_t i = 0; i < kPathTerminatorCount; ++i)
         if (pathTerminator == kLegLayouts[i].pathTerminator)
             return static_cast<int>(i) + 1;
@@ -76,20 +76,46 @@ ProcedureLegBuilder::ProcedureLegBuilder(const Airport& airport, NavDatabase* na
                                          MagneticVariation* magneticVariation)
     : airport_(airport), nav_database_(navDatabase), magnetic_variation_(magneticVariation) {}
 
-Navaid ProcedureLegBuilder::findRecommendedNavaid(const std::string& ident) const {
+std::shared_ptr<const Navaid> ProcedureLegBuilder::sharedNavaid(std::string_view ident) const {
+    const auto known = navaids_.find(ident);
+    if (known != navaids_.end())
+        return known->second;
+    const std::string key(ident);
     std::vector<Navaid> candidates;
-    nav_database_->findNavaids(ident, candidates);
-    return chooseNearest(std::move(candidates), airport_, ident,
-                         [](const Navaid& navaid) { return !navaid.ndb_flag_; });
+    nav_database_->findNavaids(key, candidates);
+    auto chosen = std::make_shared<const Navaid>(chooseNearest(
+        std::move(candidates), airport_, key, [](const Navaid& navaid) { return !navaid.ndb_flag_; }));
+    navaids_.emplace(key, chosen);
+    return chosen;
+}
+
+Navaid ProcedureLegBuilder::findRecommendedNavaid(const std::string& ident) const {
+    return *sharedNavaid(ident);
+}
+
+const Waypoint& ProcedureLegBuilder::chosenFix(std::string_view ident) const {
+    const auto known = fixes_.find(ident);
+    if (known != fixes_.end())
+        return known->second;
+    const std::string key(ident);
+    std::vector<Waypoint> candidates;
+    nav_database_->findWaypoints(key, candidates);
+    return fixes_
+        .emplace(key,
+                 chooseNearest(std::move(candidates), airport_, key, [](const Waypoint&) { return true; }))
+        .first->second;
 }
 
 Waypoint ProcedureLegBuilder::findFix(const std::string& ident) const {
-    std::vector<Waypoint> candidates;
-    nav_database_->findWaypoints(ident, candidates);
-    return chooseNearest(std::move(candidates), airport_, ident, [](const Waypoint&) { return true; });
+    return chosenFix(ident);
 }
 
 std::unique_ptr<Waypoint> ProcedureLegBuilder::buildLeg(const std::vector<std::string>& fieldTexts) const {
+    return buildLeg(std::vector<std::string_view>(fieldTexts.begin(), fieldTexts.end()));
+}
+
+std::unique_ptr<Waypoint>
+ProcedureLegBuilder::buildLeg(const std::vector<std::string_view>& fieldTexts) const {
     const int code = fieldTexts.empty() ? 0 : legTypeCode(fieldTexts[0]);
     if (code == 0)
         return nullptr;

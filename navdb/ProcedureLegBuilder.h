@@ -6,8 +6,11 @@
 #include "nav/Navaid.h"
 #include "nav/Waypoint.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane {
@@ -21,7 +24,7 @@ class NavDatabase;
 
 // The path terminator's code: AF 1, CA 2, CD 3, CI 4, CF 5, CR 6, DF 7, FA 8, FC 9, FD 10, FM 11,
 // IF 12, PI 13, RF 14, TF 15, VA 16, VD 17, VI 18, VM 19, VR 20, HF 21, HA 22, HM 23; anything else 0.
-int legTypeCode(const std::string& pathTerminator);
+int legTypeCode(std::string_view pathTerminator);
 
 class ProcedureLegBuilder {
 public:
@@ -33,6 +36,8 @@ public:
     // std::runtime_error when a navaid or fix cannot be found near the airport or an arc's position
     // does not fit its DME, std::invalid_argument for a position out of range.
     std::unique_ptr<Navigation::Waypoint> buildLeg(const std::vector<std::string>& fields) const;
+    // The same from fields that borrow the line's text.
+    std::unique_ptr<Navigation::Waypoint> buildLeg(const std::vector<std::string_view>& fields) const;
     // A block whose first leg starts from a fix (FA, FC, FD, FM) starts at that fix: the initial fix
     // leg to put before it, with the leg's airway name and role. Null for any other leg, and for a fix
     // on one of the airport's runways, which the flight plan puts there itself.
@@ -43,11 +48,19 @@ public:
     Navigation::Navaid findRecommendedNavaid(const std::string& ident) const;
     // The same among the fixes of the waypoint file (with the same messages).
     Navigation::Waypoint findFix(const std::string& ident) const;
+    // The navaid findRecommendedNavaid chooses, looked up once per ident: a file names a few navaids,
+    // each on many legs, which share it.
+    std::shared_ptr<const Navigation::Navaid> sharedNavaid(std::string_view ident) const;
 
 private:
+    const Navigation::Waypoint& chosenFix(std::string_view ident) const;
+
     const Navigation::Airport& airport_;
     NavDatabase* nav_database_;
     Navigation::MagneticVariation* magnetic_variation_;
+    // What the look-ups chose, by ident.
+    mutable std::map<std::string, std::shared_ptr<const Navigation::Navaid>, std::less<>> navaids_;
+    mutable std::map<std::string, Navigation::Waypoint, std::less<>> fixes_;
 };
 
 } // namespace Database

@@ -4,17 +4,20 @@
 
 #include "navdb/NavDatabase.h"
 #include "navdb/ProcedureLegBuilder.h"
+#include "navdb/SkippedLineLog.h"
 
 #include "nav/Airport.h"
 #include "nav/Approach.h"
 #include "nav/Navaid.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
-#include "util/NumericLocaleGuard.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane {
@@ -28,19 +31,33 @@ class ProcedureParser {
 public:
     // Far more than the procedures of the largest airport take; a larger file is refused unread.
     static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    using Clock = std::chrono::steady_clock;
 
     // Reads and parses the whole file. Throws on any failure: std::runtime_error with the message to
     // report ("Could not read " + path, with the reason, also for a file over kMaxFileBytes;
     // "unparseable waypoint " + procedure name, a look-up failure ...),
-    // std::out_of_range for a header with too few fields. Sets the numeric locale to "C" while it lives.
+    // std::out_of_range for a header with too few fields. The numeric locale is "C" while it parses.
     ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
                     Navigation::MagneticVariation* magneticVariation, const std::string& path);
+    // Only reads the file (throwing as above); parseUntil parses it, a step at a time. The airport must
+    // outlive the parser.
+    struct InSteps {};
+    ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
+                    Navigation::MagneticVariation* magneticVariation, const std::string& path, InSteps);
     ~ProcedureParser();
     ProcedureParser(const ProcedureParser&) = delete;
     ProcedureParser& operator=(const ProcedureParser&) = delete;
 
+    // Parses on from where the last step ended until the file is done or the deadline has passed (it is
+    // looked at between lines); true once the procedures are ready. Throws as the constructor does; the
+    // parser is of no further use then. The numeric locale is "C" during the step.
+    bool parseUntil(Clock::time_point deadline);
+    bool finished() const { return finished_; }
+
     // Clones of the finished procedures: the SIDs, then the STARs and approaches, each in name order.
     ProcedureMap procedures() const;
+    // The finished procedures themselves, which the parser no longer holds.
+    ProcedureMap takeProcedures();
 
     // One block: the header's fields and its leg lines.
     void parseBlock(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
@@ -54,22 +71,54 @@ public:
     Navigation::Waypoint findFix(const std::string& ident) const { return leg_builder_.findFix(ident); }
 
     // Splits at single commas; adjacent commas give empty fields.
-    static std::vector<std::string> splitFields(const std::string& line);
+    static std::vector<std::string> splitFields(std::string_view line);
 
 private:
     using TransitionMultimap = std::multimap<std::string, Navigation::Transition>;
+    // Where a block's procedure goes when its last leg has been read.
+    enum class Filing {
+        LegsNotRead, // a route type of no procedure: its leg lines are passed over unread
+        CommonSid,
+        SidRunwayTransition,
+        SidEnrouteTransition,
+        CommonStar,
+        StarRunwayTransition,
+        StarEnrouteTransition,
+        ApproachTransition,
+        Final,
+    };
+    // The block whose leg lines are being read, which may span steps.
+    struct OpenBlock {
+        Filing filing = Filing::LegsNotRead;
+        std::string name;  // the procedure's name, in messages (an approach's as made unique)
+        std::string filed; // the name it is filed under
+        std::string via;
+        Navigation::WaypointRole role = Navigation::WaypointRole::Plain;
+        int approach_flag = 0;
+        std::unique_ptr<Navigation::Procedure> procedure;
+        std::vector<std::unique_ptr<Navigation::Waypoint>> legs;
+        unsigned leg_lines = 0;
+        int opened = 0; // 1 when an opening fix stands before the first leg
+    };
 
-    void parseFile(const std::string& path);
-    // Builds every leg line and appends it with the block's airway name, role and approach kind, after
-    // the fix the first leg starts from when it starts from one (returns 1 then, else 0); throws
-    // "unparseable waypoint " + procedure name when a line gives no leg (a line longer than any leg's
-    // gives none; the file's read has logged it).
-    int appendLegs(Navigation::Procedure& target, const std::vector<std::string>& legLines,
-                   const std::string& procedureName, const std::string& via, Navigation::WaypointRole role,
-                   int approachFlag = 0);
-    void parseSid(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
-    void parseStar(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
-    void parseFinal(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
+    void readFile(const std::string& path);
+    // The next line from next_ without its line end, next_ moved past it; false at the end of the file.
+    bool nextLine(std::string_view& line);
+    // Past a run of empty lines (LF or CR LF alone) at once: padding costs what reading it costs.
+    void skipEmptyLines();
+    // A line of two or more characters outside a block: a header opens one, anything else is passed over.
+    void openBlock(std::string_view line);
+    // The procedure or transition of a header (its fields checked), empty of legs.
+    OpenBlock beginBlock(const std::vector<std::string>& header);
+    // Builds the leg line and keeps the leg with the block's airway name, role and approach kind, after
+    // the fix the first leg starts from when it starts from one; throws "unparseable waypoint " +
+    // procedure name when the line gives no leg (a line longer than any leg's gives none; the file's read
+    // has logged it).
+    void readLeg(OpenBlock& block, std::string_view line);
+    // Appends the block's legs to its procedure and files it.
+    void closeBlock(OpenBlock& block);
+    void fileCommonSid(const std::string& name, std::unique_ptr<Navigation::Procedure> built);
+    void fileFinal(std::unique_ptr<Navigation::Procedure> built, int opened);
     void attachTransitions();
     // The STAR of the name; null when there is none or the name belongs to an approach.
     Navigation::StandardRoute<1>* starNamed(const std::string& name);
@@ -83,11 +132,19 @@ private:
     std::map<std::string, Navigation::StandardRoute<0>> sids_;
     // STARs and approaches share one set of names.
     std::map<std::string, std::unique_ptr<Navigation::Procedure>> stars_and_approaches_;
-    // "C" while the parser lives, also when its constructor throws.
-    Sablek::NumericLocaleGuard saved_numeric_locale_;
     ProcedureLegBuilder leg_builder_;
     // Appended to an approach name that is already taken; per file, from 'Y' down to 'A'.
     char approach_name_suffix_ = 'Y';
+
+    // The file's bytes while it is parsed, and where the next line starts.
+    std::string content_;
+    std::size_t next_ = 0;
+    std::size_t line_start_ = 0;
+    std::optional<OpenBlock> block_;
+    // The fields of the leg line being built, borrowing content_.
+    std::vector<std::string_view> leg_fields_;
+    std::unique_ptr<SkippedLineLog> overlong_lines_;
+    bool finished_ = false;
 };
 
 } // namespace Database
