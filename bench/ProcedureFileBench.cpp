@@ -104,7 +104,8 @@ std::string repeatedProcedures(const std::string& sample, std::size_t bytes) {
             const bool header = line.rfind("SID,", 0) == 0 || line.rfind("STAR,", 0) == 0 ||
                                 line.rfind("APPTR,", 0) == 0 || line.rfind("FINAL,", 0) == 0;
             const std::size_t nameEnd = header ? line.find(',', line.find(',') + 1) : std::string::npos;
-            text += nameEnd == std::string::npos ? line : line.substr(0, nameEnd) + number + line.substr(nameEnd);
+            text +=
+                nameEnd == std::string::npos ? line : line.substr(0, nameEnd) + number + line.substr(nameEnd);
             text += '\n';
         }
         text += '\n'; // the sample's last block ends with the file

@@ -26,33 +26,6 @@ bool isPlainFileName(const std::string& ident) {
            ident.find("..") == std::string::npos;
 }
 
-// Appends a copy of every procedure of class T, in map order.
-template <class T> int appendOfKind(const ProcedureMap* procedures, std::vector<T>& list) {
-    if (!procedures)
-        return 0;
-    int count = 0;
-    for (const auto& procedure : *procedures) {
-        // Departures, arrivals and approaches share the map; each list takes those of its own class.
-        if (const T* wanted = dynamic_cast<const T*>(procedure.second.get())) {
-            list.push_back(*wanted);
-            ++count;
-        }
-    }
-    return count;
-}
-
-template <class T>
-int appendForRunway(const std::vector<T>& all, const std::string& runwayIdent, std::vector<T>& list) {
-    int count = 0;
-    for (const T& procedure : all) {
-        if (procedure.isValidForRunway(runwayIdent)) {
-            list.push_back(procedure);
-            ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 NavDatabase::ProcedureFileStamp NavDatabase::procedureFileStamp(const std::string& path) {
@@ -109,7 +82,8 @@ ProcedureLoad NavDatabase::readProcedures(const std::string& airportIdent,
         }
         if (!procedure_read_->parser->parseUntil(deadline))
             return ProcedureLoad::Reading;
-        procedures_.emplace(airportIdent, procedure_read_->parser->takeProcedures());
+        procedures_.emplace(airportIdent, AirportProcedures{procedure_read_->airport,
+                                                            procedure_read_->parser->takeProcedures()});
         procedure_read_.reset();
         failed_procedure_files_.erase(airportIdent);
         return ProcedureLoad::Loaded;
@@ -123,16 +97,6 @@ ProcedureLoad NavDatabase::readProcedures(const std::string& airportIdent,
     }
 }
 
-const ProcedureMap* NavDatabase::proceduresOf(const std::string& airportIdent) {
-    auto found = procedures_.find(airportIdent);
-    if (found == procedures_.end()) {
-        if (!loadProcedures(airportIdent))
-            return nullptr;
-        found = procedures_.find(airportIdent);
-    }
-    return &found->second;
-}
-
 template <class T>
 int NavDatabase::shareProcedures(const std::string& airportIdent, const std::string& runwayIdent,
                                  std::vector<std::shared_ptr<const T>>& list) const {
@@ -140,13 +104,45 @@ int NavDatabase::shareProcedures(const std::string& airportIdent, const std::str
     if (found == procedures_.end())
         return 0;
     int count = 0;
-    for (const auto& procedure : found->second) {
-        std::shared_ptr<const T> wanted = std::dynamic_pointer_cast<const T>(procedure.second);
-        if (wanted && (runwayIdent.empty() || wanted->isValidForRunway(runwayIdent))) {
-            list.push_back(std::move(wanted));
-            ++count;
+    const StoredProcedures& stored = found->second.stored;
+    // Departures, arrivals and approaches are stored apart; each list takes those of its own class.
+    for (const auto* kind : {&stored.sids, &stored.stars_and_approaches})
+        for (const auto& procedure : *kind) {
+            std::shared_ptr<const T> wanted = std::dynamic_pointer_cast<const T>(procedure.second.procedure);
+            if (wanted && (runwayIdent.empty() || wanted->isValidForRunway(runwayIdent))) {
+                list.push_back(std::move(wanted));
+                ++count;
+            }
+        }
+    return count;
+}
+
+template <class T> T NavDatabase::withLegs(const T& stored) {
+    T copy(stored);
+    for (const auto& airport : procedures_) {
+        const StoredProcedures& procedures = airport.second.stored;
+        for (const auto* kind : {&procedures.sids, &procedures.stars_and_approaches}) {
+            const auto found = kind->find(stored.name_);
+            if (found == kind->end() || found->second.procedure.get() != &stored)
+                continue;
+            ProcedureLegBuilder builder(airport.second.airport, this, magnetic_variation_);
+            builder.keepNoticesToItself();
+            appendStoredLegs(copy, found->second.legs, procedures.leg_text, builder);
+            return copy;
         }
     }
+    return copy;
+}
+
+template <class T>
+int NavDatabase::appendWithLegs(const std::string& airportIdent, const std::string& runwayIdent,
+                                std::vector<T>& list) {
+    if (procedures_.count(airportIdent) == 0 && !loadProcedures(airportIdent))
+        return 0;
+    std::vector<std::shared_ptr<const T>> stored;
+    const int count = shareProcedures(airportIdent, runwayIdent, stored);
+    for (const auto& procedure : stored)
+        list.push_back(withLegs(*procedure));
     return count;
 }
 
@@ -156,38 +152,35 @@ template int NavDatabase::shareProcedures(const std::string&, const std::string&
                                           std::vector<std::shared_ptr<const StandardRoute<1>>>&) const;
 template int NavDatabase::shareProcedures(const std::string&, const std::string&,
                                           std::vector<std::shared_ptr<const Approach>>&) const;
+template StandardRoute<0> NavDatabase::withLegs(const StandardRoute<0>&);
+template StandardRoute<1> NavDatabase::withLegs(const StandardRoute<1>&);
+template Approach NavDatabase::withLegs(const Approach&);
 
 int NavDatabase::getSids(const std::string& airportIdent, std::vector<StandardRoute<0>>& list) {
-    return appendOfKind(proceduresOf(airportIdent), list);
+    return appendWithLegs(airportIdent, "", list);
 }
 
 int NavDatabase::getStars(const std::string& airportIdent, std::vector<StandardRoute<1>>& list) {
-    return appendOfKind(proceduresOf(airportIdent), list);
+    return appendWithLegs(airportIdent, "", list);
 }
 
 int NavDatabase::getApproaches(const std::string& airportIdent, std::vector<Approach>& list) {
-    return appendOfKind(proceduresOf(airportIdent), list);
+    return appendWithLegs(airportIdent, "", list);
 }
 
 int NavDatabase::getSidsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
                                   std::vector<StandardRoute<0>>& list) {
-    std::vector<StandardRoute<0>> all;
-    getSids(airportIdent, all);
-    return appendForRunway(all, runwayIdent, list);
+    return appendWithLegs(airportIdent, runwayIdent, list);
 }
 
 int NavDatabase::getStarsForRunway(const std::string& airportIdent, const std::string& runwayIdent,
                                    std::vector<StandardRoute<1>>& list) {
-    std::vector<StandardRoute<1>> all;
-    getStars(airportIdent, all);
-    return appendForRunway(all, runwayIdent, list);
+    return appendWithLegs(airportIdent, runwayIdent, list);
 }
 
 int NavDatabase::getApproachesForRunway(const std::string& airportIdent, const std::string& runwayIdent,
                                         std::vector<Approach>& list) {
-    std::vector<Approach> all;
-    getApproaches(airportIdent, all);
-    return appendForRunway(all, runwayIdent, list);
+    return appendWithLegs(airportIdent, runwayIdent, list);
 }
 
 } // namespace Database

@@ -97,7 +97,8 @@ LegPointer arcToFix(const LegSource& source) {
         ends = arcEnds(dme, startRadialDegrees, finalRadialDegrees, distance, 0.0);
         if (written.distanceTo(ends.end).get() > kArcPositionToleranceNm)
             throw std::runtime_error("Lat/Lon given for AF-leg doesn't match DME/Radial/Dist" + f.text(1));
-        std::printf("Magnetic variation mismatch detected at airport %s\n", source.airport.id().c_str());
+        if (source.lookups.printsNotices())
+            std::printf("Magnetic variation mismatch detected at airport %s\n", source.airport.id().c_str());
     }
     // The written end passed the check: the arc ends at that fix, on the radial through it, rather than
     // a little off it where rounded radials and another year's variation put it (which would leave a

@@ -2,6 +2,7 @@
 
 #include "navdb/LegFields.h"
 #include "navdb/NavDatabase.h"
+#include "navdb/NavTextLine.h"
 #include "navdb/PathTerminatorBuilders.h"
 
 #include "nav/DFDirectToFix.h"
@@ -137,6 +138,46 @@ ProcedureLegBuilder::buildLeg(const std::vector<std::string_view>& fieldTexts) c
 
 namespace Corvane {
 namespace Database {
+
+std::unique_ptr<Waypoint> ProcedureLegBuilder::blockLeg(std::string_view line, const LegLines& block,
+                                                        std::vector<std::string_view>& fields) const {
+    if (line.size() > kMaxLineLength)
+        return nullptr;
+    fields.clear();
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        fields.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        line.remove_prefix(comma + 1);
+    }
+    std::unique_ptr<Waypoint> leg = buildLeg(fields);
+    if (leg) {
+        leg->via_id_ = block.via;
+        leg->flag_ = block.role;
+        leg->approach_flag_ = block.approach_flag;
+    }
+    return leg;
+}
+
+std::vector<std::unique_ptr<Waypoint>> ProcedureLegBuilder::legsOf(std::string_view text,
+                                                                   const LegLines& lines) const {
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    std::vector<std::string_view> fields;
+    std::string_view rest = text.substr(lines.offset, lines.length);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::unique_ptr<Waypoint> leg = blockLeg(rest.substr(0, end), lines, fields);
+        if (!leg)
+            throw std::runtime_error("unparseable waypoint " + lines.via);
+        if (legs.empty())
+            if (std::unique_ptr<Waypoint> opening = openingFixFor(*leg))
+                legs.push_back(std::move(opening));
+        legs.push_back(std::move(leg));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return legs;
+}
 
 std::unique_ptr<Waypoint> ProcedureLegBuilder::openingFixFor(const Waypoint& firstLeg) const {
     const Waypoint* fix = firstLeg.startFix();

@@ -2,7 +2,6 @@
 
 #include "navdb/NavTextLine.h"
 #include "util/NumericLocaleGuard.h"
-#include "util/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,8 +24,14 @@ using Navigation::WaypointRole;
 namespace {
 
 const char kAllRunways[] = "ALL";
-// The clock is looked at after this many lines: a line outside a block costs a few nanoseconds.
-constexpr unsigned kLinesBetweenClockReadings = 64;
+// The clock is looked at after this many lines or transitions: a line outside a block costs a few
+// nanoseconds.
+constexpr unsigned kWorkBetweenClockReadings = 64;
+// The file is read this much at a time.
+constexpr std::size_t kWindowBytes = 64u << 10;
+// Leg text that takes less than half the room kept for it is copied into room of its size, when the copy
+// is this small; a larger copy would touch that much fresh memory in one step.
+constexpr std::size_t kLargestLegTextCopy = 256u << 10;
 
 // The header needs fields 0 to count - 1.
 void requireFields(const std::vector<std::string>& header, std::size_t count) {
@@ -60,58 +65,48 @@ bool isSeparator(std::string_view line) {
     return line.size() < 2;
 }
 
-// Splits at single commas into `fields`, which borrow the line's text.
-void splitInto(std::string_view line, std::vector<std::string_view>& fields) {
-    fields.clear();
-    for (;;) {
-        const std::size_t comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
-        if (comma == std::string_view::npos)
-            return;
-        line.remove_prefix(comma + 1);
-    }
-}
-
-// A transition holding the legs that were given to `source`, which is left empty.
-Transition takeLegs(Procedure& source, const std::string& runway) {
-    Transition transition(runway, runway, false);
-    transition.wpt_list_.swap(source.wpt_list_);
-    return transition;
-}
-
 // Files a runway transition with its common route: from the second transition on, the route serves
-// all runways. Without a common route of that name, one is made for the transition alone and stored
-// through `insert`.
-template <class RouteType, class Insert>
-void attachRunwayTransition(const std::string& name, Transition&& transition, RouteType* existing,
-                            Insert insert, const char* existsMessage) {
+// all runways. Without a common route of that name, one is made for the transition alone.
+template <class RouteType>
+void attachRunwayTransition(std::map<std::string, StoredProcedure>& procedures, const std::string& name,
+                            StoredProcedure* existing, Transition&& transition, LegLines&& legs,
+                            const char* existsMessage) {
     if (existing) {
-        if (!existing->runway_transitions_.empty()) {
-            existing->runway_ = kAllRunways;
-            existing->all_runways_ = true;
+        auto& route = static_cast<RouteType&>(*existing->procedure);
+        if (!route.runway_transitions_.empty()) {
+            route.runway_ = kAllRunways;
+            route.all_runways_ = true;
         }
-        existing->runway_transitions_.push_back(std::move(transition));
+        route.runway_transitions_.push_back(std::move(transition));
+        existing->legs.runway_transitions.push_back(std::move(legs));
         return;
     }
-    RouteType route(name, transition.runway_, transition.allRunways());
-    route.runway_transitions_.push_back(std::move(transition));
-    if (!insert(std::move(route)))
+    auto route = std::make_shared<RouteType>(name, transition.runway_, transition.allRunways());
+    route->runway_transitions_.push_back(std::move(transition));
+    StoredProcedure stored{std::move(route), StoredLegs{}};
+    stored.legs.runway_transitions.push_back(std::move(legs));
+    if (!procedures.emplace(name, std::move(stored)).second)
         throw std::runtime_error(existsMessage);
 }
 
 } // namespace
 
 std::vector<std::string> ProcedureParser::splitFields(std::string_view line) {
-    std::vector<std::string_view> views;
-    splitInto(line, views);
-    return std::vector<std::string>(views.begin(), views.end());
+    std::vector<std::string> fields;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        fields.emplace_back(line.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return fields;
+        line.remove_prefix(comma + 1);
+    }
 }
 
 ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
                                  Navigation::MagneticVariation* magneticVariation, const std::string& path,
                                  InSteps)
     : leg_builder_(airport, navDatabase, magneticVariation) {
-    readFile(path);
+    openFile(path);
 }
 
 ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase* navDatabase,
@@ -122,51 +117,80 @@ ProcedureParser::ProcedureParser(const Navigation::Airport& airport, NavDatabase
 
 ProcedureParser::~ProcedureParser() = default;
 
-void ProcedureParser::readFile(const std::string& path) {
-    Sablek::RegularFile file(path);
-    if (!file.isOpen())
+namespace {
+
+std::runtime_error tooLarge(const std::string& path, std::uint64_t bytes) {
+    return std::runtime_error("Could not read " + path + ": " + std::to_string(bytes) +
+                              " bytes, more than a procedure file holds (" +
+                              std::to_string(ProcedureParser::kMaxFileBytes) + ")");
+}
+
+} // namespace
+
+void ProcedureParser::openFile(const std::string& path) {
+    path_ = path;
+    file_ = Sablek::RegularFile(path);
+    if (!file_.isOpen())
         // A missing file is said as it always was; anything else with its reason.
-        throw std::runtime_error("Could not read " + path + (file.missing() ? "" : ": " + file.reason()));
-    // Before any byte is read (and again should it grow meanwhile): the whole file is held while it is
-    // parsed.
-    const auto tooLarge = [&path](std::uint64_t bytes) {
-        return std::runtime_error("Could not read " + path + ": " + std::to_string(bytes) +
-                                  " bytes, more than a procedure file holds (" +
-                                  std::to_string(kMaxFileBytes) + ")");
-    };
-    if (file.size() > kMaxFileBytes)
-        throw tooLarge(file.size());
-    // One byte more than the file had shows that it has grown.
-    content_.resize(static_cast<std::size_t>(file.size()) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == content_.size()) {
-            if (used > kMaxFileBytes)
-                throw tooLarge(used);
-            content_.resize(std::min(2 * used, kMaxFileBytes + 1));
-        }
-        const ssize_t got = ::read(file.descriptor(), &content_[used], content_.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw std::runtime_error("Could not read " + path);
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    content_.resize(used);
+        throw std::runtime_error("Could not read " + path + (file_.missing() ? "" : ": " + file_.reason()));
+    // Before any byte is read (and again should it grow meanwhile).
+    if (file_.size() > kMaxFileBytes)
+        throw tooLarge(path, file_.size());
+    // The legs' lines take less than the file: room for them all, whose memory is taken up only as they
+    // are written, a step at a time.
+    result_.leg_text.reserve(static_cast<std::size_t>(file_.size()));
     overlong_lines_ = std::make_unique<SkippedLineLog>(path);
 }
 
-bool ProcedureParser::nextLine(std::string_view& line) {
-    if (next_ >= content_.size())
+bool ProcedureParser::readMore() {
+    if (end_of_file_)
         return false;
-    const char* begin = content_.data() + next_;
-    const std::size_t left = content_.size() - next_;
-    const void* newline = std::memchr(begin, '\n', left);
-    std::size_t length = newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin) : left;
-    line_start_ = next_;
-    next_ += newline ? length + 1 : length;
+    window_.erase(0, next_);
+    window_offset_ += next_;
+    next_ = 0;
+    const std::size_t kept = window_.size();
+    window_.resize(kept + kWindowBytes);
+    ssize_t got;
+    do
+        got = ::read(file_.descriptor(), &window_[kept], kWindowBytes);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        window_.resize(kept);
+        throw std::runtime_error("Could not read " + path_);
+    }
+    window_.resize(kept + static_cast<std::size_t>(got));
+    bytes_read_ += static_cast<std::uint64_t>(got);
+    if (bytes_read_ > kMaxFileBytes)
+        throw tooLarge(path_, bytes_read_);
+    if (got == 0) {
+        end_of_file_ = true;
+        file_.close();
+    }
+    return got > 0;
+}
+
+bool ProcedureParser::nextLine(std::string_view& line) {
+    std::size_t searched = next_;
+    const void* newline = nullptr;
+    for (;;) {
+        newline = std::memchr(window_.data() + searched, '\n', window_.size() - searched);
+        if (newline != nullptr)
+            break;
+        // A line that goes on past the window: read on (the window grows to hold it).
+        searched = window_.size() - next_;
+        if (!readMore()) {
+            if (next_ >= window_.size())
+                return false;
+            break;
+        }
+        searched += next_;
+    }
+    const char* begin = window_.data() + next_;
+    std::size_t length = newline != nullptr
+                             ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin)
+                             : window_.size() - next_;
+    line_start_ = window_offset_ + next_;
+    next_ += newline != nullptr ? length + 1 : length;
     if (length > 0 && begin[length - 1] == '\r')
         --length;
     line = std::string_view(begin, length);
@@ -174,33 +198,59 @@ bool ProcedureParser::nextLine(std::string_view& line) {
 }
 
 void ProcedureParser::skipEmptyLines() {
-    const char* at = content_.data() + next_;
-    const char* end = content_.data() + content_.size();
     for (;;) {
-        if (at < end && *at == '\n')
-            ++at;
-        else if (end - at >= 2 && at[0] == '\r' && at[1] == '\n')
-            at += 2;
-        else
-            break;
+        const char* at = window_.data() + next_;
+        const char* end = window_.data() + window_.size();
+        for (;;) {
+            if (at < end && *at == '\n')
+                ++at;
+            else if (end - at >= 2 && at[0] == '\r' && at[1] == '\n')
+                at += 2;
+            else
+                break;
+        }
+        next_ = static_cast<std::size_t>(at - window_.data());
+        // Up to the window's end (or a CR at it): the run may go on in the next window.
+        if (end - at > 1 || (end - at == 1 && *at != '\r') || !readMore())
+            return;
     }
-    next_ = static_cast<std::size_t>(at - content_.data());
 }
 
 bool ProcedureParser::parseUntil(Clock::time_point deadline) {
-    if (finished_)
+    if (stage_ == Stage::Done)
         return true;
     const Sablek::NumericLocaleGuard cLocale;
-    unsigned linesToClock = kLinesBetweenClockReadings;
+    if (stage_ == Stage::Blocks) {
+        if (!readBlocks(deadline))
+            return false;
+        overlong_lines_->reportCount();
+        std::string().swap(window_);
+        const std::string& text = result_.leg_text;
+        if (text.size() < text.capacity() / 2 && text.size() <= kLargestLegTextCopy)
+            result_.leg_text.shrink_to_fit();
+        stage_ = Stage::SidRunwayTransitions;
+    }
+    if (!attachTransitions(deadline))
+        return false;
+    stage_ = Stage::Done;
+    return true;
+}
+
+bool ProcedureParser::readBlocks(Clock::time_point deadline) {
+    unsigned workToClock = kWorkBetweenClockReadings;
     std::string_view line;
     for (;;) {
-        if (--linesToClock == 0) {
-            linesToClock = kLinesBetweenClockReadings;
+        if (--workToClock == 0) {
+            workToClock = kWorkBetweenClockReadings;
             if (Clock::now() >= deadline)
                 return false;
         }
-        if (!block_)
+        if (!block_ && next_ < window_.size() && (window_[next_] == '\n' || window_[next_] == '\r')) {
+            const std::uint64_t at = window_offset_ + next_;
             skipEmptyLines();
+            if (window_offset_ + next_ != at)
+                continue;
+        }
         if (!nextLine(line))
             break;
         // No header or leg comes near this length: such a line is passed over, or fails its block.
@@ -221,30 +271,46 @@ bool ProcedureParser::parseUntil(Clock::time_point deadline) {
         closeBlock(*block_);
         block_.reset();
     }
-    overlong_lines_->reportCount();
-    attachTransitions();
-
-    for (auto& sid : sids_)
-        result_.emplace_hint(result_.end(), sid.first,
-                             std::make_shared<StandardRoute<0>>(std::move(sid.second)));
-    for (auto& procedure : stars_and_approaches_)
-        result_.emplace(procedure.first, std::move(procedure.second));
-    sids_.clear();
-    stars_and_approaches_.clear();
-    std::string().swap(content_);
-    finished_ = true;
     return true;
 }
 
 ProcedureMap ProcedureParser::procedures() const {
+    ProcedureLegBuilder builder = leg_builder_;
+    builder.keepNoticesToItself();
     ProcedureMap copy;
-    for (const auto& procedure : result_)
-        copy.emplace_hint(copy.end(), procedure.first, std::unique_ptr<Procedure>(procedure.second->clone()));
+    for (const auto* kind : {&result_.sids, &result_.stars_and_approaches})
+        for (const auto& entry : *kind) {
+            std::unique_ptr<Procedure> procedure(entry.second.procedure->clone());
+            appendStoredLegs(*procedure, entry.second.legs, result_.leg_text, builder);
+            copy.emplace(entry.first, std::move(procedure));
+        }
     return copy;
 }
 
-ProcedureMap ProcedureParser::takeProcedures() {
+StoredProcedures ProcedureParser::takeProcedures() {
     return std::move(result_);
+}
+
+void appendStoredLegs(Procedure& procedure, const StoredLegs& legs, const std::string& legText,
+                      const ProcedureLegBuilder& builder) {
+    procedure.appendWaypoints(builder.legsOf(legText, legs.own));
+    const auto appendToTransitions = [&](auto* route) {
+        if (route == nullptr)
+            return;
+        const std::size_t runway =
+            std::min(route->runway_transitions_.size(), legs.runway_transitions.size());
+        for (std::size_t i = 0; i < runway; ++i)
+            route->runway_transitions_[i].appendWaypoints(
+                builder.legsOf(legText, legs.runway_transitions[i]));
+        const std::size_t enroute =
+            std::min(route->enroute_transitions_.size(), legs.enroute_transitions.size());
+        for (std::size_t i = 0; i < enroute; ++i)
+            route->enroute_transitions_[i].appendWaypoints(
+                builder.legsOf(legText, legs.enroute_transitions[i]));
+    };
+    appendToTransitions(dynamic_cast<StandardRoute<0>*>(&procedure));
+    appendToTransitions(dynamic_cast<StandardRoute<1>*>(&procedure));
+    appendToTransitions(dynamic_cast<StandardRoute<2>*>(&procedure));
 }
 
 void ProcedureParser::openBlock(std::string_view line) {
@@ -270,17 +336,17 @@ ProcedureParser::OpenBlock ProcedureParser::beginBlock(const std::vector<std::st
         requireFields(header, 5);
         std::string name = header[1];
         // Approaches of one name are told apart by a letter; past 'A' the later one is dropped.
-        if (stars_and_approaches_.count(name) != 0 && approach_name_suffix_ >= 'A') {
+        if (result_.stars_and_approaches.count(name) != 0 && approach_name_suffix_ >= 'A') {
             name += approach_name_suffix_;
             --approach_name_suffix_;
         }
         const int approachKindCode = approachKind(header[3]);
         block.filing = Filing::Final;
-        block.procedure = std::make_unique<Approach>(name, header[2], header[2] == kAllRunways,
+        block.procedure = std::make_shared<Approach>(name, header[2], header[2] == kAllRunways,
                                                      approachKindCode, integerOf(header[4]));
-        block.name = block.filed = block.via = name;
-        block.role = WaypointRole::FinalApproach;
-        block.approach_flag = approachKindCode;
+        block.name = block.filed = block.legs.via = name;
+        block.legs.role = WaypointRole::FinalApproach;
+        block.legs.approach_flag = approachKindCode;
         return block;
     }
     requireFields(header, 4);
@@ -290,9 +356,9 @@ ProcedureParser::OpenBlock ProcedureParser::beginBlock(const std::vector<std::st
     block.name = block.filed = name;
     if (kind == "APPTR") {
         block.filing = Filing::ApproachTransition;
-        block.procedure = std::make_unique<Transition>(header[3], runway, allRunways);
-        block.via = name + "." + header[3];
-        block.role = WaypointRole::ApproachTransition;
+        block.procedure = std::make_shared<Transition>(header[3], runway, allRunways);
+        block.legs.via = name + "." + header[3];
+        block.legs.role = WaypointRole::ApproachTransition;
         return block;
     }
     const bool sid = kind == "SID";
@@ -305,11 +371,11 @@ ProcedureParser::OpenBlock ProcedureParser::beginBlock(const std::vector<std::st
             break;
         block.filing = sid ? Filing::CommonSid : Filing::CommonStar;
         if (sid)
-            block.procedure = std::make_unique<StandardRoute<0>>(name, runway, allRunways);
+            block.procedure = std::make_shared<StandardRoute<0>>(name, runway, allRunways);
         else
-            block.procedure = std::make_unique<StandardRoute<1>>(name, runway, allRunways);
-        block.via = name;
-        block.role = sid ? WaypointRole::Sid : WaypointRole::Star;
+            block.procedure = std::make_shared<StandardRoute<1>>(name, runway, allRunways);
+        block.legs.via = name;
+        block.legs.role = sid ? WaypointRole::Sid : WaypointRole::Star;
         return block;
     case 1:
     case 3:
@@ -325,12 +391,12 @@ ProcedureParser::OpenBlock ProcedureParser::beginBlock(const std::vector<std::st
             block.filing = runwayTransition ? Filing::SidRunwayTransition : Filing::SidEnrouteTransition;
         else
             block.filing = runwayTransition ? Filing::StarRunwayTransition : Filing::StarEnrouteTransition;
-        block.procedure = std::make_unique<Transition>(runway, runway, allRunways);
-        block.via = name + "." + runway;
+        block.procedure = std::make_shared<Transition>(runway, runway, allRunways);
+        block.legs.via = name + "." + runway;
         if (sid)
-            block.role = runwayTransition ? WaypointRole::Sid : WaypointRole::SidTransition;
+            block.legs.role = runwayTransition ? WaypointRole::Sid : WaypointRole::SidTransition;
         else
-            block.role = runwayTransition ? WaypointRole::Star : WaypointRole::StarTransition;
+            block.legs.role = runwayTransition ? WaypointRole::Star : WaypointRole::StarTransition;
         return block;
     }
     default:
@@ -344,35 +410,33 @@ void ProcedureParser::readLeg(OpenBlock& block, std::string_view line) {
     if (block.filing == Filing::LegsNotRead)
         return;
     const unsigned k = block.leg_lines++;
-    std::unique_ptr<Waypoint> leg;
-    if (line.size() <= kMaxLineLength) {
-        splitInto(line, leg_fields_);
-        leg = leg_builder_.buildLeg(leg_fields_);
-    }
+    // Built only to know that it can be: the stored procedure keeps the line, and its legs are built
+    // again when it is handed out.
+    const std::unique_ptr<Waypoint> leg = leg_builder_.blockLeg(line, block.legs, leg_fields_);
     if (!leg) {
         // The leg's number within its block, on a line of its own.
         std::printf("0 returned on %s %u\n", block.name.c_str(), k);
         throw std::runtime_error("unparseable waypoint " + block.name);
     }
-    leg->via_id_ = block.via;
-    leg->flag_ = block.role;
-    leg->approach_flag_ = block.approach_flag;
-    if (k == 0)
-        if (std::unique_ptr<Waypoint> opening = leg_builder_.openingFixFor(*leg)) {
-            block.legs.push_back(std::move(opening));
-            block.opened = 1;
-        }
-    block.legs.push_back(std::move(leg));
+    std::string& text = result_.leg_text;
+    if (k == 0) {
+        block.legs.offset = static_cast<std::uint32_t>(text.size());
+        block.opened = leg_builder_.openingFixFor(*leg) ? 1 : 0;
+    }
+    text.append(line);
+    text += '\n';
+    block.legs.length = static_cast<std::uint32_t>(text.size() - block.legs.offset);
 }
 
 void ProcedureParser::closeBlock(OpenBlock& block) {
     if (block.filing == Filing::LegsNotRead)
         return;
-    block.procedure->appendWaypoints(std::move(block.legs));
-    const auto transition = [&block]() { return std::move(static_cast<Transition&>(*block.procedure)); };
+    const auto transition = [&block]() {
+        return StagedTransition{std::move(static_cast<Transition&>(*block.procedure)), std::move(block.legs)};
+    };
     switch (block.filing) {
     case Filing::CommonSid:
-        fileCommonSid(block.filed, std::move(block.procedure));
+        fileCommonSid(block.filed, std::move(block.procedure), std::move(block.legs));
         break;
     case Filing::SidRunwayTransition:
         sid_runway_transitions_.emplace(block.filed, transition());
@@ -382,7 +446,9 @@ void ProcedureParser::closeBlock(OpenBlock& block) {
         break;
     case Filing::CommonStar:
         // A second one of the name is dropped.
-        stars_and_approaches_.emplace(block.filed, std::move(block.procedure));
+        result_.stars_and_approaches.emplace(
+            block.filed,
+            StoredProcedure{std::move(block.procedure), StoredLegs{std::move(block.legs), {}, {}}});
         break;
     case Filing::StarRunwayTransition:
         star_runway_transitions_.emplace(block.filed, transition());
@@ -394,87 +460,132 @@ void ProcedureParser::closeBlock(OpenBlock& block) {
         approach_transitions_.emplace(block.filed, transition());
         break;
     case Filing::Final:
-        fileFinal(std::move(block.procedure), block.opened);
+        fileFinal(std::move(block.procedure), std::move(block.legs), block.opened);
         break;
     case Filing::LegsNotRead:
         break;
     }
 }
 
-void ProcedureParser::fileCommonSid(const std::string& name, std::unique_ptr<Procedure> built) {
-    auto& sid = static_cast<StandardRoute<0>&>(*built);
-    const auto existing = sids_.find(name);
-    if (existing == sids_.end()) {
-        sids_.emplace(name, std::move(sid));
+void ProcedureParser::fileCommonSid(const std::string& name, std::shared_ptr<Procedure> built,
+                                    LegLines&& legs) {
+    const auto existing = result_.sids.find(name);
+    if (existing == result_.sids.end()) {
+        result_.sids.emplace(name, StoredProcedure{std::move(built), StoredLegs{std::move(legs), {}, {}}});
         return;
     }
     // A further common route of the SID, one per runway: both become runway transitions.
-    sid_runway_transitions_.emplace(name, takeLegs(sid, sid.runway_));
-    StandardRoute<0>& common = existing->second;
-    if (common.size() > 0)
-        sid_runway_transitions_.emplace(name, takeLegs(common, common.runway_));
+    const std::string runway = built->runway_;
+    sid_runway_transitions_.emplace(name,
+                                    StagedTransition{Transition(runway, runway, false), std::move(legs)});
+    Procedure& common = *existing->second.procedure;
+    LegLines& commonLegs = existing->second.legs.own;
+    if (commonLegs.length > 0) {
+        sid_runway_transitions_.emplace(
+            name, StagedTransition{Transition(common.runway_, common.runway_, false), std::move(commonLegs)});
+        commonLegs = LegLines();
+    }
     common.runway_ = kAllRunways;
     common.all_runways_ = true;
 }
 
-void ProcedureParser::fileFinal(std::unique_ptr<Procedure> built, int opened) {
+void ProcedureParser::fileFinal(std::shared_ptr<Procedure> built, LegLines&& legs, int opened) {
     auto& approach = static_cast<Approach&>(*built);
     // The runway fix index counts the published legs: an opening fix put before them moves it on.
     approach.runway_fix_index_ += opened;
+    StoredProcedure stored{nullptr, StoredLegs{std::move(legs), {}, {}}};
     // Approach transitions come before the approach they belong to, whatever name they were filed under.
-    for (auto& transition : approach_transitions_)
-        approach.enroute_transitions_.push_back(std::move(transition.second));
+    for (auto& entry : approach_transitions_) {
+        approach.enroute_transitions_.push_back(std::move(entry.second.transition));
+        stored.legs.enroute_transitions.push_back(std::move(entry.second.legs));
+    }
     approach_transitions_.clear();
     const std::string name = approach.name_;
-    stars_and_approaches_.emplace(name, std::move(built));
+    stored.procedure = std::move(built);
+    result_.stars_and_approaches.emplace(name, std::move(stored));
 }
 
-StandardRoute<1>* ProcedureParser::starNamed(const std::string& name) {
-    const auto found = stars_and_approaches_.find(name);
+StoredProcedure* ProcedureParser::starNamed(const std::string& name) {
+    const auto found = result_.stars_and_approaches.find(name);
     // STARs and approaches share one set of names: the procedure of the name may be an approach.
-    return found == stars_and_approaches_.end() ? nullptr
-                                                : dynamic_cast<StandardRoute<1>*>(found->second.get());
+    return found == result_.stars_and_approaches.end() ||
+                   dynamic_cast<StandardRoute<1>*>(found->second.procedure.get()) == nullptr
+               ? nullptr
+               : &found->second;
 }
 
-void ProcedureParser::attachTransitions() {
-    for (auto& entry : sid_runway_transitions_) {
-        const std::string& name = entry.first;
-        const auto sid = sids_.find(name);
-        attachRunwayTransition(
-            name, std::move(entry.second), sid == sids_.end() ? nullptr : &sid->second,
-            [this, &name](StandardRoute<0>&& route) { return sids_.emplace(name, std::move(route)).second; },
-            "SID already exists.");
+void ProcedureParser::attach(const std::string& name, StagedTransition&& staged) {
+    switch (stage_) {
+    case Stage::SidRunwayTransitions: {
+        const auto sid = result_.sids.find(name);
+        attachRunwayTransition<StandardRoute<0>>(
+            result_.sids, name, sid == result_.sids.end() ? nullptr : &sid->second,
+            std::move(staged.transition), std::move(staged.legs), "SID already exists.");
+        return;
     }
-    for (auto& entry : sid_enroute_transitions_) {
-        const auto sid = sids_.find(entry.first);
-        if (sid == sids_.end())
+    case Stage::SidEnrouteTransitions: {
+        const auto sid = result_.sids.find(name);
+        if (sid == result_.sids.end())
             throw std::runtime_error("No sid to add airway trans to.");
-        sid->second.enroute_transitions_.push_back(std::move(entry.second));
+        static_cast<StandardRoute<0>&>(*sid->second.procedure)
+            .enroute_transitions_.push_back(std::move(staged.transition));
+        sid->second.legs.enroute_transitions.push_back(std::move(staged.legs));
+        return;
     }
-    for (auto& entry : star_runway_transitions_) {
-        const std::string& name = entry.first;
-        StandardRoute<1>* star = starNamed(name);
-        if (star == nullptr && stars_and_approaches_.count(name) != 0)
+    case Stage::StarRunwayTransitions: {
+        StoredProcedure* star = starNamed(name);
+        if (star == nullptr && result_.stars_and_approaches.count(name) != 0)
             throw std::runtime_error("STAR already exists."); // the name belongs to an approach
-        attachRunwayTransition(
-            name, std::move(entry.second), star,
-            [this, &name](StandardRoute<1>&& route) {
-                return stars_and_approaches_
-                    .emplace(name, std::make_unique<StandardRoute<1>>(std::move(route)))
-                    .second;
-            },
-            "STAR already exists.");
+        attachRunwayTransition<StandardRoute<1>>(result_.stars_and_approaches, name, star,
+                                                 std::move(staged.transition), std::move(staged.legs),
+                                                 "STAR already exists.");
+        return;
     }
-    for (auto& entry : star_enroute_transitions_) {
-        StandardRoute<1>* star = starNamed(entry.first);
+    case Stage::StarEnrouteTransitions: {
+        StoredProcedure* star = starNamed(name);
         if (!star)
             throw std::runtime_error("No star to add airway trans to.");
-        star->enroute_transitions_.push_back(std::move(entry.second));
+        static_cast<StandardRoute<1>&>(*star->procedure)
+            .enroute_transitions_.push_back(std::move(staged.transition));
+        star->legs.enroute_transitions.push_back(std::move(staged.legs));
+        return;
     }
-    sid_runway_transitions_.clear();
-    sid_enroute_transitions_.clear();
-    star_runway_transitions_.clear();
-    star_enroute_transitions_.clear();
+    default:
+        return;
+    }
+}
+
+bool ProcedureParser::attachTransitions(Clock::time_point deadline) {
+    unsigned workToClock = kWorkBetweenClockReadings;
+    for (; stage_ != Stage::Done; stage_ = static_cast<Stage>(static_cast<int>(stage_) + 1)) {
+        TransitionMultimap* transitions = nullptr;
+        switch (stage_) {
+        case Stage::SidRunwayTransitions:
+            transitions = &sid_runway_transitions_;
+            break;
+        case Stage::SidEnrouteTransitions:
+            transitions = &sid_enroute_transitions_;
+            break;
+        case Stage::StarRunwayTransitions:
+            transitions = &star_runway_transitions_;
+            break;
+        default:
+            transitions = &star_enroute_transitions_;
+            break;
+        }
+        // In name order, then in the order filed; each attached is taken off its list.
+        while (!transitions->empty()) {
+            if (--workToClock == 0) {
+                workToClock = kWorkBetweenClockReadings;
+                if (Clock::now() >= deadline)
+                    return false;
+            }
+            const auto first = transitions->begin();
+            attach(first->first, std::move(first->second));
+            transitions->erase(first);
+        }
+    }
+    return true;
 }
 
 } // namespace Database

@@ -11,6 +11,7 @@
 #include "nav/Navaid.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
+#include "util/RegularFile.h"
 
 #include <chrono>
 #include <map>
@@ -52,12 +53,14 @@ public:
     // looked at between lines); true once the procedures are ready. Throws as the constructor does; the
     // parser is of no further use then. The numeric locale is "C" during the step.
     bool parseUntil(Clock::time_point deadline);
-    bool finished() const { return finished_; }
+    bool finished() const { return stage_ == Stage::Done; }
 
-    // Clones of the finished procedures: the SIDs, then the STARs and approaches, each in name order.
+    // Copies of the finished procedures with their legs: the SIDs, then the STARs and approaches, each
+    // in name order.
     ProcedureMap procedures() const;
-    // The finished procedures themselves, which the parser no longer holds.
-    ProcedureMap takeProcedures();
+    // The finished procedures as the database stores them, which the parser no longer holds: without
+    // their legs, which are kept as their lines.
+    StoredProcedures takeProcedures();
 
     // One block: the header's fields and its leg lines.
     void parseBlock(const std::vector<std::string>& header, const std::vector<std::string>& legLines);
@@ -74,7 +77,12 @@ public:
     static std::vector<std::string> splitFields(std::string_view line);
 
 private:
-    using TransitionMultimap = std::multimap<std::string, Navigation::Transition>;
+    // A transition, and the lines of its legs, on its way to its procedure.
+    struct StagedTransition {
+        Navigation::Transition transition;
+        LegLines legs;
+    };
+    using TransitionMultimap = std::multimap<std::string, StagedTransition>;
     // Where a block's procedure goes when its last leg has been read.
     enum class Filing {
         LegsNotRead, // a route type of no procedure: its leg lines are passed over unread
@@ -92,60 +100,82 @@ private:
         Filing filing = Filing::LegsNotRead;
         std::string name;  // the procedure's name, in messages (an approach's as made unique)
         std::string filed; // the name it is filed under
-        std::string via;
-        Navigation::WaypointRole role = Navigation::WaypointRole::Plain;
-        int approach_flag = 0;
-        std::unique_ptr<Navigation::Procedure> procedure;
-        std::vector<std::unique_ptr<Navigation::Waypoint>> legs;
+        std::shared_ptr<Navigation::Procedure> procedure;
+        LegLines legs;
         unsigned leg_lines = 0;
         int opened = 0; // 1 when an opening fix stands before the first leg
     };
+    // What a step does: read blocks, then attach the four kinds of transitions to their procedures.
+    enum class Stage {
+        Blocks,
+        SidRunwayTransitions,
+        SidEnrouteTransitions,
+        StarRunwayTransitions,
+        StarEnrouteTransitions,
+        Done
+    };
 
-    void readFile(const std::string& path);
+    void openFile(const std::string& path);
+    // Reads on into window_ (after dropping what lies before next_); false at the end of the file.
+    bool readMore();
     // The next line from next_ without its line end, next_ moved past it; false at the end of the file.
+    // The line is valid until the next call.
     bool nextLine(std::string_view& line);
-    // Past a run of empty lines (LF or CR LF alone) at once: padding costs what reading it costs.
+    // Past a run of empty lines (LF or CR LF alone), a window at a time: padding costs what reading it
+    // costs.
     void skipEmptyLines();
     // A line of two or more characters outside a block: a header opens one, anything else is passed over.
     void openBlock(std::string_view line);
     // The procedure or transition of a header (its fields checked), empty of legs.
     OpenBlock beginBlock(const std::vector<std::string>& header);
-    // Builds the leg line and keeps the leg with the block's airway name, role and approach kind, after
-    // the fix the first leg starts from when it starts from one; throws "unparseable waypoint " +
-    // procedure name when the line gives no leg (a line longer than any leg's gives none; the file's read
-    // has logged it).
+    // Builds the leg of a line of the block, to find whether it can be built, and keeps the line; throws
+    // "unparseable waypoint " + procedure name when the line gives no leg (a line longer than any leg's
+    // gives none; the file's read has logged it).
     void readLeg(OpenBlock& block, std::string_view line);
-    // Appends the block's legs to its procedure and files it.
+    // Files the block's procedure.
     void closeBlock(OpenBlock& block);
-    void fileCommonSid(const std::string& name, std::unique_ptr<Navigation::Procedure> built);
-    void fileFinal(std::unique_ptr<Navigation::Procedure> built, int opened);
-    void attachTransitions();
+    void fileCommonSid(const std::string& name, std::shared_ptr<Navigation::Procedure> built,
+                       LegLines&& legs);
+    void fileFinal(std::shared_ptr<Navigation::Procedure> built, LegLines&& legs, int opened);
+    // Reads blocks until the file is done (true) or the deadline has passed.
+    bool readBlocks(Clock::time_point deadline);
+    // Attaches the transitions of the stage until they are all attached (true) or the deadline has passed.
+    bool attachTransitions(Clock::time_point deadline);
+    void attach(const std::string& name, StagedTransition&& transition);
     // The STAR of the name; null when there is none or the name belongs to an approach.
-    Navigation::StandardRoute<1>* starNamed(const std::string& name);
+    StoredProcedure* starNamed(const std::string& name);
 
     TransitionMultimap sid_runway_transitions_; // also the pieces of SID common routes split by runway
     TransitionMultimap sid_enroute_transitions_;
     TransitionMultimap star_runway_transitions_;
     TransitionMultimap star_enroute_transitions_;
     TransitionMultimap approach_transitions_; // waiting for the next FINAL block
-    ProcedureMap result_;
-    std::map<std::string, Navigation::StandardRoute<0>> sids_;
-    // STARs and approaches share one set of names.
-    std::map<std::string, std::unique_ptr<Navigation::Procedure>> stars_and_approaches_;
+    // The procedures as they are read, and at the end the result.
+    StoredProcedures result_;
     ProcedureLegBuilder leg_builder_;
     // Appended to an approach name that is already taken; per file, from 'Y' down to 'A'.
     char approach_name_suffix_ = 'Y';
 
-    // The file's bytes while it is parsed, and where the next line starts.
-    std::string content_;
-    std::size_t next_ = 0;
-    std::size_t line_start_ = 0;
+    // The file, read a window at a time so that no step reads or holds all of it.
+    std::string path_;
+    Sablek::RegularFile file_;
+    std::uint64_t bytes_read_ = 0;
+    bool end_of_file_ = false;
+    std::string window_;
+    std::uint64_t window_offset_ = 0; // of window_'s first byte in the file
+    std::size_t next_ = 0;            // in window_
+    std::uint64_t line_start_ = 0;    // in the file
     std::optional<OpenBlock> block_;
-    // The fields of the leg line being built, borrowing content_.
+    // The fields of the leg line being built, borrowing the window.
     std::vector<std::string_view> leg_fields_;
     std::unique_ptr<SkippedLineLog> overlong_lines_;
-    bool finished_ = false;
+    Stage stage_ = Stage::Blocks;
 };
+
+// Builds the legs of a stored procedure (StoredLegs) into it and into its transitions, as the file's read
+// built them.
+void appendStoredLegs(Navigation::Procedure& procedure, const StoredLegs& legs, const std::string& legText,
+                      const ProcedureLegBuilder& builder);
 
 } // namespace Database
 } // namespace Corvane

@@ -3,7 +3,8 @@
 // departure and arrival pages ask on every frame; the list shares the database's procedures instead
 // of copying them, and asks again only when the route's airport or runway is another one. A large
 // procedure file is read a step per frame, so that no frame waits for all of it; the list stays empty
-// and says it is loading meanwhile.
+// and says it is loading meanwhile. The procedures listed carry no legs: NavDatabase::withLegs gives the
+// one chosen with them.
 #pragma once
 
 #include "navdb/NavDatabase.h"

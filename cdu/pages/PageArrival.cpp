@@ -177,7 +177,8 @@ void PageArrival::selectStar(int line) {
     const std::optional<size_t> entry = procedureOnLine(line, stars_.size());
     if (!entry)
         return;
-    const StandardRoute<1> star = *stars_[*entry];
+    // The stored STAR carries no legs: the chosen one is built with them.
+    const StandardRoute<1> star = navDatabase()->withLegs(*stars_[*entry]);
     const std::vector<Transition> transitions = star.enrouteTransitions();
     // Without transitions the STAR goes into the route at once; with them, once one is chosen.
     if (transitions.empty()) {
@@ -224,7 +225,7 @@ void PageArrival::selectApproach(int line) {
     const std::optional<size_t> entry = procedureOnLine(line, approaches_.size());
     if (!entry)
         return;
-    const Approach approach = *approaches_[*entry];
+    const Approach approach = navDatabase()->withLegs(*approaches_[*entry]);
     const std::vector<Transition> transitions = approach.enrouteTransitions();
     if (transitions.empty()) {
         const std::string runway = approach.runway_;

@@ -149,7 +149,8 @@ void PageDeparture::selectSid(int line) {
     const std::optional<size_t> entry = procedureOnLine(line, sids_.size());
     if (!entry)
         return;
-    const StandardRoute<0> sid = sids_[*entry];
+    // The stored SID carries no legs: the chosen one is built with them.
+    const StandardRoute<0> sid = navDatabase()->withLegs(sids_[*entry]);
     const bool chosen = editRoute(*manager_, *route_, [&](FlightRoute& edited) {
         edited.setSid(sid, runway);
         edited.setActiveWaypointIndex(1);
