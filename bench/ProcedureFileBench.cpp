@@ -4,8 +4,9 @@
 // memory (kept after the read, and at the peak during it); a file of blank lines costs what reading it
 // costs; no frame above 50 ms for any file up to the 8 MiB limit.
 //
-// The files: the sample KSEA procedures repeated under new names up to 1 MiB, and up to just under
-// 8 MiB; and the sample file padded with blank lines to just under 8 MiB.
+// The files: the sample KSEA procedures repeated under new names up to 1 MiB (file:0), and up to just
+// under 8 MiB (file:1); the sample file padded to just under 8 MiB with blank lines (file:2) and with
+// lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly).
 #include "ThreadCpuClock.h"
 
 #include "core/FMS.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -81,7 +83,7 @@ constexpr std::size_t kMiB = std::size_t(1) << 20;
 // Just under the limit a procedure file may have.
 constexpr std::size_t kLargestFile = ProcedureParser::kMaxFileBytes - 1;
 
-enum FileKind { Procedures1MiB, Procedures8MiB, BlankLines8MiB };
+enum FileKind { Procedures1MiB, Procedures8MiB, BlankLines8MiB, UnknownLines8MiB };
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -123,6 +125,14 @@ std::string fileOf(FileKind kind, const std::string& sample) {
         return repeatedProcedures(sample, kLargestFile);
     case BlankLines8MiB:
         return sample + std::string(kLargestFile - sample.size(), '\n');
+    case UnknownLines8MiB: {
+        // Lines that are no header, between the blocks: passed over.
+        const std::string unknown = "; a line that is no header, passed over\n";
+        std::string file = sample + "\n";
+        while (file.size() + unknown.size() <= kLargestFile)
+            file += unknown;
+        return file;
+    }
     }
     return {};
 }
@@ -189,7 +199,35 @@ BENCHMARK(ReadProcedureFile)
     ->ArgName("file")
     ->Arg(Procedures1MiB)
     ->Arg(BlankLines8MiB)
+    ->Arg(UnknownLines8MiB)
     ->Arg(Procedures8MiB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// What reading the file costs, for the files of blank and unknown lines: its bytes read into memory
+// 64 KiB at a time, as the parser reads them.
+void ReadBytesOnly(benchmark::State& state) {
+    AircraftWithProcedures folder(static_cast<FileKind>(state.range(0)));
+    const std::string path = folder.aircraft.pluginPath("navdata/Proc/KSEA.txt");
+    double cpuSeconds = 0.0;
+    std::string window(64u << 10, '\0');
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        std::size_t bytes = 0;
+        for (std::size_t got; (got = std::fread(&window[0], 1, window.size(), file)) > 0;)
+            bytes += got;
+        std::fclose(file);
+        cpuSeconds += threadCpuSeconds() - start;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["file_MiB"] = static_cast<double>(folder.fileBytes) / kMiB;
+    state.counters["cpu_ms"] = cpuSeconds / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(ReadBytesOnly)
+    ->ArgName("file")
+    ->Arg(BlankLines8MiB)
+    ->Arg(UnknownLines8MiB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 
@@ -251,6 +289,7 @@ BENCHMARK(DeparturesPageFrames)
     ->ArgName("file")
     ->Arg(Procedures1MiB)
     ->Arg(BlankLines8MiB)
+    ->Arg(UnknownLines8MiB)
     ->Arg(Procedures8MiB)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

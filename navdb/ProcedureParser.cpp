@@ -60,6 +60,14 @@ bool isHeaderKind(std::string_view field) {
     return field == "SID" || field == "STAR" || field == "APPTR" || field == "FINAL";
 }
 
+// Field 0 of the line is a header kind: looked at without searching the rest of the line for a comma.
+bool opensWithHeaderKind(std::string_view line) {
+    for (std::string_view kind : {"SID", "STAR", "APPTR", "FINAL"})
+        if (line.substr(0, kind.size()) == kind && (line.size() == kind.size() || line[kind.size()] == ','))
+            return true;
+    return false;
+}
+
 // A line of fewer than two characters separates blocks.
 bool isSeparator(std::string_view line) {
     return line.size() < 2;
@@ -145,20 +153,27 @@ void ProcedureParser::openFile(const std::string& path) {
 bool ProcedureParser::readMore() {
     if (end_of_file_)
         return false;
-    window_.erase(0, next_);
+    // What is left of the window moves to its start; a line longer than the window makes it grow.
+    const std::size_t kept = window_size_ - next_;
+    if (window_room_ - kept < kWindowBytes) {
+        const std::size_t room = std::max(2 * window_room_, kept + kWindowBytes);
+        std::unique_ptr<char[]> grown(new char[room]);
+        std::memcpy(grown.get(), window_.get() + next_, kept);
+        window_ = std::move(grown);
+        window_room_ = room;
+    } else {
+        std::memmove(window_.get(), window_.get() + next_, kept);
+    }
     window_offset_ += next_;
     next_ = 0;
-    const std::size_t kept = window_.size();
-    window_.resize(kept + kWindowBytes);
+    window_size_ = kept;
     ssize_t got;
     do
-        got = ::read(file_.descriptor(), &window_[kept], kWindowBytes);
+        got = ::read(file_.descriptor(), window_.get() + kept, kWindowBytes);
     while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        window_.resize(kept);
+    if (got < 0)
         throw std::runtime_error("Could not read " + path_);
-    }
-    window_.resize(kept + static_cast<std::size_t>(got));
+    window_size_ += static_cast<std::size_t>(got);
     bytes_read_ += static_cast<std::uint64_t>(got);
     if (bytes_read_ > kMaxFileBytes)
         throw tooLarge(path_, bytes_read_);
@@ -173,22 +188,22 @@ bool ProcedureParser::nextLine(std::string_view& line) {
     std::size_t searched = next_;
     const void* newline = nullptr;
     for (;;) {
-        newline = std::memchr(window_.data() + searched, '\n', window_.size() - searched);
+        if (searched < window_size_)
+            newline = std::memchr(window_.get() + searched, '\n', window_size_ - searched);
         if (newline != nullptr)
             break;
-        // A line that goes on past the window: read on (the window grows to hold it).
-        searched = window_.size() - next_;
+        // A line that goes on past the window: read on.
+        searched = window_size_ - next_;
         if (!readMore()) {
-            if (next_ >= window_.size())
+            if (next_ >= window_size_)
                 return false;
             break;
         }
-        searched += next_;
     }
-    const char* begin = window_.data() + next_;
+    const char* begin = window_.get() + next_;
     std::size_t length = newline != nullptr
                              ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin)
-                             : window_.size() - next_;
+                             : window_size_ - next_;
     line_start_ = window_offset_ + next_;
     next_ += newline != nullptr ? length + 1 : length;
     if (length > 0 && begin[length - 1] == '\r')
@@ -198,18 +213,27 @@ bool ProcedureParser::nextLine(std::string_view& line) {
 }
 
 void ProcedureParser::skipEmptyLines() {
+    // Eight line feeds, or four CR LF pairs, as one word.
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t crLfs = 0;
+    std::memset(&lineFeeds, '\n', sizeof lineFeeds);
+    const char pairs[8] = {'\r', '\n', '\r', '\n', '\r', '\n', '\r', '\n'};
+    std::memcpy(&crLfs, pairs, sizeof crLfs);
     for (;;) {
-        const char* at = window_.data() + next_;
-        const char* end = window_.data() + window_.size();
+        const char* at = window_.get() + next_;
+        const char* end = window_.get() + window_size_;
         for (;;) {
-            if (at < end && *at == '\n')
+            std::uint64_t word = 0;
+            if (end - at >= 8 && (std::memcpy(&word, at, sizeof word), word == lineFeeds || word == crLfs))
+                at += 8;
+            else if (at < end && *at == '\n')
                 ++at;
             else if (end - at >= 2 && at[0] == '\r' && at[1] == '\n')
                 at += 2;
             else
                 break;
         }
-        next_ = static_cast<std::size_t>(at - window_.data());
+        next_ = static_cast<std::size_t>(at - window_.get());
         // Up to the window's end (or a CR at it): the run may go on in the next window.
         if (end - at > 1 || (end - at == 1 && *at != '\r') || !readMore())
             return;
@@ -224,7 +248,8 @@ bool ProcedureParser::parseUntil(Clock::time_point deadline) {
         if (!readBlocks(deadline))
             return false;
         overlong_lines_->reportCount();
-        std::string().swap(window_);
+        window_.reset();
+        window_room_ = window_size_ = next_ = 0;
         const std::string& text = result_.leg_text;
         if (text.size() < text.capacity() / 2 && text.size() <= kLargestLegTextCopy)
             result_.leg_text.shrink_to_fit();
@@ -245,7 +270,7 @@ bool ProcedureParser::readBlocks(Clock::time_point deadline) {
             if (Clock::now() >= deadline)
                 return false;
         }
-        if (!block_ && next_ < window_.size() && (window_[next_] == '\n' || window_[next_] == '\r')) {
+        if (!block_ && next_ < window_size_ && (window_[next_] == '\n' || window_[next_] == '\r')) {
             const std::uint64_t at = window_offset_ + next_;
             skipEmptyLines();
             if (window_offset_ + next_ != at)
@@ -314,7 +339,7 @@ void appendStoredLegs(Procedure& procedure, const StoredLegs& legs, const std::s
 }
 
 void ProcedureParser::openBlock(std::string_view line) {
-    if (!isHeaderKind(line.substr(0, line.find(','))))
+    if (!opensWithHeaderKind(line))
         return; // not a header: passed over
     block_ = beginBlock(splitFields(line));
 }

@@ -161,7 +161,9 @@ private:
     Sablek::RegularFile file_;
     std::uint64_t bytes_read_ = 0;
     bool end_of_file_ = false;
-    std::string window_;
+    std::unique_ptr<char[]> window_;
+    std::size_t window_room_ = 0;
+    std::size_t window_size_ = 0;
     std::uint64_t window_offset_ = 0; // of window_'s first byte in the file
     std::size_t next_ = 0;            // in window_
     std::uint64_t line_start_ = 0;    // in the file
