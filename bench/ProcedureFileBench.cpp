@@ -195,14 +195,14 @@ void ReadProcedureFile(benchmark::State& state) {
     state.counters["peak_MB"] = peakAboveStart / runs / 1e6;
     state.counters["sids"] = static_cast<double>(procedures);
 }
-BENCHMARK(ReadProcedureFile)
-    ->ArgName("file")
-    ->Arg(Procedures1MiB)
-    ->Arg(BlankLines8MiB)
-    ->Arg(UnknownLines8MiB)
-    ->Arg(Procedures8MiB)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+// Every kind of file.
+void everyFile(benchmark::internal::Benchmark* run) {
+    run->ArgName("file");
+    for (FileKind kind : {Procedures1MiB, BlankLines8MiB, UnknownLines8MiB, Procedures8MiB})
+        run->Arg(kind);
+    run->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(ReadProcedureFile)->Apply(everyFile)->Iterations(10);
 
 // What reading the file costs, for the files of blank and unknown lines: its bytes read into memory
 // 64 KiB at a time, as the parser reads them.
@@ -285,14 +285,7 @@ void DeparturesPageFrames(benchmark::State& state) {
     state.counters["frames"] = frames / runs;
     state.counters["until_listed_ms"] = totalSeconds / runs * 1e3;
 }
-BENCHMARK(DeparturesPageFrames)
-    ->ArgName("file")
-    ->Arg(Procedures1MiB)
-    ->Arg(BlankLines8MiB)
-    ->Arg(UnknownLines8MiB)
-    ->Arg(Procedures8MiB)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(DeparturesPageFrames)->Apply(everyFile)->Iterations(1);
 
 } // namespace
 
