@@ -62,6 +62,9 @@ bool isHeaderKind(std::string_view field) {
 
 // Field 0 of the line is a header kind: looked at without searching the rest of the line for a comma.
 bool opensWithHeaderKind(std::string_view line) {
+    // Most lines that are no header are told by their first letter.
+    if (line.empty() || (line[0] != 'S' && line[0] != 'A' && line[0] != 'F'))
+        return false;
     for (std::string_view kind : {"SID", "STAR", "APPTR", "FINAL"})
         if (line.substr(0, kind.size()) == kind && (line.size() == kind.size() || line[kind.size()] == ','))
             return true;
