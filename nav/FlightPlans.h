@@ -16,6 +16,7 @@
 #pragma once
 
 #include "nav/FlightRoute.h"
+#include "nav/LatLonPair.h"
 #include "nav/RouteSlot.h"
 
 #include <array>
@@ -26,9 +27,19 @@
 
 namespace Corvane::Navigation {
 
-class LatLonPair;
 class MagneticVariation;
 class Waypoint;
+
+// The active waypoint of a route when a modification of it began: its index, ident and position.
+struct ActiveLegAtStart {
+    static ActiveLegAtStart of(const FlightRoute& route);
+    // Whether `route` still flies to it: the same ident, where it was or at the same index.
+    bool heldBy(const FlightRoute& route) const;
+
+    int index = -1;
+    std::string ident;
+    LatLonPair position;
+};
 
 class FlightPlans {
 public:
@@ -130,8 +141,7 @@ private:
     bool replaces_route_ = false;
     // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
     // whether the crew changed it.
-    int start_active_index_ = -1;
-    std::string start_active_ident_;
+    ActiveLegAtStart start_active_;
     std::vector<Effect> waiting_;
     std::array<std::vector<Effect>, 2> owed_;
 
