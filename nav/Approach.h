@@ -13,6 +13,10 @@ public:
     Approach() = default;
     Approach(const std::string& name, const std::string& runway, bool allRunways, int kind,
              int runwayFixIndex);
+    Approach(const Approach&) = default;
+    Approach(Approach&&) = default;
+    Approach& operator=(const Approach&) = default;
+    Approach& operator=(Approach&&) = default;
     ~Approach() override;
     Approach* clone() const override;
 

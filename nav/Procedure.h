@@ -12,6 +12,10 @@ class Procedure : public Route {
 public:
     Procedure() = default;
     Procedure(const std::string& name, const std::string& runway, bool allRunways);
+    Procedure(const Procedure&) = default;
+    Procedure(Procedure&&) = default;
+    Procedure& operator=(const Procedure&) = default;
+    Procedure& operator=(Procedure&&) = default;
     ~Procedure() override;
     Procedure* clone() const override;
 

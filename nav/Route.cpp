@@ -23,6 +23,18 @@ Route& Route::operator=(const Route& other) {
     return *this;
 }
 
+Route::Route(Route&& other) noexcept {
+    wpt_list_.swap(other.wpt_list_);
+}
+
+Route& Route::operator=(Route&& other) noexcept {
+    if (this != &other) {
+        wpt_list_.clear();
+        wpt_list_.swap(other.wpt_list_);
+    }
+    return *this;
+}
+
 Route::~Route() = default;
 
 void Route::deleteWaypoint(int index) {
@@ -50,6 +62,22 @@ Route* Route::clone() const {
 void Route::appendWaypoint(const Waypoint& waypoint) {
     wpt_list_.push_back(waypoint.clone());
     updateLegData(0);
+}
+
+void Route::appendWaypoints(std::vector<std::unique_ptr<Waypoint>>&& waypoints) {
+    if (waypoints.empty())
+        return;
+    wpt_list_.reserve(wpt_list_.size() + waypoints.size());
+    // Appended one by one, every leg but the last would be refreshed once more after its successor came:
+    // its turn angle then reads the successor's track. The last one's reads the track its successor had
+    // before any refresh.
+    for (std::size_t i = 0; i + 1 < waypoints.size(); ++i)
+        wpt_list_.push_back(waypoints[i].release());
+    if (waypoints.size() > 1)
+        updateLegData(0);
+    wpt_list_.push_back(waypoints.back().release());
+    updateLegData(0);
+    waypoints.clear();
 }
 
 void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge,

@@ -8,7 +8,9 @@
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvane {
 namespace Navigation {
@@ -21,6 +23,9 @@ public:
     // Copies clone every element; assignment does not refresh the leg data.
     Route(const Route& other);
     Route& operator=(const Route& other);
+    // Moves take the elements over without copying them; the source is left empty.
+    Route(Route&& other) noexcept;
+    Route& operator=(Route&& other) noexcept;
 
     // Virtual operations, in this order.
     virtual ~Route();
@@ -38,6 +43,10 @@ public:
 
     // Appends a clone and refreshes the leg data.
     void appendWaypoint(const Waypoint& waypoint);
+    // Takes the waypoints over, in order, with the leg data that appending a clone of each in turn would
+    // leave (each refresh reads the next leg's track of the refresh before), in two refreshes instead of
+    // one per waypoint.
+    void appendWaypoints(std::vector<std::unique_ptr<Waypoint>>&& waypoints);
     // Inserts a clone before `position` (0 to size). A via of "DELETE" empties the clone's airway name,
     // another non-empty via replaces it. `cut` removes the waypoints up to a later waypoint of the same
     // ident; `merge` merges equal neighbours. Throws std::out_of_range "Position in flightplan to insert

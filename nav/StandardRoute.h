@@ -14,6 +14,10 @@ template <int N> class StandardRoute : public Procedure {
 public:
     using Procedure::Procedure;
     StandardRoute() = default;
+    StandardRoute(const StandardRoute&) = default;
+    StandardRoute(StandardRoute&&) = default;
+    StandardRoute& operator=(const StandardRoute&) = default;
+    StandardRoute& operator=(StandardRoute&&) = default;
     ~StandardRoute() override;
     StandardRoute* clone() const override;
 

@@ -10,6 +10,10 @@ class Transition : public Procedure {
 public:
     using Procedure::Procedure;
     Transition() = default;
+    Transition(const Transition&) = default;
+    Transition(Transition&&) = default;
+    Transition& operator=(const Transition&) = default;
+    Transition& operator=(Transition&&) = default;
     ~Transition() override;
     Transition* clone() const override;
 };

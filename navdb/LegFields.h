@@ -8,6 +8,7 @@
 #include "nav/Waypoint.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane {
@@ -16,9 +17,10 @@ namespace Database {
 class LegFields {
 public:
     // The fields are borrowed; the caller has checked that there are enough of them.
-    explicit LegFields(const std::vector<std::string>& fields) : fields_(fields) {}
+    explicit LegFields(const std::vector<std::string_view>& fields) : fields_(fields) {}
 
-    const std::string& text(int n) const { return fields_[n]; }
+    std::string text(int n) const { return std::string(fields_[n]); }
+    std::string_view view(int n) const { return fields_[n]; }
     int integer(int n) const { return NavTextLine::parseInteger(fields_[n]).value_or(0); }
     double real(int n) const { return NavTextLine::parseNumber(fields_[n]).value_or(0.0); }
     Geometry::Angle<1> latitude(int n) const { return Geometry::latitudeFromDegrees(real(n)); }
@@ -34,7 +36,7 @@ public:
     bool namesNavaid(int n) const { return !fields_[n].empty() && fields_[n] != " "; }
 
 private:
-    const std::vector<std::string>& fields_;
+    const std::vector<std::string_view>& fields_;
 };
 
 } // namespace Database

@@ -2,6 +2,7 @@
 
 #include "navdb/CacheFile.h"
 #include "navdb/NavTextLine.h"
+#include "navdb/ProcedureParser.h"
 #include "util/ReplaceFile.h"
 
 #include <boost/archive/archive_exception.hpp>

@@ -15,6 +15,7 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -31,9 +32,47 @@ class MagneticVariation;
 namespace Database {
 
 class NavDatabase;
+class ProcedureParser;
 
-// One airport's procedures by name (byte-wise order); equal names keep the order of insertion.
-using ProcedureMap = std::multimap<std::string, std::unique_ptr<Navigation::Procedure>>;
+// Procedures by name (byte-wise order); equal names keep the order of insertion, a SID before a STAR or
+// approach of its name.
+using ProcedureMap = std::multimap<std::string, std::shared_ptr<const Navigation::Procedure>>;
+
+// The legs of a stored procedure or transition, kept as the leg lines of its block of the procedure file
+// (some 60 bytes a leg, where a leg's object takes 500 and more), with what every leg of the block gets.
+struct LegLines {
+    std::uint32_t offset = 0; // in the airport's leg text
+    std::uint32_t length = 0;
+    std::string via;
+    Navigation::WaypointRole role = Navigation::WaypointRole::Plain;
+    int approach_flag = 0;
+};
+
+// The leg lines of a stored SID, STAR or approach, and of each of its transitions in their lists' order.
+struct StoredLegs {
+    LegLines own;
+    std::vector<LegLines> runway_transitions;
+    std::vector<LegLines> enroute_transitions;
+};
+
+// A procedure as stored: without its legs, which are built from their lines when it is handed out.
+// Stored procedures are shared with the pages that list them and never changed.
+struct StoredProcedure {
+    std::shared_ptr<Navigation::Procedure> procedure;
+    StoredLegs legs;
+};
+
+// An airport's procedures as stored, by name.
+struct StoredProcedures {
+    std::map<std::string, StoredProcedure> sids;
+    // STARs and approaches share one set of names.
+    std::map<std::string, StoredProcedure> stars_and_approaches;
+    // The leg lines of the file's blocks, one after another, each ended by a line feed.
+    std::string leg_text;
+};
+
+// Where the read of an airport's procedure file stands.
+enum class ProcedureLoad { Reading, Loaded, Failed };
 
 // Look-ups by position (see PositionLookups.h) read the containers' cells directly.
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
@@ -116,6 +155,22 @@ private:
 public:
     // Reads the airport's procedure file into procedures_; false after a reported failure.
     bool loadProcedures(const std::string& airportIdent);
+    // The same a step at a time, for a page that must not hold its frame for a large file: reads on until
+    // the deadline has passed and says where the read stands (Loaded at once for an airport read before).
+    // One read goes on at a time: a read for another airport starts that one afresh.
+    ProcedureLoad loadProceduresInSteps(const std::string& airportIdent,
+                                        std::chrono::steady_clock::time_point deadline);
+    // The stored procedures of class T (a SID, STAR or approach class) of an airport whose file has been
+    // read, or with a runway ident those valid for that runway, appended to the list in name order
+    // without copying them; nothing for an airport not read yet (nothing is read here). Returns the
+    // number appended. They carry no legs: withLegs gives a copy of one with its legs.
+    template <class T>
+    int shareProcedures(const std::string& airportIdent, const std::string& runwayIdent,
+                        std::vector<std::shared_ptr<const T>>& list) const;
+    // A copy of a stored procedure (shared by shareProcedures) with its legs and its transitions' legs,
+    // built from their lines as the file's read built them; a procedure that is not stored is copied as it
+    // is. Throws std::runtime_error when a leg cannot be built again (the navigation data changed).
+    template <class T> T withLegs(const T& stored);
     // Each appends copies to the list (earlier contents stay) and returns the number appended; the
     // airport's file is read on the first of them.
     int getSids(const std::string& airportIdent, std::vector<Navigation::StandardRoute<0>>& list);
@@ -141,10 +196,29 @@ private:
         }
     };
     static ProcedureFileStamp procedureFileStamp(const std::string& path);
-    // The airport's stored procedures, loaded on first use; null when they cannot be loaded.
-    const ProcedureMap* proceduresOf(const std::string& airportIdent);
+    // Copies with their legs of the airport's procedures of class T (for the runway, unless it is empty),
+    // the file read first when it has not been; returns the number appended.
+    template <class T>
+    int appendWithLegs(const std::string& airportIdent, const std::string& runwayIdent, std::vector<T>& list);
+    // Reads on in the airport's file (starting the read when none goes on for it) until the deadline.
+    ProcedureLoad readProcedures(const std::string& airportIdent,
+                                 std::chrono::steady_clock::time_point deadline);
 
-    std::map<std::string, ProcedureMap> procedures_;
+    // A read that goes on over several steps: the parser reads the airport it was given.
+    struct ProcedureRead {
+        std::string ident;
+        Navigation::Airport airport;
+        ProcedureFileStamp stamp;
+        std::unique_ptr<ProcedureParser> parser;
+    };
+    // An airport's stored procedures, and the airport their legs are built for.
+    struct AirportProcedures {
+        Navigation::Airport airport;
+        StoredProcedures stored;
+    };
+
+    std::map<std::string, AirportProcedures> procedures_;
+    std::unique_ptr<ProcedureRead> procedure_read_;
     std::map<std::string, ProcedureFileStamp> failed_procedure_files_;
     // Idents of no single airport or of no usable file name, already reported.
     std::set<std::string> unusable_procedure_idents_;

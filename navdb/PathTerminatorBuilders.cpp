@@ -52,10 +52,17 @@ template <> Angle<6> directionFromDegrees<6>(double degrees) {
     return Geometry::headingFromDegrees(degrees);
 }
 
-// The recommended navaid of field n, on the heap for the leg to own; null when the field names none.
-Navaid* recommendedNavaid(const LegSource& source, int n) {
+// The recommended navaid of field n, shared with the other legs that name it; null when the field names
+// none.
+std::shared_ptr<const Navaid> recommendedNavaid(const LegSource& source, int n) {
     const LegFields& f = source.fields;
-    return f.namesNavaid(n) ? new Navaid(source.lookups.findRecommendedNavaid(f.text(n))) : nullptr;
+    return f.namesNavaid(n) ? source.lookups.sharedNavaid(f.view(n)) : nullptr;
+}
+
+// The leg, given its recommended navaid.
+template <class Leg> LegPointer withNavaid(std::unique_ptr<Leg> leg, std::shared_ptr<const Navaid> navaid) {
+    leg->recommended_navaid_ = std::move(navaid);
+    return leg;
 }
 
 struct ArcEnds {
@@ -90,7 +97,8 @@ LegPointer arcToFix(const LegSource& source) {
         ends = arcEnds(dme, startRadialDegrees, finalRadialDegrees, distance, 0.0);
         if (written.distanceTo(ends.end).get() > kArcPositionToleranceNm)
             throw std::runtime_error("Lat/Lon given for AF-leg doesn't match DME/Radial/Dist" + f.text(1));
-        std::printf("Magnetic variation mismatch detected at airport %s\n", source.airport.id().c_str());
+        if (source.lookups.printsNotices())
+            std::printf("Magnetic variation mismatch detected at airport %s\n", source.airport.id().c_str());
     }
     // The written end passed the check: the arc ends at that fix, on the radial through it, rather than
     // a little off it where rounded radials and another year's variation put it (which would leave a
@@ -131,18 +139,22 @@ LegPointer headingToDmeDistance(const LegSource& source) {
 // CI and VI.
 template <int N> LegPointer toIntercept(const LegSource& source) {
     const LegFields& f = source.fields;
-    std::unique_ptr<Navaid> navaid(recommendedNavaid(source, 2));
-    return std::make_unique<XIXCourseToIntercept<N>>(
-        "(INTC)", kNoLatitude, kNoLongitude, directionFromDegrees<N>(f.integer(4)), navaid.release(), "", "");
+    std::shared_ptr<const Navaid> navaid = recommendedNavaid(source, 2);
+    return withNavaid(std::make_unique<XIXCourseToIntercept<N>>("(INTC)", kNoLatitude, kNoLongitude,
+                                                                directionFromDegrees<N>(f.integer(4)),
+                                                                nullptr, "", ""),
+                      std::move(navaid));
 }
 
 LegPointer courseToFix(const LegSource& source) {
     const LegFields& f = source.fields;
     const Angle<1> latitude = f.latitude(2);
     const Angle<2> longitude = f.longitude(3);
-    std::unique_ptr<Navaid> navaid(recommendedNavaid(source, 5));
-    return std::make_unique<CFCourseToFix>(
-        f.text(1), latitude, longitude, Geometry::courseFromDegrees(f.integer(8)), navaid.release(), "", "");
+    std::shared_ptr<const Navaid> navaid = recommendedNavaid(source, 5);
+    return withNavaid(std::make_unique<CFCourseToFix>(f.text(1), latitude, longitude,
+                                                      Geometry::courseFromDegrees(f.integer(8)), nullptr, "",
+                                                      ""),
+                      std::move(navaid));
 }
 
 // CR and VR.
@@ -160,8 +172,9 @@ template <class Leg, int navaidField> LegPointer toFix(const LegSource& source) 
     const LegFields& f = source.fields;
     const Angle<1> latitude = f.latitude(2);
     const Angle<2> longitude = f.longitude(3);
-    std::unique_ptr<Navaid> navaid(recommendedNavaid(source, navaidField));
-    return std::make_unique<Leg>(f.text(1), latitude, longitude, navaid.release(), "", "");
+    std::shared_ptr<const Navaid> navaid = recommendedNavaid(source, navaidField);
+    return withNavaid(std::make_unique<Leg>(f.text(1), latitude, longitude, nullptr, "", ""),
+                      std::move(navaid));
 }
 
 // An HF leg is flown as a direct to its fix, without the hold.
@@ -173,10 +186,11 @@ LegPointer holdToFix(const LegSource& source) {
 LegPointer fixToAltitude(const LegSource& source) {
     const LegFields& f = source.fields;
     const Waypoint fix = f.fix(f.text(1), 2, 3);
-    std::unique_ptr<Navaid> navaid(recommendedNavaid(source, 5));
-    return std::make_unique<FAFixToAltitude>(f.text(1), kNoLatitude, kNoLongitude, fix, navaid.release(),
-                                             Geometry::courseFromDegrees(f.integer(8)),
-                                             units::Feet(f.integer(10)), "", "");
+    std::shared_ptr<const Navaid> navaid = recommendedNavaid(source, 5);
+    return withNavaid(std::make_unique<FAFixToAltitude>(f.text(1), kNoLatitude, kNoLongitude, fix, nullptr,
+                                                        Geometry::courseFromDegrees(f.integer(8)),
+                                                        units::Feet(f.integer(10)), "", ""),
+                      std::move(navaid));
 }
 
 LegPointer courseToDistance(const LegSource& source) {

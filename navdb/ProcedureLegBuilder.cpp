@@ -2,6 +2,7 @@
 
 #include "navdb/LegFields.h"
 #include "navdb/NavDatabase.h"
+#include "navdb/NavTextLine.h"
 #include "navdb/PathTerminatorBuilders.h"
 
 #include "nav/DFDirectToFix.h"
@@ -65,7 +66,7 @@ T chooseNearest(std::vector<T> candidates, const Waypoint& airport, const std::s
 
 } // namespace
 
-int legTypeCode(const std::string& pathTerminator) {
+int legTypeCode(std::string_view pathTerminator) {
     for (std::size_t i = 0; i < kPathTerminatorCount; ++i)
         if (pathTerminator == kLegLayouts[i].pathTerminator)
             return static_cast<int>(i) + 1;
@@ -76,20 +77,46 @@ ProcedureLegBuilder::ProcedureLegBuilder(const Airport& airport, NavDatabase* na
                                          MagneticVariation* magneticVariation)
     : airport_(airport), nav_database_(navDatabase), magnetic_variation_(magneticVariation) {}
 
-Navaid ProcedureLegBuilder::findRecommendedNavaid(const std::string& ident) const {
+std::shared_ptr<const Navaid> ProcedureLegBuilder::sharedNavaid(std::string_view ident) const {
+    const auto known = navaids_.find(ident);
+    if (known != navaids_.end())
+        return known->second;
+    const std::string key(ident);
     std::vector<Navaid> candidates;
-    nav_database_->findNavaids(ident, candidates);
-    return chooseNearest(std::move(candidates), airport_, ident,
-                         [](const Navaid& navaid) { return !navaid.ndb_flag_; });
+    nav_database_->findNavaids(key, candidates);
+    auto chosen = std::make_shared<const Navaid>(chooseNearest(
+        std::move(candidates), airport_, key, [](const Navaid& navaid) { return !navaid.ndb_flag_; }));
+    navaids_.emplace(key, chosen);
+    return chosen;
+}
+
+Navaid ProcedureLegBuilder::findRecommendedNavaid(const std::string& ident) const {
+    return *sharedNavaid(ident);
+}
+
+const Waypoint& ProcedureLegBuilder::chosenFix(std::string_view ident) const {
+    const auto known = fixes_.find(ident);
+    if (known != fixes_.end())
+        return known->second;
+    const std::string key(ident);
+    std::vector<Waypoint> candidates;
+    nav_database_->findWaypoints(key, candidates);
+    return fixes_
+        .emplace(key,
+                 chooseNearest(std::move(candidates), airport_, key, [](const Waypoint&) { return true; }))
+        .first->second;
 }
 
 Waypoint ProcedureLegBuilder::findFix(const std::string& ident) const {
-    std::vector<Waypoint> candidates;
-    nav_database_->findWaypoints(ident, candidates);
-    return chooseNearest(std::move(candidates), airport_, ident, [](const Waypoint&) { return true; });
+    return chosenFix(ident);
 }
 
 std::unique_ptr<Waypoint> ProcedureLegBuilder::buildLeg(const std::vector<std::string>& fieldTexts) const {
+    return buildLeg(std::vector<std::string_view>(fieldTexts.begin(), fieldTexts.end()));
+}
+
+std::unique_ptr<Waypoint>
+ProcedureLegBuilder::buildLeg(const std::vector<std::string_view>& fieldTexts) const {
     const int code = fieldTexts.empty() ? 0 : legTypeCode(fieldTexts[0]);
     if (code == 0)
         return nullptr;
@@ -111,6 +138,46 @@ std::unique_ptr<Waypoint> ProcedureLegBuilder::buildLeg(const std::vector<std::s
 
 namespace Corvane {
 namespace Database {
+
+std::unique_ptr<Waypoint> ProcedureLegBuilder::blockLeg(std::string_view line, const LegLines& block,
+                                                        std::vector<std::string_view>& fields) const {
+    if (line.size() > kMaxLineLength)
+        return nullptr;
+    fields.clear();
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        fields.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos)
+            break;
+        line.remove_prefix(comma + 1);
+    }
+    std::unique_ptr<Waypoint> leg = buildLeg(fields);
+    if (leg) {
+        leg->via_id_ = block.via;
+        leg->flag_ = block.role;
+        leg->approach_flag_ = block.approach_flag;
+    }
+    return leg;
+}
+
+std::vector<std::unique_ptr<Waypoint>> ProcedureLegBuilder::legsOf(std::string_view text,
+                                                                   const LegLines& lines) const {
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    std::vector<std::string_view> fields;
+    std::string_view rest = text.substr(lines.offset, lines.length);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::unique_ptr<Waypoint> leg = blockLeg(rest.substr(0, end), lines, fields);
+        if (!leg)
+            throw std::runtime_error("unparseable waypoint " + lines.via);
+        if (legs.empty())
+            if (std::unique_ptr<Waypoint> opening = openingFixFor(*leg))
+                legs.push_back(std::move(opening));
+        legs.push_back(std::move(leg));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return legs;
+}
 
 std::unique_ptr<Waypoint> ProcedureLegBuilder::openingFixFor(const Waypoint& firstLeg) const {
     const Waypoint* fix = firstLeg.startFix();

@@ -14,7 +14,6 @@ namespace VorlundQ8 {
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
-using Corvane::Database::NavDatabase;
 using Corvane::Navigation::Airport;
 using Corvane::Navigation::Approach;
 using Corvane::Navigation::FlightRoute;
@@ -27,9 +26,11 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 } // namespace
 
-PageArrival::PageArrival(FMSPageManager* manager)
-    : ProcedurePage(manager), star_list_(&NavDatabase::getStars, &NavDatabase::getStarsForRunway),
-      approach_list_(&NavDatabase::getApproaches, &NavDatabase::getApproachesForRunway) {}
+PageArrival::PageArrival(FMSPageManager* manager) : ProcedurePage(manager) {}
+
+bool PageArrival::loadingProcedures() const {
+    return star_list_.loading() || approach_list_.loading();
+}
 
 void PageArrival::resetSelection() {
     star_choice_.reset();
@@ -64,21 +65,22 @@ bool PageArrival::approachChosen() const {
 void PageArrival::refreshLists() {
     const Airport* destination = route_->destination();
     const std::string runway = destination->activeRunwayIdent();
-    star_list_.refresh(*navDatabase(), destination->id(), runway);
-    approach_list_.refresh(*navDatabase(), destination->id(), runway);
+    const auto deadline = procedureReadDeadline();
+    star_list_.refresh(*navDatabase(), destination->id(), runway, deadline);
+    approach_list_.refresh(*navDatabase(), destination->id(), runway, deadline);
 
     // A STAR for some runways leaves the approaches to those runways only; an approach leaves the
     // STARs valid for one of its runways.
     approaches_.clear();
-    for (const Approach& approach : approach_list_.procedures())
-        if (star_all_runways_ || contains(star_runways_, approach.runway_))
-            approaches_.push_back(&approach);
+    for (const auto& approach : approach_list_.procedures())
+        if (star_all_runways_ || contains(star_runways_, approach->runway_))
+            approaches_.push_back(approach.get());
     stars_.clear();
-    for (const StandardRoute<1>& star : star_list_.procedures())
+    for (const auto& star : star_list_.procedures())
         if (approach_all_runways_ ||
             std::any_of(approach_runways_.begin(), approach_runways_.end(),
-                        [&star](const std::string& runway) { return star.isValidForRunway(runway); }))
-            stars_.push_back(&star);
+                        [&star](const std::string& runway) { return star->isValidForRunway(runway); }))
+            stars_.push_back(star.get());
 }
 
 void PageArrival::enter() {
@@ -96,10 +98,9 @@ void PageArrival::update(bool) {
     if (destination == nullptr)
         return;
     refreshLists();
-    manager_->clearRow(0);
-    writeTitle(destination->id() + " ARRIVAL", Align::Centre, Colour::White, TextSize::Large);
 
     writeListPage(
+        destination->id() + " ARRIVAL", Align::Centre,
         {{!approachChosen(), approaches_.size(), kProceduresPerPage},
          {!starChosen(), stars_.size(), kProceduresPerPage},
          {route_->approachTransitionId().empty(), approach_transitions_.size(), kTransitionsPerPage},
@@ -176,7 +177,8 @@ void PageArrival::selectStar(int line) {
     const std::optional<size_t> entry = procedureOnLine(line, stars_.size());
     if (!entry)
         return;
-    const StandardRoute<1> star = *stars_[*entry];
+    // The stored STAR carries no legs: the chosen one is built with them.
+    const StandardRoute<1> star = navDatabase()->withLegs(*stars_[*entry]);
     const std::vector<Transition> transitions = star.enrouteTransitions();
     // Without transitions the STAR goes into the route at once; with them, once one is chosen.
     if (transitions.empty()) {
@@ -223,7 +225,7 @@ void PageArrival::selectApproach(int line) {
     const std::optional<size_t> entry = procedureOnLine(line, approaches_.size());
     if (!entry)
         return;
-    const Approach approach = *approaches_[*entry];
+    const Approach approach = navDatabase()->withLegs(*approaches_[*entry]);
     const std::vector<Transition> transitions = approach.enrouteTransitions();
     if (transitions.empty()) {
         const std::string runway = approach.runway_;

@@ -53,6 +53,7 @@ public:
 
 private:
     const Corvane::Navigation::Airport* pageAirport() const override;
+    bool loadingProcedures() const override;
     // The choices and both transition lists.
     void forgetChoices() override;
     // The destination's lists, read again only for another airport or runway, and their filters.

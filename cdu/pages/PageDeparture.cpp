@@ -16,7 +16,6 @@ namespace VorlundQ8 {
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
-using Corvane::Database::NavDatabase;
 using Corvane::Navigation::Airport;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Runway;
@@ -24,8 +23,11 @@ using Corvane::Navigation::StandardRoute;
 using Corvane::Navigation::Transition;
 using Corvane::Navigation::WaypointRole;
 
-PageDeparture::PageDeparture(FMSPageManager* manager)
-    : ProcedurePage(manager), sids_(&NavDatabase::getSids, &NavDatabase::getSidsForRunway) {}
+PageDeparture::PageDeparture(FMSPageManager* manager) : ProcedurePage(manager) {}
+
+bool PageDeparture::loadingProcedures() const {
+    return sids_.loading();
+}
 
 const Airport* PageDeparture::pageAirport() const {
     return route_->origin();
@@ -62,12 +64,10 @@ void PageDeparture::update(bool) {
     if (origin == nullptr)
         return;
     const std::string runway = origin->activeRunwayIdent();
-    sids_.refresh(*navDatabase(), origin->id(), runway);
+    sids_.refresh(*navDatabase(), origin->id(), runway, procedureReadDeadline());
 
-    manager_->clearRow(0);
-    writeTitle("    " + origin->id() + " DEPARTURES", Align::Left, Colour::White, TextSize::Large);
-
-    writeListPage({{runway.empty(), runways_.size(), kProceduresPerPage},
+    writeListPage("    " + origin->id() + " DEPARTURES", Align::Left,
+                  {{runway.empty(), runways_.size(), kProceduresPerPage},
                    {route_->sidId().empty(), sids_.size(), kProceduresPerPage},
                    {route_->sidTransitionId().empty(), transitions_.size(), kTransitionsPerPage}},
                   "<INDEX");
@@ -77,7 +77,7 @@ void PageDeparture::writeLeftColumn() {
     const std::string sid = route_->sidId();
     if (sid.empty())
         writeProcedureColumn(*this, sids_.procedures(), kProceduresPerPage, page_index_, 1, Align::Left,
-                             [](const StandardRoute<0>& entry) { return entry.name(); });
+                             [](const auto& entry) { return entry->name(); });
     else
         writeChosenProcedure(Align::Left, sid, route_->sidTransitionId(), transitions_);
 }
@@ -145,11 +145,12 @@ void PageDeparture::selectSid(int line) {
                   [&transition](FlightRoute& edited) { edited.setSidTransition(transition); });
         return;
     }
-    sids_.refresh(*navDatabase(), origin->id(), runway);
+    sids_.refresh(*navDatabase(), origin->id(), runway, procedureReadDeadline());
     const std::optional<size_t> entry = procedureOnLine(line, sids_.size());
     if (!entry)
         return;
-    const StandardRoute<0> sid = sids_[*entry];
+    // The stored SID carries no legs: the chosen one is built with them.
+    const StandardRoute<0> sid = navDatabase()->withLegs(sids_[*entry]);
     const bool chosen = editRoute(*manager_, *route_, [&](FlightRoute& edited) {
         edited.setSid(sid, runway);
         edited.setActiveWaypointIndex(1);

@@ -41,6 +41,7 @@ public:
 
 private:
     const Corvane::Navigation::Airport* pageAirport() const override;
+    bool loadingProcedures() const override;
     void forgetChoices() override;
     // Transitions of a SID that the route no longer has in its place belong to no choice here.
     void followRoute() override;

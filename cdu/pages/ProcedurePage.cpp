@@ -35,14 +35,18 @@ void ProcedurePage::writeListHeadings(const char* left, const char* right) {
     writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
 }
 
-void ProcedurePage::writeListPage(std::initializer_list<OfferedList> lists, const char* otherwise) {
+void ProcedurePage::writeListPage(const std::string& title, Align titleAlign,
+                                  std::initializer_list<OfferedList> lists, const char* otherwise) {
     page_count_ = 1;
     for (const OfferedList& list : lists)
         if (list.offered)
             countPages(list.entries, list.perPage);
-    startListPage();
+    startListPage(title, titleAlign);
     writeLeftColumn();
     writeRightColumn();
+    manager_->clearRow(5);
+    if (loadingProcedures())
+        writeLabel(3, Align::Centre, "LOADING PROCEDURES", false, Colour::White, TextSize::Small);
     writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : otherwise, Colour::White,
               TextSize::Large);
 }
@@ -53,6 +57,25 @@ std::optional<size_t> ProcedurePage::procedureOnLine(int line, size_t entries) {
 
 std::optional<size_t> ProcedurePage::transitionOnLine(int line, size_t entries) {
     return entryOnLine(line, 2, kTransitionsPerPage, entries);
+}
+
+void ProcedurePage::writeTitleBeforePageNumber(std::string title, Align align, size_t numberLength) {
+    const int room = static_cast<int>(Corvane::CDU::PageManager::columnCount - numberLength);
+    // Where the manager puts a centred text.
+    const int first = align == Align::Centre ? 12 - static_cast<int>(title.size()) / 2 : 0;
+    if (first >= 0 && first + static_cast<int>(title.size()) <= room) {
+        writeTitle(title, align, Colour::White, TextSize::Large);
+        return;
+    }
+    // A long page count keeps its place at the end of the row: the title gives up its leading spaces,
+    // moves left from the centre, and only then loses letters at its end.
+    const size_t excess = title.size() - std::min(title.size(), static_cast<size_t>(room));
+    title.erase(0, std::min(excess, title.find_first_not_of(' ')));
+    if (title.size() > static_cast<size_t>(room))
+        title.resize(static_cast<size_t>(room));
+    const int column = std::max(0, std::min(first, room - static_cast<int>(title.size())));
+    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large,
+                        static_cast<unsigned char>(column), 0);
 }
 
 std::optional<size_t> ProcedurePage::entryOnLine(int line, int firstLine, int perPage, size_t entries) {
@@ -68,9 +91,13 @@ void ProcedurePage::countPages(size_t entries, int perPage) {
     page_count_ = std::max(page_count_, static_cast<int>(entries) / perPage + 1);
 }
 
-void ProcedurePage::startListPage() {
+void ProcedurePage::startListPage(const std::string& title, Align titleAlign) {
     if (page_index_ >= page_count_)
         page_index_ = page_count_ - 1;
+    manager_->clearRow(0);
+    writeTitleBeforePageNumber(
+        title, titleAlign,
+        (" " + std::to_string(page_index_ + 1) + "/" + std::to_string(page_count_)).size());
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
     for (unsigned row : {2u, 4u, 6u, 8u, 10u, 3u})
         manager_->clearRow(row);

@@ -9,6 +9,7 @@
 #include "cdu/pages/RouteAirportBinding.h"
 #include "nav/Transition.h"
 
+#include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -26,6 +27,13 @@ class ProcedurePage : public FMSPageBase {
 public:
     static constexpr int kProceduresPerPage = 5;
     static constexpr int kTransitionsPerPage = 4;
+    // The time a frame gives to reading an airport's procedure file: a large file is read over several
+    // frames instead of holding one for all of it.
+    static constexpr std::chrono::milliseconds kProcedureReadPerFrame{10};
+    // Until when this frame reads on in a procedure file.
+    std::chrono::steady_clock::time_point procedureReadDeadline() const {
+        return std::chrono::steady_clock::now() + procedure_read_per_frame_;
+    }
 
     explicit ProcedurePage(FMSPageManager* manager);
 
@@ -51,6 +59,7 @@ public:
     Corvane::Navigation::FlightRoute* route_ = nullptr;
     int page_index_ = 0;
     int page_count_ = 1;
+    std::chrono::nanoseconds procedure_read_per_frame_ = kProcedureReadPerFrame;
 
 protected:
     // The route shown, or with `forEdit` the route to edit. When it is another route, or its
@@ -63,6 +72,8 @@ protected:
     virtual void followRoute() {}
     // The displayed route is the active one with nothing pending.
     bool showsActiveRoute() const;
+    // The airport's procedure file is still being read: the lists from it are empty meanwhile.
+    virtual bool loadingProcedures() const = 0;
     // A choice is active only in the active route itself: in its pending modification, as in the other
     // route, it is selected.
     const char* mark() const { return showsActiveRoute() ? "<ACT>" : "<SEL>"; }
@@ -75,9 +86,10 @@ protected:
         int perPage;
     };
     // The frame's page of the lists: as many pages as the longest list offered needs, the page shown
-    // kept among them and numbered, both columns, and on line 6 "<ERASE" while a modification is
-    // erasable, else `otherwise`.
-    void writeListPage(std::initializer_list<OfferedList> lists, const char* otherwise);
+    // kept among them and numbered after the title, both columns, a note while the procedures are
+    // loading, and on line 6 "<ERASE" while a modification is erasable, else `otherwise`.
+    void writeListPage(const std::string& title, Corvane::CDU::Align titleAlign,
+                       std::initializer_list<OfferedList> lists, const char* otherwise);
     virtual void writeLeftColumn() = 0;
     virtual void writeRightColumn() = 0;
     // The entry of a list of procedures (lines 1 to 5) or of transitions (lines 2 to 5) that a line
@@ -95,9 +107,11 @@ private:
     // page_count_ grown to hold the entries, perPage to a page: n / perPage + 1 pages, not the
     // ceiling, so that a full last page is followed by an empty one.
     void countPages(size_t entries, int perPage);
-    // The page shown kept within the page count, its number on the title row, and the list rows
+    // The page shown kept within the page count, the title row with the page's number, and the list rows
     // (lines 1 to 5 and label 2) blanked for this frame's lists.
-    void startListPage();
+    void startListPage(const std::string& title, Corvane::CDU::Align titleAlign);
+    // The title where its alignment puts it, unless the page number needs that room.
+    void writeTitleBeforePageNumber(std::string title, Corvane::CDU::Align align, size_t numberLength);
     std::optional<size_t> entryOnLine(int line, int firstLine, int perPage, size_t entries);
 
     RouteAirportBinding binding_;

@@ -233,7 +233,7 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
                     return false;
                 }
             },
-            60s);
+            kPatience);
         if (!ready)
             throw std::runtime_error("chromedriver did not come up; see " + logPath);
         std::string arguments =
@@ -244,11 +244,15 @@ BrowserSession::BrowserSession(const std::string& logPath, const std::vector<std
         for (const std::string& argument : browserArguments)
             arguments += "," + jsonString(argument);
         arguments += "]";
+        // The driver gives a page load or a script this long before it answers with a time-out: on a
+        // loaded machine the renderer answers in tens of seconds, not one.
+        const std::string patienceMs =
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(kPatience).count());
         const std::string answer =
             command("POST", "/session",
                     "{\"capabilities\":{\"alwaysMatch\":{\"goog:chromeOptions\":{\"binary\":" +
                         jsonString(chromiumPath) + ",\"args\":" + arguments +
-                        "},\"timeouts\":{\"pageLoad\":20000,\"script\":10000}}}}",
+                        "},\"timeouts\":{\"pageLoad\":" + patienceMs + ",\"script\":" + patienceMs + "}}}}",
                     180s);
         session_ = jsonMember(answer, "sessionId");
         if (session_.empty())

@@ -3,6 +3,7 @@
 // screenshot. Each step is bounded in time; the browser and its driver end with the object.
 #pragma once
 
+#include "Patience.h"
 #include "SimTest.h"
 
 #include <chrono>
@@ -22,7 +23,7 @@ public:
 
     // Starts chromedriver on a loopback port of its choice and a headless browser with a fresh
     // profile; throws std::runtime_error when either does not come up in time (minutes: a loaded
-    // machine takes long). The driver's log goes to
+    // machine takes long). A page load or a script may take kPatience. The driver's log goes to
     // `logPath`. `browserArguments` are added to the browser's command line (such as
     // "--host-resolver-rules=MAP name.example 127.0.0.1", which gives a name an address without
     // touching the system's).
@@ -45,9 +46,10 @@ public:
     static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 private:
-    // One WebDriver command; returns the "value" member of the answer as JSON text.
+    // One WebDriver command; returns the "value" member of the answer as JSON text. The driver answers
+    // a page load or a script that runs out of its time with an error, within its own limits.
     std::string command(const std::string& method, const std::string& path, const std::string& body = "",
-                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                        std::chrono::milliseconds timeout = kPatience + std::chrono::seconds(60));
 
     TempDir profile_{"orlavex-browser"};
     pid_t driver_ = -1;

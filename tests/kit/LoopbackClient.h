@@ -2,6 +2,8 @@
 // peer closes, each step bounded in time, and the reply split into status, headers and body.
 #pragma once
 
+#include "Patience.h"
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -25,10 +27,10 @@ public:
     // false when the peer has closed or reset the connection.
     bool send(const std::string& bytes);
     // Everything until the peer closes, or what arrived when `timeout` ran out (closed() false).
-    std::string readAll(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    std::string readAll(std::chrono::milliseconds timeout = kPatience);
     // One HTTP reply: until its head and as many body bytes as its Content-Length say have come,
     // or the peer closes, or `timeout` runs out; for peers that keep the connection open.
-    std::string readHttpReply(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    std::string readHttpReply(std::chrono::milliseconds timeout = kPatience);
     // Whether the last read saw the peer close (an orderly end or a reset).
     bool closed() const { return closed_; }
     int descriptor() const { return descriptor_; }

@@ -494,6 +494,63 @@ TEST(RouteTest, LegDataOfSpecialLegs) {
     EXPECT_EQ(route.waypointAt(6).leg_cache_data_.trkAngleDiff.rad(), 0.125);
 }
 
+// Appending a procedure's legs at once (as the procedure files are read) leaves the leg data that
+// appending them one by one leaves, where each refresh reads the next leg's track of the refresh before:
+// for every kind of leg whose data the refresh treats apart, onto an empty route and after one leg.
+TEST(RouteTest, AppendingLegsAtOnceLeavesTheLegDataOfAppendingThemOneByOne) {
+    const Navaid dme("DME", Corvane::Geometry::latitudeFromDegrees(41.0),
+                     Corvane::Geometry::longitudeFromDegrees(11.0), 113900, false, true, false, true,
+                     units::NauticalMiles(100.0), units::Feet(0.0), false, "", "");
+    std::vector<std::unique_ptr<Waypoint>> legs;
+    legs.push_back(std::make_unique<Waypoint>(fix("B", 40.5, 10.0)));
+    legs.push_back(std::make_unique<XMXCourseToManualTermination<5>>(
+        "MAN", Corvane::Geometry::latitudeFromDegrees(41.0), Corvane::Geometry::longitudeFromDegrees(10.0),
+        fix("B", 40.5, 10.0), courseFromDegrees(0.0), "", ""));
+    legs.push_back(std::make_unique<Waypoint>(fix("D", 41.5, 10.0)));
+    auto intercept = std::make_unique<XIXCourseToIntercept<5>>(
+        "INT", Corvane::Geometry::latitudeFromDegrees(42.0), Corvane::Geometry::longitudeFromDegrees(10.0),
+        courseFromDegrees(30.0), nullptr, "", "");
+    intercept->intercept_angle_ = 0.5;
+    legs.push_back(std::move(intercept));
+    auto hold = std::make_unique<HMHoldingToManualTermination>(fix("H", 42.5, 10.0));
+    hold->true_target_track_ = 200;
+    legs.push_back(std::move(hold));
+    legs.push_back(std::make_unique<Waypoint>(fix("E", 43.0, 10.5)));
+    legs.push_back(std::make_unique<AFArcToFix>(
+        "ARC", Corvane::Geometry::latitudeFromDegrees(43.5), Corvane::Geometry::longitudeFromDegrees(10.0),
+        Corvane::Geometry::latitudeFromDegrees(43.0), Corvane::Geometry::longitudeFromDegrees(10.0), dme,
+        courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
+    Waypoint leftTurn = fix("F", 43.0, 9.0);
+    leftTurn.restriction_.turn_restriction_ = TurnDirection::Left;
+    legs.push_back(std::make_unique<Waypoint>(leftTurn));
+    legs.push_back(std::make_unique<Waypoint>(fix("F", 43.0, 9.0))); // a leg of no length
+    Waypoint rightTurn = fix("G", 44.0, 9.0);
+    rightTurn.restriction_.turn_restriction_ = TurnDirection::Right;
+    legs.push_back(std::make_unique<Waypoint>(rightTurn));
+
+    for (const bool afterOne : {false, true})
+        for (std::size_t count = 0; count <= legs.size(); ++count) {
+            SCOPED_TRACE(std::to_string(count) + (afterOne ? " after one" : ""));
+            Route oneByOne = afterOne ? lineOf({"A"}) : Route();
+            Route atOnce = oneByOne;
+            std::vector<std::unique_ptr<Waypoint>> appended;
+            for (std::size_t i = 0; i < count; ++i) {
+                oneByOne.appendWaypoint(*legs[i]);
+                appended.emplace_back(legs[i]->clone());
+            }
+            atOnce.appendWaypoints(std::move(appended));
+            EXPECT_TRUE(appended.empty());
+            ASSERT_EQ(idents(atOnce), idents(oneByOne));
+            for (unsigned i = 0; i < atOnce.size(); ++i) {
+                const Waypoint::LegData& expected = oneByOne.waypointAt(static_cast<int>(i)).leg_cache_data_;
+                const Waypoint::LegData& actual = atOnce.waypointAt(static_cast<int>(i)).leg_cache_data_;
+                EXPECT_EQ(actual.trkToWpt.rad(), expected.trkToWpt.rad()) << i;
+                EXPECT_EQ(actual.distToWptNM.m_rep, expected.distToWptNM.m_rep) << i;
+                EXPECT_EQ(actual.trkAngleDiff.rad(), expected.trkAngleDiff.rad()) << i;
+            }
+        }
+}
+
 TEST(ProcedureTest, RunwaysServed) {
     StandardRoute<0> allWithoutTransitions("ALL1", "ALL", true);
     EXPECT_TRUE(allWithoutTransitions.runwayNames().empty());

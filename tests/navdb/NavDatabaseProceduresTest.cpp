@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 using namespace Corvane::Navigation;
 using navdbtest::tf;
@@ -197,6 +200,49 @@ TEST_F(ProcedureQueries, ALineLongerThanAnyLegIsReported) {
     EXPECT_FALSE(database().loadProcedures("KTST"));
     EXPECT_EQ(streams.err(), procedurePath() + ": line at byte " + std::to_string(15 + tf("A").size()) +
                                  " skipped: line too long\nunparseable waypoint DEP1\n");
+}
+
+// A page reads a large file a step per frame: nothing is listed until the read is done, the user's numeric
+// locale stands between the steps, and the procedures then listed are the stored ones; a fault that a
+// later step finds is reported once, as any.
+TEST_F(ProcedureQueries, AReadInStepsListsNothingUntilItIsDone) {
+    using Corvane::Database::ProcedureLoad;
+    std::string text = kProcedures;
+    for (int i = 0; i < 200; ++i)
+        text += "SID,PAD" + std::to_string(i) + ",ALL,2\n" + tf("P") + "\n";
+    region_.writeProcedureFile("KTST.txt", text);
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    std::vector<std::shared_ptr<const StandardRoute<0>>> shared;
+    const std::string userLocale = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
+    int steps = 1;
+    for (; database().loadProceduresInSteps("KTST", now()) == ProcedureLoad::Reading; ++steps) {
+        EXPECT_EQ(database().shareProcedures("KTST", "", shared), 0);
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8");
+    }
+    std::setlocale(LC_NUMERIC, userLocale.c_str());
+    EXPECT_GT(steps, 3);
+    EXPECT_EQ(database().loadProceduresInSteps("KTST", now()), ProcedureLoad::Loaded);
+    EXPECT_EQ(database().shareProcedures("KTST", "34R", shared), 202);
+    EXPECT_EQ(shared.front()->name(), "MIKE1");
+    EXPECT_EQ(shared.back()->name(), "ZULU1");
+    std::vector<std::shared_ptr<const StandardRoute<0>>> again;
+    database().shareProcedures("KTST", "34R", again);
+    EXPECT_EQ(again.front().get(), shared.front().get()) << "shared, not copied";
+    std::vector<std::shared_ptr<const Approach>> approaches;
+    EXPECT_EQ(database().shareProcedures("KTST", "", approaches), 2);
+    EXPECT_EQ(sids().size(), 203u);
+
+    navdbtest::ProcedureRegion other;
+    other.writeProcedureFile("KTST.txt", text + "SID,LAST,ALL,2\nXX\n");
+    testkit::CaptureStreams streams;
+    ProcedureLoad load = ProcedureLoad::Reading;
+    for (steps = 1; load == ProcedureLoad::Reading; ++steps)
+        load = other.database().loadProceduresInSteps("KTST", now());
+    EXPECT_EQ(load, ProcedureLoad::Failed);
+    EXPECT_GT(steps, 3);
+    EXPECT_EQ(other.database().loadProceduresInSteps("KTST", now()), ProcedureLoad::Failed);
+    EXPECT_EQ(streams.err(), "unparseable waypoint LAST\n");
 }
 
 TEST_F(ProcedureQueries, LoadOnlyForAnIdentOfExactlyOneAirportThatIsAPlainFileName) {

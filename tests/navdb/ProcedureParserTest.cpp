@@ -238,6 +238,34 @@ TEST_F(ProcedureFile, RejectsTheWholeFileWithTheMessageOfItsFault) {
     }
 }
 
+// Read in steps that end as soon as they have begun (a few dozen lines each), a file gives what it gives
+// read in one go: blocks that span steps, split common routes, runs of blank lines (LF and CR LF),
+// one-character separators and lines that are no header between the blocks.
+TEST_F(ProcedureFile, ReadInStepsGivesWhatOneReadGives) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        text += "SID,DEP" + n + ",16L,2\n" + tf("A" + n) + tf("B" + n) + "\n";
+        text += "SID,DEP" + n + ",34R,2\n" + tf("C" + n) + "\n";
+        text += "SID,DEP" + n + ",EAST,6\n" + tf("E" + n) + "\n\r\n\n";
+        text += "STAR,ARR" + n + ",ALL,2\n" + tf("S" + n) + "x\n; a note\n\n";
+        text += "APPTR,I" + n + ",16L,T" + n + "\r\n" + tf("T" + n) + "\n";
+        text += "FINAL,I" + n + ",16L,I,1\r\n" + tf("F" + n) + std::string(100, '\n');
+    }
+    const std::string whole = parse(text);
+    ASSERT_NE(whole.find("SID DEP29 ALL all:\n  runway 34R 34R: C29/2/DEP29\n"), std::string::npos) << whole;
+
+    const Airport airport = region_.airport();
+    ProcedureParser parser(airport, &region_.database(), region_.model(),
+                           region_.folder().navdata() + "Proc/KTST.txt", ProcedureParser::InSteps{});
+    int steps = 1;
+    while (!parser.parseUntil(ProcedureParser::Clock::now()))
+        ++steps;
+    EXPECT_GT(steps, 5);
+    EXPECT_TRUE(parser.finished());
+    EXPECT_EQ(dump(parser.procedures()), whole);
+}
+
 TEST_F(ProcedureFile, FailsOnAFileItCannotRead) {
     const Airport airport = region_.airport();
     // A missing file as it always was said; anything else in its place with what it is.

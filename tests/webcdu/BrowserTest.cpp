@@ -9,6 +9,7 @@
 #include "tests/kit/BrowserSession.h"
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/LoopbackClient.h"
+#include "tests/kit/Patience.h"
 #include "tests/kit/SimTest.h"
 #include "webcdu/OwnHostNames.h"
 
@@ -73,8 +74,8 @@ protected:
     }
     CduHandOver cdu() { return CduHandOver{&manager_, keys_.get()}; }
 
-    // Whether the page shows exactly the manager's rows, within `timeout`.
-    bool showsScreen(BrowserSession& browser, std::chrono::milliseconds timeout) {
+    // Whether the page comes to show exactly the manager's rows.
+    bool showsScreen(BrowserSession& browser) {
         return BrowserSession::waitFor(
             [&] {
                 const auto shown = splitLines(browser.script(shownRowsScript));
@@ -85,16 +86,16 @@ protected:
                         return false;
                 return true;
             },
-            timeout);
+            testkit::kPatience);
     }
-    // Whether the keys polled on the main thread bring the scratchpad to `text` within 10 s.
+    // Whether the keys polled on the main thread bring the scratchpad to `text`.
     bool scratchpadBecomes(const std::string& text) {
         return BrowserSession::waitFor(
             [&] {
                 keys_->poll(manager_);
                 return manager_.scratchpad() == text;
             },
-            std::chrono::seconds(10));
+            testkit::kPatience);
     }
     std::string state(BrowserSession& browser) {
         return browser.script("return document.getElementById('status').dataset.state;");
@@ -116,7 +117,7 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
 
     BrowserSession browser(pictures + "/chromedriver.log");
     browser.navigate("http://127.0.0.1:" + std::to_string(port) + "/");
-    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
     EXPECT_EQ(state(browser), "connected");
     EXPECT_EQ(browser.script("return getComputedStyle(document.getElementById('R02C00')).color;"),
               "rgb(0, 128, 0)");
@@ -126,28 +127,28 @@ TEST_F(BrowserTest, ThePageShowsTheScreenSendsKeysAndSurvivesAReload) {
     for (const char* key : {"W", "3", "SL"})
         browser.click(std::string("button[data-key=\"") + key + "\"]");
     ASSERT_TRUE(scratchpadBecomes("W3/")) << manager_.scratchpad();
-    ASSERT_TRUE(showsScreen(browser, 10s)) << browser.script(shownRowsScript);
+    ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
     browser.script("window.scrollTo(0, 0);");
     EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu.png"));
 
     // The plugin goes away: the page says so instead of showing a stale screen as live.
     server.reset();
-    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "disconnected"; }, 10s))
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "disconnected"; }, testkit::kPatience))
         << state(browser);
     EXPECT_TRUE(browser.screenshot(pictures + "/browser-cdu-disconnected.png"));
 
     // It comes back without its FMS, then whole: the page follows without being reloaded.
     server = start(CduHandOver{}, std::to_string(port));
-    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "unavailable"; }, 10s))
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "unavailable"; }, testkit::kPatience))
         << state(browser);
     server.reset();
     manager_.clearScreen();
     manager_.writeText(0, Align::Centre, "AFTER RELOAD", Colour::Amber, TextSize::Large, 0, 0);
     server = start(cdu(), std::to_string(port));
-    EXPECT_TRUE(showsScreen(browser, 10s)) << browser.script(shownRowsScript);
+    EXPECT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
     EXPECT_EQ(state(browser), "connected");
     browser.click("button[data-key=\"EXEC\"]");
-    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "connected"; }, 5s));
+    EXPECT_TRUE(BrowserSession::waitFor([&] { return state(browser) == "connected"; }, testkit::kPatience));
 }
 
 // The page is built with the plugin's key table: a button for each key, asking for its path, and the
@@ -156,7 +157,7 @@ TEST_F(BrowserTest, TheButtonsAreTheKeysOfTheKeyTableAndTheKeyboardTypesThroughT
     auto server = start(cdu());
     BrowserSession browser(pictures + "/chromedriver-keys.log");
     browser.navigate("http://127.0.0.1:" + std::to_string(server->port()) + "/");
-    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
     std::vector<std::string> paths;
     for (const VorlundQ8::CduKey& key : VorlundQ8::cduKeys())
         paths.emplace_back(key.webPath);
@@ -199,7 +200,7 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
     if (!address.empty()) {
         cduSites.push_back("http://" + address + ":" + port);
         browser.navigate(cduSites.back() + "/");
-        ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+        ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
         EXPECT_EQ(state(browser), "connected");
         browser.click("button[data-key=\"K\"]");
         ASSERT_TRUE(scratchpadBecomes("K")) << manager_.scratchpad();
@@ -256,7 +257,8 @@ TEST_F(BrowserTest, ThePageWorksFromTheNetworkAndNoOtherSiteCanPressItsKeys) {
           Promise.allSettled(attempts).then(() => { window.attempted = true; });
           return true;)");
         ASSERT_TRUE(BrowserSession::waitFor(
-            [&] { return browser.script("return window.attempted === true;") == "true"; }, 20s));
+            [&] { return browser.script("return window.attempted === true;") == "true"; },
+            testkit::kPatience));
         std::this_thread::sleep_for(500ms); // the forms' requests have no completion to wait for
         keys_->poll(manager_);
         EXPECT_EQ(manager_.scratchpad(), typed) << "another site pressed a key";
@@ -280,7 +282,7 @@ TEST_F(BrowserTest, ThePageWorksByTheMachinesDotLocalNameAndByAListedName) {
          {std::pair<std::string, std::string>{local, "L"}, {"cdu-panel.example", "P"}}) {
         SCOPED_TRACE(name);
         browser.navigate("http://" + name + ":" + std::to_string(server->port()) + "/");
-        ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+        ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
         EXPECT_EQ(state(browser), "connected");
         browser.click("button[data-key=\"" + key + "\"]");
         typed += key;
@@ -304,7 +306,7 @@ TEST_F(BrowserTest, ALinkFromAnotherSiteOpensThePage) {
     BrowserSession browser(pictures + "/chromedriver-link.log");
     browser.navigate("http://localhost:" + std::to_string(dashboard->port()) + "/");
     browser.click("#cdu");
-    ASSERT_TRUE(showsScreen(browser, 20s)) << browser.script(shownRowsScript);
+    ASSERT_TRUE(showsScreen(browser)) << browser.script(shownRowsScript);
     EXPECT_EQ(state(browser), "connected");
     browser.click("button[data-key=\"J\"]");
     EXPECT_TRUE(scratchpadBecomes("J")) << manager_.scratchpad();

@@ -7,6 +7,7 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
 #include "tests/kit/LoopbackClient.h"
+#include "tests/kit/Patience.h"
 #include "tests/kit/SimTest.h"
 #include "webcdu/RequestHandler.h"
 #include "webcdu/connection.h"
@@ -76,9 +77,15 @@ protected:
         runner_ = std::thread([this] { io_.run(); });
     }
 
+    // Whether the server closes the connection: it is waited for.
     static bool closedByTheServer(LoopbackClient& client) {
-        client.readAll(500ms);
+        client.readAll();
         return client.closed();
+    }
+    // Whether the connection stays open for a while.
+    static bool keptOpen(LoopbackClient& client) {
+        client.readAll(500ms);
+        return !client.closed();
     }
     static int answer(LoopbackClient& client) { return parseHttpReply(client.readAll()).status; }
 
@@ -127,7 +134,7 @@ TEST_F(ConnectionCapTest, TheAddressHoldingTheMostConnectionsGivesWayFirstItsSlo
     io_.run_for(100ms); // read: it sent after the other two came
     auto other = connect("127.0.0.3");
     EXPECT_TRUE(closedByTheServer(*silent));
-    EXPECT_FALSE(closedByTheServer(*lone));
+    EXPECT_TRUE(keptOpen(*lone));
 
     // The many-connection client's remaining ones have their heads in; the newcomer of that client is
     // turned away rather than take the place of the two that hold one each.
@@ -138,8 +145,8 @@ TEST_F(ConnectionCapTest, TheAddressHoldingTheMostConnectionsGivesWayFirstItsSlo
     EXPECT_TRUE(closedByTheServer(*greedy));
     EXPECT_EQ(answer(*sending), 200);
     EXPECT_EQ(answer(*lastSilent), 200);
-    EXPECT_FALSE(closedByTheServer(*lone));
-    EXPECT_FALSE(closedByTheServer(*other));
+    EXPECT_TRUE(keptOpen(*lone));
+    EXPECT_TRUE(keptOpen(*other));
 }
 
 // A client reaching a dual-stack socket over IPv4 is counted with the same client over IPv4 alone.

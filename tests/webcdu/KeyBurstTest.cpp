@@ -8,6 +8,7 @@
 #include "cdu/PageManager.h"
 #include "simapi/Processing.h"
 #include "tests/kit/LoopbackClient.h"
+#include "tests/kit/Patience.h"
 #include "tests/kit/SimTest.h"
 
 #include <atomic>
@@ -87,7 +88,7 @@ TEST_F(KeyBurstTest, AThousandKeysSentAsFastAsTheSocketAllowsAreAllAppliedInOrde
             statuses.push_back(httpGet(server->port(), std::string("/") + key).status);
         finished = true;
     });
-    runFrames([&] { return finished.load(); }, 60s);
+    runFrames([&] { return finished.load(); }, testkit::kPatience);
     client.join();
     standin::step(1);
 
@@ -122,7 +123,11 @@ TEST_F(KeyBurstTest, APressHeldPastItsBoundIsRefusedAndNeverApplied) {
 }
 
 TEST_F(KeyBurstTest, StoppingWithAPressHeldReturnsAtOnce) {
-    auto server = start();
+    // A stop that waited for the held press to run out would wait this long: far beyond any machine's
+    // slowness, so that "at once" is told from it on a loaded machine too.
+    ServerLimits limits;
+    limits.keyHoldLimit = 10 * testkit::kPatience;
+    auto server = start(limits);
     while (keys_->pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     testkit::LoopbackClient held(server->port());
@@ -130,8 +135,8 @@ TEST_F(KeyBurstTest, StoppingWithAPressHeldReturnsAtOnce) {
     std::this_thread::sleep_for(50ms);
     const auto started = Clock::now();
     server.reset();
-    EXPECT_LT(Clock::now() - started, 500ms);
-    held.readAll(1s);
+    EXPECT_LT(Clock::now() - started, testkit::kPatience);
+    held.readAll();
     EXPECT_TRUE(held.closed());
     standin::step(1);
     EXPECT_EQ(recorder_.typed.find('A'), std::string::npos);

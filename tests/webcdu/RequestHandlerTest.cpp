@@ -4,6 +4,7 @@
 
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
+#include "tests/kit/Patience.h"
 #include "tests/kit/SimTest.h"
 #include "webcdu/DocumentFolder.h"
 
@@ -166,7 +167,8 @@ TEST_F(RequestHandlerTest, NothingOutsideTheFolderNorAnythingButRegularFilesIsSe
         SCOPED_TRACE(c.uri);
         const auto started = std::chrono::steady_clock::now();
         const WebReply reply = answer(c.uri);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        // A named pipe opened to be read would hold the answer for ever.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, testkit::kPatience);
         EXPECT_EQ(reply.status, c.status);
         EXPECT_EQ(reply.content.find("outside the folder"), std::string::npos);
     }

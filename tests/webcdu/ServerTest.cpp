@@ -5,6 +5,7 @@
 #include "cdu/CduKeyDatarefs.h"
 #include "cdu/PageManager.h"
 #include "tests/kit/LoopbackClient.h"
+#include "tests/kit/Patience.h"
 #include "tests/kit/SimTest.h"
 #include "webcdu/OwnHostNames.h"
 
@@ -245,20 +246,24 @@ TEST_F(ServerTest, TheDualStackAddressServesIPv4AndIPv6Clients) {
 }
 
 TEST_F(ServerTest, DestructionWithAnIdleClientReturnsAtOnce) {
-    auto server = start();
+    // A destruction that waited for the half-sent head would wait this long: far beyond any machine's
+    // slowness, so that "at once" is told from it on a loaded machine too.
+    ServerLimits limits;
+    limits.readTimeout = 10 * testkit::kPatience;
+    auto server = start("127.0.0.1", "0", limits);
     LoopbackClient idle(server->port());
     LoopbackClient halfway(server->port());
     halfway.send("GET /cdu.h");
     std::this_thread::sleep_for(50ms);
     const auto started = Clock::now();
     server.reset();
-    EXPECT_LT(Clock::now() - started, 2s);
-    halfway.readAll(1s);
+    EXPECT_LT(Clock::now() - started, testkit::kPatience);
+    halfway.readAll();
     EXPECT_TRUE(halfway.closed());
     // A client that has said nothing was never accepted: it learns that the server has gone when it
     // speaks.
     idle.send("GET / HTTP/1.0\r\n\r\n");
-    idle.readAll(1s);
+    idle.readAll();
     EXPECT_TRUE(idle.closed());
 }
 
@@ -268,20 +273,20 @@ TEST_F(ServerTest, SlowClientsAreCutAtTheReadDeadline) {
     const auto server = start("127.0.0.1", "0", limits);
     LoopbackClient silent(server->port());
     LoopbackClient dripping(server->port());
-    const auto started = Clock::now();
-    // One byte every 50 ms never completes a head within the deadline.
+    // One byte every 50 ms never completes a head within the deadline; a server that did not cut the
+    // client would answer it once the head were complete, some four seconds on.
     const std::string head =
         "GET /cdu.html HTTP/1.0\r\nX-Padding: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
     for (char byte : head) {
-        if (!dripping.send(std::string(1, byte)) || Clock::now() - started > 3s)
+        if (!dripping.send(std::string(1, byte)))
             break;
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_EQ(dripping.readAll(2s), "");
+    EXPECT_EQ(dripping.readAll(), "");
     EXPECT_TRUE(dripping.closed());
-    EXPECT_EQ(silent.readAll(2s), "");
+    // A client that never speaks is cut too.
+    EXPECT_EQ(silent.readAll(), "");
     EXPECT_TRUE(silent.closed());
-    EXPECT_LT(Clock::now() - started, 3s);
     EXPECT_EQ(httpGet(server->port(), "/").status, 200);
 }
 
@@ -364,7 +369,7 @@ TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     EXPECT_LT(cpuUsed, 0.3) << "the accept loop spun";
     EXPECT_NE(capture.err().find("accept failed"), std::string::npos);
     // Once descriptors are free again the waiting client is served.
-    EXPECT_EQ(parseHttpReply(blocked.readAll(3s)).status, 200);
+    EXPECT_EQ(parseHttpReply(blocked.readAll()).status, 200);
 }
 
 TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessStarted) {
@@ -385,7 +390,7 @@ TEST_F(ServerTest, ARestartedServerBindsTheSamePortAtOnceEvenWithAChildProcessSt
     ASSERT_EQ(posix_spawn(&child, sleepPath, nullptr, nullptr, arguments, environ), 0);
     // posix_spawn returns before the new program has dropped its close-on-exec descriptors; until then
     // the child still holds the listening socket.
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + testkit::kPatience;
     while (holdsASocket(child) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(holdsASocket(child)) << "the started program inherited a socket";

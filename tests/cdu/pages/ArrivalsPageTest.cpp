@@ -223,6 +223,27 @@ TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
 
 // Choices and transition lists belong to one route and destination: another route or airport
 // starts from nothing, and a transition chosen for one route never goes into the other.
+// The centred title moves left for a long page number, and the page says it is loading while a large
+// procedure file is read a step per frame.
+TEST_F(ArrivalsPageTest, ALongPageCountMovesTheTitleAndALargeFileShowsItIsLoading) {
+    plan(1, "KPDX", "KSEA");
+    showArrivals(1);
+    page().star_transitions_.assign(4000, Transition("T", "T", false));
+    cduFrames(1);
+    EXPECT_EQ(row(0), "     KSEA ARRIVAL 1/1001");
+
+    padProcedureFile("KSEA", 1000);
+    plan(1, "KPDX", "KSEA");
+    page().procedure_read_per_frame_ = std::chrono::nanoseconds(0);
+    showArrivals(1);
+    EXPECT_EQ(row(5), "   LOADING PROCEDURES   ");
+    EXPECT_EQ(lines(false), Lines(5, ""));
+    EXPECT_EQ(lines(true), Lines(5, ""));
+    cduFrames(30);
+    EXPECT_EQ(row(5), std::string(24, ' '));
+    EXPECT_EQ(lines(false)[0], "SUMMA2");
+}
+
 TEST_F(ArrivalsPageTest, ChoicesAreResetWhenTheRouteOrTheDestinationChanges) {
     plan(1, "KPDX", "KSEA");
     plan(2, "KPDX", "KSEA");

@@ -252,6 +252,58 @@ TEST_F(DeparturesPageTest, TransitionsBelongToTheRouteOriginAndSidTheyWereChosen
 }
 
 // A key whose route edit fails leaves the route as it was and says so.
+// However many pages there are, the page number stands whole at the end of the title row: the title
+// gives up its leading spaces for it, and only then letters at its end.
+TEST_F(DeparturesPageTest, ALongPageCountKeepsTheTitleBeforeIt) {
+    plan(1, "KSEA", "KPDX");
+    showDepartures(1);
+    pressRight(2); // 16L
+    pressLeft(1);  // SEA3, whose transitions are listed four to a page
+    const struct {
+        size_t transitions;
+        int pageIndex;
+        const char* title;
+    } cases[] = {
+        {4, 0, "    KSEA DEPARTURES  1/2"},
+        {3928, 0, "   KSEA DEPARTURES 1/983"},
+        {3928, 982, " KSEA DEPARTURES 983/983"},
+        {49380, 12345, "KSEA DEPARTU 12346/12346"},
+    };
+    for (const auto& c : cases) {
+        page().transitions_.assign(c.transitions, Transition("T", "T", false));
+        page().page_index_ = c.pageIndex;
+        cduFrames(1);
+        EXPECT_EQ(row(0), c.title) << c.transitions;
+        EXPECT_EQ(testkit::cduRowText(manager(), 2), "SEA3<SEL>       <SEL>16L");
+    }
+    EXPECT_EQ(manager().lostCharacters(), 0u);
+}
+
+// A procedure file too large for one frame is read a step per frame: meanwhile the page lists no SID
+// and says that it is loading, the runways can be chosen and a SID key finds none listed; then the SIDs
+// are listed as from a file read at once.
+TEST_F(DeparturesPageTest, ListsTheSidsOnceTheProcedureFileIsReadAStepPerFrame) {
+    padProcedureFile("KSEA", 1000);
+    plan(1, "KSEA", "KPDX");
+    // A few dozen lines a frame.
+    page().procedure_read_per_frame_ = std::chrono::nanoseconds(0);
+    showDepartures(1);
+    EXPECT_EQ(row(5), "   LOADING PROCEDURES   ");
+    EXPECT_EQ(row(2), "                     16C");
+    pressRight(2); // 16L
+    EXPECT_EQ(row(2), "                <SEL>16L");
+    pressLeft(1);
+    EXPECT_EQ(takeMessage(), "INVALID ENTRY");
+    EXPECT_EQ(idents(route(1)), "KSEA 16L KPDX");
+    EXPECT_EQ(page().page_count_, 1);
+    cduFrames(30);
+    EXPECT_EQ(row(5), std::string(24, ' '));
+    EXPECT_EQ(row(2), "SEA3            <SEL>16L");
+    pressLeft(1);
+    EXPECT_EQ(takeMessage(), "");
+    EXPECT_EQ(route(1).sidId(), "SEA3");
+}
+
 TEST_F(DeparturesPageTest, AFailingRunwayChoiceChangesNothing) {
     plan(1, "KSEA", "KPDX");
     showDepartures(1);
@@ -268,7 +320,7 @@ TEST_F(DeparturesPageTest, AFailingRunwayChoiceChangesNothing) {
 // The pages ask on every frame; the database is asked again only for another airport or runway.
 TEST_F(DeparturesPageTest, ProcedureListsAreReadOncePerAirportAndRunway) {
     using Corvane::Database::NavDatabase;
-    AirportProcedureList<StandardRoute<0>> sids(&NavDatabase::getSids, &NavDatabase::getSidsForRunway);
+    AirportProcedureList<StandardRoute<0>> sids;
     NavDatabase& database = fms_->nav_database_;
     const struct {
         const char* airport;
@@ -282,11 +334,12 @@ TEST_F(DeparturesPageTest, ProcedureListsAreReadOncePerAirportAndRunway) {
     };
     testkit::CaptureStreams streams;
     for (const auto& c : cases) {
-        EXPECT_EQ(sids.refresh(database, c.airport, c.runway), c.readAgain) << c.airport << " " << c.runway;
+        EXPECT_EQ(sids.refresh(database, c.airport, c.runway, page().procedureReadDeadline()), c.readAgain)
+            << c.airport << " " << c.runway;
         EXPECT_EQ(sids.size(), c.count) << c.airport << " " << c.runway;
     }
     sids.forget();
-    EXPECT_TRUE(sids.refresh(database, "KNONE", ""));
+    EXPECT_TRUE(sids.refresh(database, "KNONE", "", page().procedureReadDeadline()));
     EXPECT_EQ(streams.err(), "No airport found to attach procedures to.\n");
 }
 

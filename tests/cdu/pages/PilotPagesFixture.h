@@ -7,6 +7,7 @@
 
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
+#include "tests/kit/FileText.h"
 
 #include <sstream>
 #include <string>
@@ -63,6 +64,17 @@ protected:
         right ? pressRight(index % 5 + 1) : pressLeft(index % 5 + 1);
     }
     std::string row(unsigned index) { return testkit::cduRowText(manager(), index); }
+    // The airport's procedure file of the sample region after `lines` lines that are no header, so that
+    // it takes many steps to read; the FMS is built again to read it.
+    void padProcedureFile(const std::string& airport, int lines) {
+        fms_.reset();
+        const std::string path = "navdata/Proc/" + airport + ".txt";
+        std::string padded;
+        for (int line = 0; line < lines; ++line)
+            padded += "; not a header, passed over\n";
+        aircraft_.write(path, padded + testkit::readFile(aircraft_.pluginPath(path)));
+        build();
+    }
     // Takes the newest message off the scratchpad line and returns it.
     std::string takeMessage() {
         const std::string message = manager().currentMessage();
