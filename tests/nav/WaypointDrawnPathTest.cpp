@@ -147,8 +147,9 @@ TEST_F(WaypointDrawnPathTest, EachKindOfLegDrawsItsOwnPatternFromWhereItsTurnBeg
     HMHoldingToManualTermination hold(fix("HOLD", 50.9, 9.7));
     hold.setHoldingTrack(200);
     hold.setLeftTurns(true);
-    const Runway runway("RW27", latitudeFromDegrees(50.9), longitudeFromDegrees(9.7), 270, units::Metres(3000),
-                        units::Metres(45), false, 0, 0, units::Feet(300), 300, units::Feet(50), 0, 0, "", "");
+    const Runway runway("RW27", latitudeFromDegrees(50.9), longitudeFromDegrees(9.7), 270,
+                        units::Metres(3000), units::Metres(45), false, 0, 0, units::Feet(300), 300,
+                        units::Feet(50), 0, 0, "", "");
     const double variationAtDme = model_.variationAt(dme) * Corvane::Geometry::kDegreesPerRadian;
     const struct {
         const char* kind;
@@ -201,7 +202,7 @@ TEST_F(WaypointDrawnPathTest, NothingIsDrawnOnFromADiscontinuityOrALegTheCrewEnd
         {"discontinuity", shared(fix("DISCONTINUITY", 0.0, 0.0, "", WaypointRole::Discontinuity))},
         {"manual termination",
          shared(XMXCourseToManualTermination<5>("FM", latitudeFromDegrees(50.3), longitudeFromDegrees(8.0),
-                                                 fix("B", 50.3, 8.0), courseFromDegrees(90.0), "", ""))},
+                                                fix("B", 50.3, 8.0), courseFromDegrees(90.0), "", ""))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -218,7 +219,8 @@ TEST_F(WaypointDrawnPathTest, NothingIsDrawnOnFromADiscontinuityOrALegTheCrewEnd
             if (line == nullptr)
                 continue;
             // What the broken leg draws of its own turn out there stays out there.
-            EXPECT_FALSE(line->from.distanceTo(start).get() > 100.0 && line->to.distanceTo(start).get() < 100.0)
+            EXPECT_FALSE(line->from.distanceTo(start).get() > 100.0 &&
+                         line->to.distanceTo(start).get() < 100.0)
                 << "a line from the break back to the route";
             EXPECT_GT(line->to.distanceTo(afterIt).get(), 3.0) << "a line into the fix after the break";
             reachesLast = reachesLast || line->to.distanceTo(last).get() < 1e-9;
