@@ -9,6 +9,7 @@
 #include "cdu/PageManager.h"
 #include "standin/Control.h"
 #include "tests/kit/LoopbackClient.h"
+#include "tests/kit/Patience.h"
 
 #include <atomic>
 #include <chrono>
@@ -59,8 +60,12 @@ TEST(ServerThreads, ClientsReadAndPressWhileTheMainThreadRunsFrames) {
     while (keys.pushRemoteKey(*VorlundQ8::cduKeyForWebPath("/B"))) {
     }
     {
+        // A held press waits for room as long as the main thread takes to poll: on a loaded machine (and
+        // under the thread sanitizer) that can be far beyond the default hold.
+        Quillon::server::ServerLimits limits;
+        limits.keyHoldLimit = testkit::kPatience;
         Quillon::server::server server(Quillon::server::CduHandOver{&manager, &keys}, "127.0.0.1", docroot,
-                                       "0");
+                                       "0", limits);
         std::vector<std::thread> clients;
         for (int c = 0; c < 4; ++c) {
             clients.emplace_back([&, c] {
