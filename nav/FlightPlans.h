@@ -16,17 +16,18 @@
 #pragma once
 
 #include "nav/FlightRoute.h"
+#include "nav/LatLonPair.h"
 #include "nav/RouteSlot.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Corvane::Navigation {
 
-class LatLonPair;
 class MagneticVariation;
 class Waypoint;
 
@@ -98,7 +99,10 @@ public:
     // replaceDisplayedRoute does; what the copied route owes goes with it.
     void copyDisplayedRoute(const LatLonPair* airbornePosition);
     // ACTIVATE: the route's copy becomes the pending modification, the route the one EXEC makes flown.
-    void activate(RouteSlot slot);
+    // In the air (`airbornePosition` not null) it flies on from the leg ahead of the aircraft, as it
+    // does again on EXEC from where the aircraft is then, unless the crew chose another active
+    // waypoint of the route meanwhile (a direct-to stands).
+    void activate(RouteSlot slot, const LatLonPair* airbornePosition);
     // The first edit of the flown route: its copy becomes the pending modification (and the route to
     // activate the flown one, should another's activation be pending). Returns the copy.
     FlightRoute* beginModification();
@@ -128,6 +132,9 @@ private:
     bool pending_ = false;
     // The modification holds a whole route put in place of the flown one, not an edit of it.
     bool replaces_route_ = false;
+    // Where the aircraft was at an ACTIVATE in the air: the copy of the route being activated flies on
+    // from the leg ahead of it whenever it follows the route's edits.
+    std::optional<LatLonPair> activation_position_;
     // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
     // whether the crew changed it.
     int start_active_index_ = -1;
@@ -138,6 +145,8 @@ private:
     FlightRoute& stored(RouteSlot slot);
     FlightRoute& replaceActiveRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition);
     void rememberModificationStart();
+    // The route being activated still flies to the waypoint it flew to at ACTIVATE.
+    bool activationKeepsItsStart() const;
     void forgetModificationState();
     std::vector<Effect>& owedTo(RouteSlot slot) { return owed_.at(routeSlotIndex(slot)); }
 };

@@ -10,6 +10,9 @@ namespace Navigation {
 namespace {
 
 constexpr double kShortestSegmentNm = 1e-6;
+// Legs nearer than this to each other are equally near: what rounding leaves between a leg and the same
+// line flown back, or two legs meeting at the aircraft.
+constexpr double kEquallyNearNm = 1e-6;
 
 // Known before the leg is computed: the end of a leg coded with a course is where that course meets
 // something else, unless it is a course to a fix.
@@ -57,7 +60,9 @@ std::optional<std::uint32_t> FlightRoute::legAheadOf(const LatLonPair& position)
         }
         if (legStart != nullptr) {
             const double distanceNm = distanceToSegmentNm(legStart->position(), legEnd.position(), position);
-            if (!nearest || distanceNm <= nearestNm) {
+            // Of two equally near, the earlier: a route that comes back the same way (an approach and its
+            // missed approach, an airway flown out and back) is flown in its order, none of it skipped.
+            if (!nearest || distanceNm < nearestNm - kEquallyNearNm) {
                 nearest = static_cast<std::uint32_t>(index);
                 nearestNm = distanceNm;
             }

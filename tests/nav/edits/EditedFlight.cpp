@@ -361,7 +361,7 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
         return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " shown";
     }
     case Activate:
-        plans_.activate(plans_.displayedSlot());
+        plans_.activate(plans_.displayedSlot(), &position);
         return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " activated";
     case Exec:
         return plans_.execute(&position) ? "EXEC" : "EXEC with nothing pending";
