@@ -3,8 +3,8 @@
 // arrival whose last fix is where its approach starts, that fix stays the approach's final approach fix,
 // with its altitude on LEGS and the ILS tuned there.
 #include "tests/kit/SamplePlugin.h"
-#include "tests/nav/RouteTestSupport.h"
 #include "tests/kit/flights/FlightScenario.h"
+#include "tests/nav/RouteTestSupport.h"
 
 #include "SphericalEarth.h"
 #include "core/FMS.h"
@@ -98,9 +98,9 @@ protected:
                 const earth::Point fix{to->latitude().degrees(), to->longitude().degrees()};
                 if (earth::distanceNm(here, fix) > 2.0)
                     largestOffAhead = std::max(
-                        largestOffAhead,
-                        std::fabs(std::remainder(
-                            earth::initialTrueCourseDegrees(here, fix) - aircraft().trueTrackDegrees, 360.0)));
+                        largestOffAhead, std::fabs(std::remainder(earth::initialTrueCourseDegrees(here, fix) -
+                                                                      aircraft().trueTrackDegrees,
+                                                                  360.0)));
                 return false;
             },
             seconds);
@@ -138,8 +138,7 @@ TEST_F(RouteActivatedInFlight, TheOtherRouteFliesOnFromTheLegAhead) {
                 flight().type(fix);
                 flight().press("RLSK" + std::to_string(line++));
             }
-            ASSERT_EQ(describe(*flight().fms().page_manager_.displayedRoute()),
-                      ">KPDX BTG TOLLE OLM KOLM")
+            ASSERT_EQ(describe(*flight().fms().page_manager_.displayedRoute()), ">KPDX BTG TOLLE OLM KOLM")
                 << flight().screenText();
             flight().press("rte");
         } else {
@@ -153,7 +152,8 @@ TEST_F(RouteActivatedInFlight, TheOtherRouteFliesOnFromTheLegAhead) {
         EXPECT_EQ(activeIdent(), "OLM") << describe(active());
         // The legs behind, the departure's climb and intercept among them, lie where they are flown.
         for (const Corvane::Navigation::Waypoint& leg : active().waypoints())
-            EXPECT_LT(leg.leg_cache_data_.distToWptNM.get(), 100.0) << leg.id() << " in " << describe(active());
+            EXPECT_LT(leg.leg_cache_data_.distToWptNM.get(), 100.0)
+                << leg.id() << " in " << describe(active());
     }
 }
 

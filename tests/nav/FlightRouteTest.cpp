@@ -1112,13 +1112,14 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
 // In flight a route that takes over starts at the end of the leg nearest the aircraft, or the earlier of
 // two equally near, so that a route flown out and back is flown in its order. Legs without a fixed end
 // (here a climb to an altitude at the origin, a hold at B) and the legs across a discontinuity are not
-// offered.
+// offered, but for the departure's first leg over the runway it starts from.
 TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
     Waypoint gap = fix("DISCONTINUITY", 0.0, 0.0);
     gap.flag_ = WaypointRole::Discontinuity;
     const HMHoldingToManualTermination holdAtB(b_);
     const XAXCourseToAlt<5> climb("(1500)", latitudeFromDegrees(0.0), longitudeFromDegrees(0.0),
                                   Corvane::Geometry::courseFromDegrees(90.0), 1500, "N", "C");
+    const Runway departureRunway = runway("RW27", 50.0, 8.03, 310.0); // 3000 m long, heading 270
     const LatLonPair a = a_.position();
     const LatLonPair b = b_.position();
     const LatLonPair c = c_.position();
@@ -1144,6 +1145,10 @@ TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
          "C"},
         {"beyond the destination", {&climb, &a_, &b_, &c_}, LatLonPair::fromDegrees(51.2, 12.6), "DEST"},
         {"at B, where two legs meet", {&climb, &a_, &b_, &c_}, b, "B"},
+        {"over the far end of the departure runway",
+         {&departureRunway, &climb, &a_, &b_, &c_},
+         LatLonPair::fromDegrees(50.0, 7.99),
+         "(1500)"},
         {"halfway along a leg flown there and back", {&a_, &b_, &a_}, intermediatePoint(a, b, 0.5), "B"},
         {"nearer B than A on a leg the discontinuity breaks",
          {&a_, &gap, &b_, &c_},
