@@ -10,42 +10,18 @@ PageBase::~PageBase() = default;
 
 void PageBase::enter() {}
 void PageBase::update(bool) {}
-void PageBase::pressLLSK1() {
-    refuseEntry();
-}
-void PageBase::pressLLSK2() {
-    refuseEntry();
-}
-void PageBase::pressLLSK3() {
-    refuseEntry();
-}
-void PageBase::pressLLSK4() {
-    refuseEntry();
-}
-void PageBase::pressLLSK5() {
-    refuseEntry();
-}
-void PageBase::pressLLSK6() {
-    refuseEntry();
-}
-void PageBase::pressRLSK1() {
-    refuseEntry();
-}
-void PageBase::pressRLSK2() {
-    refuseEntry();
-}
-void PageBase::pressRLSK3() {
-    refuseEntry();
-}
-void PageBase::pressRLSK4() {
-    refuseEntry();
-}
-void PageBase::pressRLSK5() {
-    refuseEntry();
-}
-void PageBase::pressRLSK6() {
-    refuseEntry();
-}
+void PageBase::pressLLSK1() {}
+void PageBase::pressLLSK2() {}
+void PageBase::pressLLSK3() {}
+void PageBase::pressLLSK4() {}
+void PageBase::pressLLSK5() {}
+void PageBase::pressLLSK6() {}
+void PageBase::pressRLSK1() {}
+void PageBase::pressRLSK2() {}
+void PageBase::pressRLSK3() {}
+void PageBase::pressRLSK4() {}
+void PageBase::pressRLSK5() {}
+void PageBase::pressRLSK6() {}
 void PageBase::pressNextPage() {}
 
 void PageBase::refuseEntry() {

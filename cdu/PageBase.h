@@ -1,8 +1,8 @@
 // PageBase: one CDU page. The page manager makes it current, calls enter() once and update()
 // every frame, and forwards its line-select keys and NEXT PAGE; every operation does nothing
-// unless a page overrides it, except that a line key refuses what the scratchpad holds. The writers place a
-// page's title, labels, lines and page number on the manager's screen (line n: label on row 2n-1, text on row
-// 2n).
+// unless a page overrides it: a key a page gives no action leaves the scratchpad as it is and posts
+// nothing. The writers place a page's title, labels, lines and page number on the manager's screen (line
+// n: label on row 2n-1, text on row 2n).
 #pragma once
 
 #include "cdu/PageIds.h"
@@ -56,9 +56,8 @@ public:
     void gotoThrustLimitPage();
 
 protected:
-    // What the crew typed is not for this key, or not now: "INVALID ENTRY" ("INVALID DELETE" for
-    // DELETE), the scratchpad kept for correction; nothing with an empty scratchpad. The line keys a
-    // page gives no action answer so.
+    // What the crew typed is not for this line, which takes entries: "INVALID ENTRY" ("INVALID DELETE"
+    // for DELETE), the scratchpad kept for correction; nothing with an empty scratchpad.
     void refuseEntry();
 
     PageManager* const manager_;

@@ -11,22 +11,30 @@ namespace Corvane::Navigation {
 
 namespace {
 
+// The waypoint flown to, found in another route: an equal one, or a hold at the same fix, which no
+// waypoint equals (so that a route tells a fix from the hold there) but which is flown all the same.
+bool sameWaypointFlown(const Waypoint& candidate, const Waypoint& flownTo) {
+    if (candidate.isHold() || flownTo.isHold())
+        return candidate.isHold() && flownTo.isHold() && candidate.id() == flownTo.id() &&
+               candidate.position() == flownTo.position();
+    return candidate == flownTo;
+}
+
 // The aircraft may have flown on while the modification waited: its active waypoint moves on to
 // the one the flown route now flies to, when the modification still holds that one further on.
-// Only while the modification flies to the waypoint it began with: a direct-to in it stands. With no
-// leg flown there is nothing to carry: a later copy of the active waypoint (a missed approach back to
-// the arrival's fix) is not the one flown to.
-void carrySequencing(const FlightRoute& flown, FlightRoute& modification, int startIndex,
-                     const std::string& startIdent) {
+// Only while the modification flies to the waypoint it began with: a direct-to in it stands. That
+// waypoint is known by its ident and where it lies, or by its index, which a leg deleted behind it
+// changes and which is all there is of a leg whose end follows the aircraft. With no leg flown there is
+// nothing to carry: a later copy of the active waypoint (a missed approach back to the arrival's fix) is
+// not the one flown to.
+void carrySequencing(const FlightRoute& flown, FlightRoute& modification, const ActiveLegAtStart& start) {
     const Waypoint* flownTo = flown.activeWaypoint();
     const Waypoint* modificationTo = modification.activeWaypoint();
     if (flownTo == nullptr || modificationTo == nullptr ||
-        static_cast<int>(flown.activeWaypointIndex()) <= startIndex ||
-        static_cast<int>(modification.activeWaypointIndex()) != startIndex ||
-        modificationTo->id() != startIdent)
+        static_cast<int>(flown.activeWaypointIndex()) <= start.index || !start.heldBy(modification))
         return;
     for (std::uint32_t index = modification.activeWaypointIndex() + 1; index < modification.size(); ++index)
-        if (modification.waypointAt(static_cast<int>(index)) == *flownTo) {
+        if (sameWaypointFlown(modification.waypointAt(static_cast<int>(index)), *flownTo)) {
             modification.setActiveWaypointIndex(index);
             return;
         }
@@ -178,12 +186,10 @@ bool FlightPlans::execute(const LatLonPair* airbornePosition, const Finish& fini
         if (activationKeepsItsStart())
             flyOnFromLegAhead(modification_, airbornePosition);
     } else if (replaces_route_) {
-        const Waypoint* activeWaypoint = modification_.activeWaypoint();
-        if (static_cast<int>(modification_.activeWaypointIndex()) == start_active_index_ &&
-            activeWaypoint != nullptr && activeWaypoint->id() == start_active_ident_)
+        if (start_active_.heldBy(modification_))
             flyOnFromLegAhead(modification_, airbornePosition);
     } else {
-        carrySequencing(target, modification_, start_active_index_, start_active_ident_);
+        carrySequencing(target, modification_, start_active_);
     }
     active_ = to_activate_;
     target = modification_;
@@ -208,10 +214,7 @@ void FlightPlans::keepActivationInStep() {
 }
 
 bool FlightPlans::activationKeepsItsStart() const {
-    const FlightRoute& route = storedRoute(to_activate_);
-    const Waypoint* active = route.activeWaypoint();
-    return static_cast<int>(route.activeWaypointIndex()) == start_active_index_ && active != nullptr &&
-           active->id() == start_active_ident_;
+    return start_active_.heldBy(storedRoute(to_activate_));
 }
 
 // A request is made on the route an edit of the displayed route changes, and only EXEC can change that
@@ -225,9 +228,19 @@ FlightRoute* FlightPlans::routeForRequest(FlightRoute* requested) {
 }
 
 void FlightPlans::rememberModificationStart() {
-    const Waypoint* active = modification_.activeWaypoint();
-    start_active_index_ = static_cast<int>(modification_.activeWaypointIndex());
-    start_active_ident_ = active != nullptr ? active->id() : std::string();
+    start_active_ = ActiveLegAtStart::of(modification_);
+}
+
+ActiveLegAtStart ActiveLegAtStart::of(const FlightRoute& route) {
+    const Waypoint* active = route.activeWaypoint();
+    return {static_cast<int>(route.activeWaypointIndex()), active != nullptr ? active->id() : std::string(),
+            active != nullptr ? active->position() : LatLonPair()};
+}
+
+bool ActiveLegAtStart::heldBy(const FlightRoute& route) const {
+    const Waypoint* active = route.activeWaypoint();
+    return active != nullptr && active->id() == ident &&
+           (static_cast<int>(route.activeWaypointIndex()) == index || active->position() == position);
 }
 
 void FlightPlans::forgetModificationState() {

@@ -31,6 +31,17 @@ namespace Corvane::Navigation {
 class MagneticVariation;
 class Waypoint;
 
+// The active waypoint of a route when a modification of it began: its index, ident and position.
+struct ActiveLegAtStart {
+    static ActiveLegAtStart of(const FlightRoute& route);
+    // Whether `route` still flies to it: the same ident, where it was or at the same index.
+    bool heldBy(const FlightRoute& route) const;
+
+    int index = -1;
+    std::string ident;
+    LatLonPair position;
+};
+
 class FlightPlans {
 public:
     // What an edit does beyond the route it edits, done when the rule says.
@@ -137,8 +148,7 @@ private:
     std::optional<LatLonPair> activation_position_;
     // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
     // whether the crew changed it.
-    int start_active_index_ = -1;
-    std::string start_active_ident_;
+    ActiveLegAtStart start_active_;
     std::vector<Effect> waiting_;
     std::array<std::vector<Effect>, 2> owed_;
 

@@ -63,6 +63,10 @@ Waypoint& FlightRoute::editableAt(int index) {
 }
 
 void FlightRoute::deleteWaypoint(int index) {
+    // A leg behind the active one goes: the leg flown stays active, and the refresh starts before it.
+    if (index >= 0 && static_cast<unsigned>(index) < size() &&
+        static_cast<std::uint32_t>(index) < active_waypoint_index_)
+        --active_waypoint_index_;
     Route::deleteWaypoint(index);
     if (active_waypoint_index_ >= size())
         active_waypoint_index_ = size() == 0 ? 0 : size() - 1;

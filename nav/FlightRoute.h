@@ -53,7 +53,8 @@ public:
     ~FlightRoute() override;
 
     // Virtual operations of the route.
-    // Also keeps the active and shown indexes inside the route and forgets the vertical points.
+    // Also keeps the active and shown indexes inside the route (a leg deleted behind the active one
+    // leaves the same leg active) and forgets the vertical points.
     void deleteWaypoint(int index) override;
     // -1 is the present-position waypoint; any index outside the route otherwise throws
     // std::runtime_error "Negative index requested and no PPOS set".

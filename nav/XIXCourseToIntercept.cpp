@@ -5,6 +5,7 @@
 #include "nav/LegTurn.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace Corvane {
@@ -150,6 +151,15 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
         const double reverseArrival = courseDifference(Angle<5>(next.inboundCourse(1.0) + kPi), variation);
         return radialIntersection(origin, course, next.position(), reverseArrival);
     };
+    // The length that sizes the turn onto this leg is never found from where that turn ends: it is the
+    // leg flown from the fix itself, to where its course meets the next leg or, meeting it nowhere,
+    // midway to the next leg's end. Found from whichever attempt met, the turn and the attempt that meets
+    // would change each other on every frame.
+    std::optional<LatLonPair> fromFix;
+    try {
+        fromFix = crossingFrom(from.position());
+    } catch (const std::runtime_error&) {
+    }
     try {
         try {
             LatLonPair crossing = crossingFrom(from.legStartPoint());
@@ -157,17 +167,10 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
                 next.distanceTo(crossing).m_rep > kInterceptRangeNm)
                 throw std::runtime_error("INTC shoot fault");
             lat_lon_ = crossing;
-            // The length that sizes the turn onto this leg is not found from where that turn ends: where
-            // the course from the fix itself meets the next leg nowhere, the way to the next leg's end.
-            try {
-                length_from_previous_fix_nm_ = from.distanceTo(crossingFrom(from.position())).m_rep;
-            } catch (const std::runtime_error&) {
-                length_from_previous_fix_nm_ = from.distanceTo(next).m_rep;
-            }
         } catch (const std::runtime_error&) {
-            lat_lon_ = crossingFrom(from.position());
-            length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
+            lat_lon_ = fromFix ? *fromFix : crossingFrom(from.position());
         }
+        length_from_previous_fix_nm_ = from.distanceTo(fromFix ? *fromFix : midway(from, next)).m_rep;
         intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
         intercept_failure_.succeeded();
     } catch (const std::runtime_error& error) {
@@ -175,12 +178,16 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
     }
 }
 
+template <int N> LatLonPair XIXCourseToIntercept<N>::midway(const Waypoint& from, const Waypoint& next) {
+    return destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
+}
+
 // A failed intercept ends midway to the next leg's end and turns there onto the course to it.
 template <int N>
 void XIXCourseToIntercept<N>::endMidway(const Waypoint& from, const Waypoint& next, double variation,
                                         const char* why) {
     intercept_failure_.failed("%s\n", why);
-    lat_lon_ = destinationPoint(from.position(), from.courseTo(next), from.distanceTo(next) / 2.0);
+    lat_lon_ = midway(from, next);
     length_from_previous_fix_nm_ = from.distanceTo(*this).m_rep;
     turnOntoCourseTo(next, variation);
 }

@@ -43,6 +43,8 @@ private:
     void interceptArc(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void endMidway(const Waypoint& from, const Waypoint& next, double variation, const char* why);
+    // Halfway along the great circle from `from` to the next leg's end.
+    static LatLonPair midway(const Waypoint& from, const Waypoint& next);
     // The turn from this leg's course onto the course from its end to the next leg's.
     void turnOntoCourseTo(const Waypoint& next, double variation);
 

@@ -10,7 +10,7 @@ enum class VnavPhase : int {
     Climb = 1,
     ClimbAbove10000 = 2,
     Cruise = 3,
-    CruiseClimb = 4, // shown by the pages, never entered
+    CruiseClimb = 4, // in cruise below the cruise altitude: climbing to it
     Descent = 5,
     Approach = 6,
 };
@@ -23,6 +23,12 @@ constexpr bool isClimbPhase(VnavPhase phase) {
 // The climb once past the acceleration height.
 constexpr bool isClimbAfterTakeoff(VnavPhase phase) {
     return phase == VnavPhase::Climb || phase == VnavPhase::ClimbAbove10000;
+}
+
+// The phases that climb to the cruise altitude: the climb once past the acceleration height, and the
+// cruise climb to a cruise altitude raised in cruise.
+constexpr bool isClimbToCruiseAltitude(VnavPhase phase) {
+    return isClimbAfterTakeoff(phase) || phase == VnavPhase::CruiseClimb;
 }
 
 // The phases of CRZ.

@@ -18,6 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DORLAVEX_FUZZ_SECONDS="${ORLAVEX_FUZZ_SECONDS:-10}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 if [ "${1:-}" = "--build-only" ]; then exit 0; fi
+ROOT=$PWD
 cd "$BUILD_DIR"
 # Every process is leak-checked at its exit, those that loaded the OpenGL driver included: without
 # the sanitizer's interceptor of __tls_get_addr, which clang 14 lets misread a dynamic TLS block of the
@@ -26,4 +27,10 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66:intercept_tls_ge
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Each test program runs as a few shards (tests/CMakeLists.txt says which tests are left out here and
 # why). The exhaustive flights run by hand, as in the ordinary build.
-ctest --output-on-failure -j "$(nproc)" -LE exhaustive
+rm -rf test-reports
+status=0
+ctest --output-on-failure -j "$(nproc)" -LE exhaustive 2>&1 | tee ctest-output.txt || status=$?
+# A test skipped inside a shard leaves the shard passed: the skipped tests by name, their count, and a
+# failure when one of them must run here.
+python3 "$ROOT/scripts/skipped-tests.py" test-reports ctest-output.txt || status=$((status == 0 ? 1 : status))
+exit "$status"

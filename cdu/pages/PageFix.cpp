@@ -225,16 +225,23 @@ void PageFix::writeSlotRight(int slot) {
         writeLine(line, Align::Right, "               ", Colour::White, TextSize::Large, 0);
         return;
     }
+    const double distanceNm = distanceToGoNm(*route, leg, fraction);
+    // The time and altitude at the crossing are the predictions': without them, dashes.
+    if (!predictionsUsable()) {
+        writeLine(line, Align::Right, format("----Z %3d -----", static_cast<int>(distanceNm)), Colour::White,
+                  TextSize::Large, 0);
+        return;
+    }
     const Waypoint& from = route->waypointAt(leg - 1);
     const Waypoint& to = route->waypointAt(leg);
     const double eta =
         to.estimated_.overfly_time_.get() * fraction + from.estimated_.overfly_time_.get() * (1.0 - fraction);
     const double altitude =
         to.estimated_.altitude_ft_.get() * fraction + from.estimated_.altitude_ft_.get() * (1.0 - fraction);
-    writeLine(line, Align::Right,
-              format("%04dZ %3d %5d", hoursMinutes(eta),
-                     static_cast<int>(distanceToGoNm(*route, leg, fraction)), static_cast<int>(altitude)),
-              Colour::White, TextSize::Large, 0);
+    writeLine(
+        line, Align::Right,
+        format("%04dZ %3d %5d", hoursMinutes(eta), static_cast<int>(distanceNm), static_cast<int>(altitude)),
+        Colour::White, TextSize::Large, 0);
 }
 
 void PageFix::writePredictionLine() {
@@ -365,19 +372,22 @@ void PageFix::togglePage() {
 void PageFix::pressLLSK1() {
     enterFix();
 }
-// Without a fix the lines take nothing: what was typed is refused.
+// Without a fix the lines do nothing.
 void PageFix::pressLLSK2() {
-    hasFix() ? enterRadialDistance(0) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(0);
 }
 void PageFix::pressLLSK3() {
-    hasFix() ? enterRadialDistance(1) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(1);
 }
 void PageFix::pressLLSK4() {
-    hasFix() ? enterRadialDistance(2) : refuseEntry();
+    if (hasFix())
+        enterRadialDistance(2);
 }
 void PageFix::pressLLSK5() {
     if (!hasFix())
-        return refuseEntry();
+        return;
     if (overlay_.page(page_).abeam)
         enterRadialDistance(kAbeamSlot);
     else

@@ -91,11 +91,11 @@ std::optional<double> tenthsEntry(const std::string& text, double lowest, double
     return value;
 }
 
-// INBD CRS/DIR: "CCC/L" or "CCC/R" (a course of one to three digits, 0 to 360, and the turn), the course
-// alone, or "/L" or "/R" alone. Either part may be missing, not both.
+// INBD CRS/DIR: "CCC/L" or "CCC/R" (a course of one to three digits, 0 to 360, and the turn), or "/L" or
+// "/R" alone. A course goes with its turn: alone it is refused.
 struct InboundEntry {
     std::optional<int> course;
-    std::optional<bool> leftTurns;
+    bool leftTurns = false;
 };
 std::optional<InboundEntry> inboundEntry(const std::string& text) {
     const std::size_t slash = text.find('/');
@@ -106,14 +106,12 @@ std::optional<InboundEntry> inboundEntry(const std::string& text) {
         if (!entry.course)
             return std::nullopt;
     }
-    if (slash != std::string::npos) {
-        const std::string turn = text.substr(slash + 1);
-        if (turn != "L" && turn != "R")
-            return std::nullopt;
-        entry.leftTurns = turn == "L";
-    }
-    if (!entry.course && !entry.leftTurns)
+    if (slash == std::string::npos)
         return std::nullopt;
+    const std::string turn = text.substr(slash + 1);
+    if (turn != "L" && turn != "R")
+        return std::nullopt;
+    entry.leftTurns = turn == "L";
     return entry;
 }
 
@@ -315,8 +313,7 @@ void PageHold::enterInboundCourse() {
     const auto index = static_cast<std::size_t>(shown_index_);
     if (entry->course)
         edited->setHoldInboundCourse(index, *entry->course);
-    if (entry->leftTurns)
-        edited->setHoldTurnDirection(index, *entry->leftTurns);
+    edited->setHoldTurnDirection(index, entry->leftTurns);
     manager_->setScratchpad("");
 }
 

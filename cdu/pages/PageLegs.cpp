@@ -177,12 +177,10 @@ void PageLegs::pressLLSK6() {
     manager_->gotoPage(PageId::Legs);
 }
 
-// The active waypoint's line takes no constraint: it is being flown to.
+// The active waypoint's line takes no constraint, it is being flown to: the key does nothing there.
 void PageLegs::pressRLSK1() {
     if (page_index_ != 0)
         enterConstraint(1);
-    else
-        refuseEntry();
 }
 void PageLegs::pressRLSK2() {
     enterConstraint(2);

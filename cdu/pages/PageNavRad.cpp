@@ -248,8 +248,9 @@ void PageNavRad::enterVorFrequency(bool left) {
 
 void PageNavRad::enterVorCourse(bool left) {
     FMCRadios& radios = *FMSPageBase::radios();
+    // A receiver tuned automatically keeps its course: the key does nothing then.
     if ((left ? radios.nav1_mode_ : radios.nav2_mode_) != TuningMode::Manual)
-        return refuseEntry();
+        return;
     bool& courseManual = left ? radios.nav1_course_manual_ : radios.nav2_course_manual_;
     const std::string text = manager_->scratchpad();
     const std::optional<int> course = wholeInteger(text);

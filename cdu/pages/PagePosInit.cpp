@@ -121,7 +121,7 @@ void PagePosInit::pressRLSK1() {
 
 void PagePosInit::pressRLSK2() {
     if (ref_airports_.size() != 1)
-        return refuseEntry();
+        return;
     selected_position_ = static_cast<const Waypoint&>(ref_airports_.front());
     manager_->setScratchpad(selected_position_.positionText());
 }
@@ -133,9 +133,9 @@ void PagePosInit::pressRLSK4() {
 
 void PagePosInit::pressRLSK5() {
     IRSSystem& irs = *FMSPageBase::irs();
-    // The position is set while the IRS waits for it, and only then.
+    // The position is set while the IRS waits for it; in other states the key does nothing.
     if (irs.state() != IrsState::Aligning)
-        return refuseEntry();
+        return;
     if (!selected_position_.position().isPlaceholder()) {
         irs.setInertialPosition(selected_position_);
     } else {

@@ -156,10 +156,8 @@ void PagePosRef::updateGpsNavPage() {
               on ? TextSize::Small : TextSize::Large, 5);
 }
 
+// The RNP is taken on either sub-page; page 2 shows it.
 void PagePosRef::pressLLSK5() {
-    // The RNP is on page 2 only.
-    if (sub_page_ != 0)
-        return refuseEntry();
     IRSSystem& irs = *FMSPageBase::irs();
     const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
@@ -183,15 +181,15 @@ void PagePosRef::pressLLSK6() {
     gotoIndexPage();
 }
 
+// The UPDATE keys are page 2's, and NOW only once armed; elsewhere they do nothing.
 void PagePosRef::pressRLSK1() {
-    if (sub_page_ != 0)
-        return refuseEntry();
-    update_armed_ = true;
+    if (sub_page_ == 0)
+        update_armed_ = true;
 }
 
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
-        return refuseEntry();
+        return;
     irs()->selectPositionUpdate(source);
     update_armed_ = false;
 }
@@ -208,7 +206,7 @@ void PagePosRef::pressRLSK4() {
 
 void PagePosRef::pressRLSK5() {
     if (sub_page_ != 1)
-        return refuseEntry();
+        return;
     irs()->gps_nav_ = !irs()->gps_nav_;
 }
 

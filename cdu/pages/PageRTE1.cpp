@@ -204,13 +204,11 @@ bool PageRTE1::refusedRouteName(const std::string& name) {
     return true;
 }
 
-// Without its prompt (the displayed route is not the one to activate) the key has no action. The name
+// Without its prompt (the displayed route is not the one to activate) the key does nothing. The name
 // becomes the company-route name, which CO ROUTE shows in ten characters.
 void PageRTE1::saveRoute() {
-    if (!showsRouteToActivate()) {
-        refuseEntry();
+    if (!showsRouteToActivate())
         return;
-    }
     const std::string name = manager_->scratchpad();
     if (refusedRouteName(name))
         return;
@@ -240,10 +238,8 @@ void PageRTE1::loadCompanyRoute() {
 }
 
 void PageRTE1::copyRoute() {
-    if (!showsRouteToActivate()) {
-        refuseEntry();
+    if (!showsRouteToActivate())
         return;
-    }
     const bool overActiveRoute = otherRouteSlot(manager_->displayedSlot()) == manager_->activeSlot();
     manager_->copyDisplayedRoute();
     // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
@@ -256,8 +252,6 @@ void PageRTE1::copyRoute() {
 void PageRTE1::pressPrint() {
     if (showsRouteToActivate())
         manager_->postMessage("PAPER JAM");
-    else
-        refuseEntry();
 }
 
 void PageRTE1::pressRteToggle() {

@@ -309,7 +309,7 @@ void AutoPilot::levelOffInVnav() {
     const double mcpAltitude = mcp_altitude_.get();
     if (pitchEngaged() == PitchMode::VnavSpeed && functionOn(AltitudeHoldBit)) {
         const bool belowConstraint = mcpAltitude < vnav_.climbTargetAltitude(active_route_) &&
-                                     mcpAltitude < vnav_.cruiseAltitudeFt() && isClimbAfterTakeoff(phase);
+                                     mcpAltitude < vnav_.cruiseAltitudeFt() && isClimbToCruiseAltitude(phase);
         setPitchEngaged(belowConstraint ? PitchMode::VnavAltitude : PitchMode::VnavPath);
         setAutothrottleSpeed();
     }
@@ -330,7 +330,8 @@ void AutoPilot::levelOffInVnav() {
                 toggle(VerticalSpeedBit);
         }
     }
-    if (pitchEngaged() == PitchMode::VnavPath && isClimbAfterTakeoff(phase) &&
+    // A cruise climb leaves the cruise level as a climb leaves a level-off, the MCP altitude permitting.
+    if (pitchEngaged() == PitchMode::VnavPath && isClimbToCruiseAltitude(phase) &&
         heldAltitude + 100.0 < vnav_.climbTargetAltitude(active_route_) &&
         mcpAltitude > heldAltitude + 100.0) {
         setPitchEngaged(PitchMode::VnavSpeed);

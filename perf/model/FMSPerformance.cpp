@@ -305,6 +305,10 @@ void FMSPerformance::setCruiseAltitude(double altitudeFt) {
     retryPredictions();
 }
 
+bool FMSPerformance::acceptsCruiseAltitude(double altitudeFt) const {
+    return !isCruisePhase(vnav_phase_) || altitudeFt + 100.0 >= pilot_altitude_.get();
+}
+
 void FMSPerformance::setCostIndex(int costIndex) {
     cost_index_ = costIndex;
     retryPredictions();

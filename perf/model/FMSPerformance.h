@@ -119,6 +119,10 @@ public:
     void setSpeedRestriction(double altitudeFt, double speedKt);
     // The PERF INIT entries. An entry, like an activation, lets a failed prediction pass run again.
     void setCruiseAltitude(double altitudeFt);
+    // In cruise VNAV climbs to a cruise altitude raised above the aircraft but has no descent to a lower
+    // one: there a cruise altitude below the aircraft is refused, lest the pages show a level it never
+    // flies.
+    bool acceptsCruiseAltitude(double altitudeFt) const;
     void setCostIndex(int costIndex);
     void setReserves(double reservesKg);
     void retryPredictions() { predictions_invalid_ = false; }

@@ -48,18 +48,32 @@ void VnavFrame::stepPhases() {
         p.vnav_phase_ = VnavPhase::Cruise;
         p.makeModeCurrent(ThrustLimitMode::Cruise);
     }
-    if (p.vnav_phase_ == VnavPhase::Cruise)
+    stepCruiseClimb(indicatedAltitude);
+    if (isCruisePhase(p.vnav_phase_))
         enterDescentNearTopOfDescent();
     if (p.vnav_phase_ == VnavPhase::Descent && radioHeight < approachBelowRadioHeightFt)
         p.vnav_phase_ = VnavPhase::Approach;
     p.copilot_baro_.set(standardBarometerInHg);
 }
 
+// The cruise altitude is where the cruise is flown: raised above the aircraft in cruise (the MCP altitude
+// pushed through, a CRZ ALT entry), or left by the crew below it, it is climbed to; level there, the
+// cruise goes on. The thrust limit stays the cruise's.
+void VnavFrame::stepCruiseClimb(float indicatedAltitude) {
+    FMSPerformance& p = performance_;
+    const bool belowCruiseAltitude = indicatedAltitude + 100.0 < p.cruise_altitude_ft_;
+    if (p.vnav_phase_ == VnavPhase::Cruise && belowCruiseAltitude)
+        p.vnav_phase_ = VnavPhase::CruiseClimb;
+    else if (p.vnav_phase_ == VnavPhase::CruiseClimb && !belowCruiseAltitude)
+        p.vnav_phase_ = VnavPhase::Cruise;
+}
+
 // Within a mile of the top of descent (or with none ahead) the descent starts once the MCP altitude
 // is set below the cruise altitude; otherwise the crew is asked, once a flight, to reset it. Without a
 // cruise altitude there is nothing to descend from; and a point that no pass has placed yet (PERF INIT
 // still being filled, the route just edited) is not one left behind. Only failed predictions leave the
-// crew without one to wait for.
+// crew without one to wait for. A cruise climb descends there too: the crew may have left the cruise
+// altitude early on the MCP.
 void VnavFrame::enterDescentNearTopOfDescent() {
     FMSPerformance& p = performance_;
     const FlightRoute* route = inputs_.activeRoute;

@@ -25,6 +25,7 @@ public:
     void updateDescentValues();
 
 private:
+    void stepCruiseClimb(float indicatedAltitude);
     void enterDescentNearTopOfDescent();
 
     FMSPerformance& performance_;

@@ -109,8 +109,6 @@ void PageDES::pressRLSK6() {
             guidance->interveneAltitude();
     } else if (!performance.onGround()) {
         performance.descendNow();
-    } else {
-        refuseEntry();
     }
 }
 

@@ -178,7 +178,8 @@ void PagePerfInit::pressLLSK6() {
 
 void PagePerfInit::pressRLSK1() {
     double altitudeFt = 0;
-    if (!parseCruiseAltitude(manager_->scratchpad(), altitudeFt))
+    if (!parseCruiseAltitude(manager_->scratchpad(), altitudeFt) ||
+        !performance_->acceptsCruiseAltitude(altitudeFt))
         return rejectEntry();
     performance_->setCruiseAltitude(altitudeFt);
     acceptEntry();

@@ -50,10 +50,10 @@ void PageTakeoff::rejectRunwayEntry() {
     manager_->postMessage("INAVLID ENTRY");
 }
 
-// Keys a sub-page gives no field refuse what was typed.
+// Keys a sub-page gives no field do nothing there.
 void PageTakeoff::pressLLSK1() {
     if (second_page_)
-        return refuseEntry();
+        return;
     enterFlaps();
 }
 
@@ -66,7 +66,7 @@ void PageTakeoff::pressLLSK3() {
 
 void PageTakeoff::pressLLSK4() {
     if (!second_page_)
-        return refuseEntry();
+        return;
     enterRunwayWind();
 }
 
@@ -79,7 +79,7 @@ void PageTakeoff::pressLLSK5() {
 
 void PageTakeoff::pressRLSK1() {
     if (second_page_)
-        return refuseEntry();
+        return;
     selectSpeed(v1_kt_, TakeoffSpeed::V1);
 }
 
@@ -99,13 +99,13 @@ void PageTakeoff::pressRLSK3() {
 
 void PageTakeoff::pressRLSK4() {
     if (second_page_)
-        return refuseEntry();
+        return;
     enterTakeoffWeight();
 }
 
 void PageTakeoff::pressRLSK5() {
     if (second_page_)
-        return refuseEntry();
+        return;
     ref_speeds_on_ = !ref_speeds_on_;
 }
 
@@ -124,11 +124,12 @@ void PageTakeoff::setCg(float cgPct) {
     performance_->setStabTrimLimits(stab_trim_);
 }
 
+// DELETE forgets the CG and, unlike the other entries, leaves DELETE in the scratchpad.
 void PageTakeoff::enterCg() {
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
         performance_->setTakeoffCg(-1);
-        return acceptEntry();
+        return;
     }
     float cg = 0;
     if (!scanEntry(entry, "%f", &cg) || !(cg > lowestCgPct && cg < highestCgPct))

@@ -250,13 +250,11 @@ void PageThrustLimit::selectAssumedTemperature() {
     }
 }
 
-// The assumed temperature is a take-off's: in the air the line is gone and the key takes nothing.
+// The assumed temperature is a take-off's: in the air the line is gone and the key does nothing.
 void PageThrustLimit::pressLLSK1() {
     runGuarded([&] {
         if (onGround())
             selectAssumedTemperature();
-        else
-            refuseEntry();
     });
 }
 

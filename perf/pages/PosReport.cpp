@@ -37,11 +37,13 @@ void PosReport::update(bool) {
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " POS REPORT", Align::Centre, White, Large);
-    // The time a fix was passed is known; the predicted altitude, time and fuel need predictions.
+    // The time a fix was passed is known once it was passed (the origin before take-off has none); the
+    // predicted altitude, time and fuel need predictions.
     const bool predicted = performance.predictionsValid(route);
     if (const Waypoint* passed = route->fromWaypoint()) {
         writeLine(1, Align::Left, passed->id(), White, Large);
-        writeLine(1, Align::Right, timeOfDay(passed->actual_.overfly_time_.m_rep) + "Z", White, Large,
+        const double passedAt = passed->actual_.overfly_time_.m_rep;
+        writeLine(1, Align::Right, (passedAt > 0 ? timeOfDay(passedAt) : "----") + "Z", White, Large,
                   timeColumn);
         writeLine(1, Align::Right,
                   predicted ? formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100))

@@ -34,14 +34,13 @@ void VnavPage::selectSpeed(int speedKt) {
     performance_->selectCduSpeed(speedKt);
 }
 
-// DELETE returns to the econ speed and is consumed, so that it cannot delete the next field selected.
-// A number out of range is refused and cleared, as a figure the crew retypes whole.
+// DELETE returns to the econ speed and stays in the scratchpad. A number out of range is refused and
+// cleared, as a figure the crew retypes whole.
 void VnavPage::enterSpeed() {
     FMSPerformance& performance = *performance_;
     const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
         performance.dropCduSpeed();
-        manager_->setScratchpad("");
         return;
     }
     float value = 0;

@@ -13,9 +13,9 @@ const earth::Point wings{47.475904, -121.359944};
 const earth::Point ellensburg{47.024700, -120.457200};
 } // namespace
 
-testkit::FlightStart beforeEllensburg() {
+testkit::FlightStart beforeEllensburg(double milesBefore) {
     const earth::Point start =
-        earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), 10.0);
+        earth::destination(ellensburg, earth::initialTrueCourseDegrees(ellensburg, wings), milesBefore);
     const double trueTrack = earth::initialTrueCourseDegrees(start, ellensburg);
     return {start.latitudeDegrees, start.longitudeDegrees, 16000.0,
             earth::wrap360(trueTrack + runner::sampleRegionMagneticVariationDegrees), 280.0};

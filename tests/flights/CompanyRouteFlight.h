@@ -8,8 +8,8 @@
 
 namespace flighttest {
 
-// Ten miles before ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
-testkit::FlightStart beforeEllensburg();
+// `milesBefore` ELN on the ELN2 departure's leg from WINGS, at 16000 ft and 280 kt.
+testkit::FlightStart beforeEllensburg(double milesBefore = 10.0);
 
 // Six miles past YKM on J70 towards RAVEN, at FL260 and 280 kt, heading 046.
 testkit::FlightStart pastYakima();

@@ -6,11 +6,15 @@
 // its entry and racetrack.
 #include "CompanyRouteFlight.h"
 
+#include "tests/kit/CduScreen.h"
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
 
 #include "core/FMS.h"
 #include "nav/HMHoldingToManualTermination.h"
+
+#include "standin/Control.h"
+#include "standin/SampleCockpit.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,110 @@ TEST_F(InFlightChanges, DirectToInterceptCourseDesNowRouteChangeAndPresentPositi
     for (const std::string& problem : scenario.unexpectedMessages({"ROUTE LOADED", "RESET MCP ALT"}))
         ADD_FAILURE() << problem;
     scenario.writePictures("in-flight-changes", tolerances);
+}
+
+// A cruise altitude raised in cruise is where VNAV flies: a CRZ ALT typed on CRZ under an MCP altitude
+// set above it, then the MCP altitude set above and pushed through. Each time VNAV leaves the level in
+// VNAV SPD, CRZ is titled as the cruise climb, and the aircraft levels at the new altitude in cruise at
+// the cruise speed, where CRZ, LEGS and the published cruise altitude show it. VNAV flies no descent in
+// cruise: a CRZ ALT below the aircraft is refused.
+TEST_F(InFlightChanges, ACruiseAltitudeRaisedInCruiseIsClimbedTo) {
+    // Far enough before ELN for both climbs to end ahead of the top of descent after YKM.
+    testkit::FlightStart start = flighttest::beforeEllensburg(40.0);
+    start.altitudeFt = 22000.0;
+    scenario_ = std::make_unique<testkit::FlightScenario>(aircraft_, start);
+    testkit::FlightScenario& scenario = *scenario_;
+    std::string problem;
+    ASSERT_TRUE(flighttest::loadCompanyRoute(scenario, problem, "220")) << problem;
+    ASSERT_TRUE(flighttest::directToEllensburg(scenario, problem)) << problem;
+    scenario.pause(false);
+    scenario.mcp().armLnav();
+    scenario.mcp().press(standin::cockpit::vnavButton);
+    scenario.flyFor(20.0);
+    const VorlundQ8::FMSPerformance& performance = scenario.fms().performance_;
+    const VorlundQ8::AutoPilot& autopilot = scenario.fms().autopilot_;
+    ASSERT_EQ(performance.vnavPhase(), VnavPhase::Cruise);
+    ASSERT_EQ(autopilot.pitchEngaged(), VorlundQ8::PitchMode::VnavPath);
+
+    const auto altitudeFt = [&] { return scenario.simulator().aircraft().state().altitudeFt; };
+    const auto row = [&](unsigned index) { return testkit::cduRowText(scenario.fms().page_manager_, index); };
+    // Climbs to `levelFt` in VNAV SPD, titled as the cruise climb on the way, and cruises there as the
+    // pages show.
+    const auto climbsTo = [&](double levelFt) {
+        SCOPED_TRACE(levelFt);
+        scenario.flyFor(5.0);
+        EXPECT_EQ(performance.vnavPhase(), VnavPhase::CruiseClimb);
+        EXPECT_EQ(autopilot.pitchEngaged(), VorlundQ8::PitchMode::VnavSpeed);
+        scenario.press("vnav");
+        EXPECT_NE(row(0).find("ACT ECON CRZ CLB"), std::string::npos) << scenario.screenText();
+        ASSERT_TRUE(scenario.flyUntil(
+            [&] {
+                return std::fabs(altitudeFt() - levelFt) < 20.0 &&
+                       performance.vnavPhase() == VnavPhase::Cruise;
+            },
+            600.0))
+            << "at " << altitudeFt() << " ft";
+        scenario.flyFor(10.0);
+        EXPECT_NEAR(altitudeFt(), levelFt, 50.0);
+        EXPECT_EQ(autopilot.pitchEngaged(), VorlundQ8::PitchMode::VnavPath);
+        EXPECT_EQ(standin::getInt("Orlavex/fms/crz_alt"), static_cast<int>(levelFt));
+        EXPECT_EQ(standin::getInt("Orlavex/fms/vnav_phase"), static_cast<int>(VnavPhase::Cruise));
+
+        char level[8];
+        std::snprintf(level, sizeof level, "FL%03d", static_cast<int>(levelFt / 100));
+        scenario.press("vnav");
+        EXPECT_NE(row(0).find("ACT ECON CRZ "), std::string::npos) << scenario.screenText();
+        EXPECT_EQ(row(2).substr(0, 5), level) << scenario.screenText();
+        // The cruise speed flown is the one CRZ shows.
+        ASSERT_EQ(row(4)[0], '.') << scenario.screenText();
+        EXPECT_NEAR(standin::getFloat("sim/flightmodel/misc/machno"), std::stoi(row(4).substr(1, 3)) / 1000.0,
+                    0.01)
+            << scenario.screenText();
+        // LEGS: the waypoints ahead of the top of descent without a constraint of their own, at the level.
+        scenario.press("legs");
+        int shown = 0;
+        for (std::uint32_t i = route().activeWaypointIndex(); i < route().tod_waypoint_before_.index; ++i) {
+            const Waypoint& waypoint = route().waypoints()[i];
+            if (waypoint.restriction_.altitude_restriction1_ft_.m_rep != 0)
+                continue;
+            for (unsigned line = 2; line <= 10; line += 2)
+                if (row(line).rfind(waypoint.id() + " ", 0) == 0) {
+                    EXPECT_EQ(row(line).substr(18), std::string(level) + " ") << scenario.screenText();
+                    ++shown;
+                }
+        }
+        EXPECT_GT(shown, 0) << scenario.screenText();
+    };
+
+    standin::setFloat(standin::cockpit::altitudeWindow, 24000.0f);
+    scenario.press("vnav");
+    scenario.type("240");
+    scenario.press("LLSK1");
+    EXPECT_EQ(performance.cruiseAltitudeFt(), 24000.0) << scenario.screenText();
+    climbsTo(24000.0);
+    if (HasFatalFailure())
+        return;
+
+    scenario.mcp().pushAltitude(26000.0);
+    climbsTo(26000.0);
+    if (HasFatalFailure())
+        return;
+
+    scenario.press("vnav");
+    scenario.type("250");
+    scenario.press("LLSK1");
+    EXPECT_EQ(performance.cruiseAltitudeFt(), 26000.0) << scenario.screenText();
+    EXPECT_EQ(row(13).substr(0, 13), "INVALID ENTRY") << scenario.screenText();
+    scenario.clearMessages();
+    EXPECT_EQ(row(13).substr(0, 4), "250 ") << "the entry stays in the scratchpad";
+    scenario.flyFor(30.0);
+    EXPECT_NEAR(altitudeFt(), 26000.0, 50.0);
+    EXPECT_EQ(performance.vnavPhase(), VnavPhase::Cruise);
+
+    for (const std::string& problem : scenario.problems(testkit::FlightTolerances()))
+        ADD_FAILURE() << problem;
+    for (const std::string& problem : scenario.unexpectedMessages({"ROUTE LOADED", "INVALID ENTRY"}))
+        ADD_FAILURE() << problem;
 }
 
 } // namespace

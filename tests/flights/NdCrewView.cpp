@@ -70,10 +70,26 @@ const Waypoint* shownWaypoint(const FlightRoute& route) {
     return &route.waypointAt(static_cast<int>(std::min(route.clampedShowIndex(), route.size() - 1)));
 }
 
+// The groups of labels in the order the display places them: the map places the displayed route's before
+// the modification's, the plan the other way round.
+int labelGroup(RouteKind kind, bool map) {
+    switch (kind) {
+    case RouteKind::Active:
+        return 0;
+    case RouteKind::Inactive:
+        return map ? 2 : 3;
+    case RouteKind::Modification:
+        return map ? 3 : 2;
+    }
+    return 3;
+}
+constexpr int verticalPointGroup = 1;
+constexpr int ranksPerGroup = 100000;
+
 class ViewBuilder {
 public:
-    ViewBuilder(NdCrewView& view, const VorlundQ8::MapProjection& projection, bool data)
-        : view_(view), projection_(projection), data_(data) {}
+    ViewBuilder(NdCrewView& view, const VorlundQ8::MapProjection& projection, bool map, bool data)
+        : view_(view), projection_(projection), map_(map), data_(data) {}
 
     NdTexturePoint project(const LatLonPair& position) const {
         const VorlundQ8::MapPoint point = projection_.projectPosition(position);
@@ -103,6 +119,9 @@ public:
                     {dataLineTime(predicted ? waypoint.estimated_.overfly_time_.get() : 0.0), white});
             }
             mark.dataJudged = kind == RouteKind::Active;
+            // The waypoint flown to takes its label's place before any other.
+            mark.labelRank =
+                labelGroup(kind, map_) * ranksPerGroup + (active ? 0 : 1 + static_cast<int>(index - from));
             view_.marks.push_back(std::move(mark));
         }
     }
@@ -120,6 +139,7 @@ public:
             mark.colour = green;
             mark.point = project(point.position());
             mark.label.push_back({name, green});
+            mark.labelRank = verticalPointGroup * ranksPerGroup + static_cast<int>(view_.marks.size());
             view_.marks.push_back(std::move(mark));
         };
         if (placed(route.toc_waypoint_after_))
@@ -135,6 +155,7 @@ public:
 private:
     NdCrewView& view_;
     const VorlundQ8::MapProjection& projection_;
+    bool map_;
     bool data_;
 };
 
@@ -203,7 +224,7 @@ NdCrewView expectedCrewView(const VorlundQ8::FMS& fms, NdMode mode, bool centred
     view.pixelsPerNm = projection.scale_;
 
     // The plan shows no DATA lines.
-    ViewBuilder builder(view, projection, map && fms.efis_panel_.data_);
+    ViewBuilder builder(view, projection, map, map && fms.efis_panel_.data_);
     const bool predicted = active != nullptr && fms.performance_.predictionsValid(active);
     if (active != nullptr) {
         builder.addRoute(*active, RouteKind::Active, predicted);

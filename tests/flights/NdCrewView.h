@@ -40,6 +40,10 @@ struct NdRouteMark {
     std::vector<NdExpectedLine> label;
     // Whether the figures of the DATA lines are judged as well as the ident: on the active route only.
     bool dataJudged = false;
+    // Where its label comes in the order the display places labels, lowest first: the active route's
+    // active waypoint, its other waypoints, its vertical-path points, then the other routes. Only labels
+    // placed before it can leave it without room.
+    int labelRank = 0;
 };
 
 struct NdCrewView {

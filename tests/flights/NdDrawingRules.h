@@ -12,8 +12,9 @@
 //   (NdCrewView.h), worked out from the route, its predictions and the aircraft without the display.
 // - route label: beside each of them its label (the ident, or the point's name, with the DATA lines under
 //   it on the map): its glyphs in its colour at one of the places the layout gives a label about its
-//   symbol, right or left of it, below or above its middle; none left out unless every place holds
-//   another route label, or the same label stands at the same point.
+//   symbol, right or left of it, below or above its middle; none left out unless every place holds a
+//   route label the display placed before it (the active waypoint's first), or the same label placed
+//   before it stands at the same point.
 // - beyond range: no route symbol or arc lies farther from the aircraft (the plan's centre) than the
 //   range shown: the expanded arc; the centred rose and the plan's outer ring, which stand at half the
 //   range, the range being their diameter.

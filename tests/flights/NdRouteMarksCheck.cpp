@@ -54,7 +54,9 @@ const char* const drawnOverException =
     "drawn over: most of its outline shows the colours of what the map draws after it (the path, the "
     "runways, the nearby symbols, the labels), and little of it is dark";
 const char* const noRoomException =
-    "no room: each place the layout gives its label beside its symbol holds another route label";
+    "no room: each place the layout gives its label beside its symbol holds a route label placed before it";
+const char* const cutException =
+    "cut off: the map's clip box shows too little of the label where the layout placed it to read it whole";
 const char* const repeatException = "repeated: the same label at the same point (a fix and the hold at it) "
                                     "is shown once";
 
@@ -241,8 +243,10 @@ private:
 
     // The label's lines at `origin` (the first line's): the least share of ink in its colour over the
     // lines judged that show enough of themselves, and over their characters, so that one wrong
-    // character tells; none when no line shows enough.
-    std::optional<double> labelScore(std::size_t i, const NdPixel& origin, bool identOnly) const {
+    // character tells; none when no line shows enough. Enough is a share of the line's ink, or only a
+    // few pixels where the clip box cuts off the rest.
+    std::optional<double> labelScore(std::size_t i, const NdPixel& origin, bool identOnly,
+                                     bool cutOff = false) const {
         const NdRouteMark& mark = view_.marks[i];
         const Label& label = labels_[i];
         std::optional<double> least;
@@ -254,8 +258,10 @@ private:
                 continue;
             const NdTextMatch match = reader_.matchText(
                 ink, {origin.x, origin.y - static_cast<int>(lineSpacing * line)}, mark.label[line].colour);
-            if (match.visible <
-                std::max(leastVisibleInk, static_cast<int>(leastVisibleShare * ink.pixelCount())))
+            const int enough =
+                cutOff ? leastVisibleInk
+                       : std::max(leastVisibleInk, static_cast<int>(leastVisibleShare * ink.pixelCount()));
+            if (match.visible < enough)
                 continue;
             const double score = std::min(match.score, match.worstGlyph);
             least = least ? std::min(*least, score) : score;
@@ -269,19 +275,22 @@ private:
         double score = 0;
     };
 
-    // The best of the label's places and of the origins within the search radius about each.
-    std::optional<LabelMatch> bestLabelMatch(std::size_t i, bool identOnly) const {
+    // The best of the label's places and of the origins within the search radius about each; with
+    // `cutOff`, only of the places the clip box cuts, read by what shows of them.
+    std::optional<LabelMatch> bestLabelMatch(std::size_t i, bool identOnly, bool cutOff = false) const {
         const NdRouteMark& mark = view_.marks[i];
         const Label& label = labels_[i];
         std::optional<LabelMatch> best;
         double bestDistance = 0;
         for (int place = 0; place < 4; ++place) {
+            if (cutOff && reader_.inside(placeBox(i, place)))
+                continue;
             const NdPixel origin =
                 pixelNear({mark.point.x + label.places[place].dx, mark.point.y + label.places[place].dy});
             for (int dy = -labelSearchRadius; dy <= labelSearchRadius; ++dy)
                 for (int dx = -labelSearchRadius; dx <= labelSearchRadius; ++dx) {
                     const NdPixel shifted{origin.x + dx, origin.y + dy};
-                    const std::optional<double> score = labelScore(i, shifted, identOnly);
+                    const std::optional<double> score = labelScore(i, shifted, identOnly, cutOff);
                     const double distance = std::hypot(dx, dy);
                     if (score && (!best || *score > best->score ||
                                   (*score == best->score && distance < bestDistance))) {
@@ -306,19 +315,32 @@ private:
             moved(labels_[i].box, static_cast<float>(best->origin.x), static_cast<float>(best->origin.y));
     }
 
+    bool placedBefore(std::size_t j, std::size_t i) const {
+        return view_.marks[j].labelRank < view_.marks[i].labelRank;
+    }
+
     // A label the picture does not show beside its symbol: left out as the layout leaves labels out, or
-    // lost.
+    // lost. The layout leaves a label out only for the labels it placed before it: the same label at the
+    // same point, or one in each of its places.
     void judgeMissingLabel(std::size_t i) {
         const NdRouteMark& mark = view_.marks[i];
         const std::string& text = mark.label.front().text;
         for (std::size_t j = 0; j < view_.marks.size(); ++j)
-            if (j != i && found_[j] && view_.marks[j].label.front().text == text &&
+            if (j != i && placedBefore(j, i) && found_[j] && view_.marks[j].label.front().text == text &&
                 distance(view_.marks[j].point, mark.point) <= samePointPixels) {
                 judged_.findings.push_back(
                     {true, mark.name + ": its label \"" + text + "\" shown once for " + view_.marks[j].name,
                      repeatException});
                 return;
             }
+        // Where the map's edge cuts off most of it, what shows of its ident stands where the layout put it.
+        if (const std::optional<LabelMatch> cut = bestLabelMatch(i, true, true);
+            cut && cut->score >= leastTextScore) {
+            judged_.findings.push_back(
+                {true, mark.name + ": its label \"" + text + "\" at " + at(mark.point) + ", cut off",
+                 cutException});
+            return;
+        }
         if (const std::optional<LabelMatch> ident = bestLabelMatch(i, true);
             ident && ident->score >= leastTextScore) {
             std::string lines;
@@ -328,11 +350,12 @@ private:
                 {true, mark.name + ": its ident stands beside it, its DATA lines do not read " + lines, ""});
             return;
         }
-        // The places other labels may hold: where they were found, and every place of a label whose
-        // point the picture does not show or whose places it cuts, which may stand there unseen.
+        // The places the labels placed before it may hold: where they were found, and every place of a
+        // label whose point the picture does not show or whose places it cuts, which may stand there
+        // unseen.
         std::vector<NdTextureBox> held;
         for (std::size_t j = 0; j < view_.marks.size(); ++j) {
-            if (j == i)
+            if (j == i || !placedBefore(j, i))
                 continue;
             if (found_[j])
                 held.push_back(*found_[j]);

@@ -46,4 +46,9 @@ void McpPanel::changeAltitudeAtVerticalSpeed(double toAltitudeFt, double vertica
     frame_();
 }
 
+void McpPanel::pushAltitude(double altitudeFt) {
+    standin::setFloat(altitudeWindow, static_cast<float>(altitudeFt));
+    press(altitudeKnobPush);
+}
+
 } // namespace testkit

@@ -26,6 +26,8 @@ public:
     // The altitude window set, V/S pressed and the vertical speed window set; the simulator levels off
     // at the window's altitude and the autopilot goes to ALT HOLD.
     void changeAltitudeAtVerticalSpeed(double toAltitudeFt, double verticalSpeedFpm);
+    // The altitude window set and its knob pushed: the MCP altitude pushed through to VNAV.
+    void pushAltitude(double altitudeFt);
 
     // Frames a freshly enabled plugin's autopilot holds the flight directors off for, plus margin.
     static constexpr int startUpFrames = 10;

@@ -3,6 +3,7 @@
 // are edited here as the pages edit them, through the flight plans.
 #include "nav/FlightPlans.h"
 #include "nav/Airport.h"
+#include "nav/HMHoldingToManualTermination.h"
 #include "nav/LatLonPair.h"
 
 #include "RouteTestSupport.h"
@@ -133,6 +134,32 @@ TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingFlownMeanwhile) {
     plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(2);
     EXPECT_TRUE(plans_.execute(nullptr));
     EXPECT_EQ(route(RouteSlot::Route1), "AAA >BBB CCC");
+}
+
+// A hold is no waypoint's equal, but the aircraft flying it flies on in it after EXEC, not back to
+// where the modification began.
+TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingIntoAHold) {
+    FlightRoute& route1 = plans_.routeInSlot(RouteSlot::Route1);
+    route1.insertWaypoint(HMHoldingToManualTermination(route1.waypointAt(2)), 3, "", false, false);
+    fly();
+    EXPECT_EQ(route(RouteSlot::Route1), ">AAA BBB CCC CCC DDD");
+    plans_.routeToEdit()->deleteWaypoint(4);
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(3);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(route(RouteSlot::Route1), "AAA BBB CCC >CCC");
+    EXPECT_NE(plans_.activeRoute()->activeWaypoint()->asHold(), nullptr);
+}
+
+// The modification's active waypoint is known where it lies: a leg deleted behind it moves it up the list,
+// and the aircraft's sequencing still carries over.
+TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingPastALegDeletedBehindTheActiveOne) {
+    fly();
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(2);
+    plans_.routeToEdit()->deleteWaypoint(0);
+    EXPECT_EQ(describe(*plans_.modification()), "BBB >CCC DDD");
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(3);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(route(RouteSlot::Route1), "BBB CCC >DDD");
 }
 
 TEST_F(FlightPlansTest, AWholeRouteInPlaceOfTheFlownOneIsAModificationFlownOnFromTheLegAhead) {

@@ -699,6 +699,32 @@ TEST_F(FlightRouteTest, DeletionKeepsTheIndexesInsideAndForgetsTheVerticalPoints
     EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.deleteWaypoint(4); }, "Cannot delete waypoint"));
 }
 
+// A leg behind the aircraft deleted (a direct waypoint deleted on RTE page 2, a departure cleared in
+// flight) leaves the leg flown active; the active leg deleted gives way to the next one.
+TEST_F(FlightRouteTest, DeletingALegBehindTheActiveOneKeepsTheActiveLeg) {
+    struct Case {
+        int deleted;
+        const char* active;
+    };
+    for (const Case& c : {Case{1, "C"}, Case{2, "C"}, Case{3, "D"}, Case{4, "C"}}) {
+        SCOPED_TRACE(c.deleted);
+        route_.clear();
+        build({a_, b_, c_, d_});
+        route_.setActiveWaypointIndex(3);
+        route_.deleteWaypoint(c.deleted);
+        EXPECT_EQ(route_.activeWaypoint()->id_, c.active);
+    }
+
+    route_.clear();
+    build({a_, b_});
+    route_.setSid(sid_, "RW27");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "RW27", "T27", "S1", "S2", "A", "B", "DEST"}));
+    route_.setActiveWaypointIndex(6);
+    route_.clearSid();
+    EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "DEST"}));
+    EXPECT_EQ(route_.activeWaypoint()->id_, "B");
+}
+
 TEST_F(FlightRouteTest, ShownIndexStaysBetweenTheFromWaypointAndTheEnd) {
     build({a_, b_, c_}); // 5 waypoints
     route_.setActiveWaypointIndex(2);

@@ -5,6 +5,7 @@
 #include "nav/MagneticVariation.h"
 #include "nav/WaypointClassRegistry.h"
 #include "tests/kit/ShippedFiles.h"
+#include "tests/kit/SimTest.h"
 
 #include "RouteTestSupport.h"
 
@@ -303,4 +304,76 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     EXPECT_EQ(check.legs, 29u);
     EXPECT_EQ(check.viaToLists, 1u);
     EXPECT_EQ(check.measures, 36u);
+}
+
+// Routes the route edit campaign found whose legs did not come to rest, or did not compute as computing
+// every leg afresh does, cut down to the legs that show it, on the sample region's positions.
+namespace {
+
+class LegsAtRestTest : public ::testing::Test {
+protected:
+    LegsAtRestTest() : model_(testkit::shippedMagneticModel()) {
+        state_.ppos_ = &present_;
+        state_.magnetic_model_ = &model_;
+    }
+
+    void aimAt(const Waypoint& target) {
+        state_.true_track_ = Angle<3>(present_.courseTo(target));
+        state_.magnetic_variation_ = model_.variationAt(present_);
+    }
+
+    // Every leg from the active one on as a frame leaves it.
+    static std::vector<ComputedLeg> legsOf(const FlightRoute& route) {
+        std::vector<ComputedLeg> legs;
+        for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i)
+            legs.emplace_back(route.waypoints()[i]);
+        return legs;
+    }
+
+    // The first leg that a frame with nothing changed moves, after `frames` frames to settle; none when
+    // every leg stays as it was.
+    std::string legMovedByAFrame(FlightRoute& route, int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+            route.updateLegs(state_);
+        const std::vector<ComputedLeg> before = legsOf(route);
+        route.updateLegs(state_);
+        const std::vector<ComputedLeg> after = legsOf(route);
+        for (std::size_t n = 0; n < before.size(); ++n)
+            if (before[n] != after[n])
+                return route.waypoints()[route.activeWaypointIndex() + n].id_ + ": " +
+                       before[n].differencesFrom(after[n]);
+        return "";
+    }
+
+    MagneticVariation model_;
+    Waypoint present_ = fix("PPOS", 47.14175, -122.29945);
+    AircraftState state_;
+};
+
+} // namespace
+
+// Direct to FOURT from south of it, then an intercept on 220 to the final approach course at BEJAE: a
+// turn of 222 degrees at FOURT. The course from FOURT itself never meets the final approach's line; from
+// where the turn at FOURT ends it does for the tighter turn only. The turn is sized by the intercept's
+// length, so a length found by whichever of them met made the turn and the intercept's end swap on every
+// frame.
+TEST_F(LegsAtRestTest, AnInterceptWhoseCourseFromItsFixNeverMeetsTheNextLegComesToRest) {
+    FlightRoute route(&present_, &model_);
+    route.appendWaypoint(fix("PPOS", 47.14175, -122.29945));
+    const Waypoint fourt = fix("FOURT", 47.33067, -122.31110);
+    route.appendWaypoint(fourt);
+    XIXCourseToIntercept<5> intercept("(INTC)", fourt.latitude(), fourt.longitude(), courseFromDegrees(220),
+                                      nullptr, "", "");
+    intercept.restriction_.turn_restriction_ = TurnDirection::Right;
+    route.appendWaypoint(intercept);
+    route.appendWaypoint(CFCourseToFix("BEJAE", latitudeFromDegrees(47.26451),
+                                       longitudeFromDegrees(-122.30800), courseFromDegrees(162), nullptr, "",
+                                       ""));
+    route.setActiveWaypointIndex(1);
+    state_.ground_speed_kt_ = 320.0;
+    state_.altitude_ft_ = 16000.0;
+    aimAt(fourt);
+    testkit::CaptureStreams quiet; // a first frame, before the turn at FOURT is known, meets nothing
+    EXPECT_EQ(legMovedByAFrame(route, 8), "");
+    EXPECT_EQ(legMovedByAFrame(route, 1), "");
 }

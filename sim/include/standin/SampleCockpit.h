@@ -15,6 +15,7 @@ constexpr const char* lnavButton = "anim/16/button";
 constexpr const char* vnavButton = "anim/17/button";
 constexpr const char* verticalSpeedButton = "anim/24/button";
 constexpr const char* iasMachButton = "anim/19/button";
+constexpr const char* altitudeKnobPush = "anim/184/button";
 // Its windows, as the knobs set them: degrees, knots (or Mach), feet and feet a minute.
 constexpr const char* headingWindow = "Orlavex/ap/hdg_act";
 constexpr const char* speedWindow = "Orlavex/ap/spd_act";

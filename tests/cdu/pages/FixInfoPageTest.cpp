@@ -270,6 +270,11 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     // The true bearing and the distance, a little under 10 NM on the sphere; ETA 2330Z + 2.36 legs of
     // 0.2 h; 7.2 NM to WPT1, 12 to WPT2 and 4.32 on; 9000 ft + 0.36 x 4000.
     EXPECT_EQ(row(10), "089/9    2358Z  23 10440");
+    // Without predictions the time and altitude there are dashes; the distance to go stands.
+    fms_->performance_.setCruiseAltitude(-1);
+    cduFrames(1);
+    EXPECT_EQ(row(10), "089/9    ----Z  23 -----");
+    fms_->performance_.setCruiseAltitude(35000.0);
     // Only DELETE leaves line 5 once it holds the abeam point.
     enter(&FMSPageManager::pressLLSK5, "090");
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
@@ -414,30 +419,26 @@ TEST_F(FixInfoPageTest, NoFalseCrossingsAtNorthOrOnLegsThatAreNoLegs) {
 
 } // namespace
 
-// An entry is taken only when the whole of it reads as what the line takes, and a line without a fix
-// takes nothing: each refusal says INVALID ENTRY and keeps the scratchpad for correction.
-TEST_F(FixInfoPageTest, EntriesThatAreNotWhollyTheFigureOrHaveNoFixAreRefusedAndKept) {
+// An entry is taken only when the whole of it reads as what the line takes: each refusal says INVALID
+// ENTRY and keeps the scratchpad for correction.
+TEST_F(FixInfoPageTest, EntriesThatAreNotWhollyTheFigureAreRefusedAndKept) {
     flyPastOlm();
     manager().gotoPage(PageId::FixInfo);
     const struct {
-        bool withFix;
         void (FMSPageManager::*key)();
         const char* entry;
     } refused[] = {
-        {false, &FMSPageManager::pressLLSK2, "090"},    {false, &FMSPageManager::pressLLSK4, "/10"},
-        {false, &FMSPageManager::pressLLSK5, "DELETE"}, {true, &FMSPageManager::pressLLSK2, "090X"},
-        {true, &FMSPageManager::pressLLSK3, "090.5"},   {true, &FMSPageManager::pressLLSK4, "/10NM"},
-        {true, &FMSPageManager::pressRLSK6, "FL120X"},  {true, &FMSPageManager::pressRLSK6, "5000FT"},
+        {&FMSPageManager::pressLLSK2, "090X"},   {&FMSPageManager::pressLLSK3, "090.5"},
+        {&FMSPageManager::pressLLSK4, "/10NM"},  {&FMSPageManager::pressRLSK6, "FL120X"},
+        {&FMSPageManager::pressRLSK6, "5000FT"},
     };
+    showFix("OLM");
     for (const auto& c : refused) {
         SCOPED_TRACE(c.entry);
-        if (c.withFix)
-            showFix("OLM");
         while (manager().hasMessages())
             manager().popMessage();
         enter(c.key, c.entry);
-        EXPECT_EQ(manager().currentMessage(),
-                  c.entry == std::string("DELETE") ? "INVALID DELETE" : "INVALID ENTRY");
+        EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
         EXPECT_EQ(manager().scratchpad(), c.entry);
         EXPECT_EQ(overlay().page(0).slots[1].radialDegrees, -1);
         manager().setScratchpad("");

@@ -277,9 +277,9 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
 }
 
 // Every entry on the HOLD page is taken as typed and shown as typed (courses in three digits), or refused
-// with INVALID ENTRY, the scratchpad, the hold and the route as they were: a course beyond 360, a turn
-// other than L or R, a leg time or distance the page cannot show as typed or no hold has, a speed
-// beyond what the aircraft flies, and anything with more after the figure.
+// with INVALID ENTRY, the scratchpad, the hold and the route as they were: a course beyond 360 or without
+// its turn, a turn other than L or R, a leg time or distance the page cannot show as typed or no hold has, a
+// speed beyond what the aircraft flies, and anything with more after the figure.
 TEST_F(HoldPagesTest, EveryHoldEntryIsTakenAsTypedOrRefused) {
     addHold(3, 270);
     manager().pressHold();
@@ -296,18 +296,18 @@ TEST_F(HoldPagesTest, EveryHoldEntryIsTakenAsTypedOrRefused) {
         {course, "400/L", nullptr},    {course, "361", nullptr},      {course, "090/X", nullptr},
         {course, "-90/R", nullptr},    {course, "90.5/L", nullptr},   {course, "090/", nullptr},
         {course, "/", nullptr},        {course, "/LX", nullptr},      {course, "0900/L", nullptr},
-        {course, "90 /L", nullptr},    {course, "120", "120/R TURN"}, {course, "46/L", "046/L TURN"},
-        {course, "/R", "046/R TURN"},  {course, "360", "360/R TURN"}, {course, "0/L", "000/L TURN"},
-        {time, "0", nullptr},          {time, "-1", nullptr},         {time, "10", nullptr},
-        {time, "1.25", nullptr},       {time, "2X", nullptr},         {time, "1E1", nullptr},
-        {time, "NAN", nullptr},        {time, ".", nullptr},          {time, "2", "  2 MIN"},
-        {time, "1.5", "1.5 MIN"},      {time, ".5", "0.5 MIN"},       {time, "9.9", "9.9 MIN"},
-        {distance, "0.05", nullptr},   {distance, "100", nullptr},    {distance, "12.25", nullptr},
-        {distance, "+5", nullptr},     {distance, "12.5", "12.5 NM"}, {distance, "10", "  10 NM"},
-        {distance, "99.9", "99.9 NM"}, {speed, "5000", nullptr},      {speed, "99", nullptr},
-        {speed, "400", nullptr},       {speed, "2.5E2", nullptr},     {speed, "250X", nullptr},
-        {speed, "-250", nullptr},      {speed, "230", "230"},         {speed, "100", "100"},
-        {speed, "399", "399"},
+        {course, "90 /L", nullptr},    {course, "120", nullptr},      {course, "46/L", "046/L TURN"},
+        {course, "/R", "046/R TURN"},  {course, "360", nullptr},      {course, "360/R", "360/R TURN"},
+        {course, "0/L", "000/L TURN"}, {time, "0", nullptr},          {time, "-1", nullptr},
+        {time, "10", nullptr},         {time, "1.25", nullptr},       {time, "2X", nullptr},
+        {time, "1E1", nullptr},        {time, "NAN", nullptr},        {time, ".", nullptr},
+        {time, "2", "  2 MIN"},        {time, "1.5", "1.5 MIN"},      {time, ".5", "0.5 MIN"},
+        {time, "9.9", "9.9 MIN"},      {distance, "0.05", nullptr},   {distance, "100", nullptr},
+        {distance, "12.25", nullptr},  {distance, "+5", nullptr},     {distance, "12.5", "12.5 NM"},
+        {distance, "10", "  10 NM"},   {distance, "99.9", "99.9 NM"}, {speed, "5000", nullptr},
+        {speed, "99", nullptr},        {speed, "400", nullptr},       {speed, "2.5E2", nullptr},
+        {speed, "250X", nullptr},      {speed, "-250", nullptr},      {speed, "230", "230"},
+        {speed, "100", "100"},         {speed, "399", "399"},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.entry);

@@ -416,24 +416,23 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         EXPECT_FALSE(manager().modificationPending());
     }
 
-    // R1 on the first page is the active waypoint's line and takes nothing; on the second page it is
-    // the sixth leg. A line with no waypoint takes nothing either. What they refuse stays, with a message.
-    for (const std::string refused : {"250/", "DELETE"}) {
-        SCOPED_TRACE(refused);
-        const auto refusedBy = [&](void (FMSPageManager::*key)()) {
-            (manager().*key)();
-            EXPECT_EQ(manager().currentMessage(), refused == "DELETE" ? "INVALID DELETE" : "INVALID ENTRY");
-            manager().pressClear();
-            EXPECT_EQ(manager().scratchpad(), refused);
-        };
+    // R1 on the first page is the active waypoint's line and does nothing; on the second page it is the
+    // sixth leg. A line with no waypoint takes no constraint: what it refuses stays, with a message.
+    for (const std::string typed : {"250/", "DELETE"}) {
+        SCOPED_TRACE(typed);
         manager().clearScratchpad();
-        if (refused == "DELETE")
+        if (typed == "DELETE")
             manager().pressDelete();
         else
-            type(refused);
-        refusedBy(&FMSPageManager::pressRLSK1);
+            type(typed);
+        manager().pressRLSK1();
+        EXPECT_FALSE(manager().hasMessages());
+        EXPECT_EQ(manager().scratchpad(), typed);
         manager().pressNextPage();
-        refusedBy(&FMSPageManager::pressRLSK3);
+        manager().pressRLSK3();
+        EXPECT_EQ(manager().currentMessage(), typed == "DELETE" ? "INVALID DELETE" : "INVALID ENTRY");
+        manager().pressClear();
+        EXPECT_EQ(manager().scratchpad(), typed);
         manager().pressPrevPage();
     }
     EXPECT_EQ(rte1(1).restriction_.speed_restriction_kts_.m_rep, 0.0);

@@ -463,16 +463,13 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_NE(saved.find("<co_name_>SEAGE</co_name_>"), std::string::npos);
     EXPECT_FALSE(fs::exists(routesFolder() + "SEAGE.tmp"));
 
-    press(L6); // route 2, not the one to activate: no SAVE, PRINT or RTE COPY, and those keys refuse
+    press(L6); // route 2, not the one to activate: no SAVE, PRINT or RTE COPY, and those keys do nothing
     for (const Key key : {L4, L5, R4}) {
-        enter("OTHER", key);
-        EXPECT_EQ(message(), "INVALID ENTRY");
-        EXPECT_EQ(cdu().scratchpad(), "OTHER");
-        enter("DELETE", key);
-        EXPECT_EQ(message(), "INVALID DELETE");
-        clearScratchpad();
-        press(key);
-        EXPECT_FALSE(cdu().hasMessages());
+        for (const char* typed : {"OTHER", "DELETE", ""}) {
+            enter(typed, key);
+            EXPECT_FALSE(cdu().hasMessages()) << cdu().currentMessage();
+            EXPECT_EQ(cdu().scratchpad(), typed);
+        }
     }
     EXPECT_FALSE(fs::exists(routesFolder() + "OTHER"));
     fms_->performance_.setTransitionAltitude(1.0f);

@@ -153,8 +153,8 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), 47.449, 1e-6);
 }
 
-// Outside the alignment SET INERTIAL POS takes no position: the entry stays for correction.
-TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentRefusesTheEntry) {
+// Outside the alignment SET INERTIAL POS does nothing: the entry stays, without a message.
+TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentDoesNothing) {
     show(PageId::PosInit);
     for (IrsState state : {IrsState::Off, IrsState::PositionEntered, IrsState::Nav}) {
         irs().state_ = state;
@@ -164,7 +164,7 @@ TEST_F(PosInitPageTest, SetInertialPosOutsideTheAlignmentRefusesTheEntry) {
         enter("N4730.5W12218.3", true, 5);
         EXPECT_EQ(irs().state(), state);
         EXPECT_EQ(manager().scratchpad(), "N4730.5W12218.3");
-        EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY");
+        EXPECT_FALSE(manager().hasMessages());
     }
 }
 

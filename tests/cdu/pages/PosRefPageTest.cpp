@@ -144,6 +144,14 @@ TEST_F(PosRefPageTest, RnpEntries) {
     pressLeft(5);
     EXPECT_EQ(row(10).substr(0, 11), "4.00/0.01NM");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 10).style.substr(0, 4), "wwww") << "the default shows small";
+
+    // The key takes the RNP on page 3 as well; page 2 shows it.
+    showSubPage(1);
+    manager().setScratchpad("1.5");
+    pressLeft(5);
+    EXPECT_FALSE(manager().hasMessages()) << manager().currentMessage();
+    EXPECT_EQ(manager().scratchpad(), "");
+    EXPECT_FLOAT_EQ(irs().rnp_, 1.5f);
 }
 
 TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -52,18 +53,74 @@ constexpr int shardsPerState = sanitized ? 1 : 4;
 constexpr int sanitizedSampling = 8;
 constexpr double tryTimeoutSeconds = sanitized ? 120.0 : 30.0;
 
-// Which findings an exception or a known failure covers: of a rule ("" any), on a page (None any) or
-// a screen of that name, whatever sub-page ("" any), by keys (none: every key and the screen as shown), with
-// a detail that contains a text.
+// Which findings an exception or a known failure covers; a part left empty covers any: a rule, a page
+// (None any) or a screen of that name whatever its sub-page, a sub-page (0-based), keys (none: every key
+// and the screen as shown), the kinds of entries tried (entryKind), the sweep's states, what the key's
+// field takes in the state shown, whether predictions were valid, and a text the finding's detail
+// contains.
 struct Selection {
-    const char* rule;
-    PageId page;
-    const char* screen;
+    std::string rule;
+    PageId page = PageId::None;
+    std::string screen;
+    int subPage = -1;
     std::vector<Key> keys;
-    const char* detailContains;
+    std::vector<std::string> entries;
+    std::vector<SweepState> states;
+    std::optional<FieldNow> field;
+    std::optional<bool> predictions;
+    std::string detailContains;
 };
 
-// A rule that does not hold on a page because its Part says so: the rule's named exception.
+// A selection written as a sentence: findings(rule, detail).on(page).byKeys({...}).withEntries({...}).
+class Findings {
+public:
+    Findings(const char* rule, const char* detailContains) {
+        selection_.rule = rule;
+        selection_.detailContains = detailContains;
+    }
+    Findings& on(PageId page) {
+        selection_.page = page;
+        return *this;
+    }
+    Findings& onScreen(const char* screen) {
+        selection_.screen = screen;
+        return *this;
+    }
+    Findings& onSubPage(int subPage) {
+        selection_.subPage = subPage;
+        return *this;
+    }
+    Findings& byKeys(std::vector<Key> keys) {
+        selection_.keys = std::move(keys);
+        return *this;
+    }
+    Findings& withEntries(std::vector<std::string> kinds) {
+        selection_.entries = std::move(kinds);
+        return *this;
+    }
+    Findings& inStates(std::vector<SweepState> states) {
+        selection_.states = std::move(states);
+        return *this;
+    }
+    Findings& whileTheField(FieldNow now) {
+        selection_.field = now;
+        return *this;
+    }
+    Findings& withPredictions(bool valid) {
+        selection_.predictions = valid;
+        return *this;
+    }
+    operator Selection() const { return selection_; }
+
+private:
+    Selection selection_;
+};
+
+Findings findings(const char* rule, const char* detailContains) {
+    return Findings(rule, detailContains);
+}
+
+// A rule that does not hold on a page because the page's own rule says so: the rule's named exception.
 struct Exception {
     Selection findings;
     const char* reason;
@@ -81,60 +138,129 @@ constexpr const char* routeDataIsAView =
     "RTE DATA is a view of the LEGS page chosen with R6 and left with L6, and the page is entered in "
     "its legs view, as it is specified: drawn afresh it is a new visit";
 
-std::vector<Exception> buildPartExceptions() {
+constexpr const char* refusedSilently = "without a message";
+const std::vector<SweepState> parked = {SweepState::ParkedNoRoute, SweepState::ParkedWithRoute};
+const std::vector<SweepState> airborne = {SweepState::Airborne, SweepState::AirborneNoPredictions};
+// Figures out of a field's range, and figures of more digits than it has, which are out of it too.
+const std::vector<std::string> outOfRange = {entryKind::belowSmallest, entryKind::aboveLargest,
+                                             entryKind::tooManyDigits};
+
+std::vector<Exception> buildPageRuleExceptions() {
+    using namespace entryKind;
     std::vector<Exception> exceptions = {
-        {{rule::refusal, PageId::ThrustLimit, "", {Key::L1}, "but the scratchpad lost it"},
+        {findings(rule::refusal, refusedSilently).whileTheField(FieldNow::NoAction).withEntries({text, del}),
+         "a line key that its page gives no action does nothing: what was typed, DEL included, stays in the "
+         "scratchpad and no message is posted, as every page's table of keys gives it"},
+        {findings(rule::refusal, refusedSilently)
+             .on(PageId::Route)
+             .byKeys({Key::L4})
+             .whileTheField(FieldNow::TakesNothing),
+         "SAVE does nothing on the RTE page of a route that is not the one to activate, where the page "
+         "does not offer it, as RTE page 1 is specified"},
+        {findings(rule::refusal, refusedSilently)
+             .on(PageId::PosInit)
+             .byKeys({Key::R5})
+             .whileTheField(FieldNow::TakesNothing),
+         "SET INERTIAL POS does nothing unless the IRS waits for its position, the position typed kept, as "
+         "POS INIT is specified"},
+        {findings(rule::refusal, refusedSilently)
+             .on(PageId::NavRadio)
+             .byKeys({Key::L2, Key::R2})
+             .whileTheField(FieldNow::TakesNothing),
+         "a receiver's course line does nothing while the receiver tunes itself, as NAV RADIO is specified"},
+        {findings(rule::refusal, refusedSilently)
+             .on(PageId::FixInfo)
+             .byKeys({Key::L2, Key::L3, Key::L4})
+             .whileTheField(FieldNow::TakesNothing),
+         "FIX INFO's radial and distance lines do nothing while the page has no fix, as it is specified"},
+        {findings(rule::refusal, refusedSilently)
+             .on(PageId::ThrustLimit)
+             .byKeys({Key::L1})
+             .inStates(airborne)
+             .whileTheField(FieldNow::TakesNothing),
+         "in the air THRUST LIM's assumed temperature line does nothing, as the page is specified"},
+        {findings(rule::refusal, "DELETE stays in the scratchpad without a message")
+             .on(PageId::Takeoff)
+             .onSubPage(0)
+             .byKeys({Key::L3})
+             .withEntries({del}),
+         "DEL on TAKEOFF REF's CG forgets the CG and leaves DELETE in the scratchpad, as the CG entry's rule "
+         "gives it"},
+        {findings(rule::refusal, "but the scratchpad lost it")
+             .on(PageId::ThrustLimit)
+             .byKeys({Key::L1})
+             .inStates(parked)
+             .withEntries(outOfRange),
          "an assumed temperature outside -49 to 64 posts INVALID ENTRY and clears the scratchpad, as the "
          "THRUST LIM page is specified"},
-        {{rule::refusal, PageId::FixInfo, "", {Key::L2, Key::L3, Key::L4}, "accepted as a radial"},
+        {findings(rule::refusal, "accepted as a radial")
+             .on(PageId::FixInfo)
+             .byKeys({Key::L2, Key::L3, Key::L4})
+             .withEntries({belowSmallest, aboveLargest, tooManyDigits, signWhereNone}),
          "FIX INFO takes any whole number of degrees as a radial, modulo 360, as the page is specified: -1 "
          "is the radial 359 and 360 the radial 000"},
-        {{rule::refusal,
-          PageId::RefNavData,
-          "",
-          {Key::L4, Key::L5, Key::R4, Key::R5},
-          "but the scratchpad lost it"},
+        {findings(rule::refusal, "but the scratchpad lost it")
+             .on(PageId::RefNavData)
+             .byKeys({Key::L4, Key::L5, Key::R4, Key::R5})
+             .withEntries({digitsForIdent, loneSlash, sevenCharacters, signWhereNone, decimalWhereNone}),
          "an inhibit entry that is no navaid or not in the database empties the scratchpad after its "
          "message, as the REF NAV DATA page is specified"},
-        {{rule::freshDraw, PageId::None, "", {}, "REF NAV DATA drawn afresh differs"},
+        {findings(rule::freshDraw, "REF NAV DATA drawn afresh differs"),
          "REF NAV DATA drops its shown entry whenever it is entered, unless a selection is pending, as the "
          "page is specified: drawn afresh it is a new visit"},
-        {{rule::activeFlight,
-          PageId::None,
-          "RTE 1 LEGS",
-          {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-          "the active route changed without EXEC:"},
+        {findings(rule::activeFlight, "the active route changed without EXEC:")
+             .onScreen("RTE 1 LEGS")
+             .byKeys({Key::R1, Key::R2, Key::R3, Key::R4, Key::R5})
+             .withEntries({valid, smallest, largest, del}),
          constraintInShownRoute},
-        {{rule::activeFlight,
-          PageId::None,
-          "FPLN HOLD",
-          {Key::R1, Key::R2, Key::R3, Key::R4, Key::R5},
-          "the active route changed without EXEC:"},
+        {findings(rule::activeFlight, "the active route changed without EXEC:")
+             .onScreen("FPLN HOLD")
+             .byKeys({Key::R1, Key::R2, Key::R3, Key::R4, Key::R5})
+             .withEntries({valid, smallest, largest, del}),
          constraintInShownRoute},
-        {{rule::freshDraw, PageId::Legs, "", {}, "RTE 1 DATA"}, routeDataIsAView},
-        {{rule::freshDraw, PageId::Legs, "", {}, "RTE 2 DATA"}, routeDataIsAView},
-        {{rule::freshDraw, PageId::Route, "", {Key::R4}, "RTE drawn afresh differs in rows 7, 8;"},
+        {findings(rule::freshDraw, "RTE 1 DATA").on(PageId::Legs), routeDataIsAView},
+        {findings(rule::freshDraw, "RTE 2 DATA").on(PageId::Legs), routeDataIsAView},
+        {findings(rule::freshDraw, "RTE drawn afresh differs in rows 7, 8;")
+             .on(PageId::Route)
+             .byKeys({Key::R4}),
          "RTE page 1 shows RTE COPY COMPLETE from the copy until the page is entered again, as it is "
          "specified: drawn afresh it is a new visit, which offers RTE COPY again"},
-        {{rule::pageCount, PageId::None, "", {}, "on DES"},
+        {findings(rule::pageCount, "on DES").withPredictions(false),
          "before predictions are available the DES page shows neither title nor page number, as it is "
          "specified"},
     };
     for (PageId page : {PageId::Climb, PageId::Cruise, PageId::Descent}) {
-        exceptions.push_back({{rule::refusal, page, "", {Key::L2}, "but the scratchpad lost it"},
+        exceptions.push_back({findings(rule::refusal, "DELETE stays in the scratchpad without a message")
+                                  .on(page)
+                                  .byKeys({Key::L2})
+                                  .withEntries({del}),
+                              "DEL on the VNAV pages' speed line returns to the econ speed and leaves DELETE "
+                              "in the scratchpad, "
+                              "as the speed entry's rule gives it"});
+        exceptions.push_back({findings(rule::refusal, "but the scratchpad lost it")
+                                  .on(page)
+                                  .byKeys({Key::L2})
+                                  .withEntries({belowSmallest, aboveLargest, tooManyDigits, signWhereNone}),
                               "the VNAV pages' speed entry clears the scratchpad after INVALID ENTRY for a "
                               "number out of range, as it is specified: the crew retypes a speed whole"});
-        exceptions.push_back({{rule::refusal, page, "", {Key::L2}, "accepted as a speed in knots or /Mach"},
+        exceptions.push_back({findings(rule::refusal, "accepted as a speed in knots or /Mach")
+                                  .on(page)
+                                  .byKeys({Key::L2})
+                                  .withEntries({decimalWhereNone}),
                               "the VNAV pages' speed entry reads a CAS as a decimal number and selects it "
                               "truncated, as it is specified"});
-        exceptions.push_back({{rule::readback, page, "", {Key::L2, Key::L4, Key::R3}, "taken, but its line"},
+        exceptions.push_back({findings(rule::readback, "taken, but its line")
+                                  .on(page)
+                                  .byKeys({Key::L2, Key::L4, Key::R3})
+                                  .withEntries({valid, smallest, largest, decimalWhereNone})
+                                  .withPredictions(false),
                               "the VNAV pages take a speed, a restriction and TRANS ALT before predictions "
                               "are available but show them only with predictions, as they are specified"});
     }
     return exceptions;
 }
 
-const std::vector<Exception> partExceptions = buildPartExceptions();
+const std::vector<Exception> pageRuleExceptions = buildPageRuleExceptions();
 
 // Faults that others are fixing: known until their work is on main.
 struct KnownFailure {
@@ -154,6 +280,11 @@ struct Report {
     PageId page;
     Key pressed;
     bool keyed;
+    SweepState sweepState = SweepState::ParkedNoRoute;
+    int subPage = -1;
+    std::string entryKind{}; // a try's
+    std::string fieldNow{};  // a try's: what the key's field took in the state shown
+    bool predictions = false;
 };
 
 // ORLAVEX_SWEEP_SCREENS, screen names split by commas, sweeps those screens alone: a page under repair.
@@ -174,13 +305,15 @@ struct Shard {
 };
 
 std::string shardName(const ::testing::TestParamInfo<Shard>& info) {
-    static const char* const states[] = {"ParkedNoRoute", "ParkedWithRoute", "Airborne"};
+    static const char* const states[] = {"ParkedNoRoute", "ParkedWithRoute", "Airborne",
+                                         "AirborneNoPredictions"};
     return std::string(states[static_cast<int>(info.param.state)]) + "_" + std::to_string(info.param.index);
 }
 
 std::vector<Shard> allShards() {
     std::vector<Shard> shards;
-    for (SweepState state : {SweepState::ParkedNoRoute, SweepState::ParkedWithRoute, SweepState::Airborne})
+    for (SweepState state : {SweepState::ParkedNoRoute, SweepState::ParkedWithRoute, SweepState::Airborne,
+                             SweepState::AirborneNoPredictions})
         for (int index = 0; index < shardsPerState; ++index)
             shards.push_back({state, index});
     return shards;
@@ -192,13 +325,20 @@ std::string screenOf(const Report& report) {
     return std::regex_replace(report.screen, subPage, "");
 }
 
+template <class Item> bool among(const std::vector<Item>& items, const Item& item) {
+    return items.empty() || std::find(items.begin(), items.end(), item) != items.end();
+}
+
 bool covers(const Selection& selection, const Report& report) {
-    const bool keyMatches =
-        selection.keys.empty() || (report.keyed && std::find(selection.keys.begin(), selection.keys.end(),
-                                                             report.pressed) != selection.keys.end());
-    return (std::string(selection.rule).empty() || report.rule == selection.rule) &&
+    const bool byTries = !selection.keys.empty() || !selection.entries.empty() || selection.field;
+    return (selection.rule.empty() || report.rule == selection.rule) &&
            (selection.page == PageId::None || report.page == selection.page) &&
-           (std::string(selection.screen).empty() || screenOf(report) == selection.screen) && keyMatches &&
+           (selection.screen.empty() || screenOf(report) == selection.screen) &&
+           (selection.subPage < 0 || report.subPage == selection.subPage) && (!byTries || report.keyed) &&
+           among(selection.keys, report.pressed) && among(selection.entries, report.entryKind) &&
+           among(selection.states, report.sweepState) &&
+           (!selection.field || report.fieldNow == fieldNowName(*selection.field)) &&
+           (!selection.predictions || report.predictions == *selection.predictions) &&
            report.detail.find(selection.detailContains) != std::string::npos;
 }
 
@@ -210,15 +350,16 @@ protected:
     // built: the rasteriser draws on the calling thread instead.
     static void SetUpTestSuite() { ::setenv("LP_NUM_THREADS", "0", 0); }
 
-    void report(const Report& found);
+    void report(Report found);
     void summarize();
 
     std::vector<Report> faults_, known_, excepted_, open_;
     std::set<std::size_t> openUsed_;
 };
 
-void EntrySweep::report(const Report& found) {
-    for (const Exception& exception : partExceptions)
+void EntrySweep::report(Report found) {
+    found.sweepState = GetParam().state;
+    for (const Exception& exception : pageRuleExceptions)
         if (covers(exception.findings, found)) {
             excepted_.push_back(found);
             return;
@@ -278,7 +419,7 @@ void EntrySweep::summarize() {
     tally << "entry sweep, " << stateName(GetParam().state) << " shard " << GetParam().index << ": "
           << faults.size() << " faults (" << known_.size() << " known findings of others' work, "
           << open_.size() << " of faults not fixed yet, " << excepted_.size()
-          << " excepted by their Parts)\n";
+          << " excepted by their pages' own rules)\n";
     for (const auto& [rule, count] : byRule)
         tally << "  rule " << rule << ": " << count << "\n";
     for (const auto& [page, count] : byPage)
@@ -330,8 +471,10 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
                 if (seenSubPages.insert(identity).second)
                     subPages.push_back({fields[1], page, index, path});
             } else if (fields[0] == "finding" && shard.index == 0) {
-                report({fields[1], state, screen.name, "", "", fields[2], fields[3], screen.page, Key::Clear,
-                        false});
+                Report found{fields[1], state,     screen.name, "",         "",
+                             fields[2], fields[3], screen.page, Key::Clear, false};
+                found.predictions = fields[6] == "1";
+                report(found);
             }
         }
     }
@@ -371,8 +514,14 @@ TEST_P(EntrySweep, EveryKeyOfEveryPage) {
                     ended = true;
                 } else if (fields[0] == "finding") {
                     const std::size_t number = std::stoul(fields[4]);
-                    report({fields[1], state, subPage.name, keyName(mine[number].key), entryName(number),
-                            fields[2], fields[3], subPage.page, mine[number].key, true});
+                    Report found{fields[1],         state,     subPage.name, keyName(mine[number].key),
+                                 entryName(number), fields[2], fields[3],    subPage.page,
+                                 mine[number].key,  true};
+                    found.subPage = subPage.subPage;
+                    found.entryKind = mine[number].entry.kind;
+                    found.fieldNow = fields[5];
+                    found.predictions = fields[6] == "1";
+                    report(found);
                 }
             }
             if (!tried.completed || !ended) {

@@ -67,6 +67,10 @@ public:
         field_.acceptance = std::move(acceptance);
         return *this;
     }
+    Row& alsoRefuses(const std::string& kind, const std::string& text) {
+        field_.ownEntries.push_back({kind, text, Expect::Refuse});
+        return *this;
+    }
     operator Field() const { return field_; }
 
 private:
@@ -152,10 +156,15 @@ bool blank(const std::string& text) {
 Acceptance takesOnlyWhen(bool now) {
     return now ? Acceptance::Takes : Acceptance::Refuses;
 }
-// The VNAV pages take their speeds, restrictions and TRANS ALT at any time, but show them with
-// predictions only.
-Acceptance shownWithPredictions(const Observation& seen) {
-    return seen.predictions ? Acceptance::Takes : Acceptance::Either;
+// The VNAV pages take their speeds, restrictions and TRANS ALT with or without predictions (and show them
+// with predictions only), a speed restriction only below a cruise altitude.
+Acceptance belowCruiseAltitude(const Observation& seen) {
+    return takesOnlyWhen(seen.performanceEntries.rfind("CRZ ALT -1,", 0) != 0);
+}
+// In cruise VNAV climbs to a higher cruise altitude but descends to no lower one: airborne (in cruise)
+// a cruise altitude below the aircraft is refused, one above taken.
+Acceptance cruiseAltitudeTaken(const Observation& seen) {
+    return seen.airborne ? Acceptance::Either : Acceptance::Takes;
 }
 // RTE page 1: an origin shown instead of the four boxes.
 bool routeHasOrigin(const Observation& seen) {
@@ -213,6 +222,13 @@ std::vector<Field> buildTable() {
             .beyond("0.009", "100")
             .decimals()
             .reads(withDecimals(2)));
+    // Page 3 takes the RNP too, without showing it.
+    add(entry(PageId::PosRef, Key::L5, "an RNP in NM")
+            .onSubPage(1)
+            .valid("2.00")
+            .range("0.01", "99.90")
+            .beyond("0.009", "100")
+            .decimals());
     add(prompt(PageId::PosRef, Key::L6, "INDEX"));
     add(prompt(PageId::PosRef, Key::R1, "ARM").onSubPage(0));
     for (Key key : {Key::R2, Key::R3, Key::R4})
@@ -357,7 +373,8 @@ std::vector<Field> buildTable() {
     add(entry(PageId::PerfInit, Key::R1, "a cruise altitude")
             .valid("350")
             .range("FL010", "FL450")
-            .reads(cruiseAltitude));
+            .reads(cruiseAltitude)
+            .when(cruiseAltitudeTaken));
     add(entry(PageId::PerfInit, Key::R2, "a cost index")
             .valid("100")
             .range("1", "9999")
@@ -366,9 +383,10 @@ std::vector<Field> buildTable() {
     add(prompt(PageId::PerfInit, Key::R6, "THRUST LIM"));
 
     // HOLD.
-    add(entry(PageId::Hold, Key::L3, "an inbound course/turn").valid("270/L").reads([](const std::string&) {
-        return std::vector<std::string>{"270/L TURN"};
-    }));
+    add(entry(PageId::Hold, Key::L3, "an inbound course/turn")
+            .valid("270/L")
+            .reads([](const std::string&) { return std::vector<std::string>{"270/L TURN"}; })
+            .alsoRefuses("a course without its turn", "270"));
     add(entry(PageId::Hold, Key::L4, "a leg time in minutes").valid("1.5").decimals().reads(asTyped));
     add(entry(PageId::Hold, Key::L5, "a leg distance in NM").valid("10").decimals().reads(asTyped));
     add(prompt(PageId::Hold, Key::L6, "NEXT HOLD or ERASE"));
@@ -511,13 +529,13 @@ std::vector<Field> buildTable() {
         add(entry(page, Key::L1, "a cruise altitude")
                 .valid("350")
                 .range("FL010", "FL450")
-                .reads(cruiseAltitude));
+                .reads(cruiseAltitude)
+                .when(cruiseAltitudeTaken));
     for (PageId page : {PageId::Climb, PageId::Cruise, PageId::Descent})
         add(entry(page, Key::L2, "a speed in knots or /Mach")
                 .valid("300")
                 .range("100", "399")
                 .beyond("99", "400")
-                .when(shownWithPredictions)
                 .reads(wholeNumber));
     for (PageId page : {PageId::Climb, PageId::Descent})
         add(entry(page, Key::L4, "a speed/altitude restriction")
@@ -525,14 +543,13 @@ std::vector<Field> buildTable() {
                 .range("100/1", "350/16000")
                 .beyond("99/8000", "351/8000")
                 .reads(speedAndAltitude)
-                .when(shownWithPredictions));
+                .when(belowCruiseAltitude));
     add(prompt(PageId::Climb, Key::L5, "ECON or LRC"));
     add(entry(PageId::Climb, Key::R3, "a transition altitude in feet")
             .valid("18000")
             .range("1", "44999")
             .beyond("0", "45000")
-            .reads(wholeNumber)
-            .when(shownWithPredictions));
+            .reads(wholeNumber));
     add(prompt(PageId::Climb, Key::R4, "MAX ANGLE"));
     add(prompt(PageId::Climb, Key::R6, "CLB DIR"));
     add(prompt(PageId::Cruise, Key::R6, "ECON or LRC"));
@@ -602,40 +619,63 @@ const Field& fieldFor(PageId page, int subPage, Key key) {
     return nothingHere;
 }
 
+FieldNow fieldNow(const Field& field, const Observation& shown) {
+    if (field.use == KeyUse::Nothing)
+        return FieldNow::NoAction;
+    if (field.use == KeyUse::Prompt)
+        return FieldNow::Prompt;
+    switch (field.acceptance ? field.acceptance(shown) : Acceptance::Takes) {
+    case Acceptance::Takes:
+        return FieldNow::Takes;
+    case Acceptance::Refuses:
+        return FieldNow::TakesNothing;
+    case Acceptance::Either:
+        return FieldNow::MayTake;
+    }
+    return FieldNow::MayTake;
+}
+
+std::string fieldNowName(FieldNow now) {
+    static const char* const names[] = {"no action", "a prompt", "takes entries", "takes none now",
+                                        "may take entries"};
+    return names[static_cast<int>(now)];
+}
+
 std::vector<TriedEntry> entriesFor(const Field& field) {
-    std::vector<TriedEntry> entries = {{"an empty scratchpad", "", Expect::Either},
-                                       {"DEL", "DELETE", Expect::Either}};
+    std::vector<TriedEntry> entries = {{entryKind::empty, "", Expect::Either},
+                                       {entryKind::del, "DELETE", Expect::Either}};
     if (field.use != KeyUse::Entry) {
-        entries.push_back({"a text", "ABC", Expect::Either});
+        entries.push_back({entryKind::text, "ABC", Expect::Either});
         return entries;
     }
+    entries.insert(entries.end(), field.ownEntries.begin(), field.ownEntries.end());
     const auto add = [&entries](const char* kind, const std::string& text, Expect expect) {
         if (!text.empty())
             entries.push_back({kind, text, expect});
     };
     const bool anyText = field.kind == TextKind::AnyText;
-    add("a valid value", field.valid, Expect::Take);
-    add("the smallest value", field.smallest, Expect::Take);
-    add("the largest value", field.largest, Expect::Take);
-    add("a value below the smallest", field.belowSmallest, Expect::Refuse);
-    add("a value above the largest", field.aboveLargest, Expect::Refuse);
+    add(entryKind::valid, field.valid, Expect::Take);
+    add(entryKind::smallest, field.smallest, Expect::Take);
+    add(entryKind::largest, field.largest, Expect::Take);
+    add(entryKind::belowSmallest, field.belowSmallest, Expect::Refuse);
+    add(entryKind::aboveLargest, field.aboveLargest, Expect::Refuse);
     if (anyText) {
-        add("a lone /", "/", Expect::Either);
-        add("more characters than its line shows", std::string(field.longest + 3, 'W'), Expect::Refuse);
+        add(entryKind::loneSlash, "/", Expect::Either);
+        add(entryKind::longerThanLine, std::string(field.longest + 3, 'W'), Expect::Refuse);
         return entries;
     }
     if (field.kind == TextKind::Number) {
-        add("letters for digits", lettersForDigits(field.valid), Expect::Refuse);
-        add("too many digits", tooManyDigits(field.valid), Expect::Refuse);
+        add(entryKind::lettersForDigits, lettersForDigits(field.valid), Expect::Refuse);
+        add(entryKind::tooManyDigits, tooManyDigits(field.valid), Expect::Refuse);
     } else {
-        add("digits for an ident", "12345", Expect::Refuse);
+        add(entryKind::digitsForIdent, "12345", Expect::Refuse);
     }
-    add("a lone /", "/", Expect::Refuse);
+    add(entryKind::loneSlash, "/", Expect::Refuse);
     if (!field.sign && !field.valid.empty())
-        add("a sign where none belongs", "-" + field.valid, Expect::Refuse);
+        add(entryKind::signWhereNone, "-" + field.valid, Expect::Refuse);
     if (!field.decimals && !field.valid.empty())
-        add("a decimal point where none belongs", field.valid + ".5", Expect::Refuse);
-    add("seven or more characters", "ABCDEFGH", Expect::Refuse);
+        add(entryKind::decimalWhereNone, field.valid + ".5", Expect::Refuse);
+    add(entryKind::sevenCharacters, "ABCDEFGH", Expect::Refuse);
     return entries;
 }
 

@@ -154,8 +154,10 @@ std::vector<Finding> checkScreen(const Observation& seen) {
             found.push_back({rule::format, where + " shows -0"});
         if (matches(text, bareFraction))
             found.push_back({rule::format, where + " shows a decimal point and zeros only"});
+        // Times that are no predictions: POS INIT's clock, and POS REPORT's time the last fix was passed.
         const bool clock = seen.page == PageId::PosInit && row == 8;
-        if (!seen.predictions && !clock && matches(text, timeOfDay))
+        const bool timePassed = seen.page == PageId::PosReport && row == 2;
+        if (!seen.predictions && !clock && !timePassed && matches(text, timeOfDay))
             found.push_back({rule::predictions, where + " shows a time of day without predictions"});
         const std::string& label = seen.rows[row > 0 ? row - 1 : 0];
         const bool signedFigure = row % 2 == 0 && (label.find("SLOPE") != std::string::npos ||
@@ -173,7 +175,8 @@ std::vector<Finding> checkEntry(const Field& field, const TriedEntry& entry, con
     const bool messageShown = !after.message.empty();
     const bool kept = after.scratchpad == before.scratchpad;
     if (field.use == KeyUse::Nothing) {
-        // A key without action refuses what was typed, and changes nothing else.
+        // A key without action changes nothing. Rule 3 has what was typed and left without a message
+        // reported as a silent refusal, which the pages' own rule excepts by name (EntrySweepTest.cpp).
         std::string changed;
         if (pageChanged)
             changed += " showed another page;";

@@ -65,6 +65,8 @@ const char* stateName(SweepState state) {
         return "parked with KSEAKGEG active";
     case SweepState::Airborne:
         return "airborne on KSEAKGEG";
+    case SweepState::AirborneNoPredictions:
+        return "airborne on KSEAKGEG without PERF INIT";
     }
     return "?";
 }
@@ -74,8 +76,9 @@ bool hasRoute(SweepState state) {
 }
 
 SweepCockpit::SweepCockpit(const testkit::TempAircraft& aircraft, SweepState state) : state_(state) {
-    scenario_ = std::make_unique<testkit::FlightScenario>(
-        aircraft, state == SweepState::Airborne ? beforeEllensburg() : parkedAtGate());
+    const bool airborne = state == SweepState::Airborne || state == SweepState::AirborneNoPredictions;
+    scenario_ =
+        std::make_unique<testkit::FlightScenario>(aircraft, airborne ? beforeEllensburg() : parkedAtGate());
     // No drawing from here on: the CDU's frames are run below, and the tries are forked.
     standin::setFramesPerDraw(INT_MAX);
     scenario_->pause(true);
@@ -85,6 +88,17 @@ SweepCockpit::SweepCockpit(const testkit::TempAircraft& aircraft, SweepState sta
         return;
     }
     loadCompanyRoute();
+    if (state == SweepState::AirborneNoPredictions) {
+        flyDirectToEllensburg();
+        scenario_->mcp().armLnav();
+        scenario_->pause(false);
+        scenario_->flyFor(20.0);
+        scenario_->pause(true);
+        settle();
+        if (fms().performance_.predictionsValid(cdu().activeRouteOrNull()))
+            throw std::runtime_error("predictions without PERF INIT:\n" + screenText());
+        return;
+    }
     fillPerfInit();
     if (state == SweepState::ParkedWithRoute) {
         prepareTakeoff();

@@ -1,9 +1,11 @@
-// The plugin on the runner's simulator in one of the sweep's three states, reached as a crew reaches it
+// The plugin on the runner's simulator in one of the sweep's four states, reached as a crew reaches it
 // with the CDU's keys and the MCP:
 //  - parked at the gate with no route;
 //  - parked with the company route KSEAKGEG active (a copy of it on RTE 2), PERF INIT, THRUST LIM and
 //    TAKEOFF REF filled;
-//  - airborne before ELN on that route, direct to ELN, in LNAV and VNAV with predictions.
+//  - airborne before ELN on that route, direct to ELN, in LNAV and VNAV with predictions;
+//  - airborne there on that route in LNAV with PERF INIT empty: no predictions, while the route's times
+//    run on from where the direct-to began, so that a page showing them as predictions shows a time.
 // The simulation is paused once the state is reached, so that every try starts from the same moment.
 // Keys go to the page manager's entry points (the ones the key datarefs call) and each is followed by
 // the CDU's frame, as the gauge runs it; the gauges are not drawn, so that a forked try never waits on
@@ -25,7 +27,7 @@ class FMSPageManager;
 
 namespace sweeptest {
 
-enum class SweepState { ParkedNoRoute, ParkedWithRoute, Airborne };
+enum class SweepState { ParkedNoRoute, ParkedWithRoute, Airborne, AirborneNoPredictions };
 const char* stateName(SweepState state);
 bool hasRoute(SweepState state);
 

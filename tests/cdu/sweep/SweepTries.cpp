@@ -12,10 +12,15 @@ namespace {
 
 using VorlundQ8::PageId;
 
+// A finding with the screen it shows and, for a try, what the key's field takes in the state shown before
+// the key; the predictions are those of that state.
 void writeFindings(const Writer& write, const std::vector<Finding>& findings, const Observation& seen,
-                   const std::string& tryIndex = "") {
+                   const std::string& tryIndex = "", const std::string& fieldNow = "",
+                   const Observation* before = nullptr) {
+    const bool predictions = (before != nullptr ? *before : seen).predictions;
     for (const Finding& finding : findings)
-        write(record({"finding", finding.rule, finding.detail, screenPicture(seen), tryIndex}));
+        write(record({"finding", finding.rule, finding.detail, screenPicture(seen), tryIndex, fieldNow,
+                      predictions ? "1" : "0"}));
 }
 
 bool reached(const Observation& seen, const Screen& screen) {
@@ -291,7 +296,7 @@ void runTries(SweepCockpit& cockpit, const SubPage& subPage, const std::vector<T
             found.push_back(finding);
         for (const Finding& finding : checkFreshDraw(cockpit, after))
             found.push_back(finding);
-        writeFindings(write, found, after, tryIndex);
+        writeFindings(write, found, after, tryIndex, fieldNowName(fieldNow(field, before)), &before);
 
         // On to the next try here only when this one left everything as it was.
         const bool copied = !after.scratchpad.empty() && after.scratchpad != before.scratchpad;

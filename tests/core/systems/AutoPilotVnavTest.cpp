@@ -138,6 +138,36 @@ TEST_F(AutoPilotVnavTest, DescentPathNeverDescendsFromAtOrBelowTheFloor) {
     }
 }
 
+// A cruise climb leaves the cruise level as a climb leaves a level-off: in VNAV SPD when the MCP
+// altitude lies above, else level in VNAV PTH; and it levels at an MCP altitude below the cruise altitude
+// in VNAV ALT, at the cruise altitude in VNAV PTH.
+TEST_F(AutoPilotVnavTest, ACruiseClimbLeavesTheLevelAsAClimbDoes) {
+    armVnav(); // cruise altitude 35000 ft
+    standin::setFloat(radioAltitude, 3000.0f);
+    const struct {
+        int pitchMode;
+        float heldFt, mcpAltitude;
+        int expectedPitchMode, autothrottle;
+    } cases[] = {
+        {3, 3000.0f, 20000.0f, 4, 1},  // level at the old cruise altitude, the MCP altitude above
+        {3, 3000.0f, 3000.0f, 3, 4},   // the MCP altitude at the level
+        {4, 20000.0f, 20000.0f, 5, 4}, // captured at the MCP altitude, below the cruise altitude
+        {4, 35000.0f, 35000.0f, 3, 4}, // captured at the cruise altitude
+    };
+    for (const auto& c : cases) {
+        performanceState().setVnavPhase(VnavPhase::CruiseClimb);
+        standin::setInt("Orlavex/ap/pitch_mode_armed", -1);
+        standin::setInt("Orlavex/ap/pitch_mode_engaged", c.pitchMode);
+        standin::setInt("Orlavex/ap/at_mode", c.pitchMode == 4 ? 1 : 4);
+        standin::setInt(autopilotState, AltitudeHoldBit);
+        standin::setFloat("sim/cockpit/autopilot/current_altitude", c.heldFt);
+        standin::setFloat("Orlavex/ap/alt_act", c.mcpAltitude);
+        autopilotFrame();
+        EXPECT_EQ(modes().pitchEngaged, c.expectedPitchMode) << c.pitchMode << " at " << c.heldFt;
+        EXPECT_EQ(standin::getInt("Orlavex/ap/at_mode"), c.autothrottle) << c.pitchMode << " at " << c.heldFt;
+    }
+}
+
 // In VNAV the speed window is blank and the dial flies the VNAV speed; the speed knob opens the window
 // on the present target (an MCP speed intervention), a second push closes it again.
 TEST_F(AutoPilotVnavTest, SpeedKnobOpensAndClosesTheWindowInVnav) {

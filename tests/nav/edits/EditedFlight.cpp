@@ -25,7 +25,7 @@ using Corvane::Geometry::courseFromDegrees;
 
 namespace {
 
-// What a crew does, and how often in a hundred steps.
+// What a crew does; the guidance's sequencing and the aircraft's moves.
 enum Kind : std::uint32_t {
     InsertFix,
     InsertLegOfTheRoute,
@@ -47,6 +47,18 @@ enum Kind : std::uint32_t {
     ApproachTransition,
     ClearApproach,
     Divert,
+    InterceptCourseStep,
+    HoldEdit,
+    PresentPositionHold,
+    OriginRunway,
+    DepartureRunway,
+    RteOrigin,
+    RteDestination,
+    Rte2Direct,
+    Rte2DeleteDirect,
+    LegsConstraint,
+    LegsConstraintDeleted,
+    ExitHold,
     ShowOtherRoute,
     Activate,
     Exec,
@@ -60,69 +72,64 @@ enum Kind : std::uint32_t {
     KindCount
 };
 
-const char* const kKindNames[KindCount] = {"insert a fix",
-                                           "insert a leg of the route",
-                                           "direct to a new fix",
-                                           "delete a leg",
-                                           "direct to a leg",
-                                           "hold",
-                                           "airway",
-                                           "delete an airway",
-                                           "origin",
-                                           "destination",
-                                           "departure",
-                                           "departure transition",
-                                           "clear departure",
-                                           "arrival",
-                                           "arrival transition",
-                                           "clear arrival",
-                                           "approach",
-                                           "approach transition",
-                                           "clear approach",
-                                           "divert",
-                                           "RTE 1 or RTE 2 shown",
-                                           "ACTIVATE",
-                                           "EXEC",
-                                           "ERASE",
-                                           "RTE COPY",
-                                           "save and read",
-                                           "sequence",
-                                           "active leg",
-                                           "move the aircraft",
-                                           "frames"};
+// What a step edits: the route the flight plans' rule gives, the route shown as it is, or none.
+enum class Edits { RouteToEdit, ShownRoute, Nothing };
 
-constexpr std::uint32_t kWeights[KindCount] = {
-    8, // InsertFix
-    4, // InsertLegOfTheRoute
-    3, // DirectToNewFix
-    7, // DeleteLeg
-    5, // DirectTo
-    3, // Hold
-    4, // Airway
-    1, // DeleteAirway
-    2, // Origin
-    2, // Destination
-    5, // Departure
-    3, // DepartureTransition
-    1, // ClearDeparture
-    5, // Arrival
-    3, // ArrivalTransition
-    1, // ClearArrival
-    5, // ApproachStep
-    4, // ApproachTransition
-    1, // ClearApproach
-    1, // Divert
-    2, // ShowOtherRoute
-    2, // Activate
-    4, // Exec
-    2, // Erase
-    2, // Copy
-    2, // SaveAndRead
-    5, // Sequence
-    3, // ActiveLeg
-    5, // MoveAircraft
-    4, // Frames
+struct KindInfo {
+    const char* name;
+    std::uint32_t weight; // how often, against the sum of all
+    Edits edits;
+    bool key; // a CDU key, after which the page manager keeps an activation in step
 };
+
+const KindInfo kKinds[KindCount] = {
+    {"insert a fix", 8, Edits::RouteToEdit, true},
+    {"insert a leg of the route", 4, Edits::RouteToEdit, true},
+    {"direct to a new fix", 3, Edits::RouteToEdit, true},
+    {"delete a leg", 7, Edits::RouteToEdit, true},
+    {"direct to a leg", 5, Edits::RouteToEdit, true},
+    {"hold", 3, Edits::RouteToEdit, true},
+    {"airway", 4, Edits::RouteToEdit, true},
+    {"delete an airway", 1, Edits::RouteToEdit, true},
+    {"origin", 2, Edits::RouteToEdit, true},
+    {"destination", 2, Edits::RouteToEdit, true},
+    {"departure", 5, Edits::RouteToEdit, true},
+    {"departure transition", 3, Edits::RouteToEdit, true},
+    {"clear departure", 1, Edits::RouteToEdit, true},
+    {"arrival", 5, Edits::RouteToEdit, true},
+    {"arrival transition", 3, Edits::RouteToEdit, true},
+    {"clear arrival", 1, Edits::RouteToEdit, true},
+    {"approach", 5, Edits::RouteToEdit, true},
+    {"approach transition", 4, Edits::RouteToEdit, true},
+    {"clear approach", 1, Edits::RouteToEdit, true},
+    {"divert", 1, Edits::RouteToEdit, true},
+    {"direct to with an intercept course", 3, Edits::RouteToEdit, true},
+    {"hold edited", 4, Edits::RouteToEdit, true},
+    {"hold at the present position", 2, Edits::RouteToEdit, true},
+    {"origin runway", 2, Edits::RouteToEdit, true},
+    {"departure runway chosen or cleared", 3, Edits::RouteToEdit, true},
+    {"origin entered on RTE", 2, Edits::RouteToEdit, true},
+    {"destination entered on RTE", 2, Edits::RouteToEdit, true},
+    {"direct waypoint on RTE 2", 3, Edits::RouteToEdit, true},
+    {"direct waypoint deleted on RTE 2", 2, Edits::RouteToEdit, true},
+    {"LEGS constraint", 4, Edits::ShownRoute, true},
+    {"LEGS constraint deleted", 2, Edits::ShownRoute, true},
+    {"EXIT HOLD", 2, Edits::ShownRoute, true},
+    {"RTE 1 or RTE 2 shown", 2, Edits::Nothing, true},
+    {"ACTIVATE", 2, Edits::Nothing, true},
+    {"EXEC", 4, Edits::Nothing, false},
+    {"ERASE", 2, Edits::Nothing, true},
+    {"RTE COPY", 2, Edits::Nothing, true},
+    {"save and read", 2, Edits::Nothing, true},
+    {"sequence", 5, Edits::Nothing, false},
+    {"active leg", 3, Edits::Nothing, false},
+    {"move the aircraft", 5, Edits::Nothing, false},
+    {"frames", 4, Edits::Nothing, false},
+};
+
+const KindInfo& infoOf(const Step& step) {
+    return kKinds[step.kind % KindCount];
+}
 
 std::string number(double value) {
     std::ostringstream text;
@@ -147,8 +154,8 @@ EditedFlight::EditedFlight(SampleWorld& world) : world_(world), plans_(&present_
 std::vector<Step> EditedFlight::draw(std::uint64_t seed, std::size_t count) {
     std::mt19937_64 random(seed);
     std::uint32_t total = 0;
-    for (std::uint32_t weight : kWeights)
-        total += weight;
+    for (const KindInfo& kind : kKinds)
+        total += kind.weight;
     std::vector<Step> steps;
     // A route between two airports to begin with, as a crew plans one, and flown.
     steps.push_back({Origin, static_cast<std::uint32_t>(random()), 0, 0});
@@ -158,8 +165,8 @@ std::vector<Step> EditedFlight::draw(std::uint64_t seed, std::size_t count) {
     while (steps.size() < count) {
         std::uint32_t pick = static_cast<std::uint32_t>(random() % total);
         std::uint32_t kind = 0;
-        while (pick >= kWeights[kind])
-            pick -= kWeights[kind++];
+        while (pick >= kKinds[kind].weight)
+            pick -= kKinds[kind++].weight;
         steps.push_back({kind, static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random()),
                          static_cast<std::uint32_t>(random())});
     }
@@ -167,11 +174,15 @@ std::vector<Step> EditedFlight::draw(std::uint64_t seed, std::size_t count) {
 }
 
 std::vector<std::string> EditedFlight::operations() {
-    return std::vector<std::string>(std::begin(kKindNames), std::begin(kKindNames) + Frames);
+    std::vector<std::string> names;
+    for (std::uint32_t kind = 0; kind < KindCount; ++kind)
+        if (kind != Frames)
+            names.push_back(kKinds[kind].name);
+    return names;
 }
 
 const char* EditedFlight::kindOf(const Step& step) {
-    return kKindNames[step.kind % KindCount];
+    return infoOf(step).name;
 }
 
 int EditedFlight::framesAfter(const Step& step) {
@@ -179,13 +190,38 @@ int EditedFlight::framesAfter(const Step& step) {
 }
 
 FlightRoute* EditedFlight::routeEditedBy(const Step& step) {
-    return step.kind % KindCount < ShowOtherRoute ? plans_.routeToEdit() : nullptr;
+    switch (infoOf(step).edits) {
+    case Edits::RouteToEdit:
+        return routeToEdit();
+    case Edits::ShownRoute:
+        return plans_.shownRouteInPlace();
+    case Edits::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+// The flown route's active waypoint as an edit begins its modification, as the crew saw it.
+FlightRoute* EditedFlight::routeToEdit() {
+    if (plans_.displaysActiveRoute() && !plans_.modifiesActiveRoute()) {
+        intercept_.reset();
+        const Waypoint* flownTo = plans_.activeRoute()->activeWaypoint();
+        modification_start_.reset(flownTo != nullptr ? flownTo->clone() : nullptr);
+        modification_start_index_ = plans_.activeRoute()->activeWaypointIndex();
+    }
+    return plans_.routeToEdit();
 }
 
 std::string EditedFlight::apply(const Step& step, FlightRoute* edited) {
-    if (edited == nullptr)
-        return applyToThePlans(step);
-    FlightRoute& route = *edited;
+    const std::string what = edited != nullptr ? applyToRoute(step, *edited) : applyToThePlans(step);
+    if (!plans_.modifiesActiveRoute())
+        modification_start_.reset();
+    if (infoOf(step).key)
+        plans_.keepActivationInStep();
+    return what;
+}
+
+std::string EditedFlight::applyToRoute(const Step& step, FlightRoute& route) {
     switch (step.kind % KindCount) {
     case InsertFix: {
         const Waypoint& fix = world_.fix(step.a);
@@ -204,10 +240,10 @@ std::string EditedFlight::apply(const Step& step, FlightRoute* edited) {
         return "insert a copy of leg " + std::to_string(from) + " " + ident + " at " + std::to_string(at);
     }
     case DirectToNewFix: {
-        // The LEGS page's direct-to a fix typed on its first line.
+        // The LEGS page's direct-to a fix typed on its first line, which proposes its course for an
+        // intercept.
         const Waypoint& fix = world_.fix(step.a);
-        route.directTo(fix);
-        expectFlyingDirectTo(route, fix);
+        directToOnLegs(route, fix);
         return "direct to new fix " + fix.id();
     }
     case DeleteLeg: {
@@ -348,6 +384,30 @@ std::string EditedFlight::apply(const Step& step, FlightRoute* edited) {
         route.divertTo(airport);
         return "divert to " + airport.id();
     }
+    case InterceptCourseStep:
+        return directToWithInterceptCourse(step, route);
+    case HoldEdit:
+        return editHold(step, route);
+    case PresentPositionHold:
+        return holdAtPresentPosition(route);
+    case OriginRunway:
+        return chooseOriginRunway(step, route);
+    case DepartureRunway:
+        return chooseOrClearDepartureRunway(step, route);
+    case RteOrigin:
+        return enterOrigin(step, route);
+    case RteDestination:
+        return enterDestination(step, route);
+    case Rte2Direct:
+        return directWaypointOnRoutePage(step, route);
+    case Rte2DeleteDirect:
+        return deleteDirectWaypointOnRoutePage(step, route);
+    case LegsConstraint:
+        return enterConstraint(step, route);
+    case LegsConstraintDeleted:
+        return deleteConstraint(step, route);
+    case ExitHold:
+        return toggleExitHold(route);
     }
     return "nothing";
 }
@@ -361,13 +421,21 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
         return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " shown";
     }
     case Activate:
+        intercept_.reset();
+        modification_start_.reset();
         plans_.activate(plans_.displayedSlot(), &position);
         return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " activated";
     case Exec:
-        return plans_.execute(&position) ? "EXEC" : "EXEC with nothing pending";
+        return execute(position);
     case Erase:
-        return plans_.erase() ? "ERASE" : "ERASE with nothing to erase";
+        if (!plans_.erase())
+            return "ERASE with nothing to erase";
+        intercept_.reset();
+        return "ERASE";
     case Copy:
+        if (otherRouteSlot(plans_.displayedSlot()) == plans_.activeSlot() && !plans_.modifiesActiveRoute())
+            intercept_.reset();
+        modification_start_.reset();
         plans_.copyDisplayedRoute(&position);
         return "RTE COPY of RTE " + std::to_string(static_cast<int>(plans_.displayedSlot()));
     case SaveAndRead: {
@@ -378,6 +446,9 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
         RouteFile::write(shown, file);
         FlightRoute loaded(shown);
         RouteFile::read(loaded, file);
+        if (plans_.displaysActiveRoute() && !plans_.modifiesActiveRoute())
+            intercept_.reset();
+        modification_start_.reset();
         plans_.replaceDisplayedRoute(loaded, &position);
         return "route saved and read back";
     }
@@ -404,9 +475,101 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
 }
 
 void EditedFlight::frame() {
-    state_.zulu_time_h_ += 1.0 / 3600.0;
+    present_.actual_.overfly_time_ = units::Hours(state_.zulu_time_h_);
+    followPresentPositionHold();
+    if (FlightRoute* modification = plans_.modificationInPlace())
+        keepDirectToOnAircraft(*modification);
     for (FlightRoute* route : routes())
         route->updateLegs(state_);
+    guide();
+    if (FlightRoute* flown = plans_.activeRouteInPlace())
+        predict(*flown);
+    if (FlightRoute* modification = plans_.modificationInPlace())
+        predict(*modification);
+    // A second later, further along the track, a little faster or slower as the air moves it.
+    ++frames_;
+    state_.ground_speed_kt_ += 0.01 * static_cast<double>(frames_ % 7) - 0.03;
+    state_.zulu_time_h_ += 1.0 / 3600.0;
+    present_.lat_lon_ = destinationPoint(present_.position(), state_.true_track_,
+                                         units::NauticalMiles(state_.ground_speed_kt_ / 3600.0));
+    state_.altitude_ft_ = std::max(0.0, state_.altitude_ft_ + state_.vertical_speed_fpm_ / 60.0);
+    aim();
+}
+
+// As the FMS keeps it: a direct-to waiting for EXEC is flown from where the aircraft is then.
+void EditedFlight::keepDirectToOnAircraft(FlightRoute& modification) {
+    const std::uint32_t active = modification.activeWaypointIndex();
+    if (active == 0 || active >= modification.size())
+        return;
+    const Waypoint& start = modification.waypoints()[active - 1];
+    if (start.id() != present_.id())
+        return;
+    if (const FlightRoute* flown = plans_.activeRouteOrNull())
+        for (const Waypoint& executed : flown->waypoints())
+            if (executed.id() == start.id() && executed.position() == start.position())
+                return;
+    modification.startActiveLegAt(present_.lat_lon_, present_.actual_.overfly_time_, std::nullopt);
+}
+
+void EditedFlight::guide() {
+    FlightRoute* flown = plans_.activeRouteInPlace();
+    const Waypoint* to = flown != nullptr ? flown->activeWaypoint() : nullptr;
+    if (to == nullptr)
+        return;
+    const std::uint32_t active = flown->activeWaypointIndex();
+    const bool more = active + 1 < flown->size();
+    if (const HMHoldingToManualTermination* hold = to->asHold()) {
+        if (hold->status_ == HoldStatus::NotHolding)
+            flown->setHoldStatus(active, HoldStatus::EntryLeg,
+                                 static_cast<float>(state_.zulu_time_h_ * 3600.0));
+        else if (hold->exit_holding_ && more)
+            flown->sequenceTo(active + 1, state_.zulu_time_h_);
+        return;
+    }
+    if (more && !to->isManualTermination() && present_.distanceTo(*to).m_rep < 0.5)
+        flown->sequenceTo(active + 1, state_.zulu_time_h_);
+}
+
+// Every leg of the route, those flown too, as the performance object's pass writes them: a climb at
+// 300 ft a mile to FL350 from the aircraft's altitude, the top of descent at 3 degrees before the
+// destination, at the ground speed burning 2,400 kg an hour.
+void EditedFlight::predict(FlightRoute& route) {
+    constexpr double cruiseFt = 35000.0, climbFtPerNm = 300.0, descentFtPerNm = 318.0, fuelKgPerHour = 2400.0;
+    const std::size_t size = route.size();
+    const std::size_t active = route.activeWaypointIndex();
+    const int destination = route.destinationIndex();
+    const double speedKt = std::max(state_.ground_speed_kt_, 140.0);
+    double altitudeFt = state_.altitude_ft_;
+    bool topOfClimb = false;
+    for (std::size_t i = 1; i < size; ++i) {
+        const double legNm = route.waypoints()[i].leg_cache_data_.distToWptNM.m_rep;
+        if (i < active) {
+            route.setPredictedLeg(i, units::Kilograms(legNm / speedKt * fuelKgPerHour),
+                                  units::Hours(legNm / speedKt));
+            continue;
+        }
+        if (!topOfClimb && i > 1 && altitudeFt < cruiseFt && altitudeFt + legNm * climbFtPerNm >= cruiseFt) {
+            route.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1),
+                                     units::NauticalMiles((cruiseFt - altitudeFt) / climbFtPerNm));
+            topOfClimb = true;
+        }
+        altitudeFt = std::min(cruiseFt, altitudeFt + legNm * climbFtPerNm);
+        route.setPredictedAltitude(i, units::Feet(altitudeFt));
+        route.setPredictedSpeed(i, units::Knots(speedKt));
+        route.setPredictedLeg(i, units::Kilograms(legNm / speedKt * fuelKgPerHour),
+                              units::Hours(legNm / speedKt));
+    }
+    if (destination > static_cast<int>(active) && destination > 1) {
+        const double descentNm = altitudeFt / descentFtPerNm;
+        std::uint32_t before = static_cast<std::uint32_t>(destination);
+        double remainingNm = descentNm;
+        while (before > active + 1 &&
+               remainingNm > route.waypoints()[before].leg_cache_data_.distToWptNM.m_rep) {
+            remainingNm -= route.waypoints()[before].leg_cache_data_.distToWptNM.m_rep;
+            --before;
+        }
+        route.tod_waypoint_before_ = {before, units::NauticalMiles(remainingNm)};
+    }
 }
 
 // As the FMS computes them: both routes, and the modification while one is pending.
@@ -428,6 +591,20 @@ std::string EditedFlight::fingerprint() {
          << static_cast<int>(plans_.slotToActivate()) << " pending " << plans_.modificationPending() << " at "
          << present_.lat_lon_.lat_.rad() << " " << present_.lat_lon_.lon_.rad() << " "
          << state_.ground_speed_kt_ << " " << state_.altitude_ft_ << " " << state_.vertical_speed_fpm_;
+    return text.str();
+}
+
+std::string EditedFlight::describeRoutes() {
+    std::ostringstream text;
+    for (FlightRoute* route : routes()) {
+        text << "     ";
+        for (std::size_t i = 0; i < route->size(); ++i)
+            text << (i == route->activeWaypointIndex() ? " >" : " ") << route->waypoints()[i].id();
+        text << "\n";
+    }
+    text << "     shown " << static_cast<int>(plans_.displayedSlot()) << " flown "
+         << static_cast<int>(plans_.activeSlot()) << " to activate "
+         << static_cast<int>(plans_.slotToActivate()) << " pending " << plans_.modificationPending();
     return text.str();
 }
 

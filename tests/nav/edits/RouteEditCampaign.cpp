@@ -5,6 +5,7 @@
 #include "SampleWorld.h"
 
 #include "nav/FlightRoute.h"
+#include "nav/KeptLegs.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,6 +31,7 @@ using Corvane::Navigation::FlightRoute;
 namespace {
 
 const char kCrash[] = "a run of edits ends as a run, not a crash";
+const char kKeptLegs[] = "what a route keeps of a frame is what computing every leg afresh gives";
 
 } // namespace
 
@@ -43,10 +46,36 @@ std::vector<Step> Campaign::randomSteps(std::uint64_t seed, std::size_t count) {
     return EditedFlight::draw(seed, count);
 }
 
+namespace {
+
+// While it lives, every frame of every route also computes in full what it keeps, and compares.
+class KeptLegsChecked {
+public:
+    KeptLegsChecked() { Corvane::Navigation::KeptLegs::setCheck(&check_); }
+    ~KeptLegsChecked() { Corvane::Navigation::KeptLegs::setCheck(nullptr); }
+    KeptLegsChecked(const KeptLegsChecked&) = delete;
+    KeptLegsChecked& operator=(const KeptLegsChecked&) = delete;
+
+    // The first difference found since the last call; none when there is none.
+    std::optional<std::string> difference() {
+        if (check_.differenceCount == 0)
+            return std::nullopt;
+        const std::string first = check_.differences.front();
+        check_ = Corvane::Navigation::KeptLegs::Check();
+        return first;
+    }
+
+private:
+    Corvane::Navigation::KeptLegs::Check check_;
+};
+
+} // namespace
+
 std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector<std::string>* log,
                                      const std::function<void(const std::string&)>& logged,
                                      Coverage* coverage) {
     EditedFlight flight(*world_);
+    KeptLegsChecked kept;
     for (std::size_t n = 0; n < steps.size(); ++n) {
         const Step& step = steps[n];
         if (logged)
@@ -63,6 +92,8 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
             edited = flight.routeEditedBy(step);
             before = edited != nullptr ? routeText(*edited) : std::string();
             what = flight.apply(step, edited);
+            if (std::getenv("ORLAVEX_ROUTE_EDIT_ROUTES") != nullptr)
+                what += "\n" + flight.describeRoutes();
         } catch (const std::exception& error) {
             refusal = error.what();
             what = "refused: " + refusal;
@@ -93,11 +124,16 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
         if (uncovered && refusal.empty() && flight.fingerprint() != flightBefore)
             coverage->operations.insert(EditedFlight::kindOf(step));
         const int frames = EditedFlight::framesAfter(step);
-        for (int frame = 0; frame < frames; ++frame)
+        for (int frame = 0; frame < frames; ++frame) {
             flight.frame();
+            if (const std::optional<std::string> difference = kept.difference())
+                return found(kKeptLegs, *difference);
+        }
         for (FlightRoute* each : flight.routes()) {
             if (const std::optional<Finding> computed = checkComputation(*each, flight.state()))
                 return Finding{n, computed->rule, computed->detail};
+            if (const std::optional<std::string> difference = kept.difference())
+                return found(kKeptLegs, *difference);
             if (coverage != nullptr)
                 for (const Corvane::Navigation::Waypoint& leg : each->waypoints())
                     coverage->legs.insert(legKindOf(leg));

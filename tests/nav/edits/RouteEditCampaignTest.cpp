@@ -1,6 +1,8 @@
-// The route edit campaign over a fixed set of seeds, in the ordinary suite and under the sanitizers.
+// The route edit campaign over a fixed set of seeds, in the ordinary suite and under the sanitizers,
+// and over a thousand seeds of 200 steps in the wide run (route_edit_campaign_wide, label exhaustive).
 // ORLAVEX_ROUTE_EDIT_SEEDS runs others: a count from seed 1 ("300") or a range ("1000-1999");
-// ORLAVEX_ROUTE_EDIT_STEPS the steps of each (50 by default).
+// ORLAVEX_ROUTE_EDIT_STEPS the steps of each (50 by default); ORLAVEX_ROUTE_EDIT_ROUTES=1 shows every
+// route's legs after each step of a finding or a transcript.
 #include "RouteEditCampaign.h"
 
 #include "tests/kit/SimTest.h"
@@ -14,8 +16,8 @@
 
 namespace {
 
-// Seed 28 is the first to fly a procedure turn.
-const std::vector<std::uint64_t> kSuiteSeeds = {1, 2, 3, 4, 5, 6, 28};
+// Between them they take every operation and reach every kind of leg (below).
+const std::vector<std::uint64_t> kSuiteSeeds = {4, 6, 9, 34, 86, 118};
 constexpr std::size_t kSuiteSteps = 50;
 
 std::vector<std::uint64_t> seeds() {
@@ -63,9 +65,6 @@ TEST(RouteEditCampaign, EveryEditKeepsTheRulesOfTheRoute) {
     RecordProperty("failing_seeds", failing);
 }
 
-// The suite's seeds are worth running: between them they take every operation a crew makes, each at
-// least once with an effect on the flight, and build routes of every kind of leg that computes its end
-// from what comes before it.
 // The suite's seeds are worth their time: between them they take every operation a crew makes, each at
 // least once with an effect on the flight, and build routes with every kind of leg.
 TEST(RouteEditCampaign, TheSuiteSeedsTakeEveryOperationAndReachEveryKindOfLeg) {

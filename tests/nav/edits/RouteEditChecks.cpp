@@ -33,17 +33,52 @@ struct LegResult {
     const std::type_info* type;
     std::string ident;
     ComputedLeg computed;
-};
-using Results = std::vector<LegResult>;
+    // What the refresh derives from it: the predicted time and fuel there, and the distance to go.
+    double eta_h;
+    double fuel_kg;
+    double to_go_nm;
 
-// Every leg from the active one on, as its computation and the leg data refresh left it.
+    // Bit for bit.
+    bool operator==(const LegResult& other) const {
+        return *type == *other.type && computed == other.computed && bitwise::same(eta_h, other.eta_h) &&
+               bitwise::same(fuel_kg, other.fuel_kg) && bitwise::same(to_go_nm, other.to_go_nm);
+    }
+    std::string differencesFrom(const LegResult& other) const {
+        std::string names = computed.differencesFrom(other.computed);
+        const auto differs = [&](double a, double b, const char* name) {
+            if (!bitwise::same(a, b))
+                names += (names.empty() ? "" : ", ") + std::string(name);
+        };
+        differs(eta_h, other.eta_h, "ETA");
+        differs(fuel_kg, other.fuel_kg, "fuel");
+        differs(to_go_nm, other.to_go_nm, "distance to go");
+        return names;
+    }
+};
+struct Results {
+    std::vector<LegResult> legs;
+    std::vector<std::string> via_to;
+};
+
+// Every leg from the active one on, as its computation and the leg data refresh left it, and the VIA/TO
+// list.
 Results resultsOf(const FlightRoute& route) {
     Results results;
     for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
         const Waypoint& leg = route.waypoints()[i];
-        results.push_back({&typeid(leg), leg.id_, ComputedLeg(leg)});
+        results.legs.push_back({&typeid(leg), leg.id_, ComputedLeg(leg), leg.estimated_.overfly_time_.m_rep,
+                                leg.estimated_.cummulative_fuel_consumed_.m_rep,
+                                route.distanceToGo(static_cast<std::uint32_t>(i)).m_rep});
     }
+    results.via_to = route.viaToList();
     return results;
+}
+
+std::string joined(const std::vector<std::string>& list) {
+    std::string text;
+    for (const std::string& each : list)
+        text += (text.empty() ? "" : " ") + each;
+    return text;
 }
 
 // The legs about `index` as a table: what each is and what its computation left.
@@ -72,21 +107,29 @@ std::string legsAbout(const FlightRoute& route, std::size_t index) {
 }
 
 // The first leg that differs, in words; none when all are alike bit for bit.
-std::optional<std::string> differenceOf(const Results& expected, const Results& got, std::size_t active) {
+std::optional<std::string> differenceOf(const Results& expectedResults, const Results& gotResults,
+                                        std::size_t active) {
+    const std::vector<LegResult>& expected = expectedResults.legs;
+    const std::vector<LegResult>& got = gotResults.legs;
     if (expected.size() != got.size())
         return "the routes hold " + std::to_string(expected.size()) + " and " + std::to_string(got.size()) +
                " legs from the active one on";
     for (std::size_t n = 0; n < expected.size(); ++n) {
-        if (*expected[n].type == *got[n].type && expected[n].computed == got[n].computed)
+        if (expected[n] == got[n])
             continue;
         std::ostringstream text;
         text << "leg " << active + n << " " << expected[n].ident << " (" << expected[n].type->name()
-             << "): " << expected[n].computed.differencesFrom(got[n].computed) << "; its end "
+             << "): " << expected[n].differencesFrom(got[n]) << "; its end "
              << expected[n].computed.position.distanceTo(got[n].computed.position).m_rep
              << " NM apart, turn start "
-             << expected[n].computed.leg_start.distanceTo(got[n].computed.leg_start).m_rep << " NM apart";
+             << expected[n].computed.leg_start.distanceTo(got[n].computed.leg_start).m_rep
+             << " NM apart, ETA " << (got[n].eta_h - expected[n].eta_h) * 3600.0 << " s later, fuel "
+             << got[n].fuel_kg - expected[n].fuel_kg << " kg more, distance to go "
+             << got[n].to_go_nm - expected[n].to_go_nm << " NM more";
         return text.str();
     }
+    if (expectedResults.via_to != gotResults.via_to)
+        return "the VIA/TO list " + joined(expectedResults.via_to) + " and " + joined(gotResults.via_to);
     return std::nullopt;
 }
 
@@ -161,6 +204,12 @@ void scrambleResults(FlightRoute& route) {
         }
         if (auto* hold = leg.asHold())
             hold->true_target_track_ += 7;
+        // The refresh sums the predicted times and fuel on from the leg before the active one.
+        if (i > 0 && i >= route.activeWaypointIndex()) {
+            leg.estimated_.overfly_time_ = leg.estimated_.overfly_time_ + units::Hours(0.25);
+            leg.estimated_.cummulative_fuel_consumed_ =
+                leg.estimated_.cummulative_fuel_consumed_ + units::Kilograms(400.0);
+        }
     }
 }
 
@@ -255,7 +304,7 @@ std::optional<Finding> checkComputation(FlightRoute& route, const AircraftState&
     std::string moving;
     const std::optional<Results> settled = settle(route, state, &moving);
     if (!settled) {
-        const std::size_t at = std::stoul(moving.substr(4));
+        const std::size_t at = moving.rfind("leg ", 0) == 0 ? std::stoul(moving.substr(4)) : active;
         std::string frames = "  the route's legs:\n" + legsAbout(route, at);
         route.updateLegs(state);
         frames += "  a frame later:\n" + legsAbout(route, at);
@@ -274,12 +323,14 @@ std::optional<Finding> checkComputation(FlightRoute& route, const AircraftState&
     if (!again)
         return Finding{0, "no leg depends on a result of its own of an earlier frame",
                        "from other results the legs do not come to rest: " + moving};
-    for (std::size_t n = 0; n < settled->size(); ++n)
-        if (!((*settled)[n].computed == (*again)[n].computed))
-            return Finding{0, "no leg depends on a result of its own of an earlier frame",
-                           *differenceOf(*settled, *again, active) + "\n  the route's legs:\n" +
-                               legsAbout(route, active + n) + "  from other results:\n" +
-                               legsAbout(scrambled, active + n)};
+    if (const std::optional<std::string> differs = differenceOf(*settled, *again, active)) {
+        std::size_t n = 0;
+        while (n < settled->legs.size() && n < again->legs.size() && settled->legs[n] == again->legs[n])
+            ++n;
+        return Finding{0, "no leg depends on a result of its own of an earlier frame",
+                       *differs + "\n  the route's legs:\n" + legsAbout(route, active + n) +
+                           "  from other results:\n" + legsAbout(scrambled, active + n)};
+    }
     return std::nullopt;
 }
 

@@ -46,6 +46,13 @@ SampleWorld::airwaysThrough(const Corvane::Navigation::Waypoint& waypoint) const
     return through;
 }
 
+const Corvane::Navigation::Airport* SampleWorld::airportNamed(const std::string& ident) const {
+    for (const Corvane::Navigation::Airport& airport : airports_)
+        if (airport.id() == ident)
+            return &airport;
+    return nullptr;
+}
+
 namespace {
 
 // The airport's list from the database, read on the first request.

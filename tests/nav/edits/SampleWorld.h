@@ -34,6 +34,8 @@ public:
     const Corvane::Navigation::Airport& airport(std::uint32_t n) const {
         return airports_[n % airports_.size()];
     }
+    // The airport of that ident as the database gives it (no runway chosen); null when there is none.
+    const Corvane::Navigation::Airport* airportNamed(const std::string& ident) const;
     const std::vector<Corvane::Navigation::StandardRoute<0>>& sids(const std::string& airport);
     const std::vector<Corvane::Navigation::StandardRoute<1>>& stars(const std::string& airport);
     const std::vector<Corvane::Navigation::Approach>& approaches(const std::string& airport);

@@ -208,6 +208,40 @@ TEST_F(VnavFrameTest, TheDescentWaitsForTheTopOfDescentToBePlaced) {
     EXPECT_EQ(phase(), 5) << "failed predictions";
 }
 
+// In cruise the cruise altitude is flown: raised above the aircraft (the MCP altitude pushed through, a
+// CRZ ALT entry) the phase is the cruise climb until within 100 ft of it, under the cruise thrust
+// limit, and so again when the aircraft is left below it. A cruise altitude below the aircraft, which
+// no phase of the cruise descends to, is refused there; the climb takes it.
+TEST_F(VnavFrameTest, ACruiseAltitudeAboveTheAircraftInCruiseIsACruiseClimb) {
+    start();
+    activateRoute({150, 300, 150});
+    enterPerfInit(22000);
+    standin::setFloat("Orlavex/ap/alt_act", 22000);
+    setAirborne(true);
+    setAltitude(22000, 21000);
+    frames(1);
+    ASSERT_EQ(phase(), 3);
+    standin::setFloat("Orlavex/ap/alt_act", 26000);
+    EXPECT_FALSE(performance().altitudeIntervention(activeRoute(), 26000));
+    ASSERT_EQ(performance().cruiseAltitudeFt(), 26000);
+    const struct {
+        float altitude;
+        int phase;
+    } steps[] = {{22000, 4}, {25899, 4}, {25900, 3}, {26000, 3}, {25000, 4}};
+    for (const auto& s : steps) {
+        setAltitude(s.altitude, s.altitude - 1000);
+        frames(1);
+        EXPECT_EQ(phase(), s.phase) << s.altitude;
+        EXPECT_EQ(mode(), 11) << s.altitude;
+    }
+    EXPECT_FALSE(performance().acceptsCruiseAltitude(24800)) << "cruise climb at 25000 ft";
+    EXPECT_TRUE(performance().acceptsCruiseAltitude(24900));
+    performanceState().setVnavPhase(VnavPhase::Cruise);
+    EXPECT_FALSE(performance().acceptsCruiseAltitude(24800)) << "cruise at 25000 ft";
+    performanceState().setVnavPhase(VnavPhase::ClimbAbove10000);
+    EXPECT_TRUE(performance().acceptsCruiseAltitude(24800)) << "climb at 25000 ft";
+}
+
 TEST_F(VnavFrameTest, FlapManoeuvreSpeedsByFlapAngleAndLandingFlap) {
     start();
     FMSPerformance& p = performance();

@@ -71,7 +71,7 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
         {"28", L3, "INVALID ENTRY", "28", -1, -1, 6, "\x1d\x1d%"},
         {"24.5", L3, "", "", 24.5, -1, 6, "24%  6.25"},
         {"26", L3, "", "", 26, -1, 6, "26%  6.00"},
-        {"DELETE", L3, "", "", -1, -1, 6, "\x1d\x1d%     "},
+        {"DELETE", L3, "", "DELETE", -1, -1, 6, "\x1d\x1d%     "}, // DEL stays in the scratchpad
         {"25X", L3, "INVALID ENTRY", "25X", -1, -1, 6, "\x1d\x1d%     "},
         {"999.9", R4, "INVALID ENTRY", "999.9", -1, -1, 8, "---.-"},
         {"INF", R4, "INVALID ENTRY", "INF", -1, -1, 8, "---.-"},

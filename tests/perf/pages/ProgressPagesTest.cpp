@@ -355,6 +355,10 @@ TEST_F(ProgressPagesTest, PosReport) {
     performanceState().setTakeoffFuel(120000);
     const Waypoint& from = *route.fromWaypoint();
     const Waypoint& active = *route.activeWaypoint();
+    // Before it is passed a fix has no time of passing: not midnight, dashes.
+    show(PageId::PosReport);
+    EXPECT_EQ(row(2).substr(0, from.id().size()), from.id());
+    EXPECT_EQ(row(2).substr(13, 5), "----Z");
     route.sequenceTo(route.activeWaypointIndex(), 25.5);
     route.setPredictedAltitude(route.fromWaypointIndex(), units::Feet(9950));
     testkit::planted(route, route.activeWaypointIndex()).estimated_.overfly_time_ = units::Hours(13.999);

@@ -110,8 +110,8 @@ TEST_F(VnavPagesTest, SpeedEntries) {
         const char* title;
     } steps[] = {
         {"320", "", "", true, 320, 0, "ACT 320 KTS CLB"},
-        // DELETE is consumed: left behind it would delete the next field selected.
-        {"DELETE", "", "", false, 320, 0, nullptr},
+        // DEL returns to the econ speed and stays in the scratchpad.
+        {"DELETE", "", "DELETE", false, 320, 0, nullptr},
         // A Mach typed is the Mach selected and shown, whatever governs the econ climb.
         {"/.84", "", "", true, 0, 0.84f, "ACT M.840 CLB"},
         {"/.96", "INVALID ENTRY", "", true, 0, 0.84f, "ACT M.840 CLB"},
@@ -430,7 +430,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     EXPECT_TRUE(fms_->pause_at_td_off_);
     EXPECT_EQ(row(10).substr(0, 12), "<PAUSE T/D  ");
 
-    // DES NOW is refused on the ground: the descent phase would end the flight there and then.
+    // DES NOW does nothing on the ground: the descent phase would end the flight there and then.
     press(R6);
     EXPECT_EQ(p.vnavPhase(), VnavPhase::Takeoff);
     setAirborne(true);
