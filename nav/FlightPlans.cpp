@@ -45,7 +45,7 @@ void flyOnFromLegAhead(FlightRoute& route, const LatLonPair* airbornePosition) {
     if (airbornePosition == nullptr)
         return;
     if (const std::optional<std::uint32_t> ahead = route.legAheadOf(*airbornePosition))
-        route.setActiveWaypointIndex(*ahead);
+        route.takeOverAt(*ahead);
 }
 
 void runAll(const std::vector<FlightPlans::Effect>& effects) {
@@ -141,13 +141,16 @@ void FlightPlans::copyDisplayedRoute(const LatLonPair* airbornePosition) {
     }
 }
 
-void FlightPlans::activate(RouteSlot slot) {
+void FlightPlans::activate(RouteSlot slot, const LatLonPair* airbornePosition) {
     const FlightRoute& route = stored(slot);
     to_activate_ = slot;
     modification_ = route;
     pending_ = true;
     rememberModificationStart();
     forgetModificationState();
+    if (airbornePosition != nullptr)
+        activation_position_ = *airbornePosition;
+    flyOnFromLegAhead(modification_, airbornePosition);
 }
 
 // Setting the route to activate matters only while another route's activation is pending: an edit
@@ -178,10 +181,14 @@ bool FlightPlans::execute(const LatLonPair* airbornePosition, const Finish& fini
     if (finish)
         finish(modification_);
     const bool activation = to_activate_ != active_;
-    if (replaces_route_) {
+    if (activation) {
+        // Activated in the air, a route flies on from where the aircraft is, not from its origin.
+        if (activationKeepsItsStart())
+            flyOnFromLegAhead(modification_, airbornePosition);
+    } else if (replaces_route_) {
         if (start_active_.heldBy(modification_))
             flyOnFromLegAhead(modification_, airbornePosition);
-    } else if (!activation) {
+    } else {
         carrySequencing(target, modification_, start_active_);
     }
     active_ = to_activate_;
@@ -199,8 +206,15 @@ bool FlightPlans::execute(const LatLonPair* airbornePosition, const Finish& fini
 }
 
 void FlightPlans::keepActivationInStep() {
-    if (pending_ && to_activate_ != active_)
-        modification_ = stored(to_activate_);
+    if (!pending_ || to_activate_ == active_)
+        return;
+    modification_ = stored(to_activate_);
+    if (activation_position_ && activationKeepsItsStart())
+        flyOnFromLegAhead(modification_, &*activation_position_);
+}
+
+bool FlightPlans::activationKeepsItsStart() const {
+    return start_active_.heldBy(storedRoute(to_activate_));
 }
 
 // A request is made on the route an edit of the displayed route changes, and only EXEC can change that
@@ -231,6 +245,7 @@ bool ActiveLegAtStart::heldBy(const FlightRoute& route) const {
 
 void FlightPlans::forgetModificationState() {
     replaces_route_ = false;
+    activation_position_.reset();
     waiting_.clear();
 }
 

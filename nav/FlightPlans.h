@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,10 @@ public:
     // replaceDisplayedRoute does; what the copied route owes goes with it.
     void copyDisplayedRoute(const LatLonPair* airbornePosition);
     // ACTIVATE: the route's copy becomes the pending modification, the route the one EXEC makes flown.
-    void activate(RouteSlot slot);
+    // In the air (`airbornePosition` not null) it flies on from the leg ahead of the aircraft, as it
+    // does again on EXEC from where the aircraft is then, unless the crew chose another active
+    // waypoint of the route meanwhile (a direct-to stands).
+    void activate(RouteSlot slot, const LatLonPair* airbornePosition);
     // The first edit of the flown route: its copy becomes the pending modification (and the route to
     // activate the flown one, should another's activation be pending). Returns the copy.
     FlightRoute* beginModification();
@@ -139,6 +143,9 @@ private:
     bool pending_ = false;
     // The modification holds a whole route put in place of the flown one, not an edit of it.
     bool replaces_route_ = false;
+    // Where the aircraft was at an ACTIVATE in the air: the copy of the route being activated flies on
+    // from the leg ahead of it whenever it follows the route's edits.
+    std::optional<LatLonPair> activation_position_;
     // Where the modification began: the active waypoint of the route it copies, so that EXEC knows
     // whether the crew changed it.
     ActiveLegAtStart start_active_;
@@ -148,6 +155,8 @@ private:
     FlightRoute& stored(RouteSlot slot);
     FlightRoute& replaceActiveRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition);
     void rememberModificationStart();
+    // The route being activated still flies to the waypoint it flew to at ACTIVATE.
+    bool activationKeepsItsStart() const;
     void forgetModificationState();
     std::vector<Effect>& owedTo(RouteSlot slot) { return owed_.at(routeSlotIndex(slot)); }
 };

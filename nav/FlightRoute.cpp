@@ -148,6 +148,11 @@ void FlightRoute::setActiveWaypointIndex(std::uint32_t index) {
     active_waypoint_index_ = index;
 }
 
+void FlightRoute::takeOverAt(std::uint32_t index) {
+    setActiveWaypointIndex(index);
+    legs_behind_uncomputed_ = true;
+}
+
 void FlightRoute::sequenceTo(std::uint32_t index, double overflyTimeHours) {
     // Refused before anything is recorded: the route stays as it was.
     if (index >= size())

@@ -126,12 +126,16 @@ public:
     const Waypoint* nextWaypoint() const { return elementOrNull(active_waypoint_index_ + 1); }
     // std::out_of_range "Active waypoint index beyond list of waypoints." at or past the end.
     void setActiveWaypointIndex(std::uint32_t index);
-    // Where a route put in place of the one flown takes over in flight: the end of the leg nearest to
-    // `position`, of two equally near the later, among the legs from the origin to the destination that
-    // join two fixed points (a leg that ends at an altitude, a distance, a radial, an intercept or the
-    // crew's hand has no fixed end, nor has a hold, a procedure turn or a discontinuity). None without
-    // such a leg.
+    // Where a route activated or put in place of the one flown takes over in flight: the end of the leg
+    // nearest to `position`, of two equally near the earlier, among the legs from the origin to the
+    // destination that join two fixed points (a leg that ends at an altitude, a distance, a radial, an
+    // intercept or the crew's hand has no fixed end, nor has a hold, a procedure turn or a discontinuity).
+    // None without such a leg.
     std::optional<std::uint32_t> legAheadOf(const LatLonPair& position) const;
+    // Makes `index` active where the route takes over in flight (an activation, a route put in place of
+    // the one flown). The legs before it, which this route has never flown nor computed, are computed on
+    // the next frame as legs ahead are, so that what the route measures from its origin holds.
+    void takeOverAt(std::uint32_t index);
     // Records the overfly time of the waypoint passed and makes `index` active; an index past the end is
     // refused as above before anything changes.
     void sequenceTo(std::uint32_t index, double overflyTimeHours);
@@ -362,8 +366,14 @@ private:
     static void placePseudoWaypointAt(Waypoint& pseudo, const char* ident, const PseudoWaypointPlace& place);
     void resetVerticalPointIndexes();
 
+    // The legs before the active one as legs ahead are computed, each after the one before it, and the
+    // leg data of every leg.
+    void computeLegsBehind(const AircraftState& state);
+
     // Failures of leg computations already reported, so that a failing leg is not reported every frame.
     std::set<std::string> reported_leg_failures_;
+    // Set by takeOverAt until the next frame computes the legs behind the active one.
+    bool legs_behind_uncomputed_ = false;
     KeptLegs kept_legs_;
     std::uint64_t edit_serial_ = 0;
     bool flown_now_ = false;

@@ -23,6 +23,10 @@ const units::NauticalMiles kNotAhead(-1.0);
 } // namespace
 
 void FlightRoute::updateLegs(const AircraftState& state) {
+    if (legs_behind_uncomputed_) {
+        legs_behind_uncomputed_ = false;
+        computeLegsBehind(state);
+    }
     const std::size_t count = wpt_list_.size();
     const std::size_t active = active_waypoint_index_;
     kept_legs_.startFrame(wpt_list_, active, state);
@@ -64,6 +68,22 @@ void FlightRoute::updateLegs(const AircraftState& state) {
         throw;
     }
     kept_legs_.endFrame(wpt_list_);
+}
+
+void FlightRoute::computeLegsBehind(const AircraftState& state) {
+    const std::size_t count = wpt_list_.size();
+    const std::size_t active = std::min<std::size_t>(active_waypoint_index_, count);
+    for (std::size_t i = 0; i < active; ++i) {
+        Waypoint* previous = i > 0 ? &wpt_list_[i - 1] : nullptr;
+        Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
+        try {
+            wpt_list_[i].computeLeg(false, &state, previous, next);
+        } catch (...) {
+            // A leg behind the aircraft that cannot be computed keeps what it has: nothing flies it.
+        }
+    }
+    refreshLegData(0, nullptr);
+    kept_legs_.edited();
 }
 
 void FlightRoute::updateLegData(int) {

@@ -146,11 +146,37 @@ bool isProcedureLeg(const Waypoint& waypoint) {
     }
 }
 
+// How far along the way to the runway a leg lies: 1 an arrival's, 2 an approach transition's, 3 the
+// final approach's; 0 any other.
+int approachStage(const Waypoint& waypoint) {
+    switch (waypoint.flag_) {
+    case WaypointRole::StarTransition:
+    case WaypointRole::Star:
+        return 1;
+    case WaypointRole::ApproachTransition:
+        return 2;
+    case WaypointRole::FinalApproach:
+    case WaypointRole::ApproachOther:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
     Waypoint::Restrictions& into = kept.restriction_;
     const Waypoint::Restrictions& from = dropped.restriction_;
+    // Where an earlier copy of an approach's fix stays in its place (the arrival's, the transition's, the
+    // route's own), the fix is still flown as part of the approach: it keeps what the approach's copy
+    // says of it, the flag that the final approach fix tunes the ILS by among it.
+    const int stage = approachStage(dropped);
+    const bool intoApproach = stage >= 2 && approachStage(kept) < stage;
+    if (intoApproach) {
+        kept.special_flag_ = dropped.special_flag_;
+        kept.approach_flag_ = dropped.approach_flag_;
+    }
     // A procedure's restriction at a fix holds as the procedure gives it, its speed and the window's two
     // altitudes included, where it merges into the copy of that fix an airway put there; what that copy
     // holds already (the crew's entry, an earlier procedure's) stands.
@@ -160,6 +186,21 @@ void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
             into.speed_restriction_type_ = from.speed_restriction_type_;
         }
         if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
+            into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+            into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
+            into.altitude_restriction_type_ = from.altitude_restriction_type_;
+        }
+        return;
+    }
+    // The arrival's restriction there gives way to the approach's: the approach is flown from that fix
+    // on. An approach transition's is the approach's own already, for the fix as the transition meets it
+    // (before a course reversal there that the final approach's restriction comes after).
+    if (intoApproach && approachStage(kept) == 1) {
+        if (from.speed_restriction_kts_.m_rep > 0.0) {
+            into.speed_restriction_kts_ = from.speed_restriction_kts_;
+            into.speed_restriction_type_ = from.speed_restriction_type_;
+        }
+        if (from.altitude_restriction1_ft_.m_rep > 0.0) {
             into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
             into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
             into.altitude_restriction_type_ = from.altitude_restriction_type_;

@@ -79,7 +79,9 @@ protected:
     void refreshLegData(int fromIndex, KeptLegs* kept, const ActiveLegClock* clock = nullptr);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none; a
     // procedure's fix merged into a copy of it that is no procedure's gives it each part of its restriction
-    // (speed; altitudes and their kind) that the copy has none of.
+    // (speed; altitudes and their kind) that the copy has none of. An approach's fix merged into an
+    // earlier copy gives it its flags (the final approach fix's among them), and, into an arrival's, each
+    // part of its restriction that the approach gives.
     static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
 
 private:

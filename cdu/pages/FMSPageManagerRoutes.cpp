@@ -26,7 +26,7 @@ void FMSPageManager::forgetInterceptCourses() {
 }
 
 void FMSPageManager::startModification(RouteSlot slot) {
-    plans_->activate(slot);
+    plans_->activate(slot, airbornePosition());
     if (guidance_ != nullptr)
         guidance_->reprogramSimulatorFms();
     forgetInterceptCourses();

@@ -89,17 +89,20 @@ bool ProcedurePilot::prepare() {
     scenario_.press("rte");
     if (!select("ACTIVATE>"))
         return false;
-    scenario_.press("exec");
-    scenario_.clearMessages();
     if (!flight_.departure) {
-        // From where the aircraft is straight to the procedure's first fix: its LEGS line copied into the
-        // scratchpad and put on line 1 of the first page (the active leg is still the origin's).
+        // Before EXEC, from where the aircraft is straight to the procedure's first fix: its LEGS line
+        // copied into the scratchpad and put on line 1 of the first page, where the route being activated
+        // still starts at its origin. Executed as it was, the route would fly on from the leg nearest the
+        // aircraft, which need not be that fix's.
         scenario_.press("legs");
         if (!select(flight_.legIds.at(1)))
             return false;
         scenario_.press("legs");
         scenario_.press("LLSK1");
-        scenario_.press("exec");
+    }
+    scenario_.press("exec");
+    scenario_.clearMessages();
+    if (!flight_.departure) {
         const FlightRoute& route = scenario_.fms().activeRoute();
         if (route.activeWaypointIndex() >= route.size() ||
             route.waypoints()[route.activeWaypointIndex()].id() != flight_.legIds[1] ||

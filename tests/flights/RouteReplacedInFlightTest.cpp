@@ -6,6 +6,7 @@
 
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
+#include "tests/nav/RouteTestSupport.h"
 
 #include "core/FMS.h"
 #include "standin/Control.h"
@@ -24,14 +25,7 @@ using VorlundQ8::RouteSlot;
 
 constexpr double largestLegSeconds = 1800.0;
 
-// The idents in order, the active waypoint marked with '>'.
-std::string describe(const FlightRoute& route) {
-    std::string text;
-    for (unsigned index = 0; index < route.size(); ++index)
-        text += (index ? " " : "") + std::string(index == route.activeWaypointIndex() ? ">" : "") +
-                route.waypointAt(static_cast<int>(index)).id_;
-    return text;
-}
+using routetest::describe;
 
 // The three ways a crew puts the company route over the active one. Each leaves the modification
 // pending.

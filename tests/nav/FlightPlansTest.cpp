@@ -41,7 +41,7 @@ void fillRoutes(FlightPlans& plans) {
 // A route made the flown route, as ACTIVATE and EXEC make it.
 void flyRoute(FlightPlans& plans, RouteSlot slot = RouteSlot::Route1) {
     plans.showRoute(slot);
-    plans.activate(slot);
+    plans.activate(slot, nullptr);
     plans.execute(nullptr);
 }
 
@@ -61,7 +61,7 @@ TEST_F(FlightPlansTest, NothingIsFlownUntilTheFirstActivationIsExecuted) {
     EXPECT_EQ(plans_.activeRouteOrNull(), nullptr);
     EXPECT_THROW(plans_.activeRoute(), std::runtime_error);
     EXPECT_FALSE(plans_.execute(nullptr)) << "nothing pending";
-    plans_.activate(RouteSlot::Route1);
+    plans_.activate(RouteSlot::Route1, nullptr);
     EXPECT_TRUE(plans_.modificationPending());
     EXPECT_EQ(plans_.slotToActivate(), RouteSlot::Route1);
     EXPECT_FALSE(plans_.hasActiveRoute());
@@ -69,7 +69,7 @@ TEST_F(FlightPlansTest, NothingIsFlownUntilTheFirstActivationIsExecuted) {
     EXPECT_EQ(plans_.activeSlot(), RouteSlot::Route1);
     EXPECT_FALSE(plans_.modificationPending());
     EXPECT_EQ(plans_.activeRoute(), &plans_.storedRoute(RouteSlot::Route1));
-    EXPECT_THROW(plans_.activate(RouteSlot::None), std::runtime_error);
+    EXPECT_THROW(plans_.activate(RouteSlot::None, nullptr), std::runtime_error);
 }
 
 TEST_F(FlightPlansTest, AnEditOfTheFlownRouteGoesIntoTheModificationAndEraseGivesItBack) {
@@ -96,7 +96,7 @@ TEST_F(FlightPlansTest, AnEditOfARouteNotFlownChangesThatRouteAlsoWhileItsActiva
     plans_.showRoute(RouteSlot::Route2);
     EXPECT_EQ(plans_.routeToEdit(), &plans_.storedRoute(RouteSlot::Route2));
     EXPECT_FALSE(plans_.modificationPending());
-    plans_.activate(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2, nullptr);
     plans_.routeToEdit()->appendWaypoint(fix("RRR", 45.6, -122.3));
     plans_.keepActivationInStep();
     EXPECT_EQ(describe(*plans_.modification()), ">PPP QQQ RRR") << "the copy follows the route";
@@ -111,7 +111,7 @@ TEST_F(FlightPlansTest, AnEditOfARouteNotFlownChangesThatRouteAlsoWhileItsActiva
 
 TEST_F(FlightPlansTest, AnEditOfTheFlownRouteWhileAnotherActivationWaitsStartsItsOwnModification) {
     fly();
-    plans_.activate(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2, nullptr);
     plans_.showRoute(RouteSlot::Route1);
     plans_.routeToEdit()->deleteWaypoint(3);
     EXPECT_EQ(plans_.slotToActivate(), RouteSlot::Route1);
@@ -188,6 +188,45 @@ TEST_F(FlightPlansTest, AWholeRouteInPlaceOfTheFlownOneIsAModificationFlownOnFro
     EXPECT_FALSE(plans_.modificationPending());
 }
 
+// Activated in the air, a route flies on from the leg ahead of the aircraft, not from its origin behind
+// it: its copy while the activation waits (also after an edit of the route), and on EXEC from where the
+// aircraft is then. A direct-to made on the route meanwhile stands; on the ground nothing changes.
+TEST_F(FlightPlansTest, ARouteActivatedInFlightFliesOnFromTheLegAhead) {
+    fly();
+    FlightRoute& second = plans_.routeInSlot(RouteSlot::Route2);
+    second.clear();
+    second.insertOrigin(airport("KAAA", 46.8));
+    fill(second, {"XXX", "YYY", "ZZZ"}, 47.0);
+    second.appendDestination(airport("KZZZ", 47.8));
+    const LatLonPair nearYyy = LatLonPair::fromDegrees(47.15, -122.3);
+    const LatLonPair nearZzz = LatLonPair::fromDegrees(47.35, -122.3);
+    plans_.showRoute(RouteSlot::Route2);
+
+    plans_.activate(RouteSlot::Route2, &nearYyy);
+    EXPECT_EQ(describe(*plans_.modification()), "KAAA XXX >YYY ZZZ KZZZ");
+    plans_.routeToEdit()->insertWaypoint(fix("WWW", 47.7, -122.3), 4, "", false, false);
+    plans_.keepActivationInStep();
+    EXPECT_EQ(describe(*plans_.modification()), "KAAA XXX >YYY ZZZ WWW KZZZ");
+    EXPECT_EQ(route(RouteSlot::Route2), ">KAAA XXX YYY ZZZ WWW KZZZ") << "the route itself waits for EXEC";
+    EXPECT_TRUE(plans_.execute(&nearZzz));
+    EXPECT_EQ(plans_.activeSlot(), RouteSlot::Route2);
+    EXPECT_EQ(route(RouteSlot::Route2), "KAAA XXX YYY >ZZZ WWW KZZZ");
+
+    // A direct-to on the route while its activation waits stands.
+    plans_.showRoute(RouteSlot::Route1);
+    plans_.activate(RouteSlot::Route1, &nearYyy);
+    plans_.routeToEdit()->setActiveWaypointIndex(3);
+    EXPECT_TRUE(plans_.execute(&nearYyy));
+    EXPECT_EQ(route(RouteSlot::Route1), "AAA BBB CCC >DDD");
+
+    // On the ground the route starts where it stands.
+    plans_.routeInSlot(RouteSlot::Route2).setActiveWaypointIndex(0);
+    plans_.showRoute(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2, nullptr);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(route(RouteSlot::Route2), ">KAAA XXX YYY ZZZ WWW KZZZ");
+}
+
 TEST_F(FlightPlansTest, RouteCopyOverTheFlownRouteWaitsForExec) {
     fly();
     plans_.showRoute(RouteSlot::Route2);
@@ -250,7 +289,7 @@ TEST_F(FlightPlansTest, WhatAnEditDoesBeyondItsRouteBelongsToTheFlightOfThatRout
     } cases[] = {
         {"route 1 before any is flown", nothing, displayed, true, false, RouteSlot::None},
         {"route 1 being activated before any is flown",
-         [](FlightPlans& plans) { plans.activate(RouteSlot::Route1); }, displayed, true, false,
+         [](FlightPlans& plans) { plans.activate(RouteSlot::Route1, nullptr); }, displayed, true, false,
          RouteSlot::None},
         {"the flown route", flyRoute1, displayed, false, true, RouteSlot::None},
         {"the flown route's pending modification, edited again",
@@ -265,7 +304,7 @@ TEST_F(FlightPlansTest, WhatAnEditDoesBeyondItsRouteBelongsToTheFlightOfThatRout
          [](FlightPlans& plans) {
              flyRoute(plans);
              plans.showRoute(RouteSlot::Route2);
-             plans.activate(RouteSlot::Route2);
+             plans.activate(RouteSlot::Route2, nullptr);
          },
          displayed, false, false, RouteSlot::Route2},
         {"a whole route over the flown one", flyRoute1, whole, false, true, RouteSlot::None},
@@ -315,7 +354,7 @@ TEST_F(FlightPlansTest, WhatIsOwedToARouteIsDoneOnTheExecThatMakesItFlown) {
     EXPECT_TRUE(plans_.execute(nullptr));
     EXPECT_EQ(done, 0) << "an EXEC of the flown route's own modification";
     plans_.showRoute(RouteSlot::Route2);
-    plans_.activate(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2, nullptr);
     EXPECT_TRUE(plans_.erase());
     EXPECT_EQ(done, 0);
     EXPECT_EQ(plans_.effectsOwed(RouteSlot::Route2), 1u) << "the route keeps its edit, and what it owes";
@@ -328,12 +367,12 @@ TEST_F(FlightPlansTest, WhatIsOwedToARouteIsDoneOnTheExecThatMakesItFlown) {
     EXPECT_EQ(done, 0);
 
     plans_.showRoute(RouteSlot::Route2);
-    plans_.activate(RouteSlot::Route2);
+    plans_.activate(RouteSlot::Route2, nullptr);
     EXPECT_TRUE(plans_.execute(nullptr));
     EXPECT_EQ(done, 1);
     EXPECT_EQ(plans_.effectsOwed(RouteSlot::Route2), 0u);
     plans_.showRoute(RouteSlot::Route1);
-    plans_.activate(RouteSlot::Route1);
+    plans_.activate(RouteSlot::Route1, nullptr);
     EXPECT_TRUE(plans_.execute(nullptr));
     EXPECT_EQ(done, 1) << "done once";
 }

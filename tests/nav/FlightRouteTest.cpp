@@ -1135,15 +1135,17 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
     EXPECT_EQ(capture.out(), "Leg computation failed at W2: no solution\n");
 }
 
-// In flight a route that takes over starts at the end of the leg nearest the aircraft, or the later of
-// two equally near. Legs without a fixed end (here a climb to an altitude at the origin, a hold at B) and
-// the legs across a discontinuity are not offered.
+// In flight a route that takes over starts at the end of the leg nearest the aircraft, or the earlier of
+// two equally near, so that a route flown out and back is flown in its order. Legs without a fixed end
+// (here a climb to an altitude at the origin, a hold at B) and the legs across a discontinuity are not
+// offered, but for the departure's first leg over the runway it starts from.
 TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
     Waypoint gap = fix("DISCONTINUITY", 0.0, 0.0);
     gap.flag_ = WaypointRole::Discontinuity;
     const HMHoldingToManualTermination holdAtB(b_);
     const XAXCourseToAlt<5> climb("(1500)", latitudeFromDegrees(0.0), longitudeFromDegrees(0.0),
                                   Corvane::Geometry::courseFromDegrees(90.0), 1500, "N", "C");
+    const Runway departureRunway = runway("RW27", 50.0, 8.03, 310.0); // 3000 m long, heading 270
     const LatLonPair a = a_.position();
     const LatLonPair b = b_.position();
     const LatLonPair c = c_.position();
@@ -1168,6 +1170,12 @@ TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
          destinationPoint(b, b.courseTo(c).rad(), units::NauticalMiles(2.0)),
          "C"},
         {"beyond the destination", {&climb, &a_, &b_, &c_}, LatLonPair::fromDegrees(51.2, 12.6), "DEST"},
+        {"at B, where two legs meet", {&climb, &a_, &b_, &c_}, b, "B"},
+        {"over the far end of the departure runway",
+         {&departureRunway, &climb, &a_, &b_, &c_},
+         LatLonPair::fromDegrees(50.0, 7.99),
+         "(1500)"},
+        {"halfway along a leg flown there and back", {&a_, &b_, &a_}, intermediatePoint(a, b, 0.5), "B"},
         {"nearer B than A on a leg the discontinuity breaks",
          {&a_, &gap, &b_, &c_},
          destinationPoint(b, b.courseTo(a).rad(), units::NauticalMiles(3.0)),
@@ -1189,4 +1197,26 @@ TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
     EXPECT_FALSE(alone.legAheadOf(ppos_.position()).has_value());
     alone.insertOrigin(origin_);
     EXPECT_FALSE(alone.legAheadOf(ppos_.position()).has_value());
+}
+
+// A route that takes over in flight has never computed the legs behind the aircraft: the next frame
+// computes them as legs ahead, so that the climb from the origin ends near it (not at 0N 0E, thousands of
+// miles away) and the route's lengths from the origin hold.
+TEST_F(FlightRouteTest, TheLegsBehindARouteTakingOverInFlightAreComputed) {
+    const XAXCourseToAlt<5> climb("(1500)", latitudeFromDegrees(0.0), longitudeFromDegrees(0.0),
+                                  Corvane::Geometry::courseFromDegrees(90.0), 1500, "N", "C");
+    route_.insertOrigin(origin_);
+    for (const Waypoint* waypoint : std::vector<const Waypoint*>{&climb, &a_, &b_, &c_})
+        route_.insertWaypoint(*waypoint, static_cast<int>(route_.size()), "", false, false);
+    route_.appendDestination(destination_);
+    AircraftState state;
+    state.ppos_ = &ppos_;
+    state.ground_speed_kt_ = 250.0;
+    route_.takeOverAt(4); // C
+    route_.updateLegs(state);
+    const Waypoint& climbed = route_.waypoints()[1];
+    EXPECT_LT(climbed.distanceTo(origin_).m_rep, 10.0);
+    for (const Waypoint& leg : route_.waypoints())
+        EXPECT_LT(leg.leg_cache_data_.distToWptNM.m_rep, 200.0) << leg.id_;
+    EXPECT_EQ(route_.activeWaypointIndex(), 4u);
 }

@@ -178,7 +178,9 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
 
 // A procedure's fix merging into an airway's copy of it leaves the procedure's whole restriction (speed,
 // the window's two altitudes, their kind); a part the copy holds already (the crew's entry, an earlier
-// procedure's) stands. Two copies of one kind keep the first's.
+// procedure's) stands. Two copies of one kind keep the first's. An approach's fix merging into the
+// arrival's copy is flown as the approach's: each part of its restriction that the approach gives holds.
+// Into any earlier copy its flags go (the final approach fix's, which tunes the ILS).
 TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
     struct Restriction {
         double speedKt, lowFt, highFt;
@@ -195,12 +197,14 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         WaypointRole secondRole;
         Restriction second;
         Restriction expected;
+        bool flagsOfSecond = false;
     };
     const WaypointRole plain = WaypointRole::Plain, star = WaypointRole::Star, sid = WaypointRole::Sid,
-                       approach = WaypointRole::ApproachTransition;
+                       approach = WaypointRole::ApproachTransition, final = WaypointRole::FinalApproach;
+    const Restriction finalFix{0, 3000, 0, above};
     const Case cases[] = {
         {"airway then arrival", plain, none, star, arrival, arrival},
-        {"airway then approach transition window", plain, none, approach, window, window},
+        {"airway then approach transition window", plain, none, approach, window, window, true},
         {"entered altitude then arrival", plain, crewAltitude, star, arrival, {250, 12000, 0, at}},
         {"entered speed then arrival", plain, crewSpeed, star, arrival, {230, 10000, 0, below}},
         {"entered altitude then a speed only",
@@ -217,7 +221,14 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
          {230, 9000, 0, above}},
         {"departure then airway", sid, window, plain, none, window},
         {"departure then entered altitude", sid, window, plain, crewAltitude, window},
-        {"arrival then approach transition", star, arrival, approach, window, arrival},
+        // The arrival's restriction used to stand here, the approach's lost.
+        {"arrival then approach transition", star, arrival, approach, window, window, true},
+        {"arrival then final approach", star, arrival, final, finalFix, {250, 3000, 0, above}, true},
+        {"approach transition then final approach", approach, window, final, finalFix, window, true},
+        {"arrival then an approach's fix without restriction", star, arrival, final, none, arrival, true},
+        {"airway then final approach", plain, none, final, finalFix, finalFix, true},
+        {"entered altitude then final approach", plain, crewAltitude, final, finalFix, crewAltitude, true},
+        {"two final approach copies", final, finalFix, final, window, finalFix},
         {"two airway copies", plain, none, plain, {250, 5000, 9000, above}, {0, 5000, 0, above}},
     };
     const auto restrict = [](Waypoint& waypoint, WaypointRole role, const Restriction& r) {
@@ -236,6 +247,8 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         restrict(first, c.firstRole, c.first);
         Waypoint second = fix("RAVEN", 47.0, -119.0);
         restrict(second, c.secondRole, c.second);
+        second.special_flag_ = 2;
+        second.approach_flag_ = 1;
         route.appendWaypoint(first);
         route.appendWaypoint(second);
         route.mergeDuplicates();
@@ -248,6 +261,8 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         EXPECT_EQ(merged.altitude_restriction2_ft_.m_rep, c.expected.highFt);
         EXPECT_EQ(merged.altitude_restriction_type_, c.expected.type);
         EXPECT_EQ(route.waypointAt(0).flag_, c.firstRole);
+        EXPECT_EQ(route.waypointAt(0).special_flag_, c.flagsOfSecond ? 2 : 0);
+        EXPECT_EQ(route.waypointAt(0).approach_flag_, c.flagsOfSecond ? 1 : 0);
     }
 }
 

@@ -145,10 +145,15 @@ TEST_F(ArrivalsPageTest, AnApproachNarrowsTheStarsAndGivesTheStarSetAfterItsRunw
     EXPECT_EQ(planned.approachId(), "I16L");
     EXPECT_EQ(planned.approachTransitionId(), "JAWBN");
     // The STAR for 16L ends at JAWBN at 4000 ft with a hold there, where the transition and the final
-    // approach start: the STAR's restriction and hold stay, and the approach goes on from them.
+    // approach start: the STAR's fix and hold stay, and the approach goes on from them. JAWBN is the
+    // final approach fix: its 3000 ft or above and its flag, which tunes the ILS, are the approach's.
     const std::string flown = idents(planned);
     EXPECT_EQ(flown.substr(0, 41), "KPDX BLI SUMMA PAE VASHN JAWBN JAWBN KSEA") << flown;
-    EXPECT_EQ(planned.waypointAt(5).restriction_.altitude_restriction1_ft_.get(), 4000.0);
+    const Corvane::Navigation::Waypoint& finalApproachFix = planned.waypointAt(5);
+    EXPECT_EQ(finalApproachFix.restriction_.altitude_restriction1_ft_.get(), 3000.0);
+    EXPECT_EQ(finalApproachFix.restriction_.altitude_restriction_type_,
+              Corvane::Navigation::AltitudeRestriction::AtOrAbove);
+    EXPECT_EQ(finalApproachFix.special_flag_, 2);
     EXPECT_TRUE(planned.waypointAt(6).isHold());
     EXPECT_EQ(planned.waypointAt(planned.destinationIndex()).via_id_, "I16L");
     // An approach chosen on the page whose transition is still open does not block a STAR key.

@@ -423,7 +423,7 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
     case Activate:
         intercept_.reset();
         modification_start_.reset();
-        plans_.activate(plans_.displayedSlot());
+        plans_.activate(plans_.displayedSlot(), &position);
         return "RTE " + std::to_string(static_cast<int>(plans_.displayedSlot())) + " activated";
     case Exec:
         return execute(position);
