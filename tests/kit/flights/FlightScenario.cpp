@@ -196,6 +196,7 @@ void FlightScenario::press(const std::string& keyName) {
     // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
     const EveryFrameDrawn drawn;
     standin::setInt("Orlavex/CDU/" + keyName, 1);
+    key_this_frame_ = keyName;
     frame();
 }
 
@@ -252,6 +253,7 @@ void FlightScenario::frame() {
     record();
     for (const std::function<void()>& observer : observers_)
         observer();
+    key_this_frame_.clear();
 }
 
 void FlightScenario::flyFor(double seconds) {
