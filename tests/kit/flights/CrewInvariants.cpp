@@ -54,8 +54,15 @@ constexpr double fuelToleranceT = 0.11;
 
 // The pages of the round, each by the keys that call it up.
 const std::vector<std::vector<std::string>> roundOfPages = {
-    {"legs"}, {"legs", "RLSK6"}, {"prog"}, {"vnav"}, {"vnav", "next_page"}, {"vnav", "next_page", "next_page"},
-    {"hold"}, {"altn"},          {"init_ref", "LLSK6", "LLSK3"}, // PERF INIT
+    {"legs"},
+    {"legs", "RLSK6"},
+    {"prog"},
+    {"vnav"},
+    {"vnav", "next_page"},
+    {"vnav", "next_page", "next_page"},
+    {"hold"},
+    {"altn"},
+    {"init_ref", "LLSK6", "LLSK3"}, // PERF INIT
 };
 
 std::string trimmed(const std::string& text) {
@@ -79,7 +86,8 @@ std::string number(double value, const char* format = "%.1f") {
 
 // The minute of the day of a predicted time in hours, as the pages truncate it.
 int shownMinuteOf(double hours) {
-    return static_cast<int>(std::fmod(std::floor(hours), 24.0) * 60.0 + std::fmod(std::trunc(hours * 60.0), 60.0));
+    return static_cast<int>(std::fmod(std::floor(hours), 24.0) * 60.0 +
+                            std::fmod(std::trunc(hours * 60.0), 60.0));
 }
 
 bool sameMinute(int shown, double hours) {
@@ -89,8 +97,8 @@ bool sameMinute(int shown, double hours) {
 }
 
 bool hasFix(const Waypoint& waypoint) {
-    return waypoint.flag_ != WaypointRole::Discontinuity && !waypoint.isHold() && !waypoint.isManualTermination() &&
-           !waypoint.codedCourse().has_value();
+    return waypoint.flag_ != WaypointRole::Discontinuity && !waypoint.isHold() &&
+           !waypoint.isManualTermination() && !waypoint.codedCourse().has_value();
 }
 
 // "FL240", "12000", "FL---": feet, none for dashes.
@@ -106,8 +114,8 @@ std::optional<double> altitudeIn(const std::string& text) {
 }
 
 double fuelRemainingT(const VorlundQ8::FMSPerformance& performance, const Waypoint& waypoint) {
-    return std::max((performance.takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000.0,
-                    0.0);
+    return std::max(
+        (performance.takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000.0, 0.0);
 }
 
 std::string pageKey(const VorlundQ8::FMSPageManager& cdu) {
@@ -159,6 +167,7 @@ void CrewInvariants::lookAround() {
     next_page_seconds_ = scenario_.seconds() + seconds_per_page_;
     for (const std::string& key : roundOfPages[next_page_++ % roundOfPages.size()])
         scenario_.press(key);
+    scenario_.waitForPage();
 }
 
 void CrewInvariants::observe() {
@@ -185,9 +194,11 @@ void CrewInvariants::observe() {
         checkVerticalProfile();
         checkActiveLeg();
     }
+    // The screens change only when the gauges draw: a frame they did not draw shows the last one's.
+    const bool drawn = !display_ || !display_->elements().empty() || !key_this_frame_.empty();
     const VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
     std::vector<std::string> rows;
-    if (!cdu.isBlanking())
+    if (drawn && !cdu.isBlanking())
         for (unsigned row = 0; row < 13; ++row)
             rows.push_back(cduRowText(cdu, row));
     if (!rows.empty()) {
@@ -227,6 +238,17 @@ void CrewInvariants::checkEtas(const std::vector<std::string>& rows, bool onPosi
             judged(etaBeforeNow);
             // The shown minute stands for any time in it.
             const double late = std::remainder(nowMinutes - minute, 24 * 60.0);
+            if (late > 1.0 + timeEdgeSeconds / 60.0 && getenv("INV_DEBUG")) {
+                const FlightRoute& r = scenario_.fms().activeRoute();
+                std::printf("now %.4f h phase %d active %u valid %d\n", zuluSeconds() / 3600,
+                            static_cast<int>(scenario_.fms().performance_.vnavPhase()),
+                            r.activeWaypointIndex(), predictionsValid());
+                for (std::size_t i = 0; i < r.size(); ++i)
+                    std::printf("  %zu %s eta %.4f leg %.4f dist %.1f\n", i, r.waypoints()[i].id().c_str(),
+                                r.waypoints()[i].estimated_.overfly_time_.m_rep,
+                                r.waypoints()[i].estimated_.time_on_leg_.m_rep,
+                                r.waypoints()[i].leg_cache_data_.distToWptNM.m_rep);
+            }
             if (late > 1.0 + timeEdgeSeconds / 60.0)
                 find(etaBeforeNow, trimmed(rows[0]).substr(0, 14) + " row " + std::to_string(row),
                      hhmm(minute) + " at " + hhmm(static_cast<int>(nowMinutes) % 1440) + ": " + rows[row]);
@@ -266,9 +288,9 @@ void CrewInvariants::checkVerticalProfile() {
     if (isDescentPhase(phase) || phase == VnavPhase::Takeoff || aircraft.verticalSpeedFpm < -levelFpm)
         return;
     const int destination = route.destinationIndex();
-    const std::uint32_t end = std::min<std::uint32_t>(route.tod_waypoint_before_.index,
-                                                      destination > 0 ? static_cast<std::uint32_t>(destination)
-                                                                      : static_cast<std::uint32_t>(route.size()));
+    const std::uint32_t end = std::min<std::uint32_t>(
+        route.tod_waypoint_before_.index,
+        destination > 0 ? static_cast<std::uint32_t>(destination) : static_cast<std::uint32_t>(route.size()));
     for (std::uint32_t i = route.activeWaypointIndex(); i < end && i < route.size(); ++i) {
         const Waypoint& waypoint = route.waypoints()[i];
         const double predictedFt = waypoint.estimated_.altitude_ft_.m_rep;
@@ -313,9 +335,10 @@ void CrewInvariants::checkActiveLeg() {
     const bool origin = static_cast<int>(route.activeWaypointIndex()) <= route.originIndex();
     if (distanceNm > fixCloseNm && (origin || std::fabs(offCourse) > behindDegrees))
         find(activeLegBehind, active->id(),
-             number(distanceNm) + " NM away, bearing " + number(bearing, "%.0f") + " against the leg's course " +
-                 number(active->leg_cache_data_.trkToWpt.degrees(), "%.0f") + " (after " +
-                 (key_this_frame_.empty() ? std::string("a change of route") : key_this_frame_) + ")");
+             number(distanceNm) + " NM away, bearing " + number(bearing, "%.0f") +
+                 " against the leg's course " + number(active->leg_cache_data_.trkToWpt.degrees(), "%.0f") +
+                 " (after " + (key_this_frame_.empty() ? std::string("a change of route") : key_this_frame_) +
+                 ")");
 }
 
 // ---- the crew's entries
@@ -393,14 +416,15 @@ void CrewInvariants::checkEntries() {
 
 // ---- the figures of points on the page shown
 
-void CrewInvariants::judgeEta(const std::string& subject, const std::optional<ShownTime>& shown, double ownHours,
-                              double lastOwnHours) {
+void CrewInvariants::judgeEta(const std::string& subject, const std::optional<ShownTime>& shown,
+                              double ownHours, double lastOwnHours) {
     if (!shown)
         return;
     judged(figuresDisagree);
     if (!sameMinute(shown->minuteOfDay, ownHours) && !sameMinute(shown->minuteOfDay, lastOwnHours))
         find(figuresDisagree, subject + " ETA",
-             hhmm(shown->minuteOfDay) + ", its own " + (ownHours > 0 ? hhmm(shownMinuteOf(ownHours)) : "none"));
+             hhmm(shown->minuteOfDay) + ", its own " +
+                 (ownHours > 0 ? hhmm(shownMinuteOf(ownHours)) : "none"));
 }
 
 void CrewInvariants::judgeFuel(const std::string& subject, const std::optional<double>& shownT, double ownT) {
@@ -424,8 +448,8 @@ void CrewInvariants::checkShownFigures(const std::vector<std::string>& rows) {
                 break;
             judged(figuresWithoutPredictions);
             if (std::regex_search(rows[row], time))
-                find(figuresWithoutPredictions, trimmed(rows[0]).substr(0, 14) + " row " + std::to_string(row),
-                     rows[row]);
+                find(figuresWithoutPredictions,
+                     trimmed(rows[0]).substr(0, 14) + " row " + std::to_string(row), rows[row]);
         }
     }
     if (page == PageId::Legs)
@@ -501,7 +525,8 @@ void CrewInvariants::checkLegsPage(const std::vector<std::string>& rows) {
             continue;
         judged(figuresDisagree);
         if (std::fabs(*shownFt - ownFt) > altitudeToleranceFt)
-            find(figuresDisagree, subject + " altitude", trimmed(text) + ", its own " + number(ownFt, "%.0f"));
+            find(figuresDisagree, subject + " altitude",
+                 trimmed(text) + ", its own " + number(ownFt, "%.0f"));
     }
 }
 
@@ -515,8 +540,9 @@ void CrewInvariants::checkProgressPage(const std::vector<std::string>& rows) {
         const int destination = route.destinationIndex();
         const std::size_t index = label == "TO"     ? route.activeWaypointIndex()
                                   : label == "NEXT" ? route.nextWaypointIndex()
-                                  : label == "DEST" && destination >= 0 ? static_cast<std::size_t>(destination)
-                                                                        : route.size();
+                                  : label == "DEST" && destination >= 0
+                                      ? static_cast<std::size_t>(destination)
+                                      : route.size();
         const Waypoint* waypoint = index < route.size() ? &route.waypoints()[index] : nullptr;
         std::smatch match;
         const std::string& text = rows[2 * line];
@@ -549,10 +575,12 @@ void CrewInvariants::checkProgressPage(const std::vector<std::string>& rows) {
     std::smatch match;
     if (!std::regex_search(rows[8], match, std::regex(R"((\d+)NM\s*$)")))
         return;
-    const double ownNm = point == "T/C" ? route.distanceToTopOfClimb().m_rep : route.distanceToTopOfDescent().m_rep;
+    const double ownNm =
+        point == "T/C" ? route.distanceToTopOfClimb().m_rep : route.distanceToTopOfDescent().m_rep;
     judged(figuresDisagree);
     if (std::fabs(std::stoi(match[1]) - ownNm) > 1.01)
-        find(figuresDisagree, "PROGRESS TO " + point, trimmed(rows[8]) + ", its own " + number(ownNm) + " NM");
+        find(figuresDisagree, "PROGRESS TO " + point,
+             trimmed(rows[8]) + ", its own " + number(ownNm) + " NM");
 }
 
 void CrewInvariants::checkVnavPage() {
@@ -566,9 +594,11 @@ void CrewInvariants::checkVnavPage() {
             find(figuresWithoutPredictions, "CRZ destination", page.title);
         } else if (destination != nullptr) {
             const std::size_t index = static_cast<std::size_t>(route.destinationIndex());
-            judgeEta("CRZ " + destination->id(), page.destinationEta, destination->estimated_.overfly_time_.m_rep,
+            judgeEta("CRZ " + destination->id(), page.destinationEta,
+                     destination->estimated_.overfly_time_.m_rep,
                      index < last_times_h_.size() ? last_times_h_[index] : 0);
-            judgeFuel("CRZ " + destination->id(), page.destinationFuelT, fuelRemainingT(performance, *destination));
+            judgeFuel("CRZ " + destination->id(), page.destinationFuelT,
+                      fuelRemainingT(performance, *destination));
         }
     }
     // What VNAV flies: the page in force names the speed the autothrottle holds.
@@ -586,7 +616,8 @@ void CrewInvariants::checkVnavPage() {
         if (std::fabs(dial - page.target->value) > tolerance && now - dial_changed_seconds_ > 2.0)
             find(targetDiffers, page.title + " speed",
                  "the page shows " + number(page.target->value, dialMach ? "%.3f" : "%.0f") + " (" +
-                     page.target->where + "), the autothrottle holds " + number(dial, dialMach ? "%.3f" : "%.0f"));
+                     page.target->where + "), the autothrottle holds " +
+                     number(dial, dialMach ? "%.3f" : "%.0f"));
     }
     // In cruise VNAV holds the cruise altitude the page shows.
     if (page.page == 2 && performance.vnavPhase() == VnavPhase::Cruise &&
@@ -599,7 +630,8 @@ void CrewInvariants::checkVnavPage() {
             judged(targetDiffers);
             if (std::fabs(*shownFt - altitudeFt) > altitudeToleranceFt)
                 find(targetDiffers, page.title + " altitude",
-                     "CRZ ALT " + number(*shownFt, "%.0f") + " ft, VNAV PTH holds " + number(altitudeFt, "%.0f"));
+                     "CRZ ALT " + number(*shownFt, "%.0f") + " ft, VNAV PTH holds " +
+                         number(altitudeFt, "%.0f"));
         }
     }
 }
@@ -622,7 +654,8 @@ void CrewInvariants::checkDisplay() {
         const int minute = std::stoi(match[1]) * 60 + std::stoi(match[2]);
         judged(etaBeforeNow);
         if (std::remainder(nowMinutes - minute, 24 * 60.0) > 1.0 + timeEdgeSeconds / 60.0)
-            find(etaBeforeNow, "the display", element.text + " at " + hhmm(static_cast<int>(nowMinutes) % 1440));
+            find(etaBeforeNow, "the display",
+                 element.text + " at " + hhmm(static_cast<int>(nowMinutes) % 1440));
         if (!valid) {
             find(figuresWithoutPredictions, "the display's waypoint box", element.text);
         } else if (route != nullptr && route->activeWaypoint() != nullptr) {

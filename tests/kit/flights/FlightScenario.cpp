@@ -43,6 +43,9 @@ constexpr int framesUntilPageDrawn = 8;
 constexpr int framesPerDrawInFlight = 10;
 
 // Every frame is drawn while it lives; the rate before it comes back after.
+// The CDU blanks its screen for five draws after a page change.
+constexpr int framesUntilPageShown = 8;
+
 class EveryFrameDrawn {
 public:
     EveryFrameDrawn() : before_(standin::framesPerDraw()) { standin::setFramesPerDraw(1); }
@@ -230,6 +233,12 @@ std::vector<std::string> FlightScenario::unexpectedMessages(const std::set<std::
         if (expected.count(message) == 0)
             found.push_back("message " + message);
     return found;
+}
+
+void FlightScenario::waitForPage() {
+    const EveryFrameDrawn drawn;
+    for (int frame = 0; frame < framesUntilPageShown && fms().page_manager_.isBlanking(); ++frame)
+        this->frame();
 }
 
 void FlightScenario::clearMessages() {

@@ -99,6 +99,8 @@ public:
     // Presses the line key beside the first line (row 2, 4 ... 12) that shows `text` as a whole word,
     // on this page or the next ones; false when no page shows it.
     bool pressLineShowing(const std::string& text, int pagesToSearch = 1);
+    // The page called up last shown: the screen stays blank for a few draws after a page change.
+    void waitForPage();
     // CLR until no message is shown.
     void clearMessages();
     // The 14 rows of the CDU screen, one line each.
