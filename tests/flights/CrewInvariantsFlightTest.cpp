@@ -43,10 +43,15 @@ using VorlundQ8::VnavPhase;
 constexpr double longestLegInvariantSeconds = 1800.0;
 
 // Every rule judged something in a flight that makes all these changes.
-const std::vector<std::string> everyCrewRule = {
-    CrewInvariants::etaBeforeNow,         CrewInvariants::belowAircraft,  CrewInvariants::topOfClimbAhead,
-    CrewInvariants::activeLegBehind,      CrewInvariants::entryChanged,   CrewInvariants::figuresDisagree,
-    CrewInvariants::figuresWithoutPredictions, CrewInvariants::targetDiffers, CrewInvariants::selectionMoved};
+const std::vector<std::string> everyCrewRule = {CrewInvariants::etaBeforeNow,
+                                                CrewInvariants::belowAircraft,
+                                                CrewInvariants::topOfClimbAhead,
+                                                CrewInvariants::activeLegBehind,
+                                                CrewInvariants::entryChanged,
+                                                CrewInvariants::figuresDisagree,
+                                                CrewInvariants::figuresWithoutPredictions,
+                                                CrewInvariants::targetDiffers,
+                                                CrewInvariants::selectionMoved};
 
 class CrewInvariantsFlight : public testkit::LoadedPluginTest {
 protected:
@@ -245,7 +250,8 @@ TEST_F(CrewInvariantsFlight, SecondRouteActivatedInFlight) {
     ASSERT_TRUE(flight().pressLineShowing("ACTIVATE>")) << flight().screenText();
     flight().routeChanged();
     flight().press("exec");
-    ASSERT_EQ(flight().fms().page_manager_.activeSlot(), VorlundQ8::RouteSlot::Route2) << flight().screenText();
+    ASSERT_EQ(flight().fms().page_manager_.activeSlot(), VorlundQ8::RouteSlot::Route2)
+        << flight().screenText();
     if (static_cast<int>(route().activeWaypointIndex()) <= route().originIndex() + 1)
         GTEST_SKIP() << "waits on the activation in flight that picks the first leg ahead: active "
                      << route().activeWaypoint()->id();

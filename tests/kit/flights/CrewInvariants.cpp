@@ -238,17 +238,6 @@ void CrewInvariants::checkEtas(const std::vector<std::string>& rows, bool onPosi
             judged(etaBeforeNow);
             // The shown minute stands for any time in it.
             const double late = std::remainder(nowMinutes - minute, 24 * 60.0);
-            if (late > 1.0 + timeEdgeSeconds / 60.0 && getenv("INV_DEBUG")) {
-                const FlightRoute& r = scenario_.fms().activeRoute();
-                std::printf("now %.4f h phase %d active %u valid %d\n", zuluSeconds() / 3600,
-                            static_cast<int>(scenario_.fms().performance_.vnavPhase()),
-                            r.activeWaypointIndex(), predictionsValid());
-                for (std::size_t i = 0; i < r.size(); ++i)
-                    std::printf("  %zu %s eta %.4f leg %.4f dist %.1f\n", i, r.waypoints()[i].id().c_str(),
-                                r.waypoints()[i].estimated_.overfly_time_.m_rep,
-                                r.waypoints()[i].estimated_.time_on_leg_.m_rep,
-                                r.waypoints()[i].leg_cache_data_.distToWptNM.m_rep);
-            }
             if (late > 1.0 + timeEdgeSeconds / 60.0)
                 find(etaBeforeNow, trimmed(rows[0]).substr(0, 14) + " row " + std::to_string(row),
                      hhmm(minute) + " at " + hhmm(static_cast<int>(nowMinutes) % 1440) + ": " + rows[row]);
