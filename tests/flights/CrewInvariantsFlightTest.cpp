@@ -112,6 +112,16 @@ protected:
         scenario_->routeChanged();
         scenario_->press("exec");
     }
+    // FIX INFO about `fix` (the first of SELECT DESIRED WPT), with its abeam point.
+    void enterFix(const std::string& fix) {
+        scenario_->press("fix");
+        scenario_->clearMessages();
+        scenario_->type(fix);
+        scenario_->press("LLSK1");
+        if (row(0).find("SELECT") != std::string::npos)
+            scenario_->press("LLSK1");
+        scenario_->press("LLSK5");
+    }
     // A refused entry stays in the scratchpad: the crew clears it.
     void clearScratchpad() {
         scenario_->clearMessages();
@@ -135,6 +145,7 @@ TEST_F(CrewInvariantsFlight, CruiseAltitudesFuelDirectToAndDivertNow) {
     flight().mcp().armLnav();
     flight().mcp().press(standin::cockpit::vnavButton);
     watch();
+    enterFix("GEG");
     flyWatching(60.0);
 
     // A cruise altitude above what the weight allows, then the one flown again.
@@ -202,6 +213,7 @@ TEST_F(CrewInvariantsFlight, DescentDirectToHoldAndMissedApproach) {
     // Direct to GEG, past RAVEN, in the descent.
     directTo("GEG");
     ASSERT_EQ(route().activeWaypoint()->id(), "GEG") << flight().screenText();
+    enterFix("GEG");
 
     // The arrival's hold: flown round once, then left.
     const auto holdStatus = [&](HoldStatus status) {

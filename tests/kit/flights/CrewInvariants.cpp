@@ -61,6 +61,7 @@ const std::vector<std::vector<std::string>> roundOfPages = {
     {"vnav", "next_page"},
     {"vnav", "next_page", "next_page"},
     {"hold"},
+    {"fix"},
     {"altn"},
     {"init_ref", "LLSK6", "LLSK3"}, // PERF INIT
 };
@@ -348,6 +349,11 @@ CrewInvariants::Entries CrewInvariants::readEntries() const {
     values["SEL SPD"] = selected.cduSpeedSelected ? number(selected.selectedMach, "%.3f") + "/" +
                                                         std::to_string(selected.selectedSpeedKt)
                                                   : "none";
+    const VorlundQ8::SpeedLimits limits = performance.speedLimits();
+    values["SPD TRANS"] =
+        number(limits.transition_kt, "%.0f") + "/" + number(limits.transition_alt_ft, "%.0f");
+    values["SPD RESTR"] =
+        number(limits.restriction_kt, "%.0f") + "/" + number(limits.restriction_alt_ft, "%.0f");
     values["APPROACH GR WT"] = number(performance.approachGrossWeightKg(), "%.0f");
     values["LANDING VREF"] = number(performance.landingVrefKt(), "%.0f");
     values["ACTIVE ROUTE"] = std::to_string(static_cast<int>(cdu.activeSlot()));
@@ -432,8 +438,7 @@ void CrewInvariants::checkShownFigures(const std::vector<std::string>& rows) {
         // Nothing that needs the predictions: no time, no fuel to come.
         static const std::regex time(R"(\b\d{4}Z)");
         for (std::size_t row = 1; row < rows.size(); ++row) {
-            if (page == PageId::PosReport || page == PageId::PosInit || page == PageId::PosRef ||
-                page == PageId::FixInfo)
+            if (page == PageId::PosReport || page == PageId::PosInit || page == PageId::PosRef)
                 break;
             judged(figuresWithoutPredictions);
             if (std::regex_search(rows[row], time))
