@@ -130,7 +130,7 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
             timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
             // In the leg flown the time runs from now: the climb's time shared by the distance left of it.
             const double climbNm = route.toc_waypoint_after_.distance.m_rep;
-            if (active == climbIndex + 1 && route.ppos_ != nullptr && climbNm > 0)
+            if (active == climbIndex + 1 && route.flownNow() && route.ppos_ != nullptr && climbNm > 0)
                 timeH = route.ppos_->actual_.overfly_time_.m_rep +
                         performance.timeToTopOfClimbH() * std::min(toClimbNm / climbNm, 1.0);
         }
@@ -146,7 +146,8 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
             const double beforeNm =
                 legEnd.leg_cache_data_.distToWptNM.m_rep - route.tod_waypoint_before_.distance.m_rep;
             const double beforeH = legEnd.estimated_.time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
-            if (active == descentIndex && route.ppos_ != nullptr && beforeNm > 0 && beforeH > 0)
+            if (active == descentIndex && route.flownNow() && route.ppos_ != nullptr && beforeNm > 0 &&
+                beforeH > 0)
                 timeH = route.ppos_->actual_.overfly_time_.m_rep +
                         beforeH * std::min(toDescentNm / beforeNm, 1.0);
         }
