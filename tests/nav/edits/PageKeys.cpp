@@ -268,15 +268,17 @@ std::string EditedFlight::chooseOrClearDepartureRunway(const Step& step, FlightR
     }
     auto chosen = origin->runway_map_.begin();
     std::advance(chosen, static_cast<long>(step.b % origin->runway_map_.size()));
-    if (!edited.selectOriginRunway(chosen->first))
-        throw std::runtime_error("No runway " + chosen->first);
+    // Its name is kept apart: the route's copy of the airport it came from goes with the assignment below.
+    const std::string name = chosen->first;
+    if (!edited.selectOriginRunway(name))
+        throw std::runtime_error("No runway " + name);
     Runway runway = *edited.origin()->active_runway_;
     runway.flag_ = WaypointRole::Sid;
     runway.setEstimatedAltitude(runway.threshold_elevation_ft_);
     edited.insertWaypoint(runway, edited.originIndex() + 1, "", false, false);
     edited.setActiveWaypointIndex(1);
     route = edited;
-    return "departure runway " + chosen->first;
+    return "departure runway " + name;
 }
 
 // RTE page 1's origin: the route is emptied and starts again from it, the same airport or another.
