@@ -60,6 +60,12 @@ void PageAltn::writeAlternateLine(unsigned line) {
     const TextSize size = selected ? Large : Small;
     writeLine(line, Align::Left, airport.id(), White, size);
     writeLine(line, Align::Left, selected ? "<SEL>" : "     ", White, Large, 5);
+    // The estimates run on from the route's predictions: while a pass has failed they would be the last
+    // good pass's, which no other page shows any more.
+    if (!performance_->predictionsValid(manager_->activeRouteOrNull())) {
+        writeLine(line, Align::Right, "----Z  --.->", White, size);
+        return;
+    }
     const double fuelT =
         (performance_->takeoffFuelKg() - airport.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(line, Align::Right,

@@ -79,6 +79,11 @@ void PageCRZ::writePredictedLines() {
     if (destination == nullptr)
         return;
     writeLabel(3, Align::Right, destination->id(), false, White, Small, 9);
+    // Flown past (a missed approach), its time is one passed, not an ETA.
+    if (route->activeWaypointIndex() > static_cast<std::uint32_t>(route->destinationIndex())) {
+        writeLine(3, Align::Right, "----Z/--.-", White, Large);
+        return;
+    }
     const double fuelT =
         (performance.takeoffFuelKg() - destination->estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(3, Align::Right,

@@ -65,13 +65,14 @@ double PageProg::predictedFuelT(const Waypoint& waypoint) const {
 // Without current predictions the times and fuel would be those of the fix passed last and of no
 // fuel at all: the distance stands, the rest is dashes.
 void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoint* waypoint,
-                                 double distanceNm, bool active) {
+                                 double distanceNm, bool active, bool passed) {
     if (waypoint == nullptr)
         return;
     writeLabel(line, Align::Left, label, true, White, Small);
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
     const double time = waypoint->estimated_.overfly_time_.m_rep;
-    if (!performance_->predictionsValid(manager_->activeRouteOrNull()))
+    // A waypoint flown past (the destination, in a missed approach) has a time passed, not an ETA.
+    if (!performance_->predictionsValid(manager_->activeRouteOrNull()) || passed)
         writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White,
                   Large);
     else if (time > 0)
@@ -88,7 +89,9 @@ void PageProg::writeFirstPage(const FlightRoute& route) {
     const Waypoint* next = route.nextWaypoint();
     writeWaypointLine(2, "NEXT", next,
                       next != nullptr ? next->leg_cache_data_.distToWptNM.m_rep + toActiveNm : 0, false);
-    writeWaypointLine(3, "DEST", route.destination(), route.distanceToDestination().m_rep, false);
+    writeWaypointLine(3, "DEST", route.destination(), route.distanceToDestination().m_rep, false,
+                      route.destinationIndex() >= 0 &&
+                          route.activeWaypointIndex() > static_cast<std::uint32_t>(route.destinationIndex()));
     writeVerticalPoint(route);
 
     writeLabel(4, Align::Left, "SEL SPD", true, White, Small);
@@ -125,13 +128,29 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         if (climbIndex + 1 < route.size() && performance.timeToTopOfClimbH() >= 0) {
             const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
             timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
+            // In the leg flown the time runs from now: the climb's time shared by the distance left of it.
+            const double climbNm = route.toc_waypoint_after_.distance.m_rep;
+            if (active == climbIndex + 1 && route.flownNow() && route.ppos_ != nullptr && climbNm > 0)
+                timeH = route.ppos_->actual_.overfly_time_.m_rep +
+                        performance.timeToTopOfClimbH() * std::min(toClimbNm / climbNm, 1.0);
         }
     } else if (descentIndex > 0 && active <= descentIndex && toDescentNm > 0) {
         label = "TO T/D";
         distanceNm = toDescentNm;
-        if (descentIndex < route.size() && performance.timeFromTopOfDescentH() >= 0)
-            timeH = route.waypoints()[descentIndex].estimated_.overfly_time_.m_rep -
-                    performance.timeFromTopOfDescentH();
+        if (descentIndex < route.size() && performance.timeFromTopOfDescentH() >= 0) {
+            const Waypoint& legEnd = route.waypoints()[descentIndex];
+            timeH = legEnd.estimated_.overfly_time_.m_rep - performance.timeFromTopOfDescentH();
+            // In the leg flown the time runs from now: the leg's time before the top of descent shared by
+            // the distance left of it. Its share of the whole leg's time would put a point ahead of the
+            // aircraft behind the clock where the descent is slower than the leg's average.
+            const double beforeNm =
+                legEnd.leg_cache_data_.distToWptNM.m_rep - route.tod_waypoint_before_.distance.m_rep;
+            const double beforeH = legEnd.estimated_.time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
+            if (active == descentIndex && route.flownNow() && route.ppos_ != nullptr && beforeNm > 0 &&
+                beforeH > 0)
+                timeH = route.ppos_->actual_.overfly_time_.m_rep +
+                        beforeH * std::min(toDescentNm / beforeNm, 1.0);
+        }
     } else {
         return;
     }

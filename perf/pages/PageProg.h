@@ -40,7 +40,7 @@ private:
     void writeSecondPage(const Corvane::Navigation::FlightRoute& route);
     // DTG, ETA and fuel of one waypoint, when it has a prediction.
     void writeWaypointLine(unsigned line, const char* label, const Corvane::Navigation::Waypoint* waypoint,
-                           double distanceNm, bool active);
+                           double distanceNm, bool active, bool passed = false);
     void writeVerticalPoint(const Corvane::Navigation::FlightRoute& route);
     void writeWind();
     void writeFuel(const Corvane::Navigation::FlightRoute& route);

@@ -13,7 +13,7 @@ using VorlundQ8::NdTexturePoint;
 
 namespace {
 
-constexpr float textureWidth = 500;
+constexpr float symbologyTextureWidth = 500;
 // What blending and rounding add about a text or a line.
 constexpr float marginPixels = 2;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
@@ -34,7 +34,7 @@ public:
     // A text at the right of the display, whatever it reads, up to the edge.
     void toEdge(float x, float y, bool large) {
         const testkit::PictureFont& font = large ? fonts_.large : fonts_.small;
-        add(x, y - font.metrics().descent_, textureWidth, y + font.metrics().ascent_);
+        add(x, y - font.metrics().descent_, symbologyTextureWidth, y + font.metrics().ascent_);
     }
     void add(float x0, float y0, float x1, float y1) {
         boxes_.push_back({x0 - marginPixels, y0 - marginPixels, x1 + marginPixels, y1 + marginPixels});

@@ -60,7 +60,7 @@ const char* const cutException =
 const char* const repeatException = "repeated: the same label at the same point (a fix and the hold at it) "
                                     "is shown once";
 
-std::string at(const NdTexturePoint& point) {
+std::string pixelsAt(const NdTexturePoint& point) {
     char text[64];
     std::snprintf(text, sizeof text, "(%.0f, %.0f)", point.x, point.y);
     return text;
@@ -78,7 +78,7 @@ const char* colourName(const testkit::Rgba& colour) {
     return "white";
 }
 
-double distance(const NdTexturePoint& a, const NdTexturePoint& b) {
+double pixelsApart(const NdTexturePoint& a, const NdTexturePoint& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
@@ -171,7 +171,7 @@ private:
         std::vector<bool> counted(outline.size(), true);
         for (std::size_t j = 0; j < view_.marks.size(); ++j) {
             const NdRouteMark& other = view_.marks[j];
-            const double apart = distance(mark.point, other.point);
+            const double apart = pixelsApart(mark.point, other.point);
             if (j == i || apart <= samePointPixels || apart > 2 * starReach + coverPixels)
                 continue;
             if (j < i && other.colour != mark.colour)
@@ -180,7 +180,8 @@ private:
             for (std::size_t k = 0; k < outline.size(); ++k) {
                 const NdTexturePoint sample{mark.point.x + outline[k].x, mark.point.y + outline[k].y};
                 for (const NdTexturePoint& point : outlineOf(other))
-                    if (distance(sample, {other.point.x + point.x, other.point.y + point.y}) <= coverPixels) {
+                    if (pixelsApart(sample, {other.point.x + point.x, other.point.y + point.y}) <=
+                        coverPixels) {
                         counted[k] = false;
                         covers = true;
                         break;
@@ -205,7 +206,7 @@ private:
             for (const std::string& name : coverers)
                 names += (names.empty() ? "" : ", ") + name;
             judged_.findings.push_back(
-                {false, mark.name + ": its " + symbol + " at " + at(mark.point) + " under " + names,
+                {false, mark.name + ": its " + symbol + " at " + pixelsAt(mark.point) + " under " + names,
                  coveredException});
             return;
         }
@@ -217,21 +218,21 @@ private:
         }
         if (match.unlit <= mostUnlit) {
             judged_.findings.push_back({false,
-                                        mark.name + ": its " + symbol + " at " + at(mark.point) + ", " +
+                                        mark.name + ": its " + symbol + " at " + pixelsAt(mark.point) + ", " +
                                             percent(match.inColour) + " of its outline in " +
                                             colourName(mark.colour),
                                         drawnOverException});
             return;
         }
-        std::string what = mark.name + ": no " + symbol + " where it projects " + at(mark.point) + " (" +
-                           percent(match.inColour) + " of its outline in " + colourName(mark.colour) + ", " +
-                           percent(match.unlit) + " dark)";
+        std::string what = mark.name + ": no " + symbol + " where it projects " + pixelsAt(mark.point) +
+                           " (" + percent(match.inColour) + " of its outline in " + colourName(mark.colour) +
+                           ", " + percent(match.unlit) + " dark)";
         const NdOutlineMatch nearest =
             reader_.findOutline(outline, mark.point, mark.colour, wideSearchRadius);
         if (nearest.inColour >= misplacedInColour && nearest.unlit <= mostUnlit)
             what += "; the nearest stands " +
-                    std::to_string(static_cast<int>(std::lround(distance(nearest.at, mark.point)))) +
-                    " pixels away at " + at(nearest.at);
+                    std::to_string(static_cast<int>(std::lround(pixelsApart(nearest.at, mark.point)))) +
+                    " pixels away at " + pixelsAt(nearest.at);
         judged_.findings.push_back({false, what, ""});
     }
 
@@ -327,7 +328,7 @@ private:
         const std::string& text = mark.label.front().text;
         for (std::size_t j = 0; j < view_.marks.size(); ++j)
             if (j != i && placedBefore(j, i) && found_[j] && view_.marks[j].label.front().text == text &&
-                distance(view_.marks[j].point, mark.point) <= samePointPixels) {
+                pixelsApart(view_.marks[j].point, mark.point) <= samePointPixels) {
                 judged_.findings.push_back(
                     {true, mark.name + ": its label \"" + text + "\" shown once for " + view_.marks[j].name,
                      repeatException});
@@ -337,7 +338,7 @@ private:
         if (const std::optional<LabelMatch> cut = bestLabelMatch(i, true, true);
             cut && cut->score >= leastTextScore) {
             judged_.findings.push_back(
-                {true, mark.name + ": its label \"" + text + "\" at " + at(mark.point) + ", cut off",
+                {true, mark.name + ": its label \"" + text + "\" at " + pixelsAt(mark.point) + ", cut off",
                  cutException});
             return;
         }
@@ -370,20 +371,20 @@ private:
             });
         if (!freePlace) {
             judged_.findings.push_back(
-                {true, mark.name + ": no label \"" + text + "\" beside it at " + at(mark.point),
+                {true, mark.name + ": no label \"" + text + "\" beside it at " + pixelsAt(mark.point),
                  noRoomException});
             return;
         }
-        std::string what = mark.name + ": no label \"" + text + "\" beside its symbol at " + at(mark.point) +
-                           ", where a place is free";
+        std::string what = mark.name + ": no label \"" + text + "\" beside its symbol at " +
+                           pixelsAt(mark.point) + ", where a place is free";
         const NdTextMatch elsewhere =
             reader_.findTextAnywhere(labels_[i].lines.front(), mark.label.front().colour, anywhereTextScore);
         if (elsewhere.score > 0) {
             const NdTexturePoint origin{static_cast<float>(elsewhere.origin.x),
                                         static_cast<float>(elsewhere.origin.y)};
             const NdTexturePoint beside{mark.point.x + besideX, mark.point.y + besideY};
-            what += "; \"" + text + "\" stands at " + at(origin) + ", " +
-                    std::to_string(static_cast<int>(std::lround(distance(origin, beside)))) +
+            what += "; \"" + text + "\" stands at " + pixelsAt(origin) + ", " +
+                    std::to_string(static_cast<int>(std::lround(pixelsApart(origin, beside)))) +
                     " pixels from the place beside it";
         } else {
             what += "; \"" + text + "\" shows nowhere in the map";

@@ -84,6 +84,7 @@ public:
     std::optional<ShownTime> holdFixEta();
 
     // Reading rows of the screen as it stands.
+    VnavPageReading readVnavScreen() const;
     static std::optional<ShownTime> timeIn(const std::string& text);
     static std::optional<ShownSpeed> speedIn(const std::string& text);
 
@@ -91,7 +92,6 @@ private:
     // The page of `key` called up and drawn.
     void show(const std::string& key);
     void waitUntilDrawn();
-    VnavPageReading readVnavScreen() const;
     std::string row(unsigned index) const;
     std::string colours(unsigned index) const;
 

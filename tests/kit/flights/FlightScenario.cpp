@@ -43,6 +43,9 @@ constexpr int framesUntilPageDrawn = 8;
 constexpr int framesPerDrawInFlight = 10;
 
 // Every frame is drawn while it lives; the rate before it comes back after.
+// The CDU blanks its screen for five draws after a page change.
+constexpr int framesUntilPageShown = 8;
+
 class EveryFrameDrawn {
 public:
     EveryFrameDrawn() : before_(standin::framesPerDraw()) { standin::setFramesPerDraw(1); }
@@ -196,6 +199,7 @@ void FlightScenario::press(const std::string& keyName) {
     // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
     const EveryFrameDrawn drawn;
     standin::setInt("Orlavex/CDU/" + keyName, 1);
+    key_this_frame_ = keyName;
     frame();
 }
 
@@ -231,6 +235,12 @@ std::vector<std::string> FlightScenario::unexpectedMessages(const std::set<std::
     return found;
 }
 
+void FlightScenario::waitForPage() {
+    const EveryFrameDrawn drawn;
+    for (int frame = 0; frame < framesUntilPageShown && fms().page_manager_.isBlanking(); ++frame)
+        this->frame();
+}
+
 void FlightScenario::clearMessages() {
     for (int shown = 0; shown < 10 && fms().page_manager_.hasMessages(); ++shown)
         press("clear");
@@ -252,6 +262,7 @@ void FlightScenario::frame() {
     record();
     for (const std::function<void()>& observer : observers_)
         observer();
+    key_this_frame_.clear();
 }
 
 void FlightScenario::flyFor(double seconds) {

@@ -99,6 +99,8 @@ public:
     // Presses the line key beside the first line (row 2, 4 ... 12) that shows `text` as a whole word,
     // on this page or the next ones; false when no page shows it.
     bool pressLineShowing(const std::string& text, int pagesToSearch = 1);
+    // The page called up last shown: the screen stays blank for a few draws after a page change.
+    void waitForPage();
     // CLR until no message is shown.
     void clearMessages();
     // The 14 rows of the CDU screen, one line each.
@@ -122,6 +124,9 @@ public:
     void setPilot(std::function<void()> pilot) { pilot_ = std::move(pilot); }
     // Runs after every frame, those of a key press included: it watches and must run none itself.
     void addFrameObserver(std::function<void()> observer) { observers_.push_back(std::move(observer)); }
+    // To an observer: the CDU key pressed, or "mcp" for a control of the MCP, on the frame it watches;
+    // empty on a frame without one.
+    const std::string& keyThisFrame() const { return key_this_frame_; }
 
     // ---- the record
     // The pilot changes the route (before the EXEC): the next active leg starts a new sequence.
@@ -160,7 +165,11 @@ private:
     std::string momentCaption() const;
 
     int time_factor_;
-    McpPanel mcp_{[this] { frame(); }};
+    McpPanel mcp_{[this] {
+        key_this_frame_ = "mcp";
+        frame();
+    }};
+    std::string key_this_frame_;
     std::unique_ptr<runner::Runner> runner_;
     std::unique_ptr<VorlundQ8::PluginFrame> plugin_;
     std::function<void()> pilot_;
