@@ -264,9 +264,9 @@ TEST_F(CrewInvariantsFlight, SecondRouteActivatedInFlight) {
     flight().press("exec");
     ASSERT_EQ(flight().fms().page_manager_.activeSlot(), VorlundQ8::RouteSlot::Route2)
         << flight().screenText();
-    if (static_cast<int>(route().activeWaypointIndex()) <= route().originIndex() + 1)
-        GTEST_SKIP() << "waits on the activation in flight that picks the first leg ahead: active "
-                     << route().activeWaypoint()->id();
+    ASSERT_GT(static_cast<int>(route().activeWaypointIndex()), route().originIndex() + 1)
+        << "activated in flight, the route flies back to its departure: active "
+        << route().activeWaypoint()->id();
     flyWatching(60.0);
     invariants_->expectNoFaults({}, {});
 }
