@@ -4,8 +4,10 @@
 // recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the active
 // route's predictions run on every frame (the modification's, left alone, once a second). Run by hand:
 // build/bench/FmsUpdateBench. Target: a median of at most 32 us per frame with 200 waypoints. The runs with
-// 20 to 200 waypoints show how a frame grows with the route; the last run times the prediction pass alone,
-// the part of each frame that the performance object's predictions take.
+// 20 to 1,000 waypoints show how a frame grows with the route, at three cruise levels; the last run times
+// the prediction pass alone, the part of each frame that the performance object's predictions take.
+// Instructions per frame: valgrind --tool=callgrind --collect-atstart=no build/bench/FmsUpdateBench
+// --benchmark_filter=... counts the updates alone, one dump per run; its total over frames_counted.
 #include "SphericalEarth.h"
 #include "ThreadCpuClock.h"
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +83,7 @@ void showAircraft(const earth::Point& position, double trueTrackDegrees) {
 void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     const bool predictionPassOnly = state.range(0) == 1;
     const int routeWaypoints = static_cast<int>(state.range(1));
+    const double cruiseFt = static_cast<double>(state.range(2)) * 100.0;
     testkit::TempAircraft aircraft;
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -88,10 +92,11 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
-    standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
+    standin::setFloat("sim/flightmodel/misc/h_ind", static_cast<float>(cruiseFt));
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
-    standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
+    // Light enough for the highest level to be within the aircraft's maximum altitude.
+    standin::setFloat("sim/flightmodel/weight/m_total", cruiseFt > 37000.0 ? 170000.0f : 210000.0f);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 
     VorlundQ8::CarriedOverState carried;
@@ -99,7 +104,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     fms->init();
     fms->startRunning();
     VorlundQ8::FMSPerformance& performance = fms->performance_;
-    performance.setCruiseAltitude(35000);
+    performance.setCruiseAltitude(cruiseFt);
     performance.setCostIndex(100);
     performance.setReserves(5000);
     FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
@@ -115,7 +120,10 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
 
     const auto frame = [&]() -> double {
         double start = threadCpuSeconds();
+        // Under callgrind (--collect-atstart=no) only the update is counted.
+        CALLGRIND_TOGGLE_COLLECT;
         fms->update(static_cast<float>(frameSeconds));
+        CALLGRIND_TOGGLE_COLLECT;
         if (predictionPassOnly) {
             start = threadCpuSeconds();
             route1.publishPredictions(VorlundQ8::RoutePredictions(performance, route1).run().route);
@@ -151,20 +159,33 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =
         performance.predictionsValid(fms->page_manager_.activeRouteOrNull());
+    state.counters["vnav_phase"] = static_cast<int>(performance.vnavPhase());
+    // One dump per run, named after it: its instructions over the frames counted give the frame's.
+    state.counters["frames_counted"] = static_cast<double>(300 + times.size());
+    const std::string run = "waypoints:" + std::to_string(routeWaypoints) +
+                            " cruise_fl:" + std::to_string(state.range(2)) +
+                            " prediction_pass_only:" + std::to_string(state.range(0));
+    CALLGRIND_DUMP_STATS_AT(run.c_str());
     fms.reset();
 }
 
 } // namespace
 
 // Ten thousand frames: 5.5 minutes of flight, 28 NM. The first argument 0 times the whole update, 1
-// the prediction pass alone; the second is the number of waypoints in the route.
+// the prediction pass alone; the second is the number of waypoints in the route, the third the cruise
+// level, where the aircraft flies.
 BENCHMARK(FmsUpdateWithLongRouteAndModification)
-    ->ArgNames({"prediction_pass_only", "waypoints"})
-    ->Args({0, 20})
-    ->Args({0, 60})
-    ->Args({0, 120})
-    ->Args({0, 200})
-    ->Args({1, 120})
+    ->ArgNames({"prediction_pass_only", "waypoints", "cruise_fl"})
+    ->Args({0, 20, 350})
+    ->Args({0, 60, 350})
+    ->Args({0, 120, 350})
+    ->Args({0, 200, 350})
+    ->Args({0, 200, 310})
+    ->Args({0, 200, 390})
+    ->Args({0, 1000, 310})
+    ->Args({0, 1000, 350})
+    ->Args({0, 1000, 390})
+    ->Args({1, 120, 350})
     ->Iterations(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
