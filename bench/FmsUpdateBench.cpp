@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <valgrind/callgrind.h>
 #include <memory>
 #include <string>
+#include <valgrind/callgrind.h>
 #include <vector>
 
 namespace earth = runner::earth;
