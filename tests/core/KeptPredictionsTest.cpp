@@ -46,7 +46,8 @@ protected:
             track_ = fms_->lnav_.desired_track_.degrees();
             const double nm = groundSpeedKt * frameSeconds / 3600.0;
             latitude_ += nm / 60.0 * std::cos(track_ / degreesPerRadian);
-            longitude_ += nm / 60.0 * std::sin(track_ / degreesPerRadian) / std::cos(latitude_ / degreesPerRadian);
+            longitude_ +=
+                nm / 60.0 * std::sin(track_ / degreesPerRadian) / std::cos(latitude_ / degreesPerRadian);
             showAircraft();
             standin::setFloat("sim/time/total_running_time_sec",
                               standin::getFloat("sim/time/total_running_time_sec") +
@@ -68,7 +69,8 @@ protected:
 TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     standin::setInt("sim/operation/prefs/startup_running", 1);
     standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(groundSpeedKt / 1.9438445));
-    standin::setFloat("sim/flightmodel/position/true_airspeed", static_cast<float>(groundSpeedKt / 1.9438445));
+    standin::setFloat("sim/flightmodel/position/true_airspeed",
+                      static_cast<float>(groundSpeedKt / 1.9438445));
     standin::setFloat("sim/flightmodel/misc/h_ind", 25000.0f);
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
