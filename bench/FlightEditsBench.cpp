@@ -34,7 +34,8 @@ void FlightWithEdits(benchmark::State& state) {
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
     standin::setInt("sim/operation/prefs/startup_running", 1);
-    standin::setFloat("sim/flightmodel/position/groundspeed", static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/groundspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);

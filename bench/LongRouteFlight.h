@@ -17,7 +17,6 @@ namespace earth = runner::earth;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
 
-
 inline constexpr double frameSeconds = 1.0 / 30.0;
 inline constexpr double groundSpeedKt = 300.0;
 inline constexpr double variationDegrees = -15.5;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +38,10 @@ using ProcedureMap = std::multimap<std::string, std::unique_ptr<Navigation::Proc
 
 // Look-ups by position (see PositionLookups.h) read the containers' cells directly.
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                         std::vector<Navigation::Airport>& list);
+// The same with only the airports that `keep` accepts: the others are never copied.
+int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                         const std::function<bool(const Navigation::Airport&)>& keep,
                          std::vector<Navigation::Airport>& list);
 int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                         std::vector<Navigation::Navaid>& list);
@@ -93,6 +98,9 @@ public:
 
 private:
     friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    std::vector<Navigation::Airport>&);
+    friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    const std::function<bool(const Navigation::Airport&)>&,
                                     std::vector<Navigation::Airport>&);
     friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                    std::vector<Navigation::Navaid>&);
