@@ -4,9 +4,11 @@
 // recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the active
 // route's predictions run on every frame (the modification's, left alone, once a second). Run by hand:
 // build/bench/FmsUpdateBench. Target: a median of at most 32 us per frame with 200 waypoints. The runs with
-// 20 to 200 waypoints show how a frame grows with the route; the last run times the prediction pass alone,
-// the part of each frame that the performance object's predictions take.
-#include "SphericalEarth.h"
+// 20 to 1,000 waypoints show how a frame grows with the route, at three cruise levels; the last run times
+// the prediction pass alone, the part of each frame that the performance object's predictions take.
+// Instructions per frame: valgrind --tool=callgrind --collect-atstart=no build/bench/FmsUpdateBench
+// --benchmark_filter=... counts the updates alone, one dump per run; its total over frames_counted.
+#include "LongRouteFlight.h"
 #include "ThreadCpuClock.h"
 
 #include "core/FMS.h"
@@ -19,67 +21,19 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
+#include <valgrind/callgrind.h>
 #include <vector>
 
-namespace earth = runner::earth;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
+using namespace longroute;
 
 namespace {
-
-constexpr double frameSeconds = 1.0 / 30.0;
-constexpr double groundSpeedKt = 300.0;
-constexpr double variationDegrees = -15.5;
-
-// The company route Seattle - Spokane (departure, airway, arrival with its hold, approach), with an
-// en-route detour of plain fixes after YKM, out east and back to RAVEN, up to `routeWaypoints`.
-void buildLongRoute(FlightRoute& route, const std::string& routeFile, int routeWaypoints) {
-    Corvane::Navigation::RouteFile::load(route, routeFile);
-    // The legs behind the aircraft are flown already: their geometry (where the altitude legs of
-    // the departure end) comes from when they were ahead, as the predictions read it.
-    route.setActiveWaypointIndex(1);
-    route.updateLegs(Corvane::Navigation::AircraftState());
-    int at = 0;
-    while (route.waypoints()[static_cast<std::size_t>(at)].id() != "YKM")
-        ++at;
-    const Waypoint& yakima = route.waypoints()[static_cast<std::size_t>(at)];
-    const Waypoint& raven = route.waypoints()[static_cast<std::size_t>(at + 1)];
-    const earth::Point from{yakima.position().latitude().degrees(), yakima.position().longitude().degrees()};
-    const earth::Point back{raven.position().latitude().degrees(), raven.position().longitude().degrees()};
-    const earth::Point turn{46.8, -104.0};
-    const int added = routeWaypoints - static_cast<int>(route.size());
-    const int out = added / 2;
-    for (int i = 1; i <= added; ++i) {
-        const bool outbound = i <= out;
-        const earth::Point a = outbound ? from : turn;
-        const earth::Point b = outbound ? turn : back;
-        const double fraction =
-            outbound ? static_cast<double>(i) / out : static_cast<double>(i - out) / (added - out + 1);
-        const earth::Point p =
-            earth::destination(a, earth::initialTrueCourseDegrees(a, b), earth::distanceNm(a, b) * fraction);
-        const std::string number = std::to_string(i);
-        const std::string ident =
-            "BX" + std::string(3 - std::min<std::size_t>(3, number.size()), '0') + number;
-        route.insertWaypoint(Waypoint(ident, Corvane::Geometry::Angle<1>(earth::radians(p.latitudeDegrees)),
-                                      Corvane::Geometry::Angle<2>(earth::radians(p.longitudeDegrees)), "",
-                                      ""),
-                             at + i, "", false, false);
-    }
-    route.setActiveWaypointIndex(static_cast<std::uint32_t>(at + 1));
-}
-
-void showAircraft(const earth::Point& position, double trueTrackDegrees) {
-    standin::setDouble("sim/flightmodel/position/latitude", position.latitudeDegrees);
-    standin::setDouble("sim/flightmodel/position/longitude", position.longitudeDegrees);
-    standin::setFloat("sim/flightmodel/position/hpath", static_cast<float>(trueTrackDegrees));
-    standin::setFloat("sim/flightmodel/position/psi", static_cast<float>(trueTrackDegrees));
-    standin::setFloat("sim/flightmodel/position/magpsi",
-                      static_cast<float>(earth::wrap360(trueTrackDegrees + variationDegrees)));
-}
 
 void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     const bool predictionPassOnly = state.range(0) == 1;
     const int routeWaypoints = static_cast<int>(state.range(1));
+    const double cruiseFt = static_cast<double>(state.range(2)) * 100.0;
     testkit::TempAircraft aircraft;
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -88,10 +42,11 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
-    standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
+    standin::setFloat("sim/flightmodel/misc/h_ind", static_cast<float>(cruiseFt));
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
-    standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
+    // Light enough for the highest level to be within the aircraft's maximum altitude.
+    standin::setFloat("sim/flightmodel/weight/m_total", cruiseFt > 37000.0 ? 170000.0f : 210000.0f);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 
     VorlundQ8::CarriedOverState carried;
@@ -99,7 +54,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     fms->init();
     fms->startRunning();
     VorlundQ8::FMSPerformance& performance = fms->performance_;
-    performance.setCruiseAltitude(35000);
+    performance.setCruiseAltitude(cruiseFt);
     performance.setCostIndex(100);
     performance.setReserves(5000);
     FlightRoute& route1 = *fms->page_manager_.routeInSlot(VorlundQ8::RouteSlot::Route1);
@@ -115,7 +70,10 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
 
     const auto frame = [&]() -> double {
         double start = threadCpuSeconds();
+        // Under callgrind (--collect-atstart=no) only the update is counted.
+        CALLGRIND_TOGGLE_COLLECT;
         fms->update(static_cast<float>(frameSeconds));
+        CALLGRIND_TOGGLE_COLLECT;
         if (predictionPassOnly) {
             start = threadCpuSeconds();
             route1.publishPredictions(VorlundQ8::RoutePredictions(performance, route1).run().route);
@@ -151,20 +109,33 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     state.counters["guidance_on"] = standin::getInt("sim/operation/override/override_gps");
     state.counters["predictions_valid"] =
         performance.predictionsValid(fms->page_manager_.activeRouteOrNull());
+    state.counters["vnav_phase"] = static_cast<int>(performance.vnavPhase());
+    // One dump per run, named after it: its instructions over the frames counted give the frame's.
+    state.counters["frames_counted"] = static_cast<double>(300 + times.size());
+    const std::string run = "waypoints:" + std::to_string(routeWaypoints) +
+                            " cruise_fl:" + std::to_string(state.range(2)) +
+                            " prediction_pass_only:" + std::to_string(state.range(0));
+    CALLGRIND_DUMP_STATS_AT(run.c_str());
     fms.reset();
 }
 
 } // namespace
 
 // Ten thousand frames: 5.5 minutes of flight, 28 NM. The first argument 0 times the whole update, 1
-// the prediction pass alone; the second is the number of waypoints in the route.
+// the prediction pass alone; the second is the number of waypoints in the route, the third the cruise
+// level, where the aircraft flies.
 BENCHMARK(FmsUpdateWithLongRouteAndModification)
-    ->ArgNames({"prediction_pass_only", "waypoints"})
-    ->Args({0, 20})
-    ->Args({0, 60})
-    ->Args({0, 120})
-    ->Args({0, 200})
-    ->Args({1, 120})
+    ->ArgNames({"prediction_pass_only", "waypoints", "cruise_fl"})
+    ->Args({0, 20, 350})
+    ->Args({0, 60, 350})
+    ->Args({0, 120, 350})
+    ->Args({0, 200, 350})
+    ->Args({0, 200, 310})
+    ->Args({0, 200, 390})
+    ->Args({0, 1000, 310})
+    ->Args({0, 1000, 350})
+    ->Args({0, 1000, 390})
+    ->Args({1, 120, 350})
     ->Iterations(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -206,33 +206,43 @@ FlightRoute::Predictions FlightRoute::predictions() const {
     return set;
 }
 
-void FlightRoute::publishPredictions(const Predictions& set) {
+void FlightRoute::publishPredictions(const Predictions& set, std::size_t from) {
     if (set.waypoints.size() != wpt_list_.size())
         throw std::runtime_error("Predictions of another route");
-    for (std::size_t i = 0; i < set.waypoints.size(); ++i) {
+    for (std::size_t i = from; i < set.waypoints.size(); ++i) {
         const PredictedWaypoint& predicted = set.waypoints[i];
         setPredictedAltitude(i, units::Feet(predicted.altitudeFt));
         setPredictedSpeed(i, units::Knots(predicted.speedKt));
         setPredictedMach(i, predicted.mach);
         setPredictedLeg(i, units::Kilograms(predicted.legFuelKg), units::Hours(predicted.legTimeH));
     }
+    const auto samePoint = [](const VerticalPointInfo& a, const VerticalPointInfo& b) {
+        return a.index == b.index && bitwise::same(a.distance.m_rep, b.distance.m_rep);
+    };
+    if (!samePoint(toc_waypoint_after_, set.topOfClimb) || !samePoint(clb100_waypoint_after_, set.fl100) ||
+        !samePoint(tod_waypoint_before_, set.topOfDescent) || !samePoint(next_step_after_, set.stepClimb))
+        notePredictionInputs();
     toc_waypoint_after_ = set.topOfClimb;
     clb100_waypoint_after_ = set.fl100;
     tod_waypoint_before_ = set.topOfDescent;
     next_step_after_ = set.stepClimb;
-    if (active_leg_from_aircraft_ != set.activeLegFromAircraft)
+    if (active_leg_from_aircraft_ != set.activeLegFromAircraft) {
         kept_legs_.timesChangedFrom(active_waypoint_index_);
+        notePredictionInputs();
+    }
     active_leg_from_aircraft_ = set.activeLegFromAircraft;
 }
 
 void FlightRoute::setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance) {
     toc_waypoint_after_.index = index;
     toc_waypoint_after_.distance = distance;
+    notePredictionInputs();
 }
 
 void FlightRoute::setFl100Point(std::uint32_t index, units::NauticalMiles distance) {
     clb100_waypoint_after_.index = index;
     clb100_waypoint_after_.distance = distance;
+    notePredictionInputs();
 }
 
 } // namespace Navigation

@@ -216,13 +216,25 @@ public:
     // The waypoint's class may refine the altitude; one already there stays as it is.
     void setPredictedAltitude(std::size_t index, units::Feet altitude) {
         Waypoint& waypoint = wpt_list_[index];
-        if (!bitwise::same(waypoint.estimated_.altitude_ft_.m_rep, altitude.m_rep))
+        if (!bitwise::same(waypoint.estimated_.altitude_ft_.m_rep, altitude.m_rep)) {
             waypoint.setEstimatedAltitude(altitude);
+            notePredictionInputs();
+        }
     }
     void setPredictedSpeed(std::size_t index, units::Knots speed) {
-        wpt_list_[index].estimated_.speed_kts_ = speed;
+        units::Knots& predicted = wpt_list_[index].estimated_.speed_kts_;
+        if (!bitwise::same(predicted.m_rep, speed.m_rep)) {
+            predicted = speed;
+            notePredictionInputs();
+        }
     }
-    void setPredictedMach(std::size_t index, float mach) { wpt_list_[index].estimated_.mach_ = mach; }
+    void setPredictedMach(std::size_t index, float mach) {
+        float& predicted = wpt_list_[index].estimated_.mach_;
+        if (!bitwise::same(predicted, mach)) {
+            predicted = mach;
+            notePredictionInputs();
+        }
+    }
     void setPredictedLeg(std::size_t index, units::Kilograms fuel, units::Hours time) {
         Metadata& predicted = wpt_list_[index].estimated_;
         if (bitwise::same(predicted.fuel_use_on_leg_.m_rep, fuel.m_rep) &&
@@ -231,6 +243,7 @@ public:
         predicted.fuel_use_on_leg_ = fuel;
         predicted.time_on_leg_ = time;
         kept_legs_.predictedLegWritten(index, fuel.m_rep, time.m_rep);
+        notePredictionInputs();
     }
 
     // What one prediction pass gives the route: each waypoint's predicted altitude, speed and Mach, the
@@ -255,7 +268,8 @@ public:
     };
     Predictions predictions() const;
     // A set built for another shape of the route (an edit in between) is refused with std::runtime_error.
-    void publishPredictions(const Predictions& predictions);
+    // The waypoints before `from` are left as they are: the caller knows the set holds what they hold.
+    void publishPredictions(const Predictions& predictions, std::size_t from = 0);
 
     // Brings the leg geometry from the active waypoint on up to date for this frame's aircraft state,
     // bit for bit what computing every leg gives: a leg whose inputs are those of its last computation

@@ -48,7 +48,13 @@ void FlightRoute::updateLegs(const AircraftState& state) {
             Waypoint* next = i + 1 < count ? &wpt_list_[i + 1] : nullptr;
             std::string failure;
             try {
+                // A leg's computation may put the aircraft's altitude into its prediction, or set its length.
+                const double altitudeBefore = leg.estimated_.altitude_ft_.m_rep;
+                const double lengthBefore = leg.leg_cache_data_.distToWptNM.m_rep;
                 kept_legs_.computeLeg(i, leg, i == active, state, previous, next, i >= mayKeepFrom);
+                if (!bitwise::same(altitudeBefore, leg.estimated_.altitude_ft_.m_rep) ||
+                    !bitwise::same(lengthBefore, leg.leg_cache_data_.distToWptNM.m_rep))
+                    notePredictionInputs();
                 continue;
             } catch (const std::exception& error) {
                 failure = error.what();

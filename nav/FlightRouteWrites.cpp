@@ -6,8 +6,6 @@
 #include "nav/Airport.h"
 #include "nav/HMHoldingToManualTermination.h"
 
-#include <atomic>
-
 namespace Corvane {
 namespace Navigation {
 
@@ -18,8 +16,7 @@ void FlightRoute::written(std::size_t index) {
 
 void FlightRoute::noteEdit() {
     // Every route's edits draw from one count, so a route never takes a serial another route had.
-    static std::atomic<std::uint64_t> lastSerial{0};
-    edit_serial_ = ++lastSerial;
+    edit_serial_ = nextSerial();
 }
 
 HMHoldingToManualTermination* FlightRoute::editableHold(std::size_t index) {

@@ -1,9 +1,11 @@
 #include "nav/Route.h"
 
+#include "nav/ComputedLeg.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/KeptLegs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -11,28 +13,38 @@
 namespace Corvane {
 namespace Navigation {
 
-Route::Route() = default;
+Route::Route() : prediction_inputs_serial_(nextSerial()) {}
 
-Route::Route(const Route& other) : wpt_list_(other.wpt_list_) {}
+Route::Route(const Route& other) : wpt_list_(other.wpt_list_), prediction_inputs_serial_(nextSerial()) {}
 
 Route& Route::operator=(const Route& other) {
     if (this != &other) {
         boost::ptr_vector<Waypoint> copy(other.wpt_list_);
         wpt_list_.swap(copy);
+        notePredictionInputs();
     }
     return *this;
 }
 
-Route::Route(Route&& other) noexcept {
+// Both routes change what they hold: each takes a serial no route has had.
+Route::Route(Route&& other) noexcept : prediction_inputs_serial_(nextSerial()) {
     wpt_list_.swap(other.wpt_list_);
+    other.notePredictionInputs();
 }
 
 Route& Route::operator=(Route&& other) noexcept {
     if (this != &other) {
         wpt_list_.clear();
         wpt_list_.swap(other.wpt_list_);
+        notePredictionInputs();
+        other.notePredictionInputs();
     }
     return *this;
+}
+
+std::uint64_t Route::nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 Route::~Route() = default;
@@ -334,8 +346,11 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
         data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
                             ? previous.leg_cache_data_.trkToWpt
                             : Geometry::Angle<3>(measured.course.rad());
-    data.distToWptNM =
+    const units::NauticalMiles length =
         legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
+    if (!bitwise::same(length.m_rep, data.distToWptNM.m_rep))
+        notePredictionInputs();
+    data.distToWptNM = length;
     // A hold is flown on its inbound track wherever it stands, the end of the route included.
     const HMHoldingToManualTermination* hold = leg.asHold();
     if (hold != nullptr)

@@ -8,6 +8,7 @@
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ public:
 
     unsigned size() const { return static_cast<unsigned>(wpt_list_.size()); }
 
+    // Changes whenever a leg's length or a waypoint's predicted altitude, speed, Mach, leg fuel or leg time
+    // changes, and with every copy, to a value no other route takes: equal serials mean that what a
+    // prediction pass reads of these is as it was.
+    std::uint64_t predictionInputsSerial() const { return prediction_inputs_serial_; }
+
     // Appends a clone and refreshes the leg data.
     void appendWaypoint(const Waypoint& waypoint);
     // Takes the waypoints over, in order, with the leg data that appending a clone of each in turn would
@@ -62,6 +68,10 @@ public:
     boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
 
 protected:
+    // Every route's serials draw from one count.
+    static std::uint64_t nextSerial();
+    void notePredictionInputs() { prediction_inputs_serial_ = nextSerial(); }
+
     // Where the aircraft is on the leg it flies: the clock's time and the fuel used now, and how far it
     // has to go to the leg's end; the share of the leg's predicted time and fuel still ahead is that
     // distance's share of the leg's length.
@@ -85,6 +95,8 @@ protected:
     static void mergeRestriction(Waypoint& kept, const Waypoint& dropped);
 
 private:
+    std::uint64_t prediction_inputs_serial_;
+
     void removeUpToLaterCopy(int position, const std::string& ident);
     // Where the leg ending at `index` (above 0) starts.
     LatLonPair legStart(std::size_t index) const;

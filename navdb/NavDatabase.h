@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -77,6 +78,10 @@ enum class ProcedureLoad { Reading, Loaded, Failed };
 // Look-ups by position (see PositionLookups.h) read the containers' cells directly.
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                          std::vector<Navigation::Airport>& list);
+// The same with only the airports that `keep` accepts: the others are never copied.
+int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                         const std::function<bool(const Navigation::Airport&)>& keep,
+                         std::vector<Navigation::Airport>& list);
 int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                         std::vector<Navigation::Navaid>& list);
 int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
@@ -132,6 +137,9 @@ public:
 
 private:
     friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    std::vector<Navigation::Airport>&);
+    friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    const std::function<bool(const Navigation::Airport&)>&,
                                     std::vector<Navigation::Airport>&);
     friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                    std::vector<Navigation::Navaid>&);

@@ -28,8 +28,10 @@ void addColumns(double westDegrees, double eastDegrees, std::vector<int>& column
         columns.push_back(column);
 }
 
-template <class T>
-int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm,
+constexpr auto keepEvery = [](const auto&) { return true; };
+
+template <class T, class Keep>
+int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm, const Keep& keep,
                  std::vector<T>& list) {
     if (!(radiusNm > 0.0))
         return 0;
@@ -43,7 +45,7 @@ int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double
                 // No point further north or south than the radius can be inside it: skip the trigonometry.
                 if (std::fabs(record.lat_lon_.lat_.rad() - latitude) > angularRadius + 1e-12)
                     continue;
-                if (radiusNm > position.distanceTo(record.lat_lon_).m_rep) {
+                if (radiusNm > position.distanceTo(record.lat_lon_).m_rep && keep(record)) {
                     list.push_back(record);
                     ++count;
                 }
@@ -89,17 +91,22 @@ CellWindow cellWindow(const LatLonPair& position, double radiusNm) {
 
 int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
                          std::vector<Airport>& list) {
-    return withinRadius(database.airports_, position, radiusNm, list);
+    return withinRadius(database.airports_, position, radiusNm, keepEvery, list);
+}
+
+int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                         const std::function<bool(const Airport&)>& keep, std::vector<Airport>& list) {
+    return withinRadius(database.airports_, position, radiusNm, keep, list);
 }
 
 int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
                         std::vector<Navaid>& list) {
-    return withinRadius(database.navaids_, position, radiusNm, list);
+    return withinRadius(database.navaids_, position, radiusNm, keepEvery, list);
 }
 
 int waypointsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
                           std::vector<Waypoint>& list) {
-    return withinRadius(database.waypoints_, position, radiusNm, list);
+    return withinRadius(database.waypoints_, position, radiusNm, keepEvery, list);
 }
 
 std::vector<Airport>::iterator removeShortRunwayAirports(std::vector<Airport>::iterator first,

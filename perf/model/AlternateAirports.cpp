@@ -29,24 +29,24 @@ constexpr std::size_t inhibitedIdentsRead = 2;
 constexpr double fallbackCruiseAltitudeFt = 33000;
 constexpr double fallbackCruiseWeightKg = 220000;
 
+// Only the airports that qualify are copied out of the database: a tick near a busy area meets many
+// small fields.
 std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
     const LatLonPair& here = inputs.presentPosition;
     const std::vector<std::string>& inhibited = inputs.inhibitedIdents;
-    std::vector<Airport> list;
-    Corvane::Database::airportsWithinRadius(inputs.database, here, searchRadiusNm, list);
     std::vector<std::string> excluded(inhibited.begin(),
                                       inhibited.begin() +
                                           static_cast<long>(std::min(inhibitedIdentsRead, inhibited.size())));
     if (const Airport* destination = inputs.activeRoute.destination())
         excluded.push_back(destination->id());
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const Airport& airport) {
-                                  return std::find(excluded.begin(), excluded.end(), airport.id()) !=
-                                         excluded.end();
-                              }),
-               list.end());
-    list.erase(Corvane::Database::removeShortRunwayAirports(list.begin(), list.end(), shortestRunwayM),
-               list.end());
+    std::vector<Airport> list;
+    Corvane::Database::airportsWithinRadius(
+        inputs.database, here, searchRadiusNm,
+        [&](const Airport& airport) {
+            return airport.longest_rwy_length_m_.m_rep >= shortestRunwayM &&
+                   std::find(excluded.begin(), excluded.end(), airport.id()) == excluded.end();
+        },
+        list);
     std::sort(list.begin(), list.end(), Corvane::Navigation::CloserToPosition(here));
     return list;
 }

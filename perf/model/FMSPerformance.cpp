@@ -32,6 +32,8 @@ constexpr float highestTakeoffN1AltitudeFt = 9900.0f;
 
 } // namespace
 
+FMSPerformance::~FMSPerformance() = default;
+
 FMSPerformance::FMSPerformance(AlertOutlet& alerts, int simulatorVersion)
     : oat_("sim/cockpit2/temperature/outside_air_temp_degc"),
       pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot"),
@@ -57,7 +59,8 @@ FMSPerformance::FMSPerformance(AlertOutlet& alerts, int simulatorVersion)
       stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
       land_alt_("Orlavex/fms/land_alt", ReadWrite, true), crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true),
       published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
-      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true) {
+      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true),
+      kept_pass_(std::make_unique<KeptPredictionPass>()) {
     loadTables();
 }
 
@@ -205,10 +208,9 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
     if (!predictionsValid(activeRoute))
         return;
     try {
-        const RoutePredictions::Result result = RoutePredictions(*this, *activeRoute).run();
-        activeRoute->publishPredictions(result.route);
-        publishPassOutputs(result.performance);
+        publishPassOutputs(RoutePredictions(*this, *activeRoute).runKept(*kept_pass_));
     } catch (const std::exception& error) {
+        kept_pass_->forget();
         predictions_invalid_ = true;
         postMessageOnce(error.what());
     }

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ class FlightRoute;
 } // namespace Corvane
 
 namespace VorlundQ8 {
+
+class KeptPredictionPass;
 
 // The take-off speeds the crew selects on TAKEOFF REF.
 enum class TakeoffSpeed { V1, VR, V2 };
@@ -75,6 +78,7 @@ public:
     // error), a dataref that cannot be bound as a LookupException. The CDU messages and the warning
     // bit of a failed computation go to `alerts`.
     FMSPerformance(AlertOutlet& alerts, int simulatorVersion);
+    ~FMSPerformance() override;
 
     void init() override;
     // A frame without an active route.
@@ -388,6 +392,8 @@ private:
         std::uint32_t size = 0;
         double secondsSince = 0;
     } modification_pass_;
+    // The active route's last pass, kept while its inputs stay as they were.
+    std::unique_ptr<KeptPredictionPass> kept_pass_;
     void clearFlightState();
     // Posts a CDU message unless it is already the newest one.
     void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -91,7 +92,11 @@ double RoutePredictions::crossoverAltitude(float mach, double calibratedKt, doub
 }
 
 RoutePredictions::Result RoutePredictions::run() {
-    set_ = route_.predictions();
+    prepare();
+    return runPrepared();
+}
+
+void RoutePredictions::prepare() {
     out_ = performance_.passOutputs();
     size_ = route_.size();
     origin_ = route_.originIndex();
@@ -100,11 +105,15 @@ RoutePredictions::Result RoutePredictions::run() {
         throw std::runtime_error("No active route");
     cruise_ft_ = performance_.cruise_altitude_ft_;
     transition_ft_ = performance_.speed_transition_alt_ft_;
-    forgetStaleVerticalPoints();
     startValues();
     takeoff_weight_kg_ =
         performance_.total_weight_.get() - performance_.fuel_weight_.get() + performance_.prediction_fuel_kg_;
     in_flight_ = inFlight();
+}
+
+RoutePredictions::Result RoutePredictions::runPrepared() {
+    set_ = route_.predictions();
+    forgetStaleVerticalPoints();
     set_.activeLegFromAircraft = in_flight_.has_value();
     if (in_flight_) {
         climbFromAircraft();
@@ -122,6 +131,145 @@ RoutePredictions::Result RoutePredictions::run() {
     out_.timeToTopOfClimbH = set_.topOfClimb.index != 0 ? top_of_climb_leg_.timeH : -1;
     out_.timeFromTopOfDescentH = set_.topOfDescent.index != 0 ? top_of_descent_leg_.timeH : -1;
     return {std::move(set_), out_};
+}
+
+namespace {
+
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool samePoint(const FlightRoute::VerticalPointInfo& a, const FlightRoute::VerticalPointInfo& b) {
+    return a.index == b.index && Corvane::Navigation::bitwise::same(a.distance.m_rep, b.distance.m_rep);
+}
+
+bool sameWaypoint(const FlightRoute::PredictedWaypoint& a, const FlightRoute::PredictedWaypoint& b) {
+    using Corvane::Navigation::bitwise::same;
+    return same(a.altitudeFt, b.altitudeFt) && same(a.speedKt, b.speedKt) && same(a.mach, b.mach) &&
+           same(a.legFuelKg, b.legFuelKg) && same(a.legTimeH, b.legTimeH);
+}
+
+// The two sets agree up to the waypoint at `last` and in their points.
+bool sameUpTo(const FlightRoute::Predictions& a, const FlightRoute::Predictions& b, std::size_t last) {
+    if (a.waypoints.size() != b.waypoints.size() || !samePoint(a.topOfClimb, b.topOfClimb) ||
+        !samePoint(a.fl100, b.fl100) || !samePoint(a.topOfDescent, b.topOfDescent) ||
+        !samePoint(a.stepClimb, b.stepClimb) || a.activeLegFromAircraft != b.activeLegFromAircraft)
+        return false;
+    for (std::size_t i = 0; i <= last && i < a.waypoints.size(); ++i)
+        if (!sameWaypoint(a.waypoints[i], b.waypoints[i]))
+            return false;
+    return true;
+}
+
+std::vector<double> outputFields(const FMSPerformance::PassOutputs& o) {
+    return {o.econClimbSpeedKt,  o.econClimbMach,        o.econDescentSpeedKt, o.econDescentMach,
+            o.climbCrossoverFt,  o.descentCrossoverFt,   o.stepDistanceNm,     o.stepEtaH,
+            o.timeToTopOfClimbH, o.timeFromTopOfDescentH};
+}
+
+void noteDifference(KeptPredictionPass::Check& check, const std::string& what) {
+    ++check.differenceCount;
+    if (check.differences.size() < 10)
+        check.differences.push_back(what);
+}
+
+} // namespace
+
+// The pass reads, besides these, the route's waypoints, leg lengths and predictions, and what follows
+// the clock: the route's cumulative fuel and times, and the distance to the step climb.
+std::vector<double> RoutePredictions::keptInputs() const {
+    const FMSPerformance& p = performance_;
+    std::vector<double> inputs{
+        cruise_ft_, transition_ft_, p.speed_transition_kt_, p.speed_restriction_alt_ft_,
+        p.speed_restriction_kt_, static_cast<double>(p.cost_index_), p.reserves_kg_, p.prediction_fuel_kg_,
+        p.total_weight_.get(), p.fuel_weight_.get(), static_cast<double>(p.on_ground_.get()),
+        p.takeoff_gross_weight_kg_, static_cast<double>(static_cast<int>(p.vnav_phase_)),
+        static_cast<double>(route_.activeWaypointIndex()), route_.flownNow() ? 1.0 : 0.0,
+        // The last pass's speeds and crossovers, which this one starts from.
+        out_.econClimbSpeedKt, out_.econClimbMach, out_.econDescentSpeedKt, out_.econDescentMach,
+        out_.climbCrossoverFt, out_.descentCrossoverFt};
+    if (in_flight_) {
+        const InFlight& f = *in_flight_;
+        inputs.insert(inputs.end(), {static_cast<double>(f.activeIndex), f.toGoNm, f.flownNm, f.altitudeFt,
+                                     f.fuelUsedKg, f.weightKg, f.level ? 1.0 : 0.0});
+    }
+    return inputs;
+}
+
+FMSPerformance::PassOutputs RoutePredictions::runKept(KeptPredictionPass& kept) {
+    prepare();
+    std::vector<double> inputs = keptInputs();
+    const bool keptHolds =
+        kept.valid_ && kept.route_ == &route_ && kept.edit_serial_ == route_.editSerial() &&
+        kept.prediction_inputs_serial_ == route_.predictionInputsSerial() && sameBits(kept.inputs_, inputs) &&
+        (!kept.climb_start_fuel_ ||
+         Corvane::Navigation::bitwise::same(cumulativeFuel(kept.climb_start_fuel_->first),
+                                            kept.climb_start_fuel_->second));
+    KeptPredictionPass::Check* check = KeptPredictionPass::check_;
+    if (!keptHolds) {
+        kept.valid_ = false;
+        if (check != nullptr)
+            ++check->full;
+        climb_start_fuel_read_.reset();
+        step_leg_.reset();
+        Result result = runPrepared();
+        const FlightRoute::Predictions before = route_.predictions();
+        route_.publishPredictions(result.route);
+        // Kept only where a pass from its own answers gives them again: the missed approach after the
+        // destination, worked out on every frame, reads nothing the pass before it gives.
+        if (sameUpTo(before, result.route, static_cast<std::size_t>(destination_))) {
+            kept.valid_ = true;
+            kept.route_ = &route_;
+            kept.edit_serial_ = route_.editSerial();
+            kept.prediction_inputs_serial_ = route_.predictionInputsSerial();
+            kept.inputs_ = std::move(inputs);
+            kept.set_ = std::move(result.route);
+            kept.outputs_ = result.performance;
+            kept.climb_start_fuel_ = climb_start_fuel_read_;
+            kept.step_leg_ = step_leg_;
+        }
+        return result.performance;
+    }
+
+    // The full pass as the check sees it, from the route as it stands before anything is published.
+    std::optional<Result> full;
+    std::string fullFailure;
+    if (check != nullptr) {
+        ++check->kept;
+        try {
+            full = RoutePredictions(performance_, route_).run();
+        } catch (const std::exception& error) {
+            fullFailure = error.what();
+        }
+    }
+    set_ = std::move(kept.set_);
+    kept.valid_ = false;
+    out_ = kept.outputs_;
+    out_.stepDistanceNm = -1;
+    out_.stepEtaH = -1;
+    try {
+        if (kept.step_leg_)
+            stepClimbOutputs(kept.step_leg_->first, kept.step_leg_->second);
+        missedApproach();
+    } catch (const std::exception& error) {
+        if (check != nullptr && full)
+            noteDifference(*check, std::string("kept pass failed alone: ") + error.what());
+        throw;
+    }
+    route_.publishPredictions(set_, static_cast<std::size_t>(destination_));
+    if (check != nullptr) {
+        if (!full)
+            noteDifference(*check, "full pass failed alone: " + fullFailure);
+        else if (!sameUpTo(full->route, set_, set_.waypoints.size()) ||
+                 !sameBits(outputFields(full->performance), outputFields(out_)))
+            noteDifference(*check, "kept answers differ from the full pass's at active waypoint " +
+                                       std::to_string(route_.activeWaypointIndex()));
+    }
+    kept.set_ = std::move(set_);
+    kept.outputs_ = out_;
+    kept.prediction_inputs_serial_ = route_.predictionInputsSerial();
+    kept.valid_ = true;
+    return out_;
 }
 
 std::optional<RoutePredictions::InFlight> RoutePredictions::inFlight() const {
@@ -296,6 +444,8 @@ void RoutePredictions::climbToCruiseAltitude() {
     const double fl100Nm = climb_start_nm_;
 
     const double usedKg = in_flight_ ? in_flight_->fuelUsedKg : cumulativeFuel(fl100Index);
+    if (!in_flight_)
+        climb_start_fuel_read_.emplace(fl100Index, usedKg);
     if (p.prediction_fuel_kg_ - (usedKg + segment.fuelKg) < p.reserves_kg_)
         throw std::runtime_error(insufficientFuel);
     econClimbSpeedsAndCrossover(in_flight_ ? in_flight_->weightKg - segment.fuelKg
@@ -596,13 +746,8 @@ void RoutePredictions::cruise() {
                 stepPlaced = true;
                 set_.stepClimb.index = static_cast<std::uint32_t>(i - 1);
                 set_.stepClimb.distance = units::NauticalMiles(legLength * 2.0 / 3.0);
-                if (climbLeg) {
-                    out_.stepDistanceNm = 0.01;
-                } else {
-                    out_.stepDistanceNm = route_.distanceToPointAfter(set_.stepClimb).m_rep;
-                    out_.stepEtaH =
-                        at(i - 1).estimated_.overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
-                }
+                step_leg_.emplace(i, climbLeg);
+                stepClimbOutputs(i, climbLeg);
             }
             if (cruise_ft_ < fl100Ft) {
                 setSpeed(i, p.restrictedClimbSpeed(cruise_ft_));
@@ -666,6 +811,16 @@ void RoutePredictions::missedApproach() {
         setLeg(i, {segment.fuelFor(climb.remainingNm), segment.timeFor(climb.remainingNm)});
         lowerClimbSpeeds(i, destination_ + 1, false);
     }
+}
+
+// The distance and the time of day follow the aircraft and the clock; the leg's time is the last pass's.
+void RoutePredictions::stepClimbOutputs(std::int64_t i, bool climbLeg) {
+    if (climbLeg) {
+        out_.stepDistanceNm = 0.01;
+        return;
+    }
+    out_.stepDistanceNm = route_.distanceToPointAfter(set_.stepClimb).m_rep;
+    out_.stepEtaH = at(i - 1).estimated_.overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
 }
 
 float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) {

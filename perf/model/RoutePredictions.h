@@ -15,8 +15,44 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace VorlundQ8 {
+
+// What the last pass over a route read and gave, kept from frame to frame (see RoutePredictions::runKept).
+class KeptPredictionPass {
+public:
+    void forget() { valid_ = false; }
+
+    // While a check is set, every frame answered from what was kept also runs the full pass and compares
+    // the two bit for bit: how the tests see kept answers equal to a full pass on every frame.
+    struct Check {
+        std::uint64_t kept = 0; // frames answered from what was kept
+        std::uint64_t full = 0; // frames that ran the full pass
+        std::uint64_t differenceCount = 0;
+        std::vector<std::string> differences; // the first few
+    };
+    static void setCheck(Check* check) { check_ = check; }
+
+private:
+    friend class RoutePredictions;
+    static inline Check* check_ = nullptr;
+
+    bool valid_ = false;
+    const Corvane::Navigation::FlightRoute* route_ = nullptr;
+    std::uint64_t edit_serial_ = 0;
+    std::uint64_t prediction_inputs_serial_ = 0; // as the pass published
+    // Everything else the pass reads, but what follows the clock, as it started: compared bit for bit.
+    std::vector<double> inputs_;
+    Corvane::Navigation::FlightRoute::Predictions set_; // as published
+    FMSPerformance::PassOutputs outputs_;
+    // The cumulative fuel where the climb above the speed transition starts, as the pass read it.
+    std::optional<std::pair<std::int64_t, double>> climb_start_fuel_;
+    // The cruise leg the step climb lies on, and whether the cruise starts on it.
+    std::optional<std::pair<std::int64_t, bool>> step_leg_;
+};
 
 class RoutePredictions {
 public:
@@ -30,6 +66,14 @@ public:
     // "UNABLE CRZ ALT", "INSUFFICIENT FUEL", "UNABLE NEXT ALT", "ratio > 1". Only the departure time and
     // the take-off fuel, which follow the simulator on the ground, are written before the pass ends.
     Result run();
+
+    // The pass, published into the route whole; a failed pass publishes nothing. Between changes of what
+    // it reads (the route's edits, leg lengths and predictions, the active leg, the entries, the weights
+    // and fuel, the phase, the aircraft's height and place on its leg in flight) a pass whose answers were
+    // those it started from gives them again: only what follows the clock is worked out again (the step
+    // climb's distance and time, and the missed approach, flown at the weight the route's fuel ahead
+    // leaves). The answers are bit for bit those of a full pass.
+    FMSPerformance::PassOutputs runKept(KeptPredictionPass& kept);
 
     // The highest altitude from 18000 to 42900 ft (100-ft steps) where the Mach's calibrated
     // airspeed is above `calibratedKt`; `previous` when there is none.
@@ -81,6 +125,14 @@ private:
         bool level = false; // at the cruise altitude: no climb ahead
     };
     std::optional<InFlight> inFlight() const;
+    // The start of every pass: what it reads of the route and the entries, the simulator's values it
+    // follows on the ground, the aircraft in flight.
+    void prepare();
+    // The pass from the route's set on, once prepared.
+    Result runPrepared();
+    std::vector<double> keptInputs() const;
+    // Where the step climb lies on the cruise leg `index`: its distance and time from here.
+    void stepClimbOutputs(std::int64_t index, bool climbLeg);
     void climbFromAircraft();
 
     void startValues();
@@ -171,6 +223,9 @@ private:
     // Where the cruise starts: the top of climb, or the aircraft level at the cruise altitude.
     Corvane::Navigation::FlightRoute::VerticalPointInfo cruise_start_;
     std::optional<MachCompression> compression_; // of the last Mach converted
+    // What the pass read that follows the clock, for Kept.
+    std::optional<std::pair<std::int64_t, double>> climb_start_fuel_read_;
+    std::optional<std::pair<std::int64_t, bool>> step_leg_;
 };
 
 } // namespace VorlundQ8

@@ -1,0 +1,140 @@
+// A flight with edits on a 200-waypoint route: the frames that make a direct-to, an altitude restriction,
+// a new cruise altitude, DIVERT NOW and their EXECs, among frames flown along the route with the
+// four-second tick every 120 frames. Each frame is the update with the crew's edit of that frame before
+// it. Run by hand: build/bench/FlightEditsBench reports every frame's CPU time (median, p99, max, and the
+// edits' frames). Instructions per frame: valgrind --tool=callgrind --collect-atstart=no
+// --combine-dumps=yes build/bench/FlightEditsBench, one dump per frame (its "totals:" line), named after
+// the frame and its edit. Targets: no frame above 1M instructions, the direct-to's at most 1M, the
+// four-second tick's at most 200k.
+#include "LongRouteFlight.h"
+#include "ThreadCpuClock.h"
+
+#include "core/FMS.h"
+#include "tests/kit/SamplePlugin.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <valgrind/callgrind.h>
+#include <vector>
+
+using Corvane::Navigation::FlightRoute;
+using namespace longroute;
+
+namespace {
+
+constexpr int flightFrames = 1200;
+
+void FlightWithEdits(benchmark::State& state) {
+    const int routeWaypoints = static_cast<int>(state.range(0));
+    testkit::TempAircraft aircraft;
+    standin::reset(aircraft.config());
+    testkit::installSamplePlugin(aircraft);
+    standin::setInt("sim/operation/prefs/startup_running", 1);
+    standin::setFloat("sim/flightmodel/position/groundspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/true_airspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
+    standin::setInt("sim/flightmodel/failures/onground_any", 0);
+    standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
+
+    VorlundQ8::CarriedOverState carried;
+    auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);
+    fms->init();
+    fms->startRunning();
+    VorlundQ8::FMSPerformance& performance = fms->performance_;
+    performance.setCruiseAltitude(35000);
+    performance.setCostIndex(100);
+    performance.setReserves(5000);
+    VorlundQ8::FMSPageManager& cdu = fms->page_manager_;
+    FlightRoute& route1 = *cdu.routeInSlot(VorlundQ8::RouteSlot::Route1);
+    buildLongRoute(route1, aircraft.pluginPath("routes/KSEAKGEG"), routeWaypoints);
+    const Waypoint& first = route1.waypoints()[route1.activeWaypointIndex() - 1];
+    earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
+    double track = 90.0;
+    showAircraft(position, track);
+    cdu.startModification(VorlundQ8::RouteSlot::Route1);
+    cdu.pressExec();
+
+    const auto active = [&] { return static_cast<int>(cdu.activeRouteOrNull()->activeWaypointIndex()); };
+    const auto modify = [&](const std::function<void(FlightRoute&)>& change) {
+        if (FlightRoute* modification = cdu.beginModification())
+            change(*modification);
+    };
+    // What the crew does, by frame.
+    const std::map<int, std::pair<std::string, std::function<void()>>> edits{
+        {300, {"direct-to", [&] { modify([&](FlightRoute& route) { route.directTo(active() + 5); }); }}},
+        {330, {"EXEC direct-to", [&] { cdu.pressExec(); }}},
+        {450,
+         {"altitude restriction",
+          [&] {
+              modify([&](FlightRoute& route) {
+                  route.setAltitudeConstraint(static_cast<std::size_t>(active() + 3), units::Feet(33000),
+                                              Corvane::Navigation::AltitudeRestriction::AtOrBelow);
+              });
+          }}},
+        {480, {"EXEC restriction", [&] { cdu.pressExec(); }}},
+        {600, {"cruise altitude", [&] { performance.setCruiseAltitude(31000); }}},
+        {750,
+         {"DIVERT NOW",
+          [&] {
+              if (!cdu.altn_airports_.empty()) {
+                  const Corvane::Navigation::Airport alternate = cdu.altn_airports_.front();
+                  modify([&](FlightRoute& route) { route.divertTo(alternate); });
+              }
+          }}},
+        {780, {"EXEC divert", [&] { cdu.pressExec(); }}},
+    };
+
+    std::vector<double> times;
+    std::map<std::string, double> editTimes;
+    double tickTime = 0;
+    for (auto _ : state) {
+        for (int frame = 0; frame < flightFrames; ++frame) {
+            const auto edit = edits.find(frame);
+            CALLGRIND_TOGGLE_COLLECT;
+            const double start = threadCpuSeconds();
+            if (edit != edits.end())
+                edit->second.second();
+            fms->update(static_cast<float>(frameSeconds));
+            const double used = threadCpuSeconds() - start;
+            CALLGRIND_TOGGLE_COLLECT;
+            const std::string name = "frame " + std::to_string(frame) +
+                                     (edit != edits.end() ? " " + edit->second.first : std::string());
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+            times.push_back(used);
+            if (edit != edits.end())
+                editTimes[edit->second.first] = used;
+            if (frame % 120 == 119)
+                tickTime = std::max(tickTime, used);
+            track = fms->lnav_.desired_track_.degrees();
+            position = earth::destination(position, track, groundSpeedKt * frameSeconds / 3600.0);
+            showAircraft(position, track);
+            standin::setFloat("sim/time/total_running_time_sec",
+                              standin::getFloat("sim/time/total_running_time_sec") +
+                                  static_cast<float>(frameSeconds));
+        }
+    }
+    const std::vector<double> byFrame = times;
+    std::sort(times.begin(), times.end());
+    state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    state.counters["p99_us"] = times[times.size() * 99 / 100] * 1e6;
+    state.counters["max_us"] = times.back() * 1e6;
+    state.counters["tick_max_us"] = tickTime * 1e6;
+    for (const auto& [name, used] : editTimes)
+        state.counters[name + "_us"] = used * 1e6;
+    state.counters["predictions_valid"] = performance.predictionsValid(cdu.activeRouteOrNull());
+    fms.reset();
+}
+
+} // namespace
+
+BENCHMARK(FlightWithEdits)->ArgNames({"waypoints"})->Arg(200)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
