@@ -31,18 +31,7 @@ constexpr int flightFrames = 1200;
 void FlightWithEdits(benchmark::State& state) {
     const int routeWaypoints = static_cast<int>(state.range(0));
     testkit::TempAircraft aircraft;
-    standin::reset(aircraft.config());
-    testkit::installSamplePlugin(aircraft);
-    standin::setInt("sim/operation/prefs/startup_running", 1);
-    standin::setFloat("sim/flightmodel/position/groundspeed",
-                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
-    standin::setFloat("sim/flightmodel/position/true_airspeed",
-                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
-    standin::setFloat("sim/flightmodel/misc/h_ind", 35000.0f);
-    standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
-    standin::setInt("sim/flightmodel/failures/onground_any", 0);
-    standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
-    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
+    startInCruise(aircraft, 35000.0, 210000.0f);
 
     VorlundQ8::CarriedOverState carried;
     auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);

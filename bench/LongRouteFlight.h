@@ -7,6 +7,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
 #include "standin/Control.h"
+#include "tests/kit/SamplePlugin.h"
 
 #include <algorithm>
 #include <string>
@@ -65,6 +66,23 @@ inline void showAircraft(const earth::Point& position, double trueTrackDegrees) 
     standin::setFloat("sim/flightmodel/position/psi", static_cast<float>(trueTrackDegrees));
     standin::setFloat("sim/flightmodel/position/magpsi",
                       static_cast<float>(earth::wrap360(trueTrackDegrees + variationDegrees)));
+}
+
+// The simulator's state of an aircraft in the air at `altitudeFt`, `weightKg` all told with 60 t of fuel,
+// flying at the benchmarks' ground speed; the plugin installed in `aircraft`'s folder.
+inline void startInCruise(const testkit::TempAircraft& aircraft, double altitudeFt, float weightKg) {
+    standin::reset(aircraft.config());
+    testkit::installSamplePlugin(aircraft);
+    standin::setInt("sim/operation/prefs/startup_running", 1);
+    standin::setFloat("sim/flightmodel/position/groundspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/position/true_airspeed",
+                      static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
+    standin::setFloat("sim/flightmodel/misc/h_ind", static_cast<float>(altitudeFt));
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
+    standin::setInt("sim/flightmodel/failures/onground_any", 0);
+    standin::setFloat("sim/flightmodel/weight/m_total", weightKg);
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 }
 
 } // namespace longroute

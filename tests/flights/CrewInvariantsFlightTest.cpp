@@ -82,6 +82,19 @@ protected:
     void flyWatching(double seconds) {
         flyWatching([] { return false; }, seconds);
     }
+
+    // The company route loaded and flown in LNAV from before Ellensburg, watched for 40 s.
+    void flyTheCompanyRouteWatched() {
+        start(flighttest::beforeEllensburg(20.0));
+        std::string problem;
+        ASSERT_TRUE(flighttest::loadCompanyRoute(flight(), problem)) << problem;
+        ASSERT_TRUE(flighttest::directToEllensburg(flight(), problem)) << problem;
+        flight().pause(false);
+        flight().mcp().armLnav();
+        watch();
+        flyWatching(40.0);
+    }
+
     // An entry typed and put on a line of a page.
     void enter(const std::vector<std::string>& pageKeys, const std::string& text, const std::string& line) {
         scenario_->clearMessages();
@@ -246,14 +259,7 @@ TEST_F(CrewInvariantsFlight, DescentDirectToHoldAndMissedApproach) {
 // RTE 2 activated in flight (after an airborne start the active route's first leg is the origin's): its
 // active leg is the first one ahead of the aircraft.
 TEST_F(CrewInvariantsFlight, SecondRouteActivatedInFlight) {
-    start(flighttest::beforeEllensburg(20.0));
-    std::string problem;
-    ASSERT_TRUE(flighttest::loadCompanyRoute(flight(), problem)) << problem;
-    ASSERT_TRUE(flighttest::directToEllensburg(flight(), problem)) << problem;
-    flight().pause(false);
-    flight().mcp().armLnav();
-    watch();
-    flyWatching(40.0);
+    ASSERT_NO_FATAL_FAILURE(flyTheCompanyRouteWatched());
 
     flight().press("rte");
     ASSERT_TRUE(flight().pressLineShowing("<RTE 2")) << flight().screenText();
@@ -273,14 +279,7 @@ TEST_F(CrewInvariantsFlight, SecondRouteActivatedInFlight) {
 
 // The company route loaded over the active route in flight and executed.
 TEST_F(CrewInvariantsFlight, CompanyRouteLoadedInFlight) {
-    start(flighttest::beforeEllensburg(20.0));
-    std::string problem;
-    ASSERT_TRUE(flighttest::loadCompanyRoute(flight(), problem)) << problem;
-    ASSERT_TRUE(flighttest::directToEllensburg(flight(), problem)) << problem;
-    flight().pause(false);
-    flight().mcp().armLnav();
-    watch();
-    flyWatching(40.0);
+    ASSERT_NO_FATAL_FAILURE(flyTheCompanyRouteWatched());
 
     flight().press("rte");
     flight().type("KSEAKGEG");
