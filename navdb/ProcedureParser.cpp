@@ -161,7 +161,8 @@ bool ProcedureParser::readMore() {
     if (window_room_ - kept < kWindowBytes) {
         const std::size_t room = std::max(2 * window_room_, kept + kWindowBytes);
         std::unique_ptr<char[]> grown(new char[room]);
-        std::memcpy(grown.get(), window_.get() + next_, kept);
+        if (kept > 0) // before the first read there is no window yet
+            std::memcpy(grown.get(), window_.get() + next_, kept);
         window_ = std::move(grown);
         window_room_ = room;
     } else {

@@ -116,8 +116,9 @@ TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     EXPECT_EQ(check.differenceCount, 0u);
     for (const std::string& difference : check.differences)
         ADD_FAILURE() << difference;
-    // Most frames keep the last pass; each edit and each new entry runs it in full.
-    EXPECT_GT(check.kept, 800u);
+    // Most frames keep the last pass; each edit and each new entry runs it in full, and so does a frame
+    // whose leg geometry ahead has moved.
+    EXPECT_GT(check.kept, 500u) << check.full << " full passes";
     EXPECT_GT(check.full, 3u);
 }
 
