@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -59,9 +58,12 @@ int magneticDegrees(double trueRadians, double variationRadians) {
         std::trunc(Corvane::Geometry::floorMod((trueRadians + variationRadians) * kDegrees, 360.0)));
 }
 
-// The same leg: of one kind, one ident, where the other is (a hold too, which no waypoint equals).
+// The same waypoint to fly to: equal, or a hold at the same fix as another hold (no waypoint equals a
+// hold).
 bool sameLeg(const Waypoint& a, const Waypoint& b) {
-    return typeid(a) == typeid(b) && a.id() == b.id() && a.distanceTo(b).m_rep <= 0.05;
+    if (a.isHold() || b.isHold())
+        return a.isHold() && b.isHold() && a.id() == b.id() && a.distanceTo(b).m_rep <= 0.05;
+    return a == b;
 }
 
 std::string text(units::Feet altitude, AltitudeRestriction type) {
@@ -87,8 +89,8 @@ std::string EditedFlight::enterConstraint(const Step& step, FlightRoute& route) 
         route.setAltitudeConstraint(*index, altitude, type);
     const Waypoint::Restrictions& now = route.waypoints()[*index].restriction_;
     if ((withSpeed && now.speed_restriction_kts_.m_rep != speed.m_rep) ||
-        (withAltitude && (now.altitude_restriction1_ft_.m_rep != altitude.m_rep ||
-                          now.altitude_restriction_type_ != type)))
+        (withAltitude &&
+         (now.altitude_restriction1_ft_.m_rep != altitude.m_rep || now.altitude_restriction_type_ != type)))
         broken_promise_ = "the constraint entered is not the leg's";
     return "LEGS constraint " + (withSpeed ? std::to_string(static_cast<int>(speed.m_rep)) : std::string()) +
            "/" + (withAltitude ? text(altitude, type) : std::string()) + " at leg " + std::to_string(*index) +
@@ -174,7 +176,8 @@ std::string EditedFlight::editHold(const Step& step, FlightRoute& route) {
     if (holds.empty())
         return "no hold to edit";
     const std::size_t index = holds[step.a % holds.size()];
-    const std::string at = " of the hold at leg " + std::to_string(index) + " " + route.waypoints()[index].id();
+    const std::string at =
+        " of the hold at leg " + std::to_string(index) + " " + route.waypoints()[index].id();
     switch (step.b % 5) {
     case 0:
         route.setHoldInboundCourse(index, static_cast<int>(step.c % 360));
@@ -201,7 +204,8 @@ std::string EditedFlight::toggleExitHold(FlightRoute& route) {
         if (hold.status_ == HoldStatus::NotHolding)
             continue;
         route.setHoldExitArmed(index, !hold.exit_holding_);
-        return std::string(hold.exit_holding_ ? "EXIT ARMED" : "EXIT HOLD") + " at leg " + std::to_string(index);
+        return std::string(hold.exit_holding_ ? "EXIT ARMED" : "EXIT HOLD") + " at leg " +
+               std::to_string(index);
     }
     return "EXIT HOLD with no hold flown: nothing";
 }
@@ -225,12 +229,16 @@ void EditedFlight::followPresentPositionHold() {
         return;
     for (std::size_t index : holdsAhead(*modification)) {
         const Waypoint& hold = modification->waypoints()[index];
-        if (index == 0 || hold.id() != present_.id() || modification->waypoints()[index - 1].id() != present_.id())
+        if (index == 0 || hold.id() != present_.id() ||
+            modification->waypoints()[index - 1].id() != present_.id())
             continue;
-        const double headingDegrees = (state_.magnetic_heading_.rad() - state_.magnetic_variation_) * kDegrees;
-        const Waypoint ahead = createPlaceBearingDistanceWaypoint(present_, headingDegrees, kHoldAheadOfAircraftNm);
+        const double headingDegrees =
+            (state_.magnetic_heading_.rad() - state_.magnetic_variation_) * kDegrees;
+        const Waypoint ahead =
+            createPlaceBearingDistanceWaypoint(present_, headingDegrees, kHoldAheadOfAircraftNm);
         const int quadrant = static_cast<int>(Corvane::Geometry::floorMod(headingDegrees, 360.0)) / 90;
-        modification->movePresentPositionHold(index, ahead.lat_lon_, static_cast<HoldEntry>(1 + quadrant % 4));
+        modification->movePresentPositionHold(index, ahead.lat_lon_,
+                                              static_cast<HoldEntry>(1 + quadrant % 4));
         return;
     }
 }
@@ -275,8 +283,8 @@ std::string EditedFlight::chooseOrClearDepartureRunway(const Step& step, FlightR
 
 // RTE page 1's origin: the route is emptied and starts again from it, the same airport or another.
 std::string EditedFlight::enterOrigin(const Step& step, FlightRoute& route) {
-    const Airport* again = step.b % 2 == 0 && route.origin() != nullptr ? world_.airportNamed(route.origin()->id())
-                                                                         : nullptr;
+    const Airport* again =
+        step.b % 2 == 0 && route.origin() != nullptr ? world_.airportNamed(route.origin()->id()) : nullptr;
     const Airport& airport = again != nullptr ? *again : world_.airport(step.a);
     if (route.origin() != nullptr)
         route.clear();
@@ -297,7 +305,8 @@ std::string EditedFlight::enterDestination(const Step& step, FlightRoute& route)
     if (route.destination() != nullptr)
         route.deleteWaypoint(route.destinationIndex());
     route.appendDestination(airport);
-    return std::string(again != nullptr ? "destination entered again: " : "destination entered: ") + airport.id();
+    return std::string(again != nullptr ? "destination entered again: " : "destination entered: ") +
+           airport.id();
 }
 
 // RTE page 2's TO column: a waypoint goes before the destination, flown direct.
