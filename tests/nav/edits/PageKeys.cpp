@@ -28,15 +28,6 @@ namespace {
 constexpr double kHoldAheadOfAircraftNm = 0.5;
 constexpr double kDegrees = Corvane::Geometry::kDegreesPerRadian;
 
-// A hold takes its fix's role, except the roles that belong to one waypoint alone.
-HMHoldingToManualTermination holdAt(const Waypoint& fix) {
-    HMHoldingToManualTermination hold(fix);
-    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
-        hold.flag_ == WaypointRole::Discontinuity)
-        hold.flag_ = WaypointRole::Plain;
-    return hold;
-}
-
 // The indexes of the holds from the active waypoint on.
 std::vector<std::size_t> holdsAhead(const FlightRoute& route) {
     std::vector<std::size_t> holds;
@@ -215,7 +206,8 @@ std::string EditedFlight::holdAtPresentPosition(FlightRoute& route) {
     const int active = static_cast<int>(route.activeWaypointIndex());
     const Waypoint presentPosition = route.waypointAt(-1);
     route.insertWaypoint(presentPosition, active, "", false, false);
-    route.insertWaypoint(holdAt(presentPosition), active + 1, "", false, false);
+    route.insertWaypoint(HMHoldingToManualTermination::enteredAt(presentPosition), active + 1, "", false,
+                         false);
     const auto at = static_cast<std::size_t>(active + 1);
     route.setHoldInboundCourse(at, magneticDegrees(state_.magnetic_heading_.rad(), 0.0));
     route.setHoldLegLengthMinutes(at, 1.5);
@@ -329,15 +321,7 @@ std::string EditedFlight::deleteDirectWaypointOnRoutePage(const Step& step, Flig
     if (direct.empty())
         return "no direct waypoint to delete";
     const std::string ident = direct[step.b % direct.size()];
-    for (int index = 0; index < static_cast<int>(route.size()); ++index) {
-        const Waypoint& waypoint = route.waypointAt(index);
-        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
-            waypoint.flag_ == WaypointRole::Destination)
-            continue;
-        if (index + 1 < static_cast<int>(route.size()))
-            route.clearAirway(static_cast<std::size_t>(index + 1));
-        route.deleteWaypoint(index);
-    }
+    route.deleteDirectWaypoints(ident);
     return "direct " + ident + " deleted";
 }
 
