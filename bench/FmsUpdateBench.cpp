@@ -118,7 +118,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
         fms->update(static_cast<float>(frameSeconds));
         if (predictionPassOnly) {
             start = threadCpuSeconds();
-            VorlundQ8::RoutePredictions(performance, route1).run();
+            route1.publishPredictions(VorlundQ8::RoutePredictions(performance, route1).run().route);
         }
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.

@@ -105,9 +105,16 @@ void FMS::buildAircraftState() {
     aircraft_state_ = state;
 }
 
-// Each route computes its legs on its own: a failure in one leaves the others current.
+// Each route computes its legs on its own: a failure in one leaves the others current. In the air the
+// active route and its modification are flown now: their times and fuel run from the aircraft's.
 void FMS::updateRouteLegs() {
     using Corvane::Navigation::RouteSlot;
+    const bool airborne = !performance_.onGround();
+    for (RouteSlot slot : {RouteSlot::Route1, RouteSlot::Route2})
+        flight_plans_.routeInSlot(slot).setFlownNow(airborne && flight_plans_.hasActiveRoute() &&
+                                                    flight_plans_.activeSlot() == slot);
+    if (FlightRoute* modification = flight_plans_.modificationInPlace())
+        modification->setFlownNow(airborne && flight_plans_.hasActiveRoute());
     step_guard_.run("RTE 1 legs",
                     [&] { flight_plans_.routeInSlot(RouteSlot::Route1).updateLegs(aircraft_state_); });
     step_guard_.run("RTE 2 legs",

@@ -29,9 +29,8 @@ const Waypoint* FAFixToAltitude::startFix() const {
     return &fix_;
 }
 
-void FAFixToAltitude::setEstimatedAltitude(units::Feet altitude) {
-    if (restriction_.altitude_restriction1_ft_ <= altitude)
-        estimated_.altitude_ft_ = altitude;
+bool FAFixToAltitude::takesEstimatedAltitude(units::Feet altitude) const {
+    return restriction_.altitude_restriction1_ft_ <= altitude;
 }
 
 bool FAFixToAltitude::computesItsOwnLeg(bool) const {

@@ -18,7 +18,7 @@ public:
     const Waypoint* startFix() const override;
 
     // An estimate below the target altitude is ignored.
-    void setEstimatedAltitude(units::Feet altitude) override;
+    bool takesEstimatedAltitude(units::Feet altitude) const override;
     bool endsAtAltitude() const override { return true; }
     // Ends where the climb reaches the target altitude: ahead of the aircraft on the active leg,
     // else after the fix at 5 degrees from the previous waypoint's estimate.

@@ -185,6 +185,41 @@ void FlightRoute::setDepartureTime(double hours) {
     kept_legs_.timesChangedFrom(static_cast<std::size_t>(originAt));
 }
 
+FlightRoute::Predictions FlightRoute::predictions() const {
+    Predictions set;
+    set.waypoints.reserve(wpt_list_.size());
+    for (const Waypoint& waypoint : wpt_list_) {
+        const Metadata& predicted = waypoint.estimated_;
+        set.waypoints.push_back({predicted.altitude_ft_.m_rep, predicted.speed_kts_.m_rep, predicted.mach_,
+                                 predicted.fuel_use_on_leg_.m_rep, predicted.time_on_leg_.m_rep});
+    }
+    set.topOfClimb = toc_waypoint_after_;
+    set.fl100 = clb100_waypoint_after_;
+    set.topOfDescent = tod_waypoint_before_;
+    set.stepClimb = next_step_after_;
+    set.activeLegFromAircraft = active_leg_from_aircraft_;
+    return set;
+}
+
+void FlightRoute::publishPredictions(const Predictions& set) {
+    if (set.waypoints.size() != wpt_list_.size())
+        throw std::runtime_error("Predictions of another route");
+    for (std::size_t i = 0; i < set.waypoints.size(); ++i) {
+        const PredictedWaypoint& predicted = set.waypoints[i];
+        setPredictedAltitude(i, units::Feet(predicted.altitudeFt));
+        setPredictedSpeed(i, units::Knots(predicted.speedKt));
+        setPredictedMach(i, predicted.mach);
+        setPredictedLeg(i, units::Kilograms(predicted.legFuelKg), units::Hours(predicted.legTimeH));
+    }
+    toc_waypoint_after_ = set.topOfClimb;
+    clb100_waypoint_after_ = set.fl100;
+    tod_waypoint_before_ = set.topOfDescent;
+    next_step_after_ = set.stepClimb;
+    if (active_leg_from_aircraft_ != set.activeLegFromAircraft)
+        kept_legs_.timesChangedFrom(active_waypoint_index_);
+    active_leg_from_aircraft_ = set.activeLegFromAircraft;
+}
+
 void FlightRoute::setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance) {
     toc_waypoint_after_.index = index;
     toc_waypoint_after_.distance = distance;

@@ -233,11 +233,40 @@ public:
         kept_legs_.predictedLegWritten(index, fuel.m_rep, time.m_rep);
     }
 
+    // What one prediction pass gives the route: each waypoint's predicted altitude, speed and Mach, the
+    // fuel and time of the leg that ends there, and the vertical points. A pass builds it whole from the
+    // route's last one and publishes it whole, so that no reader ever sees half a pass.
+    struct PredictedWaypoint {
+        double altitudeFt = 0;
+        double speedKt = 0;
+        float mach = 0;
+        double legFuelKg = 0;
+        double legTimeH = 0;
+    };
+    struct Predictions {
+        std::vector<PredictedWaypoint> waypoints;
+        VerticalPointInfo topOfClimb;
+        VerticalPointInfo fl100;
+        VerticalPointInfo topOfDescent;
+        VerticalPointInfo stepClimb;
+        // The active leg's time and fuel are those of its part ahead of the aircraft, as the pass found it,
+        // rather than of the whole leg.
+        bool activeLegFromAircraft = false;
+    };
+    Predictions predictions() const;
+    // A set built for another shape of the route (an edit in between) is refused with std::runtime_error.
+    void publishPredictions(const Predictions& predictions);
+
     // Brings the leg geometry from the active waypoint on up to date for this frame's aircraft state,
     // bit for bit what computing every leg gives: a leg whose inputs are those of its last computation
     // keeps what that computation gave. A leg whose computation fails keeps its previous geometry and
     // is reported once.
     void updateLegs(const AircraftState& state);
+
+    // Whether the aircraft flies this route now (airborne, the route active): the times and fuel of its
+    // active leg and after it then run from the present position's time and fuel used (see sumPredictions).
+    void setFlownNow(bool flown) { flown_now_ = flown; }
+    bool flownNow() const { return flown_now_; }
 
     // Nautical miles from the present position; -1 for a vertical point that is not ahead.
     units::NauticalMiles distanceToActiveWaypoint() const;
@@ -246,6 +275,8 @@ public:
     units::NauticalMiles distanceToTopOfClimb() const;
     units::NauticalMiles distanceToTopOfDescent() const;
     units::NauticalMiles distanceToStepClimb() const;
+    // To a point that lies after the waypoint at its index (T/C, FL100, S/C); -1 when it is not ahead.
+    units::NauticalMiles distanceToPointAfter(const VerticalPointInfo& point) const;
 
     Waypoint topOfClimbWaypoint() const { return toc_waypoint_; }
     Waypoint fl100Waypoint() const { return fl100_waypoint_; }
@@ -339,6 +370,10 @@ private:
     std::set<std::string> reported_leg_failures_;
     KeptLegs kept_legs_;
     std::uint64_t edit_serial_ = 0;
+    bool flown_now_ = false;
+    bool active_leg_from_aircraft_ = false; // see Predictions
+    // The clock of the active leg while the route is flown, for this refresh.
+    std::optional<ActiveLegClock> activeLegClock() const;
     void noteEdit();
     // Whether an edit is under way: a copy or an assignment of the route is not.
     struct EditUnderWay {

@@ -72,12 +72,27 @@ void FlightRoute::updateLegData(int) {
     refreshRouteData(true);
 }
 
+std::optional<Route::ActiveLegClock> FlightRoute::activeLegClock() const {
+    const std::size_t active = active_waypoint_index_;
+    if (!flown_now_ || ppos_ == nullptr || active == 0 || active >= size())
+        return std::nullopt;
+    ActiveLegClock clock;
+    clock.index = active;
+    clock.time = ppos_->actual_.overfly_time_;
+    clock.fuelUsed = ppos_->actual_.cummulative_fuel_consumed_;
+    clock.toGoNm = distanceToActiveWaypoint().m_rep;
+    clock.wholeLegAhead = active_leg_from_aircraft_;
+    return clock;
+}
+
 void FlightRoute::refreshRouteData(bool edited) {
     const unsigned count = size();
     // The leg into the active waypoint is flown now, so it is refreshed too.
     const int first = active_waypoint_index_ > 0 && active_waypoint_index_ < count
                           ? static_cast<int>(active_waypoint_index_) - 1
                           : 0;
+    const std::optional<ActiveLegClock> clock = activeLegClock();
+    const ActiveLegClock* clockOrNull = clock ? &*clock : nullptr;
     if (!kept_legs_.refreshesEveryLeg() && KeptLegs::checking()) {
         // The leg data and the predicted times and fuel as a refresh of every leg gives them, compared
         // with what this one leaves.
@@ -87,7 +102,7 @@ void FlightRoute::refreshRouteData(bool edited) {
             before.push_back(leg.leg_cache_data_);
             predictedBefore.push_back(leg.estimated_);
         }
-        refreshLegData(first, &kept_legs_);
+        refreshLegData(first, &kept_legs_, clockOrNull);
         settleTurnAngles();
         for (std::size_t i = 0; i < count; ++i) {
             kept.push_back(wpt_list_[i].leg_cache_data_);
@@ -95,7 +110,7 @@ void FlightRoute::refreshRouteData(bool edited) {
             wpt_list_[i].leg_cache_data_ = before[i];
             wpt_list_[i].estimated_ = predictedBefore[i];
         }
-        refreshLegData(first, nullptr);
+        refreshLegData(first, nullptr, clockOrNull);
         settleTurnAngles(true);
         KeptLegs::compareLegData(wpt_list_, kept);
         KeptLegs::compareTimes(wpt_list_, predictedKept);
@@ -104,7 +119,7 @@ void FlightRoute::refreshRouteData(bool edited) {
             wpt_list_[i].estimated_ = predictedKept[i];
         }
     } else {
-        refreshLegData(first, &kept_legs_);
+        refreshLegData(first, &kept_legs_, clockOrNull);
         settleTurnAngles();
     }
     kept_legs_.refreshViaToList(edited, active_waypoint_index_, count, icao_list_,
@@ -240,9 +255,12 @@ units::NauticalMiles FlightRoute::distanceToTopOfDescent() const {
 }
 
 units::NauticalMiles FlightRoute::distanceToStepClimb() const {
-    const std::uint32_t after = next_step_after_.index;
-    if (after != 0 && active_waypoint_index_ <= after)
-        return distanceToGo(after) + next_step_after_.distance;
+    return distanceToPointAfter(next_step_after_);
+}
+
+units::NauticalMiles FlightRoute::distanceToPointAfter(const VerticalPointInfo& point) const {
+    if (point.index != 0 && active_waypoint_index_ <= point.index)
+        return distanceToGo(point.index) + point.distance;
     return kNotAhead;
 }
 

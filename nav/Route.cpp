@@ -4,6 +4,7 @@
 #include "nav/KeptLegs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -166,7 +167,7 @@ void Route::updateLegData(int fromIndex) {
     refreshLegData(fromIndex, nullptr);
 }
 
-void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
+void Route::refreshLegData(int fromIndex, KeptLegs* kept, const ActiveLegClock* clock) {
     if (fromIndex < 0 || static_cast<unsigned>(fromIndex) >= size())
         return;
     const std::size_t first = static_cast<std::size_t>(fromIndex);
@@ -188,8 +189,11 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
                 if (!kept->refreshesLegData(e))
                     kept->checkMeasure(e, legStart(e), wpt_list_[e].position());
     }
-    const std::size_t timesFrom = everyLeg ? first + 1 : std::max(first + 1, kept->timesFrom());
-    sumPredictions(timesFrom);
+    std::size_t timesFrom = everyLeg ? first + 1 : std::max(first + 1, kept->timesFrom());
+    // The clock moves every frame.
+    if (clock != nullptr && clock->index >= 1)
+        timesFrom = std::min(timesFrom, clock->index);
+    sumPredictions(timesFrom, clock);
     if (kept != nullptr)
         kept->timesRefreshed(wpt_list_, timesFrom);
 }
@@ -198,7 +202,9 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept) {
 // added to the time the leg before it was passed, or is predicted to be, and its fuel to the fuel used by
 // then, where it is known from what was flown (a present position put into the route, where a direct-to
 // starts, holds the fuel used there). Summed again from any leg on, they come out as summed from the first.
-void Route::sumPredictions(std::size_t from) {
+// Airborne, the leg flown runs from the clock and the fuel used now: a hold, a delay or a shortcut moves
+// every time ahead, and none is ever earlier than now.
+void Route::sumPredictions(std::size_t from, const ActiveLegClock* clock) {
     const std::size_t count = wpt_list_.size();
     if (from == 0 || from >= count)
         return;
@@ -217,6 +223,17 @@ void Route::sumPredictions(std::size_t from) {
         leg.estimated_.cummulative_fuel_consumed_ = fuel;
         if (previous.actual_.overfly_time_.m_rep > 0.0)
             time = previous.actual_.overfly_time_;
+        if (clock != nullptr && e == clock->index) {
+            const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
+            const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
+                                          ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
+                                          : 1.0;
+            fuel = clock->fuelUsed + leg.estimated_.fuel_use_on_leg_ * shareAhead;
+            leg.estimated_.cummulative_fuel_consumed_ = fuel;
+            time = clock->time + leg.estimated_.time_on_leg_ * shareAhead;
+            leg.estimated_.overfly_time_ = time;
+            continue;
+        }
         leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
         time = leg.estimated_.overfly_time_;
     }

@@ -53,10 +53,21 @@ public:
     boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
 
 protected:
+    // Where the aircraft is on the leg it flies: the clock's time and the fuel used now, and how far it
+    // has to go to the leg's end; the share of the leg's predicted time and fuel still ahead is that
+    // distance's share of the leg's length.
+    struct ActiveLegClock {
+        std::size_t index = 0;
+        units::Hours time;
+        units::Kilograms fuelUsed;
+        double toGoNm = 0;
+        bool wholeLegAhead = false; // the leg's predicted time and fuel are all ahead of the aircraft
+    };
     // The leg data refresh of updateLegData, with each leg's course and length kept in `kept` (none:
     // measured anew), of the legs `kept` says may come out otherwise (none: every leg), and the predicted
     // times and fuel from the first leg whose sum `kept` says may come out otherwise.
-    void refreshLegData(int fromIndex, KeptLegs* kept);
+    // With `clock`, the times and fuel from its leg on run from the aircraft's.
+    void refreshLegData(int fromIndex, KeptLegs* kept, const ActiveLegClock* clock = nullptr);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none; a
     // procedure's fix merged into a copy of it that is no procedure's gives it each part of its restriction
     // (speed; altitudes and their kind) that the copy has none of.
@@ -69,7 +80,7 @@ private:
     // The course, length and turn angle of the leg ending at `index` (above 0), and the turn at the
     // waypoint before it.
     void refreshLegGeometry(std::size_t index, KeptLegs* kept);
-    void sumPredictions(std::size_t from);
+    void sumPredictions(std::size_t from, const ActiveLegClock* clock);
 
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

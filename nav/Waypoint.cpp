@@ -49,8 +49,13 @@ Waypoint& Waypoint::operator=(const Waypoint& other) {
 
 Waypoint::~Waypoint() = default;
 
+bool Waypoint::takesEstimatedAltitude(units::Feet) const {
+    return true;
+}
+
 void Waypoint::setEstimatedAltitude(units::Feet altitude) {
-    estimated_.altitude_ft_ = altitude;
+    if (takesEstimatedAltitude(altitude))
+        estimated_.altitude_ft_ = altitude;
 }
 
 double Waypoint::variationAt(const AircraftState* state, const Waypoint& where) {

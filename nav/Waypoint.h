@@ -108,7 +108,10 @@ public:
     virtual ~Waypoint();
 
     // Virtual operations, in this order.
-    virtual void setEstimatedAltitude(units::Feet altitude);
+    // Whether the waypoint takes `altitude` as its predicted altitude (a leg that ends at an altitude takes
+    // none below it).
+    virtual bool takesEstimatedAltitude(units::Feet altitude) const;
+    void setEstimatedAltitude(units::Feet altitude);
     // A class that overrides this says in computesItsOwnLeg when it computes more than Waypoint does.
     virtual void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next);
     // Magnetic course of the leg at `fraction` (0 leaving the previous waypoint, 1 arriving here).

@@ -44,9 +44,8 @@ template <int N> XAXCourseToAlt<N>* XAXCourseToAlt<N>::clone() const {
     return new XAXCourseToAlt<N>(*this);
 }
 
-template <int N> void XAXCourseToAlt<N>::setEstimatedAltitude(units::Feet altitude) {
-    if (restriction_.altitude_restriction1_ft_ <= altitude)
-        estimated_.altitude_ft_ = altitude;
+template <int N> bool XAXCourseToAlt<N>::takesEstimatedAltitude(units::Feet altitude) const {
+    return restriction_.altitude_restriction1_ft_ <= altitude;
 }
 
 template <int N> bool XAXCourseToAlt<N>::computesItsOwnLeg(bool) const {

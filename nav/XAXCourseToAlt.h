@@ -20,7 +20,7 @@ public:
     std::optional<CodedCourse> codedCourse() const override;
 
     // An estimate below the target altitude is ignored.
-    void setEstimatedAltitude(units::Feet altitude) override;
+    bool takesEstimatedAltitude(units::Feet altitude) const override;
     bool endsAtAltitude() const override { return true; }
     // Ends where the climb reaches the target altitude, from the aircraft on the active leg, else at
     // 5 degrees from the altitude expected at the previous waypoint (where it starts when it is above

@@ -43,6 +43,7 @@ VerticalReferences verticalReferencesOf(const FMSPerformance& performance) {
     references.descent_crossover_alt_ft = performance.descentCrossoverAltitudeFt();
     references.transition_altitude_ft = performance.transitionAltitudeFt();
     references.transition_level_ft = performance.transitionLevelFt();
+    references.predictions_failed = performance.predictionPassFailed();
     return references;
 }
 
@@ -51,6 +52,8 @@ RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent,
     const double constraintKt = waypoint.restriction_.speed_restriction_kts_.m_rep;
     if (constraintKt != 0.0)
         return {format("%3d", truncated(constraintKt)) + "/", true};
+    if (references.predictions_failed)
+        return {"---/", false};
     const double altitudeFt = waypoint.estimated_.altitude_ft_.m_rep;
     const double crossoverFt =
         beforeTopOfDescent ? references.climb_crossover_alt_ft : references.descent_crossover_alt_ft;
@@ -76,6 +79,8 @@ RouteDataPiece altitudePiece(const Waypoint& waypoint, bool beforeTopOfDescent,
                                                                       : " ";
         return {altitudeNumber(constraintFt, constraintFt > transitionFt, true) + suffix, true};
     }
+    if (references.predictions_failed)
+        return {altitudeNumber(0.0, false, false) + " ", false};
     const double predictedFt = waypoint.estimated_.altitude_ft_.m_rep;
     return {altitudeNumber(predictedFt, predictedFt > transitionFt, predictedFt > 0.0) + " ", false};
 }

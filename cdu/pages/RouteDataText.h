@@ -16,6 +16,8 @@ struct VerticalReferences {
     double descent_crossover_alt_ft = -1;
     double transition_altitude_ft = 0;
     double transition_level_ft = 0;
+    // The last prediction pass failed: what it left is no prediction to show.
+    bool predictions_failed = false;
 };
 VerticalReferences verticalReferencesOf(const FMSPerformance& performance);
 
@@ -26,12 +28,13 @@ struct RouteDataPiece {
 };
 
 // "250/" for a speed constraint; otherwise the predicted speed (".785/" above the crossover altitude
-// of its side of the top of descent and above 10000 ft), "---/" when there is none.
+// of its side of the top of descent and above 10000 ft), "---/" when there is none or the predictions
+// failed.
 RouteDataPiece speedPiece(const Corvane::Navigation::Waypoint& waypoint, bool beforeTopOfDescent,
                           const VerticalReferences& references);
 // "FL350A", "12000B", " 8000 " for an altitude constraint; otherwise the predicted altitude and a
-// blank, "FL---" or "-----" when there is none. Flight levels above the transition altitude before the
-// top of descent and above the transition level after it.
+// blank, "FL---" or "-----" when there is none, "----- " when the predictions failed. Flight levels above the
+// transition altitude before the top of descent and above the transition level after it.
 RouteDataPiece altitudePiece(const Corvane::Navigation::Waypoint& waypoint, bool beforeTopOfDescent,
                              const VerticalReferences& references);
 // "HHMM" of a time of day in hours (25.5 is "0130"); "----" for a time not predicted (0 or less).

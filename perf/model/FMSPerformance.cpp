@@ -179,12 +179,35 @@ void FMSPerformance::publishRouteAltitudes(const FlightRoute* route) {
     }
 }
 
-// A failed pass is shown once and stops the passes until an entry or an activation clears it.
+FMSPerformance::PassOutputs FMSPerformance::passOutputs() const {
+    return {econ_climb_speed_kt_,    econ_climb_mach_,           econ_descent_speed_kt_, econ_descent_mach_,
+            climb_crossover_alt_ft_, descent_crossover_alt_ft_,  step_distance_nm_,      step_eta_h_,
+            time_to_top_of_climb_h_, time_from_top_of_descent_h_};
+}
+
+void FMSPerformance::publishPassOutputs(const PassOutputs& outputs) {
+    econ_climb_speed_kt_ = outputs.econClimbSpeedKt;
+    econ_climb_mach_ = outputs.econClimbMach;
+    econ_descent_speed_kt_ = outputs.econDescentSpeedKt;
+    econ_descent_mach_ = outputs.econDescentMach;
+    climb_crossover_alt_ft_ = outputs.climbCrossoverFt;
+    descent_crossover_alt_ft_ = outputs.descentCrossoverFt;
+    step_distance_nm_ = outputs.stepDistanceNm;
+    step_eta_h_ = outputs.stepEtaH;
+    time_to_top_of_climb_h_ = outputs.timeToTopOfClimbH;
+    time_from_top_of_descent_h_ = outputs.timeFromTopOfDescentH;
+}
+
+// A pass publishes what it worked out whole, or nothing: a failed pass is shown once, leaves every
+// figure as the last pass had it (the pages show dashes for them) and stops the passes until an entry
+// or an activation clears it.
 void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
     if (!predictionsValid(activeRoute))
         return;
     try {
-        RoutePredictions(*this, *activeRoute).run();
+        const RoutePredictions::Result result = RoutePredictions(*this, *activeRoute).run();
+        activeRoute->publishPredictions(result.route);
+        publishPassOutputs(result.performance);
     } catch (const std::exception& error) {
         predictions_invalid_ = true;
         postMessageOnce(error.what());
@@ -204,21 +227,15 @@ void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modi
         return;
     last = {modification, modification->editSerial(), modification->activeWaypointIndex(),
             modification->size(), 0.0};
-    // What a pass writes here besides its route.
-    const auto econSpeeds =
-        std::make_tuple(econ_climb_speed_kt_, econ_climb_mach_, econ_descent_speed_kt_, econ_descent_mach_,
-                        climb_crossover_alt_ft_, descent_crossover_alt_ft_);
-    const auto points = std::make_tuple(step_distance_nm_, step_eta_h_, time_to_top_of_climb_h_,
-                                        time_from_top_of_descent_h_, prediction_fuel_kg_);
+    // The modification's pass publishes into the modification alone: the speeds and points shown are
+    // the active route's until EXEC.
+    const double takeoffFuelKg = prediction_fuel_kg_;
     try {
-        RoutePredictions(*this, *modification).run();
+        modification->publishPredictions(RoutePredictions(*this, *modification).run().route);
     } catch (const std::exception&) {
         // The modification keeps the active route's predictions; its EXEC shows what fails.
     }
-    std::tie(econ_climb_speed_kt_, econ_climb_mach_, econ_descent_speed_kt_, econ_descent_mach_,
-             climb_crossover_alt_ft_, descent_crossover_alt_ft_) = econSpeeds;
-    std::tie(step_distance_nm_, step_eta_h_, time_to_top_of_climb_h_, time_from_top_of_descent_h_,
-             prediction_fuel_kg_) = points;
+    prediction_fuel_kg_ = takeoffFuelKg;
 }
 
 void FMSPerformance::setThrustLimitMode(Mode mode) {

@@ -248,7 +248,25 @@ public:
     // VREF30, VREF25 and VREF20 at the simulator's weight.
     REFSPEEDS referenceSpeedsNow() const;
 
+    // What a prediction pass gives this object besides its route: the econ speeds and Machs with their
+    // crossover altitudes, the step climb, and the times to the top of climb and from the top of descent.
+    struct PassOutputs {
+        double econClimbSpeedKt = 0;
+        float econClimbMach = 0;
+        double econDescentSpeedKt = 0;
+        float econDescentMach = 0;
+        double climbCrossoverFt = -1;
+        double descentCrossoverFt = -1;
+        double stepDistanceNm = -1;
+        double stepEtaH = -1;
+        double timeToTopOfClimbH = -1;
+        double timeFromTopOfDescentH = -1;
+    };
+
 private:
+    PassOutputs passOutputs() const;
+    void publishPassOutputs(const PassOutputs& outputs);
+
     // The per-frame work and the predictions pass are this object's own, split out for their size.
     friend class VnavFrame;
     friend class RoutePredictions;

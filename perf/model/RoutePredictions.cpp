@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace VorlundQ8 {
 
@@ -24,6 +25,7 @@ constexpr double belowFl100ToleranceFt = 1000;
 constexpr double aboveTransitionToleranceFt = 1500;
 constexpr double noTolerance = std::numeric_limits<double>::infinity();
 constexpr double shortestCruiseNm = 20;
+constexpr double levelAtCruiseToleranceFt = 100;
 constexpr double stepClimbAboveFt = 2000;
 constexpr double lowCruiseSpeedKt = 250;
 constexpr double descentSpeedBelowTransitionKt = 240;
@@ -88,7 +90,9 @@ double RoutePredictions::crossoverAltitude(float mach, double calibratedKt, doub
     return lowestFt + stepFt * low;
 }
 
-void RoutePredictions::run() {
+RoutePredictions::Result RoutePredictions::run() {
+    set_ = route_.predictions();
+    out_ = performance_.passOutputs();
     size_ = route_.size();
     origin_ = route_.originIndex();
     destination_ = route_.destinationIndex();
@@ -100,25 +104,71 @@ void RoutePredictions::run() {
     startValues();
     takeoff_weight_kg_ =
         performance_.total_weight_.get() - performance_.fuel_weight_.get() + performance_.prediction_fuel_kg_;
-    if (cruise_ft_ > fl100Ft) {
+    in_flight_ = inFlight();
+    set_.activeLegFromAircraft = in_flight_.has_value();
+    if (in_flight_) {
+        climbFromAircraft();
+    } else if (cruise_ft_ > fl100Ft) {
         climbToSpeedTransition();
         climbToCruiseAltitude();
     } else {
         climbBelowTenThousand();
     }
+    if (!in_flight_ || set_.topOfClimb.index != 0)
+        cruise_start_ = set_.topOfClimb;
     descend();
     cruise();
     missedApproach();
-    performance_.time_to_top_of_climb_h_ =
-        route_.toc_waypoint_after_.index != 0 ? top_of_climb_leg_.timeH : -1;
-    performance_.time_from_top_of_descent_h_ =
-        route_.tod_waypoint_before_.index != 0 ? top_of_descent_leg_.timeH : -1;
+    out_.timeToTopOfClimbH = set_.topOfClimb.index != 0 ? top_of_climb_leg_.timeH : -1;
+    out_.timeFromTopOfDescentH = set_.topOfDescent.index != 0 ? top_of_descent_leg_.timeH : -1;
+    return {std::move(set_), out_};
+}
+
+std::optional<RoutePredictions::InFlight> RoutePredictions::inFlight() const {
+    const FMSPerformance& p = performance_;
+    const std::int64_t active = route_.activeWaypointIndex();
+    const VnavPhase phase = p.vnavPhase();
+    const double altitudeFt = p.pilotAltitudeFt();
+    if (!route_.flownNow() || !(isClimbAfterTakeoff(phase) || isCruisePhase(phase)) ||
+        active <= origin_ + 1 || active >= destination_ || !(cruise_ft_ > fl100Ft) ||
+        !(p.prediction_fuel_kg_ > 0) || !(altitudeFt > fl100Ft))
+        return std::nullopt;
+    InFlight flight;
+    flight.level = altitudeFt >= cruise_ft_ - levelAtCruiseToleranceFt;
+    flight.activeIndex = active;
+    const double toGoNm = route_.distanceToActiveWaypoint().m_rep;
+    flight.toGoNm = std::isfinite(toGoNm) ? std::clamp(toGoNm, 0.0, legNm(active)) : legNm(active);
+    flight.flownNm = legNm(active) - flight.toGoNm;
+    flight.altitudeFt = altitudeFt;
+    flight.fuelUsedKg = std::max(p.prediction_fuel_kg_ - p.fuelWeightKg(), 0.0);
+    flight.weightKg = p.zeroFuelWeight() + p.fuelWeightKg();
+    return flight;
+}
+
+// From the aircraft: the climb by the tables from its height to the cruise altitude, on the route ahead
+// of it; none when it is level there (within a hundred feet), where its cruise starts. Above FL100 there
+// is no FL100 point, and the legs behind keep what was predicted for them.
+void RoutePredictions::climbFromAircraft() {
+    const InFlight& flight = *in_flight_;
+    const auto fromIndex = static_cast<std::uint32_t>(flight.activeIndex - 1);
+    set_.fl100 = FlightRoute::VerticalPointInfo();
+    set_.topOfClimb = FlightRoute::VerticalPointInfo();
+    if (flight.level) {
+        econClimbSpeedsAndCrossover(flight.weightKg);
+        cruise_start_ = {fromIndex, units::NauticalMiles(flight.flownNm)};
+        return;
+    }
+    below_transition_ = Segment();
+    fl100_found_ = false;
+    climb_start_index_ = flight.activeIndex - 1;
+    climb_start_nm_ = flight.flownNm;
+    climbToCruiseAltitude();
 }
 
 // The last pass's points may lie beyond a route edited since.
 void RoutePredictions::forgetStaleVerticalPoints() {
-    for (FlightRoute::VerticalPointInfo* point : {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_,
-                                                  &route_.tod_waypoint_before_, &route_.next_step_after_})
+    for (FlightRoute::VerticalPointInfo* point :
+         {&set_.topOfClimb, &set_.fl100, &set_.topOfDescent, &set_.stepClimb})
         if (point->index >= size_)
             *point = FlightRoute::VerticalPointInfo();
 }
@@ -160,12 +210,12 @@ void RoutePredictions::climbToSpeedTransition() {
     below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
                                          static_cast<float>(shareAboveField(originFt)));
     climbFromOrigin(below_transition_, fl100Ft, false);
-    climb_start_index_ = route_.clb100_waypoint_after_.index;
-    climb_start_nm_ = route_.clb100_waypoint_after_.distance.m_rep;
+    climb_start_index_ = set_.fl100.index;
+    climb_start_nm_ = set_.fl100.distance.m_rep;
     // From a high field the aircraft is above FL100 from the start: no FL100 point. The point the empty
     // segment found, the start of the first leg flown, is where the climb above it starts.
     if (isHighField(originFt))
-        route_.clb100_waypoint_after_ = FlightRoute::VerticalPointInfo();
+        set_.fl100 = FlightRoute::VerticalPointInfo();
 }
 
 // The waypoints from the origin up to FL100, or to a cruise altitude at or below it, where the top
@@ -178,17 +228,17 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
                      segment.distanceNm,
                      belowFl100ToleranceFt,
                      false,
-                     route_.toc_waypoint_after_.index,
+                     set_.topOfClimb.index,
                      origin_ + 1};
     for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
         if (climbThroughLeg(i, climb))
             continue;
         const double remainingNm = climb.remainingNm;
         const auto after = static_cast<std::uint32_t>(i - 1);
-        route_.setFl100Point(after, units::NauticalMiles(remainingNm));
+        set_.fl100 = {after, units::NauticalMiles(remainingNm)};
         const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
         if (topIsCruise) {
-            route_.setTopOfClimbPoint(after, units::NauticalMiles(remainingNm));
+            set_.topOfClimb = {after, units::NauticalMiles(remainingNm)};
             top_of_climb_leg_ = share;
         } else {
             fl100_leg_ = share;
@@ -235,20 +285,24 @@ void RoutePredictions::climbToCruiseAltitude() {
     const CLBDATA toTransition{static_cast<float>(below_transition_.timeH * 60.0),
                                static_cast<float>(below_transition_.fuelKg / kilogramsPerPound),
                                static_cast<float>(below_transition_.distanceNm)};
-    const Segment segment =
-        Segment::ofClimb(highField ? climbFromHighField(originFt, cruise_ft_, takeoff_weight_kg_)
-                                   : minus(p.climbData(cruise_ft_, takeoff_weight_kg_), toTransition));
+    const Segment segment = Segment::ofClimb(
+        in_flight_  ? climbFromHighField(in_flight_->altitudeFt, cruise_ft_, in_flight_->weightKg)
+        : highField ? climbFromHighField(originFt, cruise_ft_, takeoff_weight_kg_)
+                    : minus(p.climbData(cruise_ft_, takeoff_weight_kg_), toTransition));
     // Without FL100 in this pass the climb goes on from where the last pass put it.
     if (!fl100_found_)
         fl100_leg_ = LegShare();
     const std::int64_t fl100Index = climb_start_index_;
     const double fl100Nm = climb_start_nm_;
 
-    if (p.prediction_fuel_kg_ - (cumulativeFuel(fl100Index) + segment.fuelKg) < p.reserves_kg_)
+    const double usedKg = in_flight_ ? in_flight_->fuelUsedKg : cumulativeFuel(fl100Index);
+    if (p.prediction_fuel_kg_ - (usedKg + segment.fuelKg) < p.reserves_kg_)
         throw std::runtime_error(insufficientFuel);
-    econClimbSpeedsAndCrossover(takeoff_weight_kg_ - below_transition_.fuelKg - segment.fuelKg);
+    econClimbSpeedsAndCrossover(in_flight_ ? in_flight_->weightKg - segment.fuelKg
+                                           : takeoff_weight_kg_ - below_transition_.fuelKg - segment.fuelKg);
 
-    const double climbFt = cruise_ft_ - std::max(transition_ft_, originFt);
+    const double climbFt =
+        cruise_ft_ - (in_flight_ ? in_flight_->altitudeFt : std::max(transition_ft_, originFt));
     double remainingNm = segment.distanceNm;
     for (std::int64_t i = fl100Index + 1; i < destination_; ++i) {
         const bool first = i == fl100Index + 1;
@@ -258,8 +312,7 @@ void RoutePredictions::climbToCruiseAltitude() {
         const LegShare below = first ? fl100_leg_ : LegShare();
         if (remainingNm < climbedNm) {
             const double fromWaypointNm = first ? remainingNm + fl100Nm : remainingNm;
-            route_.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1),
-                                      units::NauticalMiles(fromWaypointNm));
+            set_.topOfClimb = {static_cast<std::uint32_t>(i - 1), units::NauticalMiles(fromWaypointNm)};
             setAltitude(i, cruise_ft_);
             top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg,
                                  segment.timeFor(remainingNm) + below.timeH};
@@ -289,12 +342,12 @@ void RoutePredictions::climbToCruiseAltitude() {
 
 void RoutePredictions::econClimbSpeedsAndCrossover(double topOfClimbWeightKg) {
     FMSPerformance& p = performance_;
-    p.econ_climb_speed_kt_ = p.econClimbSpeed();
-    p.econ_climb_mach_ = p.econClimbMach(p.cruiseData(cruise_ft_, topOfClimbWeightKg).mach);
-    p.climb_crossover_alt_ft_ =
-        crossoverAltitude(p.econ_climb_mach_, p.econ_climb_speed_kt_, p.climb_crossover_alt_ft_);
-    if (p.climb_crossover_alt_ft_ < 0)
-        p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
+    out_.econClimbSpeedKt = p.econClimbSpeed();
+    out_.econClimbMach = p.econClimbMach(p.cruiseData(cruise_ft_, topOfClimbWeightKg).mach);
+    out_.climbCrossoverFt =
+        crossoverAltitude(out_.econClimbMach, out_.econClimbSpeedKt, out_.climbCrossoverFt);
+    if (out_.climbCrossoverFt < 0)
+        out_.climbCrossoverFt = lowCruiseClimbCrossoverFt;
 }
 
 // A cruise altitude at or below 10,000 ft: one climb segment, FL100 and the top of climb together.
@@ -305,10 +358,10 @@ void RoutePredictions::climbBelowTenThousand() {
         Segment::ofClimb(p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
                          static_cast<float>(cruise_ft_ / fl100Ft * shareAboveField(originFt)));
     climbFromOrigin(segment, cruise_ft_, true);
-    p.econ_climb_speed_kt_ = p.econClimbSpeed();
-    p.econ_climb_mach_ = lowCruiseClimbMach;
-    if (p.climb_crossover_alt_ft_ < 0)
-        p.climb_crossover_alt_ft_ = lowCruiseClimbCrossoverFt;
+    out_.econClimbSpeedKt = p.econClimbSpeed();
+    out_.econClimbMach = lowCruiseClimbMach;
+    if (out_.climbCrossoverFt < 0)
+        out_.climbCrossoverFt = lowCruiseClimbCrossoverFt;
 }
 
 void RoutePredictions::applyClimbConstraints(std::int64_t i, double predictedFt, double topFt,
@@ -364,13 +417,12 @@ void RoutePredictions::unableNextAltitude(std::int64_t i, double constraintFt) {
 
 // The econ climb Mach governs where its calibrated airspeed is below the econ climb speed.
 void RoutePredictions::setClimbSpeedFromEconMach(std::int64_t i) {
-    const FMSPerformance& p = performance_;
-    const float calibratedKt = calibratedAirspeedOfMach(predictedAltitude(i), p.econ_climb_mach_);
-    if (calibratedKt < p.econ_climb_speed_kt_) {
+    const float calibratedKt = calibratedAirspeedOfMach(predictedAltitude(i), out_.econClimbMach);
+    if (calibratedKt < out_.econClimbSpeedKt) {
         setSpeed(i, calibratedKt);
-        setMach(i, p.econ_climb_mach_);
+        setMach(i, out_.econClimbMach);
     } else {
-        setSpeed(i, p.econ_climb_speed_kt_);
+        setSpeed(i, out_.econClimbSpeedKt);
     }
 }
 
@@ -380,7 +432,7 @@ void RoutePredictions::lowerClimbSpeeds(std::int64_t i, std::int64_t from, bool 
     if (!(limitKt > 0))
         return;
     for (std::int64_t j = from; j <= i; ++j)
-        if (!onlyLower || at(j).estimated_.speed_kts_.m_rep > limitKt)
+        if (!onlyLower || predicted(j).speedKt > limitKt)
             setSpeed(j, limitKt);
 }
 
@@ -392,23 +444,27 @@ void RoutePredictions::descend() {
     const double fieldFt = route_.destination()->elevation_ft_.m_rep;
     const double descentFt = cruise_ft_ - fieldFt;
     const Segment segment = Segment::ofDescent(p.descentData(descentFt), descentFt);
-    p.econ_descent_speed_kt_ = p.econDescentSpeed();
-    p.econ_descent_mach_ = p.econDescentMach();
-    p.descent_crossover_alt_ft_ =
-        crossoverAltitude(p.econ_descent_mach_, p.econ_descent_speed_kt_, p.descent_crossover_alt_ft_);
-    if (p.descent_crossover_alt_ft_ < 0)
-        p.descent_crossover_alt_ft_ = defaultDescentCrossoverFt;
+    out_.econDescentSpeedKt = p.econDescentSpeed();
+    out_.econDescentMach = p.econDescentMach();
+    out_.descentCrossoverFt =
+        crossoverAltitude(out_.econDescentMach, out_.econDescentSpeedKt, out_.descentCrossoverFt);
+    if (out_.descentCrossoverFt < 0)
+        out_.descentCrossoverFt = defaultDescentCrossoverFt;
 
-    const std::int64_t climbIndex = route_.toc_waypoint_after_.index;
-    const std::int64_t lastDescentIndex = route_.tod_waypoint_before_.index;
+    const std::int64_t climbIndex = cruise_start_.index;
+    const std::int64_t lastDescentIndex = set_.topOfDescent.index;
     double remainingNm = segment.distanceNm;
     // The leg holding the top of climb may hold the top of descent too; the waypoints of the climb
     // are never the descent's.
     for (std::int64_t k = destination_; k > climbIndex && k > origin_; --k) {
-        const double legLength = legNm(k);
-        if (remainingNm < legLength) {
-            route_.tod_waypoint_before_.index = static_cast<std::uint32_t>(k);
-            route_.tod_waypoint_before_.distance = units::NauticalMiles(remainingNm);
+        // Level in cruise, the active leg is what is left of it ahead of the aircraft.
+        const bool activeLeg = in_flight_ && set_.topOfClimb.index == 0 && k == in_flight_->activeIndex;
+        const double legLength = activeLeg ? in_flight_->toGoNm : legNm(k);
+        if (remainingNm < legLength || activeLeg) {
+            // A descent longer than what is left ahead starts at the aircraft.
+            remainingNm = std::min(remainingNm, legLength);
+            set_.topOfDescent.index = static_cast<std::uint32_t>(k);
+            set_.topOfDescent.distance = units::NauticalMiles(remainingNm);
             if (k - 1 > climbIndex)
                 setAltitude(k - 1, cruise_ft_);
             top_of_descent_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
@@ -453,19 +509,19 @@ void RoutePredictions::descend() {
         setDescentSpeed(k - 1);
     }
     // No room for the descent after the climb: no top of descent, and the cruise is unable.
-    route_.tod_waypoint_before_ = FlightRoute::VerticalPointInfo();
+    set_.topOfDescent = FlightRoute::VerticalPointInfo();
 }
 
 void RoutePredictions::setDescentSpeed(std::int64_t i) {
     const FMSPerformance& p = performance_;
     const double altitudeFt = predictedAltitude(i);
     if (altitudeFt > transition_ft_ && altitudeFt > p.speed_restriction_alt_ft_) {
-        const float calibratedKt = calibratedAirspeedOfMach(altitudeFt, p.econ_descent_mach_);
-        if (calibratedKt < p.econ_descent_speed_kt_) {
+        const float calibratedKt = calibratedAirspeedOfMach(altitudeFt, out_.econDescentMach);
+        if (calibratedKt < out_.econDescentSpeedKt) {
             setSpeed(i, calibratedKt);
-            setMach(i, p.econ_descent_mach_);
+            setMach(i, out_.econDescentMach);
         } else {
-            setSpeed(i, p.econ_descent_speed_kt_);
+            setSpeed(i, out_.econDescentSpeedKt);
         }
         return;
     }
@@ -480,8 +536,8 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
 // leg by leg. The legs holding the two points fly their remaining part in cruise.
 void RoutePredictions::cruise() {
     FMSPerformance& p = performance_;
-    const std::int64_t climbIndex = route_.toc_waypoint_after_.index;
-    const std::int64_t descentIndex = route_.tod_waypoint_before_.index;
+    const std::int64_t climbIndex = cruise_start_.index;
+    const std::int64_t descentIndex = set_.topOfDescent.index;
     // Descent speed constraints hold from their waypoint to the destination.
     for (std::int64_t j = std::max<std::int64_t>(descentIndex, 0); j <= destination_; ++j) {
         const double limitKt = speedConstraintKt(at(j));
@@ -490,26 +546,34 @@ void RoutePredictions::cruise() {
                 setSpeed(k, limitKt);
     }
 
+    // The fuel used up to the start of the cruise: in flight, that used by now and the climb's ahead.
     double fuelKg = 0;
-    for (std::int64_t i = origin_; i <= std::min(climbIndex + 1, size_ - 1); ++i)
-        fuelKg += at(i).estimated_.fuel_use_on_leg_.m_rep;
+    const bool climbing = set_.topOfClimb.index != 0;
+    const std::int64_t firstFlown = in_flight_ ? in_flight_->activeIndex : origin_;
+    if (in_flight_)
+        fuelKg = in_flight_->fuelUsedKg;
+    if (!in_flight_ || climbing)
+        for (std::int64_t i = firstFlown; i <= std::min(climbIndex + 1, size_ - 1); ++i)
+            fuelKg += predicted(i).legFuelKg;
     double weightKg = takeoff_weight_kg_ - fuelKg;
-    route_.next_step_after_ = FlightRoute::VerticalPointInfo();
-    p.step_distance_nm_ = -1;
-    p.step_eta_h_ = -1;
+    set_.stepClimb = FlightRoute::VerticalPointInfo();
+    out_.stepDistanceNm = -1;
+    out_.stepEtaH = -1;
 
-    const double climbNm = route_.toc_waypoint_after_.distance.m_rep;
-    const double descentNm = route_.tod_waypoint_before_.distance.m_rep;
+    const double climbNm = cruise_start_.distance.m_rep;
+    const double descentNm = set_.topOfDescent.distance.m_rep;
     if (descentIndex < climbIndex + 1)
         throw std::runtime_error(unableCruiseAltitude);
-    if (descentIndex == climbIndex + 1 && !(legNm(descentIndex) > climbNm + descentNm + shortestCruiseNm))
+    // In flight the cruise may be as short as what is left of it.
+    if (!in_flight_ && descentIndex == climbIndex + 1 &&
+        !(legNm(descentIndex) > climbNm + descentNm + shortestCruiseNm))
         throw std::runtime_error(unableCruiseAltitude);
 
     // The legs differ only in weight: the table's cells, the air at the cruise altitude and the airspeeds
     // of a Mach are found once and kept from leg to leg.
     CruiseAtAltitude cruiseTable(p, cruise_ft_);
     const AirAtAltitude air(static_cast<float>(cruise_ft_));
-    const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > p.climb_crossover_alt_ft_;
+    const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > out_.climbCrossoverFt;
     std::optional<float> convertedMach;
     float machCalibratedKt = 0, machTrueKt = 0;
     bool stepPlaced = false;
@@ -530,14 +594,14 @@ void RoutePredictions::cruise() {
             setAltitude(i, cruise_ft_);
             if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
                 stepPlaced = true;
-                route_.next_step_after_.index = static_cast<std::uint32_t>(i - 1);
-                route_.next_step_after_.distance = units::NauticalMiles(legLength * 2.0 / 3.0);
+                set_.stepClimb.index = static_cast<std::uint32_t>(i - 1);
+                set_.stepClimb.distance = units::NauticalMiles(legLength * 2.0 / 3.0);
                 if (climbLeg) {
-                    p.step_distance_nm_ = 0.01;
+                    out_.stepDistanceNm = 0.01;
                 } else {
-                    p.step_distance_nm_ = route_.distanceToStepClimb().m_rep;
-                    p.step_eta_h_ = at(i - 1).estimated_.overfly_time_.m_rep +
-                                    2.0 / 3.0 * at(i).estimated_.time_on_leg_.m_rep;
+                    out_.stepDistanceNm = route_.distanceToPointAfter(set_.stepClimb).m_rep;
+                    out_.stepEtaH =
+                        at(i - 1).estimated_.overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
                 }
             }
             if (cruise_ft_ < fl100Ft) {

@@ -1,14 +1,15 @@
-// One prediction pass over the active route: places the top of climb, the 10,000 ft point, the top
-// of descent and the step climb, and writes every waypoint's predicted altitude, speed, Mach, leg
-// fuel and leg time. A fixed sequence of table look-ups and proportional shares of distance, fuel
-// and time: climb to the speed transition, climb to the cruise altitude, descent backwards from the
-// destination, cruise between, then the missed approach. The route derives the predicted times and
-// the cumulative fuel from the leg values on its next refresh.
+// One prediction pass over a route: places the top of climb, the 10,000 ft point, the top of descent
+// and the step climb, and works out every waypoint's predicted altitude, speed, Mach, leg fuel and leg
+// time, into a set of its own that the caller publishes whole. A fixed sequence of table look-ups and
+// proportional shares of distance, fuel and time: climb to the speed transition, climb to the cruise
+// altitude, descent backwards from the destination, cruise between, then the missed approach. The route
+// derives the predicted times and the cumulative fuel from the leg values on its next refresh.
 #pragma once
 
 #include "nav/FlightRoute.h"
 #include "perf/Airspeeds.h"
 #include "perf/PerformanceRecords.h"
+#include "perf/model/FMSPerformance.h"
 
 #include <cmath>
 #include <cstddef>
@@ -17,16 +18,18 @@
 
 namespace VorlundQ8 {
 
-class FMSPerformance;
-
 class RoutePredictions {
 public:
     RoutePredictions(FMSPerformance& performance, Corvane::Navigation::FlightRoute& route);
 
+    struct Result {
+        Corvane::Navigation::FlightRoute::Predictions route;
+        FMSPerformance::PassOutputs performance;
+    };
     // Raises std::runtime_error (or a look-up's std::invalid_argument) with the CDU message:
-    // "UNABLE CRZ ALT", "INSUFFICIENT FUEL", "UNABLE NEXT ALT", "ratio > 1". What was written
-    // before the error stays.
-    void run();
+    // "UNABLE CRZ ALT", "INSUFFICIENT FUEL", "UNABLE NEXT ALT", "ratio > 1". Only the departure time and
+    // the take-off fuel, which follow the simulator on the ground, are written before the pass ends.
+    Result run();
 
     // The highest altitude from 18000 to 42900 ft (100-ft steps) where the Mach's calibrated
     // airspeed is above `calibratedKt`; `previous` when there is none.
@@ -65,6 +68,21 @@ private:
         std::int64_t firstLeg; // where the climb speeds are lowered back to
     };
 
+    // In the air above FL100, climbing or in cruise on a route flown now, the climb is
+    // laid from where the aircraft is, at its height and with the fuel on board, and not from the origin:
+    // after a direct-to or a new cruise altitude the route ahead is flown from there.
+    struct InFlight {
+        std::int64_t activeIndex = 0;
+        double toGoNm = 0;  // on the active leg
+        double flownNm = 0; // of the active leg
+        double altitudeFt = 0;
+        double fuelUsedKg = 0;
+        double weightKg = 0;
+        bool level = false; // at the cruise altitude: no climb ahead
+    };
+    std::optional<InFlight> inFlight() const;
+    void climbFromAircraft();
+
     void startValues();
     // Fields at or above the speed transition altitude climb by the tables from their own elevation;
     // below it the climb to the speed transition is the table's share above the field.
@@ -101,32 +119,39 @@ private:
     void setDescentSpeed(std::int64_t index);
     void lowerClimbSpeeds(std::int64_t index, std::int64_t from, bool onlyLower);
 
-    // The route's waypoints are read here and written through the route, which notes what changed.
+    // The route's waypoints are read here; what the pass works out goes into its own set, which starts
+    // as the route's last one.
     const Corvane::Navigation::Waypoint& at(std::int64_t index) const {
         return route_.waypoints()[static_cast<std::size_t>(index)];
+    }
+    Corvane::Navigation::FlightRoute::PredictedWaypoint& predicted(std::int64_t index) {
+        return set_.waypoints[static_cast<std::size_t>(index)];
+    }
+    const Corvane::Navigation::FlightRoute::PredictedWaypoint& predicted(std::int64_t index) const {
+        return set_.waypoints[static_cast<std::size_t>(index)];
     }
     double legNm(std::int64_t index) const {
         const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
         return std::isfinite(length) && length > 0 ? length : 0.0;
     }
-    double predictedAltitude(std::int64_t index) const { return at(index).estimated_.altitude_ft_.m_rep; }
+    double predictedAltitude(std::int64_t index) const { return predicted(index).altitudeFt; }
+    // The waypoint's class may refuse the altitude (one that ends at an altitude takes none below it).
     void setAltitude(std::int64_t index, double feet) {
-        route_.setPredictedAltitude(static_cast<std::size_t>(index), units::Feet(feet));
+        if (at(index).takesEstimatedAltitude(units::Feet(feet)))
+            predicted(index).altitudeFt = feet;
     }
-    void setSpeed(std::int64_t index, double knots) {
-        route_.setPredictedSpeed(static_cast<std::size_t>(index), units::Knots(knots));
-    }
-    void setMach(std::int64_t index, float mach) {
-        route_.setPredictedMach(static_cast<std::size_t>(index), mach);
-    }
+    void setSpeed(std::int64_t index, double knots) { predicted(index).speedKt = knots; }
+    void setMach(std::int64_t index, float mach) { predicted(index).mach = mach; }
     void setLeg(std::int64_t index, const LegShare& share) {
-        route_.setPredictedLeg(static_cast<std::size_t>(index), units::Kilograms(share.fuelKg),
-                               units::Hours(share.timeH));
+        predicted(index).legFuelKg = share.fuelKg;
+        predicted(index).legTimeH = share.timeH;
     }
     double cumulativeFuel(std::int64_t index) const;
 
     FMSPerformance& performance_;
     Corvane::Navigation::FlightRoute& route_;
+    Corvane::Navigation::FlightRoute::Predictions set_;
+    FMSPerformance::PassOutputs out_;
     std::int64_t size_ = 0;
     std::int64_t origin_ = 0;
     std::int64_t destination_ = 0;
@@ -142,6 +167,9 @@ private:
     // field above it.
     std::int64_t climb_start_index_ = 0;
     double climb_start_nm_ = 0;
+    std::optional<InFlight> in_flight_;
+    // Where the cruise starts: the top of climb, or the aircraft level at the cruise altitude.
+    Corvane::Navigation::FlightRoute::VerticalPointInfo cruise_start_;
     std::optional<MachCompression> compression_; // of the last Mach converted
 };
 

@@ -62,6 +62,19 @@ protected:
         return leg;
     }
 
+    // The fix, its predicted altitude and its predicted speed: the aircraft burns fuel between the
+    // modification's last pass and the EXEC, which may move the speed by its last digit.
+    static void expectSamePredictions(const std::string& pending, const std::string& executed) {
+        const std::regex line(R"(^(\S+)\s+(\.?\d+)/(.*)$)");
+        std::smatch before, after;
+        ASSERT_TRUE(std::regex_match(pending, before, line)) << pending;
+        ASSERT_TRUE(std::regex_match(executed, after, line)) << executed;
+        EXPECT_EQ(before[1], after[1]) << "the fix";
+        EXPECT_EQ(before[3], after[3]) << "the altitude at the fix";
+        EXPECT_NEAR(std::stod(before[2]), std::stod(after[2]), before.str(2)[0] == '.' ? 0.0015 : 1.5)
+            << "the speed at the fix: " << pending << " | " << executed;
+    }
+
     // One frame of the navigation display in MAP, expanded: whether the modification's line (white) starts
     // at the aircraft.
     bool modificationDrawnFromAircraft() {
@@ -110,7 +123,7 @@ TEST_F(DirectToModification, ShowsItsFirstLegAsTheExecutedRouteWill) {
         ASSERT_GE(executed.distanceNm, 0) << s.screenText();
         EXPECT_NEAR(pending.courseDegrees, executed.courseDegrees, 1) << pendingScreen << s.screenText();
         EXPECT_NEAR(pending.distanceNm, executed.distanceNm, 1) << pendingScreen << s.screenText();
-        EXPECT_EQ(pending.fix, executed.fix) << "the predictions at the fix";
+        expectSamePredictions(pending.fix, executed.fix);
         s.flyFor(5);
     }
 }

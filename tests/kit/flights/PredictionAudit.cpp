@@ -341,8 +341,13 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
                 addFinding(shownWithoutPredictions, subject, "fuel " + number(*fuelT) + when);
             return;
         }
-        const int own = shownMinuteOf(waypoint.estimated_.overfly_time_.m_rep);
-        if (eta && eta->minuteOfDay != own)
+        // The page was drawn on a frame before this reading, and in flight the times run from the clock,
+        // moving a little every frame: a minute's edge within two seconds of the time is the same figure.
+        const double ownH = waypoint.estimated_.overfly_time_.m_rep;
+        const int own = shownMinuteOf(ownH);
+        const double edgeH = 2.0 / 3600.0;
+        if (eta && eta->minuteOfDay != own && eta->minuteOfDay != shownMinuteOf(ownH - edgeH) &&
+            eta->minuteOfDay != shownMinuteOf(ownH + edgeH))
             addFinding(namesAnotherPoint, subject,
                        "ETA " + hhmm(*eta) + ", its own " + hhmm(ShownTime{own}) + when);
         if (fuelT && std::fabs(*fuelT - fuelOf(waypoint)) > 0.051)

@@ -1,5 +1,6 @@
 #include "tests/perf/model/PerformanceFixture.h"
 
+#include "cdu/pages/RouteDataText.h"
 #include "nav/XAXCourseToAlt.h"
 #include "perf/Airspeeds.h"
 #include "perf/SpeedSchedules.h"
@@ -155,6 +156,40 @@ TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
     EXPECT_GT(predicted(5).speed_kts_.m_rep, 200);
 }
 
+// A pass that fails after it has worked out the climb and the descent publishes none of it: the route's
+// figures and the performance object's stay the last pass's, and the route pages show dashes for them.
+TEST_F(RoutePredictionsTest, AFailedPassPublishesNothing) {
+    start();
+    FMSPerformance& p = performance();
+    activateRoute(std::vector<double>(40, 60.0));
+    enterPerfInit(35000, 100, 5000);
+    frames(2);
+    ASSERT_FALSE(p.predictionPassFailed());
+    const auto figures = [&] {
+        std::vector<double> all;
+        for (const FlightRoute::PredictedWaypoint& waypoint : route().predictions().waypoints)
+            for (double value : {waypoint.altitudeFt, waypoint.speedKt, double(waypoint.mach),
+                                 waypoint.legFuelKg, waypoint.legTimeH})
+                all.push_back(value);
+        for (double value :
+             {p.predictedEconClimbSpeedKt(), double(p.predictedEconClimbMach()), p.climbCrossoverAltitudeFt(),
+              p.timeToTopOfClimbH(), p.timeFromTopOfDescentH(), double(route().tod_waypoint_before_.index)})
+            all.push_back(value);
+        return all;
+    };
+    const std::vector<double> before = figures();
+    // A new cost index changes the climb's speeds; the reserves then leave too little fuel for the cruise.
+    p.setCostIndex(500);
+    p.setReserves(20000);
+    frames(1);
+    ASSERT_TRUE(p.predictionPassFailed());
+    EXPECT_EQ(message(), "INSUFFICIENT FUEL");
+    EXPECT_EQ(figures(), before);
+    const VerticalReferences references = verticalReferencesOf(p);
+    EXPECT_EQ(speedPiece(route().waypoints()[3], true, references).text, "---/");
+    EXPECT_EQ(altitudePiece(route().waypoints()[3], true, references).text, "----- ");
+}
+
 TEST_F(RoutePredictionsTest, ErrorsOfThePass) {
     struct Case {
         const char* name;
@@ -299,6 +334,81 @@ TEST_F(RoutePredictionsTest, AnAirborneStartSeedsTheFuelOfThePredictions) {
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
     frames(1);
     EXPECT_EQ(performance().takeoffFuelKg(), 40000) << "in the air the fuel at the start stays";
+}
+
+// In flight the route ahead is predicted from where the aircraft is. A direct-to at cruise leaves only
+// two short legs behind the aircraft: laid from the origin, the climb would end ahead of it, with the
+// waypoints up to its top below the aircraft. Level at the cruise altitude there is no climb ahead;
+// below it, the climb runs from the aircraft's height and the fuel on board.
+TEST_F(RoutePredictionsTest, InFlightTheClimbIsLaidFromTheAircraft) {
+    struct Case {
+        float altitudeFt;
+        const char* what;
+    };
+    for (const Case& c : {Case{24000, "level at the cruise altitude"}, Case{24060, "60 ft above it"},
+                          Case{18000, "climbing from FL180"}}) {
+        SCOPED_TRACE(c.what);
+        setAirborne(true);
+        start();
+        FlightRoute& rte = activateRoute({3, 3, 60, 60, 60, 60, 60, 60});
+        enterPerfInit(24000);
+        frames(2);
+        setAltitude(c.altitudeFt, c.altitudeFt);
+        performanceState().setVnavPhase(VnavPhase::Cruise);
+        standin::setFloat("sim/flightmodel/weight/m_fuel_total", 38000);
+        standin::setFloat("sim/flightmodel/weight/m_total", 218000);
+        rte.setActiveWaypointIndex(3);
+        standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 26.0 / 60.0); // 20 NM on
+        frames(3);
+        ASSERT_FALSE(performance().predictionPassFailed()) << message();
+        const unsigned descentAt = rte.tod_waypoint_before_.index;
+        ASSERT_GT(descentAt, 3u);
+        if (c.altitudeFt >= 24000) {
+            EXPECT_EQ(rte.toc_waypoint_after_.index, 0u) << "no top of climb ahead";
+            EXPECT_LT(rte.distanceToTopOfClimb().m_rep, 0);
+            for (unsigned i = 3; i < descentAt; ++i)
+                EXPECT_EQ(predicted(i).altitude_ft_.m_rep, 24000) << i;
+            continue;
+        }
+        // The tables' climb from FL180 to FL240 at the weight now, from the aircraft.
+        const double weightKg = 218000;
+        const double climbNm = performance().climbData(24000, weightKg).distance_nm -
+                               performance().climbData(18000, weightKg).distance_nm;
+        EXPECT_NEAR(rte.distanceToTopOfClimb().m_rep, climbNm, 0.05);
+        for (unsigned i = 3; i < descentAt; ++i)
+            EXPECT_GE(predicted(i).altitude_ft_.m_rep, 18000) << i;
+    }
+}
+
+// Airborne on the route flown, the times and fuel ahead run from the clock and the fuel used now: a
+// hold or a delay moves them, and none is earlier than the time of day.
+TEST_F(RoutePredictionsTest, InFlightTheTimesAndFuelAheadRunFromNow) {
+    setAirborne(true);
+    start();
+    FlightRoute& rte = activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    frames(2);
+    rte.setActiveWaypointIndex(4);
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 200.0 / 60.0); // 40 NM to go
+    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 31000);
+    standin::setFloat("sim/flightmodel/weight/m_total", 211000);
+    // An hour after the predictions began.
+    standin::setFloat("sim/time/zulu_time_sec", standin::getFloat("sim/time/zulu_time_sec") + 3600);
+    frames(2);
+    const double nowH = standin::getFloat("sim/time/zulu_time_sec") / 3600.0;
+    const Corvane::Navigation::Metadata& active = predicted(4);
+    EXPECT_NEAR(active.overfly_time_.m_rep, nowH + active.time_on_leg_.m_rep * 40.0 / 60.0, 1e-6);
+    EXPECT_NEAR(active.cummulative_fuel_consumed_.m_rep, 9000 + active.fuel_use_on_leg_.m_rep * 40.0 / 60.0,
+                1e-3);
+    for (unsigned i = 5; i < rte.size(); ++i)
+        EXPECT_NEAR(predicted(i).overfly_time_.m_rep,
+                    predicted(i - 1).overfly_time_.m_rep + predicted(i).time_on_leg_.m_rep, 1e-9)
+            << i;
+    // Half an hour later on the same spot (a hold): every time ahead is half an hour later.
+    const double beforeH = predicted(9).overfly_time_.m_rep;
+    standin::setFloat("sim/time/zulu_time_sec", standin::getFloat("sim/time/zulu_time_sec") + 1800);
+    frames(1);
+    EXPECT_NEAR(predicted(9).overfly_time_.m_rep, beforeH + 0.5, 1e-3);
 }
 
 // Points of a longer route survive an edit that shortens it, a leg may have no length: nothing
@@ -481,7 +591,7 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
     };
     const auto freshPass = [&] {
         FlightRoute copy(pending);
-        RoutePredictions(performance(), copy).run();
+        copy.publishPredictions(RoutePredictions(performance(), copy).run().route);
         return predictions(copy);
     };
     frames(1);
