@@ -128,7 +128,6 @@ private:
     void postNavDataMessage();
     void buildAircraftState();
     void updateRouteLegs();
-    void keepDirectToOnAircraft(Corvane::Navigation::FlightRoute& modification);
     void completeFlightAfterLanding();
     void runGuidance(float elapsedSeconds);
     void releaseSimulatorGps();

@@ -12,7 +12,6 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
-using Corvane::Navigation::Waypoint;
 
 namespace {
 
@@ -122,27 +121,9 @@ void FMS::updateRouteLegs() {
                     [&] { flight_plans_.routeInSlot(RouteSlot::Route2).updateLegs(aircraft_state_); });
     if (FlightRoute* modification = flight_plans_.modificationInPlace())
         step_guard_.run("MOD legs", [&] {
-            keepDirectToOnAircraft(*modification);
+            flight_plans_.keepDirectToOnAircraft(ppos_);
             modification->updateLegs(aircraft_state_);
         });
-}
-
-// A direct-to waiting for EXEC is flown, once executed, from where the aircraft is then: the present
-// position it put into the modification follows the aircraft until the EXEC, so that the modification
-// draws, lists and predicts its first leg as the route will fly it. One that an earlier EXEC put into
-// the active route stays where it was made.
-void FMS::keepDirectToOnAircraft(FlightRoute& modification) {
-    const std::uint32_t active = modification.activeWaypointIndex();
-    if (active == 0 || active >= modification.size())
-        return;
-    const Waypoint& start = modification.waypoints()[active - 1];
-    if (start.id() != ppos_.id())
-        return;
-    if (const FlightRoute* flown = flight_plans_.activeRouteOrNull())
-        for (const Waypoint& executed : flown->waypoints())
-            if (executed.id() == start.id() && executed.position() == start.position())
-                return;
-    modification.startActiveLegAt(ppos_.lat_lon_, ppos_.actual_.overfly_time_, std::nullopt);
 }
 
 // After landing at the end of the approach the flight is over: the next one starts from scratch.

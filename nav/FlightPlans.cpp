@@ -217,6 +217,23 @@ bool FlightPlans::activationKeepsItsStart() const {
     return start_active_.heldBy(storedRoute(to_activate_));
 }
 
+void FlightPlans::keepDirectToOnAircraft(const Waypoint& presentPosition) {
+    if (!pending_)
+        return;
+    const std::uint32_t active = modification_.activeWaypointIndex();
+    if (active == 0 || active >= modification_.size())
+        return;
+    const Waypoint& start = modification_.waypoints()[active - 1];
+    if (start.id() != presentPosition.id())
+        return;
+    if (const FlightRoute* flown = activeRouteOrNull())
+        for (const Waypoint& executed : flown->waypoints())
+            if (executed.id() == start.id() && executed.position() == start.position())
+                return;
+    modification_.startActiveLegAt(presentPosition.lat_lon_, presentPosition.actual_.overfly_time_,
+                                   std::nullopt);
+}
+
 // A request is made on the route an edit of the displayed route changes, and only EXEC can change that
 // while the request waits: it leaves the requested route's waypoints where they were.
 FlightRoute* FlightPlans::routeForRequest(FlightRoute* requested) {

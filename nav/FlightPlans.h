@@ -124,6 +124,11 @@ public:
     bool execute(const LatLonPair* airbornePosition, const Finish& finish = {});
     // While a route waits for EXEC to become flown, its copy follows its edits in place.
     void keepActivationInStep();
+    // A direct-to waiting for EXEC is flown, once executed, from where the aircraft is then: the present
+    // position it put into the pending modification follows `presentPosition` (with its time) until the
+    // EXEC, so that the modification draws, lists and predicts its first leg as the route will fly it. One
+    // that an earlier EXEC put into the flown route stays where it was made.
+    void keepDirectToOnAircraft(const Waypoint& presentPosition);
     // The route a request made on `requested` now goes into: EXEC while the request waited made the
     // modification it was made on (or the route being activated) the flown route, which the request then
     // edits through a new modification.

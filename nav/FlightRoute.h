@@ -170,6 +170,10 @@ public:
     // std::runtime_error when the airway lacks either end or runs the other way.
     int insertAirway(const Airway& airway, const Waypoint& to, int index);
     void deleteAirway(const std::string& airwayName, const std::string& ident);
+    // Every waypoint of that ident flown direct (no airway into it) goes, but the origin and the
+    // destination, which can share an ident with a waypoint between them; the waypoint after each becomes
+    // direct.
+    void deleteDirectWaypoints(const std::string& ident);
     // Flies from the present position straight to a copy of the waypoint at `index`, ahead or behind, or
     // to `fix`, put in at the active waypoint; the waypoints up to a later copy of the target go.
     void directTo(int index);

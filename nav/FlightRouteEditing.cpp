@@ -522,6 +522,21 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
 // present position with an earlier direct-to's there. Merging every pair, a target behind would merge into
 // itself where it was flown and the old active waypoint stay active; cutting at the present position, an
 // earlier direct-to's still ahead would take the target with it.
+// The walk goes on after a deletion from the next index, as RTE page 2 always has: of two direct copies
+// in a row the second stays, now after the first's place.
+void FlightRoute::deleteDirectWaypoints(const std::string& ident) {
+    const OneEdit edit(*this);
+    for (int index = 0; index < static_cast<int>(size()); ++index) {
+        const Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(index)];
+        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
+            waypoint.flag_ == WaypointRole::Destination)
+            continue;
+        if (index + 1 < static_cast<int>(size()))
+            clearAirway(static_cast<std::size_t>(index + 1));
+        deleteWaypoint(index);
+    }
+}
+
 void FlightRoute::directTo(int index) {
     const OneEdit edit(*this);
     flyDirectTo(waypointAt(index));

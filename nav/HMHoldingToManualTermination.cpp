@@ -18,6 +18,14 @@ HMHoldingToManualTermination::HMHoldingToManualTermination(const Waypoint& fix) 
     actual_ = Metadata();
 }
 
+HMHoldingToManualTermination HMHoldingToManualTermination::enteredAt(const Waypoint& fix) {
+    HMHoldingToManualTermination hold(fix);
+    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
+        hold.flag_ == WaypointRole::Discontinuity)
+        hold.flag_ = WaypointRole::Plain;
+    return hold;
+}
+
 HMHoldingToManualTermination::~HMHoldingToManualTermination() = default;
 
 HMHoldingToManualTermination* HMHoldingToManualTermination::clone() const {

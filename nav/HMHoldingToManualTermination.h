@@ -36,6 +36,9 @@ public:
     // The hold takes the whole fix (ident, position, role, restrictions, predicted altitude and speed)
     // and starts undefined.
     explicit HMHoldingToManualTermination(const Waypoint& fix);
+    // A hold the crew puts in at a fix of a route: as above, but a role that belongs to one waypoint of a
+    // route alone (origin, destination, discontinuity) stays with the fix.
+    static HMHoldingToManualTermination enteredAt(const Waypoint& fix);
     ~HMHoldingToManualTermination() override;
     HMHoldingToManualTermination* clone() const override;
     const HMHoldingToManualTermination* asHold() const override;

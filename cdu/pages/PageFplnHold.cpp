@@ -17,22 +17,12 @@ using Corvane::Geometry::kDegreesPerRadian;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HMHoldingToManualTermination;
 using Corvane::Navigation::Waypoint;
-using Corvane::Navigation::WaypointRole;
 
 namespace {
 
 constexpr double defaultLegMinutes = 1.5;
 constexpr unsigned sixthLineRow = 12;
 constexpr unsigned sixthLabelRow = 11;
-
-// A hold takes its fix's role, except the roles that belong to one waypoint alone.
-HMHoldingToManualTermination holdAt(const Waypoint& fix) {
-    HMHoldingToManualTermination hold(fix);
-    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
-        hold.flag_ == WaypointRole::Discontinuity)
-        hold.flag_ = WaypointRole::Plain;
-    return hold;
-}
 
 } // namespace
 
@@ -92,7 +82,8 @@ void PageFplnHold::holdAtCopiedWaypoint() {
     }
     const int index = copied_index_ + 1;
     try {
-        route.insertWaypoint(holdAt(*copied), index, copied->viaId(), false, false);
+        route.insertWaypoint(HMHoldingToManualTermination::enteredAt(*copied), index, copied->viaId(), false,
+                             false);
         // The hold is flown on the course the route arrives on, magnetic as hold courses are.
         const double inboundDegrees = route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
                                       manager_->magneticVariation()->variationAt(*copied) * kDegreesPerRadian;
@@ -112,7 +103,8 @@ void PageFplnHold::holdAtPresentPosition() {
         const int active = static_cast<int>(route.activeWaypointIndex());
         const Waypoint presentPosition = route.waypointAt(-1);
         route.insertWaypoint(presentPosition, active, "", false, false);
-        route.insertWaypoint(holdAt(presentPosition), active + 1, "", false, false);
+        route.insertWaypoint(HMHoldingToManualTermination::enteredAt(presentPosition), active + 1, "", false,
+                             false);
         completeHold(route, active + 1,
                      static_cast<int>(std::trunc(course_reference_.magneticHeadingDegrees())));
     } catch (const std::exception&) {

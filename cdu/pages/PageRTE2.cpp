@@ -19,7 +19,6 @@ using Corvane::CDU::TextSize;
 using Corvane::Navigation::Airway;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
-using Corvane::Navigation::WaypointRole;
 
 namespace {
 
@@ -275,21 +274,12 @@ void PageRTE2::enterTo(int line) {
         toWaypoint(route);
 }
 
-// Every direct waypoint of that ident goes, and the waypoint after it becomes direct. Never the origin or
-// the destination, which can share an ident with a waypoint between them.
+// Every direct waypoint of that ident goes, and the waypoint after it becomes direct.
 void PageRTE2::toDelete(FlightRoute& route, const std::string& ident) {
-    for (int index = 0; index < static_cast<int>(route.size()); ++index) {
-        const Waypoint& waypoint = route.waypointAt(index);
-        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
-            waypoint.flag_ == WaypointRole::Destination)
-            continue;
-        if (index + 1 < static_cast<int>(route.size()))
-            route.clearAirway(static_cast<std::size_t>(index + 1));
-        try {
-            route.deleteWaypoint(index);
-        } catch (const std::exception&) {
-            manager_->postMessage("INVALID ENTRY");
-        }
+    try {
+        route.deleteDirectWaypoints(ident);
+    } catch (const std::exception&) {
+        manager_->postMessage("INVALID ENTRY");
     }
     manager_->setScratchpad("");
 }

@@ -264,10 +264,7 @@ std::string EditedFlight::applyToRoute(const Step& step, FlightRoute& route) {
         if (route.size() == 0)
             return "hold on an empty route: nothing";
         const int index = static_cast<int>(step.a % route.size());
-        HMHoldingToManualTermination hold(route.waypointAt(index));
-        if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
-            hold.flag_ == WaypointRole::Discontinuity)
-            hold.flag_ = WaypointRole::Plain;
+        HMHoldingToManualTermination hold = HMHoldingToManualTermination::enteredAt(route.waypointAt(index));
         hold.setHoldingTrack(static_cast<int>(step.b % 360));
         hold.setLeftTurns(step.c % 2 == 0);
         hold.setLegLengthMinutes(1.0);
@@ -477,8 +474,7 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
 void EditedFlight::frame() {
     present_.actual_.overfly_time_ = units::Hours(state_.zulu_time_h_);
     followPresentPositionHold();
-    if (FlightRoute* modification = plans_.modificationInPlace())
-        keepDirectToOnAircraft(*modification);
+    plans_.keepDirectToOnAircraft(present_);
     for (FlightRoute* route : routes())
         route->updateLegs(state_);
     guide();
@@ -494,21 +490,6 @@ void EditedFlight::frame() {
                                          units::NauticalMiles(state_.ground_speed_kt_ / 3600.0));
     state_.altitude_ft_ = std::max(0.0, state_.altitude_ft_ + state_.vertical_speed_fpm_ / 60.0);
     aim();
-}
-
-// As the FMS keeps it: a direct-to waiting for EXEC is flown from where the aircraft is then.
-void EditedFlight::keepDirectToOnAircraft(FlightRoute& modification) {
-    const std::uint32_t active = modification.activeWaypointIndex();
-    if (active == 0 || active >= modification.size())
-        return;
-    const Waypoint& start = modification.waypoints()[active - 1];
-    if (start.id() != present_.id())
-        return;
-    if (const FlightRoute* flown = plans_.activeRouteOrNull())
-        for (const Waypoint& executed : flown->waypoints())
-            if (executed.id() == start.id() && executed.position() == start.position())
-                return;
-    modification.startActiveLegAt(present_.lat_lon_, present_.actual_.overfly_time_, std::nullopt);
 }
 
 void EditedFlight::guide() {

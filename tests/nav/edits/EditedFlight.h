@@ -90,8 +90,6 @@ private:
     // A hold built at the present position, not yet executed, stays half a mile ahead of the aircraft on
     // its heading, as the HOLD page keeps it.
     void followPresentPositionHold();
-    // As the FMS keeps it: a direct-to waiting for EXEC is flown from where the aircraft is then.
-    void keepDirectToOnAircraft(FlightRoute& modification);
     // The guidance on the flown route: it sequences a fix the aircraft reaches, flies a hold it reaches
     // until its exit is armed.
     void guide();

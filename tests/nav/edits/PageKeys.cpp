@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -28,15 +27,6 @@ namespace {
 
 constexpr double kHoldAheadOfAircraftNm = 0.5;
 constexpr double kDegrees = Corvane::Geometry::kDegreesPerRadian;
-
-// A hold takes its fix's role, except the roles that belong to one waypoint alone.
-HMHoldingToManualTermination holdAt(const Waypoint& fix) {
-    HMHoldingToManualTermination hold(fix);
-    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
-        hold.flag_ == WaypointRole::Discontinuity)
-        hold.flag_ = WaypointRole::Plain;
-    return hold;
-}
 
 // The indexes of the holds from the active waypoint on.
 std::vector<std::size_t> holdsAhead(const FlightRoute& route) {
@@ -59,9 +49,12 @@ int magneticDegrees(double trueRadians, double variationRadians) {
         std::trunc(Corvane::Geometry::floorMod((trueRadians + variationRadians) * kDegrees, 360.0)));
 }
 
-// The same leg: of one kind, one ident, where the other is (a hold too, which no waypoint equals).
+// The same waypoint to fly to: equal, or a hold at the same fix as another hold (no waypoint equals a
+// hold).
 bool sameLeg(const Waypoint& a, const Waypoint& b) {
-    return typeid(a) == typeid(b) && a.id() == b.id() && a.distanceTo(b).m_rep <= 0.05;
+    if (a.isHold() || b.isHold())
+        return a.isHold() && b.isHold() && a.id() == b.id() && a.distanceTo(b).m_rep <= 0.05;
+    return a == b;
 }
 
 std::string text(units::Feet altitude, AltitudeRestriction type) {
@@ -213,7 +206,8 @@ std::string EditedFlight::holdAtPresentPosition(FlightRoute& route) {
     const int active = static_cast<int>(route.activeWaypointIndex());
     const Waypoint presentPosition = route.waypointAt(-1);
     route.insertWaypoint(presentPosition, active, "", false, false);
-    route.insertWaypoint(holdAt(presentPosition), active + 1, "", false, false);
+    route.insertWaypoint(HMHoldingToManualTermination::enteredAt(presentPosition), active + 1, "", false,
+                         false);
     const auto at = static_cast<std::size_t>(active + 1);
     route.setHoldInboundCourse(at, magneticDegrees(state_.magnetic_heading_.rad(), 0.0));
     route.setHoldLegLengthMinutes(at, 1.5);
@@ -329,15 +323,7 @@ std::string EditedFlight::deleteDirectWaypointOnRoutePage(const Step& step, Flig
     if (direct.empty())
         return "no direct waypoint to delete";
     const std::string ident = direct[step.b % direct.size()];
-    for (int index = 0; index < static_cast<int>(route.size()); ++index) {
-        const Waypoint& waypoint = route.waypointAt(index);
-        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
-            waypoint.flag_ == WaypointRole::Destination)
-            continue;
-        if (index + 1 < static_cast<int>(route.size()))
-            route.clearAirway(static_cast<std::size_t>(index + 1));
-        route.deleteWaypoint(index);
-    }
+    route.deleteDirectWaypoints(ident);
     return "direct " + ident + " deleted";
 }
 
