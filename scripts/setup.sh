@@ -11,6 +11,7 @@ packages=(
   libboost-thread-dev libboost-date-time-dev
   libfreetype-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev
+  valgrind
   fonts-dejavu-core fonts-liberation
   python3 python3-fonttools
   locales
