@@ -103,11 +103,7 @@ void FlightWithEdits(benchmark::State& state) {
             if (frame % 120 == 119)
                 tickTime = std::max(tickTime, used);
             track = fms->lnav_.desired_track_.degrees();
-            position = earth::destination(position, track, groundSpeedKt * frameSeconds / 3600.0);
-            showAircraft(position, track);
-            standin::setFloat("sim/time/total_running_time_sec",
-                              standin::getFloat("sim/time/total_running_time_sec") +
-                                  static_cast<float>(frameSeconds));
+            flyOneFrame(position, track);
         }
     }
     const std::vector<double> byFrame = times;

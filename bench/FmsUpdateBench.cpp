@@ -70,11 +70,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.
         track = fms->lnav_.desired_track_.degrees();
-        position = earth::destination(position, track, groundSpeedKt * frameSeconds / 3600.0);
-        showAircraft(position, track);
-        standin::setFloat("sim/time/total_running_time_sec",
-                          standin::getFloat("sim/time/total_running_time_sec") +
-                              static_cast<float>(frameSeconds));
+        flyOneFrame(position, track);
         return used;
     };
     for (int i = 0; i < 300; ++i) // past the first four-second tick: guidance runs

@@ -85,4 +85,14 @@ inline void startInCruise(const testkit::TempAircraft& aircraft, double altitude
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 }
 
+// Between frames, one frame's flight along `trackDegrees` (what the guidance asks), shown to the
+// simulator with its clock moved on.
+inline void flyOneFrame(earth::Point& position, double trackDegrees) {
+    position = earth::destination(position, trackDegrees, groundSpeedKt * frameSeconds / 3600.0);
+    showAircraft(position, trackDegrees);
+    standin::setFloat("sim/time/total_running_time_sec",
+                      standin::getFloat("sim/time/total_running_time_sec") +
+                          static_cast<float>(frameSeconds));
+}
+
 } // namespace longroute
