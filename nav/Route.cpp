@@ -290,33 +290,44 @@ void Route::sumPredictions(std::size_t from, const ActiveLegClock* clock) {
     if (from == 0 || from >= count)
         return;
     const Waypoint& start = wpt_list_[from - 1];
-    units::Kilograms fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
-                                ? start.actual_.cummulative_fuel_consumed_
-                                : start.estimated_.cummulative_fuel_consumed_;
-    units::Hours time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_
-                                                                : start.estimated_.overfly_time_;
-    for (std::size_t e = from; e < count; ++e) {
-        Waypoint& leg = wpt_list_[e];
-        const Waypoint& previous = wpt_list_[e - 1];
-        fuel += leg.estimated_.fuel_use_on_leg_;
-        if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
-            fuel = leg.actual_.cummulative_fuel_consumed_;
-        leg.estimated_.cummulative_fuel_consumed_ = fuel;
-        if (previous.actual_.overfly_time_.m_rep > 0.0)
-            time = previous.actual_.overfly_time_;
-        if (clock != nullptr && e == clock->index) {
-            const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
-            const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
-                                          ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
-                                          : 1.0;
-            fuel = clock->fuelUsed + leg.estimated_.fuel_use_on_leg_ * shareAhead;
-            leg.estimated_.cummulative_fuel_consumed_ = fuel;
-            time = clock->time + leg.estimated_.time_on_leg_ * shareAhead;
-            leg.estimated_.overfly_time_ = time;
-            continue;
+    double fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
+                      ? start.actual_.cummulative_fuel_consumed_.m_rep
+                      : start.estimated_.cummulative_fuel_consumed_.m_rep;
+    double time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_.m_rep
+                                                          : start.estimated_.overfly_time_.m_rep;
+    // Runs on every frame through the whole route ahead: the leg before carries its passing time along,
+    // and the clock's leg is taken out of the loop.
+    double previousPassedAt = start.actual_.overfly_time_.m_rep;
+    std::size_t e = from;
+    const auto sumUpTo = [&](std::size_t end) {
+        for (; e < end; ++e) {
+            Waypoint& leg = wpt_list_[e];
+            fuel += leg.estimated_.fuel_use_on_leg_.m_rep;
+            if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
+                fuel = leg.actual_.cummulative_fuel_consumed_.m_rep;
+            leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;
+            if (previousPassedAt > 0.0)
+                time = previousPassedAt;
+            time += leg.estimated_.time_on_leg_.m_rep;
+            leg.estimated_.overfly_time_.m_rep = time;
+            previousPassedAt = leg.actual_.overfly_time_.m_rep;
         }
-        leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
-        time = leg.estimated_.overfly_time_;
+    };
+    const std::size_t clockAt = clock != nullptr && clock->index >= from ? clock->index : count;
+    sumUpTo(std::min(clockAt, count));
+    if (clockAt < count) {
+        Waypoint& leg = wpt_list_[clockAt];
+        const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
+        const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
+                                      ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
+                                      : 1.0;
+        fuel = clock->fuelUsed.m_rep + leg.estimated_.fuel_use_on_leg_.m_rep * shareAhead;
+        leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;
+        time = clock->time.m_rep + leg.estimated_.time_on_leg_.m_rep * shareAhead;
+        leg.estimated_.overfly_time_.m_rep = time;
+        previousPassedAt = leg.actual_.overfly_time_.m_rep;
+        ++e;
+        sumUpTo(count);
     }
 }
 

@@ -59,8 +59,8 @@ FMSPerformance::FMSPerformance(AlertOutlet& alerts, int simulatorVersion)
       stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
       land_alt_("Orlavex/fms/land_alt", ReadWrite, true), crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true),
       published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
-      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true),
-      kept_pass_(std::make_unique<KeptPredictionPass>()) {
+      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true), kept_pass_(std::make_unique<KeptPredictionPass>()),
+      kept_modification_pass_(std::make_unique<KeptPredictionPass>()) {
     loadTables();
 }
 
@@ -219,6 +219,7 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
 void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modification) {
     if (modification == nullptr || !predictionsAvailable(modification)) {
         modification_pass_ = ModificationPass();
+        kept_modification_pass_->forget();
         return;
     }
     ModificationPass& last = modification_pass_;
@@ -233,9 +234,10 @@ void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modi
     // the active route's until EXEC.
     const double takeoffFuelKg = prediction_fuel_kg_;
     try {
-        modification->publishPredictions(RoutePredictions(*this, *modification).run().route);
+        RoutePredictions(*this, *modification).runKept(*kept_modification_pass_);
     } catch (const std::exception&) {
         // The modification keeps the active route's predictions; its EXEC shows what fails.
+        kept_modification_pass_->forget();
     }
     prediction_fuel_kg_ = takeoffFuelKg;
 }
