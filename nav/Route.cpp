@@ -300,18 +300,19 @@ void Route::sumPredictions(std::size_t from, const ActiveLegClock* clock) {
     double previousPassedAt = start.actual_.overfly_time_.m_rep;
     std::size_t e = from;
     const auto sumUpTo = [&](std::size_t end) {
-        for (; e < end; ++e) {
-            Waypoint& leg = wpt_list_[e];
+        // Through the iterators: indexing checks its bounds in builds with assertions.
+        const auto last = wpt_list_.begin() + static_cast<std::ptrdiff_t>(end);
+        for (auto it = wpt_list_.begin() + static_cast<std::ptrdiff_t>(e); it != last; ++it) {
+            Waypoint& leg = *it;
             fuel += leg.estimated_.fuel_use_on_leg_.m_rep;
-            if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
-                fuel = leg.actual_.cummulative_fuel_consumed_.m_rep;
+            const double fuelUsedThere = leg.actual_.cummulative_fuel_consumed_.m_rep;
+            fuel = fuelUsedThere > 0.0 ? fuelUsedThere : fuel;
             leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;
-            if (previousPassedAt > 0.0)
-                time = previousPassedAt;
-            time += leg.estimated_.time_on_leg_.m_rep;
+            time = (previousPassedAt > 0.0 ? previousPassedAt : time) + leg.estimated_.time_on_leg_.m_rep;
             leg.estimated_.overfly_time_.m_rep = time;
             previousPassedAt = leg.actual_.overfly_time_.m_rep;
         }
+        e = end;
     };
     const std::size_t clockAt = clock != nullptr && clock->index >= from ? clock->index : count;
     sumUpTo(std::min(clockAt, count));
