@@ -303,8 +303,6 @@ public:
     const Waypoint& verticalPointMark(VerticalPointKind kind) const {
         return vertical_point_marks_[static_cast<std::size_t>(kind)];
     }
-    // One point put in place of what the last pass published.
-    void setVerticalPoint(VerticalPointKind kind, std::uint32_t index, units::NauticalMiles distance);
 
     // Hours; also the predicted time at the origin.
     double departureTime() const { return departure_time_; }
@@ -342,6 +340,8 @@ private:
     // Computed: the vertical points the prediction pass published, and their marks placed on the legs.
     VerticalPoints vertical_points_;
     std::array<Waypoint, kVerticalPointKinds> vertical_point_marks_;
+    // One point put in place of what the last pass published.
+    void setVerticalPoint(VerticalPointKind kind, std::uint32_t index, units::NauticalMiles distance);
 
     // Only the route writes its waypoints (see waypoints()).
     using Route::wpt_list_;

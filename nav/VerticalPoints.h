@@ -76,10 +76,13 @@ public:
     }
     // Bit for bit the same places.
     bool samePlaces(const VerticalPoints& other) const {
-        for (std::size_t i = 0; i < points_.size(); ++i)
-            if (points_[i].index != other.points_[i].index ||
-                std::memcmp(&points_[i].distance.m_rep, &other.points_[i].distance.m_rep, sizeof(double)) != 0)
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            const VerticalPointInfo& mine = points_[i];
+            const VerticalPointInfo& theirs = other.points_[i];
+            if (mine.index != theirs.index ||
+                std::memcmp(&mine.distance.m_rep, &theirs.distance.m_rep, sizeof mine.distance.m_rep) != 0)
                 return false;
+        }
         return true;
     }
 

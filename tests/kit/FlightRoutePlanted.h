@@ -27,6 +27,11 @@ struct FlightRoutePlanted {
     static VerticalPointInfo& verticalPoint(FlightRoute& route, VerticalPointKind kind) {
         return route.vertical_points_[kind];
     }
+    // As a pass would publish it: the next frame places its mark.
+    static void setVerticalPoint(FlightRoute& route, VerticalPointKind kind, std::uint32_t index,
+                                 units::NauticalMiles distance) {
+        route.setVerticalPoint(kind, index, distance);
+    }
     static Waypoint& verticalPointMark(FlightRoute& route, VerticalPointKind kind) {
         return route.vertical_point_marks_[static_cast<std::size_t>(kind)];
     }

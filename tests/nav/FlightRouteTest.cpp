@@ -683,8 +683,8 @@ TEST_F(FlightRouteTest, DeletionKeepsTheIndexesInsideAndForgetsTheVerticalPoints
     build({a_, b_, c_});
     route_.setActiveWaypointIndex(4);
     route_.setShowIndex(4);
-    route_.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(5.0));
-    route_.setVerticalPoint(VerticalPointKind::Fl100, 1, units::NauticalMiles(2.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(5.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::Fl100, 1, units::NauticalMiles(2.0));
     FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfDescent) = {3,
                                                                                   units::NauticalMiles(7.0)};
     FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(9.0)};
@@ -894,7 +894,8 @@ TEST(FlightRouteNoPositionTest, FixesOnTheEquatorOrThePrimeMeridianTurnAsAnywher
             route.appendWaypoint(createWaypoint(next, "C"));
             route.appendWaypoint(createWaypoint(
                 destinationPoint(next, Corvane::Geometry::courseFromDegrees(103.0), 20.0), "D"));
-            route.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(0.0));
+            FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 1,
+                                                 units::NauticalMiles(0.0));
             route.updateLegs(state);
             route.updateLegs(state);
             const Waypoint& atB = route.waypointAt(1);
@@ -946,8 +947,9 @@ protected:
 
 TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     flyTo(1, 15.0);
-    route_.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(10.0));
-    route_.setVerticalPoint(VerticalPointKind::Fl100, 1, units::NauticalMiles(20.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::Fl100, 1, units::NauticalMiles(20.0));
     FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfDescent) = {3,
                                                                                   units::NauticalMiles(12.0)};
     FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(15.0)};
@@ -974,7 +976,7 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
 
     // Cleared indexes leave the points where they were; a step climb at the T/C index is not placed.
     route_.deleteWaypoint(4);
-    route_.setVerticalPoint(VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(5.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(5.0));
     FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(1.0)};
     route_.updateLegData(0);
     EXPECT_NEAR(latitudeOf(route_.verticalPointMark(VerticalPointKind::TopOfClimb)), 41.0 + 5.0 / 60.0, 1e-9);
@@ -1006,8 +1008,8 @@ TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTh
 
     FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {2,
                                                                                  units::NauticalMiles(20.0)};
-    route.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(30.0));
-    route.setVerticalPoint(VerticalPointKind::Fl100, 1, units::NauticalMiles(1.0));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(30.0));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::Fl100, 1, units::NauticalMiles(1.0));
     route.updateLegData(0);
     const Waypoint endOfTurn = createWaypoint(b.legStartPoint(), "END");
     EXPECT_NEAR(route.verticalPointMark(VerticalPointKind::TopOfDescent).distanceTo(c).m_rep, 20.0, 0.01);
@@ -1019,14 +1021,16 @@ TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTh
 
 TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {
     flyTo(1, 15.0);
-    route_.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
     route_.updateLegData(0);
     const LatLonPair before = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;
     // W2 moved onto W1: the leg from W1 has no length. The moved W2 goes in first, so that the point is
     // never on another leg.
     route_.insertWaypoint(fix("W2", 40.5, 10.0), 2, "", false, false);
     route_.deleteWaypoint(3);
-    route_.setVerticalPoint(VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
     route_.updateLegs(state_);
     route_.updateLegData(0);
     const LatLonPair after = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;

@@ -8,6 +8,7 @@
 #include "tests/kit/SimTest.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,8 @@ protected:
         for (int i = 12; i < 30; ++i)
             add(fix("W" + std::to_string(i), 50.8 - 0.1 * (i - 11), 12.0 + (i % 2 == 0 ? 0.35 : 0.0), "J2"));
         kept_.setActiveWaypointIndex(1);
-        kept_.setVerticalPoint(VerticalPointKind::TopOfClimb, 3, units::NauticalMiles(4.0));
+        FlightRoutePlanted::setVerticalPoint(kept_, VerticalPointKind::TopOfClimb, 3,
+                                             units::NauticalMiles(4.0));
         full_ = kept_;
     }
 
@@ -249,7 +251,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         {34, [](FlightRoute& route) { replace(route, 24, [](Waypoint& leg) { leg.via_id_ = "J9"; }); }},
         {38,
          [](FlightRoute& route) {
-             route.setVerticalPoint(VerticalPointKind::TopOfClimb, 20, units::NauticalMiles(3.0));
+             FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 20,
+                                                  units::NauticalMiles(3.0));
          }},
         // A fix ahead made a discontinuity where it stands: the fix after it plans no turn from it, though
         // nothing it reads has moved.

@@ -182,8 +182,8 @@ FlightRoute routeOfEveryClass(Waypoint* ppos) {
     FlightRoutePlanted::viaToList(route) = {"DIRECT", "A", "J1", "C"};
     route.setFlightNumber("QX42");
     route.setCompanyRouteName("COROUTE");
-    route.setVerticalPoint(VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(12.5));
-    route.setVerticalPoint(VerticalPointKind::Fl100, 1, units::NauticalMiles(3.25));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(12.5));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::Fl100, 1, units::NauticalMiles(3.25));
     FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {9,
                                                                                  units::NauticalMiles(30.0)};
     FlightRoutePlanted::verticalPoint(route, VerticalPointKind::StepClimb) = {6, units::NauticalMiles(8.0)};

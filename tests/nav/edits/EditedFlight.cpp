@@ -531,8 +531,9 @@ void EditedFlight::predict(FlightRoute& route) {
             continue;
         }
         if (!topOfClimb && i > 1 && altitudeFt < cruiseFt && altitudeFt + legNm * climbFtPerNm >= cruiseFt) {
-            route.setVerticalPoint(VerticalPointKind::TopOfClimb, static_cast<std::uint32_t>(i - 1),
-                                   units::NauticalMiles((cruiseFt - altitudeFt) / climbFtPerNm));
+            FlightRoutePlanted::setVerticalPoint(
+                route, VerticalPointKind::TopOfClimb, static_cast<std::uint32_t>(i - 1),
+                units::NauticalMiles((cruiseFt - altitudeFt) / climbFtPerNm));
             topOfClimb = true;
         }
         altitudeFt = std::min(cruiseFt, altitudeFt + legNm * climbFtPerNm);

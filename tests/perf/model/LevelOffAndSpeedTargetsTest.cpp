@@ -22,7 +22,8 @@ protected:
         route().setSpeedConstraint(static_cast<size_t>(index), units::Knots(speedKt));
     }
     void topOfClimbAfter(unsigned index) {
-        route().setVerticalPoint(VerticalPointKind::TopOfClimb, index, units::NauticalMiles(5));
+        Corvane::Navigation::FlightRoutePlanted::setVerticalPoint(route(), VerticalPointKind::TopOfClimb,
+                                                                  index, units::NauticalMiles(5));
     }
     double altitudeAt(int index) {
         return route().waypoints()[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
