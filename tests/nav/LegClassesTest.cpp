@@ -234,15 +234,15 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<PIProcedureTurn>(w);
-             EXPECT_NEAR(leg.first_turn_.degrees(), 45, 1e-12);
-             EXPECT_EQ(leg.turn_limit_.m_rep, 10);
-             EXPECT_NEAR(leg.outbound_from_fix_track_.degrees(), 90, 1e-12);
-             EXPECT_EQ(leg.outbound_from_fix_distance_.m_rep, 4);
+             EXPECT_NEAR(leg.firstTurn().degrees(), 45, 1e-12);
+             EXPECT_EQ(leg.turnLimit().m_rep, 10);
+             EXPECT_NEAR(leg.outboundFromFixTrack().degrees(), 90, 1e-12);
+             EXPECT_EQ(leg.outboundFromFixDistance().m_rep, 4);
              // Drawn points: 4 NM east of the fix, then 5 NM along the turn-away course (true courses).
-             EXPECT_NEAR(leg.fix_.distanceTo(leg.outbound_end_).m_rep, 4, 1e-9);
-             EXPECT_NEAR(leg.fix_.courseTo(leg.outbound_end_).degrees(), 90, 1e-9);
-             EXPECT_NEAR(leg.outbound_end_.distanceTo(leg.first_turn_end_).m_rep, 5, 1e-9);
-             EXPECT_NEAR(leg.outbound_end_.courseTo(leg.first_turn_end_).degrees(), 45, 1e-9);
+             EXPECT_NEAR(leg.fix().distanceTo(leg.outboundEnd()).m_rep, 4, 1e-9);
+             EXPECT_NEAR(leg.fix().courseTo(leg.outboundEnd()).degrees(), 90, 1e-9);
+             EXPECT_NEAR(leg.outboundEnd().distanceTo(leg.firstTurnEnd()).m_rep, 5, 1e-9);
+             EXPECT_NEAR(leg.outboundEnd().courseTo(leg.firstTurnEnd()).degrees(), 45, 1e-9);
          },
          defaultOf<PIProcedureTurn>()},
         {"AF",

@@ -191,11 +191,11 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
          TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& pi = as<PIProcedureTurn>(leg);
-             EXPECT_EQ(pi.fix_.id(), "PIREF");
-             EXPECT_NEAR(pi.first_turn_.degrees(), 340.0, 1e-9);
-             EXPECT_DOUBLE_EQ(pi.turn_limit_.get(), 10.0);
-             EXPECT_NEAR(pi.outbound_from_fix_track_.degrees(), 160.0, 1e-9);
-             EXPECT_DOUBLE_EQ(pi.outbound_from_fix_distance_.get(), 4.0);
+             EXPECT_EQ(pi.fix().id(), "PIREF");
+             EXPECT_NEAR(pi.firstTurn().degrees(), 340.0, 1e-9);
+             EXPECT_DOUBLE_EQ(pi.turnLimit().get(), 10.0);
+             EXPECT_NEAR(pi.outboundFromFixTrack().degrees(), 160.0, 1e-9);
+             EXPECT_DOUBLE_EQ(pi.outboundFromFixDistance().get(), 4.0);
          }},
         {"RF,RFEND,47.499976,-122.425991,2,CENTR,90.0,3.0," + kGroup, "RFEND", 47.499976, -122.425991,
          TurnDirection::Right,
