@@ -164,7 +164,7 @@ void LegChanges::timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::si
     const bool everyLeg = refreshesEveryLeg() || summed_.size() != legs.size();
     summed_.resize(legs.size());
     const auto summedNow = [&](std::size_t e) {
-        summed_[e] = {legs[e].estimated_.fuel_use_on_leg_.m_rep, legs[e].estimated_.time_on_leg_.m_rep};
+        summed_[e] = {legs[e].estimated().fuel_use_on_leg_.m_rep, legs[e].estimated().time_on_leg_.m_rep};
     };
     for (std::uint32_t e : changed_predictions_)
         if (e < legs.size())
@@ -204,7 +204,7 @@ void LegChanges::legDataRefreshed(std::size_t index, const Waypoint& leg) {
     if (index > 0)
         touch(index - 1);
     // The leg after it continues from its track when it is too short to have one of its own.
-    if (!bitwise::same(leg.leg_cache_data_, settled_[index].leg_data) && index + 1 < size_)
+    if (!bitwise::same(leg.legData(), settled_[index].leg_data) && index + 1 < size_)
         mark(index + 1, kRefresh);
 }
 

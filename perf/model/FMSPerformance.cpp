@@ -378,8 +378,8 @@ float FMSPerformance::econDescentMach() const {
 double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     // A waypoint the predictions have not reached yet has no speed to give.
-    if (cruise != nullptr && cruise->estimated_.speed_kts_.m_rep > 0)
-        return cruise->estimated_.speed_kts_.m_rep;
+    if (cruise != nullptr && cruise->estimated().speed_kts_.m_rep > 0)
+        return cruise->estimated().speed_kts_.m_rep;
     return econ_climb_speed_kt_;
 }
 
@@ -388,8 +388,8 @@ double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
 float FMSPerformance::cruiseMach(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     const bool machGoverned = cruise_altitude_ft_ > 10000 && cruise_altitude_ft_ > climb_crossover_alt_ft_;
-    if (cruise != nullptr && machGoverned && cruise->estimated_.mach_ > 0.4f)
-        return cruise->estimated_.mach_;
+    if (cruise != nullptr && machGoverned && cruise->estimated().mach_ > 0.4f)
+        return cruise->estimated().mach_;
     const double speedKt = cruiseSpeed(route);
     const auto altitudeFt = static_cast<float>(cruise_altitude_ft_);
     const float soundKt = machToAirspeeds(altitudeFt, 1.0f);
