@@ -62,7 +62,7 @@ void CduKeyDatarefs::press(PageManager& manager, size_t key) {
 // A key that the remote CDU pressed and the cockpit wrote in the same frame is one press: both
 // reached the same key between two polls.
 void CduKeyDatarefs::poll(PageManager& manager) {
-    std::vector<bool> pressedRemotely(keys_.size(), false);
+    std::array<bool, cduKeyCount> pressedRemotely{};
     for (const CduKey* remote : remote_keys_.drain()) {
         const size_t key = cduKeyIndex(*remote);
         press(manager, key);

@@ -18,7 +18,9 @@ public:
     template <typename Work> bool run(const char* unit, Work&& work) {
         try {
             work();
-            failing_.erase(unit);
+            // Nearly always nothing is failing: no key is built then.
+            if (!failing_.empty())
+                failing_.erase(unit);
             return true;
         } catch (const std::exception& error) {
             report(unit, error.what());

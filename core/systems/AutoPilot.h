@@ -155,6 +155,18 @@ private:
     Sablek::DataRef<int> alt_increment_switch_;
     Sablek::DataRef<float> altitude_dial_;
     Sablek::DataRef<float> ap_current_altitude_;
+    // The figure last written into an MCP window and its text: the text is formatted again only when
+    // the figure or its format changes, not on every frame.
+    struct WindowFigure {
+        const char* format = nullptr;
+        double value = 0.0;
+        std::string shown;
+        template <typename Number> const std::string& text(const char* newFormat, Number newValue);
+    };
+    WindowFigure hdg_window_figure_;
+    WindowFigure vs_window_figure_;
+    WindowFigure speed_window_figure_;
+    WindowFigure alt_window_figure_;
     // Heading up and down, vertical speed up and down, speed up and down, altitude up and down; null
     // where the aircraft has no such command.
     std::array<XPLMCommandRef, 8> knob_commands_{};

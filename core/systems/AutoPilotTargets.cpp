@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace VorlundQ8 {
@@ -64,6 +65,19 @@ std::string formatted(const char* format, int value) {
 }
 
 } // namespace
+
+// Integer figures are held as doubles, exactly; the bits are compared so that -0.0 and 0.0, shown
+// differently, stay apart.
+template <typename Number>
+const std::string& AutoPilot::WindowFigure::text(const char* newFormat, Number newValue) {
+    const double asDouble = static_cast<double>(newValue);
+    if (format != newFormat || std::memcmp(&value, &asDouble, sizeof value) != 0) {
+        shown = formatted(newFormat, newValue);
+        format = newFormat;
+        value = asDouble;
+    }
+    return shown;
+}
 
 int AutoPilot::onKnobCommand(XPLMCommandRef command, XPLMCommandPhase phase) {
     int& count = knob_repeat_count_;
@@ -316,15 +330,15 @@ void AutoPilot::pressSpeedKnob() {
 
 void AutoPilot::updateMcpWindows() {
     hdg_window_color_.set(1);
-    hdg_window_text_.set(formatted("%03d", static_cast<int>(mcp_heading_.get())));
+    hdg_window_text_.set(hdg_window_figure_.text("%03d", static_cast<int>(mcp_heading_.get())));
     if (verticalSpeedPitchMode(pitchEngaged())) {
         vs_window_color_.set(1);
         if (vs_fpa_switch_.get() == 1) {
             vs_window_label_.set(1);
-            vs_window_text_.set(formatted("%5d", static_cast<int>(mcp_vertical_speed_.get())));
+            vs_window_text_.set(vs_window_figure_.text("%5d", static_cast<int>(mcp_vertical_speed_.get())));
         } else {
             vs_window_label_.set(2);
-            vs_window_text_.set(formatted("%3.2f", mcp_vertical_speed_.get() / 100.0));
+            vs_window_text_.set(vs_window_figure_.text("%3.2f", mcp_vertical_speed_.get() / 100.0));
         }
     } else {
         vs_window_text_.set("");
@@ -337,14 +351,15 @@ void AutoPilot::updateMcpWindows() {
         speed_window_text_.set("    ");
     } else if (speed_is_mach_.get() == 1) {
         speed_window_label_.set(2);
-        speed_window_text_.set(formatted("%.3f", static_cast<double>(mcp_speed_.get())).substr(1));
+        speed_window_text_.set(
+            speed_window_figure_.text("%.3f", static_cast<double>(mcp_speed_.get())).substr(1));
     } else {
         speed_window_label_.set(1);
-        speed_window_text_.set(formatted("%03d", static_cast<int>(mcp_speed_.get())));
+        speed_window_text_.set(speed_window_figure_.text("%03d", static_cast<int>(mcp_speed_.get())));
     }
     alt_window_color_.set(1);
     alt_window_label_.set(1);
-    alt_window_text_.set(formatted("%05d", static_cast<int>(mcp_altitude_.get())));
+    alt_window_text_.set(alt_window_figure_.text("%05d", static_cast<int>(mcp_altitude_.get())));
 }
 
 void AutoPilot::updateAutothrottle() {
