@@ -12,6 +12,7 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 
 namespace {
 
@@ -240,7 +241,7 @@ void FMS::programSimulatorFms() {
 
 void FMS::pauseAtTopOfDescent() {
     FlightRoute& route = activeRoute();
-    if (route.tod_waypoint_before_.index != 0 &&
+    if (route.verticalPoint(VerticalPointKind::TopOfDescent).index != 0 &&
         route.distanceToTopOfDescent().m_rep < pauseBeforeTopOfDescentNm && !pause_at_td_off_) {
         sim_speed_.set(0);
         pause_at_td_off_ = true;

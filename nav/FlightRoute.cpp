@@ -82,14 +82,8 @@ void FlightRoute::deleteWaypoint(int index) {
         active_waypoint_index_ = size() == 0 ? 0 : size() - 1;
     if (show_index_ >= size())
         show_index_ = size() == 0 ? 0 : size() - 1;
-    resetVerticalPointIndexes();
-}
-
-void FlightRoute::resetVerticalPointIndexes() {
-    toc_waypoint_after_.index = 0;
-    clb100_waypoint_after_.index = 0;
-    tod_waypoint_before_.index = 0;
-    next_step_after_.index = 0;
+    // The points are counted from waypoints that may have moved: none is on the route until the next pass.
+    vertical_points_.forgetIndexes();
 }
 
 void FlightRoute::clear() {
@@ -97,9 +91,7 @@ void FlightRoute::clear() {
     for (std::string* ident : {&adep_id_, &ades_id_, &sid_id_, &sid_trans_id_, &star_id_, &star_trans_id_,
                                &approach_id_, &approach_trans_id_, &flight_number_, &co_name_})
         ident->clear();
-    for (VerticalPointInfo* point :
-         {&toc_waypoint_after_, &clb100_waypoint_after_, &tod_waypoint_before_, &next_step_after_})
-        *point = VerticalPointInfo();
+    vertical_points_ = VerticalPoints();
     active_waypoint_index_ = 0;
     show_index_ = 0;
     departure_time_ = 0.0;
@@ -208,10 +200,7 @@ FlightRoute::Predictions FlightRoute::predictions() const {
         set.waypoints.push_back({predicted.altitude_ft_.m_rep, predicted.speed_kts_.m_rep, predicted.mach_,
                                  predicted.fuel_use_on_leg_.m_rep, predicted.time_on_leg_.m_rep});
     }
-    set.topOfClimb = toc_waypoint_after_;
-    set.fl100 = clb100_waypoint_after_;
-    set.topOfDescent = tod_waypoint_before_;
-    set.stepClimb = next_step_after_;
+    set.verticalPoints = vertical_points_;
     set.activeLegFromAircraft = active_leg_from_aircraft_;
     return set;
 }
@@ -226,16 +215,9 @@ void FlightRoute::publishPredictions(const Predictions& set, std::size_t from) {
         setPredictedMach(i, predicted.mach);
         setPredictedLeg(i, units::Kilograms(predicted.legFuelKg), units::Hours(predicted.legTimeH));
     }
-    const auto samePoint = [](const VerticalPointInfo& a, const VerticalPointInfo& b) {
-        return a.index == b.index && bitwise::same(a.distance.m_rep, b.distance.m_rep);
-    };
-    if (!samePoint(toc_waypoint_after_, set.topOfClimb) || !samePoint(clb100_waypoint_after_, set.fl100) ||
-        !samePoint(tod_waypoint_before_, set.topOfDescent) || !samePoint(next_step_after_, set.stepClimb))
+    if (!vertical_points_.samePlaces(set.verticalPoints))
         notePredictionInputs();
-    toc_waypoint_after_ = set.topOfClimb;
-    clb100_waypoint_after_ = set.fl100;
-    tod_waypoint_before_ = set.topOfDescent;
-    next_step_after_ = set.stepClimb;
+    vertical_points_ = set.verticalPoints;
     if (active_leg_from_aircraft_ != set.activeLegFromAircraft) {
         kept_legs_.timesChangedFrom(active_waypoint_index_);
         notePredictionInputs();
@@ -243,15 +225,9 @@ void FlightRoute::publishPredictions(const Predictions& set, std::size_t from) {
     active_leg_from_aircraft_ = set.activeLegFromAircraft;
 }
 
-void FlightRoute::setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance) {
-    toc_waypoint_after_.index = index;
-    toc_waypoint_after_.distance = distance;
-    notePredictionInputs();
-}
-
-void FlightRoute::setFl100Point(std::uint32_t index, units::NauticalMiles distance) {
-    clb100_waypoint_after_.index = index;
-    clb100_waypoint_after_.distance = distance;
+void FlightRoute::setVerticalPoint(VerticalPointKind kind, std::uint32_t index,
+                                   units::NauticalMiles distance) {
+    vertical_points_[kind] = {index, distance};
     notePredictionInputs();
 }
 

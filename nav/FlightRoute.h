@@ -1,5 +1,7 @@
 // The flight plan: a route between an origin and a destination airport with its departure, arrival
-// and approach, the active leg, the VIA/TO list and the vertical points of the predictions.
+// and approach, the active leg and the VIA/TO list, as the crew and the database put them in; with it
+// what is computed from it, read-only to everyone else: the legs' geometry and the predictions, which
+// the prediction pass publishes whole, with their vertical points.
 #pragma once
 
 #include "nav/AircraftState.h"
@@ -7,11 +9,13 @@
 #include "nav/KeptLegs.h"
 #include "nav/Route.h"
 #include "nav/Units.h"
+#include "nav/VerticalPoints.h"
 #include "nav/Waypoint.h"
 
 #include <boost/serialization/access.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -35,17 +39,7 @@ template <int N> class StandardRoute;
 
 class FlightRoute : public Route {
 public:
-    // Where a vertical point lies: after (or, for the top of descent, before) the waypoint at `index`,
-    // `distance` away from it. Index 0 means no point.
-    struct VerticalPointInfo {
-        std::uint32_t index = 0;
-        units::NauticalMiles distance;
-
-        template <class Archive> void serialize(Archive& archive, unsigned int) {
-            archive& boost::serialization::make_nvp("index", index);
-            archive& boost::serialization::make_nvp("distance", distance);
-        }
-    };
+    using VerticalPointInfo = Navigation::VerticalPointInfo;
 
     FlightRoute(Waypoint* presentPosition, MagneticVariation* magneticVariation);
     FlightRoute(const FlightRoute& other);
@@ -54,7 +48,7 @@ public:
 
     // Virtual operations of the route.
     // Also keeps the active and shown indexes inside the route (a leg deleted behind the active one
-    // leaves the same leg active) and forgets the vertical points.
+    // leaves the same leg active) and forgets where the vertical points lie until the next pass.
     void deleteWaypoint(int index) override;
     // -1 is the present-position waypoint; any index outside the route otherwise throws
     // std::runtime_error "Negative index requested and no PPOS set".
@@ -101,6 +95,10 @@ public:
     const Airport* origin() const;
     const Airport* destination() const;
 
+    // The idents the crew chose: origin, destination and procedures; the flight number and the name of
+    // the company route the plan was loaded as.
+    std::string originId() const { return adep_id_; }
+    std::string destinationId() const { return ades_id_; }
     std::string sidId() const { return sid_id_; }
     std::string sidTransitionId() const { return sid_trans_id_; }
     std::string starId() const { return star_id_; }
@@ -110,6 +108,8 @@ public:
     std::string flightNumber() const { return flight_number_; }
     std::string companyRouteName() const { return co_name_; }
     std::vector<std::string> viaToList() const { return icao_list_; }
+    void setFlightNumber(const std::string& flightNumber) { flight_number_ = flightNumber; }
+    void setCompanyRouteName(const std::string& name) { co_name_ = name; }
 
     const HMHoldingToManualTermination* holdAt(int index) const;
     unsigned holdCountAhead() const;
@@ -139,6 +139,10 @@ public:
     // Records the overfly time of the waypoint passed and makes `index` active; an index past the end is
     // refused as above before anything changes.
     void sequenceTo(std::uint32_t index, double overflyTimeHours);
+    // An empty route's active index goes back to 0 (setActiveWaypointIndex refuses every index there).
+    void resetActiveWaypointIndex() { active_waypoint_index_ = 0; }
+    // The waypoint the plan display centres on.
+    std::uint32_t showIndex() const { return show_index_; }
     void setShowIndex(std::uint32_t index);
     std::uint32_t clampedShowIndex() const;
     // The STEP key of the plan display: next waypoint, round the end, never before the from-waypoint.
@@ -262,10 +266,7 @@ public:
     };
     struct Predictions {
         std::vector<PredictedWaypoint> waypoints;
-        VerticalPointInfo topOfClimb;
-        VerticalPointInfo fl100;
-        VerticalPointInfo topOfDescent;
-        VerticalPointInfo stepClimb;
+        VerticalPoints verticalPoints;
         // The active leg's time and fuel are those of its part ahead of the aircraft, as the pass found it,
         // rather than of the whole leg.
         bool activeLegFromAircraft = false;
@@ -296,18 +297,29 @@ public:
     // To a point that lies after the waypoint at its index (T/C, FL100, S/C); -1 when it is not ahead.
     units::NauticalMiles distanceToPointAfter(const VerticalPointInfo& point) const;
 
-    Waypoint topOfClimbWaypoint() const { return toc_waypoint_; }
-    Waypoint fl100Waypoint() const { return fl100_waypoint_; }
-    Waypoint topOfDescentWaypoint() const { return tod_waypoint_; }
-    Waypoint stepClimbWaypoint() const { return step_climb_waypoint_; }
+    // The vertical points of the last predictions published, and the mark the route placed for each (kept
+    // where it was while its point is not on the route).
+    const VerticalPointInfo& verticalPoint(VerticalPointKind kind) const { return vertical_points_[kind]; }
+    const Waypoint& verticalPointMark(VerticalPointKind kind) const {
+        return vertical_point_marks_[static_cast<std::size_t>(kind)];
+    }
 
+    // Hours; also the predicted time at the origin.
+    double departureTime() const { return departure_time_; }
     void setDepartureTime(double hours);
-    void setTopOfClimbPoint(std::uint32_t index, units::NauticalMiles distance);
-    void setFl100Point(std::uint32_t index, units::NauticalMiles distance);
+
+    // The present-position waypoint (index -1), owned by whoever made the route; may be null.
+    const Waypoint* presentPosition() const { return ppos_; }
+    void setPresentPosition(Waypoint* presentPosition) { ppos_ = presentPosition; }
 
     // The route file's form; defined with the file's class registrations.
     template <class Archive> void serialize(Archive& archive, unsigned int version);
 
+private:
+    // Tests plant states no edit builds (tests/kit/FlightRoutePlanted.h).
+    friend struct FlightRoutePlanted;
+
+    // The plan.
     std::string adep_id_;
     std::string ades_id_;
     std::string sid_id_;
@@ -318,14 +330,6 @@ public:
     std::string approach_trans_id_;
     std::uint32_t active_waypoint_index_ = 0;
     std::uint32_t show_index_ = 0;
-    VerticalPointInfo toc_waypoint_after_;
-    VerticalPointInfo clb100_waypoint_after_;
-    VerticalPointInfo tod_waypoint_before_;
-    VerticalPointInfo next_step_after_;
-    Waypoint toc_waypoint_;
-    Waypoint fl100_waypoint_;
-    Waypoint tod_waypoint_;
-    Waypoint step_climb_waypoint_;
     std::vector<std::string> icao_list_; // VIA, TO, VIA, TO, ...
     std::string flight_number_;
     std::string co_name_;
@@ -333,7 +337,12 @@ public:
     Waypoint* ppos_ = nullptr;                        // not owned, may be null
     MagneticVariation* magnetic_variation_ = nullptr; // not owned
 
-private:
+    // Computed: the vertical points the prediction pass published, and their marks placed on the legs.
+    VerticalPoints vertical_points_;
+    std::array<Waypoint, kVerticalPointKinds> vertical_point_marks_;
+    // One point put in place of what the last pass published.
+    void setVerticalPoint(VerticalPointKind kind, std::uint32_t index, units::NauticalMiles distance);
+
     // Only the route writes its waypoints (see waypoints()).
     using Route::wpt_list_;
     // The waypoints to write, as waypointAt, origin() and destination() find them.
@@ -380,11 +389,9 @@ private:
     // runway and at the fix after a discontinuity; at every leg, or at those this frame has written.
     void settleTurnAngles(bool everyLeg = false);
     void placeVerticalPoints();
-    // The pseudo-waypoint `which` (T/C, FL100, T/D, S/C) on the leg that ends at `legEndIndex`.
-    void placePseudoWaypoint(std::size_t which, Waypoint& pseudo, const char* ident,
-                             std::uint32_t legEndIndex, double distanceFromStart);
+    // The mark of the vertical point `kind` on the leg that ends at `legEndIndex`.
+    void placePseudoWaypoint(VerticalPointKind kind, std::uint32_t legEndIndex, double distanceFromStart);
     static void placePseudoWaypointAt(Waypoint& pseudo, const char* ident, const PseudoWaypointPlace& place);
-    void resetVerticalPointIndexes();
 
     // The legs before the active one as legs ahead are computed, each after the one before it, and the
     // leg data of every leg.

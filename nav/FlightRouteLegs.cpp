@@ -228,28 +228,28 @@ void FlightRoute::settleTurnAngles(bool everyLeg) {
 void FlightRoute::placeVerticalPoints() {
     // 64-bit sums, so that no index plus one wraps round.
     const std::uint64_t count = size();
-    const std::uint64_t climb = toc_waypoint_after_.index;
-    if (climb != 0 && climb + 1 < count)
-        placePseudoWaypoint(0, toc_waypoint_, "T/C", toc_waypoint_after_.index + 1,
-                            toc_waypoint_after_.distance.m_rep);
-    const std::uint64_t fl100 = clb100_waypoint_after_.index;
-    if (fl100 != 0 && fl100 + 1 < count)
-        placePseudoWaypoint(1, fl100_waypoint_, "FL100", clb100_waypoint_after_.index + 1,
-                            clb100_waypoint_after_.distance.m_rep);
-    const std::uint64_t descent = tod_waypoint_before_.index;
-    if (descent != 0 && descent < count) {
-        const double legLength = wpt_list_[descent].leg_cache_data_.distToWptNM.m_rep;
-        placePseudoWaypoint(2, tod_waypoint_, "T/D", tod_waypoint_before_.index,
-                            legLength - tod_waypoint_before_.distance.m_rep);
+    const std::uint64_t climb = vertical_points_[VerticalPointKind::TopOfClimb].index;
+    for (const VerticalPointStyle& style : kVerticalPointStyles) {
+        const VerticalPointInfo& point = vertical_points_[style.kind];
+        const std::uint64_t at = point.index;
+        // A step where the climb ends is the top of climb's: its mark stays where it was.
+        if (at == 0 || (style.kind == VerticalPointKind::StepClimb && at == climb))
+            continue;
+        if (style.beforeWaypoint) {
+            if (at < count)
+                placePseudoWaypoint(style.kind, point.index,
+                                    wpt_list_[at].leg_cache_data_.distToWptNM.m_rep - point.distance.m_rep);
+        } else if (at + 1 < count) {
+            placePseudoWaypoint(style.kind, point.index + 1, point.distance.m_rep);
+        }
     }
-    const std::uint64_t step = next_step_after_.index;
-    if (step != 0 && step != climb && step + 1 < count)
-        placePseudoWaypoint(3, step_climb_waypoint_, "S/C", next_step_after_.index + 1,
-                            next_step_after_.distance.m_rep);
 }
 
-void FlightRoute::placePseudoWaypoint(std::size_t which, Waypoint& pseudo, const char* ident,
-                                      std::uint32_t legEndIndex, double distanceFromStart) {
+void FlightRoute::placePseudoWaypoint(VerticalPointKind kind, std::uint32_t legEndIndex,
+                                      double distanceFromStart) {
+    const std::size_t which = static_cast<std::size_t>(kind);
+    Waypoint& pseudo = vertical_point_marks_[which];
+    const char* ident = kVerticalPointStyles[which].ident;
     const Waypoint& legEnd = wpt_list_[legEndIndex];
     const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].legStartPoint(), legEnd.lat_lon_,
                                     legEnd.leg_cache_data_.distToWptNM.m_rep, distanceFromStart};
@@ -302,8 +302,8 @@ units::NauticalMiles FlightRoute::distanceToDestination() const {
 }
 
 units::NauticalMiles FlightRoute::distanceToTopOfClimb() const {
-    const std::uint32_t after = toc_waypoint_after_.index;
-    const units::NauticalMiles distance = toc_waypoint_after_.distance;
+    const std::uint32_t after = vertical_points_[VerticalPointKind::TopOfClimb].index;
+    const units::NauticalMiles distance = vertical_points_[VerticalPointKind::TopOfClimb].distance;
     if (after != 0 && active_waypoint_index_ <= after)
         return distanceToGo(after) + distance;
     // On the active leg: what is left of the distance after the part of the leg already flown.
@@ -318,8 +318,8 @@ units::NauticalMiles FlightRoute::distanceToTopOfClimb() const {
 }
 
 units::NauticalMiles FlightRoute::distanceToTopOfDescent() const {
-    const std::uint32_t before = tod_waypoint_before_.index;
-    const units::NauticalMiles distance = tod_waypoint_before_.distance;
+    const std::uint32_t before = vertical_points_[VerticalPointKind::TopOfDescent].index;
+    const units::NauticalMiles distance = vertical_points_[VerticalPointKind::TopOfDescent].distance;
     if (before == 0)
         return kNotAhead;
     if (active_waypoint_index_ <= before - 1)
@@ -331,7 +331,7 @@ units::NauticalMiles FlightRoute::distanceToTopOfDescent() const {
 }
 
 units::NauticalMiles FlightRoute::distanceToStepClimb() const {
-    return distanceToPointAfter(next_step_after_);
+    return distanceToPointAfter(vertical_points_[VerticalPointKind::StepClimb]);
 }
 
 units::NauticalMiles FlightRoute::distanceToPointAfter(const VerticalPointInfo& point) const {

@@ -8,6 +8,7 @@
 #include "nav/ComputedLeg.h"
 #include "nav/LatLonPair.h"
 #include "nav/LegChanges.h"
+#include "nav/VerticalPoints.h"
 #include "nav/Waypoint.h"
 
 #include <boost/ptr_container/ptr_vector.hpp>
@@ -137,8 +138,9 @@ public:
     // when either point moved.
     LegMeasure measure(std::size_t index, const LatLonPair& from, const LatLonPair& to);
 
-    // Whether `pseudo`, the route's pseudo-waypoint `which` (0 to 3), stands where a placement from `place`
-    // puts it: its last placement was from there, and it has not been moved since. Its placement.
+    // Whether `pseudo`, the route's pseudo-waypoint `which` (the place of its kind), stands where a placement
+    // from `place` puts it: its last placement was from there, and it has not been moved since. Its
+    // placement.
     bool keepsPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
                              const PseudoWaypointPlace& place) const;
     void placedPseudoWaypoint(std::size_t which, const Waypoint& pseudo, const PseudoWaypointPlace& place);
@@ -223,7 +225,7 @@ private:
     // While moves are gathered: for each leg of the route, the index its kept work has now, or -1 for a
     // leg put in since.
     std::vector<std::int32_t> moved_from_;
-    PseudoWaypointPlaced pseudo_waypoints_[4];
+    PseudoWaypointPlaced pseudo_waypoints_[kVerticalPointKinds];
     LegChanges changes_;
     bool via_to_built_ = false;
     std::uint32_t via_to_active_index_ = 0;

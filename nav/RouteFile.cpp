@@ -39,10 +39,12 @@ template <class Archive> void FlightRoute::serialize(Archive& archive, unsigned 
     archive& make_nvp("flight_number_", flight_number_);
     archive& make_nvp("co_name_", co_name_);
     archive& make_nvp("show_index_", show_index_);
-    archive& make_nvp("toc_waypoint_after_", toc_waypoint_after_);
-    archive& make_nvp("clb100_waypoint_after_", clb100_waypoint_after_);
-    archive& make_nvp("tod_waypoint_before_", tod_waypoint_before_);
-    archive& make_nvp("next_step_after_", next_step_after_);
+    // The vertical points under the names the file has always given them; a kind added since is
+    // not stored: the next pass finds it again.
+    archive& make_nvp("toc_waypoint_after_", vertical_points_[VerticalPointKind::TopOfClimb]);
+    archive& make_nvp("clb100_waypoint_after_", vertical_points_[VerticalPointKind::Fl100]);
+    archive& make_nvp("tod_waypoint_before_", vertical_points_[VerticalPointKind::TopOfDescent]);
+    archive& make_nvp("next_step_after_", vertical_points_[VerticalPointKind::StepClimb]);
 }
 
 template void FlightRoute::serialize(boost::archive::xml_oarchive&, unsigned int);

@@ -5,6 +5,10 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::kVerticalPointStyles;
+using Corvane::Navigation::VerticalPointInfo;
+using Corvane::Navigation::VerticalPointKind;
+using Corvane::Navigation::VerticalPointStyle;
 
 namespace {
 constexpr double fl100CruiseAltitudeFt = 10000;
@@ -15,17 +19,15 @@ std::vector<VerticalPointMark> verticalPointsToDraw(const FlightRoute& route, co
     if (!guidance.predictionsValid)
         return marks;
     const std::uint32_t from = route.fromWaypointIndex();
-    auto placed = [&](const FlightRoute::VerticalPointInfo& point) {
-        return point.index != 0 && point.index >= from;
-    };
-    if (placed(route.toc_waypoint_after_))
-        marks.push_back({"T/C", route.topOfClimbWaypoint()});
-    if (placed(route.clb100_waypoint_after_) && guidance.cruiseAltitudeFt > fl100CruiseAltitudeFt)
-        marks.push_back({"FL100", route.fl100Waypoint()});
-    if (placed(route.next_step_after_))
-        marks.push_back({"S/C", route.stepClimbWaypoint()});
-    if (placed(route.tod_waypoint_before_))
-        marks.push_back({"T/D", route.topOfDescentWaypoint()});
+    for (const VerticalPointStyle& style : kVerticalPointStyles) {
+        const VerticalPointInfo& point = route.verticalPoint(style.kind);
+        if (point.index == 0 || point.index < from)
+            continue;
+        // A cruise at or below FL100 has no FL100 point worth a mark.
+        if (style.kind == VerticalPointKind::Fl100 && !(guidance.cruiseAltitudeFt > fl100CruiseAltitudeFt))
+            continue;
+        marks.push_back({style.ident, route.verticalPointMark(style.kind)});
+    }
     return marks;
 }
 

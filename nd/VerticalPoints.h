@@ -15,11 +15,11 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 struct VerticalPointMark {
-    const char* name; // "T/C", "FL100", "S/C" or "T/D"
+    const char* name; // the kind's ident: "T/C", "FL100", "S/C" or "T/D"
     Corvane::Navigation::Waypoint waypoint;
 };
 
-// In the order T/C, FL100, S/C, T/D; FL100 only below a cruise altitude above 10000 ft.
+// In the order of the kinds (T/C, FL100, S/C, T/D); FL100 only below a cruise altitude above 10000 ft.
 std::vector<VerticalPointMark> verticalPointsToDraw(const Corvane::Navigation::FlightRoute& route,
                                                     const NdGuidance& guidance);
 

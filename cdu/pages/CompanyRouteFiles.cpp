@@ -41,11 +41,11 @@ void placeActiveWaypoint(FlightRoute& route) {
     if (active >= route.size())
         active = 0;
     if (route.size() == 0)
-        route.active_waypoint_index_ = 0;
+        route.resetActiveWaypointIndex();
     else
         route.setActiveWaypointIndex(active);
     if (std::min(route.activeWaypointIndex(), route.fromWaypointIndex()) == 0 && route.size() > 0)
-        route.show_index_ = 0;
+        route.setShowIndex(0);
 }
 
 // The transition altitude and level of the loaded route's airports; for a modification, on its EXEC.
@@ -99,7 +99,7 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
     }
     try {
         FlightRoute named(route);
-        named.co_name_ = name;
+        named.setCompanyRouteName(name);
         RouteFile::save(named, folder() + name);
     } catch (const std::exception& error) {
         // Whether the folder refused the file (read-only, missing) or the write failed (a full disk):

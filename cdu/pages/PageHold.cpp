@@ -21,6 +21,7 @@ using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HMHoldingToManualTermination;
 using Corvane::Navigation::HoldEntry;
 using Corvane::Navigation::HoldStatus;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -257,7 +258,8 @@ void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
 
 void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTermination& hold) {
     const VerticalReferences references = verticalReferencesOf(*performance_);
-    const bool beforeTopOfDescent = shown_index_ < static_cast<int>(shown.tod_waypoint_before_.index);
+    const bool beforeTopOfDescent =
+        shown_index_ < static_cast<int>(shown.verticalPoint(VerticalPointKind::TopOfDescent).index);
     const RouteDataPiece speed = speedPiece(hold, beforeTopOfDescent, references);
     writeLine(1, Align::Right, speed.text, Colour::White,
               speed.constraint ? TextSize::Large : TextSize::Small, 6);

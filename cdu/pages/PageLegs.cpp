@@ -308,8 +308,9 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
         return;
     // The leg now starts where the aircraft is, and when: the route's times run on from there.
     route.startActiveLegAt(*presentPosition,
-                           route.ppos_ != nullptr ? std::optional(route.ppos_->actual_.overfly_time_)
-                                                  : std::nullopt,
+                           route.presentPosition() != nullptr
+                               ? std::optional(route.presentPosition()->actual_.overfly_time_)
+                               : std::nullopt,
                            units::Feet(pilot_altitude_.get()));
     if (!entered)
         return;

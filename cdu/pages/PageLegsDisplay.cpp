@@ -20,6 +20,7 @@ using Corvane::CDU::TextSize;
 using Corvane::Geometry::kDegreesPerRadian;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::TurnDirection;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using Corvane::Navigation::WaypointRole;
 
@@ -172,7 +173,8 @@ void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line,
     writeLine(line, Align::Left, waypoint.id(), colour, TextSize::Large);
     if (isPlanMode() && index == static_cast<int>(route.clampedShowIndex()))
         writeLine(line, Align::Left, "<CTR>", Colour::White, TextSize::Large, 8);
-    const bool beforeTopOfDescent = index < static_cast<int>(route.tod_waypoint_before_.index);
+    const bool beforeTopOfDescent =
+        index < static_cast<int>(route.verticalPoint(VerticalPointKind::TopOfDescent).index);
     const RouteDataPiece speed = speedPiece(waypoint, beforeTopOfDescent, references);
     writeLine(line, Align::Right, speed.text, Colour::White,
               speed.constraint ? TextSize::Large : TextSize::Small, 6);

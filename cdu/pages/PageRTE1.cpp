@@ -81,8 +81,8 @@ void PageRTE1::update(bool) {
         runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
     rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes,
                 white, TextSize::Large);
-    rewriteLine(2, runway, field(route.flight_number_), white, TextSize::Large);
-    rewriteLine(3, "<REQUEST", field(route.co_name_), white, TextSize::Large);
+    rewriteLine(2, runway, field(route.flightNumber()), white, TextSize::Large);
+    rewriteLine(3, "<REQUEST", field(route.companyRouteName()), white, TextSize::Large);
     writeLineSixPrompts();
     if (copy_complete_)
         writeCopyComplete();
@@ -185,7 +185,7 @@ void PageRTE1::enterFlightNumber() {
         manager_->postMessage("INVALID ENTRY");
         return;
     }
-    manager_->routeToEdit()->flight_number_ = entry == "DELETE" ? std::string() : entry;
+    manager_->routeToEdit()->setFlightNumber(entry == "DELETE" ? std::string() : entry);
     manager_->setScratchpad("");
 }
 
@@ -219,7 +219,7 @@ void PageRTE1::saveRoute() {
     const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, shownRoute(), name);
     // The name it was saved under, which changes nothing that is flown.
     if (outcome == CompanyRouteFiles::Outcome::Done)
-        manager_->shownRouteInPlace()->co_name_ = name;
+        manager_->shownRouteInPlace()->setCompanyRouteName(name);
     if (outcome != CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }

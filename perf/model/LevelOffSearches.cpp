@@ -12,6 +12,7 @@ namespace VorlundQ8 {
 
 using Corvane::Navigation::AltitudeRestriction;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -75,12 +76,13 @@ double speedConstraintKt(const Waypoint& waypoint) {
 
 double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) {
     double found = cruiseAltitudeFt;
-    findFromActive(route, route.toc_waypoint_after_.index, [&](const Waypoint& waypoint) {
-        const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
-        if (constraint.exists() && constraint.atOrBelow)
-            found = constraint.altitudeFt; // the last one before the top of climb wins
-        return false;
-    });
+    findFromActive(route, route.verticalPoint(VerticalPointKind::TopOfClimb).index,
+                   [&](const Waypoint& waypoint) {
+                       const AltitudeConstraint constraint = AltitudeConstraint::of(waypoint);
+                       if (constraint.exists() && constraint.atOrBelow)
+                           found = constraint.altitudeFt; // the last one before the top of climb wins
+                       return false;
+                   });
     return std::min(cruiseAltitudeFt, found);
 }
 
@@ -111,7 +113,7 @@ std::optional<std::size_t> descentConstraintAbove(const FlightRoute& route, doub
 }
 
 std::optional<std::size_t> climbConstraintBelow(const FlightRoute& route, double mcpAltitudeFt) {
-    return firstConstraintToDelete(route, route.toc_waypoint_after_.index,
+    return firstConstraintToDelete(route, route.verticalPoint(VerticalPointKind::TopOfClimb).index,
                                    [&](const AltitudeConstraint& constraint) {
                                        return constraint.altitudeFt < mcpAltitudeFt && constraint.atOrBelow;
                                    });
@@ -119,18 +121,18 @@ std::optional<std::size_t> climbConstraintBelow(const FlightRoute& route, double
 
 double firstClimbSpeedConstraint(const FlightRoute& route) {
     const Waypoint* found =
-        findFromActive(route, route.toc_waypoint_after_.index,
+        findFromActive(route, route.verticalPoint(VerticalPointKind::TopOfClimb).index,
                        [](const Waypoint& waypoint) { return speedConstraintKt(waypoint) > 0; });
     return found != nullptr ? speedConstraintKt(*found) : 0.0;
 }
 
 const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
-    const std::uint64_t climb = route.toc_waypoint_after_.index;
+    const std::uint64_t climb = route.verticalPoint(VerticalPointKind::TopOfClimb).index;
     if (climb == 0)
         return nullptr;
     std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
     // From the top of descent's waypoint on the speeds are the descent's.
-    const std::uint64_t descent = route.tod_waypoint_before_.index;
+    const std::uint64_t descent = route.verticalPoint(VerticalPointKind::TopOfDescent).index;
     if (descent > climb + 1)
         index = std::min(index, descent - 1);
     return index < route.size() ? &route.waypoints()[static_cast<std::size_t>(index)] : nullptr;

@@ -16,6 +16,7 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -123,13 +124,15 @@ RoutePredictions::Result RoutePredictions::runPrepared() {
     } else {
         climbBelowTenThousand();
     }
-    if (!in_flight_ || set_.topOfClimb.index != 0)
-        cruise_start_ = set_.topOfClimb;
+    if (!in_flight_ || set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0)
+        cruise_start_ = set_.verticalPoints[VerticalPointKind::TopOfClimb];
     descend();
     cruise();
     missedApproach();
-    out_.timeToTopOfClimbH = set_.topOfClimb.index != 0 ? top_of_climb_leg_.timeH : -1;
-    out_.timeFromTopOfDescentH = set_.topOfDescent.index != 0 ? top_of_descent_leg_.timeH : -1;
+    out_.timeToTopOfClimbH =
+        set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0 ? top_of_climb_leg_.timeH : -1;
+    out_.timeFromTopOfDescentH =
+        set_.verticalPoints[VerticalPointKind::TopOfDescent].index != 0 ? top_of_descent_leg_.timeH : -1;
     return {std::move(set_), out_};
 }
 
@@ -137,10 +140,6 @@ namespace {
 
 bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
-bool samePoint(const FlightRoute::VerticalPointInfo& a, const FlightRoute::VerticalPointInfo& b) {
-    return a.index == b.index && Corvane::Navigation::bitwise::same(a.distance.m_rep, b.distance.m_rep);
 }
 
 bool sameWaypoint(const FlightRoute::PredictedWaypoint& a, const FlightRoute::PredictedWaypoint& b) {
@@ -151,9 +150,8 @@ bool sameWaypoint(const FlightRoute::PredictedWaypoint& a, const FlightRoute::Pr
 
 // The two sets agree up to the waypoint at `last` and in their points.
 bool sameUpTo(const FlightRoute::Predictions& a, const FlightRoute::Predictions& b, std::size_t last) {
-    if (a.waypoints.size() != b.waypoints.size() || !samePoint(a.topOfClimb, b.topOfClimb) ||
-        !samePoint(a.fl100, b.fl100) || !samePoint(a.topOfDescent, b.topOfDescent) ||
-        !samePoint(a.stepClimb, b.stepClimb) || a.activeLegFromAircraft != b.activeLegFromAircraft)
+    if (a.waypoints.size() != b.waypoints.size() || !a.verticalPoints.samePlaces(b.verticalPoints) ||
+        a.activeLegFromAircraft != b.activeLegFromAircraft)
         return false;
     for (std::size_t i = 0; i <= last && i < a.waypoints.size(); ++i)
         if (!sameWaypoint(a.waypoints[i], b.waypoints[i]))
@@ -299,8 +297,8 @@ std::optional<RoutePredictions::InFlight> RoutePredictions::inFlight() const {
 void RoutePredictions::climbFromAircraft() {
     const InFlight& flight = *in_flight_;
     const auto fromIndex = static_cast<std::uint32_t>(flight.activeIndex - 1);
-    set_.fl100 = FlightRoute::VerticalPointInfo();
-    set_.topOfClimb = FlightRoute::VerticalPointInfo();
+    set_.verticalPoints[VerticalPointKind::Fl100] = FlightRoute::VerticalPointInfo();
+    set_.verticalPoints[VerticalPointKind::TopOfClimb] = FlightRoute::VerticalPointInfo();
     if (flight.level) {
         econClimbSpeedsAndCrossover(flight.weightKg);
         cruise_start_ = {fromIndex, units::NauticalMiles(flight.flownNm)};
@@ -315,10 +313,7 @@ void RoutePredictions::climbFromAircraft() {
 
 // The last pass's points may lie beyond a route edited since.
 void RoutePredictions::forgetStaleVerticalPoints() {
-    for (FlightRoute::VerticalPointInfo* point :
-         {&set_.topOfClimb, &set_.fl100, &set_.topOfDescent, &set_.stepClimb})
-        if (point->index >= size_)
-            *point = FlightRoute::VerticalPointInfo();
+    set_.verticalPoints.forgetBeyond(static_cast<std::size_t>(size_));
 }
 
 // On the ground the departure time and the fuel of the predictions follow the simulator. A flight
@@ -358,12 +353,12 @@ void RoutePredictions::climbToSpeedTransition() {
     below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
                                          static_cast<float>(shareAboveField(originFt)));
     climbFromOrigin(below_transition_, fl100Ft, false);
-    climb_start_index_ = set_.fl100.index;
-    climb_start_nm_ = set_.fl100.distance.m_rep;
+    climb_start_index_ = set_.verticalPoints[VerticalPointKind::Fl100].index;
+    climb_start_nm_ = set_.verticalPoints[VerticalPointKind::Fl100].distance.m_rep;
     // From a high field the aircraft is above FL100 from the start: no FL100 point. The point the empty
     // segment found, the start of the first leg flown, is where the climb above it starts.
     if (isHighField(originFt))
-        set_.fl100 = FlightRoute::VerticalPointInfo();
+        set_.verticalPoints[VerticalPointKind::Fl100] = FlightRoute::VerticalPointInfo();
 }
 
 // The waypoints from the origin up to FL100, or to a cruise altitude at or below it, where the top
@@ -376,17 +371,17 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
                      segment.distanceNm,
                      belowFl100ToleranceFt,
                      false,
-                     set_.topOfClimb.index,
+                     set_.verticalPoints[VerticalPointKind::TopOfClimb].index,
                      origin_ + 1};
     for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
         if (climbThroughLeg(i, climb))
             continue;
         const double remainingNm = climb.remainingNm;
         const auto after = static_cast<std::uint32_t>(i - 1);
-        set_.fl100 = {after, units::NauticalMiles(remainingNm)};
+        set_.verticalPoints[VerticalPointKind::Fl100] = {after, units::NauticalMiles(remainingNm)};
         const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
         if (topIsCruise) {
-            set_.topOfClimb = {after, units::NauticalMiles(remainingNm)};
+            set_.verticalPoints[VerticalPointKind::TopOfClimb] = {after, units::NauticalMiles(remainingNm)};
             top_of_climb_leg_ = share;
         } else {
             fl100_leg_ = share;
@@ -462,7 +457,8 @@ void RoutePredictions::climbToCruiseAltitude() {
         const LegShare below = first ? fl100_leg_ : LegShare();
         if (remainingNm < climbedNm) {
             const double fromWaypointNm = first ? remainingNm + fl100Nm : remainingNm;
-            set_.topOfClimb = {static_cast<std::uint32_t>(i - 1), units::NauticalMiles(fromWaypointNm)};
+            set_.verticalPoints[VerticalPointKind::TopOfClimb] = {static_cast<std::uint32_t>(i - 1),
+                                                                  units::NauticalMiles(fromWaypointNm)};
             setAltitude(i, cruise_ft_);
             top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg,
                                  segment.timeFor(remainingNm) + below.timeH};
@@ -602,19 +598,20 @@ void RoutePredictions::descend() {
         out_.descentCrossoverFt = defaultDescentCrossoverFt;
 
     const std::int64_t climbIndex = cruise_start_.index;
-    const std::int64_t lastDescentIndex = set_.topOfDescent.index;
+    const std::int64_t lastDescentIndex = set_.verticalPoints[VerticalPointKind::TopOfDescent].index;
     double remainingNm = segment.distanceNm;
     // The leg holding the top of climb may hold the top of descent too; the waypoints of the climb
     // are never the descent's.
     for (std::int64_t k = destination_; k > climbIndex && k > origin_; --k) {
         // Level in cruise, the active leg is what is left of it ahead of the aircraft.
-        const bool activeLeg = in_flight_ && set_.topOfClimb.index == 0 && k == in_flight_->activeIndex;
+        const bool activeLeg = in_flight_ && set_.verticalPoints[VerticalPointKind::TopOfClimb].index == 0 &&
+                               k == in_flight_->activeIndex;
         const double legLength = activeLeg ? in_flight_->toGoNm : legNm(k);
         if (remainingNm < legLength || activeLeg) {
             // A descent longer than what is left ahead starts at the aircraft.
             remainingNm = std::min(remainingNm, legLength);
-            set_.topOfDescent.index = static_cast<std::uint32_t>(k);
-            set_.topOfDescent.distance = units::NauticalMiles(remainingNm);
+            set_.verticalPoints[VerticalPointKind::TopOfDescent].index = static_cast<std::uint32_t>(k);
+            set_.verticalPoints[VerticalPointKind::TopOfDescent].distance = units::NauticalMiles(remainingNm);
             if (k - 1 > climbIndex)
                 setAltitude(k - 1, cruise_ft_);
             top_of_descent_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
@@ -659,7 +656,7 @@ void RoutePredictions::descend() {
         setDescentSpeed(k - 1);
     }
     // No room for the descent after the climb: no top of descent, and the cruise is unable.
-    set_.topOfDescent = FlightRoute::VerticalPointInfo();
+    set_.verticalPoints[VerticalPointKind::TopOfDescent] = FlightRoute::VerticalPointInfo();
 }
 
 void RoutePredictions::setDescentSpeed(std::int64_t i) {
@@ -687,7 +684,7 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
 void RoutePredictions::cruise() {
     FMSPerformance& p = performance_;
     const std::int64_t climbIndex = cruise_start_.index;
-    const std::int64_t descentIndex = set_.topOfDescent.index;
+    const std::int64_t descentIndex = set_.verticalPoints[VerticalPointKind::TopOfDescent].index;
     // Descent speed constraints hold from their waypoint to the destination.
     for (std::int64_t j = std::max<std::int64_t>(descentIndex, 0); j <= destination_; ++j) {
         const double limitKt = speedConstraintKt(at(j));
@@ -698,7 +695,7 @@ void RoutePredictions::cruise() {
 
     // The fuel used up to the start of the cruise: in flight, that used by now and the climb's ahead.
     double fuelKg = 0;
-    const bool climbing = set_.topOfClimb.index != 0;
+    const bool climbing = set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0;
     const std::int64_t firstFlown = in_flight_ ? in_flight_->activeIndex : origin_;
     if (in_flight_)
         fuelKg = in_flight_->fuelUsedKg;
@@ -706,12 +703,12 @@ void RoutePredictions::cruise() {
         for (std::int64_t i = firstFlown; i <= std::min(climbIndex + 1, size_ - 1); ++i)
             fuelKg += predicted(i).legFuelKg;
     double weightKg = takeoff_weight_kg_ - fuelKg;
-    set_.stepClimb = FlightRoute::VerticalPointInfo();
+    set_.verticalPoints[VerticalPointKind::StepClimb] = FlightRoute::VerticalPointInfo();
     out_.stepDistanceNm = -1;
     out_.stepEtaH = -1;
 
     const double climbNm = cruise_start_.distance.m_rep;
-    const double descentNm = set_.topOfDescent.distance.m_rep;
+    const double descentNm = set_.verticalPoints[VerticalPointKind::TopOfDescent].distance.m_rep;
     if (descentIndex < climbIndex + 1)
         throw std::runtime_error(unableCruiseAltitude);
     // In flight the cruise may be as short as what is left of it.
@@ -744,8 +741,9 @@ void RoutePredictions::cruise() {
             setAltitude(i, cruise_ft_);
             if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
                 stepPlaced = true;
-                set_.stepClimb.index = static_cast<std::uint32_t>(i - 1);
-                set_.stepClimb.distance = units::NauticalMiles(legLength * 2.0 / 3.0);
+                set_.verticalPoints[VerticalPointKind::StepClimb].index = static_cast<std::uint32_t>(i - 1);
+                set_.verticalPoints[VerticalPointKind::StepClimb].distance =
+                    units::NauticalMiles(legLength * 2.0 / 3.0);
                 step_leg_.emplace(i, climbLeg);
                 stepClimbOutputs(i, climbLeg);
             }
@@ -819,7 +817,8 @@ void RoutePredictions::stepClimbOutputs(std::int64_t i, bool climbLeg) {
         out_.stepDistanceNm = 0.01;
         return;
     }
-    out_.stepDistanceNm = route_.distanceToPointAfter(set_.stepClimb).m_rep;
+    out_.stepDistanceNm =
+        route_.distanceToPointAfter(set_.verticalPoints[VerticalPointKind::StepClimb]).m_rep;
     out_.stepEtaH = at(i - 1).estimated_.overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
 }
 

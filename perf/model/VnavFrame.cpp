@@ -11,6 +11,7 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using ThrustLimitMode = ThrustLimitModes::Mode;
 
@@ -79,7 +80,7 @@ void VnavFrame::enterDescentNearTopOfDescent() {
     const FlightRoute* route = inputs_.activeRoute;
     if (route == nullptr || !(p.cruise_altitude_ft_ > 0))
         return;
-    if (route->tod_waypoint_before_.index == 0 && !p.predictions_invalid_)
+    if (route->verticalPoint(VerticalPointKind::TopOfDescent).index == 0 && !p.predictions_invalid_)
         return;
     if (!(route->distanceToTopOfDescent().m_rep < 1.0))
         return;
@@ -238,9 +239,9 @@ void VnavFrame::updateDescentValues() {
     const Waypoint* from = route->fromWaypoint();
     if (from == nullptr)
         return;
-    const std::uint32_t descentIndex = route->tod_waypoint_before_.index;
+    const std::uint32_t descentIndex = route->verticalPoint(VerticalPointKind::TopOfDescent).index;
     const double legNm = descentIndex != 0 && route->activeWaypointIndex() == descentIndex
-                             ? route->tod_waypoint_before_.distance.m_rep
+                             ? route->verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep
                              : active->leg_cache_data_.distToWptNM.m_rep;
     if (!(legNm > 0))
         return;

@@ -55,7 +55,8 @@ void PageCLB::update(bool) {
     writeTransitionAndRestriction(transitionFt, conditions);
     writeLine(3, Align::Right, formatText("%5d", truncated(transitionFt)), White, Large);
     if (performance.vnavPhase() != VnavPhase::Descent)
-        writeNextConstraint(route->toc_waypoint_after_.index, conditions);
+        writeNextConstraint(route->verticalPoint(Corvane::Navigation::VerticalPointKind::TopOfClimb).index,
+                            conditions);
     writeLine(4, Align::Right, formatText("%3d", truncated(performance.maxAngleClimbSpeed())), White, Large);
     writeLine(5, Align::Left, performance.longRangeCruiseSelected() ? "<ECON" : "<LRC ", White, Large);
 }

@@ -17,6 +17,7 @@ namespace VorlundQ8 {
 using namespace PageStyle;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Metadata;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using Sablek::DataRefCore;
 
@@ -114,8 +115,8 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
     if (!performance.predictionsValid(&route))
         return;
     const std::uint32_t active = route.activeWaypointIndex();
-    const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
-    const std::uint32_t descentIndex = route.tod_waypoint_before_.index;
+    const std::uint32_t climbIndex = route.verticalPoint(VerticalPointKind::TopOfClimb).index;
+    const std::uint32_t descentIndex = route.verticalPoint(VerticalPointKind::TopOfDescent).index;
     const double toClimbNm = route.distanceToTopOfClimb().m_rep;
     const double toDescentNm = route.distanceToTopOfDescent().m_rep;
     const char* label = nullptr;
@@ -129,9 +130,10 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
             const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
             timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
             // In the leg flown the time runs from now: the climb's time shared by the distance left of it.
-            const double climbNm = route.toc_waypoint_after_.distance.m_rep;
-            if (active == climbIndex + 1 && route.flownNow() && route.ppos_ != nullptr && climbNm > 0)
-                timeH = route.ppos_->actual_.overfly_time_.m_rep +
+            const double climbNm = route.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep;
+            if (active == climbIndex + 1 && route.flownNow() && route.presentPosition() != nullptr &&
+                climbNm > 0)
+                timeH = route.presentPosition()->actual_.overfly_time_.m_rep +
                         performance.timeToTopOfClimbH() * std::min(toClimbNm / climbNm, 1.0);
         }
     } else if (descentIndex > 0 && active <= descentIndex && toDescentNm > 0) {
@@ -143,12 +145,12 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
             // In the leg flown the time runs from now: the leg's time before the top of descent shared by
             // the distance left of it. Its share of the whole leg's time would put a point ahead of the
             // aircraft behind the clock where the descent is slower than the leg's average.
-            const double beforeNm =
-                legEnd.leg_cache_data_.distToWptNM.m_rep - route.tod_waypoint_before_.distance.m_rep;
+            const double beforeNm = legEnd.leg_cache_data_.distToWptNM.m_rep -
+                                    route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep;
             const double beforeH = legEnd.estimated_.time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
-            if (active == descentIndex && route.flownNow() && route.ppos_ != nullptr && beforeNm > 0 &&
-                beforeH > 0)
-                timeH = route.ppos_->actual_.overfly_time_.m_rep +
+            if (active == descentIndex && route.flownNow() && route.presentPosition() != nullptr &&
+                beforeNm > 0 && beforeH > 0)
+                timeH = route.presentPosition()->actual_.overfly_time_.m_rep +
                         beforeH * std::min(toDescentNm / beforeNm, 1.0);
         }
     } else {

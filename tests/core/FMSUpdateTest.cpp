@@ -1,9 +1,11 @@
 #include "tests/core/FmsFixture.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/ScriptedAircraft.h"
 
 #include <cmath>
 
 using namespace VorlundQ8;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -250,8 +252,10 @@ TEST_F(FmsUpdateTest, PauseAtTopOfDescentOncePerArming) {
         placeAircraft(47.5, -122.3, 0.0, 0.0);
         frames(2); // the state takes the position the IRS's previous update left
         // T/D lies before NORTH (index 3), `aheadNm` from the aircraft.
-        route1().tod_waypoint_before_.index = 3;
-        route1().tod_waypoint_before_.distance = route1().distanceToGo(3) - units::NauticalMiles(c.aheadNm);
+        Corvane::Navigation::FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent)
+            .index = 3;
+        Corvane::Navigation::FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent)
+            .distance = route1().distanceToGo(3) - units::NauticalMiles(c.aheadNm);
         fms_->pause_at_td_off_ = false;
         standin::setInt("sim/time/sim_speed", 1);
         frames(16); // four seconds: one tick, wherever the count stood

@@ -36,7 +36,7 @@ bool loadCompanyRoute(testkit::FlightScenario& scenario, std::string& problem, c
         return false;
     }
     scenario.press("exec");
-    if (scenario.fms().activeRoute().co_name_ != "KSEAKGEG") {
+    if (scenario.fms().activeRoute().companyRouteName() != "KSEAKGEG") {
         problem = "the company route was not taken:\n" + scenario.screenText();
         return false;
     }

@@ -26,6 +26,7 @@ namespace {
 
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HoldStatus;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using VorlundQ8::VnavPhase;
 
@@ -226,7 +227,8 @@ TEST_F(InFlightChanges, ACruiseAltitudeRaisedInCruiseIsClimbedTo) {
         // LEGS: the waypoints ahead of the top of descent without a constraint of their own, at the level.
         scenario.press("legs");
         int shown = 0;
-        for (std::uint32_t i = route().activeWaypointIndex(); i < route().tod_waypoint_before_.index; ++i) {
+        for (std::uint32_t i = route().activeWaypointIndex();
+             i < route().verticalPoint(VerticalPointKind::TopOfDescent).index; ++i) {
             const Waypoint& waypoint = route().waypoints()[i];
             if (waypoint.restriction_.altitude_restriction1_ft_.m_rep != 0)
                 continue;

@@ -15,6 +15,7 @@ namespace flighttest {
 using Corvane::Navigation::FlightPlans;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using Corvane::Navigation::WaypointRole;
 using VorlundQ8::NdMode;
@@ -142,14 +143,14 @@ public:
             mark.labelRank = verticalPointGroup * ranksPerGroup + static_cast<int>(view_.marks.size());
             view_.marks.push_back(std::move(mark));
         };
-        if (placed(route.toc_waypoint_after_))
-            add("T/C", route.topOfClimbWaypoint());
-        if (placed(route.clb100_waypoint_after_) && cruiseAltitudeFt > fl100CruiseAltitudeFt)
-            add("FL100", route.fl100Waypoint());
-        if (placed(route.next_step_after_))
-            add("S/C", route.stepClimbWaypoint());
-        if (placed(route.tod_waypoint_before_))
-            add("T/D", route.topOfDescentWaypoint());
+        if (placed(route.verticalPoint(VerticalPointKind::TopOfClimb)))
+            add("T/C", route.verticalPointMark(VerticalPointKind::TopOfClimb));
+        if (placed(route.verticalPoint(VerticalPointKind::Fl100)) && cruiseAltitudeFt > fl100CruiseAltitudeFt)
+            add("FL100", route.verticalPointMark(VerticalPointKind::Fl100));
+        if (placed(route.verticalPoint(VerticalPointKind::StepClimb)))
+            add("S/C", route.verticalPointMark(VerticalPointKind::StepClimb));
+        if (placed(route.verticalPoint(VerticalPointKind::TopOfDescent)))
+            add("T/D", route.verticalPointMark(VerticalPointKind::TopOfDescent));
     }
 
 private:

@@ -56,7 +56,7 @@ protected:
         EXPECT_TRUE(s.pressLineShowing("ACTIVATE>")) << s.screenText();
         s.press("exec");
         const double activated = s.simulator().elapsedSeconds();
-        EXPECT_EQ(s.fms().activeRoute().co_name_, "KSEAKGEG") << s.screenText();
+        EXPECT_EQ(s.fms().activeRoute().companyRouteName(), "KSEAKGEG") << s.screenText();
         waitSeconds(activated + delaySeconds - s.simulator().elapsedSeconds());
         s.press("legs");
         s.type("RAVEN");

@@ -121,7 +121,7 @@ void PredictionsFlight::prepare(const PlannedFlight& flight) {
     s.press("RLSK3");
     ASSERT_TRUE(s.pressLineShowing("ACTIVATE>")) << s.screenText();
     s.press("exec");
-    ASSERT_EQ(route().co_name_, flight.route) << s.screenText();
+    ASSERT_EQ(route().companyRouteName(), flight.route) << s.screenText();
     audit_->readEverything("the activation, before PERF INIT");
 
     perfInit({{flight.zeroFuelWeightT, "LLSK3"},

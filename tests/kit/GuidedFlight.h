@@ -58,7 +58,7 @@ public:
         : aircraft_(aircraft), route_(route), irs_(aircraft), lnav_(&irs_),
           ppos_("PPOS", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {
         state_.magnetic_model_ = model;
-        route_.ppos_ = &ppos_;
+        route_.setPresentPosition(&ppos_);
     }
 
     // One frame of `seconds`. The guidance's "END OF ROUTE" and other errors reach the caller, after

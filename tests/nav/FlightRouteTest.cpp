@@ -10,6 +10,7 @@
 #include "nav/XAXCourseToAlt.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 #include "tests/kit/SimTest.h"
 
@@ -118,8 +119,8 @@ TEST_F(FlightRouteTest, OriginAndDestinationTakeTheirRoles) {
     EXPECT_EQ(route_.origin()->estimated_.overfly_time_.m_rep, 7.5);
     EXPECT_EQ(route_.origin()->estimated_.altitude_ft_.m_rep, 300.0);
     EXPECT_EQ(route_.destination()->estimated_.altitude_ft_.m_rep, 400.0);
-    EXPECT_EQ(route_.adep_id_, "ORIG");
-    EXPECT_EQ(route_.ades_id_, "DEST");
+    EXPECT_EQ(route_.originId(), "ORIG");
+    EXPECT_EQ(route_.destinationId(), "DEST");
 
     // A second destination: the first becomes a plain waypoint and the arrival goes.
     route_.setStar(star_, "RW27");
@@ -135,7 +136,7 @@ TEST_F(FlightRouteTest, OriginAndDestinationTakeTheirRoles) {
     ASSERT_EQ(route_.sidId(), "DEP1");
     route_.setOrigin(1);
     EXPECT_EQ(route_.originIndex(), -1);
-    EXPECT_EQ(route_.adep_id_, "");
+    EXPECT_EQ(route_.originId(), "");
     EXPECT_EQ(route_.sidId(), "");
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST", "NEW"}));
 }
@@ -675,25 +676,28 @@ TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
     route_.clear();
     EXPECT_EQ(route_.size(), 0u);
     EXPECT_EQ(route_.activeWaypointIndex(), 0u);
-    EXPECT_EQ(route_.show_index_, 0u);
+    EXPECT_EQ(route_.showIndex(), 0u);
 }
 
 TEST_F(FlightRouteTest, DeletionKeepsTheIndexesInsideAndForgetsTheVerticalPoints) {
     build({a_, b_, c_});
     route_.setActiveWaypointIndex(4);
     route_.setShowIndex(4);
-    route_.setTopOfClimbPoint(1, units::NauticalMiles(5.0));
-    route_.setFl100Point(1, units::NauticalMiles(2.0));
-    route_.tod_waypoint_before_ = {3, units::NauticalMiles(7.0)};
-    route_.next_step_after_ = {2, units::NauticalMiles(9.0)};
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(5.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::Fl100, 1, units::NauticalMiles(2.0));
+    FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfDescent) = {3,
+                                                                                  units::NauticalMiles(7.0)};
+    FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(9.0)};
     route_.deleteWaypoint(4);
     EXPECT_EQ(route_.activeWaypointIndex(), 3u);
-    EXPECT_EQ(route_.show_index_, 3u);
+    EXPECT_EQ(route_.showIndex(), 3u);
     for (const FlightRoute::VerticalPointInfo* point :
-         {&route_.toc_waypoint_after_, &route_.clb100_waypoint_after_, &route_.tod_waypoint_before_,
-          &route_.next_step_after_})
+         {&route_.verticalPoint(VerticalPointKind::TopOfClimb),
+          &route_.verticalPoint(VerticalPointKind::Fl100),
+          &route_.verticalPoint(VerticalPointKind::TopOfDescent),
+          &route_.verticalPoint(VerticalPointKind::StepClimb)})
         EXPECT_EQ(point->index, 0u);
-    EXPECT_EQ(route_.tod_waypoint_before_.distance.m_rep, 7.0);
+    EXPECT_EQ(route_.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep, 7.0);
     EXPECT_EQ(route_.distanceToTopOfDescent().m_rep, -1.0);
     EXPECT_EQ(route_.distanceToStepClimb().m_rep, -1.0);
     EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.deleteWaypoint(4); }, "Cannot delete waypoint"));
@@ -736,15 +740,15 @@ TEST_F(FlightRouteTest, ShownIndexStaysBetweenTheFromWaypointAndTheEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requested);
         route_.setShowIndex(c.requested);
-        EXPECT_EQ(route_.show_index_, c.expected);
+        EXPECT_EQ(route_.showIndex(), c.expected);
     }
-    route_.show_index_ = 9;
+    FlightRoutePlanted::showIndex(route_) = 9;
     EXPECT_EQ(route_.clampedShowIndex(), 5u); // may equal the size
-    route_.show_index_ = 0;
+    FlightRoutePlanted::showIndex(route_) = 0;
     EXPECT_EQ(route_.clampedShowIndex(), 1u);
-    route_.show_index_ = 4;
+    FlightRoutePlanted::showIndex(route_) = 4;
     route_.stepShowIndex();
-    EXPECT_EQ(route_.show_index_, 1u); // round the end, then no further back than the from-waypoint
+    EXPECT_EQ(route_.showIndex(), 1u); // round the end, then no further back than the from-waypoint
 }
 
 TEST_F(FlightRouteTest, HoldsAreFoundByIndexAndCountedAhead) {
@@ -760,12 +764,12 @@ TEST_F(FlightRouteTest, HoldsAreFoundByIndexAndCountedAhead) {
 
 TEST_F(FlightRouteTest, CopiesAreDeepAndKeepThePointers) {
     build({a_});
-    route_.flight_number_ = "QX123";
+    route_.setFlightNumber("QX123");
     std::unique_ptr<FlightRoute> cloned(route_.clone());
     FlightRoute assigned(nullptr, nullptr);
     assigned = route_;
     for (FlightRoute* copy : {cloned.get(), &assigned}) {
-        EXPECT_EQ(copy->ppos_, &ppos_);
+        EXPECT_EQ(copy->presentPosition(), &ppos_);
         EXPECT_EQ(copy->flightNumber(), "QX123");
         EXPECT_EQ(copy->originIndex(), 0);
         EXPECT_NE(copy->origin(), route_.origin());
@@ -890,7 +894,8 @@ TEST(FlightRouteNoPositionTest, FixesOnTheEquatorOrThePrimeMeridianTurnAsAnywher
             route.appendWaypoint(createWaypoint(next, "C"));
             route.appendWaypoint(createWaypoint(
                 destinationPoint(next, Corvane::Geometry::courseFromDegrees(103.0), 20.0), "D"));
-            route.setTopOfClimbPoint(1, units::NauticalMiles(0.0));
+            FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 1,
+                                                 units::NauticalMiles(0.0));
             route.updateLegs(state);
             route.updateLegs(state);
             const Waypoint& atB = route.waypointAt(1);
@@ -901,7 +906,7 @@ TEST(FlightRouteNoPositionTest, FixesOnTheEquatorOrThePrimeMeridianTurnAsAnywher
             EXPECT_NEAR(atB.turnAnticipationDistance().m_rep, notActiveRadiusNm * std::tan(turn / 2.0), 1e-6);
             return Turn{atB.turnAnticipationDistance().m_rep, atB.turnRadius().m_rep,
                         atB.legStartPoint().distanceTo(atB.position()).m_rep,
-                        route.topOfClimbWaypoint().distanceTo(atB).m_rep};
+                        route.verticalPointMark(VerticalPointKind::TopOfClimb).distanceTo(atB).m_rep};
         };
         const Turn here = turnAtB(0.0), turned = turnAtB(10.0);
         EXPECT_GT(here.anticipationNm, 1.5);
@@ -942,10 +947,12 @@ protected:
 
 TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     flyTo(1, 15.0);
-    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
-    route_.setFl100Point(1, units::NauticalMiles(20.0));
-    route_.tod_waypoint_before_ = {3, units::NauticalMiles(12.0)};
-    route_.next_step_after_ = {2, units::NauticalMiles(15.0)};
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::Fl100, 1, units::NauticalMiles(20.0));
+    FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfDescent) = {3,
+                                                                                  units::NauticalMiles(12.0)};
+    FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(15.0)};
     route_.updateLegData(0);
 
     struct Case {
@@ -954,10 +961,10 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
         double latitude;
     };
     const Case cases[] = {
-        {route_.topOfClimbWaypoint(), "T/C", 40.5 + 10.0 / 60.0},
-        {route_.fl100Waypoint(), "FL100", 40.5 + 20.0 / 60.0},
-        {route_.topOfDescentWaypoint(), "T/D", 41.5 - 12.0 / 60.0},
-        {route_.stepClimbWaypoint(), "S/C", 41.0 + 15.0 / 60.0},
+        {route_.verticalPointMark(VerticalPointKind::TopOfClimb), "T/C", 40.5 + 10.0 / 60.0},
+        {route_.verticalPointMark(VerticalPointKind::Fl100), "FL100", 40.5 + 20.0 / 60.0},
+        {route_.verticalPointMark(VerticalPointKind::TopOfDescent), "T/D", 41.5 - 12.0 / 60.0},
+        {route_.verticalPointMark(VerticalPointKind::StepClimb), "S/C", 41.0 + 15.0 / 60.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ident);
@@ -969,12 +976,13 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
 
     // Cleared indexes leave the points where they were; a step climb at the T/C index is not placed.
     route_.deleteWaypoint(4);
-    route_.setTopOfClimbPoint(2, units::NauticalMiles(5.0));
-    route_.next_step_after_ = {2, units::NauticalMiles(1.0)};
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(5.0));
+    FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = {2, units::NauticalMiles(1.0)};
     route_.updateLegData(0);
-    EXPECT_NEAR(latitudeOf(route_.topOfClimbWaypoint()), 41.0 + 5.0 / 60.0, 1e-9);
-    EXPECT_NEAR(latitudeOf(route_.topOfDescentWaypoint()), 41.5 - 12.0 / 60.0, 1e-9);
-    EXPECT_NEAR(latitudeOf(route_.stepClimbWaypoint()), 41.0 + 15.0 / 60.0, 1e-9);
+    EXPECT_NEAR(latitudeOf(route_.verticalPointMark(VerticalPointKind::TopOfClimb)), 41.0 + 5.0 / 60.0, 1e-9);
+    EXPECT_NEAR(latitudeOf(route_.verticalPointMark(VerticalPointKind::TopOfDescent)), 41.5 - 12.0 / 60.0,
+                1e-9);
+    EXPECT_NEAR(latitudeOf(route_.verticalPointMark(VerticalPointKind::StepClimb)), 41.0 + 15.0 / 60.0, 1e-9);
 }
 
 // The route counts a vertical point's distance along its leg from fix to fix, and meets it that far
@@ -998,29 +1006,34 @@ TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTh
     ASSERT_GT(b.legStartPoint().distanceTo(b.position()).m_rep, 2.0) << "the turn at B ends on the leg";
     ASSERT_NEAR(legNm, b.position().distanceTo(c.position()).m_rep, 0.01) << "the leg runs from fix to fix";
 
-    route.tod_waypoint_before_ = {2, units::NauticalMiles(20.0)};
-    route.setTopOfClimbPoint(1, units::NauticalMiles(30.0));
-    route.setFl100Point(1, units::NauticalMiles(1.0));
+    FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {2,
+                                                                                 units::NauticalMiles(20.0)};
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 1, units::NauticalMiles(30.0));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::Fl100, 1, units::NauticalMiles(1.0));
     route.updateLegData(0);
     const Waypoint endOfTurn = createWaypoint(b.legStartPoint(), "END");
-    EXPECT_NEAR(route.topOfDescentWaypoint().distanceTo(c).m_rep, 20.0, 0.01);
-    EXPECT_NEAR(route.topOfClimbWaypoint().distanceTo(c).m_rep, legNm - 30.0, 0.01);
-    EXPECT_NEAR(route.fl100Waypoint().distanceTo(endOfTurn).m_rep, 0.0, 0.01) << "in the turn";
+    EXPECT_NEAR(route.verticalPointMark(VerticalPointKind::TopOfDescent).distanceTo(c).m_rep, 20.0, 0.01);
+    EXPECT_NEAR(route.verticalPointMark(VerticalPointKind::TopOfClimb).distanceTo(c).m_rep, legNm - 30.0,
+                0.01);
+    EXPECT_NEAR(route.verticalPointMark(VerticalPointKind::Fl100).distanceTo(endOfTurn).m_rep, 0.0, 0.01)
+        << "in the turn";
 }
 
 TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {
     flyTo(1, 15.0);
-    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
     route_.updateLegData(0);
-    const LatLonPair before = route_.topOfClimbWaypoint().lat_lon_;
+    const LatLonPair before = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;
     // W2 moved onto W1: the leg from W1 has no length. The moved W2 goes in first, so that the point is
     // never on another leg.
     route_.insertWaypoint(fix("W2", 40.5, 10.0), 2, "", false, false);
     route_.deleteWaypoint(3);
-    route_.setTopOfClimbPoint(1, units::NauticalMiles(10.0));
+    FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
+                                         units::NauticalMiles(10.0));
     route_.updateLegs(state_);
     route_.updateLegData(0);
-    const LatLonPair after = route_.topOfClimbWaypoint().lat_lon_;
+    const LatLonPair after = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;
     EXPECT_EQ(after.lat_.rad(), before.lat_.rad());
     EXPECT_EQ(after.lon_.rad(), before.lon_.rad());
 }
@@ -1056,9 +1069,9 @@ TEST_F(FlightRouteVerticalTest, DistancesAlongTheRouteAndToTheVerticalPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        route_.toc_waypoint_after_ = c.climb;
-        route_.tod_waypoint_before_ = c.descent;
-        route_.next_step_after_ = c.step;
+        FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfClimb) = c.climb;
+        FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::TopOfDescent) = c.descent;
+        FlightRoutePlanted::verticalPoint(route_, VerticalPointKind::StepClimb) = c.step;
         flyTo(c.active, c.milesBefore);
         const double tolerance = 1e-6;
         EXPECT_NEAR(route_.distanceToActiveWaypoint().m_rep, c.toActive, tolerance);

@@ -8,6 +8,7 @@
 #include "tests/kit/SimTest.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ std::string differences(const FlightRoute& kept, const FlightRoute& full) {
     }
     if (kept.viaToList() != full.viaToList())
         found += " [VIA/TO list]";
-    if (!sameBits(kept.topOfClimbWaypoint().lat_lon_.lat_, full.topOfClimbWaypoint().lat_lon_.lat_))
+    if (!sameBits(kept.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_,
+                  full.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_))
         found += " [T/C]";
     return found;
 }
@@ -135,7 +137,8 @@ protected:
         for (int i = 12; i < 30; ++i)
             add(fix("W" + std::to_string(i), 50.8 - 0.1 * (i - 11), 12.0 + (i % 2 == 0 ? 0.35 : 0.0), "J2"));
         kept_.setActiveWaypointIndex(1);
-        kept_.setTopOfClimbPoint(3, units::NauticalMiles(4.0));
+        FlightRoutePlanted::setVerticalPoint(kept_, VerticalPointKind::TopOfClimb, 3,
+                                             units::NauticalMiles(4.0));
         full_ = kept_;
     }
 
@@ -246,7 +249,11 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
                      [](Waypoint& leg) { leg.restriction_.turn_restriction_ = TurnDirection::Right; });
          }},
         {34, [](FlightRoute& route) { replace(route, 24, [](Waypoint& leg) { leg.via_id_ = "J9"; }); }},
-        {38, [](FlightRoute& route) { route.setTopOfClimbPoint(20, units::NauticalMiles(3.0)); }},
+        {38,
+         [](FlightRoute& route) {
+             FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 20,
+                                                  units::NauticalMiles(3.0));
+         }},
         // A fix ahead made a discontinuity where it stands: the fix after it plans no turn from it, though
         // nothing it reads has moved.
         {40,

@@ -6,6 +6,7 @@
 
 #include "RouteTestSupport.h"
 #include "tests/kit/FileSizeLimit.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -168,23 +169,24 @@ FlightRoute routeOfEveryClass(Waypoint* ppos) {
     FlightRoute route(ppos, nullptr);
     for (const std::unique_ptr<Waypoint>& leg : oneOfEveryClass())
         listOf(route).push_back(leg->clone());
-    route.adep_id_ = "APT";
-    route.ades_id_ = "NOACT";
-    route.sid_id_ = "SID1";
-    route.sid_trans_id_ = "SIDT";
-    route.star_id_ = "STAR1";
-    route.star_trans_id_ = "START";
-    route.approach_id_ = "I27";
-    route.approach_trans_id_ = "APPT";
-    route.active_waypoint_index_ = 3;
-    route.show_index_ = 5;
-    route.icao_list_ = {"DIRECT", "A", "J1", "C"};
-    route.flight_number_ = "QX42";
-    route.co_name_ = "COROUTE";
-    route.setTopOfClimbPoint(2, units::NauticalMiles(12.5));
-    route.setFl100Point(1, units::NauticalMiles(3.25));
-    route.tod_waypoint_before_ = {9, units::NauticalMiles(30.0)};
-    route.next_step_after_ = {6, units::NauticalMiles(8.0)};
+    FlightRoutePlanted::originId(route) = "APT";
+    FlightRoutePlanted::destinationId(route) = "NOACT";
+    FlightRoutePlanted::sidId(route) = "SID1";
+    FlightRoutePlanted::sidTransitionId(route) = "SIDT";
+    FlightRoutePlanted::starId(route) = "STAR1";
+    FlightRoutePlanted::starTransitionId(route) = "START";
+    FlightRoutePlanted::approachId(route) = "I27";
+    FlightRoutePlanted::approachTransitionId(route) = "APPT";
+    FlightRoutePlanted::activeWaypointIndex(route) = 3;
+    FlightRoutePlanted::showIndex(route) = 5;
+    FlightRoutePlanted::viaToList(route) = {"DIRECT", "A", "J1", "C"};
+    route.setFlightNumber("QX42");
+    route.setCompanyRouteName("COROUTE");
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 2, units::NauticalMiles(12.5));
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::Fl100, 1, units::NauticalMiles(3.25));
+    FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {9,
+                                                                                 units::NauticalMiles(30.0)};
+    FlightRoutePlanted::verticalPoint(route, VerticalPointKind::StepClimb) = {6, units::NauticalMiles(8.0)};
     return route;
 }
 
@@ -221,8 +223,9 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
     Waypoint otherPosition = fix("PPOS", 2.0, 2.0);
     FlightRoute loaded(&otherPosition, nullptr);
     loaded.appendWaypoint(fix("OLD", 3.0, 3.0));
-    loaded.departure_time_ = 6.5;
-    loaded.toc_waypoint_ = createWaypoint(LatLonPair::fromDegrees(4.0, 4.0), "T/C");
+    FlightRoutePlanted::departureTime(loaded) = 6.5;
+    FlightRoutePlanted::verticalPointMark(loaded, VerticalPointKind::TopOfClimb) =
+        createWaypoint(LatLonPair::fromDegrees(4.0, 4.0), "T/C");
     RouteFile::load(loaded, path);
 
     ASSERT_EQ(loaded.size(), saved.size());
@@ -236,15 +239,16 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
     EXPECT_EQ(textOf(loaded), textOf(saved));
     EXPECT_EQ(loaded.viaToList(), (Idents{"DIRECT", "A", "J1", "C"}));
     EXPECT_EQ(loaded.activeWaypointIndex(), 3u);
-    EXPECT_EQ(loaded.show_index_, 5u);
-    EXPECT_EQ(loaded.tod_waypoint_before_.index, 9u);
-    EXPECT_EQ(loaded.tod_waypoint_before_.distance.m_rep, 30.0);
+    EXPECT_EQ(loaded.showIndex(), 5u);
+    EXPECT_EQ(loaded.verticalPoint(VerticalPointKind::TopOfDescent).index, 9u);
+    EXPECT_EQ(loaded.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep, 30.0);
     EXPECT_EQ(loaded.companyRouteName(), "COROUTE");
 
-    EXPECT_EQ(loaded.departure_time_, 6.5);
-    EXPECT_EQ(loaded.ppos_, &otherPosition);
-    EXPECT_EQ(loaded.topOfClimbWaypoint().id_, "T/C");
-    EXPECT_NEAR(routetest::degrees(loaded.topOfClimbWaypoint().lat_lon_.lat_), 4.0, 1e-12);
+    EXPECT_EQ(loaded.departureTime(), 6.5);
+    EXPECT_EQ(loaded.presentPosition(), &otherPosition);
+    EXPECT_EQ(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).id_, "T/C");
+    EXPECT_NEAR(routetest::degrees(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_),
+                4.0, 1e-12);
 
     // Things rebuilt on loading rather than read.
     const auto& activeAirport = dynamic_cast<const Airport&>(loaded.waypointAt(22));
@@ -324,7 +328,7 @@ TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
     EXPECT_EQ(route.activeWaypointIndex(), 2u);
     EXPECT_EQ(route.viaToList(), (Idents{"DIRECT", "DF1", "DIRECT", "HOLD", "DIRECT", "FIX"}));
     EXPECT_EQ(route.companyRouteName(), "OLDROUTE");
-    EXPECT_EQ(route.toc_waypoint_after_.distance.m_rep, 12.5);
+    EXPECT_EQ(route.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep, 12.5);
 }
 
 // Route files written before the roles, restrictions and hold codes were typed: the older-labelled file,
@@ -415,8 +419,8 @@ TEST_F(RouteFileTest, AMalformedFileThrowsAndLeavesTheRouteUnchanged) {
         const std::string path = folder_.write(std::string("bad-") + std::to_string(&c - cases), c.content);
         FlightRoute route(&ppos_, nullptr);
         route.appendWaypoint(fix("KEEP", 3.0, 3.0));
-        route.co_name_ = "UNCHANGED";
-        route.active_waypoint_index_ = 0;
+        route.setCompanyRouteName("UNCHANGED");
+        FlightRoutePlanted::activeWaypointIndex(route) = 0;
         EXPECT_ANY_THROW(RouteFile::load(route, path));
         EXPECT_EQ(idents(route), (Idents{"KEEP"}));
         EXPECT_EQ(route.companyRouteName(), "UNCHANGED");
@@ -433,7 +437,7 @@ TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchan
     FlightRoute three(&ppos_, nullptr);
     for (const char* ident : {"AAA", "BBB", "CCC"})
         three.appendWaypoint(fix(ident, 47.0, 8.0 + ident[0] - 'A'));
-    three.co_name_ = "R&D";
+    three.setCompanyRouteName("R&D");
     const std::string small = textOf(three);
     const std::string every = textOf(routeOfEveryClass(&ppos_));
     const auto replaced = [](const std::string& text, const std::string& from, const std::string& to) {
@@ -493,7 +497,7 @@ TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchan
         const std::string path = folder_.write("DAMAGED", c.content);
         FlightRoute route(&ppos_, nullptr);
         route.appendWaypoint(fix("KEEP", 3.0, 3.0));
-        route.co_name_ = "UNCHANGED";
+        route.setCompanyRouteName("UNCHANGED");
         try {
             RouteFile::load(route, path);
             ADD_FAILURE() << "loaded";

@@ -5,6 +5,7 @@
 #include "nav/FlightRoute.h"
 #include "nd/NdDrawRecord.h"
 #include "nd/NdTextFormats.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@ using namespace VorlundQ8;
 namespace colour = VorlundQ8::NdColours;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using testkit::PixelBox;
 
@@ -183,14 +185,17 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     fms_->page_manager_.showRoute(RouteSlot::Route1);
     fms_->efis_panel_.data_ = true;
     fillPerfInit(); // no FL100 point below a cruise at 10000 ft or less
-    active.toc_waypoint_after_.index = 2;
-    active.toc_waypoint_ = waypointAt("T/C", 47.55, 0, 0);
-    active.clb100_waypoint_after_.index = 2;
-    active.fl100_waypoint_ = waypointAt("FL100", 47.52, 0, 0);
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(active, VerticalPointKind::TopOfClimb).index = 2;
+    Corvane::Navigation::FlightRoutePlanted::verticalPointMark(active, VerticalPointKind::TopOfClimb) =
+        waypointAt("T/C", 47.55, 0, 0);
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(active, VerticalPointKind::Fl100).index = 2;
+    Corvane::Navigation::FlightRoutePlanted::verticalPointMark(active, VerticalPointKind::Fl100) =
+        waypointAt("FL100", 47.52, 0, 0);
     // The expanded MAP projection the frame will set.
     gauge_->projection_.configure(*fms_->irs_.position(), fms_->efis_panel_.rangeNm(),
                                   NdGeometry::expanded().pixelsPerRange);
-    const MapPoint topOfClimb = gauge_->projection_.projectWaypoint(active.toc_waypoint_);
+    const MapPoint topOfClimb =
+        gauge_->projection_.projectWaypoint(active.verticalPointMark(VerticalPointKind::TopOfClimb));
     const int tocX = static_cast<int>(topOfClimb.x + 250), tocY = static_cast<int>(topOfClimb.y + 93.5);
 
     // With BRAVO's time as shown; without predictions (no PERF INIT) the times the route holds are none,
@@ -216,7 +221,7 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     // RTE 2 displayed but inactive and a modification pending: each labelled from its own points, in
     // white; a list shorter than the route labels only as far as it reaches.
     fms_->efis_panel_.data_ = false;
-    active.toc_waypoint_after_.index = 0;
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(active, VerticalPointKind::TopOfClimb).index = 0;
     FlightRoute& inactive = route2();
     inactive.appendWaypoint(waypointAt("ECHO", 47.1, 0, 0));
     inactive.appendWaypoint(waypointAt("FOXTROT", 47.2, 0, 0));

@@ -6,6 +6,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nd/RoutePathGeometry.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <cmath>
 
@@ -184,7 +185,7 @@ TEST_F(NdPlanTest, AnInactiveRouteIsDashedAboutItsShownWaypoint) {
     EXPECT_NEAR(double(lit) / rows, 0.5, 0.1) << lit << " of " << rows;
     EXPECT_GT(colourNear(dashed, 258, 200, white, 1), 0) << "the star of the shown waypoint";
 
-    route.show_index_ = 2;
+    Corvane::Navigation::FlightRoutePlanted::showIndex(route) = 2;
     const standin::Picture last = drawDisplay("plan-show-past-end");
     EXPECT_NEAR(screen(route.waypointAt(1).position()).y, 200, 0.01);
     EXPECT_GT(colourNear(last, 258, 200, white, 1), 0);

@@ -95,7 +95,7 @@ CompanyRoute build(NavDatabase& database, Waypoint* presentPosition, MagneticVar
             plan.approachRunway);
     route.setApproach(approach, plan.approachRunway);
 
-    route.co_name_ = plan.name;
+    route.setCompanyRouteName(plan.name);
     route.setActiveWaypointIndex(static_cast<std::uint32_t>(route.originIndex() + 1));
     return made;
 }

@@ -4,6 +4,7 @@
 
 #include "nav/HMHoldingToManualTermination.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
@@ -255,7 +256,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     route1().setPredictedAltitude(4, units::Feet(35000));
     route1().setPredictedMach(4, 0.82f);
     performanceState().setClimbCrossoverAltitude(28000);
-    route1().tod_waypoint_before_.index = 6;
+    FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent).index = 6;
     cduFrames(1);
     EXPECT_EQ(rowText(2), "PAE          .820/FL350 ");
     EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style, "WWWWWWWWWWWWWwwwwwwwwwww");

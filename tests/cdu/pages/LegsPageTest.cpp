@@ -14,6 +14,7 @@
 #include "nav/XMXCourseToManualTermination.h"
 #include "nav/XRXCourseToRadial.h"
 #include "perf/model/FMSPerformance.h"
+#include "tests/kit/FlightRoutePlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 
 #include <functional>
@@ -215,7 +216,8 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     performance().setTransitionLevel(10000.0f);
     performanceState().setClimbCrossoverAltitude(28000.0);
     performanceState().setDescentCrossoverAltitude(26000.0);
-    route1().tod_waypoint_before_.index = 4; // BLI and YVR lie after the top of descent
+    FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent).index =
+        4; // BLI and YVR lie after the top of descent
     fms_->lnav_.distance_to_go_ = 14.6;
     setLeg(1, 2, 14.5);
     setLeg(2, 3, 14.4);
@@ -272,7 +274,7 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         rte1(2).estimated_.altitude_ft_ = p.altitudeFt;
         rte1(2).estimated_.mach_ = p.mach;
         rte1(2).estimated_.speed_kts_ = p.speedKt;
-        route1().tod_waypoint_before_.index = p.tod;
+        FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent).index = p.tod;
         cduFrames(1);
         const std::string text = p.text;
         EXPECT_EQ(testkit::cduRowText(manager(), 4).substr(24 - text.size()), text)
@@ -505,22 +507,22 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
     EXPECT_EQ(testkit::cduRowText(manager(), 12).substr(13), "      STEP>");
     EXPECT_EQ(testkit::cduRowText(manager(), 11).substr(13), "----MAP CTR");
     manager().pressNextPage();
-    EXPECT_EQ(route.show_index_, 11u);
+    EXPECT_EQ(route.showIndex(), 11u);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2), "W11     <CTR> ---/----- ");
     manager().pressRLSK6(); // STEP from the last waypoint goes round to W5
-    EXPECT_EQ(route.show_index_, 5u);
+    EXPECT_EQ(route.showIndex(), 5u);
     cduFrames(1);
     EXPECT_EQ(manager().shownPageIndex(), 0);
-    route.show_index_ = 6 + 7;
+    FlightRoutePlanted::showIndex(route) = 6 + 7;
     cduFrames(1);
     EXPECT_EQ(manager().shownPageIndex(), 1) << "the show index is clamped to the route's end";
-    route.show_index_ = 8;
+    FlightRoutePlanted::showIndex(route) = 8;
     cduFrames(1);
     EXPECT_EQ(manager().shownPageIndex(), 0);
     EXPECT_EQ(testkit::cduRowText(manager(), 6), "W8      <CTR> ---/----- ");
     manager().pressPrevPage();
-    EXPECT_EQ(route.show_index_, 11u);
+    EXPECT_EQ(route.showIndex(), 11u);
     planMode(false);
 }
 

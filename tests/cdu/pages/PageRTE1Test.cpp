@@ -478,7 +478,7 @@ TEST_F(PageRTE1Test, SaveAndLoadByName) {
     EXPECT_EQ(cdu().scratchpad(), "");
     // The one after the origin is active, as a runway is selected; the legs are shown from the start.
     EXPECT_EQ(describe(route(2)), "KSEA >SEA KGEG");
-    EXPECT_EQ(route(2).show_index_, 0u);
+    EXPECT_EQ(route(2).showIndex(), 0u);
     EXPECT_EQ(route(2).flightNumber(), "QX42");
     // Its airports' transition altitude and level are the flight's once route 2 is the active one.
     EXPECT_EQ(transitionAltitude(), 1.0f);
@@ -563,7 +563,7 @@ TEST_F(PageRTE1Test, FailedSaves) {
     ASSERT_EQ(message(), "ROUTE SAVED");
     press(&Corvane::CDU::PageManager::pressClear);
     const std::string whole = readFile(routesFolder() + "WHOLE");
-    route(1).co_name_ = "";
+    route(1).setCompanyRouteName("");
     struct Case {
         const char* name;
         std::function<void()> plant;

@@ -208,7 +208,7 @@ void SweepCockpit::loadCompanyRoute() {
     clearScratchpad();
     press(Key::R6);
     press(Key::Exec);
-    if (!cdu().hasActiveRoute() || fms().activeRoute().co_name_ != "KSEAKGEG")
+    if (!cdu().hasActiveRoute() || fms().activeRoute().companyRouteName() != "KSEAKGEG")
         throw std::runtime_error("the company route was not activated:\n" + screenText());
     press(Key::R4);
     expectRow(8, "COMPLETE", "RTE COPY");

@@ -37,10 +37,10 @@ void routeText(std::ostringstream& text, const Corvane::Navigation::FlightRoute*
         text << "none\n";
         return;
     }
-    text << route->size() << " active " << route->activeWaypointIndex() << " show " << route->show_index_
+    text << route->size() << " active " << route->activeWaypointIndex() << " show " << route->showIndex()
          << " " << route->sidId() << " " << route->sidTransitionId() << " " << route->starId() << " "
          << route->starTransitionId() << " " << route->approachId() << " " << route->approachTransitionId()
-         << " " << route->co_name_ << " " << route->flight_number_ << "\n";
+         << " " << route->companyRouteName() << " " << route->flightNumber() << "\n";
     for (const Corvane::Navigation::Waypoint& waypoint : route->waypoints()) {
         text << waypoint.id() << " " << waypoint.via_id_ << " ";
         // A point the legs compute on every frame ("(INTC)") is named by its leg, not its place.

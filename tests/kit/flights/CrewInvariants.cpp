@@ -26,6 +26,7 @@ namespace testkit {
 namespace {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using Corvane::Navigation::WaypointRole;
 using VorlundQ8::PageId;
@@ -279,7 +280,7 @@ void CrewInvariants::checkVerticalProfile() {
         return;
     const int destination = route.destinationIndex();
     const std::uint32_t end = std::min<std::uint32_t>(
-        route.tod_waypoint_before_.index,
+        route.verticalPoint(VerticalPointKind::TopOfDescent).index,
         destination > 0 ? static_cast<std::uint32_t>(destination) : static_cast<std::uint32_t>(route.size()));
     for (std::uint32_t i = route.activeWaypointIndex(); i < end && i < route.size(); ++i) {
         const Waypoint& waypoint = route.waypoints()[i];

@@ -11,6 +11,7 @@
 #include "nav/RouteFile.h"
 #include "nav/StandardRoute.h"
 #include "nav/Transition.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <algorithm>
 #include <iterator>
@@ -530,8 +531,9 @@ void EditedFlight::predict(FlightRoute& route) {
             continue;
         }
         if (!topOfClimb && i > 1 && altitudeFt < cruiseFt && altitudeFt + legNm * climbFtPerNm >= cruiseFt) {
-            route.setTopOfClimbPoint(static_cast<std::uint32_t>(i - 1),
-                                     units::NauticalMiles((cruiseFt - altitudeFt) / climbFtPerNm));
+            FlightRoutePlanted::setVerticalPoint(
+                route, VerticalPointKind::TopOfClimb, static_cast<std::uint32_t>(i - 1),
+                units::NauticalMiles((cruiseFt - altitudeFt) / climbFtPerNm));
             topOfClimb = true;
         }
         altitudeFt = std::min(cruiseFt, altitudeFt + legNm * climbFtPerNm);
@@ -549,7 +551,8 @@ void EditedFlight::predict(FlightRoute& route) {
             remainingNm -= route.waypoints()[before].leg_cache_data_.distToWptNM.m_rep;
             --before;
         }
-        route.tod_waypoint_before_ = {before, units::NauticalMiles(remainingNm)};
+        FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {
+            before, units::NauticalMiles(remainingNm)};
     }
 }
 

@@ -273,8 +273,8 @@ std::optional<std::string> brokenInvariant(const FlightRoute& route) {
     if (size == 0 ? route.activeWaypointIndex() != 0 : route.activeWaypointIndex() >= size)
         return "active index " + std::to_string(route.activeWaypointIndex()) + " in a route of " +
                std::to_string(size);
-    if (size == 0 ? route.show_index_ != 0 : route.show_index_ >= size)
-        return "shown index " + std::to_string(route.show_index_) + " in a route of " + std::to_string(size);
+    if (size == 0 ? route.showIndex() != 0 : route.showIndex() >= size)
+        return "shown index " + std::to_string(route.showIndex()) + " in a route of " + std::to_string(size);
     for (unsigned i = 0; i < size; ++i) {
         const Waypoint& leg = route.waypoints()[i];
         if (!std::isfinite(leg.lat_lon_.lat_.rad()) || !std::isfinite(leg.lat_lon_.lon_.rad()))

@@ -1,9 +1,11 @@
 #include "tests/perf/model/PerformanceFixture.h"
 
 #include "perf/Airspeeds.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 using namespace VorlundQ8;
 using Corvane::Navigation::AltitudeRestriction;
+using Corvane::Navigation::VerticalPointKind;
 
 namespace {
 
@@ -19,7 +21,10 @@ protected:
         route().setAltitudeConstraint(static_cast<size_t>(index), units::Feet(altitudeFt), kind);
         route().setSpeedConstraint(static_cast<size_t>(index), units::Knots(speedKt));
     }
-    void topOfClimbAfter(unsigned index) { route().setTopOfClimbPoint(index, units::NauticalMiles(5)); }
+    void topOfClimbAfter(unsigned index) {
+        Corvane::Navigation::FlightRoutePlanted::setVerticalPoint(route(), VerticalPointKind::TopOfClimb,
+                                                                  index, units::NauticalMiles(5));
+    }
     double altitudeAt(int index) {
         return route().waypoints()[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
     }
@@ -243,7 +248,8 @@ TEST_F(LevelOffAndSpeedTargetsTest, SchedulesReadTheirInputs) {
     EXPECT_EQ(p.cruiseMach(activeRoute()), 0.81f);
     // On the leg of the top of descent the cruise is that of the last waypoint before it: the waypoints
     // from the point on are the descent's.
-    route().tod_waypoint_before_ = {5, units::NauticalMiles(8)};
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(route(), VerticalPointKind::TopOfDescent) = {
+        5, units::NauticalMiles(8)};
     route().setPredictedSpeed(4, units::Knots(290));
     route().setPredictedMach(4, 0.80f);
     route().setPredictedSpeed(5, units::Knots(240));

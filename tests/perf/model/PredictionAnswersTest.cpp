@@ -22,6 +22,7 @@
 using namespace VorlundQ8;
 using Corvane::Navigation::AltitudeRestriction;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -119,10 +120,10 @@ protected:
             value(at + "time", waypoint.estimated_.overfly_time_.m_rep);
         }
         const std::pair<const char*, const FlightRoute::VerticalPointInfo*> points[] = {
-            {"T/C", &rte.toc_waypoint_after_},
-            {"FL100", &rte.clb100_waypoint_after_},
-            {"T/D", &rte.tod_waypoint_before_},
-            {"S/C", &rte.next_step_after_}};
+            {"T/C", &rte.verticalPoint(VerticalPointKind::TopOfClimb)},
+            {"FL100", &rte.verticalPoint(VerticalPointKind::Fl100)},
+            {"T/D", &rte.verticalPoint(VerticalPointKind::TopOfDescent)},
+            {"S/C", &rte.verticalPoint(VerticalPointKind::StepClimb)}};
         for (const auto& [name, point] : points) {
             value(std::string(name) + " index", point->index);
             value(std::string(name) + " distance", point->distance.m_rep);

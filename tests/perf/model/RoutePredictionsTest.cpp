@@ -5,6 +5,7 @@
 #include "perf/Airspeeds.h"
 #include "perf/SpeedSchedules.h"
 #include "perf/model/RoutePredictions.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <cmath>
 #include <numeric>
@@ -12,6 +13,7 @@
 using namespace VorlundQ8;
 using Corvane::Navigation::AltitudeRestriction;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 
 namespace {
 
@@ -72,13 +74,17 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     const CLBDATA toCruise = p.climbData(35000, weight);
     const CLBDATA descent = p.descentData(35000);
 
-    EXPECT_NEAR(alongRoute(rte.clb100_waypoint_after_.index, rte.clb100_waypoint_after_.distance.m_rep),
+    EXPECT_NEAR(alongRoute(rte.verticalPoint(VerticalPointKind::Fl100).index,
+                           rte.verticalPoint(VerticalPointKind::Fl100).distance.m_rep),
                 toFl100.distance_nm, 1e-3);
-    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep),
+    EXPECT_NEAR(alongRoute(rte.verticalPoint(VerticalPointKind::TopOfClimb).index,
+                           rte.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep),
                 toCruise.distance_nm, 1e-3);
-    const unsigned descentIndex = rte.tod_waypoint_before_.index;
-    EXPECT_NEAR(alongRoute(10, 0) - alongRoute(descentIndex, -rte.tod_waypoint_before_.distance.m_rep),
-                descent.distance_nm, 1e-3);
+    const unsigned descentIndex = rte.verticalPoint(VerticalPointKind::TopOfDescent).index;
+    EXPECT_NEAR(
+        alongRoute(10, 0) -
+            alongRoute(descentIndex, -rte.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep),
+        descent.distance_nm, 1e-3);
 
     // The econ speeds of cost index 100 and their crossovers.
     EXPECT_EQ(p.predictedEconClimbSpeedKt(), 315);
@@ -90,7 +96,7 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     ASSERT_LT(p.climbCrossoverAltitudeFt(), 35000);
 
     // Climb waypoints lie on the straight climb from FL100 to the cruise altitude.
-    for (unsigned i = 1; i <= rte.toc_waypoint_after_.index; ++i) {
+    for (unsigned i = 1; i <= rte.verticalPoint(VerticalPointKind::TopOfClimb).index; ++i) {
         const double beyondFl100 = alongRoute(i, 0) - toFl100.distance_nm;
         EXPECT_NEAR(predicted(i).altitude_ft_.m_rep,
                     10000 + beyondFl100 * 25000 / (toCruise.distance_nm - toFl100.distance_nm), 1)
@@ -100,12 +106,12 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     // The cruise, leg by leg from the top of climb to the top of descent.
     double weightKg = weight - toCruise.fuel_lb * kilogramsPerPound;
     double cruiseHours = 0, cruiseFuelKg = 0;
-    for (unsigned i = rte.toc_waypoint_after_.index + 1; i <= descentIndex; ++i) {
+    for (unsigned i = rte.verticalPoint(VerticalPointKind::TopOfClimb).index + 1; i <= descentIndex; ++i) {
         double cruiseNm = leg(i);
-        if (i == rte.toc_waypoint_after_.index + 1)
-            cruiseNm -= rte.toc_waypoint_after_.distance.m_rep;
+        if (i == rte.verticalPoint(VerticalPointKind::TopOfClimb).index + 1)
+            cruiseNm -= rte.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep;
         if (i == descentIndex)
-            cruiseNm -= rte.tod_waypoint_before_.distance.m_rep;
+            cruiseNm -= rte.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep;
         const CRZDATA data = p.cruiseData(35000, weightKg);
         const float mach = econClimbMach(100, data.mach);
         const double hours = cruiseNm / machToAirspeeds(35000, mach);
@@ -130,9 +136,10 @@ TEST_F(RoutePredictionsTest, StraightRouteAgreesWithTheTables) {
     EXPECT_GT(destination.time_on_leg_.m_rep, 0) << "the last leg is flown too";
     EXPECT_EQ(destination.speed_kts_.m_rep, 190);
     EXPECT_EQ(destination.altitude_ft_.m_rep, 0);
-    EXPECT_NEAR(rte.departure_time_, 12.0, 1e-6);
+    EXPECT_NEAR(rte.departureTime(), 12.0, 1e-6);
     EXPECT_EQ(p.takeoffFuelKg(), 40000);
-    EXPECT_EQ(rte.next_step_after_.index, 0u) << "the optimum altitude is not 2000 ft above";
+    EXPECT_EQ(rte.verticalPoint(VerticalPointKind::StepClimb).index, 0u)
+        << "the optimum altitude is not 2000 ft above";
     EXPECT_EQ(publishedInt("crz_alt"), 35000);
 }
 
@@ -171,9 +178,9 @@ TEST_F(RoutePredictionsTest, AFailedPassPublishesNothing) {
             for (double value : {waypoint.altitudeFt, waypoint.speedKt, double(waypoint.mach),
                                  waypoint.legFuelKg, waypoint.legTimeH})
                 all.push_back(value);
-        for (double value :
-             {p.predictedEconClimbSpeedKt(), double(p.predictedEconClimbMach()), p.climbCrossoverAltitudeFt(),
-              p.timeToTopOfClimbH(), p.timeFromTopOfDescentH(), double(route().tod_waypoint_before_.index)})
+        for (double value : {p.predictedEconClimbSpeedKt(), double(p.predictedEconClimbMach()),
+                             p.climbCrossoverAltitudeFt(), p.timeToTopOfClimbH(), p.timeFromTopOfDescentH(),
+                             double(route().verticalPoint(VerticalPointKind::TopOfDescent).index)})
             all.push_back(value);
         return all;
     };
@@ -295,13 +302,15 @@ TEST_F(RoutePredictionsTest, AtOrBelowConstraintLevelsTheClimb) {
     enterPerfInit(35000);
     frames(2);
     const double unconstrained =
-        alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+        alongRoute(route().verticalPoint(VerticalPointKind::TopOfClimb).index,
+                   route().verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep);
     const double atFirst = predicted(1).altitude_ft_.m_rep;
     constrain(1, 15000, AltitudeRestriction::AtOrBelow);
     frames(2);
     EXPECT_EQ(predicted(1).altitude_ft_.m_rep, 15000);
     const double constrained =
-        alongRoute(route().toc_waypoint_after_.index, route().toc_waypoint_after_.distance.m_rep);
+        alongRoute(route().verticalPoint(VerticalPointKind::TopOfClimb).index,
+                   route().verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep);
     const CLBDATA toFl100 = performance().climbData(10000, 220000);
     const CLBDATA toCruise = performance().climbData(35000, 220000);
     EXPECT_NEAR(constrained - unconstrained,
@@ -315,8 +324,10 @@ TEST_F(RoutePredictionsTest, StepClimbWhenTheOptimumIsWellAbove) {
     frames(3);
     ASSERT_FALSE(performance().predictionPassFailed()) << message();
     const FlightRoute& rte = route();
-    EXPECT_EQ(rte.next_step_after_.index, rte.toc_waypoint_after_.index);
-    EXPECT_NEAR(rte.next_step_after_.distance.m_rep, leg(rte.toc_waypoint_after_.index + 1) * 2 / 3, 1e-9);
+    EXPECT_EQ(rte.verticalPoint(VerticalPointKind::StepClimb).index,
+              rte.verticalPoint(VerticalPointKind::TopOfClimb).index);
+    EXPECT_NEAR(rte.verticalPoint(VerticalPointKind::StepClimb).distance.m_rep,
+                leg(rte.verticalPoint(VerticalPointKind::TopOfClimb).index + 1) * 2 / 3, 1e-9);
     EXPECT_EQ(performance().stepClimbDistanceNm(), 0.01);
     EXPECT_EQ(performance().stepClimbEtaH(), -1);
 }
@@ -330,7 +341,7 @@ TEST_F(RoutePredictionsTest, AnAirborneStartSeedsTheFuelOfThePredictions) {
     frames(3);
     EXPECT_FALSE(performance().predictionPassFailed()) << message();
     EXPECT_EQ(performance().takeoffFuelKg(), 40000);
-    EXPECT_NEAR(route().departure_time_, 12.0, 1e-6);
+    EXPECT_NEAR(route().departureTime(), 12.0, 1e-6);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
     frames(1);
     EXPECT_EQ(performance().takeoffFuelKg(), 40000) << "in the air the fuel at the start stays";
@@ -361,10 +372,10 @@ TEST_F(RoutePredictionsTest, InFlightTheClimbIsLaidFromTheAircraft) {
         standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 26.0 / 60.0); // 20 NM on
         frames(3);
         ASSERT_FALSE(performance().predictionPassFailed()) << message();
-        const unsigned descentAt = rte.tod_waypoint_before_.index;
+        const unsigned descentAt = rte.verticalPoint(VerticalPointKind::TopOfDescent).index;
         ASSERT_GT(descentAt, 3u);
         if (c.altitudeFt >= 24000) {
-            EXPECT_EQ(rte.toc_waypoint_after_.index, 0u) << "no top of climb ahead";
+            EXPECT_EQ(rte.verticalPoint(VerticalPointKind::TopOfClimb).index, 0u) << "no top of climb ahead";
             EXPECT_LT(rte.distanceToTopOfClimb().m_rep, 0);
             for (unsigned i = 3; i < descentAt; ++i)
                 EXPECT_EQ(predicted(i).altitude_ft_.m_rep, 24000) << i;
@@ -418,16 +429,16 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     FlightRoute& rte = activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(35000);
     frames(2);
-    ASSERT_GT(rte.tod_waypoint_before_.index, 5u);
+    ASSERT_GT(rte.verticalPoint(VerticalPointKind::TopOfDescent).index, 5u);
     for (int i = 0; i < 6; ++i)
         rte.deleteWaypoint(2);
-    rte.tod_waypoint_before_.index = 30;
-    rte.toc_waypoint_after_.index = 40;
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(rte, VerticalPointKind::TopOfDescent).index = 30;
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(rte, VerticalPointKind::TopOfClimb).index = 40;
     EXPECT_NO_THROW(performance().climbTargetAltitude(activeRoute()));
     EXPECT_NO_THROW(performance().climbTargetSpeed(activeRoute()));
     frames(2);
-    EXPECT_LT(rte.tod_waypoint_before_.index, rte.size());
-    EXPECT_LT(rte.toc_waypoint_after_.index, rte.size());
+    EXPECT_LT(rte.verticalPoint(VerticalPointKind::TopOfDescent).index, rte.size());
+    EXPECT_LT(rte.verticalPoint(VerticalPointKind::TopOfClimb).index, rte.size());
 
     start();
     FlightRoute& again = activateRoute({60, 0, 60, 60, 60, 60, 60, 60});
@@ -473,8 +484,8 @@ TEST_F(RoutePredictionsTest, CruiseBelowTheCrossoverIsTimedAtItsTrueAirspeed) {
         ASSERT_GE(p.climbCrossoverAltitudeFt(), cruiseFt);
         const FlightRoute& rte = route();
         int cruiseLegs = 0;
-        for (unsigned i = rte.toc_waypoint_after_.index + 2; i < rte.tod_waypoint_before_.index;
-             ++i, ++cruiseLegs) {
+        for (unsigned i = rte.verticalPoint(VerticalPointKind::TopOfClimb).index + 2;
+             i < rte.verticalPoint(VerticalPointKind::TopOfDescent).index; ++i, ++cruiseLegs) {
             const double calibratedKt = predicted(i).speed_kts_.m_rep;
             const double trueKt = trueAirspeedOfCalibrated(cruiseFt, calibratedKt);
             EXPECT_GT(trueKt, 400.0);
@@ -495,12 +506,14 @@ TEST_F(RoutePredictionsTest, LowCruiseIsOneClimbSegment) {
     ASSERT_FALSE(p.predictionPassFailed()) << message();
     const FlightRoute& rte = route();
     const double climbNm = p.climbData(10000, 220000).distance_nm * 0.8;
-    EXPECT_NEAR(alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep), climbNm,
-                1e-3);
-    EXPECT_EQ(rte.toc_waypoint_after_.index, rte.clb100_waypoint_after_.index);
+    EXPECT_NEAR(alongRoute(rte.verticalPoint(VerticalPointKind::TopOfClimb).index,
+                           rte.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep),
+                climbNm, 1e-3);
+    EXPECT_EQ(rte.verticalPoint(VerticalPointKind::TopOfClimb).index,
+              rte.verticalPoint(VerticalPointKind::Fl100).index);
     EXPECT_FLOAT_EQ(p.predictedEconClimbMach(), 0.84f);
-    const unsigned cruiseLeg = rte.toc_waypoint_after_.index + 2;
-    ASSERT_LT(cruiseLeg, rte.tod_waypoint_before_.index);
+    const unsigned cruiseLeg = rte.verticalPoint(VerticalPointKind::TopOfClimb).index + 2;
+    ASSERT_LT(cruiseLeg, rte.verticalPoint(VerticalPointKind::TopOfDescent).index);
     EXPECT_EQ(predicted(cruiseLeg).altitude_ft_.m_rep, 8000);
     EXPECT_EQ(predicted(cruiseLeg).speed_kts_.m_rep, 250);
     EXPECT_NEAR(predicted(cruiseLeg).time_on_leg_.m_rep, 40.0 / trueAirspeedOfCalibrated(8000, 250), 1e-5);
@@ -530,9 +543,11 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
         const Flight flight{
             predicted(destination).overfly_time_.m_rep - 12.0,
             predicted(destination).cummulative_fuel_consumed_.m_rep,
-            alongRoute(rte.toc_waypoint_after_.index, rte.toc_waypoint_after_.distance.m_rep),
+            alongRoute(rte.verticalPoint(VerticalPointKind::TopOfClimb).index,
+                       rte.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep),
             alongRoute(destination, 0) -
-                alongRoute(rte.tod_waypoint_before_.index, -rte.tod_waypoint_before_.distance.m_rep)};
+                alongRoute(rte.verticalPoint(VerticalPointKind::TopOfDescent).index,
+                           -rte.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep)};
         return flight;
     };
     const Flight seaLevel = fly(0, 0);
@@ -541,8 +556,8 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
     // From 11,000 ft: no FL100 point, and the top of climb where the tables' climb from the field to
     // the cruise altitude ends.
     const Flight fromHigh = fly(11000, 0);
-    EXPECT_EQ(route().clb100_waypoint_after_.index, 0u);
-    EXPECT_GE(route().clb100_waypoint_after_.distance.m_rep, 0.0);
+    EXPECT_EQ(route().verticalPoint(VerticalPointKind::Fl100).index, 0u);
+    EXPECT_GE(route().verticalPoint(VerticalPointKind::Fl100).distance.m_rep, 0.0);
     const double weight = 220000;
     EXPECT_NEAR(fromHigh.topOfClimbNm,
                 performance().climbData(26000, weight).distance_nm -
@@ -586,7 +601,8 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
                  {waypoint.estimated_.altitude_ft_.m_rep, waypoint.estimated_.speed_kts_.m_rep,
                   waypoint.estimated_.fuel_use_on_leg_.m_rep, waypoint.estimated_.time_on_leg_.m_rep})
                 all.push_back(value);
-        all.push_back(route.tod_waypoint_before_.index + route.tod_waypoint_before_.distance.m_rep);
+        all.push_back(route.verticalPoint(VerticalPointKind::TopOfDescent).index +
+                      route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep);
         return all;
     };
     const auto freshPass = [&] {

@@ -1,6 +1,7 @@
 #include "tests/perf/model/PerformanceFixture.h"
 
 #include "perf/Airspeeds.h"
+#include "tests/kit/FlightRoutePlanted.h"
 
 #include <cmath>
 
@@ -200,7 +201,9 @@ TEST_F(VnavFrameTest, TheDescentWaitsForTheTopOfDescentToBePlaced) {
 
     // Predictions that fail from the first pass on place no point: the crew has none to wait for.
     performanceState().setVnavPhase(VnavPhase::Cruise);
-    route().tod_waypoint_before_ = Corvane::Navigation::FlightRoute::VerticalPointInfo();
+    Corvane::Navigation::FlightRoutePlanted::verticalPoint(
+        route(), Corvane::Navigation::VerticalPointKind::TopOfDescent) =
+        Corvane::Navigation::FlightRoute::VerticalPointInfo();
     performance().setCruiseAltitude(45000);
     frames(1);
     ASSERT_TRUE(performance().predictionPassFailed());

@@ -11,6 +11,7 @@
 
 using namespace VorlundQ8;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 using perfpagestest::degree;
 
@@ -20,7 +21,7 @@ class ProgressPagesTest : public perfpagestest::PerfPagesTest {
 protected:
     FlightRoute& predict(double cruiseAltitudeFt = 28000) {
         FlightRoute& route = activateSampleRoute();
-        route.flight_number_ = "ABC123";
+        route.setFlightNumber("ABC123");
         setPerfInit(cruiseAltitudeFt);
         frames(3);
         EXPECT_FALSE(performance().predictionPassFailed());
@@ -93,10 +94,11 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     };
     golden[1] = {" TO    DTG   ETA    FUEL", " ww    " + std::string(17, 'w')};
     // The top of climb lies ahead: its distance and its own time.
-    ASSERT_GT(route.toc_waypoint_after_.index, 0u);
+    ASSERT_GT(route.verticalPoint(VerticalPointKind::TopOfClimb).index, 0u);
     golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
     const double timeAfterTopOfClimb =
-        route.waypoints()[route.toc_waypoint_after_.index].estimated_.overfly_time_.m_rep +
+        route.waypoints()[route.verticalPoint(VerticalPointKind::TopOfClimb).index]
+            .estimated_.overfly_time_.m_rep +
         performance().timeToTopOfClimbH();
     golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
                                          formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
@@ -110,7 +112,7 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     cduFrames(1);
     EXPECT_EQ(row(8).substr(0, 4), ".785");
     // An empty flight number leaves a blank before the title.
-    route1().flight_number_ = "";
+    route1().setFlightNumber("");
     cduFrames(1);
     EXPECT_EQ(row(0).substr(8, 9), " PROGRESS");
 }
@@ -146,8 +148,8 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
         FlightRoute& route = predict(cruiseFt);
         press(&Corvane::CDU::PageManager::pressProg);
         ASSERT_EQ(manager().currentPageId(), PageId::Progress);
-        const std::uint32_t climbIndex = route.toc_waypoint_after_.index;
-        const std::uint32_t descentIndex = route.tod_waypoint_before_.index;
+        const std::uint32_t climbIndex = route.verticalPoint(VerticalPointKind::TopOfClimb).index;
+        const std::uint32_t descentIndex = route.verticalPoint(VerticalPointKind::TopOfDescent).index;
         ASSERT_GT(climbIndex, 0u);
         ASSERT_GT(descentIndex, climbIndex + 1);
         // Minutes of the day a waypoint is passed at, as the route counts from it.
@@ -193,18 +195,22 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
             const std::string label = row(7).substr(18);
             if (label == "TO T/C") {
                 ++climbLines;
-                expectPointTime(row(8), climbIndex + 1, route.toc_waypoint_after_.distance.m_rep, what);
+                expectPointTime(row(8), climbIndex + 1,
+                                route.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep, what);
             } else if (label == "TO T/D") {
                 ++descentLines;
                 const double legNm =
                     route.waypointAt(static_cast<int>(descentIndex)).leg_cache_data_.distToWptNM.m_rep;
-                expectPointTime(row(8), descentIndex, legNm - route.tod_waypoint_before_.distance.m_rep,
+                expectPointTime(row(8), descentIndex,
+                                legNm - route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep,
                                 what);
             }
-            const std::uint32_t stepAfter = route.next_step_after_.index;
+            const std::uint32_t stepAfter = route.verticalPoint(VerticalPointKind::StepClimb).index;
             if (performance().stepClimbDistanceNm() > 1 && stepAfter != 0) {
                 show(PageId::Cruise);
-                expectPointTime(row(4), stepAfter + 1, route.next_step_after_.distance.m_rep, what + ", S/C");
+                expectPointTime(row(4), stepAfter + 1,
+                                route.verticalPoint(VerticalPointKind::StepClimb).distance.m_rep,
+                                what + ", S/C");
                 show(PageId::Progress);
             }
         }

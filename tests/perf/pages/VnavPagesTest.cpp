@@ -10,6 +10,7 @@
 using namespace VorlundQ8;
 using Corvane::Navigation::AltitudeRestriction;
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 
 namespace {
 
@@ -75,7 +76,8 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     // The first constraint up to the top of climb, with its predicted speed and its altitude.
     const FlightRoute& route = route1();
     const Corvane::Navigation::Waypoint* constrained = nullptr;
-    for (unsigned i = route.activeWaypointIndex(); i <= route.toc_waypoint_after_.index && !constrained; ++i)
+    for (unsigned i = route.activeWaypointIndex();
+         i <= route.verticalPoint(VerticalPointKind::TopOfClimb).index && !constrained; ++i)
         if (route.waypoints()[i].restriction_.altitude_restriction1_ft_.m_rep > 0 ||
             route.waypoints()[i].restriction_.speed_restriction_kts_.m_rep > 0)
             constrained = &route.waypoints()[i];

@@ -75,7 +75,7 @@ TEST_F(CompanyRouteOptions, TheirFirstMinutesEngageLnavAndVnavAndSequenceTheRout
         active = route.activeWaypoint() ? route.activeWaypoint()->id() : "";
     }
 
-    EXPECT_EQ(fms.activeRoute().co_name_, "KSEAKGEG");
+    EXPECT_EQ(fms.activeRoute().companyRouteName(), "KSEAKGEG");
     EXPECT_GT(lnavAt, 0.0) << "LNAV captured";
     EXPECT_GT(vnavAt, 0.0) << "VNAV engaged";
     std::string flown;
