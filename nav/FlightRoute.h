@@ -381,8 +381,8 @@ private:
     void joinApproachTransition();
     // The destination's altitude restriction: the runway fix's it stands for, or none.
     static void setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix);
-    // The leg data refresh, after an edit of the route or on a frame; an edit's refresh owed from `first`
-    // on runs twice over.
+    // The leg data refresh, after an edit of the route or on a frame; and the refresh an edit owes from
+    // leg `first` on.
     void refreshRouteData(bool edited);
     void refreshOwed(std::size_t first);
     // Where no turn is planned whatever the tracks say, the turn angle is 0: at the first waypoint, at a
@@ -421,8 +421,8 @@ private:
         std::size_t refreshOwedFrom = noRefreshOwed;
     } edit_under_way_;
     // An edit's insertions and deletions each ask for a refresh of the whole route's leg data: the route
-    // holds them back until its outermost change ends and then refreshes once, twice over, so that each
-    // leg's turn reads the track of the leg after it as this edit left it.
+    // holds them back until its outermost change ends and then refreshes once, and again the turns that
+    // read a track the refresh changed, so that each turn reads the next leg's track as the edit left it.
     void holdRefresh() override;
     void releaseRefresh() noexcept override;
     void waypointInserted(std::size_t position) override;
