@@ -52,6 +52,9 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
     showAircraft(position, track);
+    // Activated in the air, the route flies on from the leg ahead of where the systems see the aircraft:
+    // they see it from its first frame on.
+    fms->update(static_cast<float>(frameSeconds));
     fms->page_manager_.startModification(VorlundQ8::RouteSlot::Route1);
     fms->page_manager_.pressExec();
     fms->page_manager_.beginModification();
@@ -111,15 +114,9 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
 // level, where the aircraft flies.
 BENCHMARK(FmsUpdateWithLongRouteAndModification)
     ->ArgNames({"prediction_pass_only", "waypoints", "cruise_fl"})
-    ->Args({0, 20, 350})
+    ->ArgsProduct({{0}, {20, 200, 500, 1000}, {310, 350, 390}})
     ->Args({0, 60, 350})
     ->Args({0, 120, 350})
-    ->Args({0, 200, 350})
-    ->Args({0, 200, 310})
-    ->Args({0, 200, 390})
-    ->Args({0, 1000, 310})
-    ->Args({0, 1000, 350})
-    ->Args({0, 1000, 390})
     ->Args({1, 120, 350})
     ->Iterations(10000)
     ->UseManualTime()

@@ -46,7 +46,7 @@ void buildRoute(VorlundQ8::FMS& fms, const LatLonPair& centre) {
         at = Corvane::Navigation::destinationPoint(at, (i % 2 == 0 ? 30.0 : 60.0) * pi / 180.0, 8.0);
     }
     // The turns as the leg computation draws them: every leg computed once, at the benchmark's speed.
-    fms.ppos_.lat_lon_ = route.waypointAt(0).position();
+    fms.ppos_.setPosition(route.waypointAt(0).position());
     Corvane::Navigation::AircraftState legState;
     legState.ppos_ = &fms.ppos_;
     legState.ground_speed_kt_ = legState.true_airspeed_kt_ = groundSpeedKt;

@@ -93,11 +93,13 @@ void FMS::buildAircraftState() {
     // or a hold at the present position starts) starts the route's times at the clock's time, and its
     // fuel at the fuel used since the predictions began, so that the fuel left ahead runs on from what
     // is on board.
-    ppos_.lat_lon_ = *irs_.position();
-    ppos_.actual_.overfly_time_ = units::Hours(state.zulu_time_h_);
+    ppos_.setPosition(*irs_.position());
+    Corvane::Navigation::Metadata flown = ppos_.actual();
+    flown.overfly_time_ = units::Hours(state.zulu_time_h_);
     const double predictionFuelKg = performance_.takeoffFuelKg();
-    ppos_.actual_.cummulative_fuel_consumed_ = units::Kilograms(
+    flown.cummulative_fuel_consumed_ = units::Kilograms(
         predictionFuelKg > 0 ? std::max(predictionFuelKg - performance_.fuelWeightKg(), 0.0) : 0.0);
+    ppos_.setActual(flown);
     state.ppos_ = &ppos_;
     state.vertical_speed_fpm_ = vh_ind_fpm_.get();
     state.true_airspeed_kt_ = irs_.true_airspeed_.get() * knotsPerMetrePerSecond;

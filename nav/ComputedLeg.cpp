@@ -6,10 +6,10 @@ namespace Navigation {
 using bitwise::same;
 
 ComputedLeg::ComputedLeg(const Waypoint& leg)
-    : leg_data(leg.leg_cache_data_), position(leg.lat_lon_), leg_start(leg.leg_start_point_),
-      turn_entry(leg.turn_entry_point_), turn_anticipation(leg.turn_anticipation_nm_),
-      turn_radius(leg.turn_radius_nm_), turn_centre(leg.turn_centre_),
-      active_track_set(leg.active_track_set_) {}
+    : leg_data(leg.legData()), position(leg.position()), leg_start(leg.legStart()),
+      turn_entry(leg.turnEntry()), turn_anticipation(leg.turnAnticipationNm()),
+      turn_radius(leg.turnRadiusNm()), turn_centre(leg.turnCentre()), active_track_set(leg.activeTrackSet()) {
+}
 
 void ComputedLeg::restore(Waypoint& leg) const {
     leg.leg_cache_data_ = leg_data;

@@ -33,6 +33,15 @@ struct ComputedLeg {
     bool active_track_set = false;
 };
 
+// Writes one part of a leg's computation, for a test that sets up a computed leg by hand:
+// `setComputed(leg, &ComputedLeg::turn_centre, centre)`.
+template <class Member, class Given>
+void setComputed(Waypoint& leg, Member ComputedLeg::*member, Given&& given) {
+    ComputedLeg computed(leg);
+    computed.*member = std::forward<Given>(given);
+    computed.restore(leg);
+}
+
 // Equal bit for bit.
 namespace bitwise {
 inline bool same(double a, double b) {

@@ -22,12 +22,12 @@ public:
     bool computesItsOwnLeg(bool active) const override;
     std::optional<LatLonPair> directStartPoint() const override;
 
+private:
     // Where the direct leg starts, while or since it is active (not archived): the end of the previous
     // leg is no start for it (a manual termination's end is anywhere).
     std::optional<LatLonPair> direct_start_;
     bool heading_for_fix_ = false; // the start no longer follows the aircraft
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         archive& boost::serialization::make_nvp(

@@ -55,9 +55,9 @@ void FAFixToAltitude::computeLeg(bool active, const AircraftState* state, Waypoi
     double climbNm = 0.0;
     const AltitudeRestriction type = restriction_.altitude_restriction_type_;
     if (previous != nullptr && (type == AltitudeRestriction::At || type == AltitudeRestriction::AtOrAbove) &&
-        restriction_.altitude_restriction1_ft_ > previous->estimated_.altitude_ft_)
+        restriction_.altitude_restriction1_ft_ > previous->estimated().altitude_ft_)
         climbNm = detail::distanceAtFiveDegreesNm(restriction_.altitude_restriction1_ft_.m_rep,
-                                                  previous->estimated_.altitude_ft_.m_rep);
+                                                  previous->estimated().altitude_ft_.m_rep);
     double distance = atLeastATenth(climbNm);
     double variation = variationAt(state, previous != nullptr ? *previous : fix_);
     lat_lon_ =

@@ -230,7 +230,7 @@ void FlightPlans::keepDirectToOnAircraft(const Waypoint& presentPosition) {
         for (const Waypoint& executed : flown->waypoints())
             if (executed.id() == start.id() && executed.position() == start.position())
                 return;
-    modification_.startActiveLegAt(presentPosition.lat_lon_, presentPosition.actual_.overfly_time_,
+    modification_.startActiveLegAt(presentPosition.position(), presentPosition.actual().overfly_time_,
                                    std::nullopt);
 }
 

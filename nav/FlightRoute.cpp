@@ -102,14 +102,14 @@ void FlightRoute::clear() {
 
 int FlightRoute::originIndex() const {
     for (std::size_t i = 0; i < wpt_list_.size(); ++i)
-        if (wpt_list_[i].flag_ == WaypointRole::Origin && wpt_list_[i].asAirport() != nullptr)
+        if (wpt_list_[i].role() == WaypointRole::Origin && wpt_list_[i].asAirport() != nullptr)
             return static_cast<int>(i);
     return -1;
 }
 
 int FlightRoute::destinationIndex() const {
     for (std::size_t i = wpt_list_.size(); i-- > 1;)
-        if (wpt_list_[i].flag_ == WaypointRole::Destination && wpt_list_[i].asAirport() != nullptr)
+        if (wpt_list_[i].role() == WaypointRole::Destination && wpt_list_[i].asAirport() != nullptr)
             return static_cast<int>(i);
     return -1;
 }
@@ -160,7 +160,8 @@ void FlightRoute::sequenceTo(std::uint32_t index, double overflyTimeHours) {
     if (index >= size())
         throw std::out_of_range(kActiveIndexError);
     if (Waypoint* passed = elementOrNull(index - 1)) {
-        passed->actual_.overfly_time_ = units::Hours(overflyTimeHours);
+        passed->setActual(
+            withField(passed->actual(), &Metadata::overfly_time_, units::Hours(overflyTimeHours)));
         kept_legs_.timesChangedFrom(index - 1);
     }
     setActiveWaypointIndex(index);
@@ -188,7 +189,8 @@ void FlightRoute::setDepartureTime(double hours) {
     const int originAt = originIndex();
     if (originAt < 0)
         return;
-    wpt_list_[static_cast<std::size_t>(originAt)].estimated_.overfly_time_ = units::Hours(hours);
+    Waypoint& departure = wpt_list_[static_cast<std::size_t>(originAt)];
+    departure.setEstimated(withField(departure.estimated(), &Metadata::overfly_time_, units::Hours(hours)));
     kept_legs_.timesChangedFrom(static_cast<std::size_t>(originAt));
 }
 
@@ -196,7 +198,7 @@ FlightRoute::Predictions FlightRoute::predictions() const {
     Predictions set;
     set.waypoints.reserve(wpt_list_.size());
     for (const Waypoint& waypoint : wpt_list_) {
-        const Metadata& predicted = waypoint.estimated_;
+        const Metadata& predicted = waypoint.estimated();
         set.waypoints.push_back({predicted.altitude_ft_.m_rep, predicted.speed_kts_.m_rep, predicted.mach_,
                                  predicted.fuel_use_on_leg_.m_rep, predicted.time_on_leg_.m_rep});
     }

@@ -224,32 +224,34 @@ public:
     // The waypoint's class may refine the altitude; one already there stays as it is.
     void setPredictedAltitude(std::size_t index, units::Feet altitude) {
         Waypoint& waypoint = wpt_list_[index];
-        if (!bitwise::same(waypoint.estimated_.altitude_ft_.m_rep, altitude.m_rep)) {
+        if (!bitwise::same(waypoint.estimated().altitude_ft_.m_rep, altitude.m_rep)) {
             waypoint.setEstimatedAltitude(altitude);
             notePredictionInputs();
         }
     }
     void setPredictedSpeed(std::size_t index, units::Knots speed) {
-        units::Knots& predicted = wpt_list_[index].estimated_.speed_kts_;
-        if (!bitwise::same(predicted.m_rep, speed.m_rep)) {
-            predicted = speed;
+        Waypoint& waypoint = wpt_list_[index];
+        if (!bitwise::same(waypoint.estimated().speed_kts_.m_rep, speed.m_rep)) {
+            waypoint.setEstimated(withField(waypoint.estimated(), &Metadata::speed_kts_, speed));
             notePredictionInputs();
         }
     }
     void setPredictedMach(std::size_t index, float mach) {
-        float& predicted = wpt_list_[index].estimated_.mach_;
-        if (!bitwise::same(predicted, mach)) {
-            predicted = mach;
+        Waypoint& waypoint = wpt_list_[index];
+        if (!bitwise::same(waypoint.estimated().mach_, mach)) {
+            waypoint.setEstimated(withField(waypoint.estimated(), &Metadata::mach_, mach));
             notePredictionInputs();
         }
     }
     void setPredictedLeg(std::size_t index, units::Kilograms fuel, units::Hours time) {
-        Metadata& predicted = wpt_list_[index].estimated_;
+        Waypoint& waypoint = wpt_list_[index];
+        Metadata predicted = waypoint.estimated();
         if (bitwise::same(predicted.fuel_use_on_leg_.m_rep, fuel.m_rep) &&
             bitwise::same(predicted.time_on_leg_.m_rep, time.m_rep))
             return;
         predicted.fuel_use_on_leg_ = fuel;
         predicted.time_on_leg_ = time;
+        waypoint.setEstimated(predicted);
         kept_legs_.predictedLegWritten(index, fuel.m_rep, time.m_rep);
         notePredictionInputs();
     }

@@ -30,7 +30,7 @@ const Transition* runwayTransitionFor(const StandardRoute<N>& procedure, const s
 }
 
 bool hasRole(const Waypoint& waypoint, std::initializer_list<WaypointRole> roles) {
-    return std::find(roles.begin(), roles.end(), waypoint.flag_) != roles.end();
+    return std::find(roles.begin(), roles.end(), waypoint.role()) != roles.end();
 }
 
 // A hold or course reversal flown at the fix.
@@ -79,10 +79,10 @@ void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
 
 int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport,
                                           std::size_t firstLeg) {
-    const std::string airportIdent = airport.id_;
+    const std::string airportIdent = airport.id();
     for (std::size_t leg = firstLeg; leg < procedure.wpt_list_.size(); ++leg) {
         const Waypoint& waypoint = procedure.wpt_list_[leg];
-        if (waypoint.id_ == airportIdent)
+        if (waypoint.id() == airportIdent)
             continue;
         insertWaypoint(waypoint, position, "", false, false);
         ++position;
@@ -94,12 +94,12 @@ void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& i
     // Looked up first, so that an invalid index changes nothing.
     Waypoint& chosen = editableAt(index);
     for (Waypoint& waypoint : wpt_list_)
-        if (waypoint.flag_ == role)
-            waypoint.flag_ = WaypointRole::Plain;
+        if (waypoint.role() == role)
+            waypoint.setRole(WaypointRole::Plain);
     ident.clear();
     if (Airport* airport = chosen.asAirport()) {
-        airport->flag_ = role;
-        ident = airport->id_;
+        airport->setRole(role);
+        ident = airport->id();
         airport->setEstimatedAltitude(airport->elevation_ft_);
     }
 }
@@ -116,7 +116,8 @@ void FlightRoute::setOrigin(int index) {
 void FlightRoute::insertOrigin(const Airport& airport) {
     const OneEdit edit(*this);
     insertWaypoint(airport, 0, "", false, false);
-    wpt_list_[0].estimated_.overfly_time_ = units::Hours(departure_time_);
+    wpt_list_[0].setEstimated(
+        withField(wpt_list_[0].estimated(), &Metadata::overfly_time_, units::Hours(departure_time_)));
     setOrigin(0);
 }
 
@@ -157,7 +158,7 @@ void FlightRoute::divertTo(const Airport& alternate) {
         if (hasRole(waypoint,
                     {WaypointRole::Star, WaypointRole::StarTransition, WaypointRole::ApproachTransition,
                      WaypointRole::FinalApproach, WaypointRole::ApproachOther}))
-            waypoint.flag_ = WaypointRole::Plain;
+            waypoint.setRole(WaypointRole::Plain);
     appendDestination(alternate);
     if (active < size())
         setActiveWaypointIndex(active);
@@ -189,12 +190,11 @@ void FlightRoute::clearApproach() {
 }
 
 void FlightRoute::setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix) {
-    Waypoint::Restrictions& restriction = destination.restriction_;
     const Waypoint::Restrictions none;
-    const Waypoint::Restrictions& from = runwayFix != nullptr ? runwayFix->restriction_ : none;
-    restriction.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
-    restriction.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
-    restriction.altitude_restriction_type_ = from.altitude_restriction_type_;
+    const Waypoint::Restrictions& from = runwayFix != nullptr ? runwayFix->restriction() : none;
+    destination.setAltitudeRestriction1Ft(from.altitude_restriction1_ft_);
+    destination.setAltitudeRestriction2Ft(from.altitude_restriction2_ft_);
+    destination.setAltitudeRestrictionType(from.altitude_restriction_type_);
 }
 
 void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway) {
@@ -232,7 +232,7 @@ void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway)
         wpt_list_[static_cast<std::size_t>(afterOrigin)].position() != activeRunway->position()) {
         insertWaypoint(*activeRunway, afterOrigin, sid.name(), false, false);
         Waypoint& runwayCopy = wpt_list_[static_cast<std::size_t>(afterOrigin)];
-        runwayCopy.flag_ = WaypointRole::Sid;
+        runwayCopy.setRole(WaypointRole::Sid);
         airport->setEstimatedAltitude(airport->elevation_ft_);
         runwayCopy.setEstimatedAltitude(activeRunway->threshold_elevation_ft_);
     }
@@ -248,7 +248,7 @@ void FlightRoute::setSidTransition(const Transition& transition) {
     sid_trans_id_.clear();
     int first = originIndex() + 1;
     while (first < static_cast<int>(size()) &&
-           wpt_list_[static_cast<std::size_t>(first)].flag_ == WaypointRole::Sid)
+           wpt_list_[static_cast<std::size_t>(first)].role() == WaypointRole::Sid)
         ++first;
     if (transition.size() > 0) {
         const Waypoint& transitionEnd = transition.wpt_list_.back();
@@ -343,12 +343,12 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
     Airport* airport = &requiredDestination();
     airport->selectRunway(runway);
     approach_id_.clear();
-    const std::string airportIdent = airport->id_;
+    const std::string airportIdent = airport->id();
     int position = destinationIndex();
     int legIndex = 0;
     for (const Waypoint& waypoint : approach.wpt_list_) {
         const int i = legIndex++;
-        if (waypoint.id_ == airportIdent)
+        if (waypoint.id() == airportIdent)
             continue;
         const Runway* activeRunway = airport->active_runway_;
         const bool atRunway = activeRunway != nullptr && activeRunway->position() == waypoint.position();
@@ -363,9 +363,9 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
         }
         if (runwayFix) {
             Waypoint& destinationWaypoint = wpt_list_[static_cast<std::size_t>(position)];
-            destinationWaypoint.via_id_ = approach.name();
-            destinationWaypoint.lat_lon_ =
-                activeRunway != nullptr ? activeRunway->position() : waypoint.position();
+            destinationWaypoint.setViaId(approach.name());
+            destinationWaypoint.setPosition(activeRunway != nullptr ? activeRunway->position()
+                                                                    : waypoint.position());
             // Standing in the runway fix's place, the destination takes its altitude restriction (the
             // height over the threshold the procedure gives); a fix flown on its own keeps its own.
             setApproachAltitudeRestriction(destinationWaypoint, atRunway ? &waypoint : nullptr);
@@ -400,11 +400,11 @@ void FlightRoute::joinApproachTransition() {
     const int destinationAt = destinationIndex();
     int finalStart = 0;
     while (finalStart < destinationAt &&
-           wpt_list_[static_cast<std::size_t>(finalStart)].flag_ != WaypointRole::FinalApproach)
+           wpt_list_[static_cast<std::size_t>(finalStart)].role() != WaypointRole::FinalApproach)
         ++finalStart;
     int transitionStart = finalStart;
-    while (transitionStart > 0 &&
-           wpt_list_[static_cast<std::size_t>(transitionStart - 1)].flag_ == WaypointRole::ApproachTransition)
+    while (transitionStart > 0 && wpt_list_[static_cast<std::size_t>(transitionStart - 1)].role() ==
+                                      WaypointRole::ApproachTransition)
         --transitionStart;
     // A transition that starts at a fix the route flies with a hold there begins at that fix.
     if (!approach_trans_id_.empty())
@@ -416,7 +416,7 @@ void FlightRoute::joinApproachTransition() {
     // fly on and come back to a fix just passed.
     for (int common = finalStart; common < destinationAt; ++common) {
         const Waypoint& fix = wpt_list_[static_cast<std::size_t>(common)];
-        if (fix.flag_ != WaypointRole::FinalApproach)
+        if (fix.role() != WaypointRole::FinalApproach)
             return;
         for (int joined = finalStart - 1; joined >= transitionStart; --joined) {
             Waypoint& sameFix = wpt_list_[static_cast<std::size_t>(joined)];
@@ -463,7 +463,7 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
             break;
         }
         for (int j = start; j < destinationIndex();) {
-            if (wpt_list_[static_cast<std::size_t>(j)].flag_ == WaypointRole::FinalApproach)
+            if (wpt_list_[static_cast<std::size_t>(j)].role() == WaypointRole::FinalApproach)
                 ++j;
             else
                 deleteWaypoint(j);
@@ -505,14 +505,14 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
     int lowest = -1;
     for (int i = static_cast<int>(size()) - 1; i >= 1; --i) {
         Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(i)];
-        if (waypoint.id_ == ident && waypoint.via_id_ == airwayName) {
-            waypoint.via_id_.clear();
+        if (waypoint.id() == ident && waypoint.viaId() == airwayName) {
+            waypoint.setViaId("");
             lowest = i;
         }
     }
     if (lowest < 0)
         return;
-    for (int i = lowest - 1; i >= 0 && wpt_list_[static_cast<std::size_t>(i)].via_id_ == airwayName; --i)
+    for (int i = lowest - 1; i >= 0 && wpt_list_[static_cast<std::size_t>(i)].viaId() == airwayName; --i)
         deleteWaypoint(i);
     // The waypoint now entered directly shows as such even when no airway waypoint went.
     updateLegData(0);
@@ -528,8 +528,8 @@ void FlightRoute::deleteDirectWaypoints(const std::string& ident) {
     const OneEdit edit(*this);
     for (int index = 0; index < static_cast<int>(size()); ++index) {
         const Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(index)];
-        if (waypoint.id_ != ident || !waypoint.via_id_.empty() || waypoint.flag_ == WaypointRole::Origin ||
-            waypoint.flag_ == WaypointRole::Destination)
+        if (waypoint.id() != ident || !waypoint.viaId().empty() || waypoint.role() == WaypointRole::Origin ||
+            waypoint.role() == WaypointRole::Destination)
             continue;
         if (index + 1 < static_cast<int>(size()))
             clearAirway(static_cast<std::size_t>(index + 1));
@@ -581,8 +581,8 @@ void FlightRoute::buildViaToList() {
         if (static_cast<int>(i) == originAt || static_cast<int>(i) == destinationAt)
             continue;
         const Waypoint& waypoint = wpt_list_[i];
-        icao_list_.push_back(waypoint.via_id_.empty() ? "DIRECT" : waypoint.via_id_);
-        icao_list_.push_back(waypoint.id_);
+        icao_list_.push_back(waypoint.viaId().empty() ? "DIRECT" : waypoint.viaId());
+        icao_list_.push_back(waypoint.id());
     }
     // Consecutive waypoints of one airway show as one VIA/TO pair with the last TO.
     std::size_t via = 0;

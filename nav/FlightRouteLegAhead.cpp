@@ -20,7 +20,7 @@ constexpr double kEquallyNearNm = 1e-6;
 // Known before the leg is computed: the end of a leg coded with a course is where that course meets
 // something else, unless it is a course to a fix.
 bool endsAtFixedPoint(const Waypoint& leg) {
-    if (leg.flag_ == WaypointRole::Discontinuity || leg.isHold() || leg.isProcedureTurn() ||
+    if (leg.role() == WaypointRole::Discontinuity || leg.isHold() || leg.isProcedureTurn() ||
         leg.endsAtAltitude() || leg.isManualTermination() || leg.interceptCourse() ||
         leg.startFix() != nullptr)
         return false;
@@ -72,7 +72,7 @@ std::optional<std::uint32_t> FlightRoute::legAheadOf(const LatLonPair& position)
         const Waypoint& legEnd = wpt_list_[index];
         if (!endsAtFixedPoint(legEnd)) {
             // No leg joins the points on either side of a discontinuity.
-            if (legEnd.flag_ == WaypointRole::Discontinuity)
+            if (legEnd.role() == WaypointRole::Discontinuity)
                 legStart = nullptr;
             continue;
         }

@@ -49,11 +49,11 @@ void FlightRoute::updateLegs(const AircraftState& state) {
             std::string failure;
             try {
                 // A leg's computation may put the aircraft's altitude into its prediction, or set its length.
-                const double altitudeBefore = leg.estimated_.altitude_ft_.m_rep;
-                const double lengthBefore = leg.leg_cache_data_.distToWptNM.m_rep;
+                const double altitudeBefore = leg.estimated().altitude_ft_.m_rep;
+                const double lengthBefore = leg.legData().distToWptNM.m_rep;
                 kept_legs_.computeLeg(i, leg, i == active, state, previous, next, i >= mayKeepFrom);
-                if (!bitwise::same(altitudeBefore, leg.estimated_.altitude_ft_.m_rep) ||
-                    !bitwise::same(lengthBefore, leg.leg_cache_data_.distToWptNM.m_rep))
+                if (!bitwise::same(altitudeBefore, leg.estimated().altitude_ft_.m_rep) ||
+                    !bitwise::same(lengthBefore, leg.legData().distToWptNM.m_rep))
                     notePredictionInputs();
                 continue;
             } catch (const std::exception& error) {
@@ -62,8 +62,8 @@ void FlightRoute::updateLegs(const AircraftState& state) {
                 failure = "unknown error";
             }
             anyFailure = true;
-            if (reported_leg_failures_.insert(leg.id_ + '\n' + failure).second)
-                std::printf("Leg computation failed at %s: %s\n", leg.id_.c_str(), failure.c_str());
+            if (reported_leg_failures_.insert(leg.id() + '\n' + failure).second)
+                std::printf("Leg computation failed at %s: %s\n", leg.id().c_str(), failure.c_str());
         }
         // Once every leg computes again, a later failure is news.
         if (!anyFailure)
@@ -141,7 +141,7 @@ void FlightRoute::refreshOwed(std::size_t first) {
     std::vector<double> tracksBefore;
     tracksBefore.reserve(wpt_list_.size());
     for (const Waypoint& leg : wpt_list_)
-        tracksBefore.push_back(leg.leg_cache_data_.trkToWpt.rad());
+        tracksBefore.push_back(leg.legData().trkToWpt.rad());
     refreshLegData(static_cast<int>(first), &kept_legs_, clockOrNull);
     settleTurnAngles();
     refreshTurnsOntoChangedTracks(static_cast<int>(first), tracksBefore, &kept_legs_);
@@ -157,8 +157,8 @@ std::optional<Route::ActiveLegClock> FlightRoute::activeLegClock() const {
         return std::nullopt;
     ActiveLegClock clock;
     clock.index = active;
-    clock.time = ppos_->actual_.overfly_time_;
-    clock.fuelUsed = ppos_->actual_.cummulative_fuel_consumed_;
+    clock.time = ppos_->actual().overfly_time_;
+    clock.fuelUsed = ppos_->actual().cummulative_fuel_consumed_;
     clock.toGoNm = distanceToActiveWaypoint().m_rep;
     clock.wholeLegAhead = active_leg_from_aircraft_;
     return clock;
@@ -175,24 +175,24 @@ void FlightRoute::refreshRouteData(bool edited) {
         std::vector<Waypoint::LegData> before, kept;
         std::vector<Metadata> predictedBefore, predictedKept;
         for (const Waypoint& leg : wpt_list_) {
-            before.push_back(leg.leg_cache_data_);
-            predictedBefore.push_back(leg.estimated_);
+            before.push_back(leg.legData());
+            predictedBefore.push_back(leg.estimated());
         }
         refreshLegData(first, &kept_legs_, clockOrNull);
         settleTurnAngles();
         for (std::size_t i = 0; i < count; ++i) {
-            kept.push_back(wpt_list_[i].leg_cache_data_);
-            predictedKept.push_back(wpt_list_[i].estimated_);
-            wpt_list_[i].leg_cache_data_ = before[i];
-            wpt_list_[i].estimated_ = predictedBefore[i];
+            kept.push_back(wpt_list_[i].legData());
+            predictedKept.push_back(wpt_list_[i].estimated());
+            wpt_list_[i].setLegData(before[i]);
+            wpt_list_[i].setEstimated(predictedBefore[i]);
         }
         refreshLegData(first, nullptr, clockOrNull);
         settleTurnAngles(true);
         KeptLegs::compareLegData(wpt_list_, kept);
         KeptLegs::compareTimes(wpt_list_, predictedKept);
         for (std::size_t i = 0; i < count; ++i) {
-            wpt_list_[i].leg_cache_data_ = kept[i];
-            wpt_list_[i].estimated_ = predictedKept[i];
+            wpt_list_[i].setLegData(kept[i]);
+            wpt_list_[i].setEstimated(predictedKept[i]);
         }
     } else {
         refreshLegData(first, &kept_legs_, clockOrNull);
@@ -206,15 +206,17 @@ void FlightRoute::refreshRouteData(bool edited) {
 void FlightRoute::settleTurnAngles(bool everyLeg) {
     const std::size_t count = wpt_list_.size();
     if (count > 0)
-        wpt_list_[0].leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+        wpt_list_[0].setLegData(
+            withField(wpt_list_[0].legData(), &Waypoint::LegData::trkAngleDiff, Geometry::Angle<0>(0.0)));
     const int originAt = originIndex();
     // No turn is drawn or anticipated at a runway, nor at the fix after a discontinuity: the way into it is
     // not known.
     const auto settle = [&](std::size_t i) {
         Waypoint& leg = wpt_list_[i];
         if ((originAt >= 0 && i >= static_cast<std::size_t>(originAt) && leg.asRunway() != nullptr) ||
-            (i > 0 && wpt_list_[i - 1].flag_ == WaypointRole::Discontinuity))
-            leg.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(0.0);
+            (i > 0 && wpt_list_[i - 1].role() == WaypointRole::Discontinuity))
+            leg.setLegData(
+                withField(leg.legData(), &Waypoint::LegData::trkAngleDiff, Geometry::Angle<0>(0.0)));
     };
     if (everyLeg || kept_legs_.refreshesEveryLeg()) {
         for (std::size_t i = 0; i < count; ++i)
@@ -238,7 +240,7 @@ void FlightRoute::placeVerticalPoints() {
         if (style.beforeWaypoint) {
             if (at < count)
                 placePseudoWaypoint(style.kind, point.index,
-                                    wpt_list_[at].leg_cache_data_.distToWptNM.m_rep - point.distance.m_rep);
+                                    wpt_list_[at].legData().distToWptNM.m_rep - point.distance.m_rep);
         } else if (at + 1 < count) {
             placePseudoWaypoint(style.kind, point.index + 1, point.distance.m_rep);
         }
@@ -251,8 +253,8 @@ void FlightRoute::placePseudoWaypoint(VerticalPointKind kind, std::uint32_t legE
     Waypoint& pseudo = vertical_point_marks_[which];
     const char* ident = kVerticalPointStyles[which].ident;
     const Waypoint& legEnd = wpt_list_[legEndIndex];
-    const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].legStartPoint(), legEnd.lat_lon_,
-                                    legEnd.leg_cache_data_.distToWptNM.m_rep, distanceFromStart};
+    const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].legStartPoint(), legEnd.position(),
+                                    legEnd.legData().distToWptNM.m_rep, distanceFromStart};
     if (kept_legs_.keepsPseudoWaypoint(which, pseudo, place)) {
         if (KeptLegs::checking()) {
             Waypoint placed = pseudo;
@@ -291,7 +293,7 @@ units::NauticalMiles FlightRoute::distanceToActiveWaypoint() const {
 units::NauticalMiles FlightRoute::distanceToGo(std::uint32_t index) const {
     units::NauticalMiles total = distanceToActiveWaypoint();
     for (std::uint64_t i = std::uint64_t(active_waypoint_index_) + 1; i <= index && i < wpt_list_.size(); ++i)
-        total += wpt_list_[i].leg_cache_data_.distToWptNM;
+        total += wpt_list_[i].legData().distToWptNM;
     return total;
 }
 
@@ -310,7 +312,7 @@ units::NauticalMiles FlightRoute::distanceToTopOfClimb() const {
     if (std::uint64_t(active_waypoint_index_) == std::uint64_t(after) + 1) {
         const Waypoint* active = activeWaypoint();
         const units::NauticalMiles legLength =
-            active != nullptr ? active->leg_cache_data_.distToWptNM : units::NauticalMiles(0.0);
+            active != nullptr ? active->legData().distToWptNM : units::NauticalMiles(0.0);
         const units::NauticalMiles left = distance - (legLength - distanceToActiveWaypoint());
         return left.m_rep > 0.0 ? left : units::NauticalMiles(0.0);
     }

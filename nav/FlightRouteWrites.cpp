@@ -24,14 +24,14 @@ HMHoldingToManualTermination* FlightRoute::editableHold(std::size_t index) {
 }
 
 void FlightRoute::setSpeedConstraint(std::size_t index, units::Knots speed) {
-    wpt_list_.at(index).restriction_.speed_restriction_kts_ = speed;
+    wpt_list_.at(index).setSpeedRestrictionKts(speed);
     written(index);
 }
 
 void FlightRoute::setAltitudeConstraint(std::size_t index, units::Feet altitude, AltitudeRestriction type) {
-    Waypoint::Restrictions& restriction = wpt_list_.at(index).restriction_;
-    restriction.altitude_restriction1_ft_ = altitude;
-    restriction.altitude_restriction_type_ = type;
+    Waypoint& waypoint = wpt_list_.at(index);
+    waypoint.setAltitudeRestriction1Ft(altitude);
+    waypoint.setAltitudeRestrictionType(type);
     written(index);
 }
 
@@ -61,7 +61,7 @@ void FlightRoute::clearDestinationRunway() {
 
 // The VIA/TO list shows the airways: it is built again.
 void FlightRoute::clearAirway(std::size_t index) {
-    wpt_list_.at(index).via_id_.clear();
+    wpt_list_.at(index).setViaId("");
     kept_legs_.forgetViaToList();
 }
 
@@ -71,9 +71,9 @@ void FlightRoute::startActiveLegAt(const LatLonPair& position, std::optional<uni
         return;
     const std::size_t from = active_waypoint_index_ - 1;
     Waypoint& start = wpt_list_[from];
-    start.lat_lon_ = position;
+    start.setPosition(position);
     if (overflyTime)
-        start.actual_.overfly_time_ = *overflyTime;
+        start.setActual(withField(start.actual(), &Metadata::overfly_time_, *overflyTime));
     if (altitude)
         start.setEstimatedAltitude(*altitude);
     written(from);
@@ -84,9 +84,9 @@ void FlightRoute::movePresentPositionHold(std::size_t index, const LatLonPair& p
     HMHoldingToManualTermination* hold = editableHold(index);
     if (hold == nullptr || index == 0)
         return;
-    hold->lat_lon_ = position;
+    hold->setPosition(position);
     hold->entry_type_ = entry;
-    wpt_list_[index - 1].lat_lon_ = position;
+    wpt_list_[index - 1].setPosition(position);
     written(index - 1);
     written(index);
 }

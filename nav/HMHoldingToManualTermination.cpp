@@ -20,9 +20,9 @@ HMHoldingToManualTermination::HMHoldingToManualTermination(const Waypoint& fix) 
 
 HMHoldingToManualTermination HMHoldingToManualTermination::enteredAt(const Waypoint& fix) {
     HMHoldingToManualTermination hold(fix);
-    if (hold.flag_ == WaypointRole::Origin || hold.flag_ == WaypointRole::Destination ||
-        hold.flag_ == WaypointRole::Discontinuity)
-        hold.flag_ = WaypointRole::Plain;
+    if (hold.role() == WaypointRole::Origin || hold.role() == WaypointRole::Destination ||
+        hold.role() == WaypointRole::Discontinuity)
+        hold.setRole(WaypointRole::Plain);
     return hold;
 }
 

@@ -97,25 +97,25 @@ void KeptLegs::makeGatheredMoves() {
 
 KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
                          const Waypoint::TurnOntoInputs& turnOnto)
-    : track(leg.leg_cache_data_.trkToWpt), distance(leg.leg_cache_data_.distToWptNM.m_rep),
-      turn(leg.leg_cache_data_.trkAngleDiff), latitude(leg.lat_lon_.lat_), longitude(leg.lat_lon_.lon_),
-      turn_centre_latitude(leg.turn_centre_.lat_), turn_centre_longitude(leg.turn_centre_.lon_) {
-    const bool previousOverflown = previous != nullptr && previous->restriction_.overfly_restriction_;
-    const bool previousIsGap = previous != nullptr && previous->flag_ == WaypointRole::Discontinuity;
-    flags = (leg.restriction_.overfly_restriction_ ? 1u : 0u) | (leg.active_track_set_ ? 2u : 0u) |
+    : track(leg.legData().trkToWpt), distance(leg.legData().distToWptNM.m_rep),
+      turn(leg.legData().trkAngleDiff), latitude(leg.position().lat_), longitude(leg.position().lon_),
+      turn_centre_latitude(leg.turnCentre().lat_), turn_centre_longitude(leg.turnCentre().lon_) {
+    const bool previousOverflown = previous != nullptr && previous->restriction().overfly_restriction_;
+    const bool previousIsGap = previous != nullptr && previous->role() == WaypointRole::Discontinuity;
+    flags = (leg.restriction().overfly_restriction_ ? 1u : 0u) | (leg.activeTrackSet() ? 2u : 0u) |
             (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
             (previousIsGap ? 64u : 0u);
     if (previous != nullptr) {
-        previous_turn_entry_latitude = previous->turn_entry_point_.lat_;
-        previous_turn_entry_longitude = previous->turn_entry_point_.lon_;
-        previous_latitude = previous->lat_lon_.lat_;
-        previous_longitude = previous->lat_lon_.lon_;
+        previous_turn_entry_latitude = previous->turnEntry().lat_;
+        previous_turn_entry_longitude = previous->turnEntry().lon_;
+        previous_latitude = previous->position().lat_;
+        previous_longitude = previous->position().lon_;
     }
     if (next != nullptr) {
-        next_latitude = next->lat_lon_.lat_;
-        next_longitude = next->lat_lon_.lon_;
-        next_track = next->leg_cache_data_.trkToWpt;
-        next_distance = next->leg_cache_data_.distToWptNM.m_rep;
+        next_latitude = next->position().lat_;
+        next_longitude = next->position().lon_;
+        next_track = next->legData().trkToWpt;
+        next_distance = next->legData().distToWptNM.m_rep;
         next_kind = reinterpret_cast<std::uintptr_t>(&typeid(*next));
     }
     next_turn_course = turnOnto.course;
@@ -147,10 +147,10 @@ void KeptLegs::compareNotVisited(std::size_t index, const Waypoint& leg, const A
     std::string differences =
         differencesOfComputation(*computed, ComputedLeg(leg), false, state, previous, next);
     // The leg keeps the links of its last computation, which must be those of this one.
-    if (leg.prev_wpt_ != previous || leg.aircraft_state_ != &state || leg.is_active_leg_)
+    if (leg.previousWaypoint() != previous || leg.aircraftState() != &state || leg.isActiveLeg())
         differences += differences.empty() ? "links" : ", links";
     std::ostringstream what;
-    what << "leg " << index << " " << leg.id_ << " not visited: " << differences;
+    what << "leg " << index << " " << leg.id() << " not visited: " << differences;
     recordComparison(*check_, &Check::legs, differences.empty(), what.str());
 }
 
@@ -179,7 +179,7 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
             const std::string differences =
                 differencesOfComputation(*computed, kept.computed, active, state, previous, next);
             std::ostringstream what;
-            what << "leg " << index << " " << leg.id_ << " kept: " << differences;
+            what << "leg " << index << " " << leg.id() << " kept: " << differences;
             recordComparison(*check_, &Check::legs, differences.empty(), what.str());
         }
         return;
@@ -223,9 +223,9 @@ void KeptLegs::compareLegData(const boost::ptr_vector<Waypoint>& full,
     if (check_ == nullptr)
         return;
     for (std::size_t i = 0; i < full.size() && i < kept.size(); ++i) {
-        const Waypoint::LegData& refreshed = full[i].leg_cache_data_;
+        const Waypoint::LegData& refreshed = full[i].legData();
         recordComparison(*check_, &Check::legData, bitwise::same(refreshed, kept[i]),
-                         "leg " + std::to_string(i) + " " + full[i].id_ + " leg data not refreshed");
+                         "leg " + std::to_string(i) + " " + full[i].id() + " leg data not refreshed");
     }
 }
 
@@ -233,12 +233,12 @@ void KeptLegs::compareTimes(const boost::ptr_vector<Waypoint>& full, const std::
     if (check_ == nullptr)
         return;
     for (std::size_t i = 0; i < full.size() && i < kept.size(); ++i) {
-        const Metadata& summed = full[i].estimated_;
+        const Metadata& summed = full[i].estimated();
         recordComparison(*check_, &Check::times,
                          bitwise::same(summed.overfly_time_.m_rep, kept[i].overfly_time_.m_rep) &&
                              bitwise::same(summed.cummulative_fuel_consumed_.m_rep,
                                            kept[i].cummulative_fuel_consumed_.m_rep),
-                         "leg " + std::to_string(i) + " " + full[i].id_ +
+                         "leg " + std::to_string(i) + " " + full[i].id() +
                              " predicted time or fuel not summed");
     }
 }
@@ -255,7 +255,7 @@ bool KeptLegs::keepsPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
                                    const PseudoWaypointPlace& place) const {
     const PseudoWaypointPlaced& placed = pseudo_waypoints_[which];
     return placed.valid && samePlace(placed.place, place) &&
-           bitwise::same(placed.position, pseudo.lat_lon_) && placed.ident == pseudo.id_;
+           bitwise::same(placed.position, pseudo.position()) && placed.ident == pseudo.id();
 }
 
 void KeptLegs::placedPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
@@ -263,16 +263,16 @@ void KeptLegs::placedPseudoWaypoint(std::size_t which, const Waypoint& pseudo,
     PseudoWaypointPlaced& placed = pseudo_waypoints_[which];
     placed.valid = true;
     placed.place = place;
-    placed.position = pseudo.lat_lon_;
-    placed.ident = pseudo.id_;
+    placed.position = pseudo.position();
+    placed.ident = pseudo.id();
 }
 
 void KeptLegs::comparePseudoWaypoint(const Waypoint& placed, const Waypoint& kept) {
     if (check_ == nullptr)
         return;
     recordComparison(*check_, &Check::pseudoWaypoints,
-                     bitwise::same(placed.lat_lon_, kept.lat_lon_) && placed.id_ == kept.id_,
-                     kept.id_ + " pseudo-waypoint kept");
+                     bitwise::same(placed.position(), kept.position()) && placed.id() == kept.id(),
+                     kept.id() + " pseudo-waypoint kept");
 }
 
 void KeptLegs::refreshViaToList(bool edited, std::uint32_t activeIndex, std::size_t size,

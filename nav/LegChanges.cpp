@@ -187,15 +187,20 @@ std::size_t LegChanges::timesFrom() const {
 // A leg before `from` that was written is never summed while the aircraft is past it: it counts as summed
 // as it stands, since a refresh that sums it again (after an edit, or when the active leg goes back) sums
 // every leg.
+// Within a frame that does not visit every leg, a leg from `from` on that was not written since the last
+// sum holds what that sum read: the sum, which runs from the clock on every frame, reads it again, but only
+// what was written is taken again.
 void LegChanges::timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::size_t from) {
+    const bool everyLeg = refreshesEveryLeg() || summed_.size() != legs.size();
     summed_.resize(legs.size());
     const auto summedNow = [&](std::size_t e) {
-        summed_[e] = {legs[e].estimated_.fuel_use_on_leg_.m_rep, legs[e].estimated_.time_on_leg_.m_rep};
+        summed_[e] = {legs[e].estimated().fuel_use_on_leg_.m_rep, legs[e].estimated().time_on_leg_.m_rep};
     };
     for (std::uint32_t e : changed_predictions_)
-        if (e < from && e < legs.size())
+        if (e < legs.size())
             summedNow(e);
-    for (std::size_t e = from; e < legs.size(); ++e)
+    const std::size_t writtenFrom = everyLeg ? from : std::max(from, times_from_);
+    for (std::size_t e = writtenFrom; e < legs.size(); ++e)
         summedNow(e);
     times_from_ = none;
     changed_predictions_.clear();
@@ -229,7 +234,7 @@ void LegChanges::legDataRefreshed(std::size_t index, const Waypoint& leg) {
     if (index > 0)
         touch(index - 1);
     // The leg after it continues from its track when it is too short to have one of its own.
-    if (!bitwise::same(leg.leg_cache_data_, settled_[index].leg_data) && index + 1 < size_)
+    if (!bitwise::same(leg.legData(), settled_[index].leg_data) && index + 1 < size_)
         mark(index + 1, kRefresh);
 }
 

@@ -106,9 +106,9 @@ private:
         bool kept_nothing = false;
 
         static std::uint32_t traitsOf(const Waypoint& leg) {
-            return (leg.restriction_.overfly_restriction_ ? 1u : 0u) |
-                   static_cast<std::uint32_t>(leg.restriction_.turn_restriction_) << 1 |
-                   static_cast<std::uint32_t>(leg.flag_) << 8;
+            return (leg.restriction().overfly_restriction_ ? 1u : 0u) |
+                   static_cast<std::uint32_t>(leg.restriction().turn_restriction_) << 1 |
+                   static_cast<std::uint32_t>(leg.role()) << 8;
         }
     };
     enum Mark : std::uint8_t { kVisit = 1, kRefresh = 2, kTouched = 4 };

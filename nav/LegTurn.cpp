@@ -73,15 +73,14 @@ LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle,
 LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Waypoint* previous,
                  const Waypoint& next)
     : at_(at), active_(active), state_(state), previous_(previous), next_(next),
-      next_leg_nm_(at.distanceTo(next).m_rep), inbound_{at.leg_cache_data_.trkToWpt,
-                                                        at.leg_cache_data_.trkAngleDiff,
-                                                        at.leg_cache_data_.distToWptNM.m_rep,
-                                                        next.leg_cache_data_.trkToWpt.rad()} {
+      next_leg_nm_(at.distanceTo(next).m_rep), inbound_{at.legData().trkToWpt, at.legData().trkAngleDiff,
+                                                        at.legData().distToWptNM.m_rep,
+                                                        next.legData().trkToWpt.rad()} {
     if (previous != nullptr && !at.hasOwnInboundTrack()) {
-        LatLonPair from = previous->turn_entry_point_;
+        LatLonPair from = previous->turnEntry();
         if (from.isPlaceholder())
-            from = previous->lat_lon_;
-        inbound_.legLengthNm = from.distanceTo(at.lat_lon_).m_rep;
+            from = previous->position();
+        inbound_.legLengthNm = from.distanceTo(at.position()).m_rep;
         if (inbound_.legLengthNm > Waypoint::kShortestLegWithDirectionNm)
             inbound_.track = Angle<5>(at.courseTo(from) + kPi);
     }
@@ -90,13 +89,13 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
 // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),
 // none is made.
 bool LegTurn::turnsOffRecordedTrack() const {
-    return !(next_.lat_lon_.isPlaceholder() || at_.leg_cache_data_.trkAngleDiff == 0.0 ||
+    return !(next_.position().isPlaceholder() || at_.legData().trkAngleDiff == 0.0 ||
              !(nextLegAheadNm() > Waypoint::kShortestLegWithDirectionNm));
 }
 
 // A turn the next leg requires the long way round keeps that way.
 void LegTurn::aimAt(double courseOut) {
-    const double recordedTurn = at_.leg_cache_data_.trkAngleDiff;
+    const double recordedTurn = at_.legData().trkAngleDiff;
     double turn = Angle<5>(inbound_.track).signedDifference(courseOut);
     if (recordedTurn > kPi && turn < 0.0)
         turn += kTwoPi;
@@ -117,13 +116,13 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
                 const FlyByTurn turn = flyByTurn(turnAngle, radius, inbound_.legLengthNm);
                 radius = turn.radiusNm;
                 anticipation = turn.anticipationNm;
-                at_.turn_centre_ = bisectorCentre(at_.lat_lon_, trackToHere, turnAngle, radius);
+                at_.turn_centre_ = bisectorCentre(at_.position(), trackToHere, turnAngle, radius);
             } else {
                 // A turn the leg before is too short for starts where that leg starts: the tighter one.
                 radius = std::min(radius, std::max(0.0, inbound_.legLengthNm));
                 anticipation = radius;
                 at_.turn_centre_ =
-                    destinationPoint(at_.lat_lon_, trackToHere + radians(turnAngle > 0.0 ? 135.0 : -135.0),
+                    destinationPoint(at_.position(), trackToHere + radians(turnAngle > 0.0 ? 135.0 : -135.0),
                                      radius * kSquareRootOfTwo);
             }
         } else {
@@ -132,24 +131,24 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
     }
     store(radius, anticipation);
 
-    if (next_.lat_lon_.isPlaceholder()) {
-        at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
+    if (next_.position().isPlaceholder()) {
+        at_.leg_start_point_ = at_.turn_entry_point_ = at_.position();
     } else if (overflies()) {
         startAfterOverflying(turnAngle);
     } else if (std::fabs(turnAngle) <= kHalfPi) {
         // Along the next leg as it runs from here: its recorded length is 0 for a leg to a manual
         // termination, which still runs out on its course.
-        const double anticipation = at_.turn_anticipation_nm_.m_rep;
+        const double anticipation = at_.turnAnticipationNm().m_rep;
         if (course_line_nm_)
             at_.leg_start_point_ = anticipation > 0.0
-                                       ? destinationPoint(at_.lat_lon_, inbound_.courseOut, anticipation)
-                                       : at_.lat_lon_;
+                                       ? destinationPoint(at_.position(), inbound_.courseOut, anticipation)
+                                       : at_.position();
         else
             at_.leg_start_point_ =
                 next_leg_nm_ > 1.0 / (1 << 23)
-                    ? intermediatePoint(at_.lat_lon_, next_.lat_lon_, anticipation / next_leg_nm_)
-                    : at_.lat_lon_;
-        at_.turn_entry_point_ = at_.leg_start_point_;
+                    ? intermediatePoint(at_.position(), next_.position(), anticipation / next_leg_nm_)
+                    : at_.position();
+        at_.turn_entry_point_ = at_.legStart();
     } else {
         computeWideTurnExit();
     }
@@ -157,8 +156,8 @@ void LegTurn::planOntoCourse(double sizingLengthNm) {
 
 bool LegTurn::entersAlongTangent() const {
     return !(next_leg_nm_ <= Waypoint::kShortestLegWithDirectionNm) && !overflies() &&
-           at_.leg_cache_data_.distToWptNM.m_rep > 1.0 && previous_ != nullptr &&
-           !previous_->restriction_.overfly_restriction_;
+           at_.legData().distToWptNM.m_rep > 1.0 && previous_ != nullptr &&
+           !previous_->restriction().overfly_restriction_;
 }
 
 // The turn onto an arc is limited to 90 degrees; the waypoint records it as its turn angle.
@@ -168,7 +167,7 @@ void LegTurn::turnOntoTangent(double tangentCourse) {
     x = std::max(-kHalfPi, std::min(kHalfPi, x));
     at_.leg_cache_data_.trkAngleDiff = Angle<0>(x);
     const FlyByTurn turn = flyByTurn(x, radiusFor(next_leg_nm_), inbound_.legLengthNm);
-    at_.turn_centre_ = bisectorCentre(at_.lat_lon_, trackToHere, x, turn.radiusNm);
+    at_.turn_centre_ = bisectorCentre(at_.position(), trackToHere, x, turn.radiusNm);
     store(turn.radiusNm, turn.anticipationNm);
 }
 
@@ -186,24 +185,24 @@ void LegTurn::centreOffTangent() {
 // An arc starts here on its tangent: the turn onto it ends along that tangent, not on the chord to the
 // arc's end.
 void LegTurn::startOnTangent() {
-    const double x = at_.leg_cache_data_.trkAngleDiff.rad();
-    if (next_.lat_lon_.isPlaceholder()) {
-        at_.leg_start_point_ = at_.turn_entry_point_ = at_.lat_lon_;
+    const double x = at_.legData().trkAngleDiff.rad();
+    if (next_.position().isPlaceholder()) {
+        at_.leg_start_point_ = at_.turn_entry_point_ = at_.position();
     } else if (overflies()) {
         startAfterOverflying(x);
     } else {
         at_.leg_start_point_ =
-            at_.turn_anticipation_nm_.m_rep > 0.0
-                ? destinationPoint(at_.lat_lon_, inbound_.track + x, at_.turn_anticipation_nm_.m_rep)
-                : at_.lat_lon_;
-        at_.turn_entry_point_ = at_.leg_start_point_;
+            at_.turnAnticipationNm().m_rep > 0.0
+                ? destinationPoint(at_.position(), inbound_.track + x, at_.turnAnticipationNm().m_rep)
+                : at_.position();
+        at_.turn_entry_point_ = at_.legStart();
     }
 }
 
 bool LegTurn::centreWithoutFlyBy(double sizingLengthNm, double& radiusNm) {
     radiusNm = 0.0;
     if (nextLegAheadNm() <= Waypoint::kShortestLegWithDirectionNm) {
-        at_.turn_centre_ = at_.lat_lon_;
+        at_.turn_centre_ = at_.position();
         return true;
     }
     radiusNm = radiusFor(sizingLengthNm);
@@ -213,7 +212,7 @@ bool LegTurn::centreWithoutFlyBy(double sizingLengthNm, double& radiusNm) {
     }
     if (followsShortLeg()) {
         radiusNm = 0.0;
-        at_.turn_centre_ = at_.lat_lon_;
+        at_.turn_centre_ = at_.position();
         return true;
     }
     return false;
@@ -229,13 +228,13 @@ bool LegTurn::followsShortLeg() const {
 }
 
 bool LegTurn::overflies() const {
-    return at_.restriction_.overfly_restriction_;
+    return at_.restriction().overfly_restriction_;
 }
 
 void LegTurn::centreAbeam(double turnAngle, double& radiusNm) {
     if (std::fabs(degrees(turnAngle)) > 5.0)
         at_.turn_centre_ = destinationPoint(
-            at_.lat_lon_, inbound_.track + radians(turnAngle > 0.0 ? 90.0 : -90.0), radiusNm);
+            at_.position(), inbound_.track + radians(turnAngle > 0.0 ? 90.0 : -90.0), radiusNm);
     else
         radiusNm = 0.0;
 }
@@ -243,34 +242,34 @@ void LegTurn::centreAbeam(double turnAngle, double& radiusNm) {
 void LegTurn::startAfterOverflying(double turnAngle) {
     if (std::fabs(degrees(turnAngle)) > 5.0)
         at_.leg_start_point_ = destinationPoint(
-            at_.turn_centre_, at_.turn_centre_.courseTo(at_.lat_lon_) + turnAngle, at_.turn_radius_nm_);
+            at_.turnCentre(), at_.turnCentre().courseTo(at_.position()) + turnAngle, at_.turnRadiusNm());
     else
-        at_.leg_start_point_ = at_.lat_lon_;
-    at_.turn_entry_point_ = at_.leg_start_point_;
+        at_.leg_start_point_ = at_.position();
+    at_.turn_entry_point_ = at_.legStart();
 }
 
 void LegTurn::computeWideTurnExit() {
     const double x = inbound_.turnAngle;
     const double xDegrees = degrees(x);
-    const double radius = at_.turn_radius_nm_.m_rep;
+    const double radius = at_.turnRadiusNm().m_rep;
     const bool right = x > 0.0;
-    LatLonPair turnBegins = destinationPoint(at_.lat_lon_, inbound_.track + kPi, radius);
+    LatLonPair turnBegins = destinationPoint(at_.position(), inbound_.track + kPi, radius);
     double byForty = right ? xDegrees + 40.0 : xDegrees - 40.0;
     double byRatio = xDegrees + 1.4 * (right ? xDegrees - 90.0 : xDegrees + 90.0);
     double sweep = std::fabs(byForty) < std::fabs(byRatio) ? byForty : byRatio;
     LatLonPair turnEnds =
-        destinationPoint(at_.turn_centre_, at_.turn_centre_.courseTo(turnBegins) + radians(sweep), radius);
+        destinationPoint(at_.turnCentre(), at_.turnCentre().courseTo(turnBegins) + radians(sweep), radius);
     at_.leg_start_point_ = turnEnds;
     double interceptHeading = degrees(inbound_.courseOut) + (right ? 40.0 : -40.0);
-    double direct = turnEnds.courseTo(next_.lat_lon_).degrees();
+    double direct = turnEnds.courseTo(next_.position()).degrees();
     double heading = floorMod(interceptHeading, 360.0);
     if ((right && heading < direct) || (!right && heading > direct)) {
         at_.turn_entry_point_ = turnEnds;
     } else {
         // The next leg lies behind its end point: its line is the great circle back from there.
-        at_.turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next_.lat_lon_,
-                                                       next_.lat_lon_.courseTo(at_.lat_lon_))
-                                    .value_or(at_.leg_start_point_);
+        at_.turn_entry_point_ = findRadialIntersection(turnEnds, radians(interceptHeading), next_.position(),
+                                                       next_.position().courseTo(at_.position()))
+                                    .value_or(at_.legStart());
     }
 }
 
@@ -279,7 +278,7 @@ void LegTurn::store(double radiusNm, double anticipationNm) {
     at_.turn_radius_nm_ = radiusNm;
     at_.turn_anticipation_nm_ = anticipationNm;
     if (!(radiusNm > 0.0))
-        at_.turn_centre_ = at_.lat_lon_;
+        at_.turn_centre_ = at_.position();
 }
 
 } // namespace Navigation

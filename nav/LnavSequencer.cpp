@@ -300,7 +300,7 @@ void LnavSequencer::flyLeg(FlightRoute& route, const Waypoint& from, const Waypo
     // course to fly lies that way by less than 165 degrees, so that a shortest-way autopilot turns the
     // required way onto it (latching only once the course is more than 15 degrees that way would turn the
     // wrong way when it lies behind, and circle when it lies just ahead).
-    const TurnDirection turn = active.restriction_.turn_restriction_;
+    const TurnDirection turn = active.restriction().turn_restriction_;
     // Flown direct from where the aircraft is, a fix too close abeam is reached by holding the track until
     // a turn much wider than the nominal one reaches it (the actual turn is wider while rolling in, in a
     // tailwind or at a smaller bank).
@@ -366,7 +366,7 @@ void LnavSequencer::sequenceFromLeg(FlightRoute& route, const Waypoint& active,
                                     const AircraftState& state) {
     if (route.nextWaypoint() == nullptr)
         throw std::runtime_error("END OF ROUTE");
-    std::printf("%s turn anticipation %.1f\n", active.id_.c_str(), active.turnAnticipationDistance().m_rep);
+    std::printf("%s turn anticipation %.1f\n", active.id().c_str(), active.turnAnticipationDistance().m_rep);
     sequence(route, state);
     turn_latched_ = false;
     holding_track_for_fix_ = false;

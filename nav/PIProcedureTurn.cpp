@@ -47,7 +47,7 @@ LatLonPair PIProcedureTurn::appendDrawnPath(const DrawnPathStep& step, DrawnPath
 
 // The stored angles are used as true courses, without a variation.
 void PIProcedureTurn::computeDrawnPoints() {
-    outbound_end_ = destinationPoint(fix_.lat_lon_, outbound_from_fix_track_, outbound_from_fix_distance_);
+    outbound_end_ = destinationPoint(fix_.position(), outbound_from_fix_track_, outbound_from_fix_distance_);
     first_turn_end_ = destinationPoint(outbound_end_, first_turn_, 5.0);
 }
 

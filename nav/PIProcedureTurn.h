@@ -27,6 +27,15 @@ public:
     // begins; elsewhere as any waypoint.
     LatLonPair appendDrawnPath(const DrawnPathStep& step, DrawnPath& path) const override;
 
+    const Waypoint& fix() const { return fix_; }
+    const LatLonPair& outboundEnd() const { return outbound_end_; }
+    const LatLonPair& firstTurnEnd() const { return first_turn_end_; }
+    Geometry::Angle<5> firstTurn() const { return first_turn_; }
+    units::NauticalMiles turnLimit() const { return turn_limit_; }
+    Geometry::Angle<5> outboundFromFixTrack() const { return outbound_from_fix_track_; }
+    units::NauticalMiles outboundFromFixDistance() const { return outbound_from_fix_distance_; }
+
+private:
     Waypoint fix_;
     LatLonPair outbound_end_;   // end of the outbound leg from the fix
     LatLonPair first_turn_end_; // 5 NM along the turn-away course from there
@@ -35,7 +44,6 @@ public:
     Geometry::Angle<5> outbound_from_fix_track_;
     units::NauticalMiles outbound_from_fix_distance_;
 
-private:
     // The two drawn points follow from the archived members; a loaded leg computes them again.
     void computeDrawnPoints();
 

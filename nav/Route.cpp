@@ -55,7 +55,7 @@ void Route::deleteWaypoint(int index) {
     // No leg keeps a link to the one that goes: its next computation links it to its new neighbour.
     const Waypoint* removed = &wpt_list_[static_cast<std::size_t>(index)];
     for (Waypoint& leg : wpt_list_)
-        if (leg.prev_wpt_ == removed)
+        if (leg.previousWaypoint() == removed)
             leg.prev_wpt_ = nullptr;
     wpt_list_.erase(wpt_list_.begin() + index);
     updateLegData(0);
@@ -98,9 +98,9 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
         throw std::out_of_range("Position in flightplan to insert waypoint is invalid");
     // The waypoint may be an element of this list that the cut removes: nothing of it is read later.
     std::unique_ptr<Waypoint> copy(waypoint.clone());
-    const std::string ident = waypoint.id_;
+    const std::string ident = waypoint.id();
     if (via == "DELETE")
-        copy->via_id_.clear();
+        copy->setViaId("");
     else if (!via.empty())
         copy->via_id_ = via;
     if (position < 0)
@@ -120,7 +120,7 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
 void Route::removeUpToLaterCopy(int position, const std::string& ident) {
     const OneChange change(*this);
     for (int i = position + 1; i < static_cast<int>(size()); ++i) {
-        if (wpt_list_[static_cast<std::size_t>(i)].id_ != ident)
+        if (wpt_list_[static_cast<std::size_t>(i)].id() != ident)
             continue;
         for (int removed = 0; removed < i - position - 1; ++removed)
             deleteWaypoint(position + 1);
@@ -148,7 +148,7 @@ void Route::mergeDuplicates() {
 namespace {
 
 bool isProcedureLeg(const Waypoint& waypoint) {
-    switch (waypoint.flag_) {
+    switch (waypoint.role()) {
     case WaypointRole::Sid:
     case WaypointRole::SidTransition:
     case WaypointRole::StarTransition:
@@ -165,7 +165,7 @@ bool isProcedureLeg(const Waypoint& waypoint) {
 // How far along the way to the runway a leg lies: 1 an arrival's, 2 an approach transition's, 3 the
 // final approach's; 0 any other.
 int approachStage(const Waypoint& waypoint) {
-    switch (waypoint.flag_) {
+    switch (waypoint.role()) {
     case WaypointRole::StarTransition:
     case WaypointRole::Star:
         return 1;
@@ -183,15 +183,15 @@ int approachStage(const Waypoint& waypoint) {
 
 void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
     Waypoint::Restrictions& into = kept.restriction_;
-    const Waypoint::Restrictions& from = dropped.restriction_;
+    const Waypoint::Restrictions& from = dropped.restriction();
     // Where an earlier copy of an approach's fix stays in its place (the arrival's, the transition's, the
     // route's own), the fix is still flown as part of the approach: it keeps what the approach's copy
     // says of it, the flag that the final approach fix tunes the ILS by among it.
     const int stage = approachStage(dropped);
     const bool intoApproach = stage >= 2 && approachStage(kept) < stage;
     if (intoApproach) {
-        kept.special_flag_ = dropped.special_flag_;
-        kept.approach_flag_ = dropped.approach_flag_;
+        kept.special_flag_ = dropped.specialFlag();
+        kept.approach_flag_ = dropped.approachFlag();
     }
     // A procedure's restriction at a fix holds as the procedure gives it, its speed and the window's two
     // altitudes included, where it merges into the copy of that fix an airway put there; what that copy
@@ -310,33 +310,45 @@ void Route::sumPredictions(std::size_t from, const ActiveLegClock* clock) {
     if (from == 0 || from >= count)
         return;
     const Waypoint& start = wpt_list_[from - 1];
-    units::Kilograms fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
-                                ? start.actual_.cummulative_fuel_consumed_
-                                : start.estimated_.cummulative_fuel_consumed_;
-    units::Hours time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_
-                                                                : start.estimated_.overfly_time_;
-    for (std::size_t e = from; e < count; ++e) {
-        Waypoint& leg = wpt_list_[e];
-        const Waypoint& previous = wpt_list_[e - 1];
-        fuel += leg.estimated_.fuel_use_on_leg_;
-        if (leg.actual_.cummulative_fuel_consumed_.m_rep > 0.0)
-            fuel = leg.actual_.cummulative_fuel_consumed_;
-        leg.estimated_.cummulative_fuel_consumed_ = fuel;
-        if (previous.actual_.overfly_time_.m_rep > 0.0)
-            time = previous.actual_.overfly_time_;
-        if (clock != nullptr && e == clock->index) {
-            const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
-            const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
-                                          ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
-                                          : 1.0;
-            fuel = clock->fuelUsed + leg.estimated_.fuel_use_on_leg_ * shareAhead;
-            leg.estimated_.cummulative_fuel_consumed_ = fuel;
-            time = clock->time + leg.estimated_.time_on_leg_ * shareAhead;
-            leg.estimated_.overfly_time_ = time;
-            continue;
+    double fuel = start.actual_.cummulative_fuel_consumed_.m_rep > 0.0
+                      ? start.actual_.cummulative_fuel_consumed_.m_rep
+                      : start.estimated_.cummulative_fuel_consumed_.m_rep;
+    double time = start.actual_.overfly_time_.m_rep > 0.0 ? start.actual_.overfly_time_.m_rep
+                                                          : start.estimated_.overfly_time_.m_rep;
+    // Runs on every frame through the whole route ahead: the leg before carries its passing time along,
+    // and the clock's leg is taken out of the loop.
+    double previousPassedAt = start.actual_.overfly_time_.m_rep;
+    std::size_t e = from;
+    const auto sumUpTo = [&](std::size_t end) {
+        // Through the iterators: indexing checks its bounds in builds with assertions.
+        const auto last = wpt_list_.begin() + static_cast<std::ptrdiff_t>(end);
+        for (auto it = wpt_list_.begin() + static_cast<std::ptrdiff_t>(e); it != last; ++it) {
+            Waypoint& leg = *it;
+            fuel += leg.estimated_.fuel_use_on_leg_.m_rep;
+            const double fuelUsedThere = leg.actual_.cummulative_fuel_consumed_.m_rep;
+            fuel = fuelUsedThere > 0.0 ? fuelUsedThere : fuel;
+            leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;
+            time = (previousPassedAt > 0.0 ? previousPassedAt : time) + leg.estimated_.time_on_leg_.m_rep;
+            leg.estimated_.overfly_time_.m_rep = time;
+            previousPassedAt = leg.actual_.overfly_time_.m_rep;
         }
-        leg.estimated_.overfly_time_ = time + leg.estimated_.time_on_leg_;
-        time = leg.estimated_.overfly_time_;
+        e = end;
+    };
+    const std::size_t clockAt = clock != nullptr && clock->index >= from ? clock->index : count;
+    sumUpTo(std::min(clockAt, count));
+    if (clockAt < count) {
+        Waypoint& leg = wpt_list_[clockAt];
+        const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
+        const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
+                                      ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
+                                      : 1.0;
+        fuel = clock->fuelUsed.m_rep + leg.estimated_.fuel_use_on_leg_.m_rep * shareAhead;
+        leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;
+        time = clock->time.m_rep + leg.estimated_.time_on_leg_.m_rep * shareAhead;
+        leg.estimated_.overfly_time_.m_rep = time;
+        previousPassedAt = leg.actual_.overfly_time_.m_rep;
+        ++e;
+        sumUpTo(count);
     }
 }
 
@@ -364,7 +376,7 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
     // course would point anywhere, and the turns before and after it would be planned from that.
     if (!leg.hasOwnInboundTrack())
         data.trkToWpt = measured.distance.m_rep <= Waypoint::kShortestLegWithDirectionNm
-                            ? previous.leg_cache_data_.trkToWpt
+                            ? previous.legData().trkToWpt
                             : Geometry::Angle<3>(measured.course.rad());
     const units::NauticalMiles length =
         legIsManual || (previousIsManual && !directStart) ? units::NauticalMiles(0.0) : measured.distance;
@@ -381,8 +393,7 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
         const Waypoint& next = wpt_list_[e + 1];
         // The next leg's track is still the one of the last refresh here.
         if (!leg.keepsOwnTurnAngle() && !nextIsArc) {
-            const double difference =
-                data.trkToWpt.signedDifference(next.leg_cache_data_.trkToWpt.rad()).rad();
+            const double difference = data.trkToWpt.signedDifference(next.legData().trkToWpt.rad()).rad();
             data.trkAngleDiff = Geometry::Angle<0>(difference);
         }
         // An intercept leg flies its own course and turns by its intercept angle.
@@ -396,8 +407,8 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
 
     // A required turn direction makes the turn at the previous waypoint go the long way round.
     if (!legIsArc) {
-        const double previousTurn = previous.leg_cache_data_.trkAngleDiff.rad();
-        const TurnDirection turn = leg.restriction_.turn_restriction_;
+        const double previousTurn = previous.legData().trkAngleDiff.rad();
+        const TurnDirection turn = leg.restriction().turn_restriction_;
         if (turn == TurnDirection::Left && previousTurn > 0.0)
             previous.leg_cache_data_.trkAngleDiff = Geometry::Angle<0>(previousTurn - Geometry::kTwoPi);
         else if (turn == TurnDirection::Right && previousTurn < 0.0)

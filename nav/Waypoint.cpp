@@ -341,26 +341,27 @@ Waypoint createWaypoint(const LatLonPair& position, const std::string& ident) {
 
 Waypoint createPlaceBearingDistanceWaypoint(const Waypoint& reference, double bearingDegrees,
                                             double distanceNm) {
-    LatLonPair position = destinationPoint(reference.lat_lon_, courseFromDegrees(bearingDegrees), distanceNm);
+    LatLonPair position =
+        destinationPoint(reference.position(), courseFromDegrees(bearingDegrees), distanceNm);
     std::ostringstream ident;
-    ident << reference.id_ << "/" << static_cast<int>(bearingDegrees) << "/" << distanceNm;
+    ident << reference.id() << "/" << static_cast<int>(bearingDegrees) << "/" << distanceNm;
     return createWaypoint(position, ident.str());
 }
 
 Waypoint createPlaceBearingPlaceBearingWaypoint(const Waypoint& first, double firstBearingDegrees,
                                                 const Waypoint& second, double secondBearingDegrees) {
-    LatLonPair position = radialIntersection(first.lat_lon_, courseFromDegrees(firstBearingDegrees),
-                                             second.lat_lon_, courseFromDegrees(secondBearingDegrees));
+    LatLonPair position = radialIntersection(first.position(), courseFromDegrees(firstBearingDegrees),
+                                             second.position(), courseFromDegrees(secondBearingDegrees));
     std::ostringstream ident;
-    ident << first.id_ << "/" << static_cast<int>(firstBearingDegrees) << "/" << second.id_ << "/"
+    ident << first.id() << "/" << static_cast<int>(firstBearingDegrees) << "/" << second.id() << "/"
           << static_cast<int>(secondBearingDegrees);
     return createWaypoint(position, ident.str());
 }
 
 Waypoint createAlongTrackWaypoint(const Waypoint& from, const Waypoint& to, double fraction) {
-    LatLonPair position = intermediatePoint(from.lat_lon_, to.lat_lon_, fraction);
+    LatLonPair position = intermediatePoint(from.position(), to.position(), fraction);
     std::ostringstream ident;
-    ident << from.id_ << "/" << to.id_ << "/" << static_cast<int>(from.distanceTo(to).m_rep * fraction);
+    ident << from.id() << "/" << to.id() << "/" << static_cast<int>(from.distanceTo(to).m_rep * fraction);
     return createWaypoint(position, ident.str());
 }
 

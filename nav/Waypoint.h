@@ -215,12 +215,65 @@ public:
     bool isHold() const { return asHold() != nullptr; }
     bool isManualTermination() const { return manualTerminationCourse().has_value(); }
 
-    LatLonPair position() const { return lat_lon_; }
+    // What the crew and the database put in.
+    const LatLonPair& position() const { return lat_lon_; }
     Geometry::Angle<1> latitude() const { return lat_lon_.lat_; }
     Geometry::Angle<2> longitude() const { return lat_lon_.lon_; }
-    std::string id() const { return id_; }
-    std::string name() const { return name_; }
-    std::string viaId() const { return via_id_; }
+    const std::string& id() const { return id_; }
+    const std::string& name() const { return name_; }
+    const std::string& countryId() const { return country_id_; }
+    const std::string& viaId() const { return via_id_; }
+    const Restrictions& restriction() const { return restriction_; }
+    WaypointRole role() const { return flag_; }
+    int specialFlag() const { return special_flag_; }
+    int approachFlag() const { return approach_flag_; }
+
+    void setId(const std::string& ident) { id_ = ident; }
+    void setName(const std::string& name) { name_ = name; }
+    void setCountryId(const std::string& country) { country_id_ = country; }
+    void setViaId(const std::string& via) { via_id_ = via; }
+    // Moves the waypoint; its leg is computed again from the new position.
+    void setPosition(const LatLonPair& position) { lat_lon_ = position; }
+    void setRole(WaypointRole role) { flag_ = role; }
+    void setSpecialFlag(int flag) { special_flag_ = flag; }
+    void setApproachFlag(int flag) { approach_flag_ = flag; }
+    void setRestriction(const Restrictions& restriction) { restriction_ = restriction; }
+    void setSpeedRestrictionKts(units::Knots speed) { restriction_.speed_restriction_kts_ = speed; }
+    void setSpeedRestrictionType(SpeedRestriction type) { restriction_.speed_restriction_type_ = type; }
+    void setAltitudeRestriction1Ft(units::Feet altitude) {
+        restriction_.altitude_restriction1_ft_ = altitude;
+    }
+    void setAltitudeRestriction2Ft(units::Feet altitude) {
+        restriction_.altitude_restriction2_ft_ = altitude;
+    }
+    void setAltitudeRestrictionType(AltitudeRestriction type) {
+        restriction_.altitude_restriction_type_ = type;
+    }
+    void setOverflyRestriction(bool overfly) { restriction_.overfly_restriction_ = overfly; }
+    void setTurnRestriction(TurnDirection direction) { restriction_.turn_restriction_ = direction; }
+    void setBankLimitDeg(int degrees) { restriction_.bank_limit_deg_ = degrees; }
+
+    // What the leg computation (the leg classes, LegTurn, KeptLegs) makes of the leg that ends here.
+    const LegData& legData() const { return leg_cache_data_; }
+    bool isActiveLeg() const { return is_active_leg_; }
+    Waypoint* previousWaypoint() const { return prev_wpt_; }
+    const AircraftState* aircraftState() const { return aircraft_state_; }
+    const LatLonPair& legStart() const { return leg_start_point_; }
+    const LatLonPair& turnEntry() const { return turn_entry_point_; }
+    units::NauticalMiles turnAnticipationNm() const { return turn_anticipation_nm_; }
+    units::NauticalMiles turnRadiusNm() const { return turn_radius_nm_; }
+    const LatLonPair& turnCentre() const { return turn_centre_; }
+    bool activeTrackSet() const { return active_track_set_; }
+    // Written by the route when it keeps or restores a leg's computation, and by tests that set up a
+    // computed leg by hand.
+    void setLegData(const LegData& data) { leg_cache_data_ = data; }
+
+    // Flown and predicted data. The route writes what was flown at a passed waypoint and publishes the
+    // prediction pass's results; the alternates list and the present position write their own.
+    const Metadata& actual() const { return actual_; }
+    const Metadata& estimated() const { return estimated_; }
+    void setActual(const Metadata& actual) { actual_ = actual; }
+    void setEstimated(const Metadata& estimated) { estimated_ = estimated; }
     units::NauticalMiles distanceTo(const Waypoint& other) const {
         return lat_lon_.distanceTo(other.lat_lon_);
     }
@@ -231,6 +284,14 @@ public:
     bool operator==(const Waypoint& other) const;
     bool operator!=(const Waypoint& other) const { return !(*this == other); }
     std::string positionText() const { return lat_lon_.text(); }
+
+protected:
+    // Each leg class computes its own leg into these; LegTurn, ComputedLeg, KeptLegs and the route's leg
+    // refresh (Route) are the rest of the leg computation.
+    friend class Route;
+    friend class LegTurn;
+    friend struct ComputedLeg;
+    friend class KeptLegs;
 
     LegData leg_cache_data_;
     Restrictions restriction_;
@@ -254,7 +315,6 @@ public:
     Metadata actual_;
     Metadata estimated_;
 
-protected:
     // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
     static double variationAt(const AircraftState* state, const Waypoint& where);
     // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
@@ -300,6 +360,14 @@ private:
         archive& make_nvp("estimated_", estimated_);
     }
 };
+
+// A copy of a plain value with one member changed: `leg.setEstimated(withField(leg.estimated(),
+// &Metadata::altitude_ft_, altitude))`.
+template <class Value, class Member, class Given>
+Value withField(Value value, Member Value::*member, Given&& given) {
+    value.*member = std::forward<Given>(given);
+    return value;
+}
 
 // Owning pointer containers copy their elements through this (found by argument-dependent look-up).
 inline Waypoint* new_clone(const Waypoint& waypoint) {

@@ -23,7 +23,7 @@ double expectedAltitudeFt(const Waypoint& previous) {
         return runway->threshold_elevation_ft_.m_rep;
     if (const Airport* airport = previous.asAirport())
         return airport->elevation_ft_.m_rep;
-    return previous.estimated_.altitude_ft_.m_rep;
+    return previous.estimated().altitude_ft_.m_rep;
 }
 
 } // namespace

@@ -37,9 +37,9 @@ public:
     double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
     // From the fix before this leg to where its course from there ends it; not archived.
     double length_from_previous_fix_nm_ = 0.0;
-    FailureReport intercept_failure_; // not archived
 
 private:
+    FailureReport intercept_failure_; // not archived
     void interceptArc(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void endMidway(const Waypoint& from, const Waypoint& next, double variation, const char* why);

@@ -30,9 +30,9 @@ public:
     Geometry::Angle<N> hdg_to_hold_;         // magnetic
     Geometry::Angle<5> radial_to_intercept_; // magnetic
     bool has_been_calculated_ = false;
-    FailureReport intercept_failure_; // not archived
 
 private:
+    FailureReport intercept_failure_; // not archived
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

@@ -50,9 +50,9 @@ int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double
         for (int column : window.columns) {
             for (const T& record : container.recordsInCell(row, column)) {
                 // No point further north or south than the radius can be inside it: skip the trigonometry.
-                if (std::fabs(record.lat_lon_.lat_.rad() - latitude) > angularRadius + 1e-12)
+                if (std::fabs(record.position().lat_.rad() - latitude) > angularRadius + 1e-12)
                     continue;
-                if (radiusNm > position.distanceTo(record.lat_lon_).m_rep && keep(record)) {
+                if (radiusNm > position.distanceTo(record.position()).m_rep && keep(record)) {
                     append(list, record);
                     ++count;
                 }

@@ -128,8 +128,8 @@ ProcedureLegBuilder::buildLeg(const std::vector<std::string_view>& fieldTexts) c
     std::unique_ptr<Waypoint> leg = layout.build(LegSource{fields, *this, airport_, magnetic_variation_});
     if (!leg)
         return nullptr;
-    leg->restriction_ = restriction;
-    leg->special_flag_ = fields.integer(layout.groupStart + 6);
+    leg->setRestriction(restriction);
+    leg->setSpecialFlag(fields.integer(layout.groupStart + 6));
     return leg;
 }
 
@@ -153,9 +153,9 @@ std::unique_ptr<Waypoint> ProcedureLegBuilder::blockLeg(std::string_view line, c
     }
     std::unique_ptr<Waypoint> leg = buildLeg(fields);
     if (leg) {
-        leg->via_id_ = block.via;
-        leg->flag_ = block.role;
-        leg->approach_flag_ = block.approach_flag;
+        leg->setViaId(block.via);
+        leg->setRole(block.role);
+        leg->setApproachFlag(block.approach_flag);
     }
     return leg;
 }
@@ -188,9 +188,9 @@ std::unique_ptr<Waypoint> ProcedureLegBuilder::openingFixFor(const Waypoint& fir
             return nullptr;
     auto opening =
         std::make_unique<DFDirectToFix>(fix->id(), fix->latitude(), fix->longitude(), nullptr, "", "");
-    opening->via_id_ = firstLeg.via_id_;
-    opening->flag_ = firstLeg.flag_;
-    opening->approach_flag_ = firstLeg.approach_flag_;
+    opening->setViaId(firstLeg.viaId());
+    opening->setRole(firstLeg.role());
+    opening->setApproachFlag(firstLeg.approachFlag());
     return opening;
 }
 

@@ -97,7 +97,7 @@ void NdReadoutsLayer::drawActiveWaypointBox() {
     }
     canvas_.drawText(active->id(), 400, 427, true, NdColours::magenta);
     const double predictedHours =
-        inputs_.guidance.predictionsValid ? active->estimated_.overfly_time_.get() : 0;
+        inputs_.guidance.predictionsValid ? active->estimated().overfly_time_.get() : 0;
     canvas_.drawText(waypointBoxTimeText(predictedHours), 400, 407, true, NdColours::white);
     const double distance = inputs_.irs.position.distanceTo(active->position()).get();
     canvas_.drawText(waypointDistanceText(distance), 400, 387, true, NdColours::white);

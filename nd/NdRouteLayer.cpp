@@ -275,8 +275,8 @@ void NdRouteLayer::drawLabelsOf(const FlightRoute& route, const SymbolPoints& po
         const bool isActive = active && index == activeIndex;
         std::vector<NdLabelLine> lines{{waypoint.id(), isActive ? NdColours::magenta : NdColours::white}};
         if (data && index > from) {
-            lines.push_back({fieldText("%5d", waypoint.estimated_.altitude_ft_.get()), NdColours::white});
-            lines.push_back({dataLineTimeText(predicted ? waypoint.estimated_.overfly_time_.get() : 0),
+            lines.push_back({fieldText("%5d", waypoint.estimated().altitude_ft_.get()), NdColours::white});
+            lines.push_back({dataLineTimeText(predicted ? waypoint.estimated().overfly_time_.get() : 0),
                              NdColours::white});
         }
         labels_.draw(lines, static_cast<int>(point.x), static_cast<int>(point.y), ndCentreX, aircraftY,

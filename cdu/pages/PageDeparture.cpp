@@ -113,7 +113,7 @@ void PageDeparture::selectRunway(int line) {
             throw std::runtime_error("No runway " + ident + " at " + edited.origin()->id());
         // The runway goes in as the departure's first waypoint, at its threshold's elevation.
         Runway runway = *edited.origin()->active_runway_;
-        runway.flag_ = WaypointRole::Sid;
+        runway.setRole(WaypointRole::Sid);
         runway.setEstimatedAltitude(runway.threshold_elevation_ft_);
         edited.insertWaypoint(runway, edited.originIndex() + 1, "", false, false);
         edited.setActiveWaypointIndex(1);

@@ -99,7 +99,7 @@ int hoursMinutes(double hours) {
 double distanceToGoNm(const FlightRoute& route, int leg, double fraction) {
     if (leg < static_cast<int>(route.activeWaypointIndex()))
         return 0.0;
-    const double legLength = route.waypointAt(leg).leg_cache_data_.distToWptNM.get();
+    const double legLength = route.waypointAt(leg).legData().distToWptNM.get();
     const double toGo =
         route.distanceToGo(static_cast<std::uint32_t>(leg)).get() - legLength * (1.0 - fraction);
     return std::max(0.0, toGo);
@@ -234,10 +234,10 @@ void PageFix::writeSlotRight(int slot) {
     }
     const Waypoint& from = route->waypointAt(leg - 1);
     const Waypoint& to = route->waypointAt(leg);
-    const double eta =
-        to.estimated_.overfly_time_.get() * fraction + from.estimated_.overfly_time_.get() * (1.0 - fraction);
+    const double eta = to.estimated().overfly_time_.get() * fraction +
+                       from.estimated().overfly_time_.get() * (1.0 - fraction);
     const double altitude =
-        to.estimated_.altitude_ft_.get() * fraction + from.estimated_.altitude_ft_.get() * (1.0 - fraction);
+        to.estimated().altitude_ft_.get() * fraction + from.estimated().altitude_ft_.get() * (1.0 - fraction);
     writeLine(
         line, Align::Right,
         format("%04dZ %3d %5d", hoursMinutes(eta), static_cast<int>(distanceNm), static_cast<int>(altitude)),

@@ -76,7 +76,7 @@ bool PageFix::isSearchableLeg(const FlightRoute& route, int leg) {
         return false;
     const Waypoint& from = route.waypointAt(leg - 1);
     const Waypoint& to = route.waypointAt(leg);
-    return from.flag_ != WaypointRole::Discontinuity && to.flag_ != WaypointRole::Discontinuity &&
+    return from.role() != WaypointRole::Discontinuity && to.role() != WaypointRole::Discontinuity &&
            from.distanceTo(to).get() > kShortestLegNm;
 }
 
@@ -129,7 +129,7 @@ void PageFix::findAbeamPoint() {
     for (int index = static_cast<int>(route->activeWaypointIndex()); index < static_cast<int>(route->size());
          ++index) {
         const Waypoint& waypoint = route->waypointAt(index);
-        if (waypoint.flag_ == WaypointRole::Discontinuity)
+        if (waypoint.role() == WaypointRole::Discontinuity)
             continue;
         const double distance = fix.distanceTo(waypoint).get();
         if (distance < nearestNm) {
@@ -160,7 +160,7 @@ void PageFix::findAltitudeCrossing(double altitudeFt) {
     const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
-    const auto altitudeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.altitude_ft_.get(); };
+    const auto altitudeAt = [](const Waypoint& waypoint) { return waypoint.estimated().altitude_ft_.get(); };
     const bool climbing =
         altitudeFt > altitudeAt(route->waypointAt(static_cast<int>(route->fromWaypointIndex())));
     const int leg = firstLegReaching(*route, [&](const Waypoint& end) {
@@ -179,7 +179,7 @@ void PageFix::findEtaCrossing(double hours) {
     const FlightRoute* route = manager_->activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
-    const auto timeAt = [](const Waypoint& waypoint) { return waypoint.estimated_.overfly_time_.get(); };
+    const auto timeAt = [](const Waypoint& waypoint) { return waypoint.estimated().overfly_time_.get(); };
     // Predicted times run on past midnight (25.5 is 0130 the next day): the time of day entered is
     // the first such time from the leg being flown on, never one of the day before.
     const double start = timeAt(route->waypointAt(static_cast<int>(route->fromWaypointIndex())));

@@ -85,7 +85,7 @@ void PageFplnHold::holdAtCopiedWaypoint() {
         route.insertWaypoint(HMHoldingToManualTermination::enteredAt(*copied), index, copied->viaId(), false,
                              false);
         // The hold is flown on the course the route arrives on, magnetic as hold courses are.
-        const double inboundDegrees = route.waypointAt(copied_index_).leg_cache_data_.trkToWpt.degrees() +
+        const double inboundDegrees = route.waypointAt(copied_index_).legData().trkToWpt.degrees() +
                                       manager_->magneticVariation()->variationAt(*copied) * kDegreesPerRadian;
         completeHold(route, index,
                      static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));

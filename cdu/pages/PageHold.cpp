@@ -237,7 +237,7 @@ void PageHold::followPresentPosition(FlightRoute& shown, const HMHoldingToManual
     const Waypoint ahead = createPlaceBearingDistanceWaypoint(
         shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
     shown.movePresentPositionHold(
-        static_cast<std::size_t>(shown_index_), ahead.lat_lon_,
+        static_cast<std::size_t>(shown_index_), ahead.position(),
         entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_));
 }
 
@@ -268,7 +268,7 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
               altitude.constraint ? TextSize::Large : TextSize::Small, 0);
     // A prediction: without valid predictions the times run on from the last fix passed.
     const bool predicted = performance_->predictionsValid(manager_->activeRouteOrNull());
-    writeLine(2, Align::Right, predicted ? timeOfDayText(hold.estimated_.overfly_time_.m_rep) : "----",
+    writeLine(2, Align::Right, predicted ? timeOfDayText(hold.estimated().overfly_time_.m_rep) : "----",
               Colour::White, TextSize::Large, 1);
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
 }

@@ -309,7 +309,7 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
     // The leg now starts where the aircraft is, and when: the route's times run on from there.
     route.startActiveLegAt(*presentPosition,
                            route.presentPosition() != nullptr
-                               ? std::optional(route.presentPosition()->actual_.overfly_time_)
+                               ? std::optional(route.presentPosition()->actual().overfly_time_)
                                : std::nullopt,
                            units::Feet(pilot_altitude_.get()));
     if (!entered)
@@ -320,7 +320,7 @@ void PageLegs::applyInterceptCourse(FlightRoute& route) {
         Corvane::Geometry::floorMod(course + 180.0, 360.0) - course_reference_.shownOffsetDegrees();
     const Waypoint onCourse = createPlaceBearingDistanceWaypoint(*active, bearingDegrees, distanceNm);
     Waypoint intercept = createAlongTrackWaypoint(onCourse, *active, halfway);
-    intercept.id_ = "INTC";
+    intercept.setId("INTC");
     route.insertWaypoint(intercept, static_cast<int>(route.activeWaypointIndex()), "DELETE", true, false);
 }
 

@@ -122,7 +122,7 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     const Waypoint& waypoint = route.waypointAt(index);
     const double courseOffset = course_reference_.shownOffsetDegrees();
     const double legCourse =
-        Corvane::Geometry::floorMod(waypoint.leg_cache_data_.trkToWpt.degrees() + courseOffset, 360.0);
+        Corvane::Geometry::floorMod(waypoint.legData().trkToWpt.degrees() + courseOffset, 360.0);
     if (index == static_cast<int>(route.activeWaypointIndex())) {
         // The guidance's distance to go is to the waypoint it flies to; a route flying to another (a
         // direct-to waiting for EXEC, a route not active) is flown there from where the aircraft is.
@@ -133,7 +133,7 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
                                   : route.distanceToActiveWaypoint().m_rep;
         return courseText(legCourse) + degreeMark + "  " + distanceText(toGoNm) + "NM";
     }
-    if (waypoint.flag_ == WaypointRole::Discontinuity)
+    if (waypoint.role() == WaypointRole::Discontinuity)
         return "THEN";
     std::string label;
     bool withLength = true;
@@ -153,7 +153,7 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
         label = courseText(legCourse) + degreeMark + "   ";
     }
     if (withLength)
-        label += distanceText(waypoint.leg_cache_data_.distToWptNM.m_rep) + "NM";
+        label += distanceText(waypoint.legData().distToWptNM.m_rep) + "NM";
     return label;
 }
 
@@ -163,7 +163,7 @@ void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line,
     const Colour colour =
         index == static_cast<int>(route.activeWaypointIndex()) ? Colour::Magenta : Colour::White;
     writeLabel(line, Align::Left, legLabel(route, index), true, colour, TextSize::Small);
-    if (waypoint.flag_ == WaypointRole::Discontinuity) {
+    if (waypoint.role() == WaypointRole::Discontinuity) {
         std::string boxes;
         for (int box = 0; box < 5; ++box)
             boxes += entryBox;
@@ -187,7 +187,7 @@ void PageLegs::writeLeg(const FlightRoute& route, int index, unsigned line,
 // the predictions are unavailable, when the times would run on from the last fix passed.
 void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     writeLabel(1, Align::Left, "ETA   WPT    FUEL  WIND", true, Colour::White, TextSize::Small);
-    if (waypoint.flag_ == WaypointRole::Discontinuity)
+    if (waypoint.role() == WaypointRole::Discontinuity)
         return;
     const bool predicted =
         displayedRouteIsActive() && performance_->predictionsValid(manager_->activeRouteOrNull());
@@ -195,10 +195,10 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     if (predicted && performance_->takeoffFuelKg() > 0.0)
         std::snprintf(
             fuel, sizeof fuel, "%5.1f",
-            std::max((performance_->takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+            std::max((performance_->takeoffFuelKg() - waypoint.estimated().cummulative_fuel_consumed_.m_rep) /
                          1000.0,
                      0.0));
-    const std::string time = predicted ? timeOfDayText(waypoint.estimated_.overfly_time_.m_rep) : "----";
+    const std::string time = predicted ? timeOfDayText(waypoint.estimated().overfly_time_.m_rep) : "----";
     char text[64];
     std::snprintf(text, sizeof text, "%sZ %*.*s  %s   W>", time.c_str(), 6, 6, waypoint.id().c_str(), fuel);
     writeLine(line, Align::Left, text, Colour::White, TextSize::Large);

@@ -146,9 +146,9 @@ bool PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, i
             continue;
         found = true;
         const Waypoint& next = route.waypointAt(static_cast<int>(index + 1));
-        const double legNm = next.leg_cache_data_.distToWptNM.m_rep;
+        const double legNm = next.legData().distToWptNM.m_rep;
         // No along-track point on a leg without length or into a discontinuity: there is no track.
-        if (distanceNm > legNm || !(legNm > 0.0) || next.flag_ == WaypointRole::Discontinuity)
+        if (distanceNm > legNm || !(legNm > 0.0) || next.role() == WaypointRole::Discontinuity)
             manager_->postMessage("INVALID ENTRY");
         else
             built = createAlongTrackWaypoint(fix, next, distanceNm / legNm);
@@ -263,7 +263,7 @@ void PageLegs::placePilotWaypoint(Waypoint waypoint, const std::string& referenc
     const int number = count + (secondRoute ? secondRouteNumberOffset : 0);
     char name[64];
     std::snprintf(name, sizeof name, "%.48s%02d", referenceIdent.c_str(), number);
-    waypoint.id_ = name;
+    waypoint.setId(name);
     copied_waypoint_ = std::make_unique<Waypoint>(waypoint);
     placeHeldWaypoint(lineIndex);
 }

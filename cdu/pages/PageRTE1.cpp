@@ -79,8 +79,8 @@ void PageRTE1::update(bool) {
     std::string runway = "     ";
     if (origin != nullptr)
         runway = origin->active_runway_ != nullptr ? origin->activeRunwayIdent() + "  " : "----";
-    rewriteLine(1, origin != nullptr ? origin->id_ : boxes, destination != nullptr ? destination->id_ : boxes,
-                white, TextSize::Large);
+    rewriteLine(1, origin != nullptr ? origin->id() : boxes,
+                destination != nullptr ? destination->id() : boxes, white, TextSize::Large);
     rewriteLine(2, runway, field(route.flightNumber()), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.companyRouteName()), white, TextSize::Large);
     writeLineSixPrompts();
@@ -109,7 +109,7 @@ void PageRTE1::writeCopyComplete() {
 void PageRTE1::enterOrigin() {
     const std::string entry = manager_->scratchpad();
     if (shownRoute().origin() != nullptr && entry.empty()) {
-        manager_->setScratchpad(shownRoute().origin()->id_);
+        manager_->setScratchpad(shownRoute().origin()->id());
         return;
     }
     Airport airport;
@@ -134,7 +134,7 @@ void PageRTE1::enterOrigin() {
 void PageRTE1::enterDestination() {
     const std::string entry = manager_->scratchpad();
     if (shownRoute().destination() != nullptr && entry.empty()) {
-        manager_->setScratchpad(shownRoute().destination()->id_);
+        manager_->setScratchpad(shownRoute().destination()->id());
         return;
     }
     Airport airport;

@@ -49,21 +49,21 @@ VerticalReferences verticalReferencesOf(const FMSPerformance& performance) {
 
 RouteDataPiece speedPiece(const Waypoint& waypoint, bool beforeTopOfDescent,
                           const VerticalReferences& references) {
-    const double constraintKt = waypoint.restriction_.speed_restriction_kts_.m_rep;
+    const double constraintKt = waypoint.restriction().speed_restriction_kts_.m_rep;
     if (constraintKt != 0.0)
         return {format("%3d", truncated(constraintKt)) + "/", true};
     if (references.predictions_failed)
         return {"---/", false};
-    const double altitudeFt = waypoint.estimated_.altitude_ft_.m_rep;
+    const double altitudeFt = waypoint.estimated().altitude_ft_.m_rep;
     const double crossoverFt =
         beforeTopOfDescent ? references.climb_crossover_alt_ft : references.descent_crossover_alt_ft;
     if (altitudeFt > machAbove10000Ft && altitudeFt > crossoverFt) {
-        const float mach = waypoint.estimated_.mach_;
+        const float mach = waypoint.estimated().mach_;
         // In float, so that a Mach of 0.82 stored as a float shows 820 and not 819.
         return {mach < lowestMachShown ? "---/" : "." + format("%03d", truncated(mach * 1000.0f)) + "/",
                 false};
     }
-    const double speedKt = waypoint.estimated_.speed_kts_.m_rep;
+    const double speedKt = waypoint.estimated().speed_kts_.m_rep;
     return {speedKt < lowestSpeedShownKt ? "---/" : format("%3d", truncated(speedKt)) + "/", false};
 }
 
@@ -71,9 +71,9 @@ RouteDataPiece altitudePiece(const Waypoint& waypoint, bool beforeTopOfDescent,
                              const VerticalReferences& references) {
     const double transitionFt =
         beforeTopOfDescent ? references.transition_altitude_ft : references.transition_level_ft;
-    const double constraintFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+    const double constraintFt = waypoint.restriction().altitude_restriction1_ft_.m_rep;
     if (constraintFt != 0.0) {
-        const AltitudeRestriction type = waypoint.restriction_.altitude_restriction_type_;
+        const AltitudeRestriction type = waypoint.restriction().altitude_restriction_type_;
         const char* suffix = type == AltitudeRestriction::AtOrAbove   ? "A"
                              : type == AltitudeRestriction::AtOrBelow ? "B"
                                                                       : " ";
@@ -81,7 +81,7 @@ RouteDataPiece altitudePiece(const Waypoint& waypoint, bool beforeTopOfDescent,
     }
     if (references.predictions_failed)
         return {altitudeNumber(0.0, false, false) + " ", false};
-    const double predictedFt = waypoint.estimated_.altitude_ft_.m_rep;
+    const double predictedFt = waypoint.estimated().altitude_ft_.m_rep;
     return {altitudeNumber(predictedFt, predictedFt > transitionFt, predictedFt > 0.0) + " ", false};
 }
 

@@ -241,7 +241,7 @@ void FMCRadios::identifyFromDatabase(Receiver receiver, int frequencyKhz, std::s
         return; // the record keeps what it held
     std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(*irs_.position()));
     const Navaid& nearest = candidates.front();
-    ident = cleanIdent(nearest.id_);
+    ident = cleanIdent(nearest.id());
     TunedStation station;
     station.ident_ = ident;
     station.latitude_deg_ = static_cast<float>(nearest.latitude().degrees());

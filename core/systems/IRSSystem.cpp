@@ -158,12 +158,12 @@ float IRSSystem::defaultRnp(const Corvane::Navigation::FlightRoute* route) {
     const Corvane::Navigation::Waypoint* active = route->activeWaypoint();
     if (!active)
         return noRouteRnp;
-    switch (active->flag_) {
+    switch (active->role()) {
     case Role::ApproachTransition:
     case Role::FinalApproach:
     case Role::Destination:
     case Role::ApproachOther:
-        return active->approach_flag_ == precisionApproachKind ? precisionApproachRnp : terminalRnp;
+        return active->approachFlag() == precisionApproachKind ? precisionApproachRnp : terminalRnp;
     case Role::Sid:
     case Role::SidTransition:
     case Role::StarTransition:

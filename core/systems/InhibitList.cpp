@@ -25,7 +25,7 @@ const Navaid* InhibitList::entry(int n) const {
 
 bool InhibitList::contains(int frequencyKhz, const std::string& ident) const {
     return std::any_of(navaids_.begin(), navaids_.end(), [&](const Navaid& navaid) {
-        return navaid.frequency_ == frequencyKhz && navaid.id_ == ident;
+        return navaid.frequency_ == frequencyKhz && navaid.id() == ident;
     });
 }
 

@@ -29,7 +29,7 @@ double crossingAngleDegrees(double bearing1Degrees, double bearing2Degrees) {
 }
 
 bool NavaidInhibited::operator()(const Navaid& navaid) const {
-    return navaid.exclude_from_autotune_ || list_->contains(navaid.frequency_, navaid.id_);
+    return navaid.exclude_from_autotune_ || list_->contains(navaid.frequency_, navaid.id());
 }
 
 } // namespace VorlundQ8

@@ -76,7 +76,7 @@ void RadioAutoTuning::tuneDestinationIls(const FlightRoute& route) {
     radios_.ils_frequency_ = destination->active_runway_->ils_freq_;
     radios_.ils_course_ = destination->active_runway_->ils_hdg_;
     const Waypoint* next = route.nextWaypoint();
-    if (next && next->special_flag_ == finalApproachSpecialFlag) {
+    if (next && next->specialFlag() == finalApproachSpecialFlag) {
         radios_.nav1_mode_ = TuningMode::Manual;
         radios_.setNav1IlsFrequency(radios_.ils_frequency_);
         radios_.setNav1Course(radios_.ils_course_);
@@ -113,14 +113,14 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
     int frequency = 0;
     for (unsigned index = route.fromWaypointIndex(); index < route.size() && frequency <= 0; ++index) {
         const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-        if (waypoint.id_.size() != routeNavaidIdentLength ||
+        if (waypoint.id().size() != routeNavaidIdentLength ||
             !(waypoint.distanceTo(here).get() < routeNavaidReachNm))
             continue;
         NavaidList nearby;
         Corvane::Database::navaidsWithinRadius(nav_database_, waypoint.position(), navaidSearchRadiusNm,
                                                nearby);
         const auto match = std::find_if(nearby.begin(), nearby.end(),
-                                        [&](const Navaid& navaid) { return navaid.id_ == waypoint.id_; });
+                                        [&](const Navaid& navaid) { return navaid.id() == waypoint.id(); });
         if (match != nearby.end())
             frequency = match->frequency_;
     }
@@ -190,7 +190,7 @@ void RadioAutoTuning::choosePair(const NavaidList& candidates) {
         const std::string& ident = !nav1Auto ? radios_.nav1_ident_ : radios_.nav2_ident_;
         const int frequency = !nav1Auto ? radios_.nav1VorFrequency() : radios_.nav2_frequency_.get();
         const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid& navaid) {
-            return navaid.frequency_ == frequency * 10 && navaid.id_ == ident;
+            return navaid.frequency_ == frequency * 10 && navaid.id() == ident;
         });
         if (match != candidates.end()) {
             pair.push_back(*match);

@@ -79,8 +79,8 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
     if (startIndex < 0)
         return;
     const Waypoint& start = route.waypoints()[static_cast<std::size_t>(startIndex)];
-    const double baseHours = start.estimated_.overfly_time_.m_rep;
-    const double baseFuelKg = start.estimated_.cummulative_fuel_consumed_.m_rep;
+    const double baseHours = start.estimated().overfly_time_.m_rep;
+    const double baseFuelKg = start.estimated().cummulative_fuel_consumed_.m_rep;
     CRZDATA cruise;
     try {
         cruise = performance.cruiseData(performance.cruiseAltitudeFt(), performance.totalWeightKg());
@@ -96,9 +96,11 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
         const RoutePredictions::Segment descent = descentInto(performance, list[i]);
         const double descentNm = std::min(distanceNm, descent.distanceNm);
         const double cruiseHours = (distanceNm - descentNm) / trueAirspeedKt;
-        list[i].estimated_.overfly_time_ = units::Hours(baseHours + cruiseHours + descent.timeFor(descentNm));
-        list[i].estimated_.cummulative_fuel_consumed_ = units::Kilograms(
+        Corvane::Navigation::Metadata predicted = list[i].estimated();
+        predicted.overfly_time_ = units::Hours(baseHours + cruiseHours + descent.timeFor(descentNm));
+        predicted.cummulative_fuel_consumed_ = units::Kilograms(
             baseFuelKg + 2 * cruiseHours * cruise.fuel_flow_kg_h + descent.fuelFor(descentNm));
+        list[i].setEstimated(predicted);
     }
 }
 

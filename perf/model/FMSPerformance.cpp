@@ -59,8 +59,8 @@ FMSPerformance::FMSPerformance(AlertOutlet& alerts, int simulatorVersion)
       stab_limit_down_("Orlavex/fms/stab_limit_down", ReadWrite, true),
       land_alt_("Orlavex/fms/land_alt", ReadWrite, true), crz_alt_("Orlavex/fms/crz_alt", ReadWrite, true),
       published_vnav_phase_("Orlavex/fms/vnav_phase", ReadWrite, true),
-      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true),
-      kept_pass_(std::make_unique<KeptPredictionPass>()) {
+      mcp_altitude_("Orlavex/ap/alt_act", ReadOnly, true), kept_pass_(std::make_unique<KeptPredictionPass>()),
+      kept_modification_pass_(std::make_unique<KeptPredictionPass>()) {
     loadTables();
 }
 
@@ -219,6 +219,7 @@ void FMSPerformance::runPredictions(FlightRoute* activeRoute) {
 void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modification) {
     if (modification == nullptr || !predictionsAvailable(modification)) {
         modification_pass_ = ModificationPass();
+        kept_modification_pass_->forget();
         return;
     }
     ModificationPass& last = modification_pass_;
@@ -233,9 +234,10 @@ void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modi
     // the active route's until EXEC.
     const double takeoffFuelKg = prediction_fuel_kg_;
     try {
-        modification->publishPredictions(RoutePredictions(*this, *modification).run().route);
+        RoutePredictions(*this, *modification).runKept(*kept_modification_pass_);
     } catch (const std::exception&) {
         // The modification keeps the active route's predictions; its EXEC shows what fails.
+        kept_modification_pass_->forget();
     }
     prediction_fuel_kg_ = takeoffFuelKg;
 }
@@ -376,8 +378,8 @@ float FMSPerformance::econDescentMach() const {
 double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     // A waypoint the predictions have not reached yet has no speed to give.
-    if (cruise != nullptr && cruise->estimated_.speed_kts_.m_rep > 0)
-        return cruise->estimated_.speed_kts_.m_rep;
+    if (cruise != nullptr && cruise->estimated().speed_kts_.m_rep > 0)
+        return cruise->estimated().speed_kts_.m_rep;
     return econ_climb_speed_kt_;
 }
 
@@ -386,8 +388,8 @@ double FMSPerformance::cruiseSpeed(const FlightRoute* route) const {
 float FMSPerformance::cruiseMach(const FlightRoute* route) const {
     const Corvane::Navigation::Waypoint* cruise = route != nullptr ? firstCruiseWaypoint(*route) : nullptr;
     const bool machGoverned = cruise_altitude_ft_ > 10000 && cruise_altitude_ft_ > climb_crossover_alt_ft_;
-    if (cruise != nullptr && machGoverned && cruise->estimated_.mach_ > 0.4f)
-        return cruise->estimated_.mach_;
+    if (cruise != nullptr && machGoverned && cruise->estimated().mach_ > 0.4f)
+        return cruise->estimated().mach_;
     const double speedKt = cruiseSpeed(route);
     const auto altitudeFt = static_cast<float>(cruise_altitude_ft_);
     const float soundKt = machToAirspeeds(altitudeFt, 1.0f);

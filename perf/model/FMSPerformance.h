@@ -392,8 +392,9 @@ private:
         std::uint32_t size = 0;
         double secondsSince = 0;
     } modification_pass_;
-    // The active route's last pass, kept while its inputs stay as they were.
+    // The active route's last pass, and the modification's, each kept while its inputs stay as they were.
     std::unique_ptr<KeptPredictionPass> kept_pass_;
+    std::unique_ptr<KeptPredictionPass> kept_modification_pass_;
     void clearFlightState();
     // Posts a CDU message unless it is already the newest one.
     void postMessageOnce(const std::string& text) const { alerts_.postMessageOnce(text); }

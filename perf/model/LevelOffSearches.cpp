@@ -50,28 +50,27 @@ constexpr double awayFromLegDegrees = 90.0;
 
 // Short of the active leg (the distance to go is longer than the leg), or flying away from it.
 bool yetToReachLeg(const FlightRoute& route, const Waypoint& active, std::optional<double> trueTrackDegrees) {
-    if (route.distanceToActiveWaypoint().m_rep > active.leg_cache_data_.distToWptNM.m_rep)
+    if (route.distanceToActiveWaypoint().m_rep > active.legData().distToWptNM.m_rep)
         return true;
     if (!trueTrackDegrees)
         return false;
-    const double offCourse =
-        std::remainder(*trueTrackDegrees - active.leg_cache_data_.trkToWpt.degrees(), 360.0);
+    const double offCourse = std::remainder(*trueTrackDegrees - active.legData().trkToWpt.degrees(), 360.0);
     return std::fabs(offCourse) > awayFromLegDegrees;
 }
 
 } // namespace
 
 AltitudeConstraint AltitudeConstraint::of(const Waypoint& waypoint) {
-    const AltitudeRestriction kind = waypoint.restriction_.altitude_restriction_type_;
+    const AltitudeRestriction kind = waypoint.restriction().altitude_restriction_type_;
     AltitudeConstraint constraint;
-    constraint.altitudeFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+    constraint.altitudeFt = waypoint.restriction().altitude_restriction1_ft_.m_rep;
     constraint.atOrAbove = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrAbove;
     constraint.atOrBelow = kind == AltitudeRestriction::At || kind == AltitudeRestriction::AtOrBelow;
     return constraint;
 }
 
 double speedConstraintKt(const Waypoint& waypoint) {
-    return waypoint.restriction_.speed_restriction_kts_.m_rep;
+    return waypoint.restriction().speed_restriction_kts_.m_rep;
 }
 
 double climbLevelOffAltitude(const FlightRoute& route, double cruiseAltitudeFt) {

@@ -819,7 +819,7 @@ void RoutePredictions::stepClimbOutputs(std::int64_t i, bool climbLeg) {
     }
     out_.stepDistanceNm =
         route_.distanceToPointAfter(set_.verticalPoints[VerticalPointKind::StepClimb]).m_rep;
-    out_.stepEtaH = at(i - 1).estimated_.overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
+    out_.stepEtaH = at(i - 1).estimated().overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
 }
 
 float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) {
@@ -829,7 +829,7 @@ float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) 
 }
 
 double RoutePredictions::cumulativeFuel(std::int64_t index) const {
-    return index >= 0 && index < size_ ? at(index).estimated_.cummulative_fuel_consumed_.m_rep : 0.0;
+    return index >= 0 && index < size_ ? at(index).estimated().cummulative_fuel_consumed_.m_rep : 0.0;
 }
 
 } // namespace VorlundQ8

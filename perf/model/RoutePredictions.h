@@ -183,7 +183,7 @@ private:
         return set_.waypoints[static_cast<std::size_t>(index)];
     }
     double legNm(std::int64_t index) const {
-        const double length = at(index).leg_cache_data_.distToWptNM.m_rep;
+        const double length = at(index).legData().distToWptNM.m_rep;
         return std::isfinite(length) && length > 0 ? length : 0.0;
     }
     double predictedAltitude(std::int64_t index) const { return predicted(index).altitudeFt; }

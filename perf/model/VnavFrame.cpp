@@ -229,7 +229,7 @@ void VnavFrame::updateDescentValues() {
     const double groundSpeedKt = inputs_.groundSpeedKt;
     const double minutes = distanceNm / groundSpeedKt * 60.0;
     if (distanceNm > 0 && groundSpeedKt > 0 && std::isfinite(minutes) && minutes > 0) {
-        double rate = (active->estimated_.altitude_ft_.m_rep - indicatedAltitude) / minutes;
+        double rate = (active->estimated().altitude_ft_.m_rep - indicatedAltitude) / minutes;
         if (p.des_now_)
             rate = std::clamp(rate, -5000.0, -1000.0);
         if (std::isfinite(rate))
@@ -242,11 +242,11 @@ void VnavFrame::updateDescentValues() {
     const std::uint32_t descentIndex = route->verticalPoint(VerticalPointKind::TopOfDescent).index;
     const double legNm = descentIndex != 0 && route->activeWaypointIndex() == descentIndex
                              ? route->verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep
-                             : active->leg_cache_data_.distToWptNM.m_rep;
+                             : active->legData().distToWptNM.m_rep;
     if (!(legNm > 0))
         return;
-    const double fromAltitude = from->estimated_.altitude_ft_.m_rep;
-    const double toAltitude = active->estimated_.altitude_ft_.m_rep;
+    const double fromAltitude = from->estimated().altitude_ft_.m_rep;
+    const double toAltitude = active->estimated().altitude_ft_.m_rep;
     const double pathAltitude = fromAltitude + (1.0 - distanceNm / legNm) * (toAltitude - fromAltitude);
     if (std::isfinite(pathAltitude))
         p.vertical_track_error_ft_ = indicatedAltitude - pathAltitude;

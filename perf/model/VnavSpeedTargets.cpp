@@ -96,7 +96,7 @@ double descentTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     const double constraint = speedConstraintKt(*active);
     double limit = constraint > 0 ? constraint : speed;
     // A waypoint the predictions have not reached has no speed to lower the target with.
-    const double predicted = active->estimated_.speed_kts_.m_rep;
+    const double predicted = active->estimated().speed_kts_.m_rep;
     if (predicted > 0 && predicted < limit)
         limit = predicted;
     return std::min(speed, limit);

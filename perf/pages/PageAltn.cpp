@@ -67,9 +67,10 @@ void PageAltn::writeAlternateLine(unsigned line) {
         return;
     }
     const double fuelT =
-        (performance_->takeoffFuelKg() - airport.estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+        (performance_->takeoffFuelKg() - airport.estimated().cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(line, Align::Right,
-              timeOfDay(airport.estimated_.overfly_time_.m_rep) + formatText("Z %5.1f>", fuelT), White, size);
+              timeOfDay(airport.estimated().overfly_time_.m_rep) + formatText("Z %5.1f>", fuelT), White,
+              size);
 }
 
 void PageAltn::update(bool) {

@@ -85,9 +85,9 @@ void PageCRZ::writePredictedLines() {
         return;
     }
     const double fuelT =
-        (performance.takeoffFuelKg() - destination->estimated_.cummulative_fuel_consumed_.m_rep) / 1000;
+        (performance.takeoffFuelKg() - destination->estimated().cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(3, Align::Right,
-              timeOfDay(destination->estimated_.overfly_time_.m_rep) + "Z/" + formatText("%04.1f", fuelT),
+              timeOfDay(destination->estimated().overfly_time_.m_rep) + "Z/" + formatText("%04.1f", fuelT),
               White, Large);
 }
 

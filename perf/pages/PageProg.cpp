@@ -60,7 +60,7 @@ void PageProg::update(bool) {
 // A route that needs more fuel than the start's has none left there, not a negative quantity.
 double PageProg::predictedFuelT(const Waypoint& waypoint) const {
     return std::max(
-        (performance_->takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000, 0.0);
+        (performance_->takeoffFuelKg() - waypoint.estimated().cummulative_fuel_consumed_.m_rep) / 1000, 0.0);
 }
 
 // Without current predictions the times and fuel would be those of the fix passed last and of no
@@ -71,7 +71,7 @@ void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoin
         return;
     writeLabel(line, Align::Left, label, true, White, Small);
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
-    const double time = waypoint->estimated_.overfly_time_.m_rep;
+    const double time = waypoint->estimated().overfly_time_.m_rep;
     // A waypoint flown past (the destination, in a missed approach) has a time passed, not an ETA.
     if (!performance_->predictionsValid(manager_->activeRouteOrNull()) || passed)
         writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White,
@@ -88,8 +88,8 @@ void PageProg::writeFirstPage(const FlightRoute& route) {
     const double toActiveNm = route.distanceToActiveWaypoint().m_rep;
     writeWaypointLine(1, "TO", route.activeWaypoint(), toActiveNm, true);
     const Waypoint* next = route.nextWaypoint();
-    writeWaypointLine(2, "NEXT", next,
-                      next != nullptr ? next->leg_cache_data_.distToWptNM.m_rep + toActiveNm : 0, false);
+    writeWaypointLine(2, "NEXT", next, next != nullptr ? next->legData().distToWptNM.m_rep + toActiveNm : 0,
+                      false);
     writeWaypointLine(3, "DEST", route.destination(), route.distanceToDestination().m_rep, false,
                       route.destinationIndex() >= 0 &&
                           route.activeWaypointIndex() > static_cast<std::uint32_t>(route.destinationIndex()));
@@ -127,13 +127,13 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         distanceNm = toClimbNm;
         // The leg after the waypoint before it starts at that waypoint's time, passed or predicted.
         if (climbIndex + 1 < route.size() && performance.timeToTopOfClimbH() >= 0) {
-            const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated_;
+            const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated();
             timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
             // In the leg flown the time runs from now: the climb's time shared by the distance left of it.
             const double climbNm = route.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep;
             if (active == climbIndex + 1 && route.flownNow() && route.presentPosition() != nullptr &&
                 climbNm > 0)
-                timeH = route.presentPosition()->actual_.overfly_time_.m_rep +
+                timeH = route.presentPosition()->actual().overfly_time_.m_rep +
                         performance.timeToTopOfClimbH() * std::min(toClimbNm / climbNm, 1.0);
         }
     } else if (descentIndex > 0 && active <= descentIndex && toDescentNm > 0) {
@@ -141,16 +141,17 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         distanceNm = toDescentNm;
         if (descentIndex < route.size() && performance.timeFromTopOfDescentH() >= 0) {
             const Waypoint& legEnd = route.waypoints()[descentIndex];
-            timeH = legEnd.estimated_.overfly_time_.m_rep - performance.timeFromTopOfDescentH();
+            timeH = legEnd.estimated().overfly_time_.m_rep - performance.timeFromTopOfDescentH();
             // In the leg flown the time runs from now: the leg's time before the top of descent shared by
             // the distance left of it. Its share of the whole leg's time would put a point ahead of the
             // aircraft behind the clock where the descent is slower than the leg's average.
-            const double beforeNm = legEnd.leg_cache_data_.distToWptNM.m_rep -
+            const double beforeNm = legEnd.legData().distToWptNM.m_rep -
                                     route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep;
-            const double beforeH = legEnd.estimated_.time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
+            const double beforeH =
+                legEnd.estimated().time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
             if (active == descentIndex && route.flownNow() && route.presentPosition() != nullptr &&
                 beforeNm > 0 && beforeH > 0)
-                timeH = route.presentPosition()->actual_.overfly_time_.m_rep +
+                timeH = route.presentPosition()->actual().overfly_time_.m_rep +
                         beforeH * std::min(toDescentNm / beforeNm, 1.0);
         }
     } else {
@@ -242,7 +243,7 @@ void PageProg::writeFuel(const FlightRoute& route) {
     if (from != nullptr && active != nullptr) {
         // Along the active leg from the fuel at its start to that at its end; on a leg of no length
         // the aircraft stands at its end.
-        const double legNm = active->leg_cache_data_.distToWptNM.m_rep;
+        const double legNm = active->legData().distToWptNM.m_rep;
         const double fraction = legNm > 0 ? route.distanceToActiveWaypoint().m_rep / legNm : 0.0;
         const double fuelT = (1 - fraction) * predictedFuelT(*active) + fraction * predictedFuelT(*from);
         writeLine(6, Align::Right, fuelText(performance.predictionsValid(&route), fuelT), White, Large);

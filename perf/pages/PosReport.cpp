@@ -42,11 +42,11 @@ void PosReport::update(bool) {
     const bool predicted = performance.predictionsValid(route);
     if (const Waypoint* passed = route->fromWaypoint()) {
         writeLine(1, Align::Left, passed->id(), White, Large);
-        const double passedAt = passed->actual_.overfly_time_.m_rep;
+        const double passedAt = passed->actual().overfly_time_.m_rep;
         writeLine(1, Align::Right, (passedAt > 0 ? timeOfDay(passedAt) : "----") + "Z", White, Large,
                   timeColumn);
         writeLine(1, Align::Right,
-                  predicted ? formatText("FL%03d", truncated(passed->estimated_.altitude_ft_.m_rep / 100))
+                  predicted ? formatText("FL%03d", truncated(passed->estimated().altitude_ft_.m_rep / 100))
                             : "FL---",
                   White, Large);
     }
@@ -54,7 +54,7 @@ void PosReport::update(bool) {
     if (active != nullptr) {
         writeLine(2, Align::Left, active->id(), Magenta, Large);
         writeLine(2, Align::Right,
-                  (predicted ? timeOfDay(active->estimated_.overfly_time_.m_rep) : "----") + "Z", White,
+                  (predicted ? timeOfDay(active->estimated().overfly_time_.m_rep) : "----") + "Z", White,
                   Large, timeColumn);
     }
     if (const Waypoint* next = route->nextWaypoint())
@@ -71,7 +71,7 @@ void PosReport::update(bool) {
     if (active != nullptr)
         writeLine(5, Align::Right,
                   predicted ? formatText("%5.1f", (performance.takeoffFuelKg() -
-                                                   active->estimated_.cummulative_fuel_consumed_.m_rep) /
+                                                   active->estimated().cummulative_fuel_consumed_.m_rep) /
                                                       1000)
                             : " --.-",
                   White, Large);

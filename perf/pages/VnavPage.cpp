@@ -177,13 +177,13 @@ void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedCondition
     const std::uint32_t last = std::min<std::uint32_t>(lastIndex, route->size() - 1);
     for (std::uint32_t index = route->activeWaypointIndex(); index <= last; ++index) {
         const Corvane::Navigation::Waypoint& waypoint = route->waypoints()[index];
-        const double restrictionFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
-        if (!(waypoint.restriction_.speed_restriction_kts_.m_rep > 0 || restrictionFt > 0))
+        const double restrictionFt = waypoint.restriction().altitude_restriction1_ft_.m_rep;
+        if (!(waypoint.restriction().speed_restriction_kts_.m_rep > 0 || restrictionFt > 0))
             continue;
         writeLabel(1, Align::Right, "AT " + waypoint.id(), false, White, Small);
-        writeLine(1, Align::Right, formatText("%3d", truncated(waypoint.estimated_.speed_kts_.m_rep)),
+        writeLine(1, Align::Right, formatText("%3d", truncated(waypoint.estimated().speed_kts_.m_rep)),
                   conditions.heldBelowTarget ? Magenta : White, Large, 6);
-        const double shownFt = restrictionFt > 0 ? restrictionFt : waypoint.estimated_.altitude_ft_.m_rep;
+        const double shownFt = restrictionFt > 0 ? restrictionFt : waypoint.estimated().altitude_ft_.m_rep;
         writeLine(1, Align::Right, formatText("/%5d", truncated(shownFt)), White, Large);
         return;
     }

@@ -109,14 +109,14 @@ TEST_F(FMCRadiosTest, InhibitListsKeepTheTwoNewest) {
     for (const char* ident : {"SEA", "OLM", "PAE"})
         radios.addInhibitedNavaid(false, navaid(ident));
     ASSERT_NE(radios.firstInhibitedNavaid(false), nullptr);
-    EXPECT_EQ(radios.firstInhibitedNavaid(false)->id_, "OLM");
-    EXPECT_EQ(radios.secondInhibitedNavaid(false)->id_, "PAE");
+    EXPECT_EQ(radios.firstInhibitedNavaid(false)->id(), "OLM");
+    EXPECT_EQ(radios.secondInhibitedNavaid(false)->id(), "PAE");
     EXPECT_EQ(radios.firstInhibitedNavaid(true), nullptr) << "the other list";
     radios.removeInhibitedNavaid(false, 3);
     radios.removeInhibitedNavaid(false, 0);
     EXPECT_NE(radios.secondInhibitedNavaid(false), nullptr);
     radios.removeInhibitedNavaid(false, 1);
-    EXPECT_EQ(radios.firstInhibitedNavaid(false)->id_, "PAE");
+    EXPECT_EQ(radios.firstInhibitedNavaid(false)->id(), "PAE");
     EXPECT_EQ(radios.secondInhibitedNavaid(false), nullptr);
 }
 

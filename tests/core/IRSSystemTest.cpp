@@ -286,8 +286,8 @@ TEST_F(IRSSystemTest, DefaultRnpFollowsTheActiveLegAndTheAlertComparesItWithTheA
                  {Role::Sid, 0, 1.0f},           {Role::StarTransition, 0, 1.0f},
                  {Role::Plain, 2, 4.0f}};
     for (const auto& c : cases) {
-        testkit::planted(route1(), 1).flag_ = c.role;
-        testkit::planted(route1(), 1).approach_flag_ = c.approachKind;
+        testkit::planted(route1(), 1).setRole(c.role);
+        testkit::planted(route1(), 1).setApproachFlag(c.approachKind);
         EXPECT_FLOAT_EQ(defaultRnp(), c.rnp) << static_cast<int>(c.role) << " " << c.approachKind;
     }
 }

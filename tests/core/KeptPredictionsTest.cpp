@@ -94,6 +94,9 @@ TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     latitude_ = start.position().latitude().degrees();
     longitude_ = start.position().longitude().degrees();
     showAircraft();
+    // Activated in the air, the route flies on from the leg ahead of where the systems see the aircraft:
+    // a frame first, so that they see it here and not where the departure's first legs lie.
+    fly(1);
     activate(RouteSlot::Route1);
     fly(150);
 
@@ -116,9 +119,9 @@ TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     EXPECT_EQ(check.differenceCount, 0u);
     for (const std::string& difference : check.differences)
         ADD_FAILURE() << difference;
-    // Most frames keep the last pass; each edit and each new entry runs it in full, and so does a frame
-    // whose leg geometry ahead has moved.
-    EXPECT_GT(check.kept, 500u) << check.full << " full passes";
+    // Nearly every frame keeps the last pass: each edit and each new entry runs it in full, and so does a
+    // frame whose leg geometry ahead has moved.
+    EXPECT_GE(check.kept, 990u) << check.full << " full passes";
     EXPECT_GT(check.full, 3u);
 }
 

@@ -184,7 +184,7 @@ protected:
     std::vector<std::string> pairIdents() {
         std::vector<std::string> idents;
         for (const Navaid& navaid : radios().autotune_pair_)
-            idents.push_back(navaid.id_);
+            idents.push_back(navaid.id());
         return idents;
     }
 
@@ -273,7 +273,7 @@ TEST_F(RadioAutoTuningTest, ProcedureAndRouteNavaidsComeBeforeThePair) {
     AFArcToFix arc("D060L", Angle<1>(arcEnd.lat_.rad()), Angle<2>(arcEnd.lon_.rad()),
                    Angle<1>(arcEnd.lat_.rad()), Angle<2>(arcEnd.lon_.rad()), navaid("ARC"),
                    courseFromDegrees(240), units::NauticalMiles(10), courseFromDegrees(240), "", "");
-    arc.restriction_.turn_restriction_ = TurnDirection::Left;
+    arc.setTurnRestriction(TurnDirection::Left);
     route.appendWaypoint(arc);
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 20}, "RTN")); // the navaid marked never to auto-tune
     route.appendWaypoint(fixAt(routeCluster, {"", 0, 40}, "FIXAA"));
@@ -346,7 +346,7 @@ TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     EXPECT_EQ(radios().ils_course_, 92);
     EXPECT_EQ(radios().nav1_mode_, TuningMode::Auto) << "not on the final approach yet";
 
-    testkit::planted(route, 2).special_flag_ = 2;
+    testkit::planted(route, 2).setSpecialFlag(2);
     untilRadioCycle();
     ASSERT_EQ(route.activeWaypointIndex(), 1u);
     EXPECT_EQ(radios().nav1_mode_, TuningMode::Manual);

@@ -79,10 +79,10 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     ASSERT_EQ(destination->id(), alternate.id());
     ASSERT_TRUE(fms.performance_.predictionsValid(fms.page_manager_.activeRouteOrNull()))
         << fms.page_manager_.currentMessage();
-    EXPECT_NEAR(destination->estimated_.overfly_time_.m_rep * 60.0,
-                alternate.estimated_.overfly_time_.m_rep * 60.0, arrivalToleranceMinutes);
-    EXPECT_NEAR(destination->estimated_.cummulative_fuel_consumed_.m_rep,
-                alternate.estimated_.cummulative_fuel_consumed_.m_rep, fuelToleranceKg);
+    EXPECT_NEAR(destination->estimated().overfly_time_.m_rep * 60.0,
+                alternate.estimated().overfly_time_.m_rep * 60.0, arrivalToleranceMinutes);
+    EXPECT_NEAR(destination->estimated().cummulative_fuel_consumed_.m_rep,
+                alternate.estimated().cummulative_fuel_consumed_.m_rep, fuelToleranceKg);
     for (const std::string& problem : scenario.unexpectedMessages({"ROUTE LOADED", "RESET MCP ALT"}))
         ADD_FAILURE() << problem;
 }

@@ -230,7 +230,7 @@ TEST_F(InFlightChanges, ACruiseAltitudeRaisedInCruiseIsClimbedTo) {
         for (std::uint32_t i = route().activeWaypointIndex();
              i < route().verticalPoint(VerticalPointKind::TopOfDescent).index; ++i) {
             const Waypoint& waypoint = route().waypoints()[i];
-            if (waypoint.restriction_.altitude_restriction1_ft_.m_rep != 0)
+            if (waypoint.restriction().altitude_restriction1_ft_.m_rep != 0)
                 continue;
             for (unsigned line = 2; line <= 10; line += 2)
                 if (row(line).rfind(waypoint.id() + " ", 0) == 0) {

@@ -106,7 +106,7 @@ public:
         const std::uint32_t from = route.fromWaypointIndex();
         for (std::uint32_t index = from; index < route.size(); ++index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-            if (waypoint.flag_ == WaypointRole::Discontinuity || waypoint.isManualTermination())
+            if (waypoint.role() == WaypointRole::Discontinuity || waypoint.isManualTermination())
                 continue;
             NdRouteMark mark;
             mark.name = waypoint.id() + " (" + routeName + ")";
@@ -115,9 +115,9 @@ public:
             mark.point = project(waypoint.position());
             mark.label.push_back({waypoint.id(), mark.colour});
             if (data_ && index > from) {
-                mark.label.push_back({dataLineAltitude(waypoint.estimated_.altitude_ft_.get()), white});
+                mark.label.push_back({dataLineAltitude(waypoint.estimated().altitude_ft_.get()), white});
                 mark.label.push_back(
-                    {dataLineTime(predicted ? waypoint.estimated_.overfly_time_.get() : 0.0), white});
+                    {dataLineTime(predicted ? waypoint.estimated().overfly_time_.get() : 0.0), white});
             }
             mark.dataJudged = kind == RouteKind::Active;
             // The waypoint flown to takes its label's place before any other.

@@ -212,7 +212,7 @@ void PredictionsFlight::watchCourseReversal(const std::string& fix, CourseRevers
         const runner::AircraftState& aircraft = scenario().simulator().aircraft().state();
         const double floorFt = scenario().fms().performance_.descentTargetAltitude(&flown);
         const double offCourse =
-            std::remainder(aircraft.trueTrackDegrees - leg->leg_cache_data_.trkToWpt.degrees(), 360.0);
+            std::remainder(aircraft.trueTrackDegrees - leg->legData().trkToWpt.degrees(), 360.0);
         if (std::fabs(offCourse) > 90.0) {
             ++seen.turningFrames;
             seen.lowestFloorTurningFt = std::min(seen.lowestFloorTurningFt, floorFt);

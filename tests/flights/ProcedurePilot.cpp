@@ -148,7 +148,7 @@ void ProcedurePilot::react() {
         return;
     const Waypoint& leg = route.waypoints()[index];
     if (!slowed_ &&
-        (leg.flag_ == WaypointRole::ApproachTransition || leg.flag_ == WaypointRole::FinalApproach)) {
+        (leg.role() == WaypointRole::ApproachTransition || leg.role() == WaypointRole::FinalApproach)) {
         scenario_.mcp().selectSpeed(approachSpeedKt);
         slowed_ = true;
     }

@@ -152,8 +152,7 @@ TEST_F(RouteActivatedInFlight, TheOtherRouteFliesOnFromTheLegAhead) {
         EXPECT_EQ(activeIdent(), "OLM") << describe(active());
         // The legs behind, the departure's climb and intercept among them, lie where they are flown.
         for (const Corvane::Navigation::Waypoint& leg : active().waypoints())
-            EXPECT_LT(leg.leg_cache_data_.distToWptNM.get(), 100.0)
-                << leg.id() << " in " << describe(active());
+            EXPECT_LT(leg.legData().distToWptNM.get(), 100.0) << leg.id() << " in " << describe(active());
     }
 }
 

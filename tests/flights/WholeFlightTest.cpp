@@ -272,9 +272,9 @@ TEST_F(WholeFlight, SeattleToSpokaneFromTheGateToTheMissedApproachHold) {
     const auto topOfDescentReached = [&] { return route().distanceToTopOfDescent().m_rep < 0.5; };
     while (!topOfDescentReached()) {
         const Corvane::Navigation::Waypoint* destination = route().destination();
-        const double etaH = destination->estimated_.overfly_time_.m_rep;
+        const double etaH = destination->estimated().overfly_time_.m_rep;
         const double fuelKg = scenario.fms().performance_.takeoffFuelKg() -
-                              destination->estimated_.cummulative_fuel_consumed_.m_rep;
+                              destination->estimated().cummulative_fuel_consumed_.m_rep;
         std::printf("cruise at %.0f s: %s active, destination ETA %.4f h, fuel %.0f kg, T/D in %.1f NM\n",
                     scenario.seconds(), activeLegId().c_str(), etaH, fuelKg,
                     route().distanceToTopOfDescent().m_rep);

@@ -66,8 +66,8 @@ public:
     void frame(double seconds = 0.5) {
         using namespace Corvane::Geometry;
         aircraft_.publish();
-        ppos_.lat_lon_ = Corvane::Navigation::LatLonPair::fromDegrees(aircraft_.latitudeDegrees(),
-                                                                      aircraft_.longitudeDegrees());
+        ppos_.setPosition(Corvane::Navigation::LatLonPair::fromDegrees(aircraft_.latitudeDegrees(),
+                                                                       aircraft_.longitudeDegrees()));
         state_.ppos_ = &ppos_;
         state_.true_track_ = irs_.trueTrack();
         state_.magnetic_variation_ = aircraft_.magneticVariationDegrees() * kRadiansPerDegree;

@@ -2,6 +2,7 @@
 #include "nav/Airport.h"
 #include "nav/Airway.h"
 #include "nav/Approach.h"
+#include "nav/ComputedLeg.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/PIProcedureTurn.h"
 #include "nav/Runway.h"
@@ -115,10 +116,10 @@ TEST_F(FlightRouteTest, OriginAndDestinationTakeTheirRoles) {
     EXPECT_EQ(route_.originIndex(), 0);
     EXPECT_EQ(route_.destinationIndex(), 2);
     ASSERT_NE(route_.origin(), nullptr);
-    EXPECT_EQ(route_.origin()->flag_, WaypointRole::Origin);
-    EXPECT_EQ(route_.origin()->estimated_.overfly_time_.m_rep, 7.5);
-    EXPECT_EQ(route_.origin()->estimated_.altitude_ft_.m_rep, 300.0);
-    EXPECT_EQ(route_.destination()->estimated_.altitude_ft_.m_rep, 400.0);
+    EXPECT_EQ(route_.origin()->role(), WaypointRole::Origin);
+    EXPECT_EQ(route_.origin()->estimated().overfly_time_.m_rep, 7.5);
+    EXPECT_EQ(route_.origin()->estimated().altitude_ft_.m_rep, 300.0);
+    EXPECT_EQ(route_.destination()->estimated().altitude_ft_.m_rep, 400.0);
     EXPECT_EQ(route_.originId(), "ORIG");
     EXPECT_EQ(route_.destinationId(), "DEST");
 
@@ -127,7 +128,7 @@ TEST_F(FlightRouteTest, OriginAndDestinationTakeTheirRoles) {
     ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "R1", "R2", "DEST"}));
     route_.appendDestination(airport("NEW", 52.0, 13.0, 0.0));
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "DEST", "NEW"}));
-    EXPECT_EQ(route_.waypointAt(2).flag_, WaypointRole::Plain);
+    EXPECT_EQ(route_.waypointAt(2).role(), WaypointRole::Plain);
     EXPECT_EQ(route_.destinationIndex(), 3);
     EXPECT_EQ(route_.starId(), "");
 
@@ -159,13 +160,13 @@ TEST_F(FlightRouteTest, SidInsertsTheRunwayAndReplacesWhatItRepeats) {
         EXPECT_EQ(idents(route_), c.expected);
         const Waypoint& inserted = route_.waypointAt(1);
         ASSERT_NE(dynamic_cast<const Runway*>(&inserted), nullptr);
-        EXPECT_EQ(inserted.flag_, WaypointRole::Sid);
-        EXPECT_EQ(inserted.via_id_, "DEP1");
-        EXPECT_EQ(inserted.estimated_.altitude_ft_.m_rep,
+        EXPECT_EQ(inserted.role(), WaypointRole::Sid);
+        EXPECT_EQ(inserted.viaId(), "DEP1");
+        EXPECT_EQ(inserted.estimated().altitude_ft_.m_rep,
                   route_.origin()->active_runway_->threshold_elevation_ft_.m_rep);
         EXPECT_EQ(route_.origin()->activeRunwayIdent(), c.runway);
         EXPECT_EQ(route_.sidId(), "DEP1");
-        EXPECT_EQ(route_.waypointAt(1).leg_cache_data_.trkAngleDiff.rad(), 0.0); // no turn at a runway
+        EXPECT_EQ(route_.waypointAt(1).legData().trkAngleDiff.rad(), 0.0); // no turn at a runway
     }
 
     route_.setSidTransition(sidTransition_);
@@ -196,16 +197,16 @@ TEST_F(FlightRouteTest, ArrivalAndApproachWithTheMissedApproachAfterTheDestinati
     EXPECT_EQ(route_.approachTransitionId(), "APP");
     EXPECT_EQ(route_.approachId(), "I27");
     // R2 stays the arrival's, and the approach transition goes on from it.
-    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::Star);
-    EXPECT_EQ(route_.waypointAt(4).via_id_, "ARR1");
+    EXPECT_EQ(route_.waypointAt(4).role(), WaypointRole::Star);
+    EXPECT_EQ(route_.waypointAt(4).viaId(), "ARR1");
 
     // The destination stands for the runway: there, and with its threshold elevation.
     const Airport& destination = *route_.destination();
     EXPECT_EQ(route_.destinationIndex(), 7);
-    EXPECT_EQ(destination.via_id_, "I27");
+    EXPECT_EQ(destination.viaId(), "I27");
     EXPECT_EQ(destination.activeRunwayIdent(), "RW27");
-    EXPECT_EQ(destination.lat_lon_.distanceTo(destination.active_runway_->position()).m_rep, 0.0);
-    EXPECT_EQ(destination.estimated_.altitude_ft_.m_rep, 420.0);
+    EXPECT_EQ(destination.position().distanceTo(destination.active_runway_->position()).m_rep, 0.0);
+    EXPECT_EQ(destination.estimated().altitude_ft_.m_rep, 420.0);
 
     // A transition already set is kept.
     Transition other("OTHER", "ALL", true);
@@ -244,12 +245,14 @@ TEST_F(FlightRouteTest, AMissedApproachPointShortOfTheThresholdIsFlownBeforeTheR
         build({});
         route_.setApproach(approach, "RW27");
         EXPECT_EQ(idents(route_), c.expected);
-        EXPECT_EQ(
-            route_.destination()->lat_lon_.distanceTo(route_.destination()->active_runway_->position()).m_rep,
-            0.0);
+        EXPECT_EQ(route_.destination()
+                      ->position()
+                      .distanceTo(route_.destination()->active_runway_->position())
+                      .m_rep,
+                  0.0);
         // Eastwards all the way to the runway: nothing turns back.
         for (int i = 2; i <= route_.destinationIndex(); ++i)
-            EXPECT_LT(std::fabs(degrees(route_.waypointAt(i).leg_cache_data_.trkToWpt) - 90.0), 5.0) << i;
+            EXPECT_LT(std::fabs(degrees(route_.waypointAt(i).legData().trkToWpt) - 90.0), 5.0) << i;
     }
 }
 
@@ -263,7 +266,7 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
     PIProcedureTurn turnAtX("X", x.latitude(), x.longitude(), x, Corvane::Geometry::courseFromDegrees(225.0),
                             units::NauticalMiles(10.0), Corvane::Geometry::courseFromDegrees(270.0),
                             units::NauticalMiles(5.0), "", "");
-    turnAtX.flag_ = WaypointRole::ApproachTransition;
+    turnAtX.setRole(WaypointRole::ApproachTransition);
     struct Case {
         const char* transition;
         std::vector<const Waypoint*> legs;
@@ -296,7 +299,7 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
         // No fix comes back once passed.
         for (int i = 1; i < route_.destinationIndex(); ++i)
             for (int j = i + 2; j <= route_.destinationIndex(); ++j)
-                EXPECT_FALSE(route_.waypointAt(i).id_ == route_.waypointAt(j).id_) << i << " and " << j;
+                EXPECT_FALSE(route_.waypointAt(i).id() == route_.waypointAt(j).id()) << i << " and " << j;
     }
 }
 
@@ -306,11 +309,11 @@ TEST_F(FlightRouteTest, ATransitionJoinsTheFinalApproachAtTheirCommonFix) {
 TEST_F(FlightRouteTest, AnApproachTransitionFromTheArrivalsLastFixKeepsItsRestrictionAndHold) {
     StandardRoute<1> star("ARR9", "ALL", true);
     Waypoint x = fix("X", 51.0, 11.5, "ARR9", WaypointRole::Star);
-    x.restriction_.altitude_restriction1_ft_ = units::Feet(5000.0);
-    x.restriction_.altitude_restriction_type_ = AltitudeRestriction::At;
+    x.setAltitudeRestriction1Ft(units::Feet(5000.0));
+    x.setAltitudeRestrictionType(AltitudeRestriction::At);
     HMHoldingToManualTermination holdAtX(x);
     holdAtX.setHoldingTrack(270);
-    holdAtX.flag_ = WaypointRole::Star;
+    holdAtX.setRole(WaypointRole::Star);
     appendLegs(star, {fix("R1", 50.8, 11.0, "ARR9", WaypointRole::Star), x});
     star.appendWaypoint(holdAtX);
     const Waypoint fromX = fix("X", 51.0, 11.5, "APP", WaypointRole::ApproachTransition);
@@ -348,11 +351,11 @@ TEST_F(FlightRouteTest, AnApproachTransitionFromTheArrivalsLastFixKeepsItsRestri
             route_.setApproach(approach, "RW27");
             EXPECT_EQ(idents(route_), c.expected) << "choice " << choice;
             const Waypoint& arrivalEnd = route_.waypointAt(2);
-            EXPECT_EQ(arrivalEnd.flag_, WaypointRole::Star);
-            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction1_ft_.m_rep, 5000.0);
-            EXPECT_EQ(arrivalEnd.restriction_.altitude_restriction_type_, AltitudeRestriction::At);
+            EXPECT_EQ(arrivalEnd.role(), WaypointRole::Star);
+            EXPECT_EQ(arrivalEnd.restriction().altitude_restriction1_ft_.m_rep, 5000.0);
+            EXPECT_EQ(arrivalEnd.restriction().altitude_restriction_type_, AltitudeRestriction::At);
             EXPECT_TRUE(route_.waypointAt(3).isHold());
-            EXPECT_EQ(route_.waypointAt(3).flag_, WaypointRole::Star);
+            EXPECT_EQ(route_.waypointAt(3).role(), WaypointRole::Star);
         }
         route_.clearApproach();
         EXPECT_EQ(idents(route_), (Idents{"ORIG", "R1", "X", "X", "DEST"}));
@@ -395,7 +398,7 @@ TEST_F(FlightRouteTest, ADiversionFliesFromTheActiveWaypointToTheAlternate) {
         EXPECT_EQ(route_.starId(), "");
         EXPECT_EQ(route_.approachId(), "");
         for (unsigned i = 1; i + 1 < route_.size(); ++i)
-            EXPECT_EQ(route_.waypointAt(static_cast<int>(i)).flag_, WaypointRole::Plain) << i;
+            EXPECT_EQ(route_.waypointAt(static_cast<int>(i)).role(), WaypointRole::Plain) << i;
     }
     // Without a destination the alternate follows the active waypoint.
     route_.clear();
@@ -450,9 +453,9 @@ TEST_F(FlightRouteTest, ProcedureTransitionsReplaceTheRouteUpToTheirOwnEnds) {
     ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "Y", "R1", "R2", "DEST"}));
     route_.setStarTransition(starTransition_);
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "Q1", "R1", "R2", "DEST"}));
-    EXPECT_EQ(route_.waypointAt(2).flag_, WaypointRole::StarTransition);
-    EXPECT_EQ(route_.waypointAt(3).flag_, WaypointRole::StarTransition);
-    EXPECT_EQ(route_.waypointAt(4).flag_, WaypointRole::Star);
+    EXPECT_EQ(route_.waypointAt(2).role(), WaypointRole::StarTransition);
+    EXPECT_EQ(route_.waypointAt(3).role(), WaypointRole::StarTransition);
+    EXPECT_EQ(route_.waypointAt(4).role(), WaypointRole::Star);
 }
 
 TEST_F(FlightRouteTest, SidThatStartsOnTheRunwayGetsNoSecondRunway) {
@@ -503,8 +506,8 @@ TEST_F(FlightRouteTest, AirwayInsertionAndItsErrors) {
         if (std::string(c.message).empty()) {
             EXPECT_EQ(route_.insertAirway(airway_, c.to, 1), 2);
             EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "C", "DEST"}));
-            EXPECT_EQ(route_.waypointAt(2).via_id_, "J1");
-            EXPECT_EQ(route_.waypointAt(3).via_id_, "J1");
+            EXPECT_EQ(route_.waypointAt(2).viaId(), "J1");
+            EXPECT_EQ(route_.waypointAt(3).viaId(), "J1");
         } else {
             EXPECT_TRUE(
                 throwsWith<std::runtime_error>([&] { route_.insertAirway(airway_, c.to, 1); }, c.message));
@@ -521,8 +524,8 @@ TEST_F(FlightRouteTest, DeletingAnAirwayKeepsItsEndAsADirectWaypoint) {
     ASSERT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "C", "D", "DEST"}));
     route_.deleteAirway("J1", "C");
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "C", "D", "DEST"}));
-    EXPECT_EQ(route_.waypointAt(2).via_id_, "");
-    EXPECT_EQ(route_.waypointAt(3).via_id_, "J1");
+    EXPECT_EQ(route_.waypointAt(2).viaId(), "");
+    EXPECT_EQ(route_.waypointAt(3).viaId(), "J1");
     EXPECT_EQ(route_.viaToList(), (Idents{"DIRECT", "A", "DIRECT", "C", "J1", "D"}));
     route_.deleteAirway("J9", "D"); // no such pair: nothing changes
     EXPECT_EQ(route_.size(), 5u);
@@ -557,8 +560,8 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
         route_.directTo(c.target);
         EXPECT_EQ(idents(route_), c.expected);
         EXPECT_EQ(route_.activeWaypointIndex(), 2u);
-        EXPECT_EQ(route_.activeWaypoint()->via_id_, "");
-        EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
+        EXPECT_EQ(route_.activeWaypoint()->viaId(), "");
+        EXPECT_EQ(route_.fromWaypoint()->id(), "PPOS");
     }
 
     // A second direct-to from the same place: one present-position waypoint, flying to the new target.
@@ -568,7 +571,7 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
     route_.directTo(2);
     route_.directTo(3);
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "PPOS", "C", "DEST"}));
-    EXPECT_EQ(route_.activeWaypoint()->id_, "C");
+    EXPECT_EQ(route_.activeWaypoint()->id(), "C");
 
     // An earlier direct-to's present position still ahead, the active leg moved back before it since (a
     // departure runway chosen): a direct-to to a waypoint before that point flies there, and the point
@@ -584,8 +587,8 @@ TEST_F(FlightRouteTest, DirectToFliesFromThePresentPosition) {
         const Idents expected = withDestination ? Idents{"ORIG", "PPOS", "B", "PPOS", "DEST"}
                                                 : Idents{"ORIG", "PPOS", "B", "PPOS"};
         EXPECT_EQ(idents(route_), expected);
-        EXPECT_EQ(route_.activeWaypoint()->id_, "B");
-        EXPECT_EQ(route_.fromWaypoint()->id_, "PPOS");
+        EXPECT_EQ(route_.activeWaypoint()->id(), "B");
+        EXPECT_EQ(route_.fromWaypoint()->id(), "PPOS");
     }
 
     // Without a present position the route stays as it was.
@@ -604,8 +607,8 @@ TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
     const auto snapshot = [this] {
         std::ostringstream text;
         for (const Waypoint& waypoint : route_.waypoints())
-            text << waypoint.id_ << " " << static_cast<int>(waypoint.flag_) << " "
-                 << waypoint.restriction_.altitude_restriction1_ft_.m_rep << "; ";
+            text << waypoint.id() << " " << static_cast<int>(waypoint.role()) << " "
+                 << waypoint.restriction().altitude_restriction1_ft_.m_rep << "; ";
         text << route_.activeWaypointIndex() << " " << route_.starId() << " " << route_.approachId();
         return text.str();
     };
@@ -624,7 +627,7 @@ TEST_F(FlightRouteTest, AnEditRefusedHalfwayLeavesTheRouteAsItWas) {
         route_.clear();
         route_.appendWaypoint(fix("Q1", 50.75, 10.7, "ARR0"));
         route_.appendDestination(destination_);
-        testkit::planted(route_, 0).flag_ = edit.goes;
+        testkit::planted(route_, 0).setRole(edit.goes);
         const std::string before = snapshot();
         EXPECT_TRUE(throwsWith<std::runtime_error>(edit.edit, "No destination")) << before;
         EXPECT_EQ(snapshot(), before);
@@ -664,13 +667,13 @@ TEST_F(FlightRouteTest, ActiveIndexSequencingAndItsLimits) {
 
     route_.sequenceTo(1, 8.25);
     EXPECT_EQ(route_.activeWaypointIndex(), 1u);
-    EXPECT_EQ(route_.waypointAt(0).actual_.overfly_time_.m_rep, 8.25);
-    EXPECT_EQ(route_.fromWaypoint()->id_, "ORIG");
-    EXPECT_EQ(route_.nextWaypoint()->id_, "B");
+    EXPECT_EQ(route_.waypointAt(0).actual().overfly_time_.m_rep, 8.25);
+    EXPECT_EQ(route_.fromWaypoint()->id(), "ORIG");
+    EXPECT_EQ(route_.nextWaypoint()->id(), "B");
     // Past the end: refused before the time of the last waypoint is written.
     EXPECT_TRUE(throwsWith<std::out_of_range>([&] { route_.sequenceTo(4, 9.5); },
                                               "Active waypoint index beyond list of waypoints."));
-    EXPECT_EQ(route_.waypointAt(3).actual_.overfly_time_.m_rep, 0.0);
+    EXPECT_EQ(route_.waypointAt(3).actual().overfly_time_.m_rep, 0.0);
     EXPECT_EQ(route_.activeWaypointIndex(), 1u);
 
     route_.clear();
@@ -716,7 +719,7 @@ TEST_F(FlightRouteTest, DeletingALegBehindTheActiveOneKeepsTheActiveLeg) {
         build({a_, b_, c_, d_});
         route_.setActiveWaypointIndex(3);
         route_.deleteWaypoint(c.deleted);
-        EXPECT_EQ(route_.activeWaypoint()->id_, c.active);
+        EXPECT_EQ(route_.activeWaypoint()->id(), c.active);
     }
 
     route_.clear();
@@ -726,7 +729,7 @@ TEST_F(FlightRouteTest, DeletingALegBehindTheActiveOneKeepsTheActiveLeg) {
     route_.setActiveWaypointIndex(6);
     route_.clearSid();
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "DEST"}));
-    EXPECT_EQ(route_.activeWaypoint()->id_, "B");
+    EXPECT_EQ(route_.activeWaypoint()->id(), "B");
 }
 
 TEST_F(FlightRouteTest, ShownIndexStaysBetweenTheFromWaypointAndTheEnd) {
@@ -798,12 +801,12 @@ TEST(FlightRouteDiscontinuityTest, TheFixAfterADiscontinuityPlansNoTurn) {
         route.updateLegs(state);
         route.updateLegs(state);
         const Waypoint& afterGap = route.waypoints()[route.size() - 2];
-        ASSERT_EQ(afterGap.id_, "E");
+        ASSERT_EQ(afterGap.id(), "E");
         if (!gap) {
             EXPECT_GT(afterGap.turnAnticipationDistance().m_rep, 0.1);
             continue;
         }
-        EXPECT_EQ(afterGap.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+        EXPECT_EQ(afterGap.legData().trkAngleDiff.rad(), 0.0);
         EXPECT_EQ(afterGap.turnAnticipationDistance().m_rep, 0.0);
         EXPECT_EQ(afterGap.turnRadius().m_rep, 0.0);
         EXPECT_EQ(afterGap.legStartPoint(), afterGap.position());
@@ -825,12 +828,12 @@ TEST(FlightRouteLinksTest, ADeletedLegLeavesNoLinkToIt) {
         route.appendWaypoint(waypoint);
     route.updateLegs(state);
     const Waypoint* deleted = &route.waypoints()[2];
-    ASSERT_EQ(route.waypoints()[3].prev_wpt_, deleted);
+    ASSERT_EQ(route.waypoints()[3].previousWaypoint(), deleted);
     route.deleteWaypoint(2);
     for (const Waypoint& leg : route.waypoints())
-        EXPECT_NE(leg.prev_wpt_, deleted) << leg.id_;
+        EXPECT_NE(leg.previousWaypoint(), deleted) << leg.id();
     route.updateLegs(state);
-    EXPECT_EQ(route.waypoints()[2].prev_wpt_, &route.waypoints()[1]);
+    EXPECT_EQ(route.waypoints()[2].previousWaypoint(), &route.waypoints()[1]);
 }
 
 // A hold is flown on its inbound track wherever it stands, the end of the route included: its leg data
@@ -852,8 +855,8 @@ TEST(FlightRouteHoldTest, AHoldAtTheEndOfTheRouteHasItsInboundTrack) {
             route.appendWaypoint(fix("C", 50.6, 8.4));
         route.updateLegs(state);
         route.updateLegs(state);
-        EXPECT_NEAR(degrees(route.waypointAt(2).leg_cache_data_.trkToWpt.rad()), 200.0, 1e-9);
-        EXPECT_NEAR(degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff.rad()), -160.0, 1e-6);
+        EXPECT_NEAR(degrees(route.waypointAt(2).legData().trkToWpt.rad()), 200.0, 1e-9);
+        EXPECT_NEAR(degrees(route.waypointAt(1).legData().trkAngleDiff.rad()), -160.0, 1e-6);
     }
 }
 
@@ -932,11 +935,11 @@ protected:
     // Puts the aircraft `milesBefore` NM south of the active waypoint and runs one frame.
     void flyTo(std::uint32_t active, double milesBefore) {
         route_.setActiveWaypointIndex(active);
-        ppos_.lat_lon_ = LatLonPair::fromDegrees(40.0 + 0.5 * active - milesBefore / 60.0, 10.0);
+        ppos_.setPosition(LatLonPair::fromDegrees(40.0 + 0.5 * active - milesBefore / 60.0, 10.0));
         route_.updateLegs(state_);
     }
 
-    static double latitudeOf(const Waypoint& waypoint) { return degrees(waypoint.lat_lon_.lat_); }
+    static double latitudeOf(const Waypoint& waypoint) { return degrees(waypoint.position().lat_); }
 
     Waypoint ppos_ = fix("PPOS", 39.9, 10.0);
     FlightRoute route_{&ppos_, nullptr};
@@ -968,10 +971,10 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ident);
-        EXPECT_EQ(c.pseudo.id_, c.ident);
-        EXPECT_EQ(c.pseudo.name_, "");
+        EXPECT_EQ(c.pseudo.id(), c.ident);
+        EXPECT_EQ(c.pseudo.name(), "");
         EXPECT_NEAR(latitudeOf(c.pseudo), c.latitude, 1e-9);
-        EXPECT_NEAR(degrees(c.pseudo.lat_lon_.lon_), 10.0, 1e-9);
+        EXPECT_NEAR(degrees(c.pseudo.position().lon_), 10.0, 1e-9);
     }
 
     // Cleared indexes leave the points where they were; a step climb at the T/C index is not placed.
@@ -1002,7 +1005,7 @@ TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTh
     route.updateLegs(state);
     const Waypoint& b = route.waypointAt(1);
     const Waypoint& c = route.waypointAt(2);
-    const double legNm = c.leg_cache_data_.distToWptNM.m_rep;
+    const double legNm = c.legData().distToWptNM.m_rep;
     ASSERT_GT(b.legStartPoint().distanceTo(b.position()).m_rep, 2.0) << "the turn at B ends on the leg";
     ASSERT_NEAR(legNm, b.position().distanceTo(c.position()).m_rep, 0.01) << "the leg runs from fix to fix";
 
@@ -1024,7 +1027,7 @@ TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) 
     FlightRoutePlanted::setVerticalPoint(route_, VerticalPointKind::TopOfClimb, 1,
                                          units::NauticalMiles(10.0));
     route_.updateLegData(0);
-    const LatLonPair before = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;
+    const LatLonPair before = route_.verticalPointMark(VerticalPointKind::TopOfClimb).position();
     // W2 moved onto W1: the leg from W1 has no length. The moved W2 goes in first, so that the point is
     // never on another leg.
     route_.insertWaypoint(fix("W2", 40.5, 10.0), 2, "", false, false);
@@ -1033,7 +1036,7 @@ TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) 
                                          units::NauticalMiles(10.0));
     route_.updateLegs(state_);
     route_.updateLegData(0);
-    const LatLonPair after = route_.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_;
+    const LatLonPair after = route_.verticalPointMark(VerticalPointKind::TopOfClimb).position();
     EXPECT_EQ(after.lat_.rad(), before.lat_.rad());
     EXPECT_EQ(after.lon_.rad(), before.lon_.rad());
 }
@@ -1112,8 +1115,8 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
     route_.deleteWaypoint(2);
     // With a geometry of its own that no computation gives, to see it kept.
     FailingLeg failingW2(fix("W2", 41.0, 10.0), &failing);
-    failingW2.turn_radius_nm_ = units::NauticalMiles(-3.0);
-    failingW2.leg_start_point_ = LatLonPair::fromDegrees(1.0, 2.0);
+    setComputed(failingW2, &ComputedLeg::turn_radius, units::NauticalMiles(-3.0));
+    setComputed(failingW2, &ComputedLeg::leg_start, LatLonPair::fromDegrees(1.0, 2.0));
     route_.insertWaypoint(failingW2, 2, "", false, false);
     route_.updateLegData(0);
     const Waypoint& failingLeg = route_.waypointAt(2);
@@ -1126,18 +1129,18 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
         report = capture.out();
     }
     EXPECT_EQ(report, "Leg computation failed at W2: no solution\n");
-    EXPECT_EQ(failingLeg.turn_radius_nm_.m_rep, -3.0);
-    EXPECT_EQ(degrees(failingLeg.leg_start_point_.lat_.rad()), 1.0);
+    EXPECT_EQ(failingLeg.turnRadiusNm().m_rep, -3.0);
+    EXPECT_EQ(degrees(failingLeg.legStart().lat_.rad()), 1.0);
     // The legs on either side were computed, the first as the active leg without a previous waypoint.
-    EXPECT_TRUE(route_.waypointAt(0).is_active_leg_);
-    EXPECT_EQ(route_.waypointAt(0).prev_wpt_, nullptr);
-    EXPECT_EQ(route_.waypointAt(3).prev_wpt_, &failingLeg);
-    EXPECT_FALSE(route_.waypointAt(3).is_active_leg_);
+    EXPECT_TRUE(route_.waypointAt(0).isActiveLeg());
+    EXPECT_EQ(route_.waypointAt(0).previousWaypoint(), nullptr);
+    EXPECT_EQ(route_.waypointAt(3).previousWaypoint(), &failingLeg);
+    EXPECT_FALSE(route_.waypointAt(3).isActiveLeg());
 
     // Once it computes again, a new failure is reported again.
     failing = false;
     flyTo(0, 3.0);
-    EXPECT_GT(failingLeg.turn_radius_nm_.m_rep, 0.0);
+    EXPECT_GT(failingLeg.turnRadiusNm().m_rep, 0.0);
     failing = true;
     testkit::CaptureStreams capture;
     flyTo(0, 2.0);
@@ -1154,7 +1157,7 @@ TEST_F(FlightRouteVerticalTest, AFailingLegKeepsItsGeometryIsReportedOnceAndTheR
 // offered, but for the departure's first leg over the runway it starts from.
 TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
     Waypoint gap = fix("DISCONTINUITY", 0.0, 0.0);
-    gap.flag_ = WaypointRole::Discontinuity;
+    gap.setRole(WaypointRole::Discontinuity);
     const HMHoldingToManualTermination holdAtB(b_);
     const XAXCourseToAlt<5> climb("(1500)", latitudeFromDegrees(0.0), longitudeFromDegrees(0.0),
                                   Corvane::Geometry::courseFromDegrees(90.0), 1500, "N", "C");
@@ -1203,7 +1206,7 @@ TEST_F(FlightRouteTest, TheLegAheadOfTheAircraft) {
         route_.appendDestination(destination_);
         const std::optional<std::uint32_t> ahead = route_.legAheadOf(c.aircraft);
         ASSERT_TRUE(ahead.has_value());
-        EXPECT_EQ(route_.waypoints()[*ahead].id_, c.ahead);
+        EXPECT_EQ(route_.waypoints()[*ahead].id(), c.ahead);
     }
     // Nothing to join: no leg.
     FlightRoute alone(&ppos_, nullptr);
@@ -1230,6 +1233,6 @@ TEST_F(FlightRouteTest, TheLegsBehindARouteTakingOverInFlightAreComputed) {
     const Waypoint& climbed = route_.waypoints()[1];
     EXPECT_LT(climbed.distanceTo(origin_).m_rep, 10.0);
     for (const Waypoint& leg : route_.waypoints())
-        EXPECT_LT(leg.leg_cache_data_.distToWptNM.m_rep, 200.0) << leg.id_;
+        EXPECT_LT(leg.legData().distToWptNM.m_rep, 200.0) << leg.id();
     EXPECT_EQ(route_.activeWaypointIndex(), 4u);
 }

@@ -45,23 +45,23 @@ std::string differences(const FlightRoute& kept, const FlightRoute& full) {
         const Waypoint& b = full.waypoints()[i];
         std::string leg = ComputedLeg(a).differencesFrom(ComputedLeg(b));
         const auto linkedToPrevious = [i](const FlightRoute& route, const Waypoint& waypoint) {
-            return waypoint.prev_wpt_ == (i > 0 ? &route.waypoints()[i - 1] : nullptr);
+            return waypoint.previousWaypoint() == (i > 0 ? &route.waypoints()[i - 1] : nullptr);
         };
-        if (a.is_active_leg_ != b.is_active_leg_ || linkedToPrevious(kept, a) != linkedToPrevious(full, b))
+        if (a.isActiveLeg() != b.isActiveLeg() || linkedToPrevious(kept, a) != linkedToPrevious(full, b))
             leg += " links";
-        if (!sameBits(a.estimated_.altitude_ft_.m_rep, b.estimated_.altitude_ft_.m_rep))
+        if (!sameBits(a.estimated().altitude_ft_.m_rep, b.estimated().altitude_ft_.m_rep))
             leg += " estimated altitude";
-        if (!sameBits(a.estimated_.overfly_time_.m_rep, b.estimated_.overfly_time_.m_rep) ||
-            !sameBits(a.estimated_.cummulative_fuel_consumed_.m_rep,
-                      b.estimated_.cummulative_fuel_consumed_.m_rep))
+        if (!sameBits(a.estimated().overfly_time_.m_rep, b.estimated().overfly_time_.m_rep) ||
+            !sameBits(a.estimated().cummulative_fuel_consumed_.m_rep,
+                      b.estimated().cummulative_fuel_consumed_.m_rep))
             leg += " predicted time or fuel";
         if (!leg.empty())
-            found += " [" + std::to_string(i) + " " + a.id_ + ": " + leg + "]";
+            found += " [" + std::to_string(i) + " " + a.id() + ": " + leg + "]";
     }
     if (kept.viaToList() != full.viaToList())
         found += " [VIA/TO list]";
-    if (!sameBits(kept.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_,
-                  full.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_))
+    if (!sameBits(kept.verticalPointMark(VerticalPointKind::TopOfClimb).position().lat_,
+                  full.verticalPointMark(VerticalPointKind::TopOfClimb).position().lat_))
         found += " [T/C]";
     return found;
 }
@@ -97,7 +97,7 @@ protected:
         add(fix("W00", 50.00, 8.00));
         add(fix("W01", 50.20, 8.30, "J1"));
         Waypoint overflown = fix("W02", 50.25, 8.70, "J1");
-        overflown.restriction_.overfly_restriction_ = true;
+        overflown.setOverflyRestriction(true);
         add(overflown);
         add(fix("W03", 50.60, 8.75));
         add(fix("W04", 50.40, 8.85)); // back south: more than 90 degrees at W03
@@ -109,7 +109,7 @@ protected:
         AFArcToFix arc("AF1", latitudeFromDegrees(51.05), longitudeFromDegrees(9.75),
                        latitudeFromDegrees(50.75), longitudeFromDegrees(9.62), station,
                        courseFromDegrees(230.0), 10.0, courseFromDegrees(320.0), "", "");
-        arc.restriction_.turn_restriction_ = TurnDirection::Right;
+        arc.setTurnRestriction(TurnDirection::Right);
         add(arc);
         add(fix("W07", 51.20, 9.90));
         Corvane::Navigation::detail::XAXCourseToAlt<5> climb("CA1", latitudeFromDegrees(51.3),
@@ -132,7 +132,7 @@ protected:
         add(CFCourseToFix("CF2", latitudeFromDegrees(51.0), longitudeFromDegrees(11.9),
                           courseFromDegrees(160.0), nullptr, "", ""));
         Waypoint leftTurn = fix("W11", 50.8, 12.0);
-        leftTurn.restriction_.turn_restriction_ = TurnDirection::Left;
+        leftTurn.setTurnRestriction(TurnDirection::Left);
         add(leftTurn);
         for (int i = 12; i < 30; ++i)
             add(fix("W" + std::to_string(i), 50.8 - 0.1 * (i - 11), 12.0 + (i % 2 == 0 ? 0.35 : 0.0), "J2"));
@@ -163,7 +163,7 @@ protected:
     void frame() {
         const Waypoint& active = kept_.waypoints()[kept_.activeWaypointIndex()];
         const double course = ppos_.courseTo(active);
-        ppos_.lat_lon_ = destinationPoint(ppos_.lat_lon_, course, units::NauticalMiles(1.5));
+        ppos_.setPosition(destinationPoint(ppos_.position(), course, units::NauticalMiles(1.5)));
         state_.true_track_ = Angle<3>(course);
         state_.altitude_ft_ += 250.0;
         state_.ground_speed_kt_ += 1.0;
@@ -231,24 +231,23 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         // An overflown fix in place of one ahead.
         {20,
          [](FlightRoute& route) {
-             replace(route, 25, [](Waypoint& leg) { leg.restriction_.overfly_restriction_ = true; });
+             replace(route, 25, [](Waypoint& leg) { leg.setOverflyRestriction(true); });
          }},
         // The fix before the overflown one: the leg after the overflown fix starts where the turn over it
         // ends.
         {26,
          [](FlightRoute& route) {
-             replace(route, 24, [](Waypoint& leg) { leg.lat_lon_ = LatLonPair::fromDegrees(49.65, 12.1); });
+             replace(route, 24, [](Waypoint& leg) { leg.setPosition(LatLonPair::fromDegrees(49.65, 12.1)); });
          }},
         {28,
          [](FlightRoute& route) {
-             replace(route, 28, [](Waypoint& leg) { leg.lat_lon_ = LatLonPair::fromDegrees(49.45, 12.5); });
+             replace(route, 28, [](Waypoint& leg) { leg.setPosition(LatLonPair::fromDegrees(49.45, 12.5)); });
          }},
         {30,
          [](FlightRoute& route) {
-             replace(route, 27,
-                     [](Waypoint& leg) { leg.restriction_.turn_restriction_ = TurnDirection::Right; });
+             replace(route, 27, [](Waypoint& leg) { leg.setTurnRestriction(TurnDirection::Right); });
          }},
-        {34, [](FlightRoute& route) { replace(route, 24, [](Waypoint& leg) { leg.via_id_ = "J9"; }); }},
+        {34, [](FlightRoute& route) { replace(route, 24, [](Waypoint& leg) { leg.setViaId("J9"); }); }},
         {38,
          [](FlightRoute& route) {
              FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfClimb, 20,
@@ -258,7 +257,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         // nothing it reads has moved.
         {40,
          [](FlightRoute& route) {
-             replace(route, route.size() - 5, [](Waypoint& leg) { leg.flag_ = WaypointRole::Discontinuity; });
+             replace(route, route.size() - 5,
+                     [](Waypoint& leg) { leg.setRole(WaypointRole::Discontinuity); });
          }},
         // A modification copied over the route, as EXEC does.
         {44, [](FlightRoute& route) { route = FlightRoute(route); }},
@@ -272,8 +272,8 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
             edit->second(full_);
         }
         // The direct-to once the aircraft is past the hold: to a fix further on.
-        if (kept_.waypoints()[kept_.activeWaypointIndex()].id_ == "W10" &&
-            kept_.waypoints()[18].id_ == "W11") {
+        if (kept_.waypoints()[kept_.activeWaypointIndex()].id() == "W10" &&
+            kept_.waypoints()[18].id() == "W11") {
             kept_.directTo(20);
             full_.directTo(20);
         }
@@ -298,7 +298,7 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     for (int i = 0; i < 5; ++i)
         kept_.updateLegs(state_);
     check = KeptLegs::Check();
-    ppos_.lat_lon_ = LatLonPair::fromDegrees(49.97, 7.97);
+    ppos_.setPosition(LatLonPair::fromDegrees(49.97, 7.97));
     state_.altitude_ft_ += 100.0;
     state_.ground_speed_kt_ += 20.0;
     kept_.updateLegs(state_);
@@ -321,16 +321,15 @@ TEST_F(KeptLegsTest, AnEditRefreshesAsEveryLegAndKeepsTheLegsItMoves) {
         kept_.updateLegs(state_);
     // W01 to W03 go; the present position and W04 follow W00.
     kept_.directTo(4);
-    ASSERT_EQ(kept_.waypoints()[1].id_, "PPOS");
-    ASSERT_EQ(kept_.waypoints()[2].id_, "W04");
+    ASSERT_EQ(kept_.waypoints()[1].id(), "PPOS");
+    ASSERT_EQ(kept_.waypoints()[2].id(), "W04");
     FlightRoute reference = kept_;
     reference.setActiveWaypointIndex(1);
     for (int refresh = 0; refresh < 3; ++refresh)
         reference.updateLegData(0);
     for (std::size_t i = 1; i < kept_.size(); ++i)
-        EXPECT_TRUE(
-            bitwise::same(kept_.waypoints()[i].leg_cache_data_, reference.waypoints()[i].leg_cache_data_))
-            << "leg " << i << " " << kept_.waypoints()[i].id_;
+        EXPECT_TRUE(bitwise::same(kept_.waypoints()[i].legData(), reference.waypoints()[i].legData()))
+            << "leg " << i << " " << kept_.waypoints()[i].id();
 
     KeptLegs::Check check;
     KeptLegs::setCheck(&check);
@@ -375,7 +374,7 @@ protected:
         const std::vector<ComputedLeg> after = legsOf(route);
         for (std::size_t n = 0; n < before.size(); ++n)
             if (before[n] != after[n])
-                return route.waypoints()[route.activeWaypointIndex() + n].id_ + ": " +
+                return route.waypoints()[route.activeWaypointIndex() + n].id() + ": " +
                        before[n].differencesFrom(after[n]);
         return "";
     }
@@ -399,7 +398,7 @@ TEST_F(LegsAtRestTest, AnInterceptWhoseCourseFromItsFixNeverMeetsTheNextLegComes
     route.appendWaypoint(fourt);
     XIXCourseToIntercept<5> intercept("(INTC)", fourt.latitude(), fourt.longitude(), courseFromDegrees(220),
                                       nullptr, "", "");
-    intercept.restriction_.turn_restriction_ = TurnDirection::Right;
+    intercept.setTurnRestriction(TurnDirection::Right);
     route.appendWaypoint(intercept);
     route.appendWaypoint(CFCourseToFix("BEJAE", latitudeFromDegrees(47.26451),
                                        longitudeFromDegrees(-122.30800), courseFromDegrees(162), nullptr, "",

@@ -1,4 +1,5 @@
 // Every leg class: construction from the procedure builder's arguments, copies, setters, archive form.
+#include "nav/ComputedLeg.h"
 #include "nav/KeptLegs.h"
 #include "nav/MagneticVariation.h"
 #include "nav/WaypointClassRegistry.h"
@@ -127,19 +128,19 @@ std::vector<LegCase> legCases() {
              EXPECT_EQ(leg.fix_.id(), "FIX");
              EXPECT_EQ(leg.fix_.name(), "FIX NAME");
              EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 90, 1e-12);
-             EXPECT_EQ(leg.restriction_.altitude_restriction1_ft_.m_rep, 3000);
+             EXPECT_EQ(leg.restriction().altitude_restriction1_ft_.m_rep, 3000);
          },
          defaultOf<FAFixToAltitude>()},
         {"CA", [] { return new XAXCourseToAlt<5>("CA", kLat, kLon, courseFromDegrees(250), 2500, "N", "C"); },
          [](const Waypoint& w) {
              EXPECT_NEAR(as<XAXCourseToAlt<5>>(w).hdg_to_hold_.degrees(), 250, 1e-12);
-             EXPECT_EQ(w.restriction_.altitude_restriction1_ft_.m_rep, 2500);
+             EXPECT_EQ(w.restriction().altitude_restriction1_ft_.m_rep, 2500);
          },
          defaultOf<XAXCourseToAlt<5>>()},
         {"VA", [] { return new XAXCourseToAlt<6>("VA", kLat, kLon, headingFromDegrees(10), 1200, "N", "C"); },
          [](const Waypoint& w) {
              EXPECT_NEAR(as<XAXCourseToAlt<6>>(w).hdg_to_hold_.degrees(), 10, 1e-12);
-             EXPECT_EQ(w.restriction_.altitude_restriction1_ft_.m_rep, 1200);
+             EXPECT_EQ(w.restriction().altitude_restriction1_ft_.m_rep, 1200);
          },
          defaultOf<XAXCourseToAlt<6>>()},
         {"CD",
@@ -233,15 +234,15 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<PIProcedureTurn>(w);
-             EXPECT_NEAR(leg.first_turn_.degrees(), 45, 1e-12);
-             EXPECT_EQ(leg.turn_limit_.m_rep, 10);
-             EXPECT_NEAR(leg.outbound_from_fix_track_.degrees(), 90, 1e-12);
-             EXPECT_EQ(leg.outbound_from_fix_distance_.m_rep, 4);
+             EXPECT_NEAR(leg.firstTurn().degrees(), 45, 1e-12);
+             EXPECT_EQ(leg.turnLimit().m_rep, 10);
+             EXPECT_NEAR(leg.outboundFromFixTrack().degrees(), 90, 1e-12);
+             EXPECT_EQ(leg.outboundFromFixDistance().m_rep, 4);
              // Drawn points: 4 NM east of the fix, then 5 NM along the turn-away course (true courses).
-             EXPECT_NEAR(leg.fix_.distanceTo(leg.outbound_end_).m_rep, 4, 1e-9);
-             EXPECT_NEAR(leg.fix_.courseTo(leg.outbound_end_).degrees(), 90, 1e-9);
-             EXPECT_NEAR(leg.outbound_end_.distanceTo(leg.first_turn_end_).m_rep, 5, 1e-9);
-             EXPECT_NEAR(leg.outbound_end_.courseTo(leg.first_turn_end_).degrees(), 45, 1e-9);
+             EXPECT_NEAR(leg.fix().distanceTo(leg.outboundEnd()).m_rep, 4, 1e-9);
+             EXPECT_NEAR(leg.fix().courseTo(leg.outboundEnd()).degrees(), 90, 1e-9);
+             EXPECT_NEAR(leg.outboundEnd().distanceTo(leg.firstTurnEnd()).m_rep, 5, 1e-9);
+             EXPECT_NEAR(leg.outboundEnd().courseTo(leg.firstTurnEnd()).degrees(), 45, 1e-9);
          },
          defaultOf<PIProcedureTurn>()},
         {"AF",
@@ -307,7 +308,7 @@ TEST(LegClassesTest, EveryClassBuildsClonesAndArchivesItsMembers) {
             EXPECT_NEAR(leg->longitude().degrees(), 8.2, 1e-12);
             EXPECT_EQ(leg->id(), legCase.name);
             EXPECT_EQ(leg->name(), "N");
-            EXPECT_EQ(leg->country_id_, "C");
+            EXPECT_EQ(leg->countryId(), "C");
         }
         legCase.check(*leg);
 
@@ -398,7 +399,7 @@ TEST(LegClassesTest, EveryClassAnswersWhatItIsAndHowItIsFlown) {
     EXPECT_EQ(selfDescription(navaid()), " intercepted-halfway navaid");
     EXPECT_EQ(selfDescription(fix()), " intercepted-halfway");
     Waypoint discontinuity = fix();
-    discontinuity.flag_ = WaypointRole::Discontinuity;
+    discontinuity.setRole(WaypointRole::Discontinuity);
     EXPECT_EQ(selfDescription(discontinuity), " intercepted-at-start");
     // The answers are the objects themselves, through a base reference too.
     HMHoldingToManualTermination hold(fix());
@@ -432,24 +433,26 @@ TEST(LegClassesTest, WhatARouteKeepsOfALegDoesNotFollowTheAircraft) {
     fast.magnetic_heading_ = headingFromDegrees(244);
 
     Waypoint previous("PREV", latitudeFromDegrees(49.9), longitudeFromDegrees(7.9), "", "");
-    previous.turn_entry_point_ = LatLonPair::fromDegrees(49.95, 8.0);
-    previous.estimated_.altitude_ft_ = 1000.0;
+    setComputed(previous, &ComputedLeg::turn_entry, LatLonPair::fromDegrees(49.95, 8.0));
+    previous.setEstimated(withField(previous.estimated(), &Metadata::altitude_ft_, 1000.0));
     Waypoint previousWhenFast = previous;
-    previousWhenFast.estimated_.altitude_ft_ = 9000.0;
+    previousWhenFast.setEstimated(withField(previousWhenFast.estimated(), &Metadata::altitude_ft_, 9000.0));
     Waypoint next("NEXT", latitudeFromDegrees(50.3), longitudeFromDegrees(8.6), "", "");
-    next.leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(75));
-    next.leg_cache_data_.distToWptNM = 20.0;
+    next.setLegData(withField(next.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(courseFromDegrees(75))));
+    next.setLegData(withField(next.legData(), &Waypoint::LegData::distToWptNM, 20.0));
     Waypoint before("BEFORE", latitudeFromDegrees(50.0), longitudeFromDegrees(8.05), "", "");
-    before.leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(20));
-    before.leg_cache_data_.distToWptNM = 8.0;
-    before.leg_cache_data_.trkAngleDiff = angleFromDegrees(40);
+    before.setLegData(
+        withField(before.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(courseFromDegrees(20))));
+    before.setLegData(withField(before.legData(), &Waypoint::LegData::distToWptNM, 8.0));
+    before.setLegData(withField(before.legData(), &Waypoint::LegData::trkAngleDiff, angleFromDegrees(40)));
     int legsCompared = 0, turnsCompared = 0;
     for (const LegCase& legCase : legCases()) {
         SCOPED_TRACE(legCase.name);
         std::unique_ptr<Waypoint> leg(legCase.build());
-        leg->leg_cache_data_.trkToWpt = Angle<3>(courseFromDegrees(60));
-        leg->leg_cache_data_.distToWptNM = 9.0;
-        leg->leg_cache_data_.trkAngleDiff = angleFromDegrees(15);
+        leg->setLegData(
+            withField(leg->legData(), &Waypoint::LegData::trkToWpt, Angle<3>(courseFromDegrees(60))));
+        leg->setLegData(withField(leg->legData(), &Waypoint::LegData::distToWptNM, 9.0));
+        leg->setLegData(withField(leg->legData(), &Waypoint::LegData::trkAngleDiff, angleFromDegrees(15)));
         if (!leg->computesItsOwnLeg(false)) {
             const std::unique_ptr<Waypoint> whenSlow(leg->clone()), whenFast(leg->clone());
             whenSlow->computeLeg(false, &slow, &previous, &next);
@@ -576,14 +579,14 @@ TEST(LegClassesTest, AltitudeLegsKeepOnlyEstimatesAtOrAboveTheirTarget) {
     Waypoint plain = fix();
     for (Waypoint* leg : std::vector<Waypoint*>{&fa, &ca, &va}) {
         leg->setEstimatedAltitude(4500);
-        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 4500);
+        EXPECT_EQ(leg->estimated().altitude_ft_.m_rep, 4500);
         leg->setEstimatedAltitude(2500);
-        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 4500);
+        EXPECT_EQ(leg->estimated().altitude_ft_.m_rep, 4500);
         leg->setEstimatedAltitude(3000);
-        EXPECT_EQ(leg->estimated_.altitude_ft_.m_rep, 3000);
+        EXPECT_EQ(leg->estimated().altitude_ft_.m_rep, 3000);
     }
     plain.setEstimatedAltitude(2500);
-    EXPECT_EQ(plain.estimated_.altitude_ft_.m_rep, 2500);
+    EXPECT_EQ(plain.estimated().altitude_ft_.m_rep, 2500);
 }
 
 TEST(LegClassesTest, FixedCoursesAreTheInboundCourse) {
@@ -636,13 +639,13 @@ TEST(LegClassesTest, DirectToFixCourseFromTheAircraftOrThePreviousWaypoint) {
 TEST(LegClassesTest, ArcTangentCourses) {
     AFArcToFix arc("AF", kLat, kLon, kLat, kLon, navaid(), courseFromDegrees(100), 12, courseFromDegrees(50),
                    "", "");
-    arc.restriction_.turn_restriction_ = TurnDirection::Left;
+    arc.setTurnRestriction(TurnDirection::Left);
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
-    arc.restriction_.turn_restriction_ = TurnDirection::Right;
+    arc.setTurnRestriction(TurnDirection::Right);
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 190, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 140, 1e-9);
-    arc.restriction_.turn_restriction_ = TurnDirection::None;
+    arc.setTurnRestriction(TurnDirection::None);
     try {
         arc.inboundCourse(0);
         FAIL() << "no error";

@@ -45,7 +45,7 @@ protected:
         LatLonPair end = onRadial(station, finalRadial);
         AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station, courseFromDegrees(startRadial),
                        10, courseFromDegrees(finalRadial), "", "");
-        arc.restriction_.turn_restriction_ = TurnDirection::Left;
+        arc.setTurnRestriction(TurnDirection::Left);
         return arc;
     }
     // A true course as the magnetic course a procedure would give, with the variation at `at`.
@@ -100,7 +100,7 @@ TEST_F(LegGeometryTest, FixToAltitudeOnTheActiveLegClimbsAtTheAircraftsFlightPat
         state_.altitude_ft_ = c.altitudeFt;
         state_.ground_speed_kt_ = c.groundSpeedKt;
         state_.vertical_speed_fpm_ = c.verticalSpeedFpm;
-        leg.restriction_.altitude_restriction_type_ = c.restrictionType;
+        leg.setAltitudeRestrictionType(c.restrictionType);
         leg.computeLeg(true, &state_, &previous_, nullptr);
         EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, c.distanceNm, 1e-6)
             << c.altitudeFt << " ft " << c.verticalSpeedFpm;
@@ -109,26 +109,26 @@ TEST_F(LegGeometryTest, FixToAltitudeOnTheActiveLegClimbsAtTheAircraftsFlightPat
                   1e-6);
     }
     EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, 3.34, 0.005);
-    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
-    EXPECT_EQ(leg.estimated_.altitude_ft_.m_rep, 3000);
+    EXPECT_TRUE(leg.restriction().overfly_restriction_);
+    EXPECT_EQ(leg.estimated().altitude_ft_.m_rep, 3000);
 }
 
 TEST_F(LegGeometryTest, FixToAltitudeNotYetActiveClimbsFromThePreviousEstimateAtFiveDegrees) {
     Waypoint fix = waypoint("FIX", LatLonPair::fromDegrees(49.9, 7.9));
     FAFixToAltitude leg("FA", fix.latitude(), fix.longitude(), fix, nullptr,
                         magneticFromDegrees(300, previous_), 3000, "", "");
-    previous_.estimated_.altitude_ft_ = 1000;
+    previous_.setEstimated(withField(previous_.estimated(), &Metadata::altitude_ft_, 1000));
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 2000 * kFeetToNm / std::sin(5 * kPi / 180), 1e-6); // about 3.77 NM
     EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(300)), 1e-6);
 
-    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrBelow;
+    leg.setAltitudeRestrictionType(AltitudeRestriction::AtOrBelow);
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
 
     // Without a previous waypoint there is no estimate to climb from: 0.1 NM past the fix, on the
     // course made true with the variation at the fix.
-    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::At;
+    leg.setAltitudeRestrictionType(AltitudeRestriction::At);
     leg.hdg_to_hold_ = magneticFromDegrees(300, fix);
     leg.computeLeg(false, &state_, nullptr, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
@@ -150,13 +150,13 @@ TEST_F(LegGeometryTest, CourseToAltitude) {
     EXPECT_LT(ppos_.distanceTo(leg).m_rep, 1e-9);
 
     // Not active: from the previous waypoint's estimate at 5 degrees, whatever the restriction type.
-    previous_.estimated_.altitude_ft_ = 1000;
-    leg.restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrBelow;
+    previous_.setEstimated(withField(previous_.estimated(), &Metadata::altitude_ft_, 1000));
+    leg.setAltitudeRestrictionType(AltitudeRestriction::AtOrBelow);
     leg.hdg_to_hold_ = magneticFromDegrees(90, previous_);
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 3.77, 0.01);
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(90)), 1e-6);
-    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
+    EXPECT_TRUE(leg.restriction().overfly_restriction_);
 }
 
 TEST_F(LegGeometryTest, CourseToAltitudeNotYetActiveStartsFromTheAltitudeExpectedThere) {
@@ -178,7 +178,7 @@ TEST_F(LegGeometryTest, CourseToAltitudeNotYetActiveStartsFromTheAltitudeExpecte
                           {"airport", &airport, 413, 63 * kFeetToNm / std::sin(5 * kRadiansPerDegree)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " to " << c.targetFt << " ft");
-        c.start->estimated_.altitude_ft_ = 15000;
+        c.start->setEstimated(withField(c.start->estimated(), &Metadata::altitude_ft_, 15000));
         XAXCourseToAlt<6> leg("VA", latitudeFromDegrees(0), longitudeFromDegrees(0), headingFromDegrees(90),
                               c.targetFt, "", "");
         leg.computeLeg(false, &state_, c.start, nullptr);
@@ -199,10 +199,10 @@ TEST_F(LegGeometryTest, CourseToDmeDistanceStepsAndFreezes) {
 
     // Flying it: within 0.8 NM of the distance the end point no longer moves.
     const LatLonPair frozen = leg.position();
-    ppos_.lat_lon_ = destinationPoint(station.position(), courseFromDegrees(200), 10.6);
+    ppos_.setPosition(destinationPoint(station.position(), courseFromDegrees(200), 10.6));
     leg.computeLeg(true, &state_, &start, nullptr);
     EXPECT_LT(leg.position().distanceTo(frozen).m_rep, 1e-12);
-    ppos_.lat_lon_ = destinationPoint(station.position(), courseFromDegrees(200), 11.0);
+    ppos_.setPosition(destinationPoint(station.position(), courseFromDegrees(200), 11.0));
     leg.computeLeg(true, &state_, &start, nullptr);
     EXPECT_NEAR(ppos_.distanceTo(leg).m_rep, 1.5, 1e-6);
 
@@ -225,7 +225,7 @@ TEST_F(LegGeometryTest, FixToDmeDistance) {
                        magneticFromDegrees(0, previous_), "", "");
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 4.0, 1e-9); // 8.2 NM from the station
-    EXPECT_TRUE(leg.restriction_.overfly_restriction_);
+    EXPECT_TRUE(leg.restriction().overfly_restriction_);
     EXPECT_TRUE(leg.has_been_calculated_);
 }
 
@@ -268,25 +268,25 @@ TEST_F(LegGeometryTest, CourseFromAFixForADistance) {
 TEST_F(LegGeometryTest, ManualTerminationEndsFarOutWithNoLegDistance) {
     XMXCourseToManualTermination<5> leg("FM", previous_.latitude(), previous_.longitude(), previous_,
                                         magneticFromDegrees(45, previous_), "", "");
-    leg.leg_cache_data_.distToWptNM = 12;
+    leg.setLegData(withField(leg.legData(), &Waypoint::LegData::distToWptNM, 12));
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 640, 1e-6);
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
-    EXPECT_EQ(leg.leg_cache_data_.distToWptNM.m_rep, 0.0);
+    EXPECT_EQ(leg.legData().distToWptNM.m_rep, 0.0);
 }
 
 // The first leg of a route, flown now with no leg before it, starts where the aircraft is: a manual
 // termination and a course to a radial end from there, not where they ended before. Not flown yet, there is
 // nothing to start from: they keep their end.
 TEST_F(LegGeometryTest, AFirstLegFlownNowStartsWhereTheAircraftIs) {
-    ppos_.lat_lon_ = LatLonPair::fromDegrees(49.7, 7.6);
+    ppos_.setPosition(LatLonPair::fromDegrees(49.7, 7.6));
     Navaid station = dme("VOR", LatLonPair::fromDegrees(50.2, 8.3));
     XMXCourseToManualTermination<5> manual("FM", previous_.latitude(), previous_.longitude(), previous_,
                                            magneticFromDegrees(45, ppos_), "", "");
     XRXCourseToRadial<5> radial("CR", previous_.latitude(), previous_.longitude(), station,
                                 magneticFromDegrees(0, ppos_), magneticFromDegrees(270, ppos_), "", "");
     for (Waypoint* leg : std::vector<Waypoint*>{&manual, &radial}) {
-        SCOPED_TRACE(leg->id_);
+        SCOPED_TRACE(leg->id());
         const LatLonPair before = leg->position();
         leg->computeLeg(false, &state_, nullptr, nullptr);
         EXPECT_EQ(leg->position(), before);
@@ -306,17 +306,20 @@ TEST_F(LegGeometryTest, TheTurnOntoAnInterceptDoesNotFollowWhereItEndedBefore) {
     for (const bool overfly : {false, true}) {
         SCOPED_TRACE(overfly ? "overflown" : "fly-by");
         Waypoint here = waypoint("HERE", LatLonPair::fromDegrees(50.2, 8.0));
-        here.restriction_.overfly_restriction_ = overfly;
-        here.leg_cache_data_.trkToWpt = Angle<3>(previous_.courseTo(here));
-        here.leg_cache_data_.distToWptNM = previous_.distanceTo(here);
+        here.setOverflyRestriction(overfly);
+        here.setLegData(
+            withField(here.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(previous_.courseTo(here))));
+        here.setLegData(
+            withField(here.legData(), &Waypoint::LegData::distToWptNM, previous_.distanceTo(here)));
         const double trueCourse = courseFromDegrees(60);
-        here.leg_cache_data_.trkAngleDiff = here.leg_cache_data_.trkToWpt.signedDifference(trueCourse);
+        here.setLegData(withField(here.legData(), &Waypoint::LegData::trkAngleDiff,
+                                  here.legData().trkToWpt.signedDifference(trueCourse)));
         XIXCourseToIntercept<5> intercept("INTC", here.latitude(), here.longitude(),
                                           magnetic(trueCourse, here), nullptr, "", "");
         intercept.length_from_previous_fix_nm_ = 8.0;
         std::vector<ComputedLeg> turns;
         for (const double endNm : {0.1, 5.0}) {
-            intercept.lat_lon_ = destinationPoint(here.position(), trueCourse, endNm);
+            intercept.setPosition(destinationPoint(here.position(), trueCourse, endNm));
             here.computeLeg(false, &state_, &previous_, &intercept);
             turns.emplace_back(here);
         }
@@ -342,7 +345,7 @@ TEST_F(LegGeometryTest, InterceptTowardsACourseToFix) {
                        magneticFromDegrees(0, previous_), nullptr, "", "");
     XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(),
                                 magneticFromDegrees(45, previous_), nullptr, "", "");
-    previous_.leg_start_point_ = previous_.position();
+    setComputed(previous_, &ComputedLeg::leg_start, previous_.position());
     leg.computeLeg(false, &state_, &previous_, &next);
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
     EXPECT_LT(courseError(leg.courseTo(next), courseFromDegrees(0)), 0.01);
@@ -350,7 +353,8 @@ TEST_F(LegGeometryTest, InterceptTowardsACourseToFix) {
 
     // A leg start point far away puts the crossing more than 100 NM out: the second attempt starts at
     // the previous waypoint itself.
-    previous_.leg_start_point_ = destinationPoint(previous_.position(), courseFromDegrees(180), 150);
+    setComputed(previous_, &ComputedLeg::leg_start,
+                destinationPoint(previous_.position(), courseFromDegrees(180), 150));
     std::string printed;
     {
         testkit::CaptureStreams quiet;
@@ -369,7 +373,7 @@ TEST_F(LegGeometryTest, InterceptThatNeverMeetsEndsMidwayAndSaysWhy) {
     // Flying south, away from a leg that lies to the north-east.
     XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(),
                                 magneticFromDegrees(180, previous_), nullptr, "", "");
-    previous_.leg_start_point_ = previous_.position();
+    setComputed(previous_, &ComputedLeg::leg_start, previous_.position());
     testkit::CaptureStreams capture;
     // Computed on every frame, the failure is told once, and again only after the leg has met its next
     // leg in between (here by turning towards it).
@@ -426,7 +430,7 @@ TEST_F(LegGeometryTest, DmeArcTrackIsTheTrueTangentAtItsEnd) {
     Navaid station = dme("DME", LatLonPair::fromDegrees(50.2, 8.3));
     AFArcToFix arc = leftDmeArc(station, 100, 50);
     arc.computeLeg(false, &state_, &previous_, nullptr);
-    EXPECT_NEAR(arc.leg_cache_data_.trkToWpt.rad(),
+    EXPECT_NEAR(arc.legData().trkToWpt.rad(),
                 courseDifference(courseFromDegrees(320), variation(station)).rad(), 1e-9);
     EXPECT_NEAR(arc.inboundCourse(0).degrees(), 10, 1e-9);
     EXPECT_NEAR(arc.inboundCourse(1).degrees(), 320, 1e-9);
@@ -437,10 +441,10 @@ TEST_F(LegGeometryTest, ArcWithoutATurnDirectionThrowsAndKeepsItsLastGeometry) {
     LatLonPair arcEnd = destinationPoint(station.position(), courseFromDegrees(50), 10);
     AFArcToFix arc("AFX", arcEnd.lat_, arcEnd.lon_, arcEnd.lat_, arcEnd.lon_, station, courseFromDegrees(100),
                    10, courseFromDegrees(50), "", "");
-    arc.restriction_.turn_restriction_ = TurnDirection::Right;
+    arc.setTurnRestriction(TurnDirection::Right);
     arc.computeLeg(false, &state_, &previous_, nullptr);
-    const double goodTrack = arc.leg_cache_data_.trkToWpt;
-    arc.restriction_.turn_restriction_ = TurnDirection::None;
+    const double goodTrack = arc.legData().trkToWpt;
+    arc.setTurnRestriction(TurnDirection::None);
     Waypoint other = waypoint("OTHER", LatLonPair::fromDegrees(51, 9));
     try {
         arc.computeLeg(true, &state_, &other, nullptr);
@@ -448,9 +452,9 @@ TEST_F(LegGeometryTest, ArcWithoutATurnDirectionThrowsAndKeepsItsLastGeometry) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "No turn dir given ar AFLegAFX");
     }
-    EXPECT_EQ(arc.leg_cache_data_.trkToWpt.rad(), goodTrack);
-    EXPECT_EQ(arc.prev_wpt_, &previous_);
-    EXPECT_FALSE(arc.is_active_leg_);
+    EXPECT_EQ(arc.legData().trkToWpt.rad(), goodTrack);
+    EXPECT_EQ(arc.previousWaypoint(), &previous_);
+    EXPECT_FALSE(arc.isActiveLeg());
 
     // An intercept towards it says the same, with its own ident.
     XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(), courseFromDegrees(15),
@@ -461,7 +465,7 @@ TEST_F(LegGeometryTest, ArcWithoutATurnDirectionThrowsAndKeepsItsLastGeometry) {
     RFRadiusToFix rf("RFX", previous_.latitude(), previous_.longitude(), centre, 3.9, angleFromDegrees(90),
                      "", "");
     EXPECT_THROW(rf.computeLeg(false, &state_, &other, nullptr), std::runtime_error);
-    EXPECT_EQ(rf.prev_wpt_, nullptr);
+    EXPECT_EQ(rf.previousWaypoint(), nullptr);
 }
 
 TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
@@ -469,14 +473,14 @@ TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
     Waypoint start = waypoint("START", destinationPoint(centre.position(), courseFromDegrees(180), 3));
     LatLonPair end = destinationPoint(centre.position(), courseFromDegrees(270), 3);
     RFRadiusToFix leg("RF", end.lat_, end.lon_, centre, 3, angleFromDegrees(90), "", "");
-    leg.restriction_.turn_restriction_ = TurnDirection::Right; // south to west around the centre: clockwise
-    leg.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
+    leg.setTurnRestriction(TurnDirection::Right); // south to west around the centre: clockwise
+    leg.setLegData(withField(leg.legData(), &Waypoint::LegData::trkAngleDiff, Angle<0>(1.0)));
     leg.computeLeg(false, &state_, &start, nullptr);
     const double here = variation(leg);
     EXPECT_NEAR(leg.final_radial_.rad(), courseSum(centre.courseTo(leg), here).rad(), 1e-12);
     EXPECT_NEAR(leg.start_radial_.rad(), courseSum(centre.courseTo(start), here).rad(), 1e-12);
-    EXPECT_LT(courseError(leg.leg_cache_data_.trkToWpt, courseFromDegrees(270)), 1e-6);
-    EXPECT_EQ(leg.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+    EXPECT_LT(courseError(leg.legData().trkToWpt, courseFromDegrees(270)), 1e-6);
+    EXPECT_EQ(leg.legData().trkAngleDiff.rad(), 0.0);
 }
 
 TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
@@ -484,8 +488,9 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
     Navaid station = dme("DME", LatLonPair::fromDegrees(52.1, -11.8));
     Waypoint previous = waypoint("PREV", LatLonPair::fromDegrees(51.7, -12));
     Waypoint here = waypoint("HERE", LatLonPair::fromDegrees(52, -12));
-    here.leg_cache_data_.trkToWpt = Angle<3>(previous.courseTo(here));
-    here.leg_cache_data_.distToWptNM = previous.distanceTo(here);
+    here.setLegData(
+        withField(here.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(previous.courseTo(here))));
+    here.setLegData(withField(here.legData(), &Waypoint::LegData::distToWptNM, previous.distanceTo(here)));
     const double radius = 2.1220659078919377; // not active, next leg longer than 3 NM
     struct Case {
         double startRadial; // magnetic; the left arc starts on the tangent 90 degrees left of it
@@ -496,38 +501,38 @@ TEST_F(LegGeometryTest, TurnOntoADmeArcUsesTheArcsTrueStartTangent) {
         LatLonPair end = destinationPoint(station.position(), courseFromDegrees(c.startRadial - 40), 10);
         AFArcToFix arc("AF", end.lat_, end.lon_, end.lat_, end.lon_, station,
                        courseFromDegrees(c.startRadial), 10, courseFromDegrees(c.startRadial - 40), "", "");
-        arc.restriction_.turn_restriction_ = TurnDirection::Left;
+        arc.setTurnRestriction(TurnDirection::Left);
         here.computeLeg(false, &state_, &previous, &arc);
         double startTangent = courseDifference(courseFromDegrees(c.startRadial - 90), variation(station));
-        double turn = here.leg_cache_data_.trkToWpt.signedDifference(startTangent);
+        double turn = here.legData().trkToWpt.signedDifference(startTangent);
         ASSERT_EQ(std::fabs(turn) > kHalfPi, c.limited);
         if (c.limited)
             turn = turn > 0 ? kHalfPi : -kHalfPi;
-        EXPECT_NEAR(here.leg_cache_data_.trkAngleDiff.rad(), turn, 1e-9);
+        EXPECT_NEAR(here.legData().trkAngleDiff.rad(), turn, 1e-9);
         EXPECT_NEAR(here.turnRadius().m_rep, radius, 1e-12);
         EXPECT_NEAR(here.turnAnticipationDistance().m_rep, radius * std::tan(std::fabs(turn) / 2), 1e-9);
         // The turn ends on the arc's start tangent, where the arc leaves this fix, and not on the chord
         // to the arc's end.
         EXPECT_NEAR(here.distanceTo(here.legStartPoint()).m_rep, here.turnAnticipationDistance().m_rep, 1e-6);
         EXPECT_LT(courseError(here.courseTo(here.legStartPoint()),
-                              Angle<5>(here.leg_cache_data_.trkToWpt + here.leg_cache_data_.trkAngleDiff)),
+                              Angle<5>(here.legData().trkToWpt + here.legData().trkAngleDiff)),
                   1e-6);
         EXPECT_EQ(LatLonPair(here.turnEntryLatitude(), here.turnEntryLongitude()), here.legStartPoint());
         // After an overflown fix, a discontinuity (its placeholder at 0N 0E: no way in is known) or with
         // no leg before, the aircraft joins the arc where it reaches it.
         Waypoint overflown = previous;
-        overflown.restriction_.overfly_restriction_ = true;
+        overflown.setOverflyRestriction(true);
         Waypoint gap = waypoint("DISCONTINUITY", LatLonPair::fromDegrees(0, 0));
-        gap.flag_ = WaypointRole::Discontinuity;
+        gap.setRole(WaypointRole::Discontinuity);
         // No turn onto the arc is planned then: the turn angle is none, whatever an earlier frame left.
         for (Waypoint* before : {&overflown, &gap, static_cast<Waypoint*>(nullptr)}) {
-            SCOPED_TRACE(before != nullptr ? before->id_ : "no leg before");
-            here.leg_cache_data_.trkAngleDiff = Angle<0>(1.0);
+            SCOPED_TRACE(before != nullptr ? before->id() : "no leg before");
+            here.setLegData(withField(here.legData(), &Waypoint::LegData::trkAngleDiff, Angle<0>(1.0)));
             here.computeLeg(false, &state_, before, &arc);
             EXPECT_EQ(here.turnRadius().m_rep, 0.0);
             EXPECT_EQ(here.turnAnticipationDistance().m_rep, 0.0);
             EXPECT_EQ(here.legStartPoint(), here.position());
-            EXPECT_EQ(here.leg_cache_data_.trkAngleDiff.rad(), 0.0);
+            EXPECT_EQ(here.legData().trkAngleDiff.rad(), 0.0);
         }
     }
 }
@@ -555,9 +560,10 @@ TEST_F(LegGeometryTest, HoldIsLeftAtItsFix) {
         HMHoldingToManualTermination hold(fix);
         hold.setHoldingTrack(120);
         Waypoint after(next);
-        after.leg_cache_data_.trkToWpt = Angle<3>(fix.courseTo(next));
-        after.leg_cache_data_.distToWptNM = fix.distanceTo(next);
-        hold.leg_cache_data_.trkAngleDiff = Angle<0>(kHalfPi);
+        after.setLegData(
+            withField(after.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(fix.courseTo(next))));
+        after.setLegData(withField(after.legData(), &Waypoint::LegData::distToWptNM, fix.distanceTo(next)));
+        hold.setLegData(withField(hold.legData(), &Waypoint::LegData::trkAngleDiff, Angle<0>(kHalfPi)));
         hold.computeLeg(active, &state_, &previous_, &after);
         EXPECT_LT(hold.legStartPoint().distanceTo(fix.position()).m_rep, 1e-9);
         EXPECT_LT(

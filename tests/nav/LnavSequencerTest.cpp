@@ -116,7 +116,7 @@ TEST_F(LnavSequencerTest, StraightRouteSequencesAtTwoTenthsAndEndsAtTheLastWaypo
     const double stepNm = 250.0 * 0.5 / 3600.0;
     EXPECT_LE(sequencings()[0].distanceToPassedNm, 0.2);
     EXPECT_GT(sequencings()[0].distanceToPassedNm, 0.2 - stepNm - 1e-9);
-    EXPECT_NEAR(route_.waypoints()[1].actual_.overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0,
+    EXPECT_NEAR(route_.waypoints()[1].actual().overfly_time_.m_rep, 12.0 + sequencings()[0].seconds / 3600.0,
                 1e-6);
     EXPECT_EQ(streams.out(), "A turn anticipation 0.0\n");
 
@@ -331,7 +331,7 @@ TEST_F(LnavSequencerTest, NothingIsFlownWithoutALegToFly) {
 TEST_F(LnavSequencerTest, LeftTurnRestrictionTurnsLeftAllTheWayOntoTheCourse) {
     // A lies 90 degrees right of the nose, but the turn onto the leg must be to the left.
     Waypoint a = routetest::fix("A", 50.0, 8.13);
-    a.restriction_.turn_restriction_ = TurnDirection::Left;
+    a.setTurnRestriction(TurnDirection::Left);
     buildRoute({routetest::fix("B", 50.0, 8.0), a, routetest::fix("C", 50.0, 8.3)});
     bool latchSeen = false;
     double mostRightTurn = 0.0;
@@ -372,10 +372,10 @@ TEST_F(LnavSequencerTest, TurnRestrictionKeepsTurningFifteenDegreesAheadUntilThe
         lnav_->turn_latched_ = false;
         const LatLonPair b = LatLonPair::fromDegrees(50.0, 8.0);
         Waypoint before = routetest::fix("B", 50.0, 8.0);
-        before.lat_lon_ = destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0);
+        before.setPosition(destinationPoint(b, (c.nextCourseOffsetDegrees + 180.0) * kRadiansPerDegree, 5.0));
         Waypoint a = routetest::fix("A", 50.0, 8.0);
-        a.restriction_.turn_restriction_ = c.restriction;
-        a.lat_lon_ = destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0);
+        a.setTurnRestriction(c.restriction);
+        a.setPosition(destinationPoint(b, c.nextCourseOffsetDegrees * kRadiansPerDegree, 5.0));
         buildRoute({before, a});
         placeAircraft(b, 0.0);
         frame();
@@ -396,7 +396,7 @@ TEST_F(LnavSequencerTest, ManualTerminationLegIsFlownUntilTheCrewEndsIt) {
                                                           courseFromDegrees(270.0), "", ""),
     };
     for (const auto& leg : legs) {
-        SCOPED_TRACE(leg->id_);
+        SCOPED_TRACE(leg->id());
         route_.clear();
         buildRoute({fixB}, 0);
         appendLeg(*leg);
@@ -511,7 +511,7 @@ TEST_F(LnavSequencerTest, DirectToFixAfterAManualTerminationStartsWhereTheAircra
                 return;
             // A direct leg: the track to C from where the aircraft turned onto it.
             ASSERT_TRUE(c.directStartPoint().has_value());
-            EXPECT_NEAR(c.leg_cache_data_.distToWptNM.m_rep, c.distanceTo(*c.directStartPoint()).m_rep, 1e-9);
+            EXPECT_NEAR(c.legData().distToWptNM.m_rep, c.distanceTo(*c.directStartPoint()).m_rep, 1e-9);
             turnedOntoC =
                 turnedOntoC ||
                 std::fabs(wrapped(aircraft_.trueTrackDegrees() - lnav_->desired_track_.degrees())) < 5.0;
@@ -546,7 +546,7 @@ TEST_F(LnavSequencerTest, ArcCrossTrackErrorIsPositiveRightOfTheArc) {
         const LatLonPair arcStart = destinationPoint(dme.position(), 0.0, 10.0);
         AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
                        courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", "");
-        arc.restriction_.turn_restriction_ = c.turn;
+        arc.setTurnRestriction(c.turn);
         buildRoute({waypointAt("START", arcStart)}, 0);
         appendLeg(arc);
         appendLeg(routetest::fix("AFTER", 49.8, 8.5));
@@ -594,7 +594,7 @@ TEST_P(LnavArcTest, ArcIsSequencedSixDegreesBeforeItsTrueEndRadial) {
     AFArcToFix arc("ARCEND", arcEnd.lat_, arcEnd.lon_, arcStart.lat_, arcStart.lon_, dme,
                    courseFromDegrees(c.startRadialMagnetic), units::NauticalMiles(radiusNm),
                    courseFromDegrees(c.endRadialMagnetic), "", "");
-    arc.restriction_.turn_restriction_ = TurnDirection::Right;
+    arc.setTurnRestriction(TurnDirection::Right);
     buildRoute({waypointAt("START", arcStart)}, 0);
     appendLeg(arc);
     appendLeg(waypointAt("AFTER", destinationPoint(arcEnd, (endTrue + 90.0) * kRadiansPerDegree, 10.0)));

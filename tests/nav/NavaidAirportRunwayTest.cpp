@@ -101,7 +101,7 @@ TEST(NavaidTest, CloneCarriesEveryMember) {
     EXPECT_EQ(clone->elevation_.m_rep, 400);
     EXPECT_TRUE(clone->exclude_from_autotune_);
     EXPECT_EQ(clone->name(), "FRANKFURT");
-    EXPECT_EQ(clone->country_id_, "ED");
+    EXPECT_EQ(clone->countryId(), "ED");
 }
 
 TEST(RunwayTest, ConstructorTakesElevationBeforeGlideSlope) {
@@ -123,16 +123,16 @@ TEST(RunwayTest, ConstructorTakesElevationBeforeGlideSlope) {
 TEST(AirportTest, ArchiveKeepsTheRunwaysAndTheSelectionByIdent) {
     Airport airport = frankfurt();
     airport.selectRunway("25R");
-    airport.restriction_.altitude_restriction1_ft_ = 1500;
-    airport.estimated_.mach_ = 0.25f;
-    airport.via_id_ = "DCT";
+    airport.setAltitudeRestriction1Ft(1500);
+    airport.setEstimated(withField(airport.estimated(), &Metadata::mach_, 0.25f));
+    airport.setViaId("DCT");
     Airport loaded = roundTrip(airport, "airport");
     EXPECT_EQ(loaded.id(), "EDDF");
     EXPECT_EQ(loaded.name(), "FRANKFURT MAIN");
     EXPECT_EQ(loaded.viaId(), "DCT");
     EXPECT_NEAR(loaded.latitude().degrees(), 50.0333, 1e-12);
-    EXPECT_EQ(loaded.restriction_.altitude_restriction1_ft_.m_rep, 1500);
-    EXPECT_FLOAT_EQ(loaded.estimated_.mach_, 0.25f);
+    EXPECT_EQ(loaded.restriction().altitude_restriction1_ft_.m_rep, 1500);
+    EXPECT_FLOAT_EQ(loaded.estimated().mach_, 0.25f);
     EXPECT_EQ(loaded.transition_level_ft_.m_rep, 7000);
     ASSERT_EQ(loaded.runway_map_.size(), 4u);
     EXPECT_EQ(loaded.runway_map_.at("18").ils_freq_, 110300);

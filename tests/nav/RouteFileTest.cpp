@@ -50,16 +50,18 @@ Navaid navaid(const std::string& ident, double latitude, double longitude) {
 
 // Gives the waypoint values in every member of the base, different for each `seed`.
 void decorate(Waypoint& waypoint, int seed) {
-    waypoint.name_ = "NAME" + std::to_string(seed);
-    waypoint.country_id_ = "C" + std::to_string(seed % 7);
-    waypoint.via_id_ = "VIA" + std::to_string(seed);
-    waypoint.flag_ = static_cast<WaypointRole>(seed % 13); // every role in turn
-    waypoint.special_flag_ = seed % 3;
-    waypoint.approach_flag_ = seed % 5;
-    waypoint.leg_cache_data_.trkToWpt = Angle<3>(0.01 * seed);
-    waypoint.leg_cache_data_.distToWptNM = units::NauticalMiles(1.5 * seed);
-    waypoint.leg_cache_data_.trkAngleDiff = Angle<0>(-0.02 * seed);
-    Waypoint::Restrictions& restriction = waypoint.restriction_;
+    waypoint.setName("NAME" + std::to_string(seed));
+    waypoint.setCountryId("C" + std::to_string(seed % 7));
+    waypoint.setViaId("VIA" + std::to_string(seed));
+    waypoint.setRole(static_cast<WaypointRole>(seed % 13)); // every role in turn
+    waypoint.setSpecialFlag(seed % 3);
+    waypoint.setApproachFlag(seed % 5);
+    waypoint.setLegData(withField(waypoint.legData(), &Waypoint::LegData::trkToWpt, Angle<3>(0.01 * seed)));
+    waypoint.setLegData(
+        withField(waypoint.legData(), &Waypoint::LegData::distToWptNM, units::NauticalMiles(1.5 * seed)));
+    waypoint.setLegData(
+        withField(waypoint.legData(), &Waypoint::LegData::trkAngleDiff, Angle<0>(-0.02 * seed)));
+    Waypoint::Restrictions restriction;
     restriction.speed_restriction_kts_ = units::Knots(200.0 + seed);
     restriction.speed_restriction_type_ = SpeedRestriction::Limit;
     restriction.altitude_restriction1_ft_ = units::Feet(1000.0 * seed);
@@ -69,15 +71,17 @@ void decorate(Waypoint& waypoint, int seed) {
     restriction.turn_restriction_ =
         seed % 2 == 0 ? TurnDirection::Left : TurnDirection::Right; // arcs need one
     restriction.bank_limit_deg_ = 15 + seed;
-    for (Metadata* metadata : {&waypoint.actual_, &waypoint.estimated_}) {
-        metadata->speed_kts_ = units::Knots(250.0 + seed);
-        metadata->mach_ = 0.5f + 0.01f * static_cast<float>(seed);
-        metadata->altitude_ft_ = units::Feet(3000.0 + seed);
-        metadata->overfly_time_ = units::Hours(10.0 + 0.1 * seed);
-        metadata->fuel_use_on_leg_ = units::Kilograms(100.0 + seed);
-        metadata->time_on_leg_ = units::Hours(0.05 * seed);
-        metadata->cummulative_fuel_consumed_ = units::Kilograms(1000.0 + seed);
-    }
+    waypoint.setRestriction(restriction);
+    Metadata metadata;
+    metadata.speed_kts_ = units::Knots(250.0 + seed);
+    metadata.mach_ = 0.5f + 0.01f * static_cast<float>(seed);
+    metadata.altitude_ft_ = units::Feet(3000.0 + seed);
+    metadata.overfly_time_ = units::Hours(10.0 + 0.1 * seed);
+    metadata.fuel_use_on_leg_ = units::Kilograms(100.0 + seed);
+    metadata.time_on_leg_ = units::Hours(0.05 * seed);
+    metadata.cummulative_fuel_consumed_ = units::Kilograms(1000.0 + seed);
+    waypoint.setActual(metadata);
+    waypoint.setEstimated(metadata);
 }
 
 // One waypoint of every class the file knows, last registered first, and a plain one.
@@ -150,7 +154,7 @@ std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
     withRunways.selectRunway("RW27");
     legs.emplace_back(withRunways.clone());
     Airport withoutActiveRunway = withRunways;
-    withoutActiveRunway.id_ = "NOACT";
+    withoutActiveRunway.setId("NOACT");
     withoutActiveRunway.active_runway_ = nullptr;
     legs.emplace_back(withoutActiveRunway.clone());
     legs.emplace_back(fix("PLAIN", 49.5, 11.5).clone());
@@ -230,7 +234,7 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
 
     ASSERT_EQ(loaded.size(), saved.size());
     for (unsigned i = 0; i < saved.size(); ++i) {
-        SCOPED_TRACE(saved.waypointAt(static_cast<int>(i)).id_);
+        SCOPED_TRACE(saved.waypointAt(static_cast<int>(i)).id());
         EXPECT_EQ(routetest::typeOf(loaded.waypointAt(static_cast<int>(i))),
                   routetest::typeOf(saved.waypointAt(static_cast<int>(i))));
     }
@@ -246,8 +250,8 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
 
     EXPECT_EQ(loaded.departureTime(), 6.5);
     EXPECT_EQ(loaded.presentPosition(), &otherPosition);
-    EXPECT_EQ(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).id_, "T/C");
-    EXPECT_NEAR(routetest::degrees(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).lat_lon_.lat_),
+    EXPECT_EQ(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).id(), "T/C");
+    EXPECT_NEAR(routetest::degrees(loaded.verticalPointMark(VerticalPointKind::TopOfClimb).position().lat_),
                 4.0, 1e-12);
 
     // Things rebuilt on loading rather than read.
@@ -315,14 +319,14 @@ TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
     EXPECT_EQ(route.destination()->active_runway_, nullptr);
     const auto& direct = dynamic_cast<const DFDirectToFix&>(route.waypointAt(2));
     ASSERT_NE(direct.recommended_navaid_, nullptr);
-    EXPECT_EQ(direct.recommended_navaid_->id_, "VOR");
-    EXPECT_EQ(direct.restriction_.altitude_restriction1_ft_.m_rep, 5000.0);
-    EXPECT_EQ(direct.via_id_, "DEP1");
+    EXPECT_EQ(direct.recommended_navaid_->id(), "VOR");
+    EXPECT_EQ(direct.restriction().altitude_restriction1_ft_.m_rep, 5000.0);
+    EXPECT_EQ(direct.viaId(), "DEP1");
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(route.waypointAt(3));
     EXPECT_EQ(hold.holding_out_track_, 270);
     EXPECT_EQ(hold.hold_leg_length_nm_, 5.0);
     EXPECT_EQ(routetest::typeOf(route.waypointAt(4)), typeid(Waypoint));
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).lat_lon_.lat_), 51.5, 1e-12);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).position().lat_), 51.5, 1e-12);
     EXPECT_EQ(route.starTransitionId(), "STT");
     EXPECT_EQ(route.starId(), "ST1");
     EXPECT_EQ(route.activeWaypointIndex(), 2u);
@@ -348,15 +352,15 @@ TEST_F(RouteFileTest, FilesWrittenBeforeTheCodesWereTypedLoadAndCompareEqual) {
     EXPECT_EQ(textOf(everyClass), readFile(data + "route-every-class.xml"));
     EXPECT_EQ(textOf(everyClass), textOf(routeOfEveryClass(&ppos_)));
 
-    EXPECT_EQ(older.waypointAt(0).flag_, WaypointRole::Origin);
-    EXPECT_EQ(older.waypointAt(5).flag_, WaypointRole::Destination);
+    EXPECT_EQ(older.waypointAt(0).role(), WaypointRole::Origin);
+    EXPECT_EQ(older.waypointAt(5).role(), WaypointRole::Destination);
     for (unsigned i = 0; i < everyClass.size(); ++i)
-        EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).flag_),
+        EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).role()),
                   static_cast<int>(i + 1) % 13);
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(everyClass.waypointAt(0));
     EXPECT_EQ(hold.status_, HoldStatus::EntryLeg);
     EXPECT_EQ(hold.entry_type_, HoldEntry::Parallel);
-    const Waypoint::Restrictions& restriction = everyClass.waypointAt(1).restriction_;
+    const Waypoint::Restrictions& restriction = everyClass.waypointAt(1).restriction();
     EXPECT_EQ(restriction.speed_restriction_type_, SpeedRestriction::Limit);
     EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrBelow);
     EXPECT_EQ(restriction.turn_restriction_, TurnDirection::Left);
@@ -382,7 +386,7 @@ TEST_F(RouteFileTest, TransitionLevelsSavedInHundredsOfFeetReadInFeet) {
             for (unsigned i = 0; i < route.size(); ++i)
                 if (const Airport* airport = route.waypointAt(static_cast<int>(i)).asAirport()) {
                     ++airports;
-                    EXPECT_EQ(airport->transition_level_ft_.m_rep, level.feet) << airport->id_;
+                    EXPECT_EQ(airport->transition_level_ft_.m_rep, level.feet) << airport->id();
                 }
             EXPECT_GT(airports, 0);
         }
@@ -585,7 +589,7 @@ TEST_F(RouteFileTest, AnUnknownActiveRunwayIsReportedWithItsFile) {
     RouteFile::load(route, path);
     const Airport* airport = nullptr;
     for (const Waypoint& waypoint : route.waypoints())
-        if (waypoint.id_ == "APT")
+        if (waypoint.id() == "APT")
             airport = dynamic_cast<const Airport*>(&waypoint);
     ASSERT_NE(airport, nullptr);
     EXPECT_EQ(airport->active_runway_, nullptr);
@@ -613,7 +617,7 @@ namespace {
 
 Waypoint& byIdent(FlightRoute& route, const std::string& ident) {
     for (Waypoint& waypoint : listOf(route))
-        if (waypoint.id_ == ident)
+        if (waypoint.id() == ident)
             return waypoint;
     throw std::runtime_error("no waypoint " + ident);
 }

@@ -92,9 +92,9 @@ TEST(RouteTest, InsertPlacesACloneAndSetsItsAirwayName) {
         Waypoint inserted = fix("X", 1.0, 1.0, "OWN");
         route.insertWaypoint(inserted, c.position, c.via, false, false);
         EXPECT_EQ(idents(route), c.expected);
-        EXPECT_EQ(route.waypointAt(c.position).via_id_, c.expectedVia);
+        EXPECT_EQ(route.waypointAt(c.position).viaId(), c.expectedVia);
         EXPECT_NE(&route.waypointAt(c.position), &inserted);
-        EXPECT_EQ(inserted.via_id_, "OWN");
+        EXPECT_EQ(inserted.viaId(), "OWN");
     }
 }
 
@@ -124,8 +124,8 @@ TEST(RouteTest, CutRemovesTheWaypointsUpToTheLaterCopy) {
         Route route = lineOf(c.before);
         // Every X is the same fix.
         for (Waypoint& waypoint : route.wpt_list_)
-            if (waypoint.id_ == "X")
-                waypoint.lat_lon_ = LatLonPair::fromDegrees(1.0, 1.0);
+            if (waypoint.id() == "X")
+                waypoint.setPosition(LatLonPair::fromDegrees(1.0, 1.0));
         route.insertWaypoint(fix("X", 1.0, 1.0), c.position, "", c.merge, true);
         EXPECT_EQ(idents(route), c.expected);
     }
@@ -160,19 +160,19 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
         SCOPED_TRACE(c.name);
         Route route;
         Waypoint first = fix("A", 40.0, 10.0);
-        first.restriction_.altitude_restriction1_ft_ = units::Feet(c.firstAltitudeFt);
-        first.restriction_.altitude_restriction_type_ = c.firstType;
+        first.setAltitudeRestriction1Ft(units::Feet(c.firstAltitudeFt));
+        first.setAltitudeRestrictionType(c.firstType);
         Waypoint second = fix("A", 40.0, 10.0);
-        second.restriction_.altitude_restriction1_ft_ = units::Feet(c.secondAltitudeFt);
-        second.restriction_.altitude_restriction2_ft_ = units::Feet(9000.0);
-        second.restriction_.altitude_restriction_type_ = c.secondType;
+        second.setAltitudeRestriction1Ft(units::Feet(c.secondAltitudeFt));
+        second.setAltitudeRestriction2Ft(units::Feet(9000.0));
+        second.setAltitudeRestrictionType(c.secondType);
         route.appendWaypoint(first);
         route.appendWaypoint(second);
         route.mergeDuplicates();
         ASSERT_EQ(route.size(), 1u);
-        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction1_ft_.m_rep, c.expectedAltitudeFt);
-        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction_type_, c.expectedType);
-        EXPECT_EQ(route.waypointAt(0).restriction_.altitude_restriction2_ft_.m_rep, 0.0);
+        EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction1_ft_.m_rep, c.expectedAltitudeFt);
+        EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction_type_, c.expectedType);
+        EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction2_ft_.m_rep, 0.0);
     }
 }
 
@@ -232,13 +232,12 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         {"two airway copies", plain, none, plain, {250, 5000, 9000, above}, {0, 5000, 0, above}},
     };
     const auto restrict = [](Waypoint& waypoint, WaypointRole role, const Restriction& r) {
-        waypoint.flag_ = role;
-        waypoint.restriction_.speed_restriction_kts_ = units::Knots(r.speedKt);
-        waypoint.restriction_.speed_restriction_type_ =
-            r.speedKt > 0 ? SpeedRestriction::Limit : SpeedRestriction::None;
-        waypoint.restriction_.altitude_restriction1_ft_ = units::Feet(r.lowFt);
-        waypoint.restriction_.altitude_restriction2_ft_ = units::Feet(r.highFt);
-        waypoint.restriction_.altitude_restriction_type_ = r.type;
+        waypoint.setRole(role);
+        waypoint.setSpeedRestrictionKts(units::Knots(r.speedKt));
+        waypoint.setSpeedRestrictionType(r.speedKt > 0 ? SpeedRestriction::Limit : SpeedRestriction::None);
+        waypoint.setAltitudeRestriction1Ft(units::Feet(r.lowFt));
+        waypoint.setAltitudeRestriction2Ft(units::Feet(r.highFt));
+        waypoint.setAltitudeRestrictionType(r.type);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,22 +246,22 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         restrict(first, c.firstRole, c.first);
         Waypoint second = fix("RAVEN", 47.0, -119.0);
         restrict(second, c.secondRole, c.second);
-        second.special_flag_ = 2;
-        second.approach_flag_ = 1;
+        second.setSpecialFlag(2);
+        second.setApproachFlag(1);
         route.appendWaypoint(first);
         route.appendWaypoint(second);
         route.mergeDuplicates();
         ASSERT_EQ(route.size(), 1u);
-        const Waypoint::Restrictions& merged = route.waypointAt(0).restriction_;
+        const Waypoint::Restrictions& merged = route.waypointAt(0).restriction();
         EXPECT_EQ(merged.speed_restriction_kts_.m_rep, c.expected.speedKt);
         EXPECT_EQ(merged.speed_restriction_type_,
                   c.expected.speedKt > 0 ? SpeedRestriction::Limit : SpeedRestriction::None);
         EXPECT_EQ(merged.altitude_restriction1_ft_.m_rep, c.expected.lowFt);
         EXPECT_EQ(merged.altitude_restriction2_ft_.m_rep, c.expected.highFt);
         EXPECT_EQ(merged.altitude_restriction_type_, c.expected.type);
-        EXPECT_EQ(route.waypointAt(0).flag_, c.firstRole);
-        EXPECT_EQ(route.waypointAt(0).special_flag_, c.flagsOfSecond ? 2 : 0);
-        EXPECT_EQ(route.waypointAt(0).approach_flag_, c.flagsOfSecond ? 1 : 0);
+        EXPECT_EQ(route.waypointAt(0).role(), c.firstRole);
+        EXPECT_EQ(route.waypointAt(0).specialFlag(), c.flagsOfSecond ? 2 : 0);
+        EXPECT_EQ(route.waypointAt(0).approachFlag(), c.flagsOfSecond ? 1 : 0);
     }
 }
 
@@ -303,7 +302,7 @@ TEST(RouteTest, ContainsAndIsBeforeUseWaypointEquality) {
         {&elsewhere, &c, false}, {&b, &elsewhere, false},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.first->id_ + " before " + k.second->id_);
+        SCOPED_TRACE(k.first->id() + " before " + k.second->id());
         EXPECT_EQ(route.isBefore(*k.first, *k.second), k.expected);
     }
 }
@@ -322,8 +321,8 @@ TEST(RouteTest, CopiesCloneEveryElementWithItsType) {
         EXPECT_NE(&other->waypointAt(1), &route.waypointAt(1));
         EXPECT_NE(dynamic_cast<const Airport*>(&other->waypointAt(1)), nullptr);
     }
-    copy.wpt_list_[0].id_ = "CHANGED";
-    EXPECT_EQ(route.waypointAt(0).id_, "A");
+    copy.wpt_list_[0].setId("CHANGED");
+    EXPECT_EQ(route.waypointAt(0).id(), "A");
 
     Airway airway("J1");
     airway.appendWaypoint(route.waypointAt(0));
@@ -338,8 +337,8 @@ TEST(RouteTest, LegDataGivesTracksDistancesAndTurns) {
     route.appendWaypoint(fix("A", 10.0, 10.0));
     route.appendWaypoint(fix("B", 10.0, 11.0));
     route.appendWaypoint(fix("C", 11.0, 11.0));
-    const Waypoint::LegData& b = route.waypointAt(1).leg_cache_data_;
-    const Waypoint::LegData& c = route.waypointAt(2).leg_cache_data_;
+    const Waypoint::LegData& b = route.waypointAt(1).legData();
+    const Waypoint::LegData& c = route.waypointAt(2).legData();
     EXPECT_NEAR(routetest::degrees(b.trkToWpt), 89.9, 0.1);
     EXPECT_NEAR(b.distToWptNM.m_rep, 59.1, 0.1);
     EXPECT_NEAR(routetest::degrees(c.trkToWpt), 0.0, 1e-9);
@@ -366,12 +365,11 @@ TEST(RouteTest, ARequiredTurnDirectionMakesThePreviousTurnGoTheLongWay) {
         route.appendWaypoint(fix("A", 10.0, 10.0));
         route.appendWaypoint(fix("B", 11.0, 10.0));
         Waypoint c = fix("C", 11.0, t.cLongitude);
-        c.restriction_.turn_restriction_ = t.turnAtC;
+        c.setTurnRestriction(t.turnAtC);
         route.appendWaypoint(c);
         // One pass turns towards the next leg's track of the pass before.
         route.updateLegData(0);
-        EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), t.expectedDegrees,
-                    0.2);
+        EXPECT_NEAR(routetest::degrees(route.waypointAt(1).legData().trkAngleDiff), t.expectedDegrees, 0.2);
     }
 }
 
@@ -385,12 +383,12 @@ TEST(RouteTest, ALegThatStartsWhereItEndsKeepsTheTrackItIsEnteredOn) {
     route.appendWaypoint(fix("C", 10.0, 11.0));
     route.updateLegData(0);
     route.updateLegData(0);
-    const double intoX = routetest::degrees(route.waypointAt(1).leg_cache_data_.trkToWpt);
+    const double intoX = routetest::degrees(route.waypointAt(1).legData().trkToWpt);
     EXPECT_NEAR(intoX, 135.0, 1.0);
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).leg_cache_data_.trkToWpt), intoX, 1e-9);
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff), 0.0, 1e-9);
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).leg_cache_data_.trkAngleDiff),
-                routetest::degrees(route.waypointAt(3).leg_cache_data_.trkToWpt) - intoX, 1e-9);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).legData().trkToWpt), intoX, 1e-9);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(1).legData().trkAngleDiff), 0.0, 1e-9);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(2).legData().trkAngleDiff),
+                routetest::degrees(route.waypointAt(3).legData().trkToWpt) - intoX, 1e-9);
 }
 
 // A leg of a few hundredths of a mile (a missed-approach point just off the threshold) has no direction
@@ -413,48 +411,55 @@ TEST(RouteTest, ALegTooShortForADirectionKeepsTheTrackItIsEnteredOn) {
         route.appendWaypoint(fix("C", 10.0, 11.0));
         route.updateLegData(0);
         route.updateLegData(0);
-        const double intoX = routetest::degrees(route.waypointAt(1).leg_cache_data_.trkToWpt);
-        const double intoY = routetest::degrees(route.waypointAt(2).leg_cache_data_.trkToWpt);
+        const double intoX = routetest::degrees(route.waypointAt(1).legData().trkToWpt);
+        const double intoY = routetest::degrees(route.waypointAt(2).legData().trkToWpt);
         EXPECT_EQ(std::fabs(intoY - intoX) < 1e-9, c.keeps) << intoY;
-        EXPECT_EQ(std::fabs(routetest::degrees(route.waypointAt(1).leg_cache_data_.trkAngleDiff)) < 1e-9,
-                  c.keeps);
+        EXPECT_EQ(std::fabs(routetest::degrees(route.waypointAt(1).legData().trkAngleDiff)) < 1e-9, c.keeps);
     }
 }
 
 TEST(RouteTest, LegDataAccumulatesFuelAndTimeFromTheFlownTimes) {
     Route route = lineOf({"A", "B", "C", "D"});
     Waypoint& a = route.wpt_list_[0];
-    a.estimated_.cummulative_fuel_consumed_ = units::Kilograms(100.0);
-    a.estimated_.overfly_time_ = units::Hours(10.0);
+    a.setEstimated(withField(a.estimated(), &Metadata::cummulative_fuel_consumed_, units::Kilograms(100.0)));
+    a.setEstimated(withField(a.estimated(), &Metadata::overfly_time_, units::Hours(10.0)));
     for (int i = 1; i < 4; ++i) {
-        route.wpt_list_[static_cast<std::size_t>(i)].estimated_.fuel_use_on_leg_ = units::Kilograms(10.0 * i);
-        route.wpt_list_[static_cast<std::size_t>(i)].estimated_.time_on_leg_ = units::Hours(0.25);
+        route.wpt_list_[static_cast<std::size_t>(i)].setEstimated(
+            withField(route.wpt_list_[static_cast<std::size_t>(i)].estimated(), &Metadata::fuel_use_on_leg_,
+                      units::Kilograms(10.0 * i)));
+        route.wpt_list_[static_cast<std::size_t>(i)].setEstimated(
+            withField(route.wpt_list_[static_cast<std::size_t>(i)].estimated(), &Metadata::time_on_leg_,
+                      units::Hours(0.25)));
     }
     route.updateLegData(0);
-    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 160.0);
-    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.overfly_time_.m_rep, 10.25);
-    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.overfly_time_.m_rep, 10.75);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated().cummulative_fuel_consumed_.m_rep, 160.0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated().overfly_time_.m_rep, 10.25);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated().overfly_time_.m_rep, 10.75);
 
     // A start already flown counts from its actual time; so does a waypoint flown later on.
-    a.actual_.overfly_time_ = units::Hours(9.0);
-    route.wpt_list_[2].actual_.overfly_time_ = units::Hours(12.0);
+    a.setActual(withField(a.actual(), &Metadata::overfly_time_, units::Hours(9.0)));
+    route.wpt_list_[2].setActual(
+        withField(route.wpt_list_[2].actual(), &Metadata::overfly_time_, units::Hours(12.0)));
     route.updateLegData(0);
-    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.overfly_time_.m_rep, 9.25);
-    EXPECT_DOUBLE_EQ(route.waypointAt(2).estimated_.overfly_time_.m_rep, 9.5);
-    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.overfly_time_.m_rep, 12.25);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated().overfly_time_.m_rep, 9.25);
+    EXPECT_DOUBLE_EQ(route.waypointAt(2).estimated().overfly_time_.m_rep, 9.5);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated().overfly_time_.m_rep, 12.25);
 
     // From a later index the sums start from that waypoint's own values.
-    route.wpt_list_[1].estimated_.cummulative_fuel_consumed_ = units::Kilograms(0.0);
-    route.wpt_list_[2].estimated_.cummulative_fuel_consumed_ = units::Kilograms(500.0);
+    route.wpt_list_[1].setEstimated(withField(route.wpt_list_[1].estimated(),
+                                              &Metadata::cummulative_fuel_consumed_, units::Kilograms(0.0)));
+    route.wpt_list_[2].setEstimated(withField(
+        route.wpt_list_[2].estimated(), &Metadata::cummulative_fuel_consumed_, units::Kilograms(500.0)));
     route.updateLegData(2);
-    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated_.cummulative_fuel_consumed_.m_rep, 0.0);
-    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated_.cummulative_fuel_consumed_.m_rep, 530.0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(1).estimated().cummulative_fuel_consumed_.m_rep, 0.0);
+    EXPECT_DOUBLE_EQ(route.waypointAt(3).estimated().cummulative_fuel_consumed_.m_rep, 530.0);
 }
 
 TEST(RouteTest, LegDataPastTheEndOrOnOneWaypointChangesNothing) {
     const auto markLegs = [](Route& route) {
         for (Waypoint& waypoint : route.wpt_list_)
-            waypoint.leg_cache_data_.distToWptNM = units::NauticalMiles(-5.0);
+            waypoint.setLegData(
+                withField(waypoint.legData(), &Waypoint::LegData::distToWptNM, units::NauticalMiles(-5.0)));
     };
     for (int from : {3, 7, -1}) {
         SCOPED_TRACE(from);
@@ -462,12 +467,12 @@ TEST(RouteTest, LegDataPastTheEndOrOnOneWaypointChangesNothing) {
         markLegs(route);
         route.updateLegData(from);
         for (const Waypoint& waypoint : route.wpt_list_)
-            EXPECT_EQ(waypoint.leg_cache_data_.distToWptNM.m_rep, -5.0);
+            EXPECT_EQ(waypoint.legData().distToWptNM.m_rep, -5.0);
     }
     Route single = lineOf({"A"});
     markLegs(single);
     single.updateLegData(0);
-    EXPECT_EQ(single.waypointAt(0).leg_cache_data_.distToWptNM.m_rep, -5.0);
+    EXPECT_EQ(single.waypointAt(0).legData().distToWptNM.m_rep, -5.0);
 }
 
 TEST(RouteTest, LegDataOfSpecialLegs) {
@@ -492,21 +497,22 @@ TEST(RouteTest, LegDataOfSpecialLegs) {
     route.appendWaypoint(hold);
     route.appendWaypoint(fix("E", 43.0, 10.0));
     // Before an arc the turn angle stays what it was.
-    route.wpt_list_[6].leg_cache_data_.trkAngleDiff = Corvane::Geometry::Angle<0>(0.125);
+    route.wpt_list_[6].setLegData(withField(route.wpt_list_[6].legData(), &Waypoint::LegData::trkAngleDiff,
+                                            Corvane::Geometry::Angle<0>(0.125)));
     route.appendWaypoint(AFArcToFix(
         "ARC", Corvane::Geometry::latitudeFromDegrees(43.5), Corvane::Geometry::longitudeFromDegrees(10.0),
         Corvane::Geometry::latitudeFromDegrees(43.0), Corvane::Geometry::longitudeFromDegrees(10.0), dme,
         courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
     route.updateLegData(0);
 
-    EXPECT_EQ(route.waypointAt(2).leg_cache_data_.distToWptNM.m_rep, 0.0);
-    EXPECT_EQ(route.waypointAt(3).leg_cache_data_.distToWptNM.m_rep, 0.0);
-    EXPECT_NEAR(route.waypointAt(4).leg_cache_data_.distToWptNM.m_rep, 30.0, 0.01);
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).leg_cache_data_.trkToWpt), 30.0, 1e-9);
-    EXPECT_EQ(route.waypointAt(4).leg_cache_data_.trkAngleDiff.rad(), 0.5);
-    EXPECT_NEAR(routetest::degrees(route.waypointAt(5).leg_cache_data_.trkToWpt), 200.0, 1e-9);
-    EXPECT_EQ(route.waypointAt(5).leg_cache_data_.trkAngleDiff.rad(), 0.0);
-    EXPECT_EQ(route.waypointAt(6).leg_cache_data_.trkAngleDiff.rad(), 0.125);
+    EXPECT_EQ(route.waypointAt(2).legData().distToWptNM.m_rep, 0.0);
+    EXPECT_EQ(route.waypointAt(3).legData().distToWptNM.m_rep, 0.0);
+    EXPECT_NEAR(route.waypointAt(4).legData().distToWptNM.m_rep, 30.0, 0.01);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(4).legData().trkToWpt), 30.0, 1e-9);
+    EXPECT_EQ(route.waypointAt(4).legData().trkAngleDiff.rad(), 0.5);
+    EXPECT_NEAR(routetest::degrees(route.waypointAt(5).legData().trkToWpt), 200.0, 1e-9);
+    EXPECT_EQ(route.waypointAt(5).legData().trkAngleDiff.rad(), 0.0);
+    EXPECT_EQ(route.waypointAt(6).legData().trkAngleDiff.rad(), 0.125);
 }
 
 // Appending a procedure's legs at once (as the procedure files are read) leaves the leg data that
@@ -536,11 +542,11 @@ TEST(RouteTest, AppendingLegsAtOnceLeavesTheLegDataOfAppendingThemOneByOne) {
         Corvane::Geometry::latitudeFromDegrees(43.0), Corvane::Geometry::longitudeFromDegrees(10.0), dme,
         courseFromDegrees(0.0), units::NauticalMiles(10.0), courseFromDegrees(90.0), "", ""));
     Waypoint leftTurn = fix("F", 43.0, 9.0);
-    leftTurn.restriction_.turn_restriction_ = TurnDirection::Left;
+    leftTurn.setTurnRestriction(TurnDirection::Left);
     legs.push_back(std::make_unique<Waypoint>(leftTurn));
     legs.push_back(std::make_unique<Waypoint>(fix("F", 43.0, 9.0))); // a leg of no length
     Waypoint rightTurn = fix("G", 44.0, 9.0);
-    rightTurn.restriction_.turn_restriction_ = TurnDirection::Right;
+    rightTurn.setTurnRestriction(TurnDirection::Right);
     legs.push_back(std::make_unique<Waypoint>(rightTurn));
 
     for (const bool afterOne : {false, true})
@@ -557,8 +563,8 @@ TEST(RouteTest, AppendingLegsAtOnceLeavesTheLegDataOfAppendingThemOneByOne) {
             EXPECT_TRUE(appended.empty());
             ASSERT_EQ(idents(atOnce), idents(oneByOne));
             for (unsigned i = 0; i < atOnce.size(); ++i) {
-                const Waypoint::LegData& expected = oneByOne.waypointAt(static_cast<int>(i)).leg_cache_data_;
-                const Waypoint::LegData& actual = atOnce.waypointAt(static_cast<int>(i)).leg_cache_data_;
+                const Waypoint::LegData& expected = oneByOne.waypointAt(static_cast<int>(i)).legData();
+                const Waypoint::LegData& actual = atOnce.waypointAt(static_cast<int>(i)).legData();
                 EXPECT_EQ(actual.trkToWpt.rad(), expected.trkToWpt.rad()) << i;
                 EXPECT_EQ(actual.distToWptNM.m_rep, expected.distToWptNM.m_rep) << i;
                 EXPECT_EQ(actual.trkAngleDiff.rad(), expected.trkAngleDiff.rad()) << i;

@@ -20,15 +20,15 @@ fix(const std::string& ident, double latitudeDegrees, double longitudeDegrees, c
     Corvane::Navigation::WaypointRole role = Corvane::Navigation::WaypointRole::Plain) {
     Corvane::Navigation::Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitudeDegrees),
                                            Corvane::Geometry::longitudeFromDegrees(longitudeDegrees), "", "");
-    waypoint.via_id_ = via;
-    waypoint.flag_ = role;
+    waypoint.setViaId(via);
+    waypoint.setRole(role);
     return waypoint;
 }
 
 inline std::vector<std::string> idents(const Corvane::Navigation::Route& route) {
     std::vector<std::string> result;
     for (const Corvane::Navigation::Waypoint& waypoint : route.wpt_list_)
-        result.push_back(waypoint.id_);
+        result.push_back(waypoint.id());
     return result;
 }
 

@@ -129,7 +129,7 @@ TEST_F(WaypointDrawnPathTest, AFlyByTurnJoinsTheLegInToTheNextTheWayTheRouteTurn
         EXPECT_NEAR(turn.centre.distanceTo(turn.begins).get(), turn.radiusNm, 0.05);
         EXPECT_NEAR(turn.centre.distanceTo(turn.ends).get(), turn.radiusNm, 0.05);
         const double centreSide =
-            std::sin(atB.position().courseTo(turn.centre) - atB.leg_cache_data_.trkToWpt.rad());
+            std::sin(atB.position().courseTo(turn.centre) - atB.legData().trkToWpt.rad());
         EXPECT_EQ(centreSide > 0, right);
         EXPECT_LT(out.to.distanceTo(route_.waypointAt(2).position()).get(), 1e-9);
     }
@@ -143,7 +143,7 @@ TEST_F(WaypointDrawnPathTest, EachKindOfLegDrawsItsOwnPatternFromWhereItsTurnBeg
     AFArcToFix arc("AF1", latitudeFromDegrees(51.05), longitudeFromDegrees(9.75), latitudeFromDegrees(50.75),
                    longitudeFromDegrees(9.62), dme, courseFromDegrees(230.0), 10.0, courseFromDegrees(320.0),
                    "", "");
-    arc.restriction_.turn_restriction_ = TurnDirection::Right;
+    arc.setTurnRestriction(TurnDirection::Right);
     HMHoldingToManualTermination hold(fix("HOLD", 50.9, 9.7));
     hold.setHoldingTrack(200);
     hold.setLeftTurns(true);

@@ -2,6 +2,7 @@
 #include "nav/Waypoint.h"
 #include "nav/AircraftState.h"
 #include "nav/Airport.h"
+#include "nav/ComputedLeg.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/Navaid.h"
 #include "nav/PIProcedureTurn.h"
@@ -33,12 +34,15 @@ Waypoint fixAt(const std::string& ident, const LatLonPair& position) {
 // course change towards the next one.
 void linkLegs(const std::vector<Waypoint*>& legs) {
     for (size_t i = 1; i < legs.size(); ++i) {
-        legs[i]->leg_cache_data_.trkToWpt = Angle<3>(legs[i - 1]->courseTo(*legs[i]));
-        legs[i]->leg_cache_data_.distToWptNM = legs[i - 1]->distanceTo(*legs[i]);
+        legs[i]->setLegData(withField(legs[i]->legData(), &Waypoint::LegData::trkToWpt,
+                                      Angle<3>(legs[i - 1]->courseTo(*legs[i]))));
+        legs[i]->setLegData(withField(legs[i]->legData(), &Waypoint::LegData::distToWptNM,
+                                      legs[i - 1]->distanceTo(*legs[i])));
     }
     for (size_t i = 1; i + 1 < legs.size(); ++i)
-        legs[i]->leg_cache_data_.trkAngleDiff =
-            legs[i]->leg_cache_data_.trkToWpt.signedDifference(legs[i + 1]->leg_cache_data_.trkToWpt);
+        legs[i]->setLegData(
+            withField(legs[i]->legData(), &Waypoint::LegData::trkAngleDiff,
+                      legs[i]->legData().trkToWpt.signedDifference(legs[i + 1]->legData().trkToWpt)));
 }
 
 // A turn at HERE (50N 8E), reached from the south, onto a next leg of `nextLegNm` turning `turnDegrees`.
@@ -88,15 +92,15 @@ TEST(AircraftStateTest, StartsEmpty) {
 
 TEST(WaypointTest, DefaultsOfANewWaypoint) {
     Waypoint w("ABC", latitudeFromDegrees(50), longitudeFromDegrees(8), "NAME", "ED");
-    EXPECT_EQ(w.restriction_.altitude_restriction_type_, AltitudeRestriction::At);
-    EXPECT_EQ(w.restriction_.bank_limit_deg_, 25);
-    EXPECT_FALSE(w.restriction_.overfly_restriction_);
-    EXPECT_EQ(w.flag_, WaypointRole::Plain);
-    EXPECT_EQ(w.prev_wpt_, nullptr);
-    EXPECT_FALSE(w.active_track_set_);
+    EXPECT_EQ(w.restriction().altitude_restriction_type_, AltitudeRestriction::At);
+    EXPECT_EQ(w.restriction().bank_limit_deg_, 25);
+    EXPECT_FALSE(w.restriction().overfly_restriction_);
+    EXPECT_EQ(w.role(), WaypointRole::Plain);
+    EXPECT_EQ(w.previousWaypoint(), nullptr);
+    EXPECT_FALSE(w.activeTrackSet());
     EXPECT_EQ(w.id(), "ABC");
     EXPECT_EQ(w.name(), "NAME");
-    EXPECT_EQ(w.country_id_, "ED");
+    EXPECT_EQ(w.countryId(), "ED");
     EXPECT_EQ(w.viaId(), "");
     EXPECT_EQ(w.positionText(), "N50\26000.0E008\26000.0");
 }
@@ -184,9 +188,10 @@ TEST(WaypointTest, NoTurnWithoutANextWaypointOrBelowFiveDegrees) {
     for (const bool overfly : {false, true}) {
         SCOPED_TRACE(overfly ? "overflown" : "fly-by");
         Turn earlier(60, 10), now(5, 10);
-        earlier.here.restriction_.overfly_restriction_ = now.here.restriction_.overfly_restriction_ = overfly;
+        now.here.setOverflyRestriction(overfly);
+        earlier.here.setOverflyRestriction(overfly);
         earlier.compute(false, &state);
-        now.here.turn_centre_ = earlier.here.turn_centre_;
+        setComputed(now.here, &ComputedLeg::turn_centre, earlier.here.turnCentre());
         ASSERT_GT(distanceNm(turnCentre(now.here), now.here.position()), 0.5);
         now.compute(false, &state);
         EXPECT_EQ(now.here.turnRadius().m_rep, 0.0);
@@ -232,7 +237,7 @@ TEST(WaypointTest, OnlyANextWaypointWithoutAPositionKeepsBothPointsHere) {
 
 TEST(WaypointTest, OverflyThirtyDegreesLeft) {
     Turn turn(-30, 10);
-    turn.here.restriction_.overfly_restriction_ = true;
+    turn.here.setOverflyRestriction(true);
     turn.compute(false, nullptr);
     const double radius = 2.1220659078919377;
     EXPECT_NEAR(turn.here.turnRadius().m_rep, radius, 1e-12);
@@ -265,7 +270,7 @@ TEST(WaypointTest, FlyByOfOneHundredTwentyDegrees) {
         160.0, 0.05);
     // From there a 40-degree intercept joins the next leg between the waypoint and the next one.
     LatLonPair entry = turnEntry(turn.here);
-    double nextTrack = turn.next.leg_cache_data_.trkToWpt.degrees();
+    double nextTrack = turn.next.legData().trkToWpt.degrees();
     EXPECT_NEAR(entry.courseTo(turn.next.position()).degrees(), nextTrack, 0.15); // meridians converge
     EXPECT_NEAR(distanceNm(turn.here.position(), entry) + distanceNm(entry, turn.next.position()), 10.0,
                 0.01);
@@ -276,7 +281,7 @@ TEST(WaypointTest, WideFlyByEndsAtTheArcWhenTheNextWaypointLiesRightOfTheInterce
     // A short next leg: the 40-degree intercept heading from the arc's end passes left of the next waypoint.
     Turn turn(120, 2.5);
     turn.compute(false, nullptr);
-    double nextTrack = turn.next.leg_cache_data_.trkToWpt.degrees();
+    double nextTrack = turn.next.legData().trkToWpt.degrees();
     ASSERT_LT(nextTrack + 40.0, turn.here.legStartPoint().courseTo(turn.next.position()).degrees());
     EXPECT_LT(distanceNm(turnEntry(turn.here), turn.here.legStartPoint()), 1e-9);
 }
@@ -287,19 +292,19 @@ TEST(WaypointTest, FlyByAfterAnOverflyRestartsTheInboundTrackAtTheRejoinPoint) {
     Waypoint here = fixAt("HERE", LatLonPair::fromDegrees(50, 8.2));
     Waypoint next = fixAt("NEXT", LatLonPair::fromDegrees(50.3, 8.2));
     linkLegs({&first, &previous, &here, &next});
-    previous.restriction_.overfly_restriction_ = true;
+    previous.setOverflyRestriction(true);
     previous.computeLeg(false, nullptr, &first, &here);
     here.computeLeg(false, nullptr, &previous, &next);
     // The track on which the leg arrives here from where the aircraft rejoined it.
     double restartedTrack = Angle<5>(
         here.courseTo(LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude())) + kPi);
-    double turnAngle = Angle<5>(restartedTrack).signedDifference(next.leg_cache_data_.trkToWpt);
+    double turnAngle = Angle<5>(restartedTrack).signedDifference(next.legData().trkToWpt);
     LatLonPair centre = turnCentre(here);
     EXPECT_NEAR(distanceNm(here.position(), centre), 2.1220659078919377 / std::cos(turnAngle / 2), 1e-6);
     double side = turnAngle > 0 ? kHalfPi : -kHalfPi;
     EXPECT_NEAR(here.courseTo(centre), Angle<5>(restartedTrack + side + turnAngle / 2).rad(), 1e-4);
     // Not the centre the stored track and course change would give.
-    EXPECT_GT(std::fabs(turnAngle - here.leg_cache_data_.trkAngleDiff), 0.02);
+    EXPECT_GT(std::fabs(turnAngle - here.legData().trkAngleDiff), 0.02);
 }
 
 // Distance of `point` from the great circle from `from` through `to`.
@@ -400,7 +405,8 @@ TEST(WaypointTest, EveryFlyByTurnStartsOnThePathInAndEndsOnItsCircle) {
             legs.after().computeLeg(false, nullptr, &turn, nullptr);
         legs.compute();
         if (legs.after().isManualTermination()) {
-            legs.after().leg_cache_data_.distToWptNM = units::NauticalMiles(0.0);
+            legs.after().setLegData(withField(legs.after().legData(), &Waypoint::LegData::distToWptNM,
+                                              units::NauticalMiles(0.0)));
             turn.computeLeg(false, nullptr, &legs.before(), &legs.after());
         }
         const Waypoint& previous = legs.legs.size() > 2 ? legs.before() : turn;
@@ -423,21 +429,21 @@ TEST(WaypointTest, FirstActiveFrameLatchesTheDirectTrack) {
     Waypoint ppos = fixAt("PPOS", LatLonPair::fromDegrees(49.9, 7.8));
     AircraftState state = stateWithSpeed(250, &ppos);
     turn.compute(false, &state);
-    EXPECT_DOUBLE_EQ(turn.here.leg_cache_data_.trkToWpt.rad(), turn.previous.courseTo(turn.here).rad());
-    EXPECT_FALSE(turn.here.active_track_set_);
+    EXPECT_DOUBLE_EQ(turn.here.legData().trkToWpt.rad(), turn.previous.courseTo(turn.here).rad());
+    EXPECT_FALSE(turn.here.activeTrackSet());
 
     turn.compute(true, &state);
-    EXPECT_TRUE(turn.here.active_track_set_);
+    EXPECT_TRUE(turn.here.activeTrackSet());
     double direct = ppos.courseTo(turn.here);
-    EXPECT_DOUBLE_EQ(turn.here.leg_cache_data_.trkToWpt.rad(), direct);
-    EXPECT_NEAR(turn.here.leg_cache_data_.trkAngleDiff,
-                Angle<5>(direct).signedDifference(turn.next.leg_cache_data_.trkToWpt), 1e-12);
+    EXPECT_DOUBLE_EQ(turn.here.legData().trkToWpt.rad(), direct);
+    EXPECT_NEAR(turn.here.legData().trkAngleDiff,
+                Angle<5>(direct).signedDifference(turn.next.legData().trkToWpt), 1e-12);
 
-    ppos.lat_lon_ = LatLonPair::fromDegrees(49.95, 8.1);
+    ppos.setPosition(LatLonPair::fromDegrees(49.95, 8.1));
     turn.compute(true, &state);
-    EXPECT_DOUBLE_EQ(turn.here.leg_cache_data_.trkToWpt.rad(), direct);
+    EXPECT_DOUBLE_EQ(turn.here.legData().trkToWpt.rad(), direct);
     // Copies carry the latch over.
-    EXPECT_TRUE(std::unique_ptr<Waypoint>(turn.here.clone())->active_track_set_);
+    EXPECT_TRUE(std::unique_ptr<Waypoint>(turn.here.clone())->activeTrackSet());
 }
 
 TEST(WaypointTest, ActiveWaypointCloseAheadTakesTheCurrentAltitude) {
@@ -446,13 +452,13 @@ TEST(WaypointTest, ActiveWaypointCloseAheadTakesTheCurrentAltitude) {
     AircraftState state = stateWithSpeed(250, &ppos);
     state.altitude_ft_ = 5000;
     turn.compute(true, &state);
-    EXPECT_EQ(turn.here.estimated_.altitude_ft_.m_rep, 0.0);
-    ppos.lat_lon_ = destinationPoint(turn.here.position(), kPi, 0.25);
+    EXPECT_EQ(turn.here.estimated().altitude_ft_.m_rep, 0.0);
+    ppos.setPosition(destinationPoint(turn.here.position(), kPi, 0.25));
     turn.compute(true, &state);
-    EXPECT_EQ(turn.here.estimated_.altitude_ft_.m_rep, 5000.0);
-    turn.here.estimated_.altitude_ft_ = 0.0;
+    EXPECT_EQ(turn.here.estimated().altitude_ft_.m_rep, 5000.0);
+    turn.here.setEstimated(withField(turn.here.estimated(), &Metadata::altitude_ft_, 0.0));
     turn.compute(false, &state);
-    EXPECT_EQ(turn.here.estimated_.altitude_ft_.m_rep, 0.0);
+    EXPECT_EQ(turn.here.estimated().altitude_ft_.m_rep, 0.0);
 }
 
 TEST(WaypointTest, InboundCourseIsMagneticAtBothEnds) {
@@ -472,12 +478,12 @@ TEST(WaypointTest, InboundCourseIsMagneticAtBothEnds) {
 TEST(WaypointTest, CopiesDropTheBorrowedPointersAndKeepTheRest) {
     Turn turn(90, 10);
     AircraftState state = stateWithSpeed(250);
-    turn.here.restriction_.altitude_restriction1_ft_ = 4000;
-    turn.here.via_id_ = "UL607";
-    turn.here.flag_ = WaypointRole::Sid;
+    turn.here.setAltitudeRestriction1Ft(4000);
+    turn.here.setViaId("UL607");
+    turn.here.setRole(WaypointRole::Sid);
     turn.compute(true, &state);
-    ASSERT_EQ(turn.here.prev_wpt_, &turn.previous);
-    ASSERT_EQ(turn.here.aircraft_state_, &state);
+    ASSERT_EQ(turn.here.previousWaypoint(), &turn.previous);
+    ASSERT_EQ(turn.here.aircraftState(), &state);
 
     Waypoint copy(turn.here);
     std::unique_ptr<Waypoint> clone(turn.here.clone());
@@ -485,13 +491,13 @@ TEST(WaypointTest, CopiesDropTheBorrowedPointersAndKeepTheRest) {
     assigned.computeLeg(false, &state, &turn.previous, nullptr);
     assigned = turn.here;
     for (const Waypoint* w : {&copy, clone.get(), &assigned}) {
-        EXPECT_EQ(w->prev_wpt_, nullptr);
-        EXPECT_EQ(w->aircraft_state_, nullptr);
+        EXPECT_EQ(w->previousWaypoint(), nullptr);
+        EXPECT_EQ(w->aircraftState(), nullptr);
         EXPECT_EQ(w->id(), "HERE");
         EXPECT_EQ(w->viaId(), "UL607");
-        EXPECT_EQ(w->flag_, WaypointRole::Sid);
-        EXPECT_EQ(w->restriction_.altitude_restriction1_ft_.m_rep, 4000);
-        EXPECT_TRUE(w->is_active_leg_);
+        EXPECT_EQ(w->role(), WaypointRole::Sid);
+        EXPECT_EQ(w->restriction().altitude_restriction1_ft_.m_rep, 4000);
+        EXPECT_TRUE(w->isActiveLeg());
         EXPECT_EQ(w->turnRadius().m_rep, turn.here.turnRadius().m_rep);
         EXPECT_LT(distanceNm(w->legStartPoint(), turn.here.legStartPoint()), 1e-12);
     }
@@ -561,6 +567,6 @@ TEST(WaypointTest, Factories) {
 
     Waypoint plain = createWaypoint(LatLonPair::fromDegrees(-10, -20), "XYZ");
     EXPECT_EQ(plain.id(), "XYZ");
-    EXPECT_EQ(plain.country_id_, "");
+    EXPECT_EQ(plain.countryId(), "");
     EXPECT_NEAR(plain.latitude().degrees(), -10, 1e-12);
 }

@@ -26,15 +26,15 @@ TEST_F(LazyRecords, AnEditAfterIndexingIsSeenOnTheFirstLookUpOnly) {
     folder_.write("Waypoints.txt", "ABC,47.5,8.5,ZZ\nDEF,46.5,7.5,AA\n");
     std::vector<Waypoint> found;
     ASSERT_EQ(database->findWaypoints("ABC", found), 1);
-    EXPECT_EQ(found[0].country_id_, "ZZ");
+    EXPECT_EQ(found[0].countryId(), "ZZ");
     // Without the file a second look-up still answers: it does not go back to the file.
     ASSERT_EQ(std::remove(path.c_str()), 0);
     found.clear();
     ASSERT_EQ(database->findWaypoints("ABC", found), 1);
-    EXPECT_EQ(found[0].country_id_, "ZZ");
+    EXPECT_EQ(found[0].countryId(), "ZZ");
     // A record never read comes from the file the look-ups opened, kept open though it is gone.
     ASSERT_EQ(database->findWaypoints("DEF", found), 1);
-    EXPECT_EQ(found[1].country_id_, "AA");
+    EXPECT_EQ(found[1].countryId(), "AA");
 }
 
 TEST_F(LazyRecords, AnIdentOnSeveralLinesComesBackInFileOrder) {
@@ -43,13 +43,13 @@ TEST_F(LazyRecords, AnIdentOnSeveralLinesComesBackInFileOrder) {
     std::vector<Waypoint> found{Waypoint()};
     ASSERT_EQ(database->findWaypoints("DUP", found), 3);
     ASSERT_EQ(found.size(), 4u) << "earlier contents stay";
-    EXPECT_EQ(found[1].country_id_, "R1");
-    EXPECT_EQ(found[2].country_id_, "R2");
-    EXPECT_EQ(found[3].country_id_, "R3");
+    EXPECT_EQ(found[1].countryId(), "R1");
+    EXPECT_EQ(found[2].countryId(), "R2");
+    EXPECT_EQ(found[3].countryId(), "R3");
     boost::filesystem::remove(folder_.navdata() + "Waypoints.txt");
     std::vector<Waypoint> again;
     ASSERT_EQ(database->findWaypoints("DUP", again), 3);
-    EXPECT_EQ(again[2].country_id_, "R3");
+    EXPECT_EQ(again[2].countryId(), "R3");
 }
 
 TEST_F(LazyRecords, ACellLookUpAfterAnIdentLookUpReturnsEveryRecordOnce) {

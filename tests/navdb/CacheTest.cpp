@@ -203,7 +203,7 @@ TEST_F(Caches, SecondStartBuildsNoIndexAndAnswersAlike) {
     NavDatabase database(folder_.navdata(), folder_.cache(), nullptr);
     std::vector<Waypoint> found;
     EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);
-    EXPECT_EQ(found[1].country_id_, "YM");
+    EXPECT_EQ(found[1].countryId(), "YM");
     EXPECT_EQ(database.findWaypointsInCell(0, 0, found), 1);
     std::vector<Airway> airways;
     EXPECT_EQ(database.findAirways("UN1", airways), 1);
@@ -418,7 +418,7 @@ TEST_F(Caches, AStoredPositionOffItsRecordIsFoundOnFirstUseAndTheIndexRebuilt) {
             EXPECT_EQ(database.findWaypointsInCell(c.cell.first, c.cell.second, found), 1);
             EXPECT_EQ(database.findWaypoints("BRAVO", found), 1);
             ASSERT_EQ(found.size(), 2u);
-            EXPECT_EQ(found[1].lat_lon_, LatLonPair::fromDegrees(46.5, 7.5));
+            EXPECT_EQ(found[1].position(), LatLonPair::fromDegrees(46.5, 7.5));
             // The rebuilt index knows what the damaged cache did not.
             EXPECT_EQ(database.findWaypoints("CHARLIE", found), 1);
             EXPECT_EQ(database.findWaypoints("ALPHA", found), 2);

@@ -106,8 +106,8 @@ TEST_F(Database, FindAllClonesWaypointsThenNavaidsThenAirportsThenTheRunway) {
     auto database = open();
     boost::ptr_vector<Waypoint> all;
     ASSERT_EQ(database->findAll("SEA", all), 3);
-    EXPECT_EQ(all[0].country_id_, "K1");
-    EXPECT_EQ(all[1].country_id_, "K2");
+    EXPECT_EQ(all[0].countryId(), "K1");
+    EXPECT_EQ(all[1].countryId(), "K2");
     ASSERT_NE(dynamic_cast<Navaid*>(&all[2]), nullptr) << "the VOR comes last, as a navaid";
     EXPECT_EQ(dynamic_cast<Navaid&>(all[2]).frequency_, 116800);
 

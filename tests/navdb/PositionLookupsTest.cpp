@@ -157,7 +157,7 @@ TEST(RemoveShortRunwayAirports, KeepsLongEnoughOnesInOrder) {
     for (double length : {2500.0, 2499.9, 3000.0, 100.0, 2600.0}) {
         Airport airport;
         airport.longest_rwy_length_m_ = units::Metres(length);
-        airport.id_ = std::to_string(length);
+        airport.setId(std::to_string(length));
         airports.push_back(airport);
     }
     const auto end = db::removeShortRunwayAirports(airports.begin(), airports.end(), 2500.0);

@@ -191,11 +191,11 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
          TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& pi = as<PIProcedureTurn>(leg);
-             EXPECT_EQ(pi.fix_.id(), "PIREF");
-             EXPECT_NEAR(pi.first_turn_.degrees(), 340.0, 1e-9);
-             EXPECT_DOUBLE_EQ(pi.turn_limit_.get(), 10.0);
-             EXPECT_NEAR(pi.outbound_from_fix_track_.degrees(), 160.0, 1e-9);
-             EXPECT_DOUBLE_EQ(pi.outbound_from_fix_distance_.get(), 4.0);
+             EXPECT_EQ(pi.fix().id(), "PIREF");
+             EXPECT_NEAR(pi.firstTurn().degrees(), 340.0, 1e-9);
+             EXPECT_DOUBLE_EQ(pi.turnLimit().get(), 10.0);
+             EXPECT_NEAR(pi.outboundFromFixTrack().degrees(), 160.0, 1e-9);
+             EXPECT_DOUBLE_EQ(pi.outboundFromFixDistance().get(), 4.0);
          }},
         {"RF,RFEND,47.499976,-122.425991,2,CENTR,90.0,3.0," + kGroup, "RFEND", 47.499976, -122.425991,
          TurnDirection::Right,
@@ -276,9 +276,9 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
         EXPECT_NEAR(leg->latitude().degrees(), c.latitude, 1e-5);
         EXPECT_NEAR(leg->longitude().degrees(), c.longitude, 1e-5);
         EXPECT_EQ(leg->name(), "");
-        EXPECT_EQ(leg->country_id_, "");
+        EXPECT_EQ(leg->countryId(), "");
         c.check(*leg);
-        const Waypoint::Restrictions& restriction = leg->restriction_;
+        const Waypoint::Restrictions& restriction = leg->restriction();
         EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrAbove);
         EXPECT_DOUBLE_EQ(restriction.altitude_restriction1_ft_.get(), 5000.0);
         EXPECT_DOUBLE_EQ(restriction.altitude_restriction2_ft_.get(), 7000.0);
@@ -287,7 +287,7 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
         EXPECT_TRUE(restriction.overfly_restriction_);
         EXPECT_EQ(restriction.turn_restriction_, c.turn);
         EXPECT_EQ(restriction.bank_limit_deg_, 25);
-        EXPECT_EQ(leg->special_flag_, 4);
+        EXPECT_EQ(leg->specialFlag(), 4);
         EXPECT_EQ(streams.out(), "") << "no notice for a consistent line";
 
         const std::string shortLine = c.line.substr(0, c.line.rfind(','));
@@ -299,20 +299,20 @@ TEST_F(LegBuilder, ReadsNumbersFromTheirLeadingDigits) {
     const auto ca = build("CA,2,163.5,2,3000.7,0,0,0,0,0,2");
     ASSERT_TRUE(ca);
     EXPECT_EQ(ca->id(), "(3000)");
-    EXPECT_DOUBLE_EQ(ca->restriction_.altitude_restriction1_ft_.get(), 3000.0);
-    EXPECT_FALSE(ca->restriction_.overfly_restriction_) << "only 1 means overfly";
+    EXPECT_DOUBLE_EQ(ca->restriction().altitude_restriction1_ft_.get(), 3000.0);
+    EXPECT_FALSE(ca->restriction().overfly_restriction_) << "only 1 means overfly";
     // An integer course loses its fraction; blanks, a sign and trailing text are allowed.
     const auto cf = build("CF,CFFIX,+47.6,-122.3x, 2,,,,163.9,,0,0,0,0,0,0,0,0");
     ASSERT_TRUE(cf);
     EXPECT_NEAR(dynamic_cast<const CFCourseToFix&>(*cf).crs_.degrees(), 163.0, 1e-9);
     EXPECT_NEAR(cf->latitude().degrees(), 47.6, 1e-9);
     EXPECT_NEAR(cf->longitude().degrees(), -122.3, 1e-9);
-    EXPECT_EQ(cf->restriction_.turn_restriction_, TurnDirection::Right);
+    EXPECT_EQ(cf->restriction().turn_restriction_, TurnDirection::Right);
     // Text without digits reads as 0.
     const auto va = build("VA,R,abc,x,y,0,0,0,0,0,0");
     ASSERT_TRUE(va);
     EXPECT_EQ(va->id(), "(0)");
-    EXPECT_EQ(va->restriction_.turn_restriction_, TurnDirection::None);
+    EXPECT_EQ(va->restriction().turn_restriction_, TurnDirection::None);
 }
 
 TEST_F(LegBuilder, UsesOnlyTheRequiredFieldsOfALongerLine) {
@@ -324,7 +324,7 @@ TEST_F(LegBuilder, UsesOnlyTheRequiredFieldsOfALongerLine) {
     EXPECT_EQ(longer->id(), exact->id());
     EXPECT_EQ(longer->position(), exact->position());
     EXPECT_EQ(recommendedIdent(*longer), "KLO");
-    EXPECT_EQ(longer->special_flag_, exact->special_flag_);
+    EXPECT_EQ(longer->specialFlag(), exact->specialFlag());
 }
 
 TEST_F(LegBuilder, NamesNoRecommendedNavaidWithAnEmptyFieldOrOneSpace) {

@@ -20,9 +20,9 @@ std::string legsOf(const Route& route) {
     std::string text;
     for (unsigned i = 0; i < route.size(); ++i) {
         const Waypoint& leg = route.waypointAt(static_cast<int>(i));
-        text += " " + leg.id() + "/" + std::to_string(static_cast<int>(leg.flag_)) + "/" + leg.viaId();
-        if (leg.flag_ == WaypointRole::FinalApproach)
-            text += "/" + std::to_string(leg.approach_flag_);
+        text += " " + leg.id() + "/" + std::to_string(static_cast<int>(leg.role())) + "/" + leg.viaId();
+        if (leg.role() == WaypointRole::FinalApproach)
+            text += "/" + std::to_string(leg.approachFlag());
     }
     return text;
 }

@@ -46,7 +46,7 @@ TEST_F(RecordFormats, WaypointLines) {
         ASSERT_EQ(database->findWaypoints(c.ident, found), 1) << c.ident;
         EXPECT_EQ(found[0].id(), c.ident);
         EXPECT_EQ(found[0].name(), c.ident);
-        EXPECT_EQ(found[0].country_id_, c.region);
+        EXPECT_EQ(found[0].countryId(), c.region);
         EXPECT_DOUBLE_EQ(found[0].latitude().rad(), c.latitude * 3.141592653589793 / 180.0);
         EXPECT_DOUBLE_EQ(found[0].longitude().rad(), c.longitude * 3.141592653589793 / 180.0);
     }
@@ -113,7 +113,7 @@ TEST_F(RecordFormats, NavaidKindFlagsComeFromTheFrequency) {
     std::vector<Navaid> vor;
     database->findNavaids("VOR1", vor);
     EXPECT_EQ(vor[0].name(), "ONE VOR");
-    EXPECT_EQ(vor[0].country_id_, "LS");
+    EXPECT_EQ(vor[0].countryId(), "LS");
     EXPECT_DOUBLE_EQ(vor[0].range_.m_rep, 130.0);
     EXPECT_DOUBLE_EQ(vor[0].elevation_.m_rep, 1400.0);
 }
@@ -130,7 +130,7 @@ TEST_F(RecordFormats, AirportsWithTheirRunways) {
     ASSERT_EQ(database->findAirports("KSEA", found), 1);
     const Airport& airport = found[0];
     EXPECT_EQ(airport.name(), "SEATTLE TACOMA INTL");
-    EXPECT_EQ(airport.country_id_, "");
+    EXPECT_EQ(airport.countryId(), "");
     EXPECT_DOUBLE_EQ(airport.elevation_ft_.m_rep, 433.0);
     EXPECT_DOUBLE_EQ(airport.transition_alt_ft_.m_rep, 18000.0);
     EXPECT_DOUBLE_EQ(airport.transition_level_ft_.m_rep, 18000.0) << "flight level 180";

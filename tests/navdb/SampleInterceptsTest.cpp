@@ -21,7 +21,7 @@ class SampleIntercepts : public SampleRegionTest {
 protected:
     // The aircraft on its way up from the origin, the first leg flown.
     AircraftState stateAt(Waypoint& presentPosition, const FlightRoute& route) {
-        presentPosition.lat_lon_ = route.waypointAt(0).lat_lon_;
+        presentPosition.setPosition(route.waypointAt(0).position());
         AircraftState state;
         state.ppos_ = &presentPosition;
         state.magnetic_model_ = &model_;
@@ -75,7 +75,7 @@ TEST_F(SampleIntercepts, AfterTheLegItInterceptsIsDeletedItEndsWhereTheRouteAsIt
             const Waypoint* deleted = &route.waypoints()[i + 1];
             route.deleteWaypoint(static_cast<int>(i) + 1);
             for (const Waypoint& leg : route.waypoints())
-                EXPECT_NE(leg.prev_wpt_, deleted) << leg.id() << " links to the deleted leg";
+                EXPECT_NE(leg.previousWaypoint(), deleted) << leg.id() << " links to the deleted leg";
 
             FlightRoute asItIs(route);
             for (int frame = 0; frame < 5; ++frame)

@@ -182,15 +182,15 @@ std::string nonFiniteGeometryOf(const Waypoint& leg) {
         if (!finite)
             what += std::string(" ") + name;
     };
-    check(isFinitePoint(leg.lat_lon_), "position");
-    check(isFinitePoint(leg.leg_start_point_), "leg start");
-    check(isFinitePoint(leg.turn_entry_point_), "turn entry");
-    check(isFinitePoint(leg.turn_centre_), "turn centre");
-    check(std::isfinite(leg.turn_anticipation_nm_.get()), "turn anticipation");
-    check(std::isfinite(leg.turn_radius_nm_.get()), "turn radius");
-    check(std::isfinite(leg.leg_cache_data_.trkToWpt.rad()), "track");
-    check(std::isfinite(leg.leg_cache_data_.distToWptNM.get()), "distance");
-    check(std::isfinite(leg.leg_cache_data_.trkAngleDiff.rad()), "track change");
+    check(isFinitePoint(leg.position()), "position");
+    check(isFinitePoint(leg.legStart()), "leg start");
+    check(isFinitePoint(leg.turnEntry()), "turn entry");
+    check(isFinitePoint(leg.turnCentre()), "turn centre");
+    check(std::isfinite(leg.turnAnticipationNm().get()), "turn anticipation");
+    check(std::isfinite(leg.turnRadiusNm().get()), "turn radius");
+    check(std::isfinite(leg.legData().trkToWpt.rad()), "track");
+    check(std::isfinite(leg.legData().distToWptNM.get()), "distance");
+    check(std::isfinite(leg.legData().trkAngleDiff.rad()), "track change");
     return what;
 }
 
@@ -212,8 +212,8 @@ protected:
             state.altitude_ft_ = altitudeFt;
             for (std::uint32_t active = 1; active < route.size(); ++active) {
                 const Waypoint& reached = route.waypointAt(static_cast<int>(active) - 1);
-                presentPosition.lat_lon_ = reached.lat_lon_;
-                state.true_track_ = Corvane::Geometry::Angle<3>(reached.leg_cache_data_.trkToWpt.rad());
+                presentPosition.setPosition(reached.position());
+                state.true_track_ = Corvane::Geometry::Angle<3>(reached.legData().trkToWpt.rad());
                 state.magnetic_variation_ = model_.variationAt(presentPosition);
                 route.setActiveWaypointIndex(active);
                 const std::string activeIdent = route.waypointAt(static_cast<int>(active)).id();
@@ -276,15 +276,15 @@ TEST_F(SampleProceduresComputed, EveryProcedureComputesEachLegThroughTheFlightPl
 namespace {
 
 bool restricts(const Waypoint& fix) {
-    return fix.restriction_.speed_restriction_kts_.get() > 0.0 ||
-           fix.restriction_.altitude_restriction1_ft_.get() > 0.0;
+    return fix.restriction().speed_restriction_kts_.get() > 0.0 ||
+           fix.restriction().altitude_restriction1_ft_.get() > 0.0;
 }
 
 // The procedure's restriction at `fix`, as a route's `merged` copy of it must keep it: each part the
 // procedure gives.
 void expectKeeps(const Waypoint& merged, const Waypoint& fix, const std::string& what) {
-    const Waypoint::Restrictions& kept = merged.restriction_;
-    const Waypoint::Restrictions& given = fix.restriction_;
+    const Waypoint::Restrictions& kept = merged.restriction();
+    const Waypoint::Restrictions& given = fix.restriction();
     if (given.speed_restriction_kts_.get() > 0.0) {
         EXPECT_EQ(kept.speed_restriction_kts_.get(), given.speed_restriction_kts_.get()) << what;
         EXPECT_EQ(kept.speed_restriction_type_, given.speed_restriction_type_) << what;
@@ -317,7 +317,7 @@ TEST_F(SampleProcedures, EveryProcedureKeepsItsRestrictionAtTheFixTheRouteAlread
             route.insertOrigin(origin);
             route.appendDestination(destination);
             Waypoint onAirway(fix.id(), fix.latitude(), fix.longitude(), "", "");
-            onAirway.via_id_ = "J99";
+            onAirway.setViaId("J99");
             route.insertWaypoint(onAirway, 1, "", false, false);
             apply(route);
             // The first copy: a missed approach may come back to the fix with a restriction of its own.

@@ -66,7 +66,7 @@ protected:
                      racetrackPixels = 33 * 90.0 / fms_->efis_panel_.rangeNm();
         for (std::uint32_t index = 0; index < route.size(); ++index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-            if (waypoint.flag_ != Corvane::Navigation::WaypointRole::Discontinuity)
+            if (waypoint.role() != Corvane::Navigation::WaypointRole::Discontinuity)
                 turns.push_back({screen(waypoint.position(), aircraftY),
                                  waypoint.isHold() ? racetrackPixels : turnPixels});
         }

@@ -157,7 +157,8 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     route.setActiveWaypointIndex(1);
     activate(RouteSlot::Route1);
     fillPerfInit();
-    testkit::planted(route, 1).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route, 1).setEstimated(withField(testkit::planted(route, 1).estimated(),
+                                                      &Corvane::Navigation::Metadata::overfly_time_, 25.5));
     const std::string distance =
         waypointDistanceText(fms_->irs_.position()->distanceTo(route.waypointAt(1).position()).get());
     ASSERT_EQ(distance, "9.1 NM");
@@ -169,9 +170,11 @@ TEST_F(NdInfoBoxesTest, ActiveWaypointBoxShowsIdentTimeAndDistanceOrDashes) {
     const std::vector<TextAt> noTime = {{"NEXT", 400, 427, true, colour::magenta},
                                         {"----- Z", 400, 407, true, colour::white},
                                         {distance, 400, 387, true, colour::white}};
-    testkit::planted(route, 1).estimated_.overfly_time_ = 0;
+    testkit::planted(route, 1).setEstimated(
+        withField(testkit::planted(route, 1).estimated(), &Corvane::Navigation::Metadata::overfly_time_, 0));
     expectTexts("waypoint-box-no-time", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
-    testkit::planted(route, 1).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route, 1).setEstimated(withField(testkit::planted(route, 1).estimated(),
+                                                      &Corvane::Navigation::Metadata::overfly_time_, 25.5));
     fms_->performance_.setCostIndex(-1);
     expectTexts("waypoint-box-no-predictions", &NdReadoutsLayer::drawActiveWaypointBox, topRight, noTime);
 }

@@ -159,8 +159,10 @@ TEST_F(NdMapLabelsTest, TheAltitudeArcIsDrawnOnlyWithinTheRangeShown) {
 Waypoint waypointAt(const char* ident, double latitude, double altitudeFt, double time) {
     Waypoint waypoint(ident, Corvane::Geometry::latitudeFromDegrees(latitude),
                       Corvane::Geometry::longitudeFromDegrees(-122.3), "", "");
-    waypoint.estimated_.altitude_ft_ = altitudeFt;
-    waypoint.estimated_.overfly_time_ = time;
+    waypoint.setEstimated(
+        withField(waypoint.estimated(), &Corvane::Navigation::Metadata::altitude_ft_, altitudeFt));
+    waypoint.setEstimated(
+        withField(waypoint.estimated(), &Corvane::Navigation::Metadata::overfly_time_, time));
     return waypoint;
 }
 
@@ -173,14 +175,16 @@ TEST_F(NdMapLabelsTest, RouteLabelsFollowTheSymbolPointsWithDataAndVerticalPoint
     active.appendWaypoint(waypointAt("ALPHA", 47.5, 5000, 10.5));
     active.appendWaypoint(waypointAt("BRAVO", 47.6, 12000, 10.75));
     Waypoint gap = waypointAt("DISCONTINUITY", 47.7, 0, 0);
-    gap.flag_ = Corvane::Navigation::WaypointRole::Discontinuity;
+    gap.setRole(Corvane::Navigation::WaypointRole::Discontinuity);
     active.appendWaypoint(gap);
     active.appendWaypoint(waypointAt("DELTA", 47.8, 24000, 0));
     active.appendDestination(airportAt("DEST", 47.9));
     active.setActiveWaypointIndex(2);
     // The route recomputes the times as waypoints come in; these are the predictions drawn.
-    testkit::planted(active, 2).estimated_.overfly_time_ = 10.75;
-    testkit::planted(active, 4).estimated_.overfly_time_ = 0;
+    testkit::planted(active, 2).setEstimated(withField(testkit::planted(active, 2).estimated(),
+                                                       &Corvane::Navigation::Metadata::overfly_time_, 10.75));
+    testkit::planted(active, 4).setEstimated(
+        withField(testkit::planted(active, 4).estimated(), &Corvane::Navigation::Metadata::overfly_time_, 0));
     activate(RouteSlot::Route1);
     fms_->page_manager_.showRoute(RouteSlot::Route1);
     fms_->efis_panel_.data_ = true;

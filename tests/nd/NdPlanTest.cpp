@@ -54,11 +54,11 @@ protected:
         route.appendWaypoint(fix("AAAAA", -9, -6));
         route.appendWaypoint(fix("BBBBB", -9, 3));
         Waypoint overfly = fix("CCCCC", 0, 0);
-        overfly.restriction_.overfly_restriction_ = true;
+        overfly.setOverflyRestriction(true);
         route.appendWaypoint(overfly);
         route.appendWaypoint(fix("GGGGG", 6, 2));
         Waypoint gap = Corvane::Navigation::createWaypoint(LatLonPair::fromDegrees(0, 0), "DISCONTINUITY");
-        gap.flag_ = WaypointRole::Discontinuity;
+        gap.setRole(WaypointRole::Discontinuity);
         route.appendWaypoint(gap);
         route.appendWaypoint(fix("EEEEE", 5, -7));
         Corvane::Navigation::HMHoldingToManualTermination hold(fix("FFFFF", -5, -5));
@@ -138,7 +138,7 @@ TEST_F(NdPlanTest, NoTurnIsDrawnAtTheFixAfterTheGap) {
     const Waypoint& afterGap = route.waypointAt(5);
     EXPECT_EQ(afterGap.turnAnticipationDistance().get(), 0);
     EXPECT_EQ(afterGap.turnRadius().get(), 0);
-    EXPECT_EQ(afterGap.leg_cache_data_.trkAngleDiff.rad(), 0);
+    EXPECT_EQ(afterGap.legData().trkAngleDiff.rad(), 0);
     // Nothing of the path within 30 pixels (1.7 NM) of E: only its white star and ident stand there.
     const ScreenPoint fixE = screen(afterGap.position());
     EXPECT_EQ(colourNear(plan, fixE.x, fixE.y, magenta, 30), 0);
@@ -151,7 +151,7 @@ TEST_F(NdPlanTest, AHoldEndingTheRouteAfterAnOverflyIsDrawn) {
     FlightRoute& route = route1();
     route.appendWaypoint(fix("AAAAA", -9, 0));
     Waypoint overfly = fix("CCCCC", 0, 0);
-    overfly.restriction_.overfly_restriction_ = true;
+    overfly.setOverflyRestriction(true);
     route.appendWaypoint(overfly);
     Corvane::Navigation::HMHoldingToManualTermination hold(fix("FFFFF", 5, -3));
     hold.setHoldingTrack(270);

@@ -47,9 +47,9 @@ std::vector<std::string> sampleAirports() {
 // that is no hold, procedure turn or runway (an arc leg's turn at its end fix counts).
 bool isFlyByTurn(const Waypoint& waypoint, const Waypoint& previous, const Waypoint& next) {
     return hasRouteSymbol(waypoint) && hasRouteSymbol(previous) && hasRouteSymbol(next) &&
-           !waypoint.restriction_.overfly_restriction_ && !previous.restriction_.overfly_restriction_ &&
+           !waypoint.restriction().overfly_restriction_ && !previous.restriction().overfly_restriction_ &&
            waypoint.turnAnticipationDistance().get() > 0 && waypoint.turnRadius().get() > 0 &&
-           std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) <= 90 && !waypoint.isHold() &&
+           std::fabs(waypoint.legData().trkAngleDiff.degrees()) <= 90 && !waypoint.isHold() &&
            !waypoint.isProcedureTurn() && waypoint.asRunway() == nullptr && waypoint.asAirport() == nullptr;
 }
 
@@ -254,7 +254,7 @@ TEST_F(NdProcedurePathTest, EveryLegOfTheSampleProceduresJoinsTheNext) {
             expectDrawnTo(LatLonPair(previous.turnEntryLatitude(), previous.turnEntryLongitude()),
                           previous.turnAnticipationDistance().get(), 0.1, "start of arc " + at);
             expectDrawnTo(Corvane::Navigation::destinationPoint(
-                              waypoint.position(), waypoint.leg_cache_data_.trkToWpt + 3.141592653589793,
+                              waypoint.position(), waypoint.legData().trkToWpt + 3.141592653589793,
                               waypoint.turnAnticipationDistance()),
                           waypoint.turnAnticipationDistance().get(), -0.1, "end of arc " + at);
         }
@@ -342,14 +342,14 @@ TEST_F(NdProcedurePathTest, EveryTurnIsDrawnJoiningThePiecesBeforeAndAfterIt) {
                 EXPECT_EQ(stray.lit, 0)
                     << at << ": a line towards 0N 0E, " << stray.lit << " of " << stray.probed;
             }
-            const bool overfly = waypoint.restriction_.overfly_restriction_;
+            const bool overfly = waypoint.restriction().overfly_restriction_;
             if (!hasRouteSymbol(waypoint) || waypoint.asArc() != nullptr || waypoint.isHold() ||
                 waypoint.asRunway() != nullptr || !(waypoint.turnRadius().get() > 0) ||
                 !(overfly || waypoint.turnAnticipationDistance().get() > 0) ||
-                std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) >= 270) // not flown as a turn
+                std::fabs(waypoint.legData().trkAngleDiff.degrees()) >= 270) // not flown as a turn
                 continue;
             ++turns;
-            wideTurns += std::fabs(waypoint.leg_cache_data_.trkAngleDiff.degrees()) > 90;
+            wideTurns += std::fabs(waypoint.legData().trkAngleDiff.degrees()) > 90;
             const LatLonPair centre(waypoint.turnCentreLatitude(), waypoint.turnCentreLongitude());
             const double radiusNm = waypoint.turnRadius().get();
             EXPECT_NEAR(centre.distanceTo(turnBegins(waypoint, previous)).get(), radiusNm, 0.05)

@@ -81,7 +81,7 @@ inline Corvane::Navigation::LatLonPair turnBegins(const Corvane::Navigation::Way
                                                   const Corvane::Navigation::Waypoint& previous) {
     const Corvane::Navigation::LatLonPair from = pathInFrom(previous);
     const double pathNm = from.distanceTo(waypoint.position()).get();
-    if (waypoint.restriction_.overfly_restriction_ || !(pathNm > 0))
+    if (waypoint.restriction().overfly_restriction_ || !(pathNm > 0))
         return waypoint.position();
     return Corvane::Navigation::intermediatePoint(
         from, waypoint.position(), (pathNm - waypoint.turnAnticipationDistance().get()) / pathNm);

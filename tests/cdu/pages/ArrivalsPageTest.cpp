@@ -150,12 +150,12 @@ TEST_F(ArrivalsPageTest, AnApproachNarrowsTheStarsAndGivesTheStarSetAfterItsRunw
     const std::string flown = idents(planned);
     EXPECT_EQ(flown.substr(0, 41), "KPDX BLI SUMMA PAE VASHN JAWBN JAWBN KSEA") << flown;
     const Corvane::Navigation::Waypoint& finalApproachFix = planned.waypointAt(5);
-    EXPECT_EQ(finalApproachFix.restriction_.altitude_restriction1_ft_.get(), 3000.0);
-    EXPECT_EQ(finalApproachFix.restriction_.altitude_restriction_type_,
+    EXPECT_EQ(finalApproachFix.restriction().altitude_restriction1_ft_.get(), 3000.0);
+    EXPECT_EQ(finalApproachFix.restriction().altitude_restriction_type_,
               Corvane::Navigation::AltitudeRestriction::AtOrAbove);
-    EXPECT_EQ(finalApproachFix.special_flag_, 2);
+    EXPECT_EQ(finalApproachFix.specialFlag(), 2);
     EXPECT_TRUE(planned.waypointAt(6).isHold());
-    EXPECT_EQ(planned.waypointAt(planned.destinationIndex()).via_id_, "I16L");
+    EXPECT_EQ(planned.waypointAt(planned.destinationIndex()).viaId(), "I16L");
     // An approach chosen on the page whose transition is still open does not block a STAR key.
     pressRight(1);
     pressRight(2);
@@ -317,14 +317,14 @@ TEST_F(ArrivalsPageTest, TheDestinationKeepsTheRunwayFixsAltitude) {
     press(&FMSPageManager::pressLegs);
     EXPECT_TRUE(testkit::rowMatches(manager(), 10, {"KGEG          ---/ 2426 ", "              wwww"}));
     const Corvane::Navigation::Airport& destination = *route(1).destination();
-    EXPECT_EQ(destination.restriction_.altitude_restriction_type_,
+    EXPECT_EQ(destination.restriction().altitude_restriction_type_,
               Corvane::Navigation::AltitudeRestriction::At);
-    EXPECT_EQ(destination.estimated_.altitude_ft_.m_rep, 2376.0);
+    EXPECT_EQ(destination.estimated().altitude_ft_.m_rep, 2376.0);
 
     showArrivals(1);
     pressRight(1); // I21 again: the approach cleared
     ASSERT_EQ(route(1).approachId(), "");
-    EXPECT_EQ(route(1).destination()->restriction_.altitude_restriction1_ft_.m_rep, 0.0);
+    EXPECT_EQ(route(1).destination()->restriction().altitude_restriction1_ft_.m_rep, 0.0);
 }
 
 // Every STAR and approach of the region with each of its transitions, chosen on the active route,
@@ -364,8 +364,7 @@ TEST_F(ArrivalsPageTest, EveryStarAndApproachOfTheRegionIsChosenAndExecutedThrou
             }
             frames(2);
             for (unsigned at = 0; at < flown.size(); ++at)
-                EXPECT_TRUE(
-                    std::isfinite(flown.waypointAt(static_cast<int>(at)).leg_cache_data_.distToWptNM.get()))
+                EXPECT_TRUE(std::isfinite(flown.waypointAt(static_cast<int>(at)).legData().distToWptNM.get()))
                     << what << " " << at;
             showArrivals(1);
             approach ? pressRight(1) : pressLeft(1);

@@ -118,8 +118,8 @@ TEST_F(DeparturesPageTest, RunwaySidAndTransitionOnAnInactiveRouteEditItInPlace)
     showDepartures(1);
     pressRight(2); // runways in ident order: 16C, 16L, ...
     EXPECT_EQ(idents(route(1)), "KSEA 16L KPDX");
-    EXPECT_EQ(route(1).waypointAt(1).flag_, WaypointRole::Sid);
-    EXPECT_EQ(route(1).waypointAt(1).estimated_.altitude_ft_.get(), 433.0);
+    EXPECT_EQ(route(1).waypointAt(1).role(), WaypointRole::Sid);
+    EXPECT_EQ(route(1).waypointAt(1).estimated().altitude_ft_.get(), 433.0);
     EXPECT_EQ(route(1).activeWaypointIndex(), 1u);
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");
     EXPECT_FALSE(manager().modificationPending());
@@ -389,7 +389,7 @@ TEST_F(DeparturesPageTest, EverySidOfTheRegionIsChosenAndExecutedThroughTheKeys)
                     frames(2);
                     for (unsigned index = 0; index < flown.size(); ++index)
                         EXPECT_TRUE(std::isfinite(
-                            flown.waypointAt(static_cast<int>(index)).leg_cache_data_.distToWptNM.get()))
+                            flown.waypointAt(static_cast<int>(index)).legData().distToWptNM.get()))
                             << what << " " << index;
                     // L1 and R1 take both out again, executed.
                     showDepartures(1);

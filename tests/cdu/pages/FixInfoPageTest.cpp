@@ -53,7 +53,7 @@ protected:
         activate(1);
         route.setActiveWaypointIndex(1);
         const LatLonPair aircraft = Corvane::Navigation::intermediatePoint(points[0], points[1], flown);
-        fms_->ppos_.lat_lon_ = aircraft;
+        fms_->ppos_.setPosition(aircraft);
         fms_->irs_.gps_position_ = aircraft;
         return route;
     }
@@ -71,7 +71,8 @@ protected:
         for (unsigned i = 0; i < route.size(); ++i) {
             route.setPredictedAltitude(i, units::Feet(1000.0 + 4000.0 * i));
             if (i > 0)
-                route.setPredictedLeg(i, route.waypoints()[i].estimated_.fuel_use_on_leg_, units::Hours(0.2));
+                route.setPredictedLeg(i, route.waypoints()[i].estimated().fuel_use_on_leg_,
+                                      units::Hours(0.2));
         }
         route.updateLegData(0);
         FMSPerformance& performance = fms_->performance_;
@@ -284,7 +285,7 @@ TEST_F(FixInfoPageTest, AbeamPointWithItsPredictedTimeDistanceAndAltitude) {
     EXPECT_EQ(row(10), "<ABEAM                  ");
 
     // Nearest to the destination, the last waypoint: no leg follows, no abeam point.
-    testkit::planted(route, route.size() - 1).lat_lon_ = at(kOlmLatitude, eastOfOlm());
+    testkit::planted(route, route.size() - 1).setPosition(at(kOlmLatitude, eastOfOlm()));
     press(&FMSPageManager::pressLLSK5);
     EXPECT_FALSE(overlay().page(0).abeam);
 }
@@ -397,11 +398,11 @@ TEST_F(FixInfoPageTest, NoFalseCrossingsAtNorthOrOnLegsThatAreNoLegs) {
 
     // A discontinuity (at 0, 0) after WPT1 and WPT2 repeated in place.
     Waypoint discontinuity;
-    discontinuity.id_ = "DISCONTINUITY";
-    discontinuity.flag_ = WaypointRole::Discontinuity;
+    discontinuity.setId("DISCONTINUITY");
+    discontinuity.setRole(WaypointRole::Discontinuity);
     route.insertWaypoint(discontinuity, 2, "", false, false);
     Waypoint repeated = route.waypointAt(3);
-    repeated.id_ = "WPT2B";
+    repeated.setId("WPT2B");
     route.insertWaypoint(repeated, 4, "", false, false);
     // The leg to 0, 0 would sweep the bearings south-west of the fix.
     enter(&FMSPageManager::pressLLSK2, "250");

@@ -73,7 +73,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     frames(1);
     // Whole magnetic degrees there and back, each truncated: within two degrees of the true track.
     const double trackDifference =
-        hold->true_target_track_ - mod().waypointAt(3).leg_cache_data_.trkToWpt.degrees();
+        hold->true_target_track_ - mod().waypointAt(3).legData().trkToWpt.degrees();
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
@@ -129,7 +129,8 @@ TEST_F(HoldPagesTest, TheFixEtaIsShownOnlyWithPredictions) {
     buildRoute(route1(), {"KSEA", "VASHN", "PAE", "KPAE"}, 1);
     activate(1);
     addHold(2, 270);
-    testkit::planted(route1(), 3).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route1(), 3)
+        .setEstimated(withField(testkit::planted(route1(), 3).estimated(), &Metadata::overfly_time_, 25.5));
     FMSPerformance& performance = fms_->performance_;
     const struct {
         double cruiseAltitudeFt;
@@ -162,8 +163,8 @@ TEST_F(HoldPagesTest, AHoldAtAnAirportDoesNotTakeItsRole) {
     EXPECT_EQ(describe(mod()), ">KSEA KSEA VASHN KPAE KPAE");
     EXPECT_EQ(mod().originIndex(), 0);
     EXPECT_EQ(mod().destinationIndex(), 3);
-    EXPECT_EQ(mod().waypointAt(1).flag_, WaypointRole::Plain);
-    EXPECT_EQ(mod().waypointAt(4).flag_, WaypointRole::Plain);
+    EXPECT_EQ(mod().waypointAt(1).role(), WaypointRole::Plain);
+    EXPECT_EQ(mod().waypointAt(4).role(), WaypointRole::Plain);
 }
 
 TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
@@ -171,7 +172,8 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     addHold(5, 10);  // after SUMMA
     route1().setSpeedConstraint(4, units::Knots(250));
     route1().setAltitudeConstraint(4, units::Feet(12000), AltitudeRestriction::AtOrAbove);
-    testkit::planted(route1(), 4).estimated_.overfly_time_ = 25.5;
+    testkit::planted(route1(), 4)
+        .setEstimated(withField(testkit::planted(route1(), 4).estimated(), &Metadata::overfly_time_, 25.5));
     fms_->performance_.setTransitionAltitude(18000.0f);
     fms_->performance_.setTransitionLevel(18000.0f);
     manager().pressHold();

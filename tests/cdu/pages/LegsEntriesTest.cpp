@@ -135,10 +135,10 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
 // length (two waypoints in one place).
 TEST_F(LegsEntriesTest, AlongTrackNeedsALegToMeasure) {
     Waypoint gap("DISCONTINUITY", latitudeFromDegrees(0), longitudeFromDegrees(0), "", "");
-    gap.flag_ = WaypointRole::Discontinuity;
+    gap.setRole(WaypointRole::Discontinuity);
     route1().insertWaypoint(gap, 3, "", false, false);
     Waypoint twin = *databaseWaypoint("SUMMA");
-    twin.id_ = "TWINS";
+    twin.setId("TWINS");
     route1().insertWaypoint(twin, 6, "", false, false);
     ASSERT_EQ(describe(route1()), "YELMM SEA >VASHN DISCONTINUITY PAE SUMMA TWINS LOFAL");
     for (const char* entry : {"VASHN/2", "SUMMA/-1"}) {
@@ -254,8 +254,8 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >INTC PAE SUMMA LOFAL");
     const Waypoint& presentPosition = route1().waypointAt(2);
     EXPECT_LT(presentPosition.distanceTo(now).m_rep, 1e-6);
-    EXPECT_DOUBLE_EQ(presentPosition.actual_.overfly_time_.m_rep, 12.5);
-    EXPECT_EQ(presentPosition.estimated_.altitude_ft_.m_rep, 5200.0);
+    EXPECT_DOUBLE_EQ(presentPosition.actual().overfly_time_.m_rep, 12.5);
+    EXPECT_EQ(presentPosition.estimated().altitude_ft_.m_rep, 5200.0);
     const Waypoint& intercept = route1().waypointAt(3);
     const LatLonPair pae = position("PAE");
     EXPECT_NEAR(intercept.distanceTo(pae).m_rep, now.distanceTo(pae).m_rep / 2.0, 1e-6);

@@ -51,8 +51,9 @@ protected:
     // The leg into the waypoint, as the leg computation leaves it; no frame of the FMS runs after it.
     void setLeg(int index, double trackDegrees, double lengthNm) {
         Waypoint& waypoint = rte1(index);
-        waypoint.leg_cache_data_.trkToWpt = Angle<3>(trackDegrees * kRadiansPerDegree);
-        waypoint.leg_cache_data_.distToWptNM = lengthNm;
+        waypoint.setLegData(withField(waypoint.legData(), &Waypoint::LegData::trkToWpt,
+                                      Angle<3>(trackDegrees * kRadiansPerDegree)));
+        waypoint.setLegData(withField(waypoint.legData(), &Waypoint::LegData::distToWptNM, lengthNm));
     }
     // The waypoint as a test plants what the page shows of it.
     Waypoint& rte1(int index) { return testkit::planted(route1(), static_cast<std::size_t>(index)); }
@@ -134,7 +135,7 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
          [] {
              auto* arc = new AFArcToFix("AFX", legLatitude, legLongitude, legLatitude, legLongitude,
                                         station(), courseFromDegrees(100), 12, courseFromDegrees(50), "", "");
-             arc->restriction_.turn_restriction_ = TurnDirection::Left;
+             arc->setTurnRestriction(TurnDirection::Left);
              return arc;
          },
          200, 9, "012 ARC LEFT"},
@@ -142,7 +143,7 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
          [] {
              auto* arc = new RFRadiusToFix("RFX", legLatitude, legLongitude, fixHere("CTR"), 3,
                                            angleFromDegrees(90), "", "");
-             arc->restriction_.turn_restriction_ = TurnDirection::Right;
+             arc->setTurnRestriction(TurnDirection::Right);
              return arc;
          },
          200, 9, "003 ARC RIGHT"},
@@ -163,7 +164,7 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
         {"discontinuity",
          [] {
              auto* gap = new Waypoint(fixHere("DISCONTINUITY"));
-             gap->flag_ = WaypointRole::Discontinuity;
+             gap->setRole(WaypointRole::Discontinuity);
              return gap;
          },
          200, 9, "THEN"},
@@ -182,7 +183,7 @@ TEST_F(LegsPageTest, EveryKindOfLegHasItsLabel) {
     }
     // The discontinuity's line: five boxes and the word, in the line's colour.
     Waypoint gap(fixHere("DISCONTINUITY"));
-    gap.flag_ = WaypointRole::Discontinuity;
+    gap.setRole(WaypointRole::Discontinuity);
     route1().insertWaypoint(gap, 2, "", false, false);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 4), box + box + box + box + box + "   -DISCONTINUITY- ");
@@ -224,19 +225,19 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
     setLeg(3, 349, 31.3);
     setLeg(4, 349, 31.3);
     setLeg(5, 290, 23.7);
-    rte1(1).restriction_.speed_restriction_kts_ = 250;
-    rte1(1).restriction_.altitude_restriction1_ft_ = 8000;
-    rte1(2).restriction_.altitude_restriction1_ft_ = 20000;
-    rte1(2).restriction_.altitude_restriction_type_ = AltitudeRestriction::AtOrAbove;
-    rte1(2).estimated_.altitude_ft_ = 20000;
-    rte1(2).estimated_.speed_kts_ = 290.7;
-    rte1(3).estimated_.altitude_ft_ = 35000;
-    rte1(3).estimated_.mach_ = 0.785f;
-    rte1(3).estimated_.speed_kts_ = 270;
-    rte1(4).estimated_.altitude_ft_ = 12000;
-    rte1(4).estimated_.mach_ = 0.70f;
-    rte1(4).estimated_.speed_kts_ = 280;
-    rte1(5).restriction_.speed_restriction_kts_ = 210;
+    rte1(1).setSpeedRestrictionKts(250);
+    rte1(1).setAltitudeRestriction1Ft(8000);
+    rte1(2).setAltitudeRestriction1Ft(20000);
+    rte1(2).setAltitudeRestrictionType(AltitudeRestriction::AtOrAbove);
+    rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::altitude_ft_, 20000));
+    rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::speed_kts_, 290.7));
+    rte1(3).setEstimated(withField(rte1(3).estimated(), &Metadata::altitude_ft_, 35000));
+    rte1(3).setEstimated(withField(rte1(3).estimated(), &Metadata::mach_, 0.785f));
+    rte1(3).setEstimated(withField(rte1(3).estimated(), &Metadata::speed_kts_, 270));
+    rte1(4).setEstimated(withField(rte1(4).estimated(), &Metadata::altitude_ft_, 12000));
+    rte1(4).setEstimated(withField(rte1(4).estimated(), &Metadata::mach_, 0.70f));
+    rte1(4).setEstimated(withField(rte1(4).estimated(), &Metadata::speed_kts_, 280));
+    rte1(5).setSpeedRestrictionKts(210);
     cduFrames(1);
     EXPECT_TRUE(
         testkit::screenMatches(manager(), {
@@ -270,10 +271,10 @@ TEST_F(LegsPageTest, APageOfLegsWithConstraintsAndPredictions) {
         {12000, 0.6f, 99, 2, "---/FL120 "},
     };
     for (const auto& p : predictions) {
-        rte1(2).restriction_.altitude_restriction1_ft_ = 0;
-        rte1(2).estimated_.altitude_ft_ = p.altitudeFt;
-        rte1(2).estimated_.mach_ = p.mach;
-        rte1(2).estimated_.speed_kts_ = p.speedKt;
+        rte1(2).setAltitudeRestriction1Ft(0);
+        rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::altitude_ft_, p.altitudeFt));
+        rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::mach_, p.mach));
+        rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::speed_kts_, p.speedKt));
         FlightRoutePlanted::verticalPoint(route1(), VerticalPointKind::TopOfDescent).index = p.tod;
         cduFrames(1);
         const std::string text = p.text;
@@ -295,7 +296,7 @@ TEST_F(LegsPageTest, RouteDataViewShowsNoTimeWithoutPredictions) {
     route1().sequenceTo(2, 12.03); // VASHN passed at 1201Z
     route1().updateLegData(0);
     performanceState().setTakeoffFuel(20000.0);
-    ASSERT_GT(rte1(3).estimated_.overfly_time_.m_rep, 12.0);
+    ASSERT_GT(rte1(3).estimated().overfly_time_.m_rep, 12.0);
     ASSERT_FALSE(performance().predictionsValid(activeRoute()));
     manager().pressRLSK6();
     cduFrames(1);
@@ -310,11 +311,11 @@ TEST_F(LegsPageTest, RouteDataViewShowsTimesAndFuel) {
     showActiveRoute({"KSEA", "VASHN", "PAE", "SUMMA", "BLI", "CYVR"});
     givePredictions();
     performanceState().setTakeoffFuel(20000.0);
-    rte1(1).estimated_.overfly_time_ = 25.5;
-    rte1(1).estimated_.cummulative_fuel_consumed_ = 500.0;
-    rte1(2).estimated_.overfly_time_ = 9.999;
-    rte1(2).estimated_.cummulative_fuel_consumed_ = 1049.0;
-    rte1(3).flag_ = WaypointRole::Discontinuity;
+    rte1(1).setEstimated(withField(rte1(1).estimated(), &Metadata::overfly_time_, 25.5));
+    rte1(1).setEstimated(withField(rte1(1).estimated(), &Metadata::cummulative_fuel_consumed_, 500.0));
+    rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::overfly_time_, 9.999));
+    rte1(2).setEstimated(withField(rte1(2).estimated(), &Metadata::cummulative_fuel_consumed_, 1049.0));
+    rte1(3).setRole(WaypointRole::Discontinuity);
     manager().pressRLSK6();
     cduFrames(1);
     EXPECT_TRUE(
@@ -392,12 +393,15 @@ TEST_F(LegsPageTest, ConstraintEntries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        Waypoint::Restrictions& restriction = rte1(2).restriction_;
-        restriction = Waypoint::Restrictions();
-        restriction.altitude_restriction_type_ = AltitudeRestriction::None;
+        Waypoint::Restrictions start;
+        start.altitude_restriction_type_ = AltitudeRestriction::None;
         if (std::string(c.entry) == "DELETE") {
-            restriction.speed_restriction_kts_ = 230;
-            restriction.altitude_restriction1_ft_ = 5000;
+            start.speed_restriction_kts_ = 230;
+            start.altitude_restriction1_ft_ = 5000;
+        }
+        rte1(2).setRestriction(start);
+        const Waypoint::Restrictions& restriction = rte1(2).restriction();
+        if (std::string(c.entry) == "DELETE") {
             manager().pressDelete();
         } else {
             type(c.entry);
@@ -437,13 +441,13 @@ TEST_F(LegsPageTest, ConstraintEntries) {
         EXPECT_EQ(manager().scratchpad(), typed);
         manager().pressPrevPage();
     }
-    EXPECT_EQ(rte1(1).restriction_.speed_restriction_kts_.m_rep, 0.0);
+    EXPECT_EQ(rte1(1).restriction().speed_restriction_kts_.m_rep, 0.0);
     manager().clearScratchpad();
     type("250/");
     manager().pressNextPage();
     manager().pressRLSK1();
     EXPECT_EQ(rte1(6).id(), "LOFAL");
-    EXPECT_EQ(rte1(6).restriction_.speed_restriction_kts_.m_rep, 250.0);
+    EXPECT_EQ(rte1(6).restriction().speed_restriction_kts_.m_rep, 250.0);
     EXPECT_EQ(manager().scratchpad(), "");
 }
 

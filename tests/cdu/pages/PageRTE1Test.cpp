@@ -713,7 +713,7 @@ TEST_F(PageRTE1Test, TheSampleCompanyRoutesLoad) {
         const FlightRoute& loaded = route(1);
         ASSERT_NE(loaded.origin(), nullptr);
         ASSERT_NE(loaded.destination(), nullptr);
-        EXPECT_EQ(loaded.origin()->id_ + loaded.destination()->id_, name);
+        EXPECT_EQ(loaded.origin()->id() + loaded.destination()->id(), name);
         EXPECT_EQ(loaded.activeWaypointIndex(), static_cast<std::uint32_t>(loaded.originIndex() + 1));
         EXPECT_EQ(loaded.companyRouteName(), name);
         clearScratchpad();

@@ -218,9 +218,9 @@ TEST_F(PageRTE2Test, ToEntriesInsertBeforeTheDestinationOrAreRefused) {
         EXPECT_EQ(describe(route1()), c.route);
         if (!*c.message) {
             const auto& inserted = route1().waypointAt(1);
-            EXPECT_NEAR(inserted.lat_lon_.lat_.degrees(), c.latitude, 1e-6); // minutes are read as floats
-            EXPECT_NEAR(inserted.lat_lon_.lon_.degrees(), c.longitude, 1e-6);
-            EXPECT_EQ(inserted.via_id_, "");
+            EXPECT_NEAR(inserted.position().lat_.degrees(), c.latitude, 1e-6); // minutes are read as floats
+            EXPECT_NEAR(inserted.position().lon_.degrees(), c.longitude, 1e-6);
+            EXPECT_EQ(inserted.viaId(), "");
         }
     }
 }
@@ -234,7 +234,7 @@ TEST_F(PageRTE2Test, AnIdentFoundTwiceAsksWhichOne) {
     EXPECT_EQ(cdu().scratchpad(), "");
     EXPECT_EQ(cdu().selectionCandidates().size(), 2u);
     for (const auto& candidate : cdu().selectionCandidates())
-        EXPECT_EQ(candidate.id_, "ELN");
+        EXPECT_EQ(candidate.id(), "ELN");
     EXPECT_EQ(cdu().selectionRequest().returnPage, cdu().pageById(PageId::RouteLater));
     EXPECT_EQ(cdu().selectionRequest().targetRoute, &route1());
     EXPECT_EQ(cdu().selectionRequest().insertIndex, 1);

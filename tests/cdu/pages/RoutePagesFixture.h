@@ -76,7 +76,7 @@ protected:
         std::string text;
         for (unsigned index = 0; index < route.size(); ++index)
             text += (index ? " " : "") + std::string(index == route.activeWaypointIndex() ? ">" : "") +
-                    route.waypointAt(static_cast<int>(index)).id_;
+                    route.waypointAt(static_cast<int>(index)).id();
         return text;
     }
 

@@ -33,9 +33,9 @@ std::string flownRouteOf(const VorlundQ8::FMSPageManager& cdu) {
         else
             std::snprintf(position, sizeof position, " %.6f %.6f", waypoint.position().latitude().degrees(),
                           waypoint.position().longitude().degrees());
-        text << waypoint.id() << position << " spd " << waypoint.restriction_.speed_restriction_kts_.m_rep
-             << " alt " << waypoint.restriction_.altitude_restriction1_ft_.m_rep << " type "
-             << static_cast<int>(waypoint.restriction_.altitude_restriction_type_) << "\n";
+        text << waypoint.id() << position << " spd " << waypoint.restriction().speed_restriction_kts_.m_rep
+             << " alt " << waypoint.restriction().altitude_restriction1_ft_.m_rep << " type "
+             << static_cast<int>(waypoint.restriction().altitude_restriction_type_) << "\n";
     }
     return text.str();
 }

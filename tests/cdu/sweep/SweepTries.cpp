@@ -42,14 +42,14 @@ void routeText(std::ostringstream& text, const Corvane::Navigation::FlightRoute*
          << route->starTransitionId() << " " << route->approachId() << " " << route->approachTransitionId()
          << " " << route->companyRouteName() << " " << route->flightNumber() << "\n";
     for (const Corvane::Navigation::Waypoint& waypoint : route->waypoints()) {
-        text << waypoint.id() << " " << waypoint.via_id_ << " ";
+        text << waypoint.id() << " " << waypoint.viaId() << " ";
         // A point the legs compute on every frame ("(INTC)") is named by its leg, not its place.
         if (waypoint.id().rfind('(', 0) != 0)
             text << waypoint.position().latitude().degrees() << " "
                  << waypoint.position().longitude().degrees();
-        text << " " << waypoint.restriction_.speed_restriction_kts_.m_rep << " "
-             << waypoint.restriction_.altitude_restriction1_ft_.m_rep << " "
-             << static_cast<int>(waypoint.restriction_.altitude_restriction_type_) << "\n";
+        text << " " << waypoint.restriction().speed_restriction_kts_.m_rep << " "
+             << waypoint.restriction().altitude_restriction1_ft_.m_rep << " "
+             << static_cast<int>(waypoint.restriction().altitude_restriction_type_) << "\n";
     }
 }
 

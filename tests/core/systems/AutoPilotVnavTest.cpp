@@ -214,13 +214,13 @@ TEST_F(AutoPilotVnavTest, AltitudeKnobPushDeletesTheConstraintInTheWay) {
     standin::setFloat("Orlavex/ap/alt_act", 9000.0f);
     standin::setInt("anim/184/button", 1 - standin::getInt("anim/184/button"));
     autopilotFrame();
-    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction1_ft_.m_rep, 8000)
+    EXPECT_EQ(rte.waypoints()[1].restriction().altitude_restriction1_ft_.m_rep, 8000)
         << "below the MCP altitude";
     standin::setFloat("Orlavex/ap/alt_act", 5000.0f);
     standin::setInt("anim/184/button", 1 - standin::getInt("anim/184/button"));
     autopilotFrame();
-    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction1_ft_.m_rep, 0);
-    EXPECT_EQ(rte.waypoints()[1].restriction_.altitude_restriction_type_,
+    EXPECT_EQ(rte.waypoints()[1].restriction().altitude_restriction1_ft_.m_rep, 0);
+    EXPECT_EQ(rte.waypoints()[1].restriction().altitude_restriction_type_,
               Corvane::Navigation::AltitudeRestriction::None);
 }
 

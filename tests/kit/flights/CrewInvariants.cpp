@@ -99,7 +99,7 @@ bool sameMinute(int shown, double hours) {
 }
 
 bool hasFix(const Waypoint& waypoint) {
-    return waypoint.flag_ != WaypointRole::Discontinuity && !waypoint.isHold() &&
+    return waypoint.role() != WaypointRole::Discontinuity && !waypoint.isHold() &&
            !waypoint.isManualTermination() && !waypoint.codedCourse().has_value();
 }
 
@@ -117,7 +117,7 @@ std::optional<double> altitudeIn(const std::string& text) {
 
 double fuelRemainingT(const VorlundQ8::FMSPerformance& performance, const Waypoint& waypoint) {
     return std::max(
-        (performance.takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) / 1000.0, 0.0);
+        (performance.takeoffFuelKg() - waypoint.estimated().cummulative_fuel_consumed_.m_rep) / 1000.0, 0.0);
 }
 
 std::string pageKey(const VorlundQ8::FMSPageManager& cdu) {
@@ -218,7 +218,7 @@ void CrewInvariants::observe() {
         const FlightRoute& route = fms.activeRoute();
         last_times_h_.assign(route.size(), 0.0);
         for (std::size_t i = 0; i < route.size(); ++i)
-            last_times_h_[i] = route.waypoints()[i].estimated_.overfly_time_.m_rep;
+            last_times_h_[i] = route.waypoints()[i].estimated().overfly_time_.m_rep;
     }
 }
 
@@ -284,10 +284,10 @@ void CrewInvariants::checkVerticalProfile() {
         destination > 0 ? static_cast<std::uint32_t>(destination) : static_cast<std::uint32_t>(route.size()));
     for (std::uint32_t i = route.activeWaypointIndex(); i < end && i < route.size(); ++i) {
         const Waypoint& waypoint = route.waypoints()[i];
-        const double predictedFt = waypoint.estimated_.altitude_ft_.m_rep;
-        const double constraintFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+        const double predictedFt = waypoint.estimated().altitude_ft_.m_rep;
+        const double constraintFt = waypoint.restriction().altitude_restriction1_ft_.m_rep;
         // A constraint the crew left below the aircraft is the crew's to clear.
-        if (waypoint.flag_ == WaypointRole::Discontinuity || predictedFt <= 0 ||
+        if (waypoint.role() == WaypointRole::Discontinuity || predictedFt <= 0 ||
             (constraintFt > 0 && constraintFt < aircraft.altitudeFt))
             continue;
         judged(belowAircraft);
@@ -322,12 +322,12 @@ void CrewInvariants::checkActiveLeg() {
     const earth::Point fix{active->position().latitude().degrees(), active->position().longitude().degrees()};
     const double distanceNm = earth::distanceNm(here, fix);
     const double bearing = earth::initialTrueCourseDegrees(here, fix);
-    const double offCourse = std::remainder(bearing - active->leg_cache_data_.trkToWpt.degrees(), 360.0);
+    const double offCourse = std::remainder(bearing - active->legData().trkToWpt.degrees(), 360.0);
     const bool origin = static_cast<int>(route.activeWaypointIndex()) <= route.originIndex();
     if (distanceNm > fixCloseNm && (origin || std::fabs(offCourse) > behindDegrees))
         find(activeLegBehind, active->id(),
              number(distanceNm) + " NM away, bearing " + number(bearing, "%.0f") +
-                 " against the leg's course " + number(active->leg_cache_data_.trkToWpt.degrees(), "%.0f") +
+                 " against the leg's course " + number(active->legData().trkToWpt.degrees(), "%.0f") +
                  " (after " + (key_this_frame_.empty() ? std::string("a change of route") : key_this_frame_) +
                  ")");
 }
@@ -369,12 +369,12 @@ CrewInvariants::Entries CrewInvariants::readEntries() const {
         // The constraints of the legs still to fly.
         for (std::uint32_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
             const Waypoint& waypoint = route.waypoints()[i];
-            const double speedKt = waypoint.restriction_.speed_restriction_kts_.m_rep;
-            const double altitudeFt = waypoint.restriction_.altitude_restriction1_ft_.m_rep;
+            const double speedKt = waypoint.restriction().speed_restriction_kts_.m_rep;
+            const double altitudeFt = waypoint.restriction().altitude_restriction1_ft_.m_rep;
             if (speedKt > 0 || altitudeFt != 0)
                 values["constraint at " + waypoint.id() + " #" + std::to_string(i)] =
                     number(speedKt, "%.0f") + "/" + number(altitudeFt, "%.0f") + " type " +
-                    std::to_string(static_cast<int>(waypoint.restriction_.altitude_restriction_type_));
+                    std::to_string(static_cast<int>(waypoint.restriction().altitude_restriction_type_));
         }
     }
     return entries;
@@ -459,7 +459,7 @@ void CrewInvariants::checkShownFigures(const std::vector<std::string>& rows) {
             if (route.waypoints()[i].isHold()) {
                 const double last = i < last_times_h_.size() ? last_times_h_[i] : 0;
                 judgeEta("HOLD " + route.waypoints()[i].id(), CduReader::timeIn(rows[4]),
-                         route.waypoints()[i].estimated_.overfly_time_.m_rep, last);
+                         route.waypoints()[i].estimated().overfly_time_.m_rep, last);
                 break;
             }
     }
@@ -496,20 +496,20 @@ void CrewInvariants::checkLegsPage(const std::vector<std::string>& rows) {
             if (valid) {
                 const double last =
                     static_cast<std::size_t>(index) < last_times_h_.size() ? last_times_h_[index] : 0;
-                judgeEta(subject, eta, waypoint.estimated_.overfly_time_.m_rep, last);
+                judgeEta(subject, eta, waypoint.estimated().overfly_time_.m_rep, last);
                 judgeFuel(subject, fuel, fuelRemainingT(fms.performance_, waypoint));
             } else if (eta || fuel) {
                 find(figuresWithoutPredictions, subject, text);
             }
             continue;
         }
-        if (waypoint.flag_ == WaypointRole::Discontinuity || !std::regex_search(text, match, legLine))
+        if (waypoint.role() == WaypointRole::Discontinuity || !std::regex_search(text, match, legLine))
             continue;
         // A constraint is the crew's; the prediction is the route's, shown without a suffix.
-        if (waypoint.restriction_.altitude_restriction1_ft_.m_rep != 0 || !activeShown)
+        if (waypoint.restriction().altitude_restriction1_ft_.m_rep != 0 || !activeShown)
             continue;
         const std::optional<double> shownFt = altitudeIn(match[2]);
-        const double ownFt = waypoint.estimated_.altitude_ft_.m_rep;
+        const double ownFt = waypoint.estimated().altitude_ft_.m_rep;
         if (!valid) {
             judged(figuresWithoutPredictions);
             if (shownFt)
@@ -553,7 +553,7 @@ void CrewInvariants::checkProgressPage(const std::vector<std::string>& rows) {
             continue;
         }
         const double last = index < last_times_h_.size() ? last_times_h_[index] : 0;
-        judgeEta(subject, eta, waypoint->estimated_.overfly_time_.m_rep, last);
+        judgeEta(subject, eta, waypoint->estimated().overfly_time_.m_rep, last);
         judgeFuel(subject, fuel, fuelRemainingT(fms.performance_, *waypoint));
     }
     const std::string point = rows[7].find("TO T/C") != std::string::npos   ? "T/C"
@@ -590,7 +590,7 @@ void CrewInvariants::checkVnavPage() {
         } else if (destination != nullptr) {
             const std::size_t index = static_cast<std::size_t>(route.destinationIndex());
             judgeEta("CRZ " + destination->id(), page.destinationEta,
-                     destination->estimated_.overfly_time_.m_rep,
+                     destination->estimated().overfly_time_.m_rep,
                      index < last_times_h_.size() ? last_times_h_[index] : 0);
             judgeFuel("CRZ " + destination->id(), page.destinationFuelT,
                       fuelRemainingT(performance, *destination));
@@ -656,7 +656,7 @@ void CrewInvariants::checkDisplay() {
         } else if (route != nullptr && route->activeWaypoint() != nullptr) {
             const std::size_t index = route->activeWaypointIndex();
             judgeEta("the display's " + route->activeWaypoint()->id(), ShownTime{minute},
-                     route->activeWaypoint()->estimated_.overfly_time_.m_rep,
+                     route->activeWaypoint()->estimated().overfly_time_.m_rep,
                      index < last_times_h_.size() ? last_times_h_[index] : 0);
         }
     }

@@ -186,8 +186,8 @@ void PredictionAudit::recordFixes() {
             flown.index = active;
             flown.enteredZuluSeconds = zulu;
             flown.enteredFuelKg = aircraft.fuelKg;
-            flown.predictedSeconds = hold.estimated_.time_on_leg_.m_rep * 3600.0;
-            flown.predictedFuelKg = hold.estimated_.fuel_use_on_leg_.m_rep;
+            flown.predictedSeconds = hold.estimated().time_on_leg_.m_rep * 3600.0;
+            flown.predictedFuelKg = hold.estimated().fuel_use_on_leg_.m_rep;
             holds_.push_back(flown);
         }
         active_index_ = active;
@@ -288,7 +288,7 @@ void PredictionAudit::readAt(const std::string& moment, bool snapshot) {
         if (snapshot) {
             reading.routeData = reader_.routeData();
             for (std::uint32_t i = reading.activeIndex; i < route.size(); ++i)
-                if (route.waypoints()[i].flag_ != WaypointRole::Discontinuity)
+                if (route.waypoints()[i].role() != WaypointRole::Discontinuity)
                     reading.routeDataIndexes.push_back(i);
             if (route.holdCountAhead() > 0)
                 reading.holdFixEta = reader_.holdFixEta();
@@ -324,9 +324,9 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
     const bool valid = reading.predictionsValid;
     const std::string when = " (read at " + reading.moment + ")";
     auto fuelOf = [&](const Waypoint& waypoint) {
-        return std::max((performance.takeoffFuelKg() - waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
-                            1000.0,
-                        0.0);
+        return std::max(
+            (performance.takeoffFuelKg() - waypoint.estimated().cummulative_fuel_consumed_.m_rep) / 1000.0,
+            0.0);
     };
     auto audit = [&](const std::string& where, const Waypoint& waypoint, const std::string& shownIdentText,
                      const std::optional<ShownTime>& eta, const std::optional<double>& fuelT) {
@@ -343,7 +343,7 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
         }
         // The page was drawn on a frame before this reading, and in flight the times run from the clock,
         // moving a little every frame: a minute's edge within two seconds of the time is the same figure.
-        const double ownH = waypoint.estimated_.overfly_time_.m_rep;
+        const double ownH = waypoint.estimated().overfly_time_.m_rep;
         const int own = shownMinuteOf(ownH);
         const double edgeH = 2.0 / 3600.0;
         if (eta && eta->minuteOfDay != own && eta->minuteOfDay != shownMinuteOf(ownH - edgeH) &&
@@ -372,10 +372,9 @@ void PredictionAudit::auditShownFigures(const Reading& reading) {
             }
             audit("PROGRESS " + line.label, *waypoint, line.ident, line.eta, line.fuelT);
             const double toActiveNm = route.distanceToActiveWaypoint().m_rep;
-            const double ownNm = line.label == "TO" ? toActiveNm
-                                 : line.label == "NEXT"
-                                     ? waypoint->leg_cache_data_.distToWptNM.m_rep + toActiveNm
-                                     : route.distanceToDestination().m_rep;
+            const double ownNm = line.label == "TO"     ? toActiveNm
+                                 : line.label == "NEXT" ? waypoint->legData().distToWptNM.m_rep + toActiveNm
+                                                        : route.distanceToDestination().m_rep;
             if (line.distanceNm && *line.distanceNm != static_cast<int>(std::trunc(ownNm)))
                 addFinding(namesAnotherPoint, "PROGRESS " + line.label + " " + line.ident,
                            "DTG " + std::to_string(*line.distanceNm) + " NM, its own " + number(ownNm) +
@@ -434,10 +433,10 @@ void PredictionAudit::auditNextConstraint(const Reading& reading, const VnavPage
         addFinding(namesAnotherPoint, subject, "no waypoint ahead of that name" + when);
         return;
     }
-    const int ownSpeed = static_cast<int>(std::trunc(named->estimated_.speed_kts_.m_rep));
-    const double constraintFt = named->restriction_.altitude_restriction1_ft_.m_rep;
+    const int ownSpeed = static_cast<int>(std::trunc(named->estimated().speed_kts_.m_rep));
+    const double constraintFt = named->restriction().altitude_restriction1_ft_.m_rep;
     const int ownAltitude =
-        static_cast<int>(std::trunc(constraintFt > 0 ? constraintFt : named->estimated_.altitude_ft_.m_rep));
+        static_cast<int>(std::trunc(constraintFt > 0 ? constraintFt : named->estimated().altitude_ft_.m_rep));
     if (shown.speedKt && *shown.speedKt != ownSpeed)
         addFinding(namesAnotherPoint, subject,
                    std::to_string(*shown.speedKt) + " kt, its own " + std::to_string(ownSpeed) + when);

@@ -473,7 +473,8 @@ std::string EditedFlight::applyToThePlans(const Step& step) {
 }
 
 void EditedFlight::frame() {
-    present_.actual_.overfly_time_ = units::Hours(state_.zulu_time_h_);
+    present_.setActual(
+        withField(present_.actual(), &Metadata::overfly_time_, units::Hours(state_.zulu_time_h_)));
     followPresentPositionHold();
     plans_.keepDirectToOnAircraft(present_);
     for (FlightRoute* route : routes())
@@ -487,8 +488,8 @@ void EditedFlight::frame() {
     ++frames_;
     state_.ground_speed_kt_ += 0.01 * static_cast<double>(frames_ % 7) - 0.03;
     state_.zulu_time_h_ += 1.0 / 3600.0;
-    present_.lat_lon_ = destinationPoint(present_.position(), state_.true_track_,
-                                         units::NauticalMiles(state_.ground_speed_kt_ / 3600.0));
+    present_.setPosition(destinationPoint(present_.position(), state_.true_track_,
+                                          units::NauticalMiles(state_.ground_speed_kt_ / 3600.0)));
     state_.altitude_ft_ = std::max(0.0, state_.altitude_ft_ + state_.vertical_speed_fpm_ / 60.0);
     aim();
 }
@@ -524,7 +525,7 @@ void EditedFlight::predict(FlightRoute& route) {
     double altitudeFt = state_.altitude_ft_;
     bool topOfClimb = false;
     for (std::size_t i = 1; i < size; ++i) {
-        const double legNm = route.waypoints()[i].leg_cache_data_.distToWptNM.m_rep;
+        const double legNm = route.waypoints()[i].legData().distToWptNM.m_rep;
         if (i < active) {
             route.setPredictedLeg(i, units::Kilograms(legNm / speedKt * fuelKgPerHour),
                                   units::Hours(legNm / speedKt));
@@ -546,9 +547,8 @@ void EditedFlight::predict(FlightRoute& route) {
         const double descentNm = altitudeFt / descentFtPerNm;
         std::uint32_t before = static_cast<std::uint32_t>(destination);
         double remainingNm = descentNm;
-        while (before > active + 1 &&
-               remainingNm > route.waypoints()[before].leg_cache_data_.distToWptNM.m_rep) {
-            remainingNm -= route.waypoints()[before].leg_cache_data_.distToWptNM.m_rep;
+        while (before > active + 1 && remainingNm > route.waypoints()[before].legData().distToWptNM.m_rep) {
+            remainingNm -= route.waypoints()[before].legData().distToWptNM.m_rep;
             --before;
         }
         FlightRoutePlanted::verticalPoint(route, VerticalPointKind::TopOfDescent) = {
@@ -573,7 +573,7 @@ std::string EditedFlight::fingerprint() {
     text << "shown " << static_cast<int>(plans_.displayedSlot()) << " flown "
          << static_cast<int>(plans_.activeSlot()) << " to activate "
          << static_cast<int>(plans_.slotToActivate()) << " pending " << plans_.modificationPending() << " at "
-         << present_.lat_lon_.lat_.rad() << " " << present_.lat_lon_.lon_.rad() << " "
+         << present_.position().lat_.rad() << " " << present_.position().lon_.rad() << " "
          << state_.ground_speed_kt_ << " " << state_.altitude_ft_ << " " << state_.vertical_speed_fpm_;
     return text.str();
 }
@@ -614,11 +614,11 @@ std::string EditedFlight::move(const Step& step) {
     const double distanceNm = 0.5 + (step.a % 40);
     if (target != nullptr && step.b % 3 != 0) {
         const double toGo = present_.distanceTo(*target).m_rep;
-        present_.lat_lon_ = intermediatePoint(present_.position(), target->position(),
-                                              toGo > 0.0 ? std::min(1.2, distanceNm / toGo) : 0.0);
+        present_.setPosition(intermediatePoint(present_.position(), target->position(),
+                                               toGo > 0.0 ? std::min(1.2, distanceNm / toGo) : 0.0));
     } else {
-        present_.lat_lon_ =
-            destinationPoint(present_.position(), courseFromDegrees((step.b % 36) * 10.0), distanceNm);
+        present_.setPosition(
+            destinationPoint(present_.position(), courseFromDegrees((step.b % 36) * 10.0), distanceNm));
     }
     static const double speeds[] = {140.0, 250.0, 320.0, 480.0};
     static const double climbs[] = {0.0, 1800.0, -1500.0, 150.0};

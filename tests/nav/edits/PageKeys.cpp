@@ -78,7 +78,7 @@ std::string EditedFlight::enterConstraint(const Step& step, FlightRoute& route) 
         route.setSpeedConstraint(*index, speed);
     if (withAltitude)
         route.setAltitudeConstraint(*index, altitude, type);
-    const Waypoint::Restrictions& now = route.waypoints()[*index].restriction_;
+    const Waypoint::Restrictions& now = route.waypoints()[*index].restriction();
     if ((withSpeed && now.speed_restriction_kts_.m_rep != speed.m_rep) ||
         (withAltitude &&
          (now.altitude_restriction1_ft_.m_rep != altitude.m_rep || now.altitude_restriction_type_ != type)))
@@ -124,7 +124,7 @@ void EditedFlight::applyInterceptCourse(FlightRoute& modification) {
     const Waypoint* active = modification.activeWaypoint();
     if (!course || modification.activeWaypointIndex() == 0 || active == nullptr)
         return;
-    modification.startActiveLegAt(present_.position(), present_.actual_.overfly_time_,
+    modification.startActiveLegAt(present_.position(), present_.actual().overfly_time_,
                                   units::Feet(state_.altitude_ft_));
     if (!course->entered)
         return;
@@ -133,7 +133,7 @@ void EditedFlight::applyInterceptCourse(FlightRoute& modification) {
         Corvane::Geometry::floorMod(course->degrees + 180.0, 360.0) - state_.magnetic_variation_ * kDegrees;
     const Waypoint onCourse = createPlaceBearingDistanceWaypoint(*active, bearingDegrees, distanceNm);
     Waypoint intercept = createAlongTrackWaypoint(onCourse, *active, 0.5);
-    intercept.id_ = "INTC";
+    intercept.setId("INTC");
     modification.insertWaypoint(intercept, static_cast<int>(modification.activeWaypointIndex()), "DELETE",
                                 true, false);
 }
@@ -229,7 +229,7 @@ void EditedFlight::followPresentPositionHold() {
         const Waypoint ahead =
             createPlaceBearingDistanceWaypoint(present_, headingDegrees, kHoldAheadOfAircraftNm);
         const int quadrant = static_cast<int>(Corvane::Geometry::floorMod(headingDegrees, 360.0)) / 90;
-        modification->movePresentPositionHold(index, ahead.lat_lon_,
+        modification->movePresentPositionHold(index, ahead.position(),
                                               static_cast<HoldEntry>(1 + quadrant % 4));
         return;
     }
@@ -267,7 +267,7 @@ std::string EditedFlight::chooseOrClearDepartureRunway(const Step& step, FlightR
     if (!edited.selectOriginRunway(name))
         throw std::runtime_error("No runway " + name);
     Runway runway = *edited.origin()->active_runway_;
-    runway.flag_ = WaypointRole::Sid;
+    runway.setRole(WaypointRole::Sid);
     runway.setEstimatedAltitude(runway.threshold_elevation_ft_);
     edited.insertWaypoint(runway, edited.originIndex() + 1, "", false, false);
     edited.setActiveWaypointIndex(1);

@@ -66,8 +66,8 @@ Results resultsOf(const FlightRoute& route) {
     Results results;
     for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
         const Waypoint& leg = route.waypoints()[i];
-        results.legs.push_back({&typeid(leg), leg.id_, ComputedLeg(leg), leg.estimated_.overfly_time_.m_rep,
-                                leg.estimated_.cummulative_fuel_consumed_.m_rep,
+        results.legs.push_back({&typeid(leg), leg.id(), ComputedLeg(leg), leg.estimated().overfly_time_.m_rep,
+                                leg.estimated().cummulative_fuel_consumed_.m_rep,
                                 route.distanceToGo(static_cast<std::uint32_t>(i)).m_rep});
     }
     results.via_to = route.viaToList();
@@ -88,13 +88,12 @@ std::string legsAbout(const FlightRoute& route, std::size_t index) {
     const std::size_t first = index > 2 ? index - 2 : 0;
     for (std::size_t i = first; i < route.size() && i <= index + 1; ++i) {
         const Waypoint& leg = route.waypoints()[i];
-        text << "    " << i << " " << leg.id_ << " " << typeid(leg).name() << std::setprecision(5) << " at "
-             << leg.lat_lon_.lat_.degrees() << " " << leg.lat_lon_.lon_.degrees() << std::setprecision(3)
-             << " track " << leg.leg_cache_data_.trkToWpt.degrees() << " length "
-             << leg.leg_cache_data_.distToWptNM.m_rep << " turn "
-             << leg.leg_cache_data_.trkAngleDiff.degrees() << " radius " << leg.turn_radius_nm_.m_rep
-             << " anticipation " << leg.turn_anticipation_nm_.m_rep << std::setprecision(5) << " leg start "
-             << leg.leg_start_point_.lat_.degrees() << " " << leg.leg_start_point_.lon_.degrees();
+        text << "    " << i << " " << leg.id() << " " << typeid(leg).name() << std::setprecision(5) << " at "
+             << leg.position().lat_.degrees() << " " << leg.position().lon_.degrees() << std::setprecision(3)
+             << " track " << leg.legData().trkToWpt.degrees() << " length " << leg.legData().distToWptNM.m_rep
+             << " turn " << leg.legData().trkAngleDiff.degrees() << " radius " << leg.turnRadiusNm().m_rep
+             << " anticipation " << leg.turnAnticipationNm().m_rep << std::setprecision(5) << " leg start "
+             << leg.legStart().lat_.degrees() << " " << leg.legStart().lon_.degrees();
         if (const auto* intercept = dynamic_cast<const XIXCourseToIntercept<5>*>(&leg))
             text << " intercept angle " << intercept->intercept_angle_ << " from its fix "
                  << intercept->length_from_previous_fix_nm_;
@@ -178,22 +177,25 @@ template <int N> void scrambleIntercept(Waypoint& leg) {
 void scrambleResults(FlightRoute& route) {
     for (std::size_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
         Waypoint& leg = testkit::planted(route, i);
-        leg.leg_start_point_ = moved(leg.leg_start_point_);
-        leg.turn_entry_point_ = moved(leg.turn_entry_point_);
-        leg.turn_centre_ = moved(leg.turn_centre_);
-        leg.turn_anticipation_nm_ = leg.turn_anticipation_nm_ + units::NauticalMiles(0.7);
-        leg.turn_radius_nm_ = leg.turn_radius_nm_ + units::NauticalMiles(0.3);
+        setComputed(leg, &ComputedLeg::leg_start, moved(leg.legStart()));
+        setComputed(leg, &ComputedLeg::turn_entry, moved(leg.turnEntry()));
+        setComputed(leg, &ComputedLeg::turn_centre, moved(leg.turnCentre()));
+        setComputed(leg, &ComputedLeg::turn_anticipation,
+                    leg.turnAnticipationNm() + units::NauticalMiles(0.7));
+        setComputed(leg, &ComputedLeg::turn_radius, leg.turnRadiusNm() + units::NauticalMiles(0.3));
         // No leg ends at the first waypoint: its course and length are nobody's result.
         if (i > 0) {
-            leg.leg_cache_data_.distToWptNM = leg.leg_cache_data_.distToWptNM + units::NauticalMiles(1.5);
-            leg.leg_cache_data_.trkToWpt =
-                Corvane::Geometry::Angle<3>(std::fmod(leg.leg_cache_data_.trkToWpt.rad() + 0.3, 2.0 * M_PI));
+            leg.setLegData(withField(leg.legData(), &Waypoint::LegData::distToWptNM,
+                                     leg.legData().distToWptNM + units::NauticalMiles(1.5)));
+            leg.setLegData(withField(
+                leg.legData(), &Waypoint::LegData::trkToWpt,
+                Corvane::Geometry::Angle<3>(std::fmod(leg.legData().trkToWpt.rad() + 0.3, 2.0 * M_PI))));
         }
-        leg.leg_cache_data_.trkAngleDiff =
-            Corvane::Geometry::Angle<0>(-leg.leg_cache_data_.trkAngleDiff.rad());
+        leg.setLegData(withField(leg.legData(), &Waypoint::LegData::trkAngleDiff,
+                                 Corvane::Geometry::Angle<0>(-leg.legData().trkAngleDiff.rad())));
         // The route's first leg, not flown yet, has nothing to start from: it keeps its end.
         if (computesItsEnd(leg) && (i > 0 || i == route.activeWaypointIndex()))
-            leg.lat_lon_ = moved(leg.lat_lon_);
+            leg.setPosition(moved(leg.position()));
         scrambleIntercept<5>(leg);
         scrambleIntercept<6>(leg);
         if (auto* arc = dynamic_cast<RFRadiusToFix*>(&leg)) {
@@ -206,9 +208,10 @@ void scrambleResults(FlightRoute& route) {
             hold->true_target_track_ += 7;
         // The refresh sums the predicted times and fuel on from the leg before the active one.
         if (i > 0 && i >= route.activeWaypointIndex()) {
-            leg.estimated_.overfly_time_ = leg.estimated_.overfly_time_ + units::Hours(0.25);
-            leg.estimated_.cummulative_fuel_consumed_ =
-                leg.estimated_.cummulative_fuel_consumed_ + units::Kilograms(400.0);
+            leg.setEstimated(withField(leg.estimated(), &Metadata::overfly_time_,
+                                       leg.estimated().overfly_time_ + units::Hours(0.25)));
+            leg.setEstimated(withField(leg.estimated(), &Metadata::cummulative_fuel_consumed_,
+                                       leg.estimated().cummulative_fuel_consumed_ + units::Kilograms(400.0)));
         }
     }
 }
@@ -277,8 +280,8 @@ std::optional<std::string> brokenInvariant(const FlightRoute& route) {
         return "shown index " + std::to_string(route.showIndex()) + " in a route of " + std::to_string(size);
     for (unsigned i = 0; i < size; ++i) {
         const Waypoint& leg = route.waypoints()[i];
-        if (!std::isfinite(leg.lat_lon_.lat_.rad()) || !std::isfinite(leg.lat_lon_.lon_.rad()))
-            return "leg " + std::to_string(i) + " " + leg.id_ + " has no finite position";
+        if (!std::isfinite(leg.position().lat_.rad()) || !std::isfinite(leg.position().lon_.rad()))
+            return "leg " + std::to_string(i) + " " + leg.id() + " has no finite position";
     }
     return std::nullopt;
 }
@@ -286,15 +289,15 @@ std::optional<std::string> brokenInvariant(const FlightRoute& route) {
 std::optional<std::string> linkToRemovedLeg(const FlightRoute& route, const AircraftState& state) {
     for (std::size_t i = 0; i < route.size(); ++i) {
         const Waypoint& leg = route.waypoints()[i];
-        if (leg.aircraft_state_ != nullptr && leg.aircraft_state_ != &state)
-            return "leg " + std::to_string(i) + " " + leg.id_ + " links to another aircraft state";
-        if (leg.prev_wpt_ == nullptr)
+        if (leg.aircraftState() != nullptr && leg.aircraftState() != &state)
+            return "leg " + std::to_string(i) + " " + leg.id() + " links to another aircraft state";
+        if (leg.previousWaypoint() == nullptr)
             continue;
         bool held = false;
         for (const Waypoint& other : route.waypoints())
-            held = held || &other == leg.prev_wpt_;
+            held = held || &other == leg.previousWaypoint();
         if (!held)
-            return "leg " + std::to_string(i) + " " + leg.id_ + " links to a leg the route no longer holds";
+            return "leg " + std::to_string(i) + " " + leg.id() + " links to a leg the route no longer holds";
     }
     return std::nullopt;
 }

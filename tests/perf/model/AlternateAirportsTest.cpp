@@ -99,9 +99,9 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
         const double descentNm = std::min(distance, static_cast<double>(descent.distance_nm));
         const double descentShare = descentNm / descent.distance_nm;
         const double cruiseHours = (distance - descentNm) / trueAirspeed;
-        EXPECT_NEAR(airport.estimated_.overfly_time_.m_rep,
+        EXPECT_NEAR(airport.estimated().overfly_time_.m_rep,
                     baseHours + cruiseHours + descentShare * descent.time_min / 60.0, 1e-6);
-        EXPECT_NEAR(airport.estimated_.cummulative_fuel_consumed_.m_rep,
+        EXPECT_NEAR(airport.estimated().cummulative_fuel_consumed_.m_rep,
                     baseFuelKg + 2 * cruiseHours * cruise.fuel_flow_kg_h + descentShare * descentFt / 40,
                     1e-3);
         return distance;
@@ -113,9 +113,9 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
     ASSERT_EQ(list[3].id(), "NEAR");
     EXPECT_LT(expectDiversion(list[3], active, 14.5, 21000, 33000, cruise),
               p.descentData(33000 - list[3].elevation_ft_.m_rep).distance_nm);
-    EXPECT_GT(list[3].estimated_.overfly_time_.m_rep, 14.5);
-    EXPECT_EQ(list[4].estimated_.overfly_time_.m_rep, 0) << "a fifth gets no estimate";
-    EXPECT_EQ(list[5].estimated_.overfly_time_.m_rep, 0);
+    EXPECT_GT(list[3].estimated().overfly_time_.m_rep, 14.5);
+    EXPECT_EQ(list[4].estimated().overfly_time_.m_rep, 0) << "a fifth gets no estimate";
+    EXPECT_EQ(list[5].estimated().overfly_time_.m_rep, 0);
 
     // Too heavy for the cruise altitude: the fallback cruise data of 33000 ft and 220 t.
     standin::setFloat("sim/flightmodel/weight/m_total", 300000);

@@ -26,7 +26,7 @@ protected:
                                                                   index, units::NauticalMiles(5));
     }
     double altitudeAt(int index) {
-        return route().waypoints()[static_cast<size_t>(index)].restriction_.altitude_restriction1_ft_.m_rep;
+        return route().waypoints()[static_cast<size_t>(index)].restriction().altitude_restriction1_ft_.m_rep;
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(LevelOffAndSpeedTargetsTest, AltitudeInterventionDeletesTheConstraintInTh
     intervene(20000);
     EXPECT_EQ(altitudeAt(1), 8000);
     EXPECT_EQ(altitudeAt(2), 0);
-    EXPECT_EQ(route().waypoints()[2].restriction_.altitude_restriction_type_, AltitudeRestriction::None);
+    EXPECT_EQ(route().waypoints()[2].restriction().altitude_restriction_type_, AltitudeRestriction::None);
     EXPECT_EQ(altitudeAt(3), 12000);
     EXPECT_EQ(p.cruiseAltitudeFt(), 35000);
     intervene(35101);

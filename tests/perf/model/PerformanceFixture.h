@@ -59,7 +59,7 @@ protected:
             if (i + 1 < legsNm.size()) {
                 rte.appendWaypoint(fix("WP" + std::to_string(i + 1), latitude, startLongitude));
             } else {
-                destination.lat_lon_ = fix("DEST", latitude, startLongitude).position();
+                destination.setPosition(fix("DEST", latitude, startLongitude).position());
                 rte.appendDestination(destination);
             }
         }

@@ -111,13 +111,13 @@ protected:
         for (unsigned i = 0; i < rte.size(); ++i) {
             const Waypoint& waypoint = rte.waypoints()[i];
             const std::string at = waypoint.id() + " ";
-            value(at + "altitude", waypoint.estimated_.altitude_ft_.m_rep);
-            value(at + "speed", waypoint.estimated_.speed_kts_.m_rep);
-            value(at + "mach", waypoint.estimated_.mach_);
-            value(at + "leg fuel", waypoint.estimated_.fuel_use_on_leg_.m_rep);
-            value(at + "leg time", waypoint.estimated_.time_on_leg_.m_rep);
-            value(at + "fuel", waypoint.estimated_.cummulative_fuel_consumed_.m_rep);
-            value(at + "time", waypoint.estimated_.overfly_time_.m_rep);
+            value(at + "altitude", waypoint.estimated().altitude_ft_.m_rep);
+            value(at + "speed", waypoint.estimated().speed_kts_.m_rep);
+            value(at + "mach", waypoint.estimated().mach_);
+            value(at + "leg fuel", waypoint.estimated().fuel_use_on_leg_.m_rep);
+            value(at + "leg time", waypoint.estimated().time_on_leg_.m_rep);
+            value(at + "fuel", waypoint.estimated().cummulative_fuel_consumed_.m_rep);
+            value(at + "time", waypoint.estimated().overfly_time_.m_rep);
         }
         const std::pair<const char*, const FlightRoute::VerticalPointInfo*> points[] = {
             {"T/C", &rte.verticalPoint(VerticalPointKind::TopOfClimb)},

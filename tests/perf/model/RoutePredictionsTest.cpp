@@ -28,9 +28,9 @@ protected:
             total += leg(i);
         return total;
     }
-    double leg(unsigned index) { return route().waypoints()[index].leg_cache_data_.distToWptNM.m_rep; }
+    double leg(unsigned index) { return route().waypoints()[index].legData().distToWptNM.m_rep; }
     const Corvane::Navigation::Metadata& predicted(unsigned index) {
-        return route().waypoints()[index].estimated_;
+        return route().waypoints()[index].estimated();
     }
     void constrain(unsigned index, double altitudeFt, AltitudeRestriction kind, double speedKt = 0) {
         route().setAltitudeConstraint(index, units::Feet(altitudeFt), kind);
@@ -445,7 +445,7 @@ TEST_F(RoutePredictionsTest, StaleVerticalPointsAndZeroLengthLegs) {
     enterPerfInit(35000);
     frames(3);
     for (unsigned i = 0; i < again.size(); ++i) {
-        const auto& estimated = again.waypoints()[i].estimated_;
+        const auto& estimated = again.waypoints()[i].estimated();
         EXPECT_TRUE(std::isfinite(estimated.altitude_ft_.m_rep) &&
                     std::isfinite(estimated.fuel_use_on_leg_.m_rep) &&
                     std::isfinite(estimated.time_on_leg_.m_rep) && std::isfinite(estimated.speed_kts_.m_rep))
@@ -598,8 +598,8 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
         std::vector<double> all;
         for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
             for (double value :
-                 {waypoint.estimated_.altitude_ft_.m_rep, waypoint.estimated_.speed_kts_.m_rep,
-                  waypoint.estimated_.fuel_use_on_leg_.m_rep, waypoint.estimated_.time_on_leg_.m_rep})
+                 {waypoint.estimated().altitude_ft_.m_rep, waypoint.estimated().speed_kts_.m_rep,
+                  waypoint.estimated().fuel_use_on_leg_.m_rep, waypoint.estimated().time_on_leg_.m_rep})
                 all.push_back(value);
         all.push_back(route.verticalPoint(VerticalPointKind::TopOfDescent).index +
                       route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep);

@@ -32,9 +32,9 @@ protected:
     // DTG, ETA and fuel as the first sub-page shows them.
     std::string prediction(const Waypoint& waypoint, double distanceNm) {
         return formatText("%3d  ", truncated(distanceNm)) +
-               timeOfDay(waypoint.estimated_.overfly_time_.m_rep) +
+               timeOfDay(waypoint.estimated().overfly_time_.m_rep) +
                formatText("Z %5.1f", (performance().takeoffFuelKg() -
-                                      waypoint.estimated_.cummulative_fuel_consumed_.m_rep) /
+                                      waypoint.estimated().cummulative_fuel_consumed_.m_rep) /
                                          1000);
     }
     static std::string rightAligned(const std::string& left, const std::string& right) {
@@ -76,13 +76,13 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     const Waypoint& next = *route.nextWaypoint();
     const Waypoint& destination = *route.destination();
     const double toActive = route.distanceToActiveWaypoint().m_rep;
-    ASSERT_GT(active.estimated_.overfly_time_.m_rep, 0);
+    ASSERT_GT(active.estimated().overfly_time_.m_rep, 0);
     Rows golden = {
         {"     ABC123 PROGRESS 1/2", "                    wwww"},
         {"       DTG   ETA    FUEL", "       wwwwwwwwwwwwwwwwww"},
         {rightAligned(active.id(), prediction(active, toActive)), std::string(active.id().size(), 'M')},
         {" NEXT", " wwww"},
-        {rightAligned(next.id(), prediction(next, next.leg_cache_data_.distToWptNM.m_rep + toActive)), ""},
+        {rightAligned(next.id(), prediction(next, next.legData().distToWptNM.m_rep + toActive)), ""},
         {" DEST", " wwww"},
         {rightAligned(destination.id(), prediction(destination, route.distanceToDestination().m_rep)), ""},
         {" SEL SPD", " wwwwwww"},
@@ -98,7 +98,8 @@ TEST_F(ProgressPagesTest, FirstSubPageWithPredictions) {
     golden[7] = {" SEL SPD          TO T/C", " wwwwwww          wwwwww"};
     const double timeAfterTopOfClimb =
         route.waypoints()[route.verticalPoint(VerticalPointKind::TopOfClimb).index]
-            .estimated_.overfly_time_.m_rep +
+            .estimated()
+            .overfly_time_.m_rep +
         performance().timeToTopOfClimbH();
     golden[8] = {rightAligned("250", timeOfDay(timeAfterTopOfClimb) + "Z " +
                                          formatText("%3d", truncated(route.distanceToTopOfClimb().m_rep)) +
@@ -131,9 +132,9 @@ TEST_F(ProgressPagesTest, ADirectToCarriesTheFuelUsedSoFar) {
     route.directTo(route.activeWaypointIndex() + 1);
     frames(3);
     ASSERT_EQ(route.fromWaypoint()->id(), "PPOS");
-    EXPECT_NEAR(route.fromWaypoint()->estimated_.cummulative_fuel_consumed_.m_rep, 3000, 1);
-    const double burnAheadKg = destination.estimated_.cummulative_fuel_consumed_.m_rep -
-                               route.fromWaypoint()->estimated_.cummulative_fuel_consumed_.m_rep;
+    EXPECT_NEAR(route.fromWaypoint()->estimated().cummulative_fuel_consumed_.m_rep, 3000, 1);
+    const double burnAheadKg = destination.estimated().cummulative_fuel_consumed_.m_rep -
+                               route.fromWaypoint()->estimated().cummulative_fuel_consumed_.m_rep;
     press(&Corvane::CDU::PageManager::pressProg);
     EXPECT_EQ(row(6).substr(19), formatText("%5.1f", (37000 - burnAheadKg) / 1000)) << row(6);
 }
@@ -155,9 +156,9 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
         // Minutes of the day a waypoint is passed at, as the route counts from it.
         const auto minutesAt = [&](std::uint32_t index) {
             const Waypoint& waypoint = route.waypointAt(static_cast<int>(index));
-            const double hours = waypoint.actual_.overfly_time_.m_rep > 0
-                                     ? waypoint.actual_.overfly_time_.m_rep
-                                     : waypoint.estimated_.overfly_time_.m_rep;
+            const double hours = waypoint.actual().overfly_time_.m_rep > 0
+                                     ? waypoint.actual().overfly_time_.m_rep
+                                     : waypoint.estimated().overfly_time_.m_rep;
             return hours * 60;
         };
         // The point `fromStartNm` into the leg ending at `legEnd`, shown at HHMM.
@@ -167,7 +168,7 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
             ASSERT_TRUE(std::regex_search(shown, time, std::regex("(\\d\\d)(\\d\\d)Z")))
                 << what << ": " << shown;
             const double before = minutesAt(legEnd - 1), after = minutesAt(legEnd);
-            const double legNm = route.waypointAt(static_cast<int>(legEnd)).leg_cache_data_.distToWptNM.m_rep;
+            const double legNm = route.waypointAt(static_cast<int>(legEnd)).legData().distToWptNM.m_rep;
             const double interpolated = before + (after - before) * fromStartNm / legNm;
             // The shown minutes, on the day of the interpolated time.
             const double shownMinutes = std::stoi(time[1]) * 60 + std::stoi(time[2]);
@@ -186,7 +187,7 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
         for (std::uint32_t active = route.activeWaypointIndex(); active <= descentIndex; ++active) {
             if (active > route.activeWaypointIndex()) {
                 const double passedAt =
-                    route.waypointAt(static_cast<int>(active) - 1).estimated_.overfly_time_.m_rep;
+                    route.waypointAt(static_cast<int>(active) - 1).estimated().overfly_time_.m_rep;
                 route.sequenceTo(active, passedAt);
                 frames(1);
                 cduFrames(1);
@@ -200,7 +201,7 @@ TEST_F(ProgressPagesTest, AVerticalPointShowsItsOwnTime) {
             } else if (label == "TO T/D") {
                 ++descentLines;
                 const double legNm =
-                    route.waypointAt(static_cast<int>(descentIndex)).leg_cache_data_.distToWptNM.m_rep;
+                    route.waypointAt(static_cast<int>(descentIndex)).legData().distToWptNM.m_rep;
                 expectPointTime(row(8), descentIndex,
                                 legNm - route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep,
                                 what);
@@ -231,14 +232,15 @@ TEST_F(ProgressPagesTest, DashesWhilePredictionsAreUnavailable) {
         const Waypoint& active = *route.activeWaypoint();
         const Waypoint& next = *route.nextWaypoint();
         const Waypoint& destination = *route.destination();
-        ASSERT_GT(active.estimated_.overfly_time_.m_rep, 0) << "the route's times run on from the fix passed";
+        ASSERT_GT(active.estimated().overfly_time_.m_rep, 0)
+            << "the route's times run on from the fix passed";
         const double toActive = route.distanceToActiveWaypoint().m_rep;
         const auto dashed = [](const std::string& ident, double distanceNm) {
             return rightAligned(ident, formatText("%3d  ----Z  --.-", truncated(distanceNm)));
         };
         show(PageId::Progress);
         EXPECT_EQ(row(2), dashed(active.id(), toActive));
-        EXPECT_EQ(row(4), dashed(next.id(), next.leg_cache_data_.distToWptNM.m_rep + toActive));
+        EXPECT_EQ(row(4), dashed(next.id(), next.legData().distToWptNM.m_rep + toActive));
         EXPECT_EQ(row(6), dashed(destination.id(), route.distanceToDestination().m_rep));
         EXPECT_EQ(row(7).find("T/"), std::string::npos) << "no vertical point";
         EXPECT_EQ(row(8).find('Z'), std::string::npos);
@@ -270,9 +272,9 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
 
     const Waypoint& active = *route.activeWaypoint();
     const Waypoint& from = *route.fromWaypoint();
-    const double f = route.distanceToActiveWaypoint().m_rep / active.leg_cache_data_.distToWptNM.m_rep;
-    const double calculated = ((1 - f) * (40000 - active.estimated_.cummulative_fuel_consumed_.m_rep) +
-                               f * (40000 - from.estimated_.cummulative_fuel_consumed_.m_rep)) /
+    const double f = route.distanceToActiveWaypoint().m_rep / active.legData().distToWptNM.m_rep;
+    const double calculated = ((1 - f) * (40000 - active.estimated().cummulative_fuel_consumed_.m_rep) +
+                               f * (40000 - from.estimated().cummulative_fuel_consumed_.m_rep)) /
                               1000;
     const Rows golden = {
         {"     ABC123 PROGRESS 2/2", "                    wwww"},
@@ -309,12 +311,12 @@ TEST_F(ProgressPagesTest, SecondSubPageInFlight) {
     EXPECT_EQ(row(2), std::string(24, ' '));
     EXPECT_EQ(row(6).substr(0, 5), "     ");
     // A leg of no length: the fuel at its end. The leg is taken up from its own end.
-    route.startActiveLegAt(active.position(), std::nullopt, from.estimated_.altitude_ft_);
+    route.startActiveLegAt(active.position(), std::nullopt, from.estimated().altitude_ft_);
     route.updateLegData(0);
-    ASSERT_EQ(active.leg_cache_data_.distToWptNM.m_rep, 0.0);
+    ASSERT_EQ(active.legData().distToWptNM.m_rep, 0.0);
     cduFrames(1);
     EXPECT_EQ(row(12).substr(19),
-              formatText("%5.1f", (40000 - active.estimated_.cummulative_fuel_consumed_.m_rep) / 1000));
+              formatText("%5.1f", (40000 - active.estimated().cummulative_fuel_consumed_.m_rep) / 1000));
 
     // Every visit starts on the first sub-page; L6 and R6 lead to POS REPORT and POS REF.
     show(PageId::Progress);
@@ -367,9 +369,13 @@ TEST_F(ProgressPagesTest, PosReport) {
     EXPECT_EQ(row(2).substr(13, 5), "----Z");
     route.sequenceTo(route.activeWaypointIndex(), 25.5);
     route.setPredictedAltitude(route.fromWaypointIndex(), units::Feet(9950));
-    testkit::planted(route, route.activeWaypointIndex()).estimated_.overfly_time_ = units::Hours(13.999);
-    testkit::planted(route, route.activeWaypointIndex()).estimated_.cummulative_fuel_consumed_ =
-        units::Kilograms(95300);
+    testkit::planted(route, route.activeWaypointIndex())
+        .setEstimated(withField(testkit::planted(route, route.activeWaypointIndex()).estimated(),
+                                &Corvane::Navigation::Metadata::overfly_time_, units::Hours(13.999)));
+    testkit::planted(route, route.activeWaypointIndex())
+        .setEstimated(withField(testkit::planted(route, route.activeWaypointIndex()).estimated(),
+                                &Corvane::Navigation::Metadata::cummulative_fuel_consumed_,
+                                units::Kilograms(95300)));
     show(PageId::PosReport);
     const Rows golden = {
         {"    ABC123 POS REPORT", ""},

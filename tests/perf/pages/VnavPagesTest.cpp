@@ -78,20 +78,20 @@ TEST_F(VnavPagesTest, ClimbPageBeforeAndWithPredictions) {
     const Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex();
          i <= route.verticalPoint(VerticalPointKind::TopOfClimb).index && !constrained; ++i)
-        if (route.waypoints()[i].restriction_.altitude_restriction1_ft_.m_rep > 0 ||
-            route.waypoints()[i].restriction_.speed_restriction_kts_.m_rep > 0)
+        if (route.waypoints()[i].restriction().altitude_restriction1_ft_.m_rep > 0 ||
+            route.waypoints()[i].restriction().speed_restriction_kts_.m_rep > 0)
             constrained = &route.waypoints()[i];
     ASSERT_NE(constrained, nullptr);
     const std::string at = "AT " + constrained->id();
     golden[1].text = " CRZ ALT" + std::string(16 - at.size(), ' ') + at;
     golden[1].style = " wwwwwww" + std::string(8, ' ') + std::string(8, 'w');
     const bool held = p.flapLimitedClimbSpeed(p.pilotAltitudeFt()) > target;
-    const double altitude = constrained->restriction_.altitude_restriction1_ft_.m_rep > 0
-                                ? constrained->restriction_.altitude_restriction1_ft_.m_rep
-                                : constrained->estimated_.altitude_ft_.m_rep;
+    const double altitude = constrained->restriction().altitude_restriction1_ft_.m_rep > 0
+                                ? constrained->restriction().altitude_restriction1_ft_.m_rep
+                                : constrained->estimated().altitude_ft_.m_rep;
     golden[2].text =
         "FL280" + std::string(10, ' ') +
-        formatText("%3d/%5d", truncated(constrained->estimated_.speed_kts_.m_rep), truncated(altitude));
+        formatText("%3d/%5d", truncated(constrained->estimated().speed_kts_.m_rep), truncated(altitude));
     golden[2].style = std::string(15, ' ') + (held ? "MMM" : "WWW");
     EXPECT_TRUE(screenIs(golden));
 }
@@ -298,9 +298,9 @@ TEST_F(VnavPagesTest, CruisePage) {
     golden[5] = {" N1        KGEG ETA/FUEL", " ww        wwww wwwwwwww"};
     golden[6] = {
         formatText("%4.1f%%", static_cast<double>(p.cruiseData(28000, 220000).n1_pct)) + "         " +
-            timeOfDay(destination.estimated_.overfly_time_.m_rep) + "Z/" +
+            timeOfDay(destination.estimated().overfly_time_.m_rep) + "Z/" +
             formatText("%04.1f",
-                       (p.takeoffFuelKg() - destination.estimated_.cummulative_fuel_consumed_.m_rep) / 1000),
+                       (p.takeoffFuelKg() - destination.estimated().cummulative_fuel_consumed_.m_rep) / 1000),
         ""};
     golden[8] = {"ICAO        FL" + threeDigits(p.optimumAltitude(220000) / 100) + "  FL" +
                      threeDigits(p.maximumAltitude(220000) / 100),
@@ -447,7 +447,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     const Corvane::Navigation::Waypoint* constrained = nullptr;
     for (unsigned i = route.activeWaypointIndex(); i <= static_cast<unsigned>(route.destinationIndex());
          ++i) {
-        const auto& restriction = route.waypoints()[i].restriction_;
+        const auto& restriction = route.waypoints()[i].restriction();
         if (!constrained && restriction.altitude_restriction1_ft_.m_rep > 3000 &&
             (restriction.altitude_restriction_type_ == AltitudeRestriction::At ||
              restriction.altitude_restriction_type_ == AltitudeRestriction::AtOrAbove))
@@ -456,7 +456,7 @@ TEST_F(VnavPagesTest, DescentPage) {
     ASSERT_NE(constrained, nullptr) << "the sample arrival has a constraint to delete";
     standin::setFloat("Orlavex/ap/alt_act", 3000);
     press(R6);
-    EXPECT_EQ(constrained->restriction_.altitude_restriction1_ft_.m_rep, 0);
+    EXPECT_EQ(constrained->restriction().altitude_restriction1_ft_.m_rep, 0);
     EXPECT_EQ(p.vnavPhase(), VnavPhase::Descent);
 
     // Below the speed transition the title names the target flown: 240 kt, or less where the active

@@ -128,16 +128,19 @@ TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFue
         EXPECT_EQ(shown.text.substr(0, 4), airport.id());
         EXPECT_EQ(shown.style.substr(0, 4), "wwww");
         EXPECT_EQ(shown.text.substr(12),
-                  timeOfDay(airport.estimated_.overfly_time_.m_rep) + "Z" +
+                  timeOfDay(airport.estimated().overfly_time_.m_rep) + "Z" +
                       formatText(" %5.1f>", (performance().takeoffFuelKg() -
-                                             airport.estimated_.cummulative_fuel_consumed_.m_rep) /
+                                             airport.estimated().cummulative_fuel_consumed_.m_rep) /
                                                 1000));
     }
     // A time past midnight and the fuel left in tonnes.
     Airport& first = manager().altn_airports_[0];
-    first.estimated_.overfly_time_ = units::Hours(25.5);
+    first.setEstimated(
+        withField(first.estimated(), &Corvane::Navigation::Metadata::overfly_time_, units::Hours(25.5)));
     performanceState().setTakeoffFuel(120000);
-    first.estimated_.cummulative_fuel_consumed_ = units::Kilograms(95300);
+    first.setEstimated(withField(first.estimated(),
+                                 &Corvane::Navigation::Metadata::cummulative_fuel_consumed_,
+                                 units::Kilograms(95300)));
     cduFrames(1);
     EXPECT_EQ(row(2).substr(12), "0130Z  24.7>");
 }

@@ -422,8 +422,8 @@ TEST_F(RunnerFlightTest, RadioUpdatingAcrossTheRegionWithoutGps) {
         const double now = runner_->simulatedSeconds() - startedAt;
         std::string pair;
         for (const Corvane::Navigation::Navaid& navaid : radios.autotune_pair_) {
-            pair += (pair.empty() ? "" : " ") + navaid.id_;
-            Seen& seen = inPair[navaid.id_];
+            pair += (pair.empty() ? "" : " ") + navaid.id();
+            Seen& seen = inPair[navaid.id()];
             seen.first = seen.first < 0.0 ? now : seen.first;
             seen.last = now;
         }

@@ -37,7 +37,7 @@ protected:
     static std::string legs(const FlightRoute& route) {
         std::string text;
         for (const Waypoint& leg : route.waypoints())
-            text += leg.id() + "/" + leg.via_id_ + "/" + std::to_string(static_cast<int>(leg.flag_)) + " ";
+            text += leg.id() + "/" + leg.viaId() + "/" + std::to_string(static_cast<int>(leg.role())) + " ";
         return text;
     }
 
