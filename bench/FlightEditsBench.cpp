@@ -1,8 +1,9 @@
 // A flight with edits on a 200-waypoint route: the frames that make a direct-to, an altitude restriction,
-// a new cruise altitude, DIVERT NOW and their EXECs, among frames flown along the route with the
-// four-second tick every 120 frames. Each frame is the update with the crew's edit of that frame before
-// it. Run by hand: build/bench/FlightEditsBench reports every frame's CPU time (median, p99, max, and the
-// edits' frames). Instructions per frame: valgrind --tool=callgrind --collect-atstart=no
+// a new cruise altitude, a hold through the HOLD pages, DIVERT NOW and their EXECs, among frames flown
+// along the route with the four-second tick (every 121st frame, named "tick"). Each frame is the update with
+// the crew's edit of that frame before it. Run by hand: build/bench/FlightEditsBench reports every frame's
+// CPU time (median, p99, max, and the edits' frames). Instructions per frame: valgrind --tool=callgrind
+// --collect-atstart=no
 // --combine-dumps=yes build/bench/FlightEditsBench, one dump per frame (its "totals:" line), named after
 // the frame and its edit. Targets: no frame above 1M instructions, the direct-to's at most 1M, the
 // four-second tick's at most 200k.
@@ -70,6 +71,13 @@ void FlightWithEdits(benchmark::State& state) {
           }}},
         {480, {"EXEC restriction", [&] { cdu.pressExec(); }}},
         {600, {"cruise altitude", [&] { performance.setCruiseAltitude(31000); }}},
+        // A hold at the third waypoint ahead, through the keys: HOLD shows the arrival's hold, NEXT HOLD
+        // the leg list, the line key copies the fix and HOLD AT puts the hold in.
+        {640, {"HOLD key", [&] { cdu.pressHold(); }}},
+        {645, {"NEXT HOLD", [&] { cdu.pressLLSK6(); }}},
+        {650, {"hold fix", [&] { cdu.pressLLSK3(); }}},
+        {655, {"HOLD AT", [&] { cdu.pressLLSK6(); }}},
+        {680, {"EXEC hold", [&] { cdu.pressExec(); }}},
         {750,
          {"DIVERT NOW",
           [&] {
@@ -84,6 +92,8 @@ void FlightWithEdits(benchmark::State& state) {
     std::vector<double> times;
     std::map<std::string, double> editTimes;
     double tickTime = 0;
+    // The FMS's own count of the four-second tick, in its float arithmetic.
+    float tickSeconds = 0.0f;
     for (auto _ : state) {
         for (int frame = 0; frame < flightFrames; ++frame) {
             const auto edit = edits.find(frame);
@@ -94,14 +104,19 @@ void FlightWithEdits(benchmark::State& state) {
             fms->update(static_cast<float>(frameSeconds));
             const double used = threadCpuSeconds() - start;
             CALLGRIND_TOGGLE_COLLECT;
+            const bool tick = tickSeconds + static_cast<float>(frameSeconds) >= 4.0f;
             const std::string name = "frame " + std::to_string(frame) +
-                                     (edit != edits.end() ? " " + edit->second.first : std::string());
+                                     (edit != edits.end() ? " " + edit->second.first : std::string()) +
+                                     (tick ? " tick" : "");
             CALLGRIND_DUMP_STATS_AT(name.c_str());
             times.push_back(used);
             if (edit != edits.end())
                 editTimes[edit->second.first] = used;
-            if (frame % 120 == 119)
+            tickSeconds += static_cast<float>(frameSeconds);
+            if (tickSeconds >= 4.0f) {
+                tickSeconds = 0.0f;
                 tickTime = std::max(tickTime, used);
+            }
             track = fms->lnav_.desired_track_.degrees();
             flyOneFrame(position, track);
         }

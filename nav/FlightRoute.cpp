@@ -25,25 +25,29 @@ FlightRoute& FlightRoute::operator=(const FlightRoute& other) = default;
 FlightRoute::~FlightRoute() = default;
 
 FlightRoute::OneEdit::OneEdit(FlightRoute& route) : route_(route), exceptions_(std::uncaught_exceptions()) {
-    if (route.edit_under_way_.open)
-        return;
-    before_ = std::make_unique<FlightRoute>(route);
-    route.edit_under_way_.open = true;
+    if (!route.edit_under_way_.open) {
+        before_ = std::make_unique<FlightRoute>(route);
+        route.edit_under_way_.open = true;
+    }
+    route.holdRefresh();
 }
 
 FlightRoute::OneEdit::~OneEdit() {
-    if (!before_)
-        return;
-    route_.edit_under_way_.open = false;
-    if (std::uncaught_exceptions() <= exceptions_)
-        return;
-    try {
-        route_ = *before_;
-        route_.kept_legs_.edited();
-        route_.noteEdit();
-    } catch (...) {
-        // Out of memory while unwinding: the route stays as the edit left it.
+    if (before_) {
+        route_.edit_under_way_.open = false;
+        if (std::uncaught_exceptions() > exceptions_) {
+            try {
+                route_ = *before_;
+                // The route is as it was, leg data included.
+                route_.edit_under_way_.refreshOwedFrom = EditUnderWay::noRefreshOwed;
+                route_.kept_legs_.edited();
+                route_.noteEdit();
+            } catch (...) {
+                // Out of memory while unwinding: the route stays as the edit left it.
+            }
+        }
     }
+    route_.releaseRefresh();
 }
 
 FlightRoute* FlightRoute::clone() const {
@@ -67,6 +71,12 @@ void FlightRoute::deleteWaypoint(int index) {
     if (index >= 0 && static_cast<unsigned>(index) < size() &&
         static_cast<std::uint32_t>(index) < active_waypoint_index_)
         --active_waypoint_index_;
+    if (index >= 0 && static_cast<unsigned>(index) < size()) {
+        kept_legs_.erased(static_cast<std::size_t>(index), size());
+        std::size_t& owedFrom = edit_under_way_.refreshOwedFrom;
+        if (owedFrom != EditUnderWay::noRefreshOwed && static_cast<std::size_t>(index) < owedFrom)
+            --owedFrom;
+    }
     Route::deleteWaypoint(index);
     if (active_waypoint_index_ >= size())
         active_waypoint_index_ = size() == 0 ? 0 : size() - 1;

@@ -383,8 +383,10 @@ private:
     void joinApproachTransition();
     // The destination's altitude restriction: the runway fix's it stands for, or none.
     static void setApproachAltitudeRestriction(Waypoint& destination, const Waypoint* runwayFix);
-    // The leg data refresh, after an edit of the route or on a frame.
+    // The leg data refresh, after an edit of the route or on a frame; and the refresh an edit owes from
+    // leg `first` on.
     void refreshRouteData(bool edited);
+    void refreshOwed(std::size_t first);
     // Where no turn is planned whatever the tracks say, the turn angle is 0: at the first waypoint, at a
     // runway and at the fix after a discontinuity; at every leg, or at those this frame has written.
     void settleTurnAngles(bool everyLeg = false);
@@ -408,13 +410,26 @@ private:
     // The clock of the active leg while the route is flown, for this refresh.
     std::optional<ActiveLegClock> activeLegClock() const;
     void noteEdit();
-    // Whether an edit is under way: a copy or an assignment of the route is not.
+    // Whether an edit is under way, and the leg data refresh it owes: a copy or an assignment of the route
+    // has neither.
     struct EditUnderWay {
+        static constexpr std::size_t noRefreshOwed = static_cast<std::size_t>(-1);
         EditUnderWay() = default;
         EditUnderWay(const EditUnderWay&) {}
         EditUnderWay& operator=(const EditUnderWay&) { return *this; }
         bool open = false;
+        int refreshHolds = 0;
+        // The first leg whose leg data the refresh owed covers.
+        std::size_t refreshOwedFrom = noRefreshOwed;
     } edit_under_way_;
+    // An edit's insertions and deletions each ask for a refresh of the whole route's leg data: the route
+    // holds them back until its outermost change ends and then refreshes once, and again the turns that
+    // read a track the refresh changed, so that each turn reads the next leg's track as the edit left it.
+    void holdRefresh() override;
+    void releaseRefresh() noexcept override;
+    void waypointInserted(std::size_t position) override;
+    // The first leg whose leg data a refresh covers: the one before the active leg, which is flown now.
+    int firstRefreshedLeg() const;
 };
 
 } // namespace Navigation

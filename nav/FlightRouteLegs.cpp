@@ -95,7 +95,60 @@ void FlightRoute::computeLegsBehind(const AircraftState& state) {
 void FlightRoute::updateLegData(int) {
     kept_legs_.edited();
     noteEdit();
+    if (edit_under_way_.refreshHolds > 0) {
+        edit_under_way_.refreshOwedFrom =
+            std::min(edit_under_way_.refreshOwedFrom, static_cast<std::size_t>(firstRefreshedLeg()));
+        return;
+    }
     refreshRouteData(true);
+}
+
+void FlightRoute::holdRefresh() {
+    ++edit_under_way_.refreshHolds;
+}
+
+void FlightRoute::releaseRefresh() noexcept {
+    if (--edit_under_way_.refreshHolds > 0)
+        return;
+    const std::size_t first = edit_under_way_.refreshOwedFrom;
+    edit_under_way_.refreshOwedFrom = EditUnderWay::noRefreshOwed;
+    if (first == EditUnderWay::noRefreshOwed)
+        return;
+    try {
+        refreshOwed(first);
+    } catch (...) {
+        // Out of memory: the next frame refreshes every leg.
+        kept_legs_.edited();
+    }
+}
+
+void FlightRoute::waypointInserted(std::size_t position) {
+    kept_legs_.inserted(position, size() - 1);
+}
+
+int FlightRoute::firstRefreshedLeg() const {
+    const unsigned count = size();
+    return active_waypoint_index_ > 0 && active_waypoint_index_ < count
+               ? static_cast<int>(active_waypoint_index_) - 1
+               : 0;
+}
+
+void FlightRoute::refreshOwed(std::size_t first) {
+    const std::optional<ActiveLegClock> clock = activeLegClock();
+    const ActiveLegClock* clockOrNull = clock ? &*clock : nullptr;
+    // The refresh gives every leg its track; then each leg whose turn read the next leg's track before the
+    // refresh turns onto its new one.
+    std::vector<double> tracksBefore;
+    tracksBefore.reserve(wpt_list_.size());
+    for (const Waypoint& leg : wpt_list_)
+        tracksBefore.push_back(leg.legData().trkToWpt.rad());
+    refreshLegData(static_cast<int>(first), &kept_legs_, clockOrNull);
+    settleTurnAngles();
+    refreshTurnsOntoChangedTracks(static_cast<int>(first), tracksBefore, &kept_legs_);
+    settleTurnAngles();
+    kept_legs_.refreshViaToList(true, active_waypoint_index_, size(), icao_list_,
+                                [this] { buildViaToList(); });
+    placeVerticalPoints();
 }
 
 std::optional<Route::ActiveLegClock> FlightRoute::activeLegClock() const {
@@ -113,10 +166,7 @@ std::optional<Route::ActiveLegClock> FlightRoute::activeLegClock() const {
 
 void FlightRoute::refreshRouteData(bool edited) {
     const unsigned count = size();
-    // The leg into the active waypoint is flown now, so it is refreshed too.
-    const int first = active_waypoint_index_ > 0 && active_waypoint_index_ < count
-                          ? static_cast<int>(active_waypoint_index_) - 1
-                          : 0;
+    const int first = firstRefreshedLeg();
     const std::optional<ActiveLegClock> clock = activeLegClock();
     const ActiveLegClock* clockOrNull = clock ? &*clock : nullptr;
     if (!kept_legs_.refreshesEveryLeg() && KeptLegs::checking()) {

@@ -60,9 +60,39 @@ KeptLegs::Check* KeptLegs::check_ = nullptr;
 
 void KeptLegs::startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t active,
                           const AircraftState& state) {
+    makeMoves();
     legs_.resize(legs.size());
     measures_.resize(legs.size());
     changes_.startFrame(legs, active, state);
+}
+
+void KeptLegs::startMoves(std::size_t countBefore) {
+    if (!moved_from_.empty())
+        return;
+    moved_from_.resize(countBefore);
+    for (std::size_t i = 0; i < countBefore; ++i)
+        moved_from_[i] = static_cast<std::int32_t>(i);
+}
+
+void KeptLegs::inserted(std::size_t index, std::size_t countBefore) {
+    startMoves(countBefore);
+    // Legs appended since the moves began have nothing kept.
+    if (moved_from_.size() < index)
+        moved_from_.resize(index, -1);
+    moved_from_.insert(moved_from_.begin() + static_cast<std::ptrdiff_t>(index), -1);
+}
+
+void KeptLegs::erased(std::size_t index, std::size_t countBefore) {
+    startMoves(countBefore);
+    if (index < moved_from_.size())
+        moved_from_.erase(moved_from_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void KeptLegs::makeGatheredMoves() {
+    moveKept(legs_, moved_from_);
+    moveKept(measures_, moved_from_);
+    changes_.moved(moved_from_);
+    moved_from_.clear();
 }
 
 KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
@@ -162,6 +192,7 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
 }
 
 LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const LatLonPair& to) {
+    makeMoves();
     if (measures_.size() <= index)
         measures_.resize(index + 1);
     Measured& kept = measures_[index];
@@ -180,6 +211,7 @@ LegMeasure KeptLegs::measure(std::size_t index, const LatLonPair& from, const La
 void KeptLegs::checkMeasure(std::size_t index, const LatLonPair& from, const LatLonPair& to) {
     if (check_ == nullptr)
         return;
+    makeMoves();
     const Measured& kept = measures_[index];
     recordComparison(*check_, &Check::measures,
                      kept.valid && sameMeasure(LegMeasure::between(from, to), kept.measure),

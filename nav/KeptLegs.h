@@ -65,11 +65,23 @@ public:
 
     // After an edit of the route: the next frame visits every leg.
     void edited() { changes_.edited(); }
+    // Between frames a leg was put in at / taken out of `index` of a route of `countBefore` legs: what is
+    // kept of the legs after it moves along, so that an edit keeps what it does not change. The moves of
+    // one edit are gathered and made at once when the kept work is next read.
+    void inserted(std::size_t index, std::size_t countBefore);
+    void erased(std::size_t index, std::size_t countBefore);
     // Between frames the route wrote into leg `index` what a leg computation may read / what the predicted
     // times and fuel of the legs from `index` on are summed from.
-    void written(std::size_t index, const Waypoint& leg) { changes_.written(index, leg); }
-    void timesChangedFrom(std::size_t index) { changes_.timesChangedFrom(index); }
+    void written(std::size_t index, const Waypoint& leg) {
+        makeMoves();
+        changes_.written(index, leg);
+    }
+    void timesChangedFrom(std::size_t index) {
+        makeMoves();
+        changes_.timesChangedFrom(index);
+    }
     void predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
+        makeMoves();
         changes_.predictedLegWritten(index, fuelKg, timeH);
     }
     // A frame of the route `legs`: the leg computations from `active` on, then the leg data refresh.
@@ -106,6 +118,7 @@ public:
     // no leg's may); the refresh has summed those of `legs` from `from` on.
     std::size_t timesFrom() const { return changes_.timesFrom(); }
     void timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::size_t from) {
+        makeMoves();
         changes_.timesRefreshed(legs, from);
     }
     // While a check is set: the predicted times and fuel of every leg as this frame left them (`kept`),
@@ -142,6 +155,12 @@ public:
     void forgetViaToList() { via_to_built_ = false; }
 
 private:
+    void makeMoves() {
+        if (!moved_from_.empty())
+            makeGatheredMoves();
+    }
+    void makeGatheredMoves();
+    void startMoves(std::size_t countBefore);
     void computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
                        Waypoint* previous, Waypoint* next, bool mayKeep);
 
@@ -203,6 +222,9 @@ private:
 
     std::vector<Leg> legs_;
     std::vector<Measured> measures_;
+    // While moves are gathered: for each leg of the route, the index its kept work has now, or -1 for a
+    // leg put in since.
+    std::vector<std::int32_t> moved_from_;
     PseudoWaypointPlaced pseudo_waypoints_[kVerticalPointKinds];
     LegChanges changes_;
     bool via_to_built_ = false;

@@ -27,6 +27,36 @@ LegChanges& LegChanges::operator=(const LegChanges&) {
     return *this;
 }
 
+void LegChanges::moved(const std::vector<std::int32_t>& movedFrom) {
+    moveKept(seen_, movedFrom);
+    moveKept(settled_, movedFrom);
+    moveKept(summed_, movedFrom);
+    std::vector<std::int32_t> movedTo;
+    for (std::size_t i = 0; i < movedFrom.size(); ++i) {
+        if (movedFrom[i] < 0)
+            continue;
+        const auto from = static_cast<std::size_t>(movedFrom[i]);
+        if (movedTo.size() <= from)
+            movedTo.resize(from + 1, -1);
+        movedTo[from] = static_cast<std::int32_t>(i);
+    }
+    const auto move = [&](std::set<std::uint32_t>& indexes) {
+        std::set<std::uint32_t> now;
+        for (std::uint32_t index : indexes)
+            if (index < movedTo.size() && movedTo[index] >= 0)
+                now.insert(static_cast<std::uint32_t>(movedTo[index]));
+        indexes.swap(now);
+    };
+    move(kept_nothing_);
+    move(changed_predictions_);
+    // A leg the next frame was to visit that went leaves its neighbours to the edit's visit of every leg.
+    std::vector<std::uint32_t> nextFrame;
+    for (std::uint32_t index : next_frame_)
+        if (index < movedTo.size() && movedTo[index] >= 0)
+            nextFrame.push_back(static_cast<std::uint32_t>(movedTo[index]));
+    next_frame_.swap(nextFrame);
+}
+
 void LegChanges::written(std::size_t index, const Waypoint& leg) {
     if (every_leg_ || index >= seen_.size())
         return;

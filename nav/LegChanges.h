@@ -18,6 +18,18 @@
 namespace Corvane {
 namespace Navigation {
 
+// `kept` as it stands for legs that moved: element i becomes the one that was at `movedFrom[i]` (a default
+// one for -1, or past its end). An empty `kept` holds nothing yet and stays so.
+template <class T> void moveKept(std::vector<T>& kept, const std::vector<std::int32_t>& movedFrom) {
+    if (kept.empty())
+        return;
+    std::vector<T> moved(movedFrom.size());
+    for (std::size_t i = 0; i < movedFrom.size(); ++i)
+        if (movedFrom[i] >= 0 && static_cast<std::size_t>(movedFrom[i]) < kept.size())
+            moved[i] = std::move(kept[static_cast<std::size_t>(movedFrom[i])]);
+    kept.swap(moved);
+}
+
 // A leg's computation reads the leg, the two next to it and the aircraft (the active leg, and the legs that
 // compute their own); its leg data reads the same three legs. So a frame visits the legs that can have
 // changed since the last frame and the neighbours of what it changes: the active leg and the one after it,
@@ -37,6 +49,9 @@ public:
 
     // After an edit of the route: the next frame visits every leg.
     void edited() { every_leg_ = true; }
+    // Between frames the legs moved: leg i of the route is the one that was at `movedFrom[i]`, or a new one
+    // where that is -1. What is known of each leg moves along with it.
+    void moved(const std::vector<std::int32_t>& movedFrom);
     // Between frames, the route wrote into leg `index` what its computation, or that of a leg next to it,
     // may read: the next frame visits the three.
     void written(std::size_t index, const Waypoint& leg);

@@ -6,13 +6,16 @@
 #include "util/RegularFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 namespace Corvane {
@@ -146,6 +149,23 @@ int twoCharacterInteger(const char* field) {
     return static_cast<int>(value);
 }
 
+// Reads `count` decimal numbers separated by white space, as "%lf" does in the "C" locale, without the
+// cost of scanf's format machinery: each evaluation reads every record of the file again.
+bool readNumbers(const char* text, double* numbers, int count) {
+    const char* end = text + std::strlen(text);
+    for (int i = 0; i < count; ++i) {
+        while (text < end && std::isspace(static_cast<unsigned char>(*text)))
+            ++text;
+        if (text < end && *text == '+')
+            ++text;
+        const std::from_chars_result read = std::from_chars(text, end, numbers[i]);
+        if (read.ec != std::errc() || read.ptr == text)
+            return false;
+        text = read.ptr;
+    }
+    return true;
+}
+
 enum class Columns { MainField, AnnualChange };
 
 // The g and h pairs (or their annual changes) of one model up to `degree`, indexed from 1 in the order
@@ -167,10 +187,11 @@ std::vector<float> readCoefficients(const std::string& path, const ModelHeader& 
     for (int n = 1; n <= degree; ++n) {
         for (int m = 0; m <= n; ++m) {
             ++recordNumber;
-            double g = 0.0, h = 0.0, gChange = 0.0, hChange = 0.0;
+            double values[4] = {0.0, 0.0, 0.0, 0.0};
             bool read = std::fgets(line, kLineBufferSize, file.get()) != nullptr && std::strlen(line) >= 4 &&
                         twoCharacterInteger(line) == m && twoCharacterInteger(line + 2) == n &&
-                        std::sscanf(line + 4, "%lf%lf%lf%lf", &g, &h, &gChange, &hChange) == 4;
+                        readNumbers(line + 4, values, 4);
+            const double g = values[0], h = values[1], gChange = values[2], hChange = values[3];
             if (!read) {
                 std::printf(
                     "Magnetic model %s in file %s stops at its record %d (order %d, degree %d expected).\n",

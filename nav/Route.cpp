@@ -105,7 +105,9 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
         copy->via_id_ = via;
     if (position < 0)
         throw std::out_of_range("Cannot insert waypoint");
+    const OneChange change(*this);
     wpt_list_.insert(wpt_list_.begin() + position, copy.release());
+    waypointInserted(static_cast<std::size_t>(position));
     if (cut)
         removeUpToLaterCopy(position, ident);
     if (merge)
@@ -116,6 +118,7 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
 // Only the first later copy counts: a route often meets the fix again (a hold there, a missed approach
 // back to it), and cutting on to those copies would take the legs between, the destination among them.
 void Route::removeUpToLaterCopy(int position, const std::string& ident) {
+    const OneChange change(*this);
     for (int i = position + 1; i < static_cast<int>(size()); ++i) {
         if (wpt_list_[static_cast<std::size_t>(i)].id() != ident)
             continue;
@@ -127,6 +130,7 @@ void Route::removeUpToLaterCopy(int position, const std::string& ident) {
 }
 
 void Route::mergeDuplicates() {
+    const OneChange change(*this);
     std::size_t i = 0;
     while (i + 1 < wpt_list_.size()) {
         Waypoint& first = wpt_list_[i];
@@ -277,6 +281,22 @@ void Route::refreshLegData(int fromIndex, KeptLegs* kept, const ActiveLegClock* 
     sumPredictions(timesFrom, clock);
     if (kept != nullptr)
         kept->timesRefreshed(wpt_list_, timesFrom);
+}
+
+void Route::refreshTurnsOntoChangedTracks(int fromIndex, const std::vector<double>& tracksBefore,
+                                          KeptLegs* kept) {
+    if (fromIndex < 0)
+        return;
+    const std::size_t count = std::min(wpt_list_.size(), tracksBefore.size());
+    std::size_t refreshedUpTo = 0; // the legs before it are refreshed again already
+    for (std::size_t e = static_cast<std::size_t>(fromIndex) + 1; e + 1 < count; ++e) {
+        if (bitwise::same(wpt_list_[e + 1].leg_cache_data_.trkToWpt.rad(), tracksBefore[e + 1]))
+            continue;
+        // The leg after it turns the one again the way its required turn direction asks.
+        for (std::size_t again = std::max(e, refreshedUpTo); again <= e + 1; ++again)
+            refreshLegGeometry(again, kept);
+        refreshedUpTo = e + 2;
+    }
 }
 
 // The predicted times and fuel run on through every leg from the one before `from`: each leg's time is

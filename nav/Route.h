@@ -68,6 +68,24 @@ public:
     boost::ptr_vector<Waypoint> wpt_list_; // owns its elements; never holds null
 
 protected:
+    // Makes the rest of its scope one change of the list: a route that holds its leg data refresh back (a
+    // flight route) refreshes once when the outermost change ends, not after each insertion or deletion.
+    class OneChange {
+    public:
+        explicit OneChange(Route& route) : route_(route) { route_.holdRefresh(); }
+        ~OneChange() { route_.releaseRefresh(); }
+        OneChange(const OneChange&) = delete;
+        OneChange& operator=(const OneChange&) = delete;
+
+    private:
+        Route& route_;
+    };
+    virtual void holdRefresh() {}
+    // Never throws: a refresh that fails is left to the route's next one.
+    virtual void releaseRefresh() noexcept {}
+    // A waypoint was put in at `position`: what the route keeps by index moves along with the list.
+    virtual void waypointInserted(std::size_t) {}
+
     // Every route's serials draw from one count.
     static std::uint64_t nextSerial();
     void notePredictionInputs() { prediction_inputs_serial_ = nextSerial(); }
@@ -87,6 +105,11 @@ protected:
     // times and fuel from the first leg whose sum `kept` says may come out otherwise.
     // With `clock`, the times and fuel from its leg on run from the aircraft's.
     void refreshLegData(int fromIndex, KeptLegs* kept, const ActiveLegClock* clock = nullptr);
+    // After a refresh from `fromIndex` whose legs had the tracks `tracksBefore` (radians, one a leg) before
+    // it: the legs whose turn read a track of the leg after them that the refresh then changed are refreshed
+    // again, which gives what a second refresh of every leg gives.
+    void refreshTurnsOntoChangedTracks(int fromIndex, const std::vector<double>& tracksBefore,
+                                       KeptLegs* kept);
     // Of two equal waypoints, the one kept takes the other's altitude restriction when it has none; a
     // procedure's fix merged into a copy of it that is no procedure's gives it each part of its restriction
     // (speed; altitudes and their kind) that the copy has none of. An approach's fix merged into an

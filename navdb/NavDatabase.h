@@ -82,6 +82,11 @@ int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& po
 int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                          const std::function<bool(const Navigation::Airport&)>& keep,
                          std::vector<Navigation::Airport>& list);
+// The same, giving the database's own records, which stay valid until its next look-up: a caller that
+// sorts or sifts them copies only those it keeps.
+int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                         const std::function<bool(const Navigation::Airport&)>& keep,
+                         std::vector<const Navigation::Airport*>& list);
 int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                         std::vector<Navigation::Navaid>& list);
 int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
@@ -141,6 +146,9 @@ private:
     friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                     const std::function<bool(const Navigation::Airport&)>&,
                                     std::vector<Navigation::Airport>&);
+    friend int airportsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                    const std::function<bool(const Navigation::Airport&)>&,
+                                    std::vector<const Navigation::Airport*>&);
     friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                    std::vector<Navigation::Navaid>&);
     friend int waypointsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,

@@ -30,9 +30,16 @@ void addColumns(double westDegrees, double eastDegrees, std::vector<int>& column
 
 constexpr auto keepEvery = [](const auto&) { return true; };
 
-template <class T, class Keep>
+template <class T> void append(std::vector<T>& list, const T& record) {
+    list.push_back(record);
+}
+template <class T> void append(std::vector<const T*>& list, const T& record) {
+    list.push_back(&record);
+}
+
+template <class T, class Keep, class List>
 int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double radiusNm, const Keep& keep,
-                 std::vector<T>& list) {
+                 List& list) {
     if (!(radiusNm > 0.0))
         return 0;
     const CellWindow window = cellWindow(position, radiusNm);
@@ -46,7 +53,7 @@ int withinRadius(detail::AIRAC<T>& container, const LatLonPair& position, double
                 if (std::fabs(record.position().lat_.rad() - latitude) > angularRadius + 1e-12)
                     continue;
                 if (radiusNm > position.distanceTo(record.position()).m_rep && keep(record)) {
-                    list.push_back(record);
+                    append(list, record);
                     ++count;
                 }
             }
@@ -96,6 +103,11 @@ int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, doub
 
 int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
                          const std::function<bool(const Airport&)>& keep, std::vector<Airport>& list) {
+    return withinRadius(database.airports_, position, radiusNm, keep, list);
+}
+
+int airportsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                         const std::function<bool(const Airport&)>& keep, std::vector<const Airport*>& list) {
     return withinRadius(database.airports_, position, radiusNm, keep, list);
 }
 

@@ -1,6 +1,5 @@
 #include "perf/model/AlternateAirports.h"
 
-#include "nav/CloserToPosition.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "navdb/NavDatabase.h"
@@ -29,9 +28,9 @@ constexpr std::size_t inhibitedIdentsRead = 2;
 constexpr double fallbackCruiseAltitudeFt = 33000;
 constexpr double fallbackCruiseWeightKg = 220000;
 
-// Only the airports that qualify are copied out of the database: a tick near a busy area meets many
-// small fields.
-std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
+// Only the airports that qualify are copied out of the database, once each, after they are sorted: a tick
+// near a busy area meets many small fields, and an airport record with its runways is costly to copy.
+void appendNearbyAlternates(const AlternateAirportInputs& inputs, std::vector<Airport>& list) {
     const LatLonPair& here = inputs.presentPosition;
     const std::vector<std::string>& inhibited = inputs.inhibitedIdents;
     std::vector<std::string> excluded(inhibited.begin(),
@@ -39,16 +38,24 @@ std::vector<Airport> nearbyAlternates(const AlternateAirportInputs& inputs) {
                                           static_cast<long>(std::min(inhibitedIdentsRead, inhibited.size())));
     if (const Airport* destination = inputs.activeRoute.destination())
         excluded.push_back(destination->id());
-    std::vector<Airport> list;
+    std::vector<const Airport*> found;
     Corvane::Database::airportsWithinRadius(
         inputs.database, here, searchRadiusNm,
         [&](const Airport& airport) {
             return airport.longest_rwy_length_m_.m_rep >= shortestRunwayM &&
                    std::find(excluded.begin(), excluded.end(), airport.id()) == excluded.end();
         },
-        list);
-    std::sort(list.begin(), list.end(), Corvane::Navigation::CloserToPosition(here));
-    return list;
+        found);
+    // The order sorting the airports themselves by their distance gives, each distance measured once.
+    std::vector<std::pair<double, const Airport*>> byDistance;
+    byDistance.reserve(found.size());
+    for (const Airport* airport : found)
+        byDistance.emplace_back(airport->distanceTo(here).m_rep, airport);
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.reserve(list.size() + byDistance.size());
+    for (const auto& [distanceNm, airport] : byDistance)
+        list.push_back(*airport);
 }
 
 // The descent from the cruise altitude to the airport, as the route predictions fly it; none where
@@ -100,13 +107,15 @@ void estimateDiversions(const FMSPerformance& performance, const FlightRoute& ro
 } // namespace
 
 std::vector<Airport> alternateAirports(const AlternateAirportInputs& inputs) {
-    std::vector<Airport> list = nearbyAlternates(inputs);
-    for (const std::string& ident : inputs.pilotIdents) {
+    // The pilot's, the last entered first, then the nearby ones.
+    std::vector<Airport> list;
+    for (auto ident = inputs.pilotIdents.rbegin(); ident != inputs.pilotIdents.rend(); ++ident) {
         std::vector<Airport> found;
-        inputs.database.findAirports(ident, found);
+        inputs.database.findAirports(*ident, found);
         if (found.size() == 1)
-            list.insert(list.begin(), found.front());
+            list.push_back(std::move(found.front()));
     }
+    appendNearbyAlternates(inputs, list);
     estimateDiversions(inputs.performance, inputs.activeRoute, list);
     return list;
 }

@@ -313,6 +313,33 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     EXPECT_EQ(check.measures, 36u);
 }
 
+// An edit refreshes the leg data once, when it ends, as refreshing every leg of the edited route until it
+// changes no more gives it (each turn read from the track the edit left the next leg), and the legs it
+// only moves keep what their last computation gave.
+TEST_F(KeptLegsTest, AnEditRefreshesAsEveryLegAndKeepsTheLegsItMoves) {
+    for (int i = 0; i < 6; ++i)
+        kept_.updateLegs(state_);
+    // W01 to W03 go; the present position and W04 follow W00.
+    kept_.directTo(4);
+    ASSERT_EQ(kept_.waypoints()[1].id(), "PPOS");
+    ASSERT_EQ(kept_.waypoints()[2].id(), "W04");
+    FlightRoute reference = kept_;
+    reference.setActiveWaypointIndex(1);
+    for (int refresh = 0; refresh < 3; ++refresh)
+        reference.updateLegData(0);
+    for (std::size_t i = 1; i < kept_.size(); ++i)
+        EXPECT_TRUE(bitwise::same(kept_.waypoints()[i].legData(), reference.waypoints()[i].legData()))
+            << "leg " << i << " " << kept_.waypoints()[i].id();
+
+    KeptLegs::Check check;
+    KeptLegs::setCheck(&check);
+    kept_.updateLegs(state_);
+    KeptLegs::setCheck(nullptr);
+    EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
+    // The legs the edit only moved are kept, not computed again.
+    EXPECT_EQ(check.legs, 26u);
+}
+
 // Routes the route edit campaign found whose legs did not come to rest, or did not compute as computing
 // every leg afresh does, cut down to the legs that show it, on the sample region's positions.
 namespace {
