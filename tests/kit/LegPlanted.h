@@ -22,7 +22,9 @@ struct LegPlanted {
     template <int N> static Geometry::Angle<N>& course(XAXCourseToAlt<N>& leg) { return leg.hdg_to_hold_; }
     template <int N> static Geometry::Angle<N>& course(XRXCourseToRadial<N>& leg) { return leg.hdg_to_hold_; }
     template <int N> static Geometry::Angle<N>& course(XIXCourseToIntercept<N>& leg) { return leg.crs_; }
-    template <int N> static double& interceptAngle(XIXCourseToIntercept<N>& leg) { return leg.intercept_angle_; }
+    template <int N> static double& interceptAngle(XIXCourseToIntercept<N>& leg) {
+        return leg.intercept_angle_;
+    }
     template <int N> static double& lengthFromPreviousFixNm(XIXCourseToIntercept<N>& leg) {
         return leg.length_from_previous_fix_nm_;
     }
