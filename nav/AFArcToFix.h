@@ -29,15 +29,18 @@ public:
     units::NauticalMiles radius() const override;
     Geometry::Angle<5> startAngle() const override;
     Geometry::Angle<5> endAngle() const override;
-    Navaid arcNavaid() const { return dme_; }
 
+    const Navaid& dme() const { return dme_; }
+    const Waypoint& arcStart() const { return second_wpt_; }
+
+private:
     Navaid dme_;                      // at the centre of the arc
     Waypoint second_wpt_;             // the arc's start as the procedure gives it; not archived
     Geometry::Angle<5> start_radial_; // magnetic
     units::NauticalMiles dme_dist_;   // the arc's radius
     Geometry::Angle<5> final_radial_; // magnetic
+    friend struct LegPlanted;         // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

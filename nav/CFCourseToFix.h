@@ -19,9 +19,12 @@ public:
 
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
-    Geometry::Angle<5> crs_; // magnetic
+    Geometry::Angle<5> course() const { return crs_; } // magnetic
 
 private:
+    Geometry::Angle<5> crs_;  // magnetic
+    friend struct LegPlanted; // tests plant states no frame or record builds
+
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         archive& boost::serialization::make_nvp(

@@ -26,10 +26,14 @@ public:
     bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
-    Waypoint fix_;
-    Geometry::Angle<5> hdg_to_hold_; // magnetic
+    const Waypoint& fix() const { return fix_; }
+    Geometry::Angle<5> course() const { return hdg_to_hold_; } // magnetic
 
 private:
+    Waypoint fix_;
+    Geometry::Angle<5> hdg_to_hold_; // magnetic
+    friend struct LegPlanted;        // tests plant states no frame or record builds
+
     friend class boost::serialization::access;
     // Route files write the base as a plain waypoint, without the recommended navaid.
     template <class Archive> void serialize(Archive& archive, unsigned int) {

@@ -23,12 +23,18 @@ public:
     bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
+    const Waypoint& fix() const { return fix_; }
+    units::NauticalMiles distance() const { return distance_; }
+    Geometry::Angle<5> course() const { return hdg_to_hold_; } // magnetic
+    bool isComputed() const { return has_been_calculated_; }
+
+private:
     Waypoint fix_;
     units::NauticalMiles distance_;
     Geometry::Angle<5> hdg_to_hold_; // magnetic
     bool has_been_calculated_ = false;
+    friend struct LegPlanted; // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

@@ -25,13 +25,20 @@ public:
     bool computesItsOwnLeg(bool active) const override;
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
+    const Waypoint& fix() const { return fix_; }
+    const Navaid& dme() const { return dme_; }
+    units::NauticalMiles dmeDistance() const { return dme_distance_; }
+    Geometry::Angle<5> course() const { return hdg_to_hold_; } // magnetic
+    bool isComputed() const { return has_been_calculated_; }
+
+private:
     Waypoint fix_;
     Navaid dme_;
     units::NauticalMiles dme_distance_;
     Geometry::Angle<5> hdg_to_hold_; // magnetic
     bool has_been_calculated_ = false;
+    friend struct LegPlanted; // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

@@ -85,7 +85,7 @@ void FlightRoute::movePresentPositionHold(std::size_t index, const LatLonPair& p
     if (hold == nullptr || index == 0)
         return;
     hold->setPosition(position);
-    hold->entry_type_ = entry;
+    hold->chooseEntry(entry);
     wpt_list_[index - 1].setPosition(position);
     written(index - 1);
     written(index);
@@ -116,26 +116,23 @@ void FlightRoute::setHoldLegLengthNm(std::size_t index, double nauticalMiles) {
 }
 
 void FlightRoute::setHoldSpeedLimit(std::size_t index, int knots) {
-    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.speed_limit_kts_ = knots; });
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setSpeedLimit(knots); });
 }
 
 void FlightRoute::setHoldExitArmed(std::size_t index, bool armed) {
-    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.exit_holding_ = armed; });
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.setExitArmed(armed); });
 }
 
 void FlightRoute::setHoldEntry(std::size_t index, HoldEntry entry) {
-    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.entry_type_ = entry; });
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.chooseEntry(entry); });
 }
 
 void FlightRoute::setHoldStatus(std::size_t index, HoldStatus status) {
-    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.status_ = status; });
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.changeStatus(status); });
 }
 
 void FlightRoute::setHoldStatus(std::size_t index, HoldStatus status, float atSeconds) {
-    editHold(index, [&](HMHoldingToManualTermination& hold) {
-        hold.status_ = status;
-        hold.status_changed_at_s_ = atSeconds;
-    });
+    editHold(index, [&](HMHoldingToManualTermination& hold) { hold.changeStatus(status, atSeconds); });
 }
 
 } // namespace Navigation

@@ -58,22 +58,50 @@ public:
     void setLegLengthMinutes(double minutes);  // clears the length in miles
     std::string turnDirectionText() const;
 
+    // Whether an entry, a database leg or a route file gave it a course, turn or length.
+    bool isValid() const { return is_valid_; }
+    int holdingTrack() const { return holding_track_; }      // inbound course, magnetic, whole degrees
+    int outboundTrack() const { return holding_out_track_; } // reciprocal of the inbound course
+    bool leftTurns() const { return is_left_holding_; }
+    double legLengthNm() const { return hold_leg_length_nm_; }       // 0 where timed
+    double legLengthMinutes() const { return hold_leg_length_min_; } // 0 where measured in miles
+    int speedLimitKts() const { return speed_limit_kts_; }
+    int trueInboundTrack() const { return true_target_track_; } // degrees, not normalised
+    HoldStatus status() const { return status_; }
+    HoldEntry entry() const { return entry_type_; }
+    bool exitArmed() const { return exit_holding_; }
+    // Simulator time (seconds) of the guidance's last change of status; the entry and outbound legs
+    // are timed from it.
+    float statusChangedAtSeconds() const { return status_changed_at_s_; }
+
+    void setSpeedLimit(int knots) { speed_limit_kts_ = knots; }
+    // The crew arms (or disarms) leaving the hold at the next pass over the fix.
+    void setExitArmed(bool armed) { exit_holding_ = armed; }
+    // The entry the guidance chose when the hold became active.
+    void chooseEntry(HoldEntry entry) { entry_type_ = entry; }
+    // The guidance moves on in the pattern; the time is kept where given.
+    void changeStatus(HoldStatus status) { status_ = status; }
+    void changeStatus(HoldStatus status, float atSeconds) {
+        status_ = status;
+        status_changed_at_s_ = atSeconds;
+    }
+
+private:
     bool is_valid_ = false;
-    int holding_track_ = 0;     // inbound course, magnetic, whole degrees
-    int holding_out_track_ = 0; // outbound course
+    int holding_track_ = 0;
+    int holding_out_track_ = 0;
     bool is_left_holding_ = false;
     double hold_leg_length_nm_ = 0.0;
     double hold_leg_length_min_ = 0.0;
     int speed_limit_kts_ = 265;
-    int true_target_track_ = 0; // true inbound track, degrees, not normalised
+    int true_target_track_ = 0;
     HoldStatus status_ = HoldStatus::NotHolding;
     HoldEntry entry_type_ = HoldEntry::None;
     bool exit_holding_ = false;
-    // Simulator time (seconds) of the guidance's last change of `status_`; the entry and outbound legs
-    // are timed from it. Not stored in route files.
+    // Not stored in route files.
     float status_changed_at_s_ = 0.0f;
 
-private:
+    friend struct LegPlanted; // tests plant states no entry builds
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

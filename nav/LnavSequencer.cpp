@@ -41,12 +41,12 @@ double minutesToGo(double distanceNm, double groundSpeedKt) {
 // Outbound leg time of a hold, minutes. Without a speed limit the leg in miles is timed at the
 // airspeed (or one minute when there is none), rather than never ending.
 double holdLegMinutes(const HMHoldingToManualTermination& hold, const AircraftState& state) {
-    if (hold.hold_leg_length_min_ > 0.01)
-        return hold.hold_leg_length_min_;
-    double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : state.true_airspeed_kt_;
+    if (hold.legLengthMinutes() > 0.01)
+        return hold.legLengthMinutes();
+    double speedKt = hold.speedLimitKts() > 0 ? hold.speedLimitKts() : state.true_airspeed_kt_;
     if (!(speedKt > 0.0))
         return 1.0;
-    return minutesToGo(hold.hold_leg_length_nm_, speedKt);
+    return minutesToGo(hold.legLengthNm(), speedKt);
 }
 
 // Radius (NM) of a turn at 25 degrees of bank at a ground speed: V^2 / (g tan 25), V in knots.
@@ -131,7 +131,7 @@ void LnavSequencer::flyArc(FlightRoute& route, const ArcLeg& arc, const LatLonPa
 
 void LnavSequencer::flyHold(FlightRoute& route, const HMHoldingToManualTermination& hold,
                             const LatLonPair& presentPosition, const AircraftState& state) {
-    if (!hold.is_valid_ || hold.status_ == HoldStatus::NotHolding)
+    if (!hold.isValid() || hold.status() == HoldStatus::NotHolding)
         return;
     const double variationDegrees = radiansToDegrees(state.magnetic_variation_);
     const HoldFrame frame{route,
@@ -141,10 +141,10 @@ void LnavSequencer::flyHold(FlightRoute& route, const HMHoldingToManualTerminati
                           presentPosition,
                           total_running_time_.get(),
                           state.magnetic_heading_.degrees(),
-                          hold.is_left_holding_ ? -15.0 : 15.0};
+                          hold.leftTurns() ? -15.0 : 15.0};
     // A status that sets no heading keeps the present desired track, taken back to magnetic.
     double heading = desired_track_.degrees() + variationDegrees;
-    switch (hold.status_) {
+    switch (hold.status()) {
     case HoldStatus::EntryTurn:
         heading = flyEntryTurn(frame);
         break;
@@ -164,7 +164,7 @@ void LnavSequencer::flyHold(FlightRoute& route, const HMHoldingToManualTerminati
         heading = flyInboundLeg(frame, variationDegrees);
         break;
     default:
-        std::printf("Invalid status %d\n", static_cast<int>(hold.status_));
+        std::printf("Invalid status %d\n", static_cast<int>(hold.status()));
         break;
     }
     cross_track_error_ = 0.0;
@@ -176,9 +176,9 @@ void LnavSequencer::flyHold(FlightRoute& route, const HMHoldingToManualTerminati
 
 double LnavSequencer::flyEntryTurn(const HoldFrame& frame) {
     const HMHoldingToManualTermination& hold = frame.hold;
-    double goal = hold.holding_out_track_;
-    if (hold.entry_type_ == HoldEntry::Teardrop)
-        goal = floorMod(hold.holding_track_ + (hold.is_left_holding_ ? -135.0 : 135.0), 360.0);
+    double goal = hold.outboundTrack();
+    if (hold.entry() == HoldEntry::Teardrop)
+        goal = floorMod(hold.holdingTrack() + (hold.leftTurns() ? -135.0 : 135.0), 360.0);
     if (within10Degrees(goal, frame.magneticHeading))
         frame.route.setHoldStatus(frame.index, HoldStatus::EntryLeg, frame.now);
     return goal;
@@ -186,11 +186,11 @@ double LnavSequencer::flyEntryTurn(const HoldFrame& frame) {
 
 double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
     const HMHoldingToManualTermination& hold = frame.hold;
-    const bool teardrop = hold.entry_type_ == HoldEntry::Teardrop;
+    const bool teardrop = hold.entry() == HoldEntry::Teardrop;
     // The teardrop turns the hold's way back to the inbound track, the parallel entry against it.
-    if (teardrop && frame.now - hold.status_changed_at_s_ > 60.0f)
+    if (teardrop && frame.now - hold.statusChangedAtSeconds() > 60.0f)
         heading = frame.magneticHeading + frame.turnStep;
-    else if (!teardrop && frame.now - hold.status_changed_at_s_ > 90.0f)
+    else if (!teardrop && frame.now - hold.statusChangedAtSeconds() > 90.0f)
         heading = frame.magneticHeading - frame.turnStep;
     return joinInboundTrack(frame, heading);
 }
@@ -198,8 +198,8 @@ double LnavSequencer::flyEntryLeg(const HoldFrame& frame, double heading) {
 double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
     const HMHoldingToManualTermination& hold = frame.hold;
     double heading = frame.magneticHeading + frame.turnStep;
-    if (within10Degrees(hold.holding_out_track_, frame.magneticHeading)) {
-        const double course = hold.holding_out_track_;
+    if (within10Degrees(hold.outboundTrack(), frame.magneticHeading)) {
+        const double course = hold.outboundTrack();
         const AircraftState& state = frame.state;
         double correctedHeading = 0.0, groundSpeedKt = 0.0;
         heading = course;
@@ -213,9 +213,9 @@ double LnavSequencer::flyTurnOutbound(const HoldFrame& frame) {
 
 double LnavSequencer::flyOutboundLeg(const HoldFrame& frame) {
     const HMHoldingToManualTermination& hold = frame.hold;
-    if (frame.now - hold.status_changed_at_s_ > holdLegMinutes(hold, frame.state) * 60.0)
+    if (frame.now - hold.statusChangedAtSeconds() > holdLegMinutes(hold, frame.state) * 60.0)
         frame.route.setHoldStatus(frame.index, HoldStatus::TurnInbound);
-    return hold.holding_out_track_;
+    return hold.outboundTrack();
 }
 
 double LnavSequencer::flyTurnInbound(const HoldFrame& frame) {
@@ -224,10 +224,10 @@ double LnavSequencer::flyTurnInbound(const HoldFrame& frame) {
 
 double LnavSequencer::joinInboundTrack(const HoldFrame& frame, double heading) {
     const HMHoldingToManualTermination& hold = frame.hold;
-    if (!within10Degrees(hold.holding_track_, frame.magneticHeading))
+    if (!within10Degrees(hold.holdingTrack(), frame.magneticHeading))
         return heading;
     frame.route.setHoldStatus(frame.index, HoldStatus::InboundLeg, frame.now);
-    return hold.holding_track_;
+    return hold.holdingTrack();
 }
 
 double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegrees) {
@@ -240,7 +240,7 @@ double LnavSequencer::flyInboundLeg(const HoldFrame& frame, double variationDegr
                                ? correctedHeading
                                : course;
     if (hold.distanceTo(frame.presentPosition).m_rep < 0.15) {
-        if (hold.exit_holding_) {
+        if (hold.exitArmed()) {
             frame.route.setHoldStatus(frame.index, HoldStatus::NotHolding);
             sequence(frame.route, state);
         } else {
@@ -380,9 +380,9 @@ void LnavSequencer::chooseHoldEntry(FlightRoute& route) const {
     // The reciprocal of the heading against the inbound track.
     const double reciprocal = magpsi_.get() + 180.0;
     const double k =
-        wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holding_track_);
+        wrapDegrees((reciprocal >= 360.0 ? floorMod(reciprocal, 360.0) : reciprocal) - hold.holdingTrack());
     HoldEntry entry;
-    if (!hold.is_left_holding_) {
+    if (!hold.leftTurns()) {
         if (k >= 0.0 && k < 110.0)
             entry = HoldEntry::Parallel;
         else if (k > -70.0 && k < 0.0)

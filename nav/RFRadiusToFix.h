@@ -30,13 +30,16 @@ public:
     Geometry::Angle<5> startAngle() const override;
     Geometry::Angle<5> endAngle() const override;
 
+    Geometry::Angle<0> sweepAngle() const { return sweep_angle_; }
+
+private:
     Waypoint center_;
     units::NauticalMiles radius_;
     Geometry::Angle<0> sweep_angle_;
     Geometry::Angle<5> start_radial_; // magnetic, from the centre to the arc's start
     Geometry::Angle<5> final_radial_; // magnetic, from the centre to the arc's end
+    friend struct LegPlanted;         // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

@@ -386,7 +386,7 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
     // A hold is flown on its inbound track wherever it stands, the end of the route included.
     const HMHoldingToManualTermination* hold = leg.asHold();
     if (hold != nullptr)
-        data.trkToWpt = Geometry::Angle<3>(hold->true_target_track_ * Geometry::kRadiansPerDegree);
+        data.trkToWpt = Geometry::Angle<3>(hold->trueInboundTrack() * Geometry::kRadiansPerDegree);
     if (e + 1 == count) {
         data.trkAngleDiff = Geometry::Angle<0>(0.0);
     } else {

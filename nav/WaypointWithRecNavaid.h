@@ -23,9 +23,16 @@ public:
     ~WaypointWithRecNavaid() override;
     WaypointWithRecNavaid* clone() const override;
 
-    std::shared_ptr<const Navaid> recommended_navaid_;
+    const std::shared_ptr<const Navaid>& recommendedNavaid() const { return recommended_navaid_; }
+    // The navaid a database record names for the leg.
+    void setRecommendedNavaid(std::shared_ptr<const Navaid> navaid) {
+        recommended_navaid_ = std::move(navaid);
+    }
 
 private:
+    std::shared_ptr<const Navaid> recommended_navaid_;
+    friend struct LegPlanted; // tests plant states no frame or record builds
+
     friend class boost::serialization::access;
     // The archive's shared-pointer form reads into a mutable navaid; the leg only ever reads it.
     template <class Archive> void save(Archive& archive, unsigned int) const {

@@ -7,6 +7,8 @@
 
 namespace Corvane {
 namespace Navigation {
+struct LegPlanted;
+
 namespace detail {
 
 template <int N> class XAXCourseToAlt : public Waypoint {
@@ -30,9 +32,12 @@ public:
     // The course; a heading (VA) is corrected by the aircraft's current drift.
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 
-    Geometry::Angle<N> hdg_to_hold_; // magnetic
+    Geometry::Angle<N> course() const { return hdg_to_hold_; } // magnetic
 
 private:
+    Geometry::Angle<N> hdg_to_hold_;      // magnetic
+    friend struct Navigation::LegPlanted; // tests plant states no frame or record builds
+
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         archive& boost::serialization::make_nvp("Waypoint",

@@ -8,6 +8,8 @@
 
 namespace Corvane {
 namespace Navigation {
+struct LegPlanted;
+
 namespace detail {
 
 template <int N> class XDXCourseToDMEDist : public Waypoint {
@@ -25,12 +27,18 @@ public:
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     bool computesItsOwnLeg(bool active) const override;
 
+    const Navaid& dme() const { return dme_; }
+    units::NauticalMiles dmeDistance() const { return dme_distance_; }
+    Geometry::Angle<N> course() const { return hdg_to_hold_; } // magnetic
+    bool isComputed() const { return has_been_calculated_; }
+
+private:
     Navaid dme_;
     units::NauticalMiles dme_distance_;
     Geometry::Angle<N> hdg_to_hold_; // magnetic
     bool has_been_calculated_ = false;
+    friend struct Navigation::LegPlanted; // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

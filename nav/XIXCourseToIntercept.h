@@ -7,6 +7,8 @@
 namespace Corvane {
 namespace Navigation {
 
+struct LegPlanted;
+
 namespace detail {
 
 // N is 5 for a course (CI), 6 for a heading (VI); both are flown as courses.
@@ -33,12 +35,19 @@ public:
     // course, a DME arc, halfway to its fix, or where this leg starts.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
 
+    Geometry::Angle<N> course() const { return crs_; } // magnetic
+    // Radians, the course change onto the intercepted leg.
+    double interceptAngle() const { return intercept_angle_; }
+    // From the fix before this leg to where its course from there ends it.
+    double lengthFromPreviousFixNm() const { return length_from_previous_fix_nm_; }
+
+private:
     Geometry::Angle<N> crs_;       // magnetic
     double intercept_angle_ = 0.0; // radians, the course change onto the intercepted leg; not archived
     // From the fix before this leg to where its course from there ends it; not archived.
     double length_from_previous_fix_nm_ = 0.0;
+    friend struct Navigation::LegPlanted; // tests plant states no frame or record builds
 
-private:
     FailureReport intercept_failure_; // not archived
     void interceptArc(const Waypoint& from, const Waypoint& next, const AircraftState* state);
     void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);

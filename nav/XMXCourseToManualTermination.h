@@ -7,6 +7,8 @@
 
 namespace Corvane {
 namespace Navigation {
+struct LegPlanted;
+
 namespace detail {
 
 template <int N> class XMXCourseToManualTermination : public Waypoint {
@@ -30,11 +32,16 @@ public:
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     bool computesItsOwnLeg(bool active) const override;
 
+    const Waypoint& fix() const { return fix_; }
+    Geometry::Angle<N> course() const { return hdg_to_hold_; } // magnetic
+    bool isComputed() const { return has_been_calculated_; }
+
+private:
     Waypoint fix_;
     Geometry::Angle<N> hdg_to_hold_; // magnetic
     bool has_been_calculated_ = false;
+    friend struct Navigation::LegPlanted; // tests plant states no frame or record builds
 
-private:
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {
         using boost::serialization::make_nvp;

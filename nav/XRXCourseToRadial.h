@@ -9,6 +9,8 @@
 
 namespace Corvane {
 namespace Navigation {
+struct LegPlanted;
+
 namespace detail {
 
 template <int N> class XRXCourseToRadial : public Waypoint {
@@ -26,12 +28,18 @@ public:
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     bool computesItsOwnLeg(bool active) const override;
 
+    const Navaid& fix() const { return fix_; }
+    Geometry::Angle<N> course() const { return hdg_to_hold_; }         // magnetic
+    Geometry::Angle<5> radial() const { return radial_to_intercept_; } // magnetic
+    bool isComputed() const { return has_been_calculated_; }
+
+private:
     Navaid fix_;                             // the navaid of the radial
     Geometry::Angle<N> hdg_to_hold_;         // magnetic
     Geometry::Angle<5> radial_to_intercept_; // magnetic
     bool has_been_calculated_ = false;
+    friend struct Navigation::LegPlanted; // tests plant states no frame or record builds
 
-private:
     FailureReport intercept_failure_; // not archived
     friend class boost::serialization::access;
     template <class Archive> void serialize(Archive& archive, unsigned int) {

@@ -61,7 +61,7 @@ std::shared_ptr<const Navaid> recommendedNavaid(const LegSource& source, int n) 
 
 // The leg, given its recommended navaid.
 template <class Leg> LegPointer withNavaid(std::unique_ptr<Leg> leg, std::shared_ptr<const Navaid> navaid) {
-    leg->recommended_navaid_ = std::move(navaid);
+    leg->setRecommendedNavaid(std::move(navaid));
     return leg;
 }
 
@@ -262,7 +262,7 @@ LegPointer hold(const LegSource& source) {
         return nullptr;
     }
     const int speedLimitKts = f.integer(14);
-    hold->speed_limit_kts_ = speedLimitKts > 0 ? speedLimitKts : kDefaultHoldSpeedKts;
+    hold->setSpeedLimit(speedLimitKts > 0 ? speedLimitKts : kDefaultHoldSpeedKts);
     return hold;
 }
 

@@ -74,7 +74,7 @@ void PageFplnHold::holdAtCopiedWaypoint() {
     FlightRoute& route = routeForHold();
     if (copied_index_ >= 0 && copied_index_ < static_cast<int>(route.size())) {
         const HMHoldingToManualTermination* existing = route.holdAt(copied_index_);
-        if (existing != nullptr && existing->is_valid_) {
+        if (existing != nullptr && existing->isValid()) {
             manager_->postMessage("INVALID ENTRY");
             copied_waypoint_.reset();
             return;

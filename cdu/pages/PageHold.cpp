@@ -216,16 +216,16 @@ void PageHold::update(bool) {
         manager_->clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
     char course[32];
-    std::snprintf(course, sizeof course, "%03d/%s TURN", shownCourse(hold->holding_track_),
+    std::snprintf(course, sizeof course, "%03d/%s TURN", shownCourse(hold->holdingTrack()),
                   hold->turnDirectionText().c_str());
     writeLine(3, Align::Left, course, Colour::White, TextSize::Large);
     writeLegLines(*hold);
-    writeLine(5, Align::Right, std::to_string(hold->speed_limit_kts_), Colour::White, TextSize::Large);
+    writeLine(5, Align::Right, std::to_string(hold->speedLimitKts()), Colour::White, TextSize::Large);
     writeFixLines(shown, *hold);
     writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE    " : "<NEXT HOLD", Colour::White,
               TextSize::Large);
-    if (hold->status_ != HoldStatus::NotHolding)
-        writeLine(6, Align::Right, hold->exit_holding_ ? "EXIT ARMED" : "EXIT HOLD>", Colour::White,
+    if (hold->status() != HoldStatus::NotHolding)
+        writeLine(6, Align::Right, hold->exitArmed() ? "EXIT ARMED" : "EXIT HOLD>", Colour::White,
                   TextSize::Large);
 }
 
@@ -238,20 +238,20 @@ void PageHold::followPresentPosition(FlightRoute& shown, const HMHoldingToManual
         shown.waypointAt(-1), course_reference_.trueHeadingDegrees(), presentPositionHoldAheadNm);
     shown.movePresentPositionHold(
         static_cast<std::size_t>(shown_index_), ahead.position(),
-        entryFor(course_reference_.magneticHeadingDegrees(), hold.holding_track_, hold.is_left_holding_));
+        entryFor(course_reference_.magneticHeadingDegrees(), hold.holdingTrack(), hold.leftTurns()));
 }
 
 void PageHold::writeLegLines(const HMHoldingToManualTermination& hold) {
-    const double speedKt = hold.speed_limit_kts_ > 0 ? hold.speed_limit_kts_ : std::nan("");
-    if (hold.hold_leg_length_min_ > timedLegAboveMinutes) {
-        writeLine(4, Align::Left, enteredTenths(hold.hold_leg_length_min_, 3) + " MIN", Colour::White,
+    const double speedKt = hold.speedLimitKts() > 0 ? hold.speedLimitKts() : std::nan("");
+    if (hold.legLengthMinutes() > timedLegAboveMinutes) {
+        writeLine(4, Align::Left, enteredTenths(hold.legLengthMinutes(), 3) + " MIN", Colour::White,
                   TextSize::Large);
-        writeLine(5, Align::Left, twoDigits(hold.hold_leg_length_min_ / 60.0 * speedKt, 4) + " NM",
+        writeLine(5, Align::Left, twoDigits(hold.legLengthMinutes() / 60.0 * speedKt, 4) + " NM",
                   Colour::White, TextSize::Small);
     } else {
-        writeLine(4, Align::Left, twoDigits(hold.hold_leg_length_nm_ / speedKt * 60.0, 3) + " MIN",
-                  Colour::White, TextSize::Small);
-        writeLine(5, Align::Left, enteredTenths(hold.hold_leg_length_nm_, 4) + " NM", Colour::White,
+        writeLine(4, Align::Left, twoDigits(hold.legLengthNm() / speedKt * 60.0, 3) + " MIN", Colour::White,
+                  TextSize::Small);
+        writeLine(5, Align::Left, enteredTenths(hold.legLengthNm(), 4) + " NM", Colour::White,
                   TextSize::Large);
     }
 }
@@ -366,8 +366,8 @@ void PageHold::pressNextHoldOrErase() {
 
 void PageHold::toggleExitHold() {
     const HMHoldingToManualTermination* hold = shownHold();
-    if (hold != nullptr && hold->status_ != HoldStatus::NotHolding)
-        route().setHoldExitArmed(static_cast<std::size_t>(shown_index_), !hold->exit_holding_);
+    if (hold != nullptr && hold->status() != HoldStatus::NotHolding)
+        route().setHoldExitArmed(static_cast<std::size_t>(shown_index_), !hold->exitArmed());
 }
 
 void PageHold::pressNextPage() {

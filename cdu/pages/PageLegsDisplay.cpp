@@ -144,7 +144,7 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
         label = courseText(arc->radius().m_rep) + " ARC " + turnText(arc->direction() == TurnDirection::Left);
         withLength = false;
     } else if (const Corvane::Navigation::HMHoldingToManualTermination* hold = waypoint.asHold()) {
-        label = "HOLD " + turnText(hold->is_left_holding_);
+        label = "HOLD " + turnText(hold->leftTurns());
         withLength = false;
     } else if (waypoint.isProcedureTurn()) {
         label = "P-TURN";

@@ -40,17 +40,17 @@ template <class Leg> const Leg* as(const Waypoint& leg) {
 int procedureNavaidFrequency(const Waypoint& leg) {
     using namespace Corvane::Navigation;
     if (const auto* trackToFix = as<WaypointWithRecNavaid>(leg))
-        return trackToFix->recommended_navaid_ ? trackToFix->recommended_navaid_->frequency_ : 0;
+        return trackToFix->recommendedNavaid() ? trackToFix->recommendedNavaid()->frequency_ : 0;
     if (const auto* arc = as<AFArcToFix>(leg))
-        return arc->arcNavaid().frequency_;
+        return arc->dme().frequency_;
     if (const auto* courseToDme = as<XDXCourseToDMEDist<5>>(leg))
-        return courseToDme->dme_.frequency_;
+        return courseToDme->dme().frequency_;
     if (const auto* headingToDme = as<XDXCourseToDMEDist<6>>(leg))
-        return headingToDme->dme_.frequency_;
+        return headingToDme->dme().frequency_;
     if (const auto* courseToRadial = as<XRXCourseToRadial<5>>(leg))
-        return courseToRadial->fix_.frequency_;
+        return courseToRadial->fix().frequency_;
     if (const auto* headingToRadial = as<XRXCourseToRadial<6>>(leg))
-        return headingToRadial->fix_.frequency_;
+        return headingToRadial->fix().frequency_;
     return 0;
 }
 

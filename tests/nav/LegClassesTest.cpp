@@ -90,16 +90,16 @@ template <class T> std::function<Waypoint*()> defaultOf() {
 std::vector<LegCase> legCases() {
     return {
         {"TF", [] { return new WaypointWithRecNavaid("TF", kLat, kLon, heapNavaid(), "N", "C"); },
-         [](const Waypoint& w) { expectNavaid(*as<WaypointWithRecNavaid>(w).recommended_navaid_, "REC"); },
+         [](const Waypoint& w) { expectNavaid(*as<WaypointWithRecNavaid>(w).recommendedNavaid(), "REC"); },
          defaultOf<WaypointWithRecNavaid>()},
         {"DF", [] { return new DFDirectToFix("DF", kLat, kLon, nullptr, "N", "C"); },
-         [](const Waypoint& w) { EXPECT_EQ(as<DFDirectToFix>(w).recommended_navaid_, nullptr); },
+         [](const Waypoint& w) { EXPECT_EQ(as<DFDirectToFix>(w).recommendedNavaid(), nullptr); },
          defaultOf<DFDirectToFix>()},
         {"CF",
          [] { return new CFCourseToFix("CF", kLat, kLon, courseFromDegrees(123), heapNavaid(), "N", "C"); },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<CFCourseToFix>(w).crs_.degrees(), 123, 1e-12);
-             expectNavaid(*as<CFCourseToFix>(w).recommended_navaid_, "REC");
+             EXPECT_NEAR(as<CFCourseToFix>(w).course().degrees(), 123, 1e-12);
+             expectNavaid(*as<CFCourseToFix>(w).recommendedNavaid(), "REC");
          },
          defaultOf<CFCourseToFix>()},
         {"CI",
@@ -107,8 +107,8 @@ std::vector<LegCase> legCases() {
              return new XIXCourseToIntercept<5>("CI", kLat, kLon, courseFromDegrees(45), nullptr, "N", "C");
          },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<XIXCourseToIntercept<5>>(w).crs_.degrees(), 45, 1e-12);
-             EXPECT_EQ(as<XIXCourseToIntercept<5>>(w).intercept_angle_, 0.0);
+             EXPECT_NEAR(as<XIXCourseToIntercept<5>>(w).course().degrees(), 45, 1e-12);
+             EXPECT_EQ(as<XIXCourseToIntercept<5>>(w).interceptAngle(), 0.0);
          },
          defaultOf<XIXCourseToIntercept<5>>()},
         {"VI",
@@ -116,7 +116,9 @@ std::vector<LegCase> legCases() {
              return new XIXCourseToIntercept<6>("VI", kLat, kLon, headingFromDegrees(270), heapNavaid(), "N",
                                                 "C");
          },
-         [](const Waypoint& w) { EXPECT_NEAR(as<XIXCourseToIntercept<6>>(w).crs_.degrees(), 270, 1e-12); },
+         [](const Waypoint& w) {
+             EXPECT_NEAR(as<XIXCourseToIntercept<6>>(w).course().degrees(), 270, 1e-12);
+         },
          defaultOf<XIXCourseToIntercept<6>>()},
         {"FA",
          [] {
@@ -125,21 +127,21 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<FAFixToAltitude>(w);
-             EXPECT_EQ(leg.fix_.id(), "FIX");
-             EXPECT_EQ(leg.fix_.name(), "FIX NAME");
-             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 90, 1e-12);
+             EXPECT_EQ(leg.fix().id(), "FIX");
+             EXPECT_EQ(leg.fix().name(), "FIX NAME");
+             EXPECT_NEAR(leg.course().degrees(), 90, 1e-12);
              EXPECT_EQ(leg.restriction().altitude_restriction1_ft_.m_rep, 3000);
          },
          defaultOf<FAFixToAltitude>()},
         {"CA", [] { return new XAXCourseToAlt<5>("CA", kLat, kLon, courseFromDegrees(250), 2500, "N", "C"); },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<XAXCourseToAlt<5>>(w).hdg_to_hold_.degrees(), 250, 1e-12);
+             EXPECT_NEAR(as<XAXCourseToAlt<5>>(w).course().degrees(), 250, 1e-12);
              EXPECT_EQ(w.restriction().altitude_restriction1_ft_.m_rep, 2500);
          },
          defaultOf<XAXCourseToAlt<5>>()},
         {"VA", [] { return new XAXCourseToAlt<6>("VA", kLat, kLon, headingFromDegrees(10), 1200, "N", "C"); },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<XAXCourseToAlt<6>>(w).hdg_to_hold_.degrees(), 10, 1e-12);
+             EXPECT_NEAR(as<XAXCourseToAlt<6>>(w).course().degrees(), 10, 1e-12);
              EXPECT_EQ(w.restriction().altitude_restriction1_ft_.m_rep, 1200);
          },
          defaultOf<XAXCourseToAlt<6>>()},
@@ -150,9 +152,9 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<XDXCourseToDMEDist<5>>(w);
-             expectNavaid(leg.dme_, "DME");
-             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 180, 1e-12);
-             EXPECT_EQ(leg.dme_distance_.m_rep, 10);
+             expectNavaid(leg.dme(), "DME");
+             EXPECT_NEAR(leg.course().degrees(), 180, 1e-12);
+             EXPECT_EQ(leg.dmeDistance().m_rep, 10);
          },
          defaultOf<XDXCourseToDMEDist<5>>()},
         {"VD",
@@ -161,8 +163,8 @@ std::vector<LegCase> legCases() {
                                               "C");
          },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<XDXCourseToDMEDist<6>>(w).hdg_to_hold_.degrees(), 5, 1e-12);
-             EXPECT_EQ(as<XDXCourseToDMEDist<6>>(w).dme_distance_.m_rep, 7.5);
+             EXPECT_NEAR(as<XDXCourseToDMEDist<6>>(w).course().degrees(), 5, 1e-12);
+             EXPECT_EQ(as<XDXCourseToDMEDist<6>>(w).dmeDistance().m_rep, 7.5);
          },
          defaultOf<XDXCourseToDMEDist<6>>()},
         {"CR",
@@ -172,9 +174,9 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<XRXCourseToRadial<5>>(w);
-             expectNavaid(leg.fix_, "DME");
-             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 60, 1e-12);
-             EXPECT_NEAR(leg.radial_to_intercept_.degrees(), 200, 1e-12);
+             expectNavaid(leg.fix(), "DME");
+             EXPECT_NEAR(leg.course().degrees(), 60, 1e-12);
+             EXPECT_NEAR(leg.radial().degrees(), 200, 1e-12);
          },
          defaultOf<XRXCourseToRadial<5>>()},
         {"VR",
@@ -182,9 +184,7 @@ std::vector<LegCase> legCases() {
              return new XRXCourseToRadial<6>("VR", kLat, kLon, navaid(), headingFromDegrees(61),
                                              courseFromDegrees(201), "N", "C");
          },
-         [](const Waypoint& w) {
-             EXPECT_NEAR(as<XRXCourseToRadial<6>>(w).radial_to_intercept_.degrees(), 201, 1e-12);
-         },
+         [](const Waypoint& w) { EXPECT_NEAR(as<XRXCourseToRadial<6>>(w).radial().degrees(), 201, 1e-12); },
          defaultOf<XRXCourseToRadial<6>>()},
         {"FM",
          [] {
@@ -192,8 +192,8 @@ std::vector<LegCase> legCases() {
                                                         "C");
          },
          [](const Waypoint& w) {
-             EXPECT_EQ(as<XMXCourseToManualTermination<5>>(w).fix_.id(), "FIX");
-             EXPECT_NEAR(as<XMXCourseToManualTermination<5>>(w).hdg_to_hold_.degrees(), 330, 1e-12);
+             EXPECT_EQ(as<XMXCourseToManualTermination<5>>(w).fix().id(), "FIX");
+             EXPECT_NEAR(as<XMXCourseToManualTermination<5>>(w).course().degrees(), 330, 1e-12);
          },
          defaultOf<XMXCourseToManualTermination<5>>()},
         {"VM",
@@ -202,16 +202,16 @@ std::vector<LegCase> legCases() {
                                                         "C");
          },
          [](const Waypoint& w) {
-             EXPECT_NEAR(as<XMXCourseToManualTermination<6>>(w).hdg_to_hold_.degrees(), 331, 1e-12);
+             EXPECT_NEAR(as<XMXCourseToManualTermination<6>>(w).course().degrees(), 331, 1e-12);
          },
          defaultOf<XMXCourseToManualTermination<6>>()},
         {"FC",
          [] { return new FCCourseToDistance("FC", kLat, kLon, fix(), courseFromDegrees(75), 6.5, "N", "C"); },
          [](const Waypoint& w) {
              const auto& leg = as<FCCourseToDistance>(w);
-             EXPECT_EQ(leg.fix_.id(), "FIX");
-             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 75, 1e-12);
-             EXPECT_EQ(leg.distance_.m_rep, 6.5);
+             EXPECT_EQ(leg.fix().id(), "FIX");
+             EXPECT_NEAR(leg.course().degrees(), 75, 1e-12);
+             EXPECT_EQ(leg.distance().m_rep, 6.5);
          },
          defaultOf<FCCourseToDistance>()},
         {"FD",
@@ -221,10 +221,10 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<FDFixToDMEDist>(w);
-             EXPECT_EQ(leg.fix_.id(), "FIX");
-             expectNavaid(leg.dme_, "DME");
-             EXPECT_EQ(leg.dme_distance_.m_rep, 12);
-             EXPECT_NEAR(leg.hdg_to_hold_.degrees(), 95, 1e-12);
+             EXPECT_EQ(leg.fix().id(), "FIX");
+             expectNavaid(leg.dme(), "DME");
+             EXPECT_EQ(leg.dmeDistance().m_rep, 12);
+             EXPECT_NEAR(leg.course().degrees(), 95, 1e-12);
          },
          defaultOf<FDFixToDMEDist>()},
         {"PI",
@@ -252,11 +252,11 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<AFArcToFix>(w);
-             expectNavaid(leg.dme_, "DME");
-             expectNavaid(leg.arcNavaid(), "DME");
-             EXPECT_NEAR(leg.start_radial_.degrees(), 100, 1e-12);
-             EXPECT_EQ(leg.dme_dist_.m_rep, 12);
-             EXPECT_NEAR(leg.final_radial_.degrees(), 50, 1e-12);
+             expectNavaid(leg.dme(), "DME");
+             expectNavaid(leg.dme(), "DME");
+             EXPECT_NEAR(leg.startAngle().degrees(), 100, 1e-12);
+             EXPECT_EQ(leg.radius().m_rep, 12);
+             EXPECT_NEAR(leg.endAngle().degrees(), 50, 1e-12);
              EXPECT_EQ(leg.centre().id(), "DME");
              EXPECT_EQ(leg.radius().m_rep, 12);
              EXPECT_NEAR(leg.startAngle().degrees(), 100, 1e-12);
@@ -272,11 +272,11 @@ std::vector<LegCase> legCases() {
          },
          [](const Waypoint& w) {
              const auto& leg = as<RFRadiusToFix>(w);
-             EXPECT_EQ(leg.center_.id(), "CTR");
-             EXPECT_EQ(leg.radius_.m_rep, 3);
-             EXPECT_NEAR(leg.sweep_angle_.degrees(), -90, 1e-12);
-             EXPECT_EQ(leg.start_radial_.rad(), 0.0);
-             EXPECT_EQ(leg.final_radial_.rad(), 0.0);
+             EXPECT_EQ(leg.centre().id(), "CTR");
+             EXPECT_EQ(leg.radius().m_rep, 3);
+             EXPECT_NEAR(leg.sweepAngle().degrees(), -90, 1e-12);
+             EXPECT_EQ(leg.startAngle().rad(), 0.0);
+             EXPECT_EQ(leg.endAngle().rad(), 0.0);
              EXPECT_EQ(leg.centre().id(), "CTR");
          },
          defaultOf<RFRadiusToFix>()},
@@ -284,14 +284,14 @@ std::vector<LegCase> legCases() {
          [](const Waypoint& w) {
              const auto& hold = as<HMHoldingToManualTermination>(w);
              EXPECT_EQ(hold.id(), "FIX");
-             EXPECT_FALSE(hold.is_valid_);
-             EXPECT_EQ(hold.speed_limit_kts_, 265);
-             EXPECT_EQ(hold.holding_track_ + hold.holding_out_track_ + hold.true_target_track_, 0);
-             EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
-             EXPECT_EQ(hold.entry_type_, HoldEntry::None);
-             EXPECT_FALSE(hold.is_left_holding_);
-             EXPECT_FALSE(hold.exit_holding_);
-             EXPECT_EQ(hold.hold_leg_length_nm_ + hold.hold_leg_length_min_, 0.0);
+             EXPECT_FALSE(hold.isValid());
+             EXPECT_EQ(hold.speedLimitKts(), 265);
+             EXPECT_EQ(hold.holdingTrack() + hold.outboundTrack() + hold.trueInboundTrack(), 0);
+             EXPECT_EQ(hold.status(), HoldStatus::NotHolding);
+             EXPECT_EQ(hold.entry(), HoldEntry::None);
+             EXPECT_FALSE(hold.leftTurns());
+             EXPECT_FALSE(hold.exitArmed());
+             EXPECT_EQ(hold.legLengthNm() + hold.legLengthMinutes(), 0.0);
          },
          defaultOf<HMHoldingToManualTermination>()},
     };
@@ -481,9 +481,9 @@ TEST(LegClassesTest, RecommendedNavaidIsSharedByCopiesAndReleasedWithTheLast) {
     std::weak_ptr<const Navaid> watch;
     {
         CFCourseToFix leg("CF", kLat, kLon, courseFromDegrees(10), heapNavaid(), "", "");
-        watch = leg.recommended_navaid_;
+        watch = leg.recommendedNavaid();
         std::unique_ptr<CFCourseToFix> copy(leg.clone());
-        EXPECT_EQ(copy->recommended_navaid_.get(), leg.recommended_navaid_.get());
+        EXPECT_EQ(copy->recommendedNavaid().get(), leg.recommendedNavaid().get());
         EXPECT_EQ(watch.use_count(), 2);
     }
     EXPECT_TRUE(watch.expired());
@@ -494,8 +494,8 @@ TEST(LegClassesTest, ArchivedLegsSharingANavaidShareItAgainWhenRead) {
     std::vector<std::unique_ptr<Waypoint>> legs;
     legs.emplace_back(new DFDirectToFix("A", kLat, kLon, nullptr, "", ""));
     legs.emplace_back(new CFCourseToFix("B", kLat, kLon, courseFromDegrees(10), nullptr, "", ""));
-    static_cast<DFDirectToFix&>(*legs[0]).recommended_navaid_ = shared;
-    static_cast<CFCourseToFix&>(*legs[1]).recommended_navaid_ = shared;
+    static_cast<DFDirectToFix&>(*legs[0]).setRecommendedNavaid(shared);
+    static_cast<CFCourseToFix&>(*legs[1]).setRecommendedNavaid(shared);
     std::stringstream text;
     {
         boost::archive::xml_oarchive out(text);
@@ -509,9 +509,9 @@ TEST(LegClassesTest, ArchivedLegsSharingANavaidShareItAgainWhenRead) {
     in >> boost::serialization::make_nvp("first", first) >> boost::serialization::make_nvp("second", second);
     const auto& a = as<DFDirectToFix>(*first);
     const auto& b = as<CFCourseToFix>(*second);
-    ASSERT_NE(a.recommended_navaid_, nullptr);
-    EXPECT_EQ(a.recommended_navaid_.get(), b.recommended_navaid_.get());
-    EXPECT_EQ(a.recommended_navaid_->id(), "REC");
+    ASSERT_NE(a.recommendedNavaid(), nullptr);
+    EXPECT_EQ(a.recommendedNavaid().get(), b.recommendedNavaid().get());
+    EXPECT_EQ(a.recommendedNavaid()->id(), "REC");
 }
 
 TEST(LegClassesTest, FixToAltitudeArchivesItsBaseAsAPlainWaypoint) {
@@ -520,9 +520,9 @@ TEST(LegClassesTest, FixToAltitudeArchivesItsBaseAsAPlainWaypoint) {
     EXPECT_EQ(xml.find("recommended_navaid_"), std::string::npos);
     EXPECT_EQ(xml.find("WaypointWithRecNavaid"), std::string::npos);
     EXPECT_NE(xml.find("<Waypoint"), std::string::npos);
-    EXPECT_EQ(as<FAFixToAltitude>(*fromArchiveText(xml)).recommended_navaid_, nullptr);
+    EXPECT_EQ(as<FAFixToAltitude>(*fromArchiveText(xml)).recommendedNavaid(), nullptr);
     // Copies still carry it.
-    expectNavaid(*std::unique_ptr<FAFixToAltitude>(leg.clone())->recommended_navaid_, "REC");
+    expectNavaid(*std::unique_ptr<FAFixToAltitude>(leg.clone())->recommendedNavaid(), "REC");
 }
 
 TEST(LegClassesTest, HoldSetters) {
@@ -542,19 +542,19 @@ TEST(LegClassesTest, HoldSetters) {
                   {std::numeric_limits<int>::min(), 52}};
     for (const Case& c : tracks) {
         hold.setHoldingTrack(c.inbound);
-        EXPECT_EQ(hold.holding_track_, c.inbound);
-        EXPECT_EQ(hold.holding_out_track_, c.outbound) << c.inbound;
+        EXPECT_EQ(hold.holdingTrack(), c.inbound);
+        EXPECT_EQ(hold.outboundTrack(), c.outbound) << c.inbound;
     }
-    EXPECT_TRUE(hold.is_valid_);
+    EXPECT_TRUE(hold.isValid());
 
     HMHoldingToManualTermination timed(fix());
     timed.setLegLengthNm(5);
     timed.setLegLengthMinutes(1.5);
-    EXPECT_EQ(timed.hold_leg_length_min_, 1.5);
-    EXPECT_EQ(timed.hold_leg_length_nm_, 0.0);
+    EXPECT_EQ(timed.legLengthMinutes(), 1.5);
+    EXPECT_EQ(timed.legLengthNm(), 0.0);
     timed.setLegLengthNm(4);
-    EXPECT_EQ(timed.hold_leg_length_nm_, 4.0);
-    EXPECT_EQ(timed.hold_leg_length_min_, 0.0);
+    EXPECT_EQ(timed.legLengthNm(), 4.0);
+    EXPECT_EQ(timed.legLengthMinutes(), 0.0);
 
     for (auto set : std::vector<std::function<void(HMHoldingToManualTermination&)>>{
              [](HMHoldingToManualTermination& h) { h.setLeftTurns(false); },
@@ -562,9 +562,9 @@ TEST(LegClassesTest, HoldSetters) {
              [](HMHoldingToManualTermination& h) { h.setLegLengthMinutes(1); },
              [](HMHoldingToManualTermination& h) { h.setHoldingTrack(90); }}) {
         HMHoldingToManualTermination fresh(fix());
-        EXPECT_FALSE(fresh.is_valid_);
+        EXPECT_FALSE(fresh.isValid());
         set(fresh);
-        EXPECT_TRUE(fresh.is_valid_);
+        EXPECT_TRUE(fresh.isValid());
     }
 
     EXPECT_EQ(hold.turnDirectionText(), "R");
@@ -659,9 +659,9 @@ TEST(LegClassesTest, ArcToFixKeepsTheProceduresStartPointInCopies) {
                    courseFromDegrees(100), 12, courseFromDegrees(50), "", "");
     std::unique_ptr<AFArcToFix> copy(arc.clone());
     for (const AFArcToFix* leg : {&arc, copy.get()}) {
-        EXPECT_EQ(leg->second_wpt_.id(), "AF");
-        EXPECT_NEAR(leg->second_wpt_.latitude().degrees(), 50.3, 1e-12);
-        EXPECT_NEAR(leg->second_wpt_.longitude().degrees(), 8.1, 1e-12);
+        EXPECT_EQ(leg->arcStart().id(), "AF");
+        EXPECT_NEAR(leg->arcStart().latitude().degrees(), 50.3, 1e-12);
+        EXPECT_NEAR(leg->arcStart().longitude().degrees(), 8.1, 1e-12);
     }
 }
 
@@ -676,6 +676,6 @@ TEST(LegClassesTest, RadiusToFixWarnsWhenItsEndIsOffTheRadius) {
     }
     testkit::CaptureStreams capture;
     RFRadiusToFix leg("RF", off.lat_, off.lon_, centre, 3.0, angleFromDegrees(90), "", "");
-    EXPECT_EQ(leg.radius_.m_rep, 3.0);
+    EXPECT_EQ(leg.radius().m_rep, 3.0);
     EXPECT_EQ(capture.out(), "warning, distance 4.500000 doesn't match radius 3.000000\n");
 }

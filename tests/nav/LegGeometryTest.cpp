@@ -4,6 +4,7 @@
 
 #include "nav/ComputedLeg.h"
 #include "nav/MagneticVariation.h"
+#include "tests/kit/LegPlanted.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +130,7 @@ TEST_F(LegGeometryTest, FixToAltitudeNotYetActiveClimbsFromThePreviousEstimateAt
     // Without a previous waypoint there is no estimate to climb from: 0.1 NM past the fix, on the
     // course made true with the variation at the fix.
     leg.setAltitudeRestrictionType(AltitudeRestriction::At);
-    leg.hdg_to_hold_ = magneticFromDegrees(300, fix);
+    LegPlanted::course(leg) = magneticFromDegrees(300, fix);
     leg.computeLeg(false, &state_, nullptr, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 0.1, 1e-9);
     EXPECT_LT(courseError(fix.courseTo(leg), courseFromDegrees(300)), 1e-6);
@@ -152,7 +153,7 @@ TEST_F(LegGeometryTest, CourseToAltitude) {
     // Not active: from the previous waypoint's estimate at 5 degrees, whatever the restriction type.
     previous_.setEstimated(withField(previous_.estimated(), &Metadata::altitude_ft_, 1000));
     leg.setAltitudeRestrictionType(AltitudeRestriction::AtOrBelow);
-    leg.hdg_to_hold_ = magneticFromDegrees(90, previous_);
+    LegPlanted::course(leg) = magneticFromDegrees(90, previous_);
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, 3.77, 0.01);
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(90)), 1e-6);
@@ -195,7 +196,7 @@ TEST_F(LegGeometryTest, CourseToDmeDistanceStepsAndFreezes) {
     // Inbound from 12.2 NM: the first half-mile step inside 10 NM is 2.5 NM along.
     EXPECT_NEAR(start.distanceTo(leg).m_rep, 2.5, 1e-9);
     EXPECT_NEAR(station.distanceTo(leg).m_rep, 9.7, 0.01);
-    EXPECT_TRUE(leg.has_been_calculated_);
+    EXPECT_TRUE(leg.isComputed());
 
     // Flying it: within 0.8 NM of the distance the end point no longer moves.
     const LatLonPair frozen = leg.position();
@@ -226,7 +227,7 @@ TEST_F(LegGeometryTest, FixToDmeDistance) {
     leg.computeLeg(false, &state_, &previous_, nullptr);
     EXPECT_NEAR(fix.distanceTo(leg).m_rep, 4.0, 1e-9); // 8.2 NM from the station
     EXPECT_TRUE(leg.restriction().overfly_restriction_);
-    EXPECT_TRUE(leg.has_been_calculated_);
+    EXPECT_TRUE(leg.isComputed());
 }
 
 TEST_F(LegGeometryTest, CourseToRadialAndItsFallback) {
@@ -241,7 +242,7 @@ TEST_F(LegGeometryTest, CourseToRadialAndItsFallback) {
     // Flying away from a radial that lies behind: 5 NM out on the radial, and one line saying so, on the
     // first of the computations of every frame only, until the radial can be intercepted again.
     const auto computeAway = [&](int frames) {
-        leg.hdg_to_hold_ = magneticFromDegrees(180, previous_);
+        LegPlanted::course(leg) = magneticFromDegrees(180, previous_);
         for (int frame = 0; frame < frames; ++frame)
             leg.computeLeg(false, &state_, &previous_, nullptr);
     };
@@ -249,7 +250,7 @@ TEST_F(LegGeometryTest, CourseToRadialAndItsFallback) {
     computeAway(30);
     EXPECT_NEAR(station.distanceTo(leg).m_rep, 5.0, 1e-9);
     EXPECT_LT(courseError(station.courseTo(leg), courseFromDegrees(270)), 1e-6);
-    leg.hdg_to_hold_ = magneticFromDegrees(0, previous_);
+    LegPlanted::course(leg) = magneticFromDegrees(0, previous_);
     leg.computeLeg(false, &state_, &previous_, nullptr);
     computeAway(30);
     EXPECT_EQ(capture.out(), "Radial intercept failed: intersection ambiguous\n"
@@ -316,7 +317,7 @@ TEST_F(LegGeometryTest, TheTurnOntoAnInterceptDoesNotFollowWhereItEndedBefore) {
                                   here.legData().trkToWpt.signedDifference(trueCourse)));
         XIXCourseToIntercept<5> intercept("INTC", here.latitude(), here.longitude(),
                                           magnetic(trueCourse, here), nullptr, "", "");
-        intercept.length_from_previous_fix_nm_ = 8.0;
+        LegPlanted::lengthFromPreviousFixNm(intercept) = 8.0;
         std::vector<ComputedLeg> turns;
         for (const double endNm : {0.1, 5.0}) {
             intercept.setPosition(destinationPoint(here.position(), trueCourse, endNm));
@@ -349,7 +350,7 @@ TEST_F(LegGeometryTest, InterceptTowardsACourseToFix) {
     leg.computeLeg(false, &state_, &previous_, &next);
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
     EXPECT_LT(courseError(leg.courseTo(next), courseFromDegrees(0)), 0.01);
-    EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, -45, 1e-6);
+    EXPECT_NEAR(leg.interceptAngle() * kDegreesPerRadian, -45, 1e-6);
 
     // A leg start point far away puts the crossing more than 100 NM out: the second attempt starts at
     // the previous waypoint itself.
@@ -381,9 +382,9 @@ TEST_F(LegGeometryTest, InterceptThatNeverMeetsEndsMidwayAndSaysWhy) {
         leg.computeLeg(false, &state_, &previous_, &next);
     EXPECT_NEAR(previous_.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
     EXPECT_NEAR(next.distanceTo(leg).m_rep, previous_.distanceTo(next).m_rep / 2, 1e-6);
-    leg.crs_ = magneticFromDegrees(60, previous_);
+    LegPlanted::course(leg) = magneticFromDegrees(60, previous_);
     leg.computeLeg(false, &state_, &previous_, &next);
-    leg.crs_ = magneticFromDegrees(180, previous_);
+    LegPlanted::course(leg) = magneticFromDegrees(180, previous_);
     for (int frame = 0; frame < 30; ++frame)
         leg.computeLeg(false, &state_, &previous_, &next);
     EXPECT_EQ(capture.out(), "intersection ambiguous\nintersection ambiguous\n");
@@ -422,7 +423,7 @@ TEST_F(LegGeometryTest, InterceptTowardsALeftDmeArc) {
         XIXCourseToIntercept<5> leg("CI", from.latitude(), from.longitude(), course, nullptr, "", "");
         leg.computeLeg(false, &state_, &from, &arc);
         EXPECT_LT(leg.position().distanceTo(crossing).m_rep, 0.05); // found in a plane triangle
-        EXPECT_NEAR(leg.intercept_angle_ * kDegreesPerRadian, c.interceptAngle, 1e-6);
+        EXPECT_NEAR(leg.interceptAngle() * kDegreesPerRadian, c.interceptAngle, 1e-6);
     }
 }
 
@@ -477,8 +478,8 @@ TEST_F(LegGeometryTest, RadiusToFixKeepsItsRadialsAndStartTangent) {
     leg.setLegData(withField(leg.legData(), &Waypoint::LegData::trkAngleDiff, Angle<0>(1.0)));
     leg.computeLeg(false, &state_, &start, nullptr);
     const double here = variation(leg);
-    EXPECT_NEAR(leg.final_radial_.rad(), courseSum(centre.courseTo(leg), here).rad(), 1e-12);
-    EXPECT_NEAR(leg.start_radial_.rad(), courseSum(centre.courseTo(start), here).rad(), 1e-12);
+    EXPECT_NEAR(leg.endAngle().rad(), courseSum(centre.courseTo(leg), here).rad(), 1e-12);
+    EXPECT_NEAR(leg.startAngle().rad(), courseSum(centre.courseTo(start), here).rad(), 1e-12);
     EXPECT_LT(courseError(leg.legData().trkToWpt, courseFromDegrees(270)), 1e-6);
     EXPECT_EQ(leg.legData().trkAngleDiff.rad(), 0.0);
 }
@@ -543,11 +544,11 @@ TEST_F(LegGeometryTest, HoldKeepsItsTrueInboundTrack) {
     hold.setHoldingTrack(5);
     hold.computeLeg(true, &state_, &previous_, nullptr);
     EXPECT_NEAR(variation(fix) * kDegreesPerRadian, 7.4, 0.1);
-    EXPECT_EQ(hold.true_target_track_, -2);
+    EXPECT_EQ(hold.trueInboundTrack(), -2);
     EXPECT_EQ(hold.turnRadius().m_rep, 0.0); // no turn geometry for a hold
     hold.setHoldingTrack(270);
     hold.computeLeg(true, &state_, &previous_, nullptr);
-    EXPECT_EQ(hold.true_target_track_, 262);
+    EXPECT_EQ(hold.trueInboundTrack(), 262);
 }
 
 // A hold is left at its fix on the inbound course: the leg after it starts there, with no turn

@@ -13,6 +13,7 @@
 
 #include "RouteTestSupport.h"
 #include "tests/kit/GuidedFlight.h"
+#include "tests/kit/LegPlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 #include "tests/kit/SimTest.h"
 
@@ -690,9 +691,9 @@ TEST_F(LnavHoldTest, EntryFollowsTheHeadingAgainstTheInboundTrack) {
         aircraft_.setGroundSpeed(90.0);
         frame();
         ASSERT_EQ(route_.activeWaypointIndex(), 2u);
-        EXPECT_EQ(hold.entry_type_, c.entry);
+        EXPECT_EQ(hold.entry(), c.entry);
         const bool direct = c.entry == HoldEntry::Direct || c.entry == HoldEntry::DirectAcross;
-        EXPECT_EQ(hold.status_, direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn);
+        EXPECT_EQ(hold.status(), direct ? HoldStatus::TurnOutbound : HoldStatus::EntryTurn);
     }
 }
 
@@ -718,13 +719,13 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
     const HMHoldingToManualTermination& hold =
         buildHoldRoute(c.inboundMagnetic, c.left, c.approachTrueTrack, variation);
     ASSERT_TRUE(flyUntilActive(2, 300.0));
-    EXPECT_EQ(hold.entry_type_, c.entry);
+    EXPECT_EQ(hold.entry(), c.entry);
 
-    std::vector<HoldStatus> statuses = {hold.status_};
+    std::vector<HoldStatus> statuses = {hold.status()};
     std::vector<double> fixPassages; // seconds at which an inbound leg ended at the fix
     double statusStart = aircraft_.elapsedSeconds();
     double trackAtStatusStart = lnav_->desired_track_.degrees();
-    const double outboundTrue = hold.holding_out_track_ - variation;
+    const double outboundTrue = hold.outboundTrack() - variation;
     const double entryTrue = c.entryHeadingMagnetic - variation;
     double farthestNm = 0.0;
     ASSERT_TRUE(flyUntil([&] { return statuses.size() >= c.statuses.size(); }, 1800.0,
@@ -732,22 +733,22 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
                              const double now = aircraft_.elapsedSeconds();
                              const double track = lnav_->desired_track_.degrees();
                              farthestNm = std::max(farthestNm, distanceToNm(hold));
-                             if (hold.status_ != statuses.back()) {
+                             if (hold.status() != statuses.back()) {
                                  if (statuses.back() == HoldStatus::InboundLeg)
                                      fixPassages.push_back(now);
-                                 statuses.push_back(hold.status_);
+                                 statuses.push_back(hold.status());
                                  statusStart = now;
                                  trackAtStatusStart = track;
                                  return;
                              }
                              // Legs flown on a set track keep it exactly, whatever the variation.
-                             if (hold.status_ == HoldStatus::OutboundLeg) {
+                             if (hold.status() == HoldStatus::OutboundLeg) {
                                  EXPECT_NEAR(wrapped(track - outboundTrue), 0.0, 1e-9);
                              }
-                             if (hold.status_ == HoldStatus::EntryTurn && c.entry == HoldEntry::Teardrop) {
+                             if (hold.status() == HoldStatus::EntryTurn && c.entry == HoldEntry::Teardrop) {
                                  EXPECT_NEAR(wrapped(track - entryTrue), 0.0, 1e-9);
                              }
-                             if (hold.status_ == HoldStatus::EntryLeg && now - statusStart < 59.0) {
+                             if (hold.status() == HoldStatus::EntryLeg && now - statusStart < 59.0) {
                                  EXPECT_NEAR(wrapped(track - trackAtStatusStart), 0.0, 1e-9)
                                      << "after " << now - statusStart << " s";
                              }
@@ -767,7 +768,7 @@ TEST_P(LnavHoldCircuitTest, HoldIsEnteredFlownAndLeftWithoutDrift) {
 
     route_.setHoldExitArmed(2, true);
     ASSERT_TRUE(flyUntilActive(3, 600.0));
-    EXPECT_EQ(hold.status_, HoldStatus::NotHolding);
+    EXPECT_EQ(hold.status(), HoldStatus::NotHolding);
     EXPECT_LT(sequencings().back().distanceToPassedNm, 0.15);
 }
 
@@ -823,7 +824,7 @@ TEST_F(LnavHoldTest, HeadingWithinTenDegreesCountsAcrossNorth) {
         route_.setHoldEntry(2, c.entry);
         aircraft_.setTrueTrack(c.magneticHeading);
         frame();
-        EXPECT_EQ(hold.status_, c.nextStatus);
+        EXPECT_EQ(hold.status(), c.nextStatus);
     }
 }
 
@@ -842,8 +843,8 @@ TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
         buildHoldRoute(180, false, 0.0, 0.0);
         // Both lengths at once, as no entry leaves them.
         HMHoldingToManualTermination& hold = plantedHold();
-        hold.hold_leg_length_min_ = c.minutes;
-        hold.hold_leg_length_nm_ = c.nauticalMiles;
+        LegPlanted::legLengthMinutes(hold) = c.minutes;
+        LegPlanted::legLengthNm(hold) = c.nauticalMiles;
         route_.setHoldSpeedLimit(2, c.speedLimitKt);
         // Established in the outbound turn, heading the outbound track.
         route_.setActiveWaypointIndex(2);
@@ -851,9 +852,9 @@ TEST_F(LnavHoldTest, OutboundLegLastsTheLegTime) {
         aircraft_.setTrueTrack(0.0);
         aircraft_.setGroundSpeed(240.0);
         frame();
-        ASSERT_EQ(hold.status_, HoldStatus::OutboundLeg);
+        ASSERT_EQ(hold.status(), HoldStatus::OutboundLeg);
         const double outboundStart = aircraft_.elapsedSeconds();
-        ASSERT_TRUE(flyUntil([&] { return hold.status_ == HoldStatus::TurnInbound; }, 600.0));
+        ASSERT_TRUE(flyUntil([&] { return hold.status() == HoldStatus::TurnInbound; }, 600.0));
         EXPECT_NEAR(aircraft_.elapsedSeconds() - outboundStart, c.expectedSeconds, 1.0);
     }
 }
@@ -899,7 +900,7 @@ TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesire
         route_.setActiveWaypointIndex(2);
         route_.setHoldStatus(2, c.status);
         // A hold no entry made valid, as a route file may hold one.
-        plantedHold().is_valid_ = c.valid;
+        LegPlanted::valid(plantedHold()) = c.valid;
         lnav_->desired_track_ = courseFromDegrees(42.0);
         lnav_->distance_to_go_ = 3.0;
         testkit::CaptureStreams streams;
@@ -907,7 +908,7 @@ TEST_F(LnavHoldTest, HoldNotEnteredBySequencingOrInAnUnknownStatusKeepsTheDesire
             frame();
         EXPECT_NEAR(lnav_->desired_track_.degrees(), 42.0, 1e-9);
         EXPECT_EQ(lnav_->distance_to_go_, 3.0);
-        EXPECT_EQ(hold.status_, c.status);
+        EXPECT_EQ(hold.status(), c.status);
         EXPECT_EQ(streams.out(), c.output);
     }
 }

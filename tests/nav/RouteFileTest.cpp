@@ -7,6 +7,7 @@
 #include "RouteTestSupport.h"
 #include "tests/kit/FileSizeLimit.h"
 #include "tests/kit/FlightRoutePlanted.h"
+#include "tests/kit/LegPlanted.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -93,11 +94,11 @@ std::vector<std::unique_ptr<Waypoint>> oneOfEveryClass() {
     hold.setHoldingTrack(200);
     hold.setLeftTurns(true);
     hold.setLegLengthMinutes(1.5);
-    hold.speed_limit_kts_ = 230;
-    hold.true_target_track_ = 197;
-    hold.status_ = HoldStatus::EntryLeg;
-    hold.entry_type_ = HoldEntry::Parallel;
-    hold.exit_holding_ = true;
+    hold.setSpeedLimit(230);
+    LegPlanted::trueInboundTrack(hold) = 197;
+    hold.changeStatus(HoldStatus::EntryLeg);
+    hold.chooseEntry(HoldEntry::Parallel);
+    hold.setExitArmed(true);
     legs.emplace_back(hold.clone());
     legs.emplace_back(new PIProcedureTurn("PI", lat(47.3), lon(9.3), reference, courseFromDegrees(135.0),
                                           units::NauticalMiles(10.0), courseFromDegrees(90.0),
@@ -260,8 +261,8 @@ TEST_F(RouteFileTest, RoundTripKeepsEveryMemberAndDynamicType) {
     EXPECT_EQ(activeAirport.active_runway_, &activeAirport.runway_map_.at("RW27"));
     EXPECT_EQ(dynamic_cast<const Airport&>(loaded.waypointAt(23)).active_runway_, nullptr);
     const auto& track = dynamic_cast<const WaypointWithRecNavaid&>(loaded.waypointAt(19));
-    ASSERT_NE(track.recommended_navaid_, nullptr);
-    EXPECT_EQ(track.recommended_navaid_->frequency_, 113900);
+    ASSERT_NE(track.recommendedNavaid(), nullptr);
+    EXPECT_EQ(track.recommendedNavaid()->frequency_, 113900);
 }
 
 TEST_F(RouteFileTest, LayoutOfTheFile) {
@@ -318,13 +319,13 @@ TEST_F(RouteFileTest, AFileOfTheOlderArchiveLabellingLoads) {
     EXPECT_EQ(route.origin()->activeRunwayIdent(), "RW27");
     EXPECT_EQ(route.destination()->active_runway_, nullptr);
     const auto& direct = dynamic_cast<const DFDirectToFix&>(route.waypointAt(2));
-    ASSERT_NE(direct.recommended_navaid_, nullptr);
-    EXPECT_EQ(direct.recommended_navaid_->id(), "VOR");
+    ASSERT_NE(direct.recommendedNavaid(), nullptr);
+    EXPECT_EQ(direct.recommendedNavaid()->id(), "VOR");
     EXPECT_EQ(direct.restriction().altitude_restriction1_ft_.m_rep, 5000.0);
     EXPECT_EQ(direct.viaId(), "DEP1");
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(route.waypointAt(3));
-    EXPECT_EQ(hold.holding_out_track_, 270);
-    EXPECT_EQ(hold.hold_leg_length_nm_, 5.0);
+    EXPECT_EQ(hold.outboundTrack(), 270);
+    EXPECT_EQ(hold.legLengthNm(), 5.0);
     EXPECT_EQ(routetest::typeOf(route.waypointAt(4)), typeid(Waypoint));
     EXPECT_NEAR(routetest::degrees(route.waypointAt(4).position().lat_), 51.5, 1e-12);
     EXPECT_EQ(route.starTransitionId(), "STT");
@@ -358,8 +359,8 @@ TEST_F(RouteFileTest, FilesWrittenBeforeTheCodesWereTypedLoadAndCompareEqual) {
         EXPECT_EQ(static_cast<int>(everyClass.waypointAt(static_cast<int>(i)).role()),
                   static_cast<int>(i + 1) % 13);
     const auto& hold = dynamic_cast<const HMHoldingToManualTermination&>(everyClass.waypointAt(0));
-    EXPECT_EQ(hold.status_, HoldStatus::EntryLeg);
-    EXPECT_EQ(hold.entry_type_, HoldEntry::Parallel);
+    EXPECT_EQ(hold.status(), HoldStatus::EntryLeg);
+    EXPECT_EQ(hold.entry(), HoldEntry::Parallel);
     const Waypoint::Restrictions& restriction = everyClass.waypointAt(1).restriction();
     EXPECT_EQ(restriction.speed_restriction_type_, SpeedRestriction::Limit);
     EXPECT_EQ(restriction.altitude_restriction_type_, AltitudeRestriction::AtOrBelow);
@@ -628,20 +629,20 @@ std::string textWithASecondOwner(FlightRoute& route, const std::string& how) {
         return std::shared_ptr<const Navaid>(&navaid, [](const Navaid*) {});
     };
     auto& track = dynamic_cast<WaypointWithRecNavaid&>(byIdent(route, "TF"));
-    const std::shared_ptr<const Navaid> ownNavaid = track.recommended_navaid_;
+    const std::shared_ptr<const Navaid> ownNavaid = track.recommendedNavaid();
     const std::size_t size = listOf(route).size();
     if (how == "one waypoint twice in the list")
         listOf(route).push_back(&byIdent(route, "NAV"));
     else if (how == "a runway of an airport of the list")
         listOf(route).push_back(&dynamic_cast<Airport&>(byIdent(route, "APT")).runway_map_.at("RW27"));
     else if (how == "a navaid of the list as a recommended navaid")
-        track.recommended_navaid_ = borrowed(dynamic_cast<Navaid&>(byIdent(route, "NAV")));
+        track.setRecommendedNavaid(borrowed(dynamic_cast<Navaid&>(byIdent(route, "NAV"))));
     else if (how == "the navaid inside an arc as a recommended navaid")
-        track.recommended_navaid_ = borrowed(dynamic_cast<AFArcToFix&>(byIdent(route, "AF")).dme_);
+        track.setRecommendedNavaid(borrowed(dynamic_cast<AFArcToFix&>(byIdent(route, "AF")).dme()));
     const std::string text = textOf(route);
     // Hand the borrowed pointers back without deleting them.
     listOf(route).base().resize(size);
-    track.recommended_navaid_ = ownNavaid;
+    track.setRecommendedNavaid(ownNavaid);
     return text;
 }
 
@@ -666,12 +667,12 @@ TEST_F(RouteFileTest, AFileThatGivesOneObjectTwoOwnersIsRefused) {
 
     // Legs that share one recommended navaid are an ordinary route.
     FlightRoute saved = routeOfEveryClass(&ppos_);
-    dynamic_cast<CFCourseToFix&>(byIdent(saved, "CF")).recommended_navaid_ =
-        dynamic_cast<WaypointWithRecNavaid&>(byIdent(saved, "TF")).recommended_navaid_;
+    dynamic_cast<CFCourseToFix&>(byIdent(saved, "CF"))
+        .setRecommendedNavaid(dynamic_cast<WaypointWithRecNavaid&>(byIdent(saved, "TF")).recommendedNavaid());
     const std::string path = folder_.write("SHARED", textOf(saved));
     FlightRoute loaded(&ppos_, nullptr);
     RouteFile::load(loaded, path);
     EXPECT_EQ(textOf(loaded), textOf(saved));
-    EXPECT_EQ(dynamic_cast<CFCourseToFix&>(byIdent(loaded, "CF")).recommended_navaid_,
-              dynamic_cast<WaypointWithRecNavaid&>(byIdent(loaded, "TF")).recommended_navaid_);
+    EXPECT_EQ(dynamic_cast<CFCourseToFix&>(byIdent(loaded, "CF")).recommendedNavaid(),
+              dynamic_cast<WaypointWithRecNavaid&>(byIdent(loaded, "TF")).recommendedNavaid());
 }

@@ -11,6 +11,7 @@
 #include "nav/XMXCourseToManualTermination.h"
 
 #include "RouteTestSupport.h"
+#include "tests/kit/LegPlanted.h"
 
 #include <gtest/gtest.h>
 
@@ -489,11 +490,11 @@ TEST(RouteTest, LegDataOfSpecialLegs) {
     XIXCourseToIntercept<5> intercept("INT", Corvane::Geometry::latitudeFromDegrees(42.0),
                                       Corvane::Geometry::longitudeFromDegrees(10.0), courseFromDegrees(30.0),
                                       nullptr, "", "");
-    intercept.intercept_angle_ = 0.5;
+    LegPlanted::interceptAngle(intercept) = 0.5;
     route.appendWaypoint(intercept);
     // A hold flies its true inbound track and does not turn.
     HMHoldingToManualTermination hold(fix("H", 42.5, 10.0));
-    hold.true_target_track_ = 200;
+    LegPlanted::trueInboundTrack(hold) = 200;
     route.appendWaypoint(hold);
     route.appendWaypoint(fix("E", 43.0, 10.0));
     // Before an arc the turn angle stays what it was.
@@ -531,10 +532,10 @@ TEST(RouteTest, AppendingLegsAtOnceLeavesTheLegDataOfAppendingThemOneByOne) {
     auto intercept = std::make_unique<XIXCourseToIntercept<5>>(
         "INT", Corvane::Geometry::latitudeFromDegrees(42.0), Corvane::Geometry::longitudeFromDegrees(10.0),
         courseFromDegrees(30.0), nullptr, "", "");
-    intercept->intercept_angle_ = 0.5;
+    LegPlanted::interceptAngle(*intercept) = 0.5;
     legs.push_back(std::move(intercept));
     auto hold = std::make_unique<HMHoldingToManualTermination>(fix("H", 42.5, 10.0));
-    hold->true_target_track_ = 200;
+    LegPlanted::trueInboundTrack(*hold) = 200;
     legs.push_back(std::move(hold));
     legs.push_back(std::make_unique<Waypoint>(fix("E", 43.0, 10.5)));
     legs.push_back(std::make_unique<AFArcToFix>(

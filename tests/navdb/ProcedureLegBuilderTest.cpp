@@ -50,7 +50,7 @@ double degrees(double radians) {
 // The recommended navaid's ident, empty without one.
 std::string recommendedIdent(const Waypoint& leg) {
     const auto& withNavaid = dynamic_cast<const WaypointWithRecNavaid&>(leg);
-    return withNavaid.recommended_navaid_ ? withNavaid.recommended_navaid_->id() : std::string();
+    return withNavaid.recommendedNavaid() ? withNavaid.recommendedNavaid()->id() : std::string();
 }
 
 template <class T> const T& as(const Waypoint& leg) {
@@ -109,41 +109,41 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
          TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& arc = as<AFArcToFix>(leg);
-             EXPECT_EQ(arc.dme_.id(), "TST");
-             EXPECT_NEAR(arc.start_radial_.degrees(), 270.0, 1e-9);
-             EXPECT_NEAR(arc.final_radial_.degrees(), 0.0, 1e-9);
-             EXPECT_DOUBLE_EQ(arc.dme_dist_.get(), 10.0);
+             EXPECT_EQ(arc.dme().id(), "TST");
+             EXPECT_NEAR(arc.startAngle().degrees(), 270.0, 1e-9);
+             EXPECT_NEAR(arc.endAngle().degrees(), 0.0, 1e-9);
+             EXPECT_DOUBLE_EQ(arc.radius().get(), 10.0);
              // The arc starts on the start radial at the DME distance (no variation without a model).
-             EXPECT_NEAR(arc.second_wpt_.distanceTo(arc.dme_).get(), 10.0, 0.01);
-             EXPECT_NEAR(arc.dme_.courseTo(arc.second_wpt_).degrees(), 270.0, 0.2);
+             EXPECT_NEAR(arc.arcStart().distanceTo(arc.dme()).get(), 10.0, 0.01);
+             EXPECT_NEAR(arc.dme().courseTo(arc.arcStart()).degrees(), 270.0, 0.2);
          }},
         {"CA,2,163.5," + kGroup, "(5000)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
-             EXPECT_NEAR(as<XAXCourseToAlt<5>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9);
+             EXPECT_NEAR(as<XAXCourseToAlt<5>>(leg).course().degrees(), 163.5, 1e-9);
          }},
         {"CD,,,,1,TST,,,163,12.5," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& cd = as<XDXCourseToDMEDist<5>>(leg);
-             EXPECT_EQ(cd.dme_.id(), "TST");
-             EXPECT_NEAR(cd.hdg_to_hold_.degrees(), 163.0, 1e-9);
-             EXPECT_DOUBLE_EQ(cd.dme_distance_.get(), 12.5);
+             EXPECT_EQ(cd.dme().id(), "TST");
+             EXPECT_NEAR(cd.course().degrees(), 163.0, 1e-9);
+             EXPECT_DOUBLE_EQ(cd.dmeDistance().get(), 12.5);
          }},
         {"CI,1,KLO,,250," + kGroup, "(INTC)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
-             EXPECT_NEAR(as<XIXCourseToIntercept<5>>(leg).crs_.degrees(), 250.0, 1e-9);
+             EXPECT_NEAR(as<XIXCourseToIntercept<5>>(leg).course().degrees(), 250.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
         {"CF,CFFIX,47.6,-122.3,2,KLO,,,163,," + kGroup, "CFFIX", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
-             EXPECT_NEAR(as<CFCourseToFix>(leg).crs_.degrees(), 163.0, 1e-9);
+             EXPECT_NEAR(as<CFCourseToFix>(leg).course().degrees(), 163.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "KLO");
          }},
         {"CR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& cr = as<XRXCourseToRadial<5>>(leg);
-             EXPECT_EQ(cr.fix_.id(), "TST");
-             EXPECT_NEAR(cr.hdg_to_hold_.degrees(), 310.0, 1e-9);
-             EXPECT_NEAR(cr.radial_to_intercept_.degrees(), 123.5, 1e-9);
+             EXPECT_EQ(cr.fix().id(), "TST");
+             EXPECT_NEAR(cr.course().degrees(), 310.0, 1e-9);
+             EXPECT_NEAR(cr.radial().degrees(), 123.5, 1e-9);
          }},
         {"DF,DFFIX,47.6,-122.3,1,TST,,," + kGroup, "DFFIX", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
@@ -153,34 +153,34 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
         {"FA,RW16L,47.46382,-122.308,2,,,,163," + kGroup, "RW16L", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fa = as<FAFixToAltitude>(leg);
-             EXPECT_EQ(fa.fix_.id(), "RW16L");
-             EXPECT_NEAR(fa.fix_.latitude().degrees(), 47.46382, 1e-9);
-             EXPECT_NEAR(fa.hdg_to_hold_.degrees(), 163.0, 1e-9);
+             EXPECT_EQ(fa.fix().id(), "RW16L");
+             EXPECT_NEAR(fa.fix().latitude().degrees(), 47.46382, 1e-9);
+             EXPECT_NEAR(fa.course().degrees(), 163.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "");
          }},
         {"FC,FCEND,47.6,-122.3,2,KLO,,,163,7," + kGroup, "(FCEND)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fc = as<FCCourseToDistance>(leg);
              // The fix carries the ident of field 5 at the written position; it is not looked up.
-             EXPECT_EQ(fc.fix_.id(), "KLO");
-             EXPECT_NEAR(fc.fix_.latitude().degrees(), 47.6, 1e-9);
-             EXPECT_NEAR(fc.hdg_to_hold_.degrees(), 163.0, 1e-9);
-             EXPECT_DOUBLE_EQ(fc.distance_.get(), 7.0);
+             EXPECT_EQ(fc.fix().id(), "KLO");
+             EXPECT_NEAR(fc.fix().latitude().degrees(), 47.6, 1e-9);
+             EXPECT_NEAR(fc.course().degrees(), 163.0, 1e-9);
+             EXPECT_DOUBLE_EQ(fc.distance().get(), 7.0);
          }},
         {"FD,FDFIX,47.6,-122.3,2,TST,,12.5,163,," + kGroup, "(FDFIX)", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fd = as<FDFixToDMEDist>(leg);
-             EXPECT_EQ(fd.fix_.id(), "FDFIX");
-             EXPECT_EQ(fd.dme_.id(), "TST");
-             EXPECT_DOUBLE_EQ(fd.dme_distance_.get(), 12.5);
-             EXPECT_NEAR(fd.hdg_to_hold_.degrees(), 163.0, 1e-9);
+             EXPECT_EQ(fd.fix().id(), "FDFIX");
+             EXPECT_EQ(fd.dme().id(), "TST");
+             EXPECT_DOUBLE_EQ(fd.dmeDistance().get(), 12.5);
+             EXPECT_NEAR(fd.course().degrees(), 163.0, 1e-9);
          }},
         {"FM,,47.6,-122.3,2,FMFIX,,,163," + kGroup, "VECTORS", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& fm = as<XMXCourseToManualTermination<5>>(leg);
-             EXPECT_EQ(fm.fix_.id(), "FMFIX");
-             EXPECT_NEAR(fm.fix_.longitude().degrees(), -122.3, 1e-9);
-             EXPECT_NEAR(fm.hdg_to_hold_.degrees(), 163.0, 1e-9);
+             EXPECT_EQ(fm.fix().id(), "FMFIX");
+             EXPECT_NEAR(fm.fix().longitude().degrees(), -122.3, 1e-9);
+             EXPECT_NEAR(fm.course().degrees(), 163.0, 1e-9);
          }},
         {"IF,IFFIX,47.6,-122.3,KLO,,," + kGroup, "IFFIX", 47.6, -122.3, TurnDirection::None,
          [](const Waypoint& leg) {
@@ -202,9 +202,9 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
          [](const Waypoint& leg) {
              const auto& rf = as<RFRadiusToFix>(leg);
              // The nearer of the two fixes named CENTR.
-             EXPECT_NEAR(rf.center_.latitude().degrees(), 47.5, 1e-9);
-             EXPECT_DOUBLE_EQ(rf.radius_.get(), 3.0);
-             EXPECT_NEAR(degrees(rf.sweep_angle_.rad()), 90.0, 1e-9);
+             EXPECT_NEAR(rf.centre().latitude().degrees(), 47.5, 1e-9);
+             EXPECT_DOUBLE_EQ(rf.radius().get(), 3.0);
+             EXPECT_NEAR(degrees(rf.sweepAngle().rad()), 90.0, 1e-9);
          }},
         {"TF,TFFIX,47.6,-122.3,1,KLO,,,,," + kGroup, "TFFIX", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
@@ -213,33 +213,33 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
          }},
         {"VA,2,163.5," + kGroup, "(5000)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
-             EXPECT_NEAR(as<XAXCourseToAlt<6>>(leg).hdg_to_hold_.degrees(), 163.5, 1e-9);
+             EXPECT_NEAR(as<XAXCourseToAlt<6>>(leg).course().degrees(), 163.5, 1e-9);
          }},
         {"VD,VDFIX,47.6,-122.3,2,TST,,,163,12.5," + kGroup, "VDFIX", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& vd = as<XDXCourseToDMEDist<6>>(leg);
-             EXPECT_EQ(vd.dme_.id(), "TST");
-             EXPECT_NEAR(vd.hdg_to_hold_.degrees(), 163.0, 1e-9);
-             EXPECT_DOUBLE_EQ(vd.dme_distance_.get(), 12.5);
+             EXPECT_EQ(vd.dme().id(), "TST");
+             EXPECT_NEAR(vd.course().degrees(), 163.0, 1e-9);
+             EXPECT_DOUBLE_EQ(vd.dmeDistance().get(), 12.5);
          }},
         {"VI,2,,,045," + kGroup, "(INTC)", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
-             EXPECT_NEAR(as<XIXCourseToIntercept<6>>(leg).crs_.degrees(), 45.0, 1e-9);
+             EXPECT_NEAR(as<XIXCourseToIntercept<6>>(leg).course().degrees(), 45.0, 1e-9);
              EXPECT_EQ(recommendedIdent(leg), "");
          }},
         {"VM,47.6,-122.3,2,180," + kGroup, "VECTORS", 0, 0, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& vm = as<XMXCourseToManualTermination<6>>(leg);
-             EXPECT_EQ(vm.fix_.id(), "FIX");
-             EXPECT_NEAR(vm.fix_.latitude().degrees(), 47.6, 1e-9);
-             EXPECT_NEAR(vm.hdg_to_hold_.degrees(), 180.0, 1e-9);
+             EXPECT_EQ(vm.fix().id(), "FIX");
+             EXPECT_NEAR(vm.fix().latitude().degrees(), 47.6, 1e-9);
+             EXPECT_NEAR(vm.course().degrees(), 180.0, 1e-9);
          }},
         {"VR,1,TST,123.5,310," + kGroup, "(TST)", 0, 0, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& vr = as<XRXCourseToRadial<6>>(leg);
-             EXPECT_EQ(vr.fix_.id(), "TST");
-             EXPECT_NEAR(vr.hdg_to_hold_.degrees(), 310.0, 1e-9);
-             EXPECT_NEAR(vr.radial_to_intercept_.degrees(), 123.5, 1e-9);
+             EXPECT_EQ(vr.fix().id(), "TST");
+             EXPECT_NEAR(vr.course().degrees(), 310.0, 1e-9);
+             EXPECT_NEAR(vr.radial().degrees(), 123.5, 1e-9);
          }},
         {"HF,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",0", "HOLDA", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
@@ -249,21 +249,21 @@ TEST_F(LegBuilder, BuildsEveryPathTerminatorAndNothingFromALineOneFieldShort) {
         {"HA,HOLDA,47.6,-122.3,1,,,,163,1.5," + kGroup + ",1", "HOLDA", 47.6, -122.3, TurnDirection::Left,
          [](const Waypoint& leg) {
              const auto& hold = as<HMHoldingToManualTermination>(leg);
-             EXPECT_TRUE(hold.is_valid_);
-             EXPECT_EQ(hold.holding_track_, 163);
-             EXPECT_TRUE(hold.is_left_holding_);
-             EXPECT_DOUBLE_EQ(hold.hold_leg_length_min_, 1.5);
-             EXPECT_DOUBLE_EQ(hold.hold_leg_length_nm_, 0.0);
-             EXPECT_EQ(hold.speed_limit_kts_, 210);
+             EXPECT_TRUE(hold.isValid());
+             EXPECT_EQ(hold.holdingTrack(), 163);
+             EXPECT_TRUE(hold.leftTurns());
+             EXPECT_DOUBLE_EQ(hold.legLengthMinutes(), 1.5);
+             EXPECT_DOUBLE_EQ(hold.legLengthNm(), 0.0);
+             EXPECT_EQ(hold.speedLimitKts(), 210);
          }},
         {"HM,HOLDA,47.6,-122.3,2,,,,200,4.0," + kGroup + ",0", "HOLDA", 47.6, -122.3, TurnDirection::Right,
          [](const Waypoint& leg) {
              const auto& hold = as<HMHoldingToManualTermination>(leg);
-             EXPECT_EQ(hold.holding_track_, 200);
-             EXPECT_EQ(hold.holding_out_track_, 20);
-             EXPECT_FALSE(hold.is_left_holding_);
-             EXPECT_DOUBLE_EQ(hold.hold_leg_length_nm_, 4.0);
-             EXPECT_EQ(hold.speed_limit_kts_, 210);
+             EXPECT_EQ(hold.holdingTrack(), 200);
+             EXPECT_EQ(hold.outboundTrack(), 20);
+             EXPECT_FALSE(hold.leftTurns());
+             EXPECT_DOUBLE_EQ(hold.legLengthNm(), 4.0);
+             EXPECT_EQ(hold.speedLimitKts(), 210);
          }},
     };
     ASSERT_EQ(std::size(cases), 23u);
@@ -304,7 +304,7 @@ TEST_F(LegBuilder, ReadsNumbersFromTheirLeadingDigits) {
     // An integer course loses its fraction; blanks, a sign and trailing text are allowed.
     const auto cf = build("CF,CFFIX,+47.6,-122.3x, 2,,,,163.9,,0,0,0,0,0,0,0,0");
     ASSERT_TRUE(cf);
-    EXPECT_NEAR(dynamic_cast<const CFCourseToFix&>(*cf).crs_.degrees(), 163.0, 1e-9);
+    EXPECT_NEAR(dynamic_cast<const CFCourseToFix&>(*cf).course().degrees(), 163.0, 1e-9);
     EXPECT_NEAR(cf->latitude().degrees(), 47.6, 1e-9);
     EXPECT_NEAR(cf->longitude().degrees(), -122.3, 1e-9);
     EXPECT_EQ(cf->restriction().turn_restriction_, TurnDirection::Right);
@@ -411,13 +411,13 @@ TEST_F(LegBuilder, GivesAHoldItsLengthUnitAndA250KnotDefaultSpeed) {
     ASSERT_TRUE(minutes);
     const auto& nmHold = dynamic_cast<const HMHoldingToManualTermination&>(*nm);
     const auto& minuteHold = dynamic_cast<const HMHoldingToManualTermination&>(*minutes);
-    EXPECT_DOUBLE_EQ(nmHold.hold_leg_length_nm_, 1.5);
-    EXPECT_DOUBLE_EQ(nmHold.hold_leg_length_min_, 0.0);
-    EXPECT_DOUBLE_EQ(minuteHold.hold_leg_length_min_, 1.5);
-    EXPECT_DOUBLE_EQ(minuteHold.hold_leg_length_nm_, 0.0);
-    EXPECT_EQ(nmHold.speed_limit_kts_, 250);
-    EXPECT_EQ(nmHold.holding_out_track_, 270);
-    EXPECT_TRUE(nmHold.is_left_holding_);
+    EXPECT_DOUBLE_EQ(nmHold.legLengthNm(), 1.5);
+    EXPECT_DOUBLE_EQ(nmHold.legLengthMinutes(), 0.0);
+    EXPECT_DOUBLE_EQ(minuteHold.legLengthMinutes(), 1.5);
+    EXPECT_DOUBLE_EQ(minuteHold.legLengthNm(), 0.0);
+    EXPECT_EQ(nmHold.speedLimitKts(), 250);
+    EXPECT_EQ(nmHold.outboundTrack(), 270);
+    EXPECT_TRUE(nmHold.leftTurns());
     EXPECT_EQ(nmHold.id(), "HOLDA");
 }
 
@@ -426,9 +426,9 @@ TEST_F(LegBuilder, PlacesAnFdLegFromTheDmeWhenItsFixIsTheDme) {
     const auto leg = build("FD,TST,47.4354,-122.3097,2,TST,,12.5,090,," + kGroup);
     ASSERT_TRUE(leg);
     const auto& fd = dynamic_cast<const FDFixToDMEDist&>(*leg);
-    EXPECT_NEAR(leg->distanceTo(fd.dme_).get(), 12.5, 0.01);
-    EXPECT_NEAR(fd.dme_.courseTo(*leg).degrees(), 90.0, 0.2);
-    EXPECT_EQ(fd.fix_.position(), fd.dme_.position());
+    EXPECT_NEAR(leg->distanceTo(fd.dme()).get(), 12.5, 0.01);
+    EXPECT_NEAR(fd.dme().courseTo(*leg).degrees(), 90.0, 0.2);
+    EXPECT_EQ(fd.fix().position(), fd.dme().position());
 }
 
 namespace {
@@ -468,9 +468,9 @@ TEST_F(LegBuilderWithVariation, ChecksAnArcEndAgainstItsDmeWithAndWithoutVariati
         EXPECT_EQ(streams.out(), "");
         EXPECT_EQ(leg->positionText(), build("IF,W," + written + ",,,,0,0,0,0,0,0,0,0")->positionText());
         const auto& arc = dynamic_cast<const AFArcToFix&>(*leg);
-        EXPECT_NEAR(arc.final_radial_.degrees(), dme.courseTo(*leg).degrees() + variationDegrees, 1e-6);
-        EXPECT_NEAR(dme.courseTo(arc.second_wpt_).degrees(), std::fmod(300.0 - variationDegrees, 360.0), 0.2);
-        EXPECT_NEAR(arc.dme_dist_.get(), 10.0, 1e-12);
+        EXPECT_NEAR(arc.endAngle().degrees(), dme.courseTo(*leg).degrees() + variationDegrees, 1e-6);
+        EXPECT_NEAR(dme.courseTo(arc.arcStart()).degrees(), std::fmod(300.0 - variationDegrees, 360.0), 0.2);
+        EXPECT_NEAR(arc.radius().get(), 10.0, 1e-12);
     }
     {
         SCOPED_TRACE("fits only with the radials as true bearings: a notice");
@@ -480,8 +480,8 @@ TEST_F(LegBuilderWithVariation, ChecksAnArcEndAgainstItsDmeWithAndWithoutVariati
         EXPECT_EQ(streams.out(), "Magnetic variation mismatch detected at airport KTST\n");
         EXPECT_NEAR(dme.courseTo(*leg).degrees(), 30.0, 0.001);
         const auto& arc = dynamic_cast<const AFArcToFix&>(*leg);
-        EXPECT_NEAR(dme.courseTo(arc.second_wpt_).degrees(), 300.0, 0.2);
-        EXPECT_NEAR(arc.final_radial_.degrees(), 30.0, 0.001) << "the radials taken as true";
+        EXPECT_NEAR(dme.courseTo(arc.arcStart()).degrees(), 300.0, 0.2);
+        EXPECT_NEAR(arc.endAngle().degrees(), 30.0, 0.001) << "the radials taken as true";
     }
     {
         SCOPED_TRACE("fits neither");

@@ -59,21 +59,21 @@ protected:
             const Waypoint& leg = route.waypointAt(static_cast<int>(i));
             const std::string what = where + " leg " + std::to_string(i) + " " + leg.id();
             if (const auto* arc = dynamic_cast<const AFArcToFix*>(&leg)) {
-                EXPECT_NEAR(leg.distanceTo(arc->dme_).get(), arc->dme_dist_.get(), 0.05) << what;
+                EXPECT_NEAR(leg.distanceTo(arc->dme()).get(), arc->radius().get(), 0.05) << what;
                 ASSERT_TRUE(endsAtItsPosition(previous)) << what;
-                EXPECT_LT(previous.distanceTo(arc->second_wpt_).get(), 0.3)
+                EXPECT_LT(previous.distanceTo(arc->arcStart()).get(), 0.3)
                     << what << ": the arc starts where we are";
             }
             if (const auto* arc = dynamic_cast<const RFRadiusToFix*>(&leg)) {
                 ASSERT_TRUE(endsAtItsPosition(previous)) << what;
-                EXPECT_NEAR(previous.distanceTo(arc->center_).get(), arc->radius_.get(), 0.2) << what;
+                EXPECT_NEAR(previous.distanceTo(arc->centre()).get(), arc->radius().get(), 0.2) << what;
             }
             if (const auto* courseToFix = dynamic_cast<const CFCourseToFix*>(&leg)) {
                 if (endsAtItsPosition(previous) && previous.distanceTo(leg).get() > 0.5) {
                     const double magneticDegrees =
                         previous.courseTo(leg).degrees() +
                         model_.variationAt(previous) * Corvane::Geometry::kDegreesPerRadian;
-                    EXPECT_LT(std::fabs(wrapDegrees(magneticDegrees - courseToFix->crs_.degrees())), 3.0)
+                    EXPECT_LT(std::fabs(wrapDegrees(magneticDegrees - courseToFix->course().degrees())), 3.0)
                         << what;
                 }
             }

@@ -66,21 +66,21 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     EXPECT_EQ(describe(route1()), "YELMM SEA >VASHN PAE SUMMA LOFAL");
     const HMHoldingToManualTermination* hold = holdIn(mod(), 4);
     ASSERT_NE(hold, nullptr);
-    EXPECT_TRUE(hold->is_valid_);
-    EXPECT_EQ(hold->hold_leg_length_min_, 1.5);
-    EXPECT_FALSE(hold->is_left_holding_);
-    EXPECT_EQ(hold->speed_limit_kts_, 265);
+    EXPECT_TRUE(hold->isValid());
+    EXPECT_EQ(hold->legLengthMinutes(), 1.5);
+    EXPECT_FALSE(hold->leftTurns());
+    EXPECT_EQ(hold->speedLimitKts(), 265);
     frames(1);
     // Whole magnetic degrees there and back, each truncated: within two degrees of the true track.
     const double trackDifference =
-        hold->true_target_track_ - mod().waypointAt(3).legData().trkToWpt.degrees();
+        hold->trueInboundTrack() - mod().waypointAt(3).legData().trkToWpt.degrees();
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().page<PageFplnHold>(PageId::FplnHold).copied_waypoint_, nullptr);
     cduFrames(1);
     char inbound[16];
-    std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holding_track_);
+    std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holdingTrack());
     EXPECT_TRUE(
         testkit::screenMatches(manager(), {
                                               {"MOD RTE 1 HOLD       1/1", "WWWWWWWWWWWWWWWWWWWWwwww"},
@@ -246,11 +246,11 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     }
     EXPECT_TRUE(manager().modificationPending());
     EXPECT_EQ(rowText(0).substr(0, 14), "MOD RTE 1 HOLD");
-    EXPECT_EQ(holdIn(route1(), 4)->holding_track_, 270);
-    EXPECT_FALSE(holdIn(route1(), 4)->is_left_holding_) << "the active route waits for EXEC";
-    EXPECT_TRUE(holdIn(mod(), 4)->is_left_holding_);
+    EXPECT_EQ(holdIn(route1(), 4)->holdingTrack(), 270);
+    EXPECT_FALSE(holdIn(route1(), 4)->leftTurns()) << "the active route waits for EXEC";
+    EXPECT_TRUE(holdIn(mod(), 4)->leftTurns());
     manager().pressExec();
-    EXPECT_EQ(holdIn(route1(), 4)->speed_limit_kts_, 230);
+    EXPECT_EQ(holdIn(route1(), 4)->speedLimitKts(), 230);
 
     // A predicted Mach above the crossover and a level above the transition altitude, small.
     route1().setSpeedConstraint(4, units::Knots(0));
@@ -266,7 +266,7 @@ TEST_F(HoldPagesTest, HoldsAheadArePagesWithTheirEditsAndExit) {
     // The exit, once the guidance flies the hold.
     manager().pressRLSK6();
     const HMHoldingToManualTermination& edited = *holdIn(route1(), 4);
-    EXPECT_FALSE(edited.exit_holding_);
+    EXPECT_FALSE(edited.exitArmed());
     route1().setHoldStatus(4, HoldStatus::OutboundLeg);
     const char* exits[] = {"EXIT HOLD>", "EXIT ARMED", "EXIT HOLD>"};
     for (const char* exit : exits) {
@@ -328,11 +328,11 @@ TEST_F(HoldPagesTest, EveryHoldEntryIsTakenAsTypedOrRefused) {
             EXPECT_EQ(manager().scratchpad(), entry.entry);
             EXPECT_EQ(manager().modificationPending(), modified) << "a refused entry begins nothing";
             const HMHoldingToManualTermination& after = *holdIn(shown, 4);
-            EXPECT_EQ(after.holding_track_, before.holding_track_);
-            EXPECT_EQ(after.is_left_holding_, before.is_left_holding_);
-            EXPECT_EQ(after.hold_leg_length_min_, before.hold_leg_length_min_);
-            EXPECT_EQ(after.hold_leg_length_nm_, before.hold_leg_length_nm_);
-            EXPECT_EQ(after.speed_limit_kts_, before.speed_limit_kts_);
+            EXPECT_EQ(after.holdingTrack(), before.holdingTrack());
+            EXPECT_EQ(after.leftTurns(), before.leftTurns());
+            EXPECT_EQ(after.legLengthMinutes(), before.legLengthMinutes());
+            EXPECT_EQ(after.legLengthNm(), before.legLengthNm());
+            EXPECT_EQ(after.speedLimitKts(), before.speedLimitKts());
             EXPECT_EQ(line, screenBefore);
         } else {
             EXPECT_FALSE(manager().hasMessages()) << manager().currentMessage();
@@ -348,12 +348,12 @@ TEST_F(HoldPagesTest, EveryHoldEntryIsTakenAsTypedOrRefused) {
             manager().pressClear();
     }
     const HMHoldingToManualTermination& edited = *holdIn(mod(), 4);
-    EXPECT_EQ(edited.holding_track_, 0);
-    EXPECT_EQ(edited.holding_out_track_, 180);
-    EXPECT_TRUE(edited.is_left_holding_);
-    EXPECT_EQ(edited.hold_leg_length_nm_, 99.9);
-    EXPECT_EQ(edited.hold_leg_length_min_, 0.0);
-    EXPECT_EQ(edited.speed_limit_kts_, 399);
+    EXPECT_EQ(edited.holdingTrack(), 0);
+    EXPECT_EQ(edited.outboundTrack(), 180);
+    EXPECT_TRUE(edited.leftTurns());
+    EXPECT_EQ(edited.legLengthNm(), 99.9);
+    EXPECT_EQ(edited.legLengthMinutes(), 0.0);
+    EXPECT_EQ(edited.speedLimitKts(), 399);
 }
 
 // While route 2 waits for EXEC to become active and the active route 1 is shown, the HOLD key and both hold
@@ -422,7 +422,7 @@ TEST_F(HoldPagesTest, KeysWithoutAHoldDoNothingAndWithoutAnActiveRouteTheDisplay
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     type("2");
     manager().pressLLSK4();
-    EXPECT_EQ(holdIn(route1(), 3)->hold_leg_length_min_, 2.0);
+    EXPECT_EQ(holdIn(route1(), 3)->legLengthMinutes(), 2.0);
 }
 
 // PPOS>: the present position becomes the active waypoint with a hold on the aircraft's heading after
@@ -436,8 +436,8 @@ TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
     EXPECT_EQ(describe(mod()), "YELMM SEA >PPOS PPOS VASHN PAE SUMMA LOFAL");
     const HMHoldingToManualTermination* hold = holdIn(mod(), 3);
     ASSERT_NE(hold, nullptr);
-    EXPECT_EQ(hold->holding_track_, 123);
-    EXPECT_EQ(hold->hold_leg_length_min_, 1.5);
+    EXPECT_EQ(hold->holdingTrack(), 123);
+    EXPECT_EQ(hold->legLengthMinutes(), 1.5);
 
     const struct {
         double latitude, longitude;
@@ -458,7 +458,7 @@ TEST_F(HoldPagesTest, APresentPositionHoldFollowsTheAircraftUntilExec) {
             EXPECT_NEAR(aircraft.distanceTo(point).m_rep, 0.5, 1e-6);
             EXPECT_NEAR(aircraft.courseTo(point).degrees(), at.magneticHeading + 15.5, 1e-4) << "true";
         }
-        EXPECT_EQ(hold->entry_type_, at.entry);
+        EXPECT_EQ(hold->entry(), at.entry);
     }
     manager().pressExec();
     const LatLonPair executed = route1().waypointAt(3).position();

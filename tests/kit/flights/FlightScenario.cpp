@@ -317,7 +317,7 @@ void FlightScenario::record() {
             .distanceTo(leg)
             .m_rep;
     if (const Corvane::Navigation::HMHoldingToManualTermination* hold = leg.asHold()) {
-        const int status = static_cast<int>(hold->status_);
+        const int status = static_cast<int>(hold->status());
         if (flown.holdStatuses.empty() || flown.holdStatuses.back() != status)
             flown.holdStatuses.push_back(status);
     }

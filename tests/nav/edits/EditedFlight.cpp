@@ -502,10 +502,10 @@ void EditedFlight::guide() {
     const std::uint32_t active = flown->activeWaypointIndex();
     const bool more = active + 1 < flown->size();
     if (const HMHoldingToManualTermination* hold = to->asHold()) {
-        if (hold->status_ == HoldStatus::NotHolding)
+        if (hold->status() == HoldStatus::NotHolding)
             flown->setHoldStatus(active, HoldStatus::EntryLeg,
                                  static_cast<float>(state_.zulu_time_h_ * 3600.0));
-        else if (hold->exit_holding_ && more)
+        else if (hold->exitArmed() && more)
             flown->sequenceTo(active + 1, state_.zulu_time_h_);
         return;
     }

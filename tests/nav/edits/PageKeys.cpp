@@ -192,10 +192,10 @@ std::string EditedFlight::editHold(const Step& step, FlightRoute& route) {
 std::string EditedFlight::toggleExitHold(FlightRoute& route) {
     for (std::size_t index : holdsAhead(route)) {
         const HMHoldingToManualTermination& hold = *route.waypoints()[index].asHold();
-        if (hold.status_ == HoldStatus::NotHolding)
+        if (hold.status() == HoldStatus::NotHolding)
             continue;
-        route.setHoldExitArmed(index, !hold.exit_holding_);
-        return std::string(hold.exit_holding_ ? "EXIT ARMED" : "EXIT HOLD") + " at leg " +
+        route.setHoldExitArmed(index, !hold.exitArmed());
+        return std::string(hold.exitArmed() ? "EXIT ARMED" : "EXIT HOLD") + " at leg " +
                std::to_string(index);
     }
     return "EXIT HOLD with no hold flown: nothing";

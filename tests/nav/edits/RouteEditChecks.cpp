@@ -12,6 +12,7 @@
 #include "nav/XDXCourseToDMEDist.h"
 #include "nav/XIXCourseToIntercept.h"
 #include "nav/XRXCourseToRadial.h"
+#include "tests/kit/LegPlanted.h"
 #include "tests/kit/PlantedWaypoints.h"
 
 #include <cmath>
@@ -95,11 +96,11 @@ std::string legsAbout(const FlightRoute& route, std::size_t index) {
              << " anticipation " << leg.turnAnticipationNm().m_rep << std::setprecision(5) << " leg start "
              << leg.legStart().lat_.degrees() << " " << leg.legStart().lon_.degrees();
         if (const auto* intercept = dynamic_cast<const XIXCourseToIntercept<5>*>(&leg))
-            text << " intercept angle " << intercept->intercept_angle_ << " from its fix "
-                 << intercept->length_from_previous_fix_nm_;
+            text << " intercept angle " << intercept->interceptAngle() << " from its fix "
+                 << intercept->lengthFromPreviousFixNm();
         if (const auto* intercept = dynamic_cast<const XIXCourseToIntercept<6>*>(&leg))
-            text << " intercept angle " << intercept->intercept_angle_ << " from its fix "
-                 << intercept->length_from_previous_fix_nm_;
+            text << " intercept angle " << intercept->interceptAngle() << " from its fix "
+                 << intercept->lengthFromPreviousFixNm();
         text << "\n";
     }
     return text.str();
@@ -152,11 +153,11 @@ std::optional<Results> settle(FlightRoute& route, const AircraftState& state, st
 // the next leg or the crew's hand), and not kept once found (a distance frozen near the DME).
 bool computesItsEnd(const Waypoint& leg) {
     if (const auto* dme = dynamic_cast<const XDXCourseToDMEDist<5>*>(&leg))
-        return !dme->has_been_calculated_;
+        return !dme->isComputed();
     if (const auto* dme = dynamic_cast<const XDXCourseToDMEDist<6>*>(&leg))
-        return !dme->has_been_calculated_;
+        return !dme->isComputed();
     if (const auto* dme = dynamic_cast<const FDFixToDMEDist*>(&leg))
-        return !dme->has_been_calculated_;
+        return !dme->isComputed();
     return (leg.codedCourse() && !leg.courseToFix()) || leg.startFix() != nullptr;
 }
 
@@ -166,8 +167,8 @@ LatLonPair moved(const LatLonPair& point) {
 
 template <int N> void scrambleIntercept(Waypoint& leg) {
     if (auto* intercept = dynamic_cast<XIXCourseToIntercept<N>*>(&leg)) {
-        intercept->intercept_angle_ += 0.2;
-        intercept->length_from_previous_fix_nm_ += 3.0;
+        LegPlanted::interceptAngle(*intercept) += 0.2;
+        LegPlanted::lengthFromPreviousFixNm(*intercept) += 3.0;
     }
 }
 
@@ -199,13 +200,13 @@ void scrambleResults(FlightRoute& route) {
         scrambleIntercept<5>(leg);
         scrambleIntercept<6>(leg);
         if (auto* arc = dynamic_cast<RFRadiusToFix*>(&leg)) {
-            arc->start_radial_ =
-                Corvane::Geometry::Angle<5>(std::fmod(arc->start_radial_.rad() + 0.1, 2.0 * M_PI));
-            arc->final_radial_ =
-                Corvane::Geometry::Angle<5>(std::fmod(arc->final_radial_.rad() + 0.1, 2.0 * M_PI));
+            LegPlanted::startRadial(*arc) =
+                Corvane::Geometry::Angle<5>(std::fmod(arc->startAngle().rad() + 0.1, 2.0 * M_PI));
+            LegPlanted::finalRadial(*arc) =
+                Corvane::Geometry::Angle<5>(std::fmod(arc->endAngle().rad() + 0.1, 2.0 * M_PI));
         }
         if (auto* hold = leg.asHold())
-            hold->true_target_track_ += 7;
+            LegPlanted::trueInboundTrack(*hold) += 7;
         // The refresh sums the predicted times and fuel on from the leg before the active one.
         if (i > 0 && i >= route.activeWaypointIndex()) {
             leg.setEstimated(withField(leg.estimated(), &Metadata::overfly_time_,
