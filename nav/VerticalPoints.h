@@ -4,6 +4,7 @@
 // A new kind is one line in the table below and the pass that finds it.
 #pragma once
 
+#include "nav/ComputedLeg.h"
 #include "nav/Units.h"
 
 #include <boost/serialization/nvp.hpp>
@@ -11,7 +12,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace Corvane {
 namespace Navigation {
@@ -79,8 +79,7 @@ public:
         for (std::size_t i = 0; i < points_.size(); ++i) {
             const VerticalPointInfo& mine = points_[i];
             const VerticalPointInfo& theirs = other.points_[i];
-            if (mine.index != theirs.index ||
-                std::memcmp(&mine.distance.m_rep, &theirs.distance.m_rep, sizeof mine.distance.m_rep) != 0)
+            if (mine.index != theirs.index || !bitwise::same(mine.distance.m_rep, theirs.distance.m_rep))
                 return false;
         }
         return true;

@@ -116,24 +116,23 @@ protected:
     }
     // On LEGS, direct to `fix` (the first of SELECT DESIRED WPT), and EXEC.
     void directTo(const std::string& fix) {
-        scenario_->press("legs");
-        scenario_->clearMessages();
-        scenario_->type(fix);
-        scenario_->press("LLSK1");
-        if (row(0).find("SELECT") != std::string::npos)
-            scenario_->press("LLSK1");
+        enterFixOnFirstLine("legs", fix);
         scenario_->routeChanged();
         scenario_->press("exec");
     }
     // FIX INFO about `fix` (the first of SELECT DESIRED WPT), with its abeam point.
     void enterFix(const std::string& fix) {
-        scenario_->press("fix");
+        enterFixOnFirstLine("fix", fix);
+        scenario_->press("LLSK5");
+    }
+    // On the page of `pageKey`, `fix` entered on the first line, the first of SELECT DESIRED WPT taken.
+    void enterFixOnFirstLine(const std::string& pageKey, const std::string& fix) {
+        scenario_->press(pageKey);
         scenario_->clearMessages();
         scenario_->type(fix);
         scenario_->press("LLSK1");
         if (row(0).find("SELECT") != std::string::npos)
             scenario_->press("LLSK1");
-        scenario_->press("LLSK5");
     }
     // A refused entry stays in the scratchpad: the crew clears it.
     void clearScratchpad() {
