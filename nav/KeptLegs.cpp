@@ -98,8 +98,7 @@ void KeptLegs::makeGatheredMoves() {
 KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
                          const Waypoint::TurnOntoInputs& turnOnto)
     : track(leg.legData().trkToWpt), distance(leg.legData().distToWptNM.m_rep),
-      turn(leg.legData().trkAngleDiff), latitude(leg.position().lat_), longitude(leg.position().lon_),
-      turn_centre_latitude(leg.turnCentre().lat_), turn_centre_longitude(leg.turnCentre().lon_) {
+      turn(leg.legData().trkAngleDiff), latitude(leg.position().lat_), longitude(leg.position().lon_) {
     const bool previousOverflown = previous != nullptr && previous->restriction().overfly_restriction_;
     const bool previousIsGap = previous != nullptr && previous->role() == WaypointRole::Discontinuity;
     flags = (leg.restriction().overfly_restriction_ ? 1u : 0u) | (leg.activeTrackSet() ? 2u : 0u) |
@@ -124,7 +123,7 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Wa
 }
 
 bool KeptLegs::Inputs::operator==(const Inputs& other) const {
-    static_assert(sizeof(Inputs) == 20 * sizeof(double), "no padding, so that the bytes are the values");
+    static_assert(sizeof(Inputs) == 18 * sizeof(double), "no padding, so that the bytes are the values");
     return std::memcmp(this, &other, sizeof(Inputs)) == 0;
 }
 

@@ -168,6 +168,8 @@ private:
 
     // Everything Waypoint's own computation reads of a leg that is not active, and of its neighbours;
     // compared bit for bit, as it holds nothing but doubles and two words (flags, the next leg's class).
+    // The turn's centre, radius, anticipation, start and entry are not among them: every way through that
+    // computation writes each of them before reading it.
     struct Inputs {
         Inputs() = default;
         Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
@@ -179,9 +181,6 @@ private:
         double turn = 0.0;
         double latitude = 0.0;
         double longitude = 0.0;
-        // Where the computation plans no turn it leaves the turn centre as it was.
-        double turn_centre_latitude = 0.0;
-        double turn_centre_longitude = 0.0;
         // Overflown, active track set, previous and next there, previous overflown or a discontinuity
         // (no turn is planned from one).
         std::uint64_t flags = 0;

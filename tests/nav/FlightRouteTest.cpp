@@ -1095,6 +1095,8 @@ class FailingLeg : public Waypoint {
 public:
     FailingLeg(const Waypoint& fix, const bool* failing) : Waypoint(fix), failing_(failing) {}
     FailingLeg* clone() const override { return new FailingLeg(*this); }
+    // Its computation reads the flag besides what Waypoint's reads: no route may keep it.
+    bool computesItsOwnLeg(bool) const override { return true; }
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override {
         Waypoint::computeLeg(active, state, previous, next);
         if (*failing_)
