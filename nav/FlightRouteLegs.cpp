@@ -88,7 +88,8 @@ void FlightRoute::computeLegsBehind(const AircraftState& state) {
             // A leg behind the aircraft that cannot be computed keeps what it has: nothing flies it.
         }
     }
-    refreshLegData(0, nullptr);
+    // Courses and lengths kept from earlier refreshes are measured again only where a fix moved.
+    refreshLegData(0, &kept_legs_);
     kept_legs_.edited();
 }
 

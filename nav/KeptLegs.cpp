@@ -13,17 +13,6 @@ namespace {
 // A check keeps this many differences in words; the rest are counted.
 constexpr std::size_t kDifferencesKept = 20;
 
-// The leg's own computation; one that fails midway is undone.
-void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous, Waypoint* next) {
-    const ComputedLeg before(leg);
-    try {
-        leg.computeLeg(active, &state, previous, next);
-    } catch (...) {
-        before.restore(leg);
-        throw;
-    }
-}
-
 // What the leg's computation on `copy` gives otherwise than `kept`, by name; that it failed, when it does.
 std::string differencesOfComputation(Waypoint& copy, const ComputedLeg& kept, bool active,
                                      const AircraftState& state, Waypoint* previous, Waypoint* next) {
@@ -51,6 +40,45 @@ void recordComparison(KeptLegs::Check& check, std::uint64_t KeptLegs::Check::*ki
 }
 
 } // namespace
+
+// The leg's own computation; one that fails midway is undone.
+void KeptLegs::compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous,
+                       Waypoint* next, const WayToNext* way) {
+    // The same computation that measures the way itself, for a check, on a copy of the leg as it is now.
+    std::unique_ptr<Waypoint> measuring(check_ != nullptr && way != nullptr ? leg.clone() : nullptr);
+    const ComputedLeg before(leg);
+    leg.measured_way_to_next_ = way;
+    try {
+        leg.computeLeg(active, &state, previous, next);
+    } catch (...) {
+        leg.measured_way_to_next_ = nullptr;
+        before.restore(leg);
+        throw;
+    }
+    leg.measured_way_to_next_ = nullptr;
+    if (measuring) {
+        const std::string differences =
+            differencesOfComputation(*measuring, ComputedLeg(leg), active, state, previous, next);
+        recordComparison(*check_, &Check::measuredWays, differences.empty(),
+                         "leg " + leg.id() + " computed along the measured way: " + differences);
+    }
+}
+
+// A leg's turn measures the way to the next fix, which the refresh measured as the next leg's course and
+// length: where neither fix moved since, that measure is what measuring again gives. Only for a leg whose
+// class leaves its computation to Waypoint, which does not move the fix.
+std::optional<WayToNext> KeptLegs::measuredWayToNext(std::size_t index, const Waypoint& leg, bool active,
+                                                     const Waypoint* next) const {
+    if (next == nullptr || index + 1 >= measures_.size() || leg.computesItsOwnLeg(active))
+        return std::nullopt;
+    const Measured& kept = measures_[index + 1];
+    if (!kept.valid || !bitwise::same(kept.measure.from, leg.position()) ||
+        !bitwise::same(kept.measure.to, next->position()))
+        return std::nullopt;
+    // The measure's length runs from the next fix back to this one: the same bits, as the haversine
+    // reads the two points alike either way round.
+    return WayToNext{kept.measure.course.rad(), kept.measure.distance.m_rep};
+}
 
 LegMeasure LegMeasure::between(const LatLonPair& from, const LatLonPair& to) {
     return {from, to, from.courseTo(to), to.distanceTo(from)};
@@ -161,9 +189,11 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         mayKeep && !leg.computesItsOwnLeg(active)
             ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
             : std::nullopt;
+    const std::optional<WayToNext> way = measuredWayToNext(index, leg, active, next);
+    const WayToNext* const wayOrNull = way ? &*way : nullptr;
     if (!turnOnto) {
         kept.type = nullptr;
-        compute(leg, active, state, previous, next);
+        compute(leg, active, state, previous, next, wayOrNull);
         return;
     }
     const Inputs inputs(leg, previous, next, *turnOnto);
@@ -184,7 +214,7 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         return;
     }
     kept.type = nullptr;
-    compute(leg, active, state, previous, next);
+    compute(leg, active, state, previous, next, wayOrNull);
     kept.type = &typeid(leg);
     kept.inputs = inputs;
     kept.computed = ComputedLeg(leg);

@@ -8,6 +8,7 @@
 #include "nav/ComputedLeg.h"
 #include "nav/LatLonPair.h"
 #include "nav/LegChanges.h"
+#include "nav/LegTurn.h"
 #include "nav/VerticalPoints.h"
 #include "nav/Waypoint.h"
 
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -51,6 +53,8 @@ public:
         // What was kept and compared.
         std::uint64_t legs = 0;
         std::uint64_t measures = 0;
+        // Legs computed with the way to the next fix their route had measured.
+        std::uint64_t measuredWays = 0;
         std::uint64_t viaToLists = 0;
         // The leg data of every leg after each frame's refresh.
         std::uint64_t legData = 0;
@@ -163,6 +167,10 @@ private:
     void startMoves(std::size_t countBefore);
     void computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
                        Waypoint* previous, Waypoint* next, bool mayKeep);
+    static void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous,
+                        Waypoint* next, const WayToNext* way);
+    std::optional<WayToNext> measuredWayToNext(std::size_t index, const Waypoint& leg, bool active,
+                                               const Waypoint* next) const;
 
     static Check* check_;
 

@@ -71,11 +71,11 @@ LatLonPair bisectorCentre(const LatLonPair& own, double track, double turnAngle,
 // tracks can differ from those: a track is an initial course, off the arriving one on a long leg by
 // the convergence of the meridians; an intercept leg records its magnetic course.
 LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Waypoint* previous,
-                 const Waypoint& next)
-    : at_(at), active_(active), state_(state), previous_(previous), next_(next),
-      next_leg_nm_(at.distanceTo(next).m_rep), inbound_{at.legData().trkToWpt, at.legData().trkAngleDiff,
-                                                        at.legData().distToWptNM.m_rep,
-                                                        next.legData().trkToWpt.rad()} {
+                 const Waypoint& next, const WayToNext* way)
+    : at_(at), active_(active), state_(state), previous_(previous), next_(next), way_(way),
+      next_leg_nm_(way != nullptr ? way->distanceNm : at.distanceTo(next).m_rep),
+      inbound_{at.legData().trkToWpt, at.legData().trkAngleDiff, at.legData().distToWptNM.m_rep,
+               next.legData().trkToWpt.rad()} {
     if (previous != nullptr && !at.hasOwnInboundTrack()) {
         LatLonPair from = previous->turnEntry();
         if (from.isPlaceholder())
@@ -84,6 +84,10 @@ LegTurn::LegTurn(Waypoint& at, bool active, const AircraftState* state, const Wa
         if (inbound_.legLengthNm > Waypoint::kShortestLegWithDirectionNm)
             inbound_.track = Angle<5>(at.courseTo(from) + kPi);
     }
+}
+
+double LegTurn::courseToNext() const {
+    return way_ != nullptr ? way_->courseRad : at_.courseTo(next_).rad();
 }
 
 // Where the route plans no turn (the first waypoint, a runway, a hold, the end of a radius to fix),

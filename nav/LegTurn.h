@@ -10,6 +10,13 @@ namespace Navigation {
 
 class Waypoint;
 
+// The true course (radians) from a waypoint to the next one and the distance between them (NM), where
+// the route has measured them already as the next leg's course and length.
+struct WayToNext {
+    double courseRad = 0.0;
+    double distanceNm = 0.0;
+};
+
 // The turn at a waypoint that joins the leg ending there to the next leg: its radius, anticipation and
 // centre, where the next leg starts after it and where the aircraft joins that leg, all written into the
 // waypoint. The turn starts from the path on which the waypoint's leg arrives; the next leg plans the
@@ -18,13 +25,16 @@ class Waypoint;
 // (KeptLegs): whatever it comes to read must be compared there too.
 class LegTurn {
 public:
+    // `way`, where given, is the way from `at` to `next` as measuring it gives it bit for bit.
     LegTurn(Waypoint& at, bool active, const AircraftState* state, const Waypoint* previous,
-            const Waypoint& next);
+            const Waypoint& next, const WayToNext* way = nullptr);
 
     const Waypoint& at() const { return at_; }
     const AircraftState* state() const { return state_; }
     // From the waypoint to the next one's position.
     double nextLegNm() const { return next_leg_nm_; }
+    // The true course (radians) from the waypoint to the next one's position.
+    double courseToNext() const;
 
     // Onto a leg that leaves the waypoint on a course line: `courseOut()` gives that true course
     // (radians), asked only where a turn is planned; the radius is the one for a next leg of
@@ -93,6 +103,7 @@ private:
     const AircraftState* const state_;
     const Waypoint* const previous_;
     const Waypoint& next_;
+    const WayToNext* const way_;
     const double next_leg_nm_;
     InboundPath inbound_;
     std::optional<double> course_line_nm_; // onto a course line: its length

@@ -85,13 +85,13 @@ void Waypoint::computeLeg(bool active, const AircraftState* state, Waypoint* pre
     is_active_leg_ = active;
     aircraft_state_ = state;
     prev_wpt_ = previous;
-    computeTurn(active, state, previous, next);
+    computeTurn(active, state, previous, next, measured_way_to_next_);
     if (active && state != nullptr && state->ppos_ != nullptr)
         computeActiveLegTrack(*state, next);
 }
 
 void Waypoint::computeTurn(bool active, const AircraftState* state, const Waypoint* previous,
-                           const Waypoint* next) {
+                           const Waypoint* next, const WayToNext* way) {
     // After a discontinuity the way in is not known (its placeholder lies at 0N 0E): no turn is planned
     // from it, and the next leg starts here.
     if (previous != nullptr && previous->flag_ == WaypointRole::Discontinuity) {
@@ -103,7 +103,7 @@ void Waypoint::computeTurn(bool active, const AircraftState* state, const Waypoi
         planNoTurn();
         return;
     }
-    LegTurn turn(*this, active, state, previous, *next);
+    LegTurn turn(*this, active, state, previous, *next, way);
     next->planTurnOnto(turn);
 }
 
@@ -223,7 +223,7 @@ bool Waypoint::turnsOntoNextLeg() const {
     return true;
 }
 void Waypoint::planTurnOnto(LegTurn& turn) const {
-    turn.ontoCourse([&turn, this] { return turn.at().courseTo(*this).rad(); }, turn.nextLegNm());
+    turn.ontoCourse([&turn] { return turn.courseToNext(); }, turn.nextLegNm());
 }
 std::optional<Waypoint::TurnOntoInputs> Waypoint::turnOntoInputs(const Waypoint&,
                                                                  const AircraftState*) const {

@@ -24,6 +24,7 @@ class DrawnPath;
 struct DrawnPathStep;
 class HMHoldingToManualTermination;
 class LegTurn;
+struct WayToNext;
 class Navaid;
 class Runway;
 
@@ -314,12 +315,16 @@ protected:
     std::string via_id_;
     Metadata actual_;
     Metadata estimated_;
+    // Set by the route (KeptLegs) only while it computes the leg: the way to the next waypoint as it has
+    // measured it, for computeLeg's turn (LegTurn). Never copied.
+    const WayToNext* measured_way_to_next_ = nullptr;
 
     // The variation (radians, positive west) at `where` from the state's magnetic model; 0 without one.
     static double variationAt(const AircraftState* state, const Waypoint& where);
     // The turn joining the leg that ends here to the next one (radius, anticipation, centre, leg start and
-    // turn entry, LegTurn), for a leg that has just moved its end.
-    void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next);
+    // turn entry, LegTurn), for a leg that has just moved its end; `way` as LegTurn takes it.
+    void computeTurn(bool active, const AircraftState* state, const Waypoint* previous, const Waypoint* next,
+                     const WayToNext* way = nullptr);
     // For a leg drawn by a pattern of its own (an arc, a hold, a runway, a procedure turn): its turn onto
     // the next leg with, in a turn of more than 90 degrees, the straight piece to where it joins that leg;
     // returns where that turn begins, where the pattern is drawn from. None for the from-waypoint and a

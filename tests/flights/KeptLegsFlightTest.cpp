@@ -32,10 +32,11 @@ using testkit::longestFlightSeconds;
 void expectKeptEqualToComputed(const testkit::FlightScenario& scenario, std::uint64_t leastLegs) {
     const KeptLegs::Check& check = scenario.keptLegsCompared();
     std::printf("kept and compared: %llu legs, %llu courses and lengths, %llu VIA/TO lists, %llu predicted "
-                "times and fuel\n",
+                "times and fuel, %llu legs turned along measured ways\n",
                 static_cast<unsigned long long>(check.legs), static_cast<unsigned long long>(check.measures),
                 static_cast<unsigned long long>(check.viaToLists),
-                static_cast<unsigned long long>(check.times));
+                static_cast<unsigned long long>(check.times),
+                static_cast<unsigned long long>(check.measuredWays));
     EXPECT_EQ(check.differenceCount, 0u);
     for (const std::string& difference : check.differences)
         ADD_FAILURE() << difference;
@@ -43,6 +44,7 @@ void expectKeptEqualToComputed(const testkit::FlightScenario& scenario, std::uin
     EXPECT_GT(check.measures, leastLegs);
     EXPECT_GT(check.viaToLists, 1000u);
     EXPECT_GT(check.times, leastLegs);
+    EXPECT_GT(check.measuredWays, 1000u);
 }
 
 class KeptLegsFlight : public testkit::LoadedPluginTest {};

@@ -311,6 +311,9 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     EXPECT_EQ(check.legs, 29u);
     EXPECT_EQ(check.viaToLists, 1u);
     EXPECT_EQ(check.measures, 36u);
+    // Of those computed, the fixes (W01, W02, W06) turn along the course and length measured to the next
+    // fix, as measuring them again gives.
+    EXPECT_EQ(check.measuredWays, 3u);
 }
 
 // An edit refreshes the leg data once, when it ends, as refreshing every leg of the edited route until it
