@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -134,6 +136,20 @@ TEST(GeodesyTest, CoursesThereAndBack) {
         EXPECT_LT(destinationPoint(from, from.courseTo(to), from.distanceTo(to)).distanceTo(to).m_rep, 1e-6);
         EXPECT_LT(destinationPoint(to, to.courseTo(from), to.distanceTo(from)).distanceTo(from).m_rep, 1e-6);
     }
+}
+
+// A leg's turn takes the distance to the next fix from the next leg's length, measured the other way
+// round: the two must agree bit for bit, across the antimeridian and at every latitude.
+TEST(GeodesyTest, DistancesAreTheSameBitsEitherWayRound) {
+    for (double lat1 = -89.5; lat1 <= 89.5; lat1 += 7.3)
+        for (double lon1 = -180.0; lon1 < 180.0; lon1 += 11.9)
+            for (const double step : {1e-7, 0.013, 0.75, 4.1, 37.0, 151.0}) {
+                const LatLonPair from = at(lat1, lon1);
+                const double lon2 = lon1 + step > 180.0 ? lon1 + step - 360.0 : lon1 + step;
+                const LatLonPair to = at(std::clamp(lat1 - step * 0.61, -89.9, 89.9), lon2);
+                const double there = from.distanceTo(to).m_rep, back = to.distanceTo(from).m_rep;
+                ASSERT_EQ(std::memcmp(&there, &back, sizeof there), 0) << lat1 << "," << lon1 << " " << step;
+            }
 }
 
 TEST(GeodesyTest, CoursesAtThePoles) {
