@@ -1,6 +1,7 @@
 #include "nav/LegChanges.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Corvane {
 namespace Navigation {
@@ -40,8 +41,8 @@ void LegChanges::moved(const std::vector<std::int32_t>& movedFrom) {
             movedTo.resize(from + 1, -1);
         movedTo[from] = static_cast<std::int32_t>(i);
     }
-    const auto move = [&](std::set<std::uint32_t>& indexes) {
-        std::set<std::uint32_t> now;
+    const auto move = [&](auto& indexes) {
+        std::remove_reference_t<decltype(indexes)> now;
         for (std::uint32_t index : indexes)
             if (index < movedTo.size() && movedTo[index] >= 0)
                 now.insert(static_cast<std::uint32_t>(movedTo[index]));

@@ -8,6 +8,7 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -142,7 +143,35 @@ private:
     // The predicted fuel and time of each leg as the last sum over it read them, and the legs written
     // with others since.
     std::vector<std::pair<double, double>> summed_;
-    std::set<std::uint32_t> changed_predictions_;
+    // In order in a vector that keeps its storage: a prediction pass writes every leg, and a tree would
+    // allocate a node for each.
+    class SortedIndexes {
+    public:
+        bool empty() const { return indexes_.empty(); }
+        std::vector<std::uint32_t>::const_iterator begin() const { return indexes_.begin(); }
+        std::vector<std::uint32_t>::const_iterator end() const { return indexes_.end(); }
+        void insert(std::uint32_t index) {
+            // A pass writes the legs in order.
+            if (indexes_.empty() || indexes_.back() < index) {
+                indexes_.push_back(index);
+                return;
+            }
+            const auto at = std::lower_bound(indexes_.begin(), indexes_.end(), index);
+            if (at == indexes_.end() || *at != index)
+                indexes_.insert(at, index);
+        }
+        void erase(std::uint32_t index) {
+            const auto at = std::lower_bound(indexes_.begin(), indexes_.end(), index);
+            if (at != indexes_.end() && *at == index)
+                indexes_.erase(at);
+        }
+        void clear() { indexes_.clear(); }
+        void swap(SortedIndexes& other) { indexes_.swap(other.indexes_); }
+
+    private:
+        std::vector<std::uint32_t> indexes_;
+    };
+    SortedIndexes changed_predictions_;
     bool every_leg_ = true;
     bool every_leg_now_ = true;
     bool frame_open_ = false;

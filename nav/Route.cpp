@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace Corvane {
@@ -367,8 +368,10 @@ void Route::refreshLegGeometry(std::size_t e, KeptLegs* kept) {
     const bool legIsArc = leg.asArc() != nullptr;
     const bool nextIsArc = e + 1 < count && wpt_list_[e + 1].asArc() != nullptr;
 
-    const bool directStart = leg.directStartPoint().has_value();
-    const LatLonPair legFrom = legStart(e);
+    // As legStart(e), asking the leg once.
+    const std::optional<LatLonPair> directStartPoint = leg.directStartPoint();
+    const bool directStart = directStartPoint.has_value();
+    const LatLonPair legFrom = directStartPoint.value_or(previous.position());
     const LegMeasure measured = kept != nullptr ? kept->measure(e, legFrom, leg.position())
                                                 : LegMeasure::between(legFrom, leg.position());
     // A leg too short to have a direction (a procedure turn at the fix just reached, a missed-approach
