@@ -189,11 +189,14 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         mayKeep && !leg.computesItsOwnLeg(active)
             ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
             : std::nullopt;
-    const std::optional<WayToNext> way = measuredWayToNext(index, leg, active, next);
-    const WayToNext* const wayOrNull = way ? &*way : nullptr;
+    // Looked up only for a leg that is computed.
+    const auto computeAlongMeasuredWay = [&] {
+        const std::optional<WayToNext> way = measuredWayToNext(index, leg, active, next);
+        compute(leg, active, state, previous, next, way ? &*way : nullptr);
+    };
     if (!turnOnto) {
         kept.type = nullptr;
-        compute(leg, active, state, previous, next, wayOrNull);
+        computeAlongMeasuredWay();
         return;
     }
     const Inputs inputs(leg, previous, next, *turnOnto);
@@ -214,7 +217,7 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         return;
     }
     kept.type = nullptr;
-    compute(leg, active, state, previous, next, wayOrNull);
+    computeAlongMeasuredWay();
     kept.type = &typeid(leg);
     kept.inputs = inputs;
     kept.computed = ComputedLeg(leg);
