@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -16,6 +17,9 @@ namespace Database {
 namespace detail {
 
 namespace {
+
+// Room made ahead for the records of one look-up; a place with more grows the usual way.
+constexpr std::size_t kMostRecordsReserved = 4096;
 
 template <class Entry> bool keyLess(const Entry& a, const Entry& b) {
     return a.first < b.first;
@@ -170,7 +174,8 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const
     std::string_view text;
     if (file_.readLine(text) != NavTextFile::Read::Line)
         return RecordRead::Misplaced;
-    const NavTextLine line(text);
+    NavTextLine& line = record_line_;
+    line.assign(text);
     if (!Format::isKeyLine(line))
         return RecordRead::Misplaced;
     if (place.key != nullptr) {
@@ -188,10 +193,8 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const
         skipped_lines_.report(position, kNulByteInLine);
         return RecordRead::NoRecord;
     }
-    std::optional<T> record = Format::read(line, LineSource{file_, skipped_lines_}, position);
-    if (!record)
+    if (!Format::read(line, LineSource{file_, skipped_lines_}, position, records))
         return RecordRead::NoRecord;
-    records.push_back(std::move(*record));
     return RecordRead::Stored;
 }
 
@@ -229,6 +232,10 @@ bool AIRAC<T>::readPlace(Iterator first, Iterator last, const Place& place, std:
     }
     // The file as it is now: a look-up reads what an earlier one read ahead only within itself.
     file_.discardReadAhead();
+    // Records are built where they stay, since growing would copy them; an index, which may come from a
+    // damaged cache, never drives a huge reservation.
+    const auto entries = static_cast<std::size_t>(std::distance(first, last));
+    records.reserve(records.size() + std::min(entries, kMostRecordsReserved));
     for (; first != last; ++first) {
         if (loadRecord(first->second, place, records) == RecordRead::Misplaced &&
             rebuildMisplacedIndex(first->second)) {

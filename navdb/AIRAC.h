@@ -90,6 +90,8 @@ private:
     // Opened on first use and kept for the container's life, so that a look-up does not open it anew.
     NavTextFile file_;
     SkippedLineLog skipped_lines_;
+    // The first line of the record being read, kept so that its fields need no new allocation.
+    NavTextLine record_line_;
     KeyIndex wpt_index_;
     std::multimap<std::string, T> loaded_by_ident_;
     CellIndex wpt_latlon_index_;

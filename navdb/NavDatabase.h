@@ -89,6 +89,9 @@ int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& po
                          std::vector<const Navigation::Airport*>& list);
 int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                         std::vector<Navigation::Navaid>& list);
+// The same, giving the database's own records, valid until its next look-up.
+int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                        std::vector<const Navigation::Navaid*>& list);
 int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                           std::vector<Navigation::Waypoint>& list);
 
@@ -151,6 +154,8 @@ private:
                                     std::vector<const Navigation::Airport*>&);
     friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                    std::vector<Navigation::Navaid>&);
+    friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                   std::vector<const Navigation::Navaid*>&);
     friend int waypointsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                      std::vector<Navigation::Waypoint>&);
     void readCycleInfo();

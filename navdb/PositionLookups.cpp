@@ -116,6 +116,11 @@ int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, doubl
     return withinRadius(database.navaids_, position, radiusNm, keepEvery, list);
 }
 
+int navaidsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
+                        std::vector<const Navaid*>& list) {
+    return withinRadius(database.navaids_, position, radiusNm, keepEvery, list);
+}
+
 int waypointsWithinRadius(NavDatabase& database, const LatLonPair& position, double radiusNm,
                           std::vector<Waypoint>& list) {
     return withinRadius(database.waypoints_, position, radiusNm, keepEvery, list);

@@ -116,13 +116,14 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
         if (waypoint.id().size() != routeNavaidIdentLength ||
             !(waypoint.distanceTo(here).get() < routeNavaidReachNm))
             continue;
-        NavaidList nearby;
+        // Only the frequency is wanted: the database's records are looked at, not copied.
+        std::vector<const Navaid*> nearby;
         Corvane::Database::navaidsWithinRadius(nav_database_, waypoint.position(), navaidSearchRadiusNm,
                                                nearby);
         const auto match = std::find_if(nearby.begin(), nearby.end(),
-                                        [&](const Navaid& navaid) { return navaid.id() == waypoint.id(); });
+                                        [&](const Navaid* navaid) { return navaid->id() == waypoint.id(); });
         if (match != nearby.end())
-            frequency = match->frequency_;
+            frequency = (*match)->frequency_;
     }
     if (frequency > 0) {
         tuneFirstAvailable(frequency, TuningMode::Route);
