@@ -124,12 +124,14 @@ template <class T> void AIRAC<T>::buildIndex() {
         // Counts as built so that look-ups do not retry, but is not worth caching.
         wpt_index_.clear();
         wpt_latlon_index_.clear();
+        ++index_generation_;
         index_built_ = true;
         index_complete_ = false;
         return;
     }
     wpt_index_.clear();
     wpt_latlon_index_.clear();
+    ++index_generation_;
     file_.seek(0);
     std::string_view text;
     NavTextLine line;
@@ -278,13 +280,71 @@ template <class T> const std::vector<T>& AIRAC<T>::recordsInCell(int latitude, i
         return loaded->second;
     std::vector<T> records;
     auto positions = positionsOf(wpt_latlon_index_, cell);
-    while (!readPlace(positions.first, positions.second, Place{nullptr, cell}, records))
-        positions = positionsOf(wpt_latlon_index_, cell);
+    // What readAhead read of the cell is kept; the rest is read now.
+    if (reading_ahead_ && partly_read_.cell == cell) {
+        reading_ahead_ = false;
+        const auto entries = static_cast<std::size_t>(std::distance(positions.first, positions.second));
+        if (partly_read_.indexGeneration == index_generation_ && partly_read_.entriesRead <= entries) {
+            records = std::move(partly_read_.records);
+            if (!readPlace(positions.first + static_cast<std::ptrdiff_t>(partly_read_.entriesRead),
+                           positions.second, Place{nullptr, cell}, records))
+                positions = positionsOf(wpt_latlon_index_, cell);
+            else
+                positions.first = positions.second;
+        }
+        partly_read_.records.clear();
+    }
+    if (positions.first != positions.second)
+        while (!readPlace(positions.first, positions.second, Place{nullptr, cell}, records))
+            positions = positionsOf(wpt_latlon_index_, cell);
     if (records.empty())
         return none;
     std::vector<T>& stored = loaded_by_cell_[cell];
     stored = std::move(records);
     return stored;
+}
+
+template <class T> int AIRAC<T>::readAhead(int latitude, int longitude, int budget) {
+    if (!Format::kHasCells || !index_built_ || budget <= 0)
+        return 0;
+    const Cell cell(latitude, longitude);
+    const auto loaded = loaded_by_cell_.find(cell);
+    if (loaded != loaded_by_cell_.end() && !loaded->second.empty())
+        return 0;
+    const auto positions = positionsOf(wpt_latlon_index_, cell);
+    const auto entries = static_cast<std::size_t>(std::distance(positions.first, positions.second));
+    if (entries == 0 || !openFile())
+        return 0;
+    if (!reading_ahead_ || partly_read_.cell != cell || partly_read_.indexGeneration != index_generation_ ||
+        partly_read_.entriesRead > entries) {
+        partly_read_.cell = cell;
+        partly_read_.records.clear();
+        // All the cell's records at once, since growing would copy those read.
+        partly_read_.records.reserve(std::min(entries, kMostRecordsReserved));
+        partly_read_.entriesRead = 0;
+        partly_read_.indexGeneration = index_generation_;
+        reading_ahead_ = true;
+    }
+    const std::size_t start = partly_read_.entriesRead;
+    const std::size_t end = std::min(entries, start + static_cast<std::size_t>(budget));
+    // The records move out while they are read: a rebuilt index would drop them.
+    std::vector<T> records = std::move(partly_read_.records);
+    const bool stillIndexed =
+        readPlace(positions.first + static_cast<std::ptrdiff_t>(start),
+                  positions.first + static_cast<std::ptrdiff_t>(end), Place{nullptr, cell}, records);
+    if (!stillIndexed) {
+        reading_ahead_ = false;
+        return static_cast<int>(end - start);
+    }
+    if (end < entries) {
+        partly_read_.records = std::move(records);
+        partly_read_.entriesRead = end;
+        return static_cast<int>(end - start);
+    }
+    reading_ahead_ = false;
+    if (!records.empty())
+        loaded_by_cell_[cell] = std::move(records);
+    return static_cast<int>(end - start);
 }
 
 template <class T> int AIRAC<T>::findInCell(int latitude, int longitude, std::vector<T>& list) {
@@ -373,6 +433,7 @@ template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
     }
     wpt_index_ = std::move(keys);
     wpt_latlon_index_ = std::move(cells);
+    ++index_generation_;
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
@@ -382,6 +443,7 @@ template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
 template <class T> void AIRAC<T>::clearIndex() {
     wpt_index_.clear();
     wpt_latlon_index_.clear();
+    ++index_generation_;
     index_built_ = false;
     index_complete_ = false;
     index_from_cache_ = false;

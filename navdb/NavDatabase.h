@@ -136,6 +136,11 @@ public:
     // Indexes every container that has no index yet: waypoints, navaids, airports, airways.
     void buildAllIndexes();
 
+    // Reads on, at most `entryBudget` index entries a call, the airports and navaids of the cells that
+    // look-ups by position within the radius of the position will read (PositionLookups.h), which then
+    // find them read. Returns the entries read: 0 once every one is, until the cells asked for change.
+    int readAhead(const Navigation::LatLonPair& position, double radiusNm, int entryBudget);
+
     // Reads cache_dir_ + name into the container; a missing or broken cache, or one whose checksum line
     // does not vouch for it, leaves it to be indexed, with one line on the standard error stream.
     template <class T> void readCache(detail::AIRAC<T>& container, const std::string& name);
@@ -171,6 +176,13 @@ private:
     detail::AIRAC<Navigation::Airport> airports_;
     detail::AIRAC<Navigation::Airway> airways_;
     Navigation::MagneticVariation* magnetic_variation_;
+    // Where readAhead stands: the window of cells it reads (first and last row, then the columns), the
+    // position and radius it was made for, and the next of its cells to read.
+    std::vector<int> read_ahead_window_;
+    double read_ahead_latitude_ = 0.0;  // radians
+    double read_ahead_longitude_ = 0.0; // radians
+    double read_ahead_radius_nm_ = 0.0;
+    std::size_t read_ahead_next_cell_ = 0;
 
     // --- Procedures of the per-airport procedure files (NavDatabaseProcedures.cpp) ---
 public:
