@@ -136,10 +136,11 @@ public:
     // Indexes every container that has no index yet: waypoints, navaids, airports, airways.
     void buildAllIndexes();
 
-    // Reads on, at most `entryBudget` index entries a call, the airports and navaids of the cells that
-    // look-ups by position within the radius of the position will read (PositionLookups.h), which then
-    // find them read. Returns the entries read: 0 once every one is, until the cells asked for change.
-    int readAhead(const Navigation::LatLonPair& position, double radiusNm, int entryBudget);
+    // Reads on, at most `entryBudget` index entries and a few dozen cells a call, the airports and navaids
+    // of the cells that look-ups by position within the radius of the position will read
+    // (PositionLookups.h), which then find them read. False once every one is, until the cells asked
+    // for change.
+    bool readAhead(const Navigation::LatLonPair& position, double radiusNm, int entryBudget);
 
     // Reads cache_dir_ + name into the container; a missing or broken cache, or one whose checksum line
     // does not vouch for it, leaves it to be indexed, with one line on the standard error stream.

@@ -22,6 +22,7 @@ namespace {
 constexpr double kMarginDegrees = 1e-7;
 // How far the position may move before the read-ahead window is made again (about: along each axis).
 constexpr double kReadAheadStepNm = 1.0;
+constexpr int kMostReadAheadStepsPerCall = 32;
 
 void addColumns(double westDegrees, double eastDegrees, std::vector<int>& columns) {
     const int first = static_cast<int>(std::max(westDegrees, -180.0));
@@ -128,9 +129,9 @@ int waypointsWithinRadius(NavDatabase& database, const LatLonPair& position, dou
     return withinRadius(database.waypoints_, position, radiusNm, keepEvery, list);
 }
 
-int NavDatabase::readAhead(const LatLonPair& position, double radiusNm, int entryBudget) {
+bool NavDatabase::readAhead(const LatLonPair& position, double radiusNm, int entryBudget) {
     if (!(radiusNm > 0.0) || !std::isfinite(position.lat_.rad()) || !std::isfinite(position.lon_.rad()))
-        return 0;
+        return false;
     // Called every frame: the window is made again only when the position has moved on by more than a
     // step, and made wide enough for any position within that step.
     const double stepRadians = kReadAheadStepNm / kEarthRadiusNm;
@@ -159,8 +160,11 @@ int NavDatabase::readAhead(const LatLonPair& position, double radiusNm, int entr
     const std::size_t cells =
         columns * static_cast<std::size_t>(std::max(0, read_ahead_window_[1] - firstRow + 1));
     int read = 0;
-    // Each cell's airports, then its navaids: two steps a cell.
-    while (read < entryBudget && read_ahead_next_cell_ < 2 * cells) {
+    // Each cell's airports, then its navaids: two steps a cell. Empty cells cost a little too, and a
+    // window near a pole has hundreds.
+    for (int steps = 0;
+         steps < kMostReadAheadStepsPerCall && read < entryBudget && read_ahead_next_cell_ < 2 * cells;
+         ++steps) {
         const std::size_t cell = read_ahead_next_cell_ / 2;
         const int row = firstRow + static_cast<int>(cell / columns);
         const int column = read_ahead_window_[2 + cell % columns];
@@ -172,7 +176,7 @@ int NavDatabase::readAhead(const LatLonPair& position, double radiusNm, int entr
         if (step < asked)
             ++read_ahead_next_cell_;
     }
-    return read;
+    return read_ahead_next_cell_ < 2 * cells;
 }
 
 std::vector<Airport>::iterator removeShortRunwayAirports(std::vector<Airport>::iterator first,

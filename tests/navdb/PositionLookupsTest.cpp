@@ -238,18 +238,11 @@ TEST_F(PositionLookups, ReadingAheadGivesTheLookUpsTheirOwnAnswers) {
                 SCOPED_TRACE(testing::Message() << query.latitude << "/" << query.longitude << " budget "
                                                 << budget << " calls " << calls);
                 auto database = open();
-                int total = 0;
-                for (int call = 0; calls < 0 || call < calls; ++call) {
-                    const int read = database->readAhead(centre, query.radiusNm, budget);
-                    ASSERT_LE(read, budget);
-                    ASSERT_GE(read, 0);
-                    total += read;
-                    if (read == 0)
+                for (int call = 0; calls < 0 || call < calls; ++call)
+                    if (!database->readAhead(centre, query.radiusNm, budget))
                         break;
-                }
                 if (calls < 0) {
-                    EXPECT_GE(total, static_cast<int>(expectedAirports.size() + expectedNavaids.size()));
-                    EXPECT_EQ(database->readAhead(centre, query.radiusNm, budget), 0) << "all read";
+                    EXPECT_FALSE(database->readAhead(centre, query.radiusNm, budget)) << "all read";
                 }
                 std::vector<Airport> airports;
                 std::vector<Navaid> navaids;
@@ -272,7 +265,7 @@ TEST_F(PositionLookups, RecordsReadAheadAreTheOnesKept) {
     folder_.write("Airports.txt", before);
     auto database = open();
     const LatLonPair centre = LatLonPair::fromDegrees(47.5, 8.5);
-    while (database->readAhead(centre, 30.0, 1) > 0) {
+    while (database->readAhead(centre, 30.0, 1)) {
     }
     // Same length, so the indexed positions still fit.
     folder_.write("Airports.txt", after);
