@@ -327,23 +327,17 @@ template <class T> int AIRAC<T>::readAhead(int latitude, int longitude, int budg
     }
     const std::size_t start = partly_read_.entriesRead;
     const std::size_t end = std::min(entries, start + static_cast<std::size_t>(budget));
-    // The records move out while they are read: a rebuilt index would drop them.
-    std::vector<T> records = std::move(partly_read_.records);
-    const bool stillIndexed =
-        readPlace(positions.first + static_cast<std::ptrdiff_t>(start),
-                  positions.first + static_cast<std::ptrdiff_t>(end), Place{nullptr, cell}, records);
-    if (!stillIndexed) {
+    const bool stillIndexed = readPlace(positions.first + static_cast<std::ptrdiff_t>(start),
+                                        positions.first + static_cast<std::ptrdiff_t>(end),
+                                        Place{nullptr, cell}, partly_read_.records);
+    partly_read_.entriesRead = end;
+    // A rebuilt index has dropped what was read; the look-up reads the cell then.
+    if (!stillIndexed || end == entries) {
         reading_ahead_ = false;
-        return static_cast<int>(end - start);
+        if (stillIndexed && !partly_read_.records.empty())
+            loaded_by_cell_[cell] = std::move(partly_read_.records);
+        partly_read_.records.clear();
     }
-    if (end < entries) {
-        partly_read_.records = std::move(records);
-        partly_read_.entriesRead = end;
-        return static_cast<int>(end - start);
-    }
-    reading_ahead_ = false;
-    if (!records.empty())
-        loaded_by_cell_[cell] = std::move(records);
     return static_cast<int>(end - start);
 }
 
