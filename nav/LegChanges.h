@@ -140,9 +140,13 @@ private:
     std::size_t refresh_cursor_ = 0;
     std::size_t times_from_ = none;
     // The predicted fuel and time of each leg as the last sum over it read them, and the legs written
-    // with others since.
+    // with others since: a pass writes most legs of a long route on every frame, so they are listed in a
+    // vector, each once, with a state per leg instead of a tree of them.
+    enum class PredictionState : std::uint8_t { NotListed, Changed, WrittenBack };
     std::vector<std::pair<double, double>> summed_;
-    std::set<std::uint32_t> changed_predictions_;
+    std::vector<PredictionState> prediction_states_;
+    std::vector<std::uint32_t> changed_predictions_;
+    void forgetChangedPredictions();
     bool every_leg_ = true;
     bool every_leg_now_ = true;
     bool frame_open_ = false;
