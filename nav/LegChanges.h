@@ -23,10 +23,14 @@ namespace Navigation {
 template <class T> void moveKept(std::vector<T>& kept, const std::vector<std::int32_t>& movedFrom) {
     if (kept.empty())
         return;
-    std::vector<T> moved(movedFrom.size());
-    for (std::size_t i = 0; i < movedFrom.size(); ++i)
-        if (movedFrom[i] >= 0 && static_cast<std::size_t>(movedFrom[i]) < kept.size())
-            moved[i] = std::move(kept[static_cast<std::size_t>(movedFrom[i])]);
+    // Each element is made once, from the one it moves from or as a default one.
+    std::vector<T> moved;
+    moved.reserve(movedFrom.size());
+    for (std::int32_t from : movedFrom)
+        if (from >= 0 && static_cast<std::size_t>(from) < kept.size())
+            moved.push_back(std::move(kept[static_cast<std::size_t>(from)]));
+        else
+            moved.emplace_back();
     kept.swap(moved);
 }
 
