@@ -84,7 +84,7 @@ public:
 
     private:
         FlightRoute& route_;
-        std::unique_ptr<FlightRoute> before_; // none within another edit
+        const FlightRoute* before_ = nullptr; // the route's rollback copy; none within another edit
         int exceptions_;
     };
     // `change` (a callable taking this route) as one edit.
@@ -419,6 +419,14 @@ private:
     void noteEdit();
     // Whether an edit is under way, and the leg data refresh it owes: a copy or an assignment of the route
     // has neither.
+    // The copy an edit rolls back to, kept from edit to edit so that each edit's copy reuses the last
+    // one's waypoints; not part of a copy of the route.
+    struct RollbackCopy {
+        RollbackCopy() = default;
+        RollbackCopy(const RollbackCopy&) {}
+        RollbackCopy& operator=(const RollbackCopy&) { return *this; }
+        std::unique_ptr<FlightRoute> route;
+    } rollback_copy_;
     struct EditUnderWay {
         static constexpr std::size_t noRefreshOwed = static_cast<std::size_t>(-1);
         EditUnderWay() = default;

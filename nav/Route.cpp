@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Corvane {
 namespace Navigation {
@@ -19,11 +20,47 @@ Route::Route(const Route& other) : wpt_list_(other.wpt_list_), prediction_inputs
 
 Route& Route::operator=(const Route& other) {
     if (this != &other) {
-        boost::ptr_vector<Waypoint> copy(other.wpt_list_);
-        wpt_list_.swap(copy);
+        assignWaypoints(other.wpt_list_);
         notePredictionInputs();
     }
     return *this;
+}
+
+// A route is assigned whole on every edit (its copy to roll back to, the modification of the flown route,
+// EXEC): a plain waypoint takes the other's values in place, as its clone would have them (neither keeps
+// links to its neighbours), any other leg is cloned. Everything that can fail (the clones, the room for
+// the list and for each reused waypoint's texts) is done before anything changes.
+void Route::assignWaypoints(const boost::ptr_vector<Waypoint>& from) {
+    const std::size_t count = from.size();
+    const auto reusable = [&](std::size_t i) {
+        return i < wpt_list_.size() && typeid(wpt_list_[i]) == typeid(Waypoint) &&
+               typeid(from[i]) == typeid(Waypoint);
+    };
+    std::vector<std::unique_ptr<Waypoint>> clones(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reusable(i)) {
+            clones[i].reset(from[i].clone());
+            continue;
+        }
+        Waypoint& target = wpt_list_[i];
+        const Waypoint& source = from[i];
+        target.id_.reserve(source.id_.size());
+        target.name_.reserve(source.name_.size());
+        target.country_id_.reserve(source.country_id_.size());
+        target.via_id_.reserve(source.via_id_.size());
+    }
+    wpt_list_.reserve(count);
+    // Nothing below allocates.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (clones[i] == nullptr)
+            wpt_list_[i] = from[i];
+        else if (i < wpt_list_.size())
+            wpt_list_.replace(i, clones[i].release());
+        else
+            wpt_list_.push_back(clones[i].release());
+    }
+    if (wpt_list_.size() > count)
+        wpt_list_.erase(wpt_list_.begin() + static_cast<std::ptrdiff_t>(count), wpt_list_.end());
 }
 
 // Both routes change what they hold: each takes a serial no route has had.
