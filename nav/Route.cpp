@@ -44,10 +44,9 @@ void Route::assignWaypoints(const boost::ptr_vector<Waypoint>& from) {
         }
         Waypoint& target = wpt_list_[i];
         const Waypoint& source = from[i];
-        target.id_.reserve(source.id_.size());
-        target.name_.reserve(source.name_.size());
-        target.country_id_.reserve(source.country_id_.size());
-        target.via_id_.reserve(source.via_id_.size());
+        for (auto text : {&Waypoint::id_, &Waypoint::name_, &Waypoint::country_id_, &Waypoint::via_id_})
+            if ((target.*text).capacity() < (source.*text).size())
+                (target.*text).reserve((source.*text).size());
     }
     wpt_list_.reserve(count);
     // Nothing below allocates.

@@ -62,10 +62,15 @@ Waypoint& Waypoint::operator=(const Waypoint& other) {
     turn_centre_ = other.turn_centre_;
     active_track_set_ = other.active_track_set_;
     lat_lon_ = other.lat_lon_;
-    id_ = other.id_;
-    name_ = other.name_;
-    country_id_ = other.country_id_;
-    via_id_ = other.via_id_;
+    // A route assigned over another mostly finds the same texts: a comparison costs less than a copy.
+    if (id_ != other.id_)
+        id_ = other.id_;
+    if (name_ != other.name_)
+        name_ = other.name_;
+    if (country_id_ != other.country_id_)
+        country_id_ = other.country_id_;
+    if (via_id_ != other.via_id_)
+        via_id_ = other.via_id_;
     actual_ = other.actual_;
     estimated_ = other.estimated_;
     return *this;
