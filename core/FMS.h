@@ -132,7 +132,9 @@ private:
     void runGuidance(float elapsedSeconds);
     void releaseSimulatorGps();
     void updateLamps();
-    void runFourSecondTick(float elapsedSeconds);
+    // True when the tick ran in this frame.
+    bool runFourSecondTick(float elapsedSeconds);
+    void readDatabaseAhead();
     void programSimulatorFms();
     void pauseAtTopOfDescent();
 

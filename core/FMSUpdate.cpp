@@ -29,6 +29,11 @@ constexpr double simulatorFmsLeadNm = 0.5;
 constexpr double maximumDeviationDots = 2.5;
 constexpr double dotsPerNmCrossTrack = -3.0;
 constexpr const char* endOfRoute = "END OF ROUTE";
+// The farthest that the tick's and the radios' cycle's look-ups by position reach: the alternates, and
+// the stations identified by frequency.
+constexpr double readAheadRadiusNm = 200.0;
+// Index entries read ahead in a frame: an airport with its runways, a navaid.
+constexpr int entriesReadAheadPerFrame = 1;
 
 double radians(double degrees) {
     return degrees * Corvane::Geometry::kRadiansPerDegree;
@@ -64,7 +69,18 @@ void FMS::update(float elapsedSeconds) {
                              flight_plans_.modificationInPlace(), trueTrackWhileMoving(aircraft_state_)});
     });
     step_guard_.run("lamps", [&] { updateLamps(); });
-    step_guard_.run("four-second tick", [&] { runFourSecondTick(elapsedSeconds); });
+    bool tickRan = false;
+    step_guard_.run("four-second tick", [&] { tickRan = runFourSecondTick(elapsedSeconds); });
+    // A frame that had the tick or the cycle has read what they wanted.
+    if (!tickRan && !radios_.cycleJustRan())
+        step_guard_.run("database read-ahead", [&] { readDatabaseAhead(); });
+}
+
+// The cells that the next tick and radio cycle will look up are read a record a frame in the frames
+// between them, so that those frames need not read a whole new region at once.
+void FMS::readDatabaseAhead() {
+    if (const Corvane::Navigation::LatLonPair* here = irs_.position())
+        nav_database_.readAhead(*here, readAheadRadiusNm, entriesReadAheadPerFrame);
 }
 
 void FMS::updateYawDamper() {
@@ -209,18 +225,19 @@ void FMS::updateLamps() {
     lamp207_.set(0.0f);
 }
 
-void FMS::runFourSecondTick(float elapsedSeconds) {
+bool FMS::runFourSecondTick(float elapsedSeconds) {
     if (!flight_plans_.hasActiveRoute())
-        return;
+        return false;
     tick_seconds_ += elapsedSeconds;
     if (tick_seconds_ < tickSeconds)
-        return;
+        return false;
     tick_seconds_ = 0.0f;
     if (!xplane_fms_programmed_)
         programSimulatorFms();
     if (performance_.predictionsAvailable(flight_plans_.activeRouteOrNull()))
         page_manager_.computeAlternateAirports();
     pauseAtTopOfDescent();
+    return true;
 }
 
 // The simulator's own FMS gets a two-point plan from the present position along the track, which is

@@ -230,6 +230,8 @@ void FlightRoute::publishPredictions(const Predictions& set, std::size_t from) {
         notePredictionInputs();
     }
     active_leg_from_aircraft_ = set.activeLegFromAircraft;
+    if (set.departureTimeH)
+        setDepartureTime(*set.departureTimeH);
 }
 
 void FlightRoute::setVerticalPoint(VerticalPointKind kind, std::uint32_t index,

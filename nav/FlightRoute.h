@@ -278,6 +278,9 @@ public:
         // The active leg's time and fuel are those of its part ahead of the aircraft, as the pass found it,
         // rather than of the whole leg.
         bool activeLegFromAircraft = false;
+        // On the ground the departure time follows the clock: a pass that read it there carries it, and
+        // publishing it sets the route's departure time (see setDepartureTime).
+        std::optional<double> departureTimeH;
     };
     Predictions predictions() const;
     // A set built for another shape of the route (an edit in between) is refused with std::runtime_error.
@@ -312,7 +315,7 @@ public:
         return vertical_point_marks_[static_cast<std::size_t>(kind)];
     }
 
-    // Hours; also the predicted time at the origin.
+    // Hours; also the predicted time at the origin. Set by a published prediction pass, or by a test.
     double departureTime() const { return departure_time_; }
     void setDepartureTime(double hours);
 

@@ -87,12 +87,7 @@ void reportOpenError(const File& file) {
     std::printf("\n");
 }
 
-std::vector<ModelHeader> readModelHeaders(const std::string& path) {
-    File file(path);
-    if (!file) {
-        reportOpenError(file);
-        throw ModelUnreadable();
-    }
+std::vector<ModelHeader> readModelHeaders(const File& file, const std::string& path) {
     std::vector<ModelHeader> models;
     char line[kLineBufferSize];
     int lineNumber = 0;
@@ -150,7 +145,7 @@ int twoCharacterInteger(const char* field) {
 }
 
 // Reads `count` decimal numbers separated by white space, as "%lf" does in the "C" locale, without the
-// cost of scanf's format machinery: each evaluation reads every record of the file again.
+// cost of scanf's format machinery.
 bool readNumbers(const char* text, double* numbers, int count) {
     const char* end = text + std::strlen(text);
     for (int i = 0; i < count; ++i) {
@@ -172,13 +167,8 @@ enum class Columns { MainField, AnnualChange };
 // g(1,0), g(1,1), h(1,1), g(2,0), ... Records must come in the order n = 1.., m = 0..n, with the order m
 // in characters 1-2 and the degree n in characters 3-4. A model whose records stop early (another
 // layout, a truncated file) is not evaluated: all-zero terms would give a plausible-looking wrong field.
-std::vector<float> readCoefficients(const std::string& path, const ModelHeader& model, int degree,
-                                    Columns columns) {
-    File file(path);
-    if (!file) {
-        reportOpenError(file);
-        throw ModelUnreadable();
-    }
+std::vector<float> readCoefficients(const File& file, const std::string& path, const ModelHeader& model,
+                                    int degree, Columns columns) {
     std::vector<float> coefficients(coefficientCount(degree) + 1, 0.0f);
     std::fseek(file.get(), model.recordsOffset, SEEK_SET);
     char line[kLineBufferSize];
@@ -244,8 +234,8 @@ Expansion interpolate(const std::vector<float>& first, int firstDegree, double f
     return result;
 }
 
-Expansion loadExpansion(const std::string& path) {
-    std::vector<ModelHeader> models = readModelHeaders(path);
+Expansion readExpansion(const File& file, const std::string& path) {
+    std::vector<ModelHeader> models = readModelHeaders(file, path);
     std::size_t chosen = 0;
     while (chosen < models.size() && !(kEvaluationYear < models[chosen].latestYear))
         ++chosen;
@@ -254,9 +244,9 @@ Expansion loadExpansion(const std::string& path) {
     const ModelHeader& model = models[chosen];
     if (model.secularVariationDegree != 0) {
         std::vector<float> mainField =
-            readCoefficients(path, model, model.mainFieldDegree, Columns::MainField);
+            readCoefficients(file, path, model, model.mainFieldDegree, Columns::MainField);
         std::vector<float> changes =
-            readCoefficients(path, model, model.secularVariationDegree, Columns::AnnualChange);
+            readCoefficients(file, path, model, model.secularVariationDegree, Columns::AnnualChange);
         return extrapolate(mainField, model.mainFieldDegree, changes, model.secularVariationDegree,
                            model.epoch);
     }
@@ -267,10 +257,36 @@ Expansion loadExpansion(const std::string& path) {
         throw ModelUnreadable();
     }
     const ModelHeader& next = models[chosen + 1];
-    std::vector<float> first = readCoefficients(path, model, model.mainFieldDegree, Columns::MainField);
-    std::vector<float> second = readCoefficients(path, next, next.mainFieldDegree, Columns::MainField);
+    std::vector<float> first = readCoefficients(file, path, model, model.mainFieldDegree, Columns::MainField);
+    std::vector<float> second = readCoefficients(file, path, next, next.mainFieldDegree, Columns::MainField);
     return interpolate(first, model.mainFieldDegree, model.earliestYear, second, next.mainFieldDegree,
                        next.earliestYear);
+}
+
+// The whole text of the file, when it is at most this long, is kept with the coefficients read from it: a
+// file is read again only when its text differs. Any file of 31 models of degree 13 is far shorter.
+constexpr std::size_t kKeptTextLimit = 1 << 20;
+
+// The file's text from its start, or false when it is longer than the limit or cannot be read; the file
+// is at its start again afterwards.
+bool readWholeText(const File& file, std::string& text) {
+    text.clear();
+    char buffer[8192];
+    bool complete = true;
+    for (;;) {
+        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, read);
+        if (text.size() > kKeptTextLimit) {
+            complete = false;
+            break;
+        }
+        if (read < sizeof buffer) {
+            complete = std::feof(file.get()) != 0;
+            break;
+        }
+    }
+    std::rewind(file.get());
+    return complete;
 }
 
 struct FieldComponents {
@@ -418,6 +434,31 @@ double cellCentreDegrees(int key, double limitDegrees) {
 
 } // namespace
 
+struct MagneticVariation::ParsedModel {
+    std::string text; // of the file the expansion was read from
+    Expansion expansion;
+};
+
+// Every call opens and reads the file, so that a file gone, or put back changed, is seen as the model has
+// always seen it; only the parsing is saved while the file holds the text parsed last time, which gives
+// the same expansion to the bit.
+std::shared_ptr<const MagneticVariation::ParsedModel> MagneticVariation::currentModel() const {
+    File file(cof_path_);
+    if (!file) {
+        reportOpenError(file);
+        throw ModelUnreadable();
+    }
+    auto parsed = std::make_shared<ParsedModel>();
+    const bool keepable = readWholeText(file, parsed->text);
+    if (keepable && parsed_model_ && parsed_model_->text == parsed->text)
+        return parsed_model_;
+    parsed_model_.reset();
+    parsed->expansion = readExpansion(file, cof_path_);
+    if (keepable)
+        parsed_model_ = parsed;
+    return parsed;
+}
+
 double magneticDeclination(double latitudeDegrees, double longitudeDegrees, const MagneticVariation& model) {
     Sablek::NumericLocaleGuard locale; // the model is read with the C library's number parsing
     // Written so that NaN fails.
@@ -427,15 +468,15 @@ double magneticDeclination(double latitudeDegrees, double longitudeDegrees, cons
                     latitudeDegrees, longitudeDegrees);
         return 0.0;
     }
-    Expansion expansion;
+    std::shared_ptr<const MagneticVariation::ParsedModel> parsed;
     try {
-        expansion = loadExpansion(model.cof_path_);
+        parsed = model.currentModel();
     } catch (const ModelUnreadable&) {
         return 0.0; // the reason has been printed
     }
     float latitude = static_cast<float>(latitudeDegrees);
     FieldComponents field =
-        synthesiseField(expansion, latitude, static_cast<float>(longitudeDegrees), kAltitudeKm);
+        synthesiseField(parsed->expansion, latitude, static_cast<float>(longitudeDegrees), kAltitudeKm);
     float declination = declinationDegrees(field, latitude);
     if (std::isnan(declination)) {
         std::printf("Magnetic declination undefined at %.4f %.4f (near a pole), variation 0 used\n",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -13,9 +14,9 @@ class MagneticVariation;
 
 // The variation in degrees (positive west: the model's declination with its sign changed) at a geodetic
 // position at sea level, for the date 2005.0. Reads the model's coefficient file anew on every call, in
-// the "C" numeric locale. Never NaN: where the declination is undefined (near a magnetic or geographic
-// pole) or the file cannot be read as a model, the result is 0 and one line on the standard output
-// says why.
+// the "C" numeric locale; its coefficients are parsed again only when its text differs from the text the
+// model parsed last. Never NaN: where the declination is undefined (near a magnetic or geographic pole) or
+// the file cannot be read as a model, the result is 0 and one line on the standard output says why.
 double magneticDeclination(double latitudeDegrees, double longitudeDegrees, const MagneticVariation& model);
 
 class MagneticVariation {
@@ -32,10 +33,16 @@ public:
 private:
     friend double magneticDeclination(double, double, const MagneticVariation&);
     double variationAtPosition(double latitudeRadians, double longitudeRadians) const;
+    struct ParsedModel;
+    // The expansion of the file as it is now; throws (after one line on the standard output) when it
+    // cannot be opened or read as a model.
+    std::shared_ptr<const ParsedModel> currentModel() const;
 
     std::string cof_path_;
     // (latitude degrees x 10, longitude degrees x 10), each truncated toward zero.
     mutable std::map<std::pair<int, int>, double> cache_;
+    // The expansion last parsed, with the text it was parsed from; shared by copies, never changed.
+    mutable std::shared_ptr<const ParsedModel> parsed_model_;
 };
 
 } // namespace Navigation

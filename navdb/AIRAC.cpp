@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -16,6 +17,9 @@ namespace Database {
 namespace detail {
 
 namespace {
+
+// Room made ahead for the records of one look-up; a place with more grows the usual way.
+constexpr std::size_t kMostRecordsReserved = 4096;
 
 template <class Entry> bool keyLess(const Entry& a, const Entry& b) {
     return a.first < b.first;
@@ -120,12 +124,14 @@ template <class T> void AIRAC<T>::buildIndex() {
         // Counts as built so that look-ups do not retry, but is not worth caching.
         wpt_index_.clear();
         wpt_latlon_index_.clear();
+        ++index_generation_;
         index_built_ = true;
         index_complete_ = false;
         return;
     }
     wpt_index_.clear();
     wpt_latlon_index_.clear();
+    ++index_generation_;
     file_.seek(0);
     std::string_view text;
     NavTextLine line;
@@ -170,7 +176,8 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const
     std::string_view text;
     if (file_.readLine(text) != NavTextFile::Read::Line)
         return RecordRead::Misplaced;
-    const NavTextLine line(text);
+    NavTextLine& line = record_line_;
+    line.assign(text);
     if (!Format::isKeyLine(line))
         return RecordRead::Misplaced;
     if (place.key != nullptr) {
@@ -188,10 +195,8 @@ typename AIRAC<T>::RecordRead AIRAC<T>::loadRecord(std::uint32_t position, const
         skipped_lines_.report(position, kNulByteInLine);
         return RecordRead::NoRecord;
     }
-    std::optional<T> record = Format::read(line, LineSource{file_, skipped_lines_}, position);
-    if (!record)
+    if (!Format::read(line, LineSource{file_, skipped_lines_}, position, records))
         return RecordRead::NoRecord;
-    records.push_back(std::move(*record));
     return RecordRead::Stored;
 }
 
@@ -229,6 +234,10 @@ bool AIRAC<T>::readPlace(Iterator first, Iterator last, const Place& place, std:
     }
     // The file as it is now: a look-up reads what an earlier one read ahead only within itself.
     file_.discardReadAhead();
+    // Records are built where they stay, since growing would copy them; an index, which may come from a
+    // damaged cache, never drives a huge reservation.
+    const auto entries = static_cast<std::size_t>(std::distance(first, last));
+    records.reserve(records.size() + std::min(entries, kMostRecordsReserved));
     for (; first != last; ++first) {
         if (loadRecord(first->second, place, records) == RecordRead::Misplaced &&
             rebuildMisplacedIndex(first->second)) {
@@ -271,13 +280,65 @@ template <class T> const std::vector<T>& AIRAC<T>::recordsInCell(int latitude, i
         return loaded->second;
     std::vector<T> records;
     auto positions = positionsOf(wpt_latlon_index_, cell);
-    while (!readPlace(positions.first, positions.second, Place{nullptr, cell}, records))
-        positions = positionsOf(wpt_latlon_index_, cell);
+    // What readAhead read of the cell is kept; the rest is read now.
+    if (reading_ahead_ && partly_read_.cell == cell) {
+        reading_ahead_ = false;
+        const auto entries = static_cast<std::size_t>(std::distance(positions.first, positions.second));
+        if (partly_read_.indexGeneration == index_generation_ && partly_read_.entriesRead <= entries) {
+            records = std::move(partly_read_.records);
+            if (!readPlace(positions.first + static_cast<std::ptrdiff_t>(partly_read_.entriesRead),
+                           positions.second, Place{nullptr, cell}, records))
+                positions = positionsOf(wpt_latlon_index_, cell);
+            else
+                positions.first = positions.second;
+        }
+        partly_read_.records.clear();
+    }
+    if (positions.first != positions.second)
+        while (!readPlace(positions.first, positions.second, Place{nullptr, cell}, records))
+            positions = positionsOf(wpt_latlon_index_, cell);
     if (records.empty())
         return none;
     std::vector<T>& stored = loaded_by_cell_[cell];
     stored = std::move(records);
     return stored;
+}
+
+template <class T> int AIRAC<T>::readAhead(int latitude, int longitude, int budget) {
+    if (!Format::kHasCells || !index_built_ || budget <= 0)
+        return 0;
+    const Cell cell(latitude, longitude);
+    const auto loaded = loaded_by_cell_.find(cell);
+    if (loaded != loaded_by_cell_.end() && !loaded->second.empty())
+        return 0;
+    const auto positions = positionsOf(wpt_latlon_index_, cell);
+    const auto entries = static_cast<std::size_t>(std::distance(positions.first, positions.second));
+    if (entries == 0 || !openFile())
+        return 0;
+    if (!reading_ahead_ || partly_read_.cell != cell || partly_read_.indexGeneration != index_generation_ ||
+        partly_read_.entriesRead > entries) {
+        partly_read_.cell = cell;
+        partly_read_.records.clear();
+        // All the cell's records at once, since growing would copy those read.
+        partly_read_.records.reserve(std::min(entries, kMostRecordsReserved));
+        partly_read_.entriesRead = 0;
+        partly_read_.indexGeneration = index_generation_;
+        reading_ahead_ = true;
+    }
+    const std::size_t start = partly_read_.entriesRead;
+    const std::size_t end = std::min(entries, start + static_cast<std::size_t>(budget));
+    const bool stillIndexed = readPlace(positions.first + static_cast<std::ptrdiff_t>(start),
+                                        positions.first + static_cast<std::ptrdiff_t>(end),
+                                        Place{nullptr, cell}, partly_read_.records);
+    partly_read_.entriesRead = end;
+    // A rebuilt index has dropped what was read; the look-up reads the cell then.
+    if (!stillIndexed || end == entries) {
+        reading_ahead_ = false;
+        if (stillIndexed && !partly_read_.records.empty())
+            loaded_by_cell_[cell] = std::move(partly_read_.records);
+        partly_read_.records.clear();
+    }
+    return static_cast<int>(end - start);
 }
 
 template <class T> int AIRAC<T>::findInCell(int latitude, int longitude, std::vector<T>& list) {
@@ -366,6 +427,7 @@ template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
     }
     wpt_index_ = std::move(keys);
     wpt_latlon_index_ = std::move(cells);
+    ++index_generation_;
     sortIndexes();
     index_built_ = true;
     index_complete_ = true;
@@ -375,6 +437,7 @@ template <class T> void AIRAC<T>::load(IndexArchiveReader& archive) {
 template <class T> void AIRAC<T>::clearIndex() {
     wpt_index_.clear();
     wpt_latlon_index_.clear();
+    ++index_generation_;
     index_built_ = false;
     index_complete_ = false;
     index_from_cache_ = false;

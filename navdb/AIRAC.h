@@ -40,6 +40,11 @@ public:
     int findInCell(int latitude, int longitude, std::vector<T>& list);
     // The records of one cell, read on first use; valid until the next look-up.
     const std::vector<T>& recordsInCell(int latitude, int longitude);
+    // Reads on in a cell not read yet, at most `budget` of its index entries, keeping what it reads for
+    // recordsInCell, which then reads only the rest: a look-up that is due later costs less when it comes.
+    // Returns the entries read; 0 for a cell read already or empty, before the index is built and when
+    // the file cannot be opened (the look-up will say so).
+    int readAhead(int latitude, int longitude, int budget);
 
     // The cache form: path, CRC-32 and the two indexes.
     void save(IndexArchiveWriter& archive) const;
@@ -90,10 +95,24 @@ private:
     // Opened on first use and kept for the container's life, so that a look-up does not open it anew.
     NavTextFile file_;
     SkippedLineLog skipped_lines_;
+    // The first line of the record being read, kept so that its fields need no new allocation.
+    NavTextLine record_line_;
     KeyIndex wpt_index_;
     std::multimap<std::string, T> loaded_by_ident_;
     CellIndex wpt_latlon_index_;
     std::map<Cell, std::vector<T>> loaded_by_cell_;
+    // The cell readAhead is reading: the records of its first index entries. They count only while the
+    // index is the one they were read by.
+    struct PartlyReadCell {
+        Cell cell;
+        std::vector<T> records;
+        std::size_t entriesRead = 0;
+        std::uint64_t indexGeneration = 0;
+    };
+    PartlyReadCell partly_read_;
+    bool reading_ahead_ = false;
+    // Moves on whenever the indexes change, so that entry counts of an older index are not trusted.
+    std::uint64_t index_generation_ = 0;
     std::uint32_t file_crc32_ = 0;
     std::uint64_t file_size_ = 0;
     // "C" from construction to destruction: the records are parsed with decimal points.

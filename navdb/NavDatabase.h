@@ -89,6 +89,9 @@ int airportsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& po
                          std::vector<const Navigation::Airport*>& list);
 int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                         std::vector<Navigation::Navaid>& list);
+// The same, giving the database's own records, valid until its next look-up.
+int navaidsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
+                        std::vector<const Navigation::Navaid*>& list);
 int waypointsWithinRadius(NavDatabase& database, const Navigation::LatLonPair& position, double radiusNm,
                           std::vector<Navigation::Waypoint>& list);
 
@@ -133,6 +136,12 @@ public:
     // Indexes every container that has no index yet: waypoints, navaids, airports, airways.
     void buildAllIndexes();
 
+    // Reads on, at most `entryBudget` index entries and a few dozen cells a call, the airports and navaids
+    // of the cells that look-ups by position within the radius of the position will read
+    // (PositionLookups.h), which then find them read. False once every one is, until the cells asked
+    // for change.
+    bool readAhead(const Navigation::LatLonPair& position, double radiusNm, int entryBudget);
+
     // Reads cache_dir_ + name into the container; a missing or broken cache, or one whose checksum line
     // does not vouch for it, leaves it to be indexed, with one line on the standard error stream.
     template <class T> void readCache(detail::AIRAC<T>& container, const std::string& name);
@@ -151,6 +160,8 @@ private:
                                     std::vector<const Navigation::Airport*>&);
     friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                    std::vector<Navigation::Navaid>&);
+    friend int navaidsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
+                                   std::vector<const Navigation::Navaid*>&);
     friend int waypointsWithinRadius(NavDatabase&, const Navigation::LatLonPair&, double,
                                      std::vector<Navigation::Waypoint>&);
     void readCycleInfo();
@@ -166,6 +177,13 @@ private:
     detail::AIRAC<Navigation::Airport> airports_;
     detail::AIRAC<Navigation::Airway> airways_;
     Navigation::MagneticVariation* magnetic_variation_;
+    // Where readAhead stands: the window of cells it reads (first and last row, then the columns), the
+    // position and radius it was made for, and the next of its cells to read.
+    std::vector<int> read_ahead_window_;
+    double read_ahead_latitude_ = 0.0;  // radians
+    double read_ahead_longitude_ = 0.0; // radians
+    double read_ahead_radius_nm_ = 0.0;
+    std::size_t read_ahead_next_cell_ = 0;
 
     // --- Procedures of the per-airport procedure files (NavDatabaseProcedures.cpp) ---
 public:

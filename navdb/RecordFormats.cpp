@@ -113,41 +113,46 @@ std::string describe(PositionCheck check) {
     return "unknown";
 }
 
-std::optional<Waypoint> RecordFormat<Waypoint>::read(const NavTextLine& line, LineSource source,
-                                                     std::uint64_t position) {
+bool RecordFormat<Waypoint>::read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                                  std::vector<Waypoint>& records) {
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
     if (!where)
-        return std::nullopt;
+        return false;
     const std::string ident = line.text(1);
-    return Waypoint(ident, where->latitude, where->longitude, ident, line.trimmed(4));
+    records.emplace_back(ident, where->latitude, where->longitude, ident, line.trimmed(4));
+    return true;
 }
 
-std::optional<Navaid> RecordFormat<Navaid>::read(const NavTextLine& line, LineSource source,
-                                                 std::uint64_t position) {
+bool RecordFormat<Navaid>::read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                                std::vector<Navaid>& records) {
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
     if (!where)
-        return std::nullopt;
+        return false;
     const int frequency = scaledDecimal(line.number(3), 1000.0);
     const int megahertz = frequency / 1000;
     const bool ndb = megahertz > 190;
     // Localizers sit on odd tenths from 108 to 111.95 MHz.
     const bool localizer =
         megahertz >= 108 && megahertz <= 111 && ((frequency / 100) - 10 * megahertz) % 2 != 0;
-    return Navaid(line.text(1), where->latitude, where->longitude, frequency, ndb, line.integer(4) == 1,
-                  localizer, line.integer(5) == 1, units::NauticalMiles(line.integer(6)),
-                  units::Feet(line.integer(9)), line.integer(11) == 1, line.text(2), line.trimmed(10));
+    records.emplace_back(line.text(1), where->latitude, where->longitude, frequency, ndb,
+                         line.integer(4) == 1, localizer, line.integer(5) == 1,
+                         units::NauticalMiles(line.integer(6)), units::Feet(line.integer(9)),
+                         line.integer(11) == 1, line.text(2), line.trimmed(10));
+    return true;
 }
 
-std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, LineSource source,
-                                                   std::uint64_t position) {
+bool RecordFormat<Airport>::read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                                 std::vector<Airport>& records) {
     if (line.field(1) != "A")
-        return std::nullopt;
+        return false;
     const std::optional<Position> where = positionOf(line, kLatitudeField, kLongitudeField, source, position);
     if (!where)
-        return std::nullopt;
-    Airport airport(line.text(2), where->latitude, where->longitude, units::Feet(line.integer(6)),
-                    units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)),
-                    metresFromFeet(line.integer(9)), line.text(3), "");
+        return false;
+    // Built in place, runways and all: an airport is costly to copy.
+    Airport& airport =
+        records.emplace_back(line.text(2), where->latitude, where->longitude, units::Feet(line.integer(6)),
+                             units::Feet(line.integer(7)), feetFromFlightLevel(line.integer(8)),
+                             metresFromFeet(line.integer(9)), line.text(3), "");
     // The runway lines follow directly; the first other line ends them.
     std::string_view text;
     NavTextLine runwayLine;
@@ -172,23 +177,22 @@ std::optional<Airport> RecordFormat<Airport>::read(const NavTextLine& line, Line
         if (!threshold)
             continue;
         const std::string ident = runwayLine.text(2);
-        if (airport.runway_map_.count(ident) != 0)
-            continue; // the first line of an ident counts
-        airport.runway_map_.emplace(
-            ident, Runway(ident, threshold->latitude, threshold->longitude, runwayLine.integer(3),
-                          metresFromFeet(runwayLine.integer(4)), metresFromFeet(runwayLine.integer(5)),
-                          runwayLine.integer(6) == 1, scaledDecimal(runwayLine.number(7), 1000.0),
-                          runwayLine.integer(8), units::Feet(runwayLine.integer(11)),
-                          scaledDecimal(runwayLine.number(12), 100.0), units::Feet(runwayLine.integer(13)),
-                          code(runwayLine.integer(14)), code(runwayLine.integer(15)), "", ""));
+        // The first line of an ident counts.
+        airport.runway_map_.try_emplace(
+            ident, ident, threshold->latitude, threshold->longitude, runwayLine.integer(3),
+            metresFromFeet(runwayLine.integer(4)), metresFromFeet(runwayLine.integer(5)),
+            runwayLine.integer(6) == 1, scaledDecimal(runwayLine.number(7), 1000.0), runwayLine.integer(8),
+            units::Feet(runwayLine.integer(11)), scaledDecimal(runwayLine.number(12), 100.0),
+            units::Feet(runwayLine.integer(13)), code(runwayLine.integer(14)), code(runwayLine.integer(15)),
+            "", "");
     }
-    return airport;
+    return true;
 }
 
-std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSource source,
-                                                 std::uint64_t position) {
+bool RecordFormat<Airway>::read(const NavTextLine& line, LineSource source, std::uint64_t,
+                                std::vector<Airway>& records) {
     if (line.field(1) != "A")
-        return std::nullopt;
+        return false;
     Airway airway(line.text(2));
     const int announcedSegments = line.integer(3);
     int segments = 0;
@@ -239,8 +243,9 @@ std::optional<Airway> RecordFormat<Airway>::read(const NavTextLine& line, LineSo
         previousTo = toFix.id();
     }
     if (!chained || segments != announcedSegments)
-        return std::nullopt;
-    return airway;
+        return false;
+    records.push_back(std::move(airway));
+    return true;
 }
 
 } // namespace detail

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Corvane {
 namespace Database {
@@ -34,6 +35,8 @@ constexpr const char* kNulByteInLine = "NUL byte in the line";
 
 // The file a record is read from, for the lines that follow it, and where its unusable lines are
 // reported. Reading on moves the file's buffer: a record's first line is valid only until then.
+// Each format's read appends the record of a line to `records`, built where it is stored, and tells
+// whether there was one.
 struct LineSource {
     NavTextFile& file;
     SkippedLineLog& skipped;
@@ -47,8 +50,8 @@ template <> struct RecordFormat<Navigation::Waypoint> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 1, kLatitudeField = 2, kLongitudeField = 3;
     static bool isKeyLine(const NavTextLine& line) { return line.fieldCount() >= 1; }
-    static std::optional<Navigation::Waypoint> read(const NavTextLine& line, LineSource source,
-                                                    std::uint64_t position);
+    static bool read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                     std::vector<Navigation::Waypoint>& records);
 };
 
 template <> struct RecordFormat<Navigation::Navaid> {
@@ -57,8 +60,8 @@ template <> struct RecordFormat<Navigation::Navaid> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 1, kLatitudeField = 7, kLongitudeField = 8;
     static bool isKeyLine(const NavTextLine& line) { return line.fieldCount() >= 1; }
-    static std::optional<Navigation::Navaid> read(const NavTextLine& line, LineSource source,
-                                                  std::uint64_t position);
+    static bool read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                     std::vector<Navigation::Navaid>& records);
 };
 
 template <> struct RecordFormat<Navigation::Airport> {
@@ -67,8 +70,8 @@ template <> struct RecordFormat<Navigation::Airport> {
     static constexpr bool kHasCells = true;
     static constexpr std::size_t kKeyField = 2, kLatitudeField = 4, kLongitudeField = 5;
     static bool isKeyLine(const NavTextLine& line) { return line.field(1) == "A" && line.fieldCount() >= 2; }
-    static std::optional<Navigation::Airport> read(const NavTextLine& line, LineSource source,
-                                                   std::uint64_t position);
+    static bool read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                     std::vector<Navigation::Airport>& records);
 };
 
 template <> struct RecordFormat<Navigation::Airway> {
@@ -77,8 +80,8 @@ template <> struct RecordFormat<Navigation::Airway> {
     static constexpr bool kHasCells = false;
     static constexpr std::size_t kKeyField = 2, kLatitudeField = 0, kLongitudeField = 0;
     static bool isKeyLine(const NavTextLine& line) { return line.field(1) == "A" && line.fieldCount() >= 2; }
-    static std::optional<Navigation::Airway> read(const NavTextLine& line, LineSource source,
-                                                  std::uint64_t position);
+    static bool read(const NavTextLine& line, LineSource source, std::uint64_t position,
+                     std::vector<Navigation::Airway>& records);
 };
 
 } // namespace detail

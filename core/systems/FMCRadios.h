@@ -44,6 +44,8 @@ public:
     // The frame's update; the automatic tuning of the cycle follows the active route (null while none
     // is active).
     void update(float elapsedSeconds, const Corvane::Navigation::FlightRoute* activeRoute);
+    // The last update ran the four-second cycle (or counted no time at all).
+    bool cycleJustRan() const { return cycle_seconds_ == 0.0f; }
 
     bool nav1ReceivesVor() const;
     bool nav2ReceivesVor() const;

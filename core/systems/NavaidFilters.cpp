@@ -12,14 +12,19 @@ NavaidList::iterator removeNdbAndLocalizers(NavaidList& navaids) {
                           [](const Navaid& navaid) { return navaid.ndb_flag_ || navaid.loc_flag_; });
 }
 
-NavaidList::iterator removeNonDmeAndLocalizers(NavaidList& navaids) {
+NavaidPointers::iterator removeNdbAndLocalizers(NavaidPointers& navaids) {
     return std::remove_if(navaids.begin(), navaids.end(),
-                          [](const Navaid& navaid) { return !navaid.dme_flag_ || navaid.loc_flag_; });
+                          [](const Navaid* navaid) { return navaid->ndb_flag_ || navaid->loc_flag_; });
 }
 
-void dmeStationsFirst(NavaidList& navaids) {
+NavaidPointers::iterator removeNonDmeAndLocalizers(NavaidPointers& navaids) {
+    return std::remove_if(navaids.begin(), navaids.end(),
+                          [](const Navaid* navaid) { return !navaid->dme_flag_ || navaid->loc_flag_; });
+}
+
+void dmeStationsFirst(NavaidPointers& navaids) {
     std::stable_partition(navaids.begin(), navaids.end(),
-                          [](const Navaid& navaid) { return navaid.dme_flag_ && !navaid.loc_flag_; });
+                          [](const Navaid* navaid) { return navaid->dme_flag_ && !navaid->loc_flag_; });
 }
 
 double crossingAngleDegrees(double bearing1Degrees, double bearing2Degrees) {

@@ -11,13 +11,16 @@
 namespace VorlundQ8 {
 
 using NavaidList = std::vector<Corvane::Navigation::Navaid>;
+// Navaids held elsewhere (the database's records), sifted and sorted without copying them.
+using NavaidPointers = std::vector<const Corvane::Navigation::Navaid*>;
 
 // Drops NDBs and localizers.
 NavaidList::iterator removeNdbAndLocalizers(NavaidList& navaids);
+NavaidPointers::iterator removeNdbAndLocalizers(NavaidPointers& navaids);
 // Drops navaids without DME and localizers.
-NavaidList::iterator removeNonDmeAndLocalizers(NavaidList& navaids);
+NavaidPointers::iterator removeNonDmeAndLocalizers(NavaidPointers& navaids);
 // Puts DME stations that are not localizers first, keeping the order inside both groups.
-void dmeStationsFirst(NavaidList& navaids);
+void dmeStationsFirst(NavaidPointers& navaids);
 
 // The angle at which bearings to two stations cross, degrees folded into [0, 180): stations in
 // opposite directions count as aligned.
@@ -28,6 +31,7 @@ class NavaidInhibited {
 public:
     explicit NavaidInhibited(const InhibitList& list) : list_(&list) {}
     bool operator()(const Corvane::Navigation::Navaid& navaid) const;
+    bool operator()(const Corvane::Navigation::Navaid* navaid) const { return (*this)(*navaid); }
 
 private:
     const InhibitList* list_;

@@ -116,13 +116,14 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
         if (waypoint.id().size() != routeNavaidIdentLength ||
             !(waypoint.distanceTo(here).get() < routeNavaidReachNm))
             continue;
-        NavaidList nearby;
+        // Only the frequency is wanted: the database's records are looked at, not copied.
+        NavaidPointers nearby;
         Corvane::Database::navaidsWithinRadius(nav_database_, waypoint.position(), navaidSearchRadiusNm,
                                                nearby);
         const auto match = std::find_if(nearby.begin(), nearby.end(),
-                                        [&](const Navaid& navaid) { return navaid.id() == waypoint.id(); });
+                                        [&](const Navaid* navaid) { return navaid->id() == waypoint.id(); });
         if (match != nearby.end())
-            frequency = match->frequency_;
+            frequency = (*match)->frequency_;
     }
     if (frequency > 0) {
         tuneFirstAvailable(frequency, TuningMode::Route);
@@ -133,9 +134,9 @@ void RadioAutoTuning::tuneRouteNavaid(const FlightRoute& route) {
             *mode = TuningMode::Auto;
 }
 
-NavaidList RadioAutoTuning::pairCandidates() const {
+NavaidPointers RadioAutoTuning::pairCandidates() const {
     const Corvane::Navigation::LatLonPair& here = *irs_.position();
-    NavaidList candidates;
+    NavaidPointers candidates;
     Corvane::Database::navaidsWithinRadius(nav_database_, here, navaidSearchRadiusNm, candidates);
     if (irs_.vor_dme_nav_) {
         candidates.erase(removeNdbAndLocalizers(candidates), candidates.end());
@@ -151,13 +152,17 @@ NavaidList RadioAutoTuning::pairCandidates() const {
                                         NavaidInhibited(radios_.inhibitedNavaids(false))),
                          candidates.end());
     }
-    std::sort(candidates.begin(), candidates.end(), Corvane::Navigation::CloserToPosition(here));
+    // Sorting the pointers orders them as sorting the navaids themselves would: the sort's steps
+    // depend only on what the comparisons answer.
+    const Corvane::Navigation::CloserToPosition closer(here);
+    std::sort(candidates.begin(), candidates.end(),
+              [&closer](const Navaid* a, const Navaid* b) { return closer(*a, *b); });
     dmeStationsFirst(candidates);
     return candidates;
 }
 
 void RadioAutoTuning::tuneAutoPair() {
-    const NavaidList candidates = pairCandidates();
+    const NavaidPointers candidates = pairCandidates();
     radios_.autotune_pair_.clear();
     if (candidates.size() < 2)
         return;
@@ -179,37 +184,37 @@ void RadioAutoTuning::tuneAutoPair() {
     }
 }
 
-void RadioAutoTuning::choosePair(const NavaidList& candidates) {
+void RadioAutoTuning::choosePair(const NavaidPointers& candidates) {
     std::vector<Navaid>& pair = radios_.autotune_pair_;
     const bool nav1Auto = radios_.nav1_mode_ == TuningMode::Auto,
                nav2Auto = radios_.nav2_mode_ == TuningMode::Auto;
     if (nav1Auto && nav2Auto) {
-        pair.push_back(candidates.front());
+        pair.push_back(*candidates.front());
     } else {
         // The receiver the crew or the route tuned sets the first station.
         const std::string& ident = !nav1Auto ? radios_.nav1_ident_ : radios_.nav2_ident_;
         const int frequency = !nav1Auto ? radios_.nav1VorFrequency() : radios_.nav2_frequency_.get();
-        const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid& navaid) {
-            return navaid.frequency_ == frequency * 10 && navaid.id() == ident;
+        const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid* navaid) {
+            return navaid->frequency_ == frequency * 10 && navaid->id() == ident;
         });
         if (match != candidates.end()) {
-            pair.push_back(*match);
+            pair.push_back(**match);
         } else {
-            pair.push_back(candidates.front());
-            pair.push_back(candidates.front());
+            pair.push_back(*candidates.front());
+            pair.push_back(*candidates.front());
         }
     }
     const Corvane::Navigation::LatLonPair& here = *irs_.position();
     for (double window = firstPairWindowDegrees; pair.size() < 2 && window < widestPairWindowDegrees;
          window += pairWindowStepDegrees) {
         const double firstCourse = here.courseTo(pair.front().position()).degrees();
-        const auto crossing = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid& navaid) {
+        const auto crossing = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid* navaid) {
             const double angle =
-                crossingAngleDegrees(here.courseTo(navaid.position()).degrees(), firstCourse);
+                crossingAngleDegrees(here.courseTo(navaid->position()).degrees(), firstCourse);
             return angle > 90.0 - window && angle < 90.0 + window;
         });
         if (crossing != candidates.end())
-            pair.push_back(*crossing);
+            pair.push_back(**crossing);
     }
 }
 

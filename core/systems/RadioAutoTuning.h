@@ -35,11 +35,12 @@ private:
     bool tuneProcedureNavaid(const Corvane::Navigation::FlightRoute& route);
     void tuneRouteNavaid(const Corvane::Navigation::FlightRoute& route);
     void tuneAutoPair();
-    // Navaids near the present position that may be auto-tuned, DME stations first, nearest first.
-    NavaidList pairCandidates() const;
+    // Navaids near the present position that may be auto-tuned, DME stations first, nearest first: the
+    // database's own records, valid until its next look-up, so that only the pair chosen is copied.
+    NavaidPointers pairCandidates() const;
     // Tunes the first receiver not in manual mode into `mode`.
     void tuneFirstAvailable(int frequencyKhz, TuningMode mode);
-    void choosePair(const NavaidList& candidates);
+    void choosePair(const NavaidPointers& candidates);
 
     FMCRadios& radios_;
     const IRSSystem& irs_;

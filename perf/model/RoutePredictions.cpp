@@ -114,6 +114,7 @@ void RoutePredictions::prepare() {
 
 RoutePredictions::Result RoutePredictions::runPrepared() {
     set_ = route_.predictions();
+    set_.departureTimeH = departure_time_h_;
     forgetStaleVerticalPoints();
     set_.activeLegFromAircraft = in_flight_.has_value();
     if (in_flight_) {
@@ -241,6 +242,7 @@ FMSPerformance::PassOutputs RoutePredictions::runKept(KeptPredictionPass& kept) 
         }
     }
     set_ = std::move(kept.set_);
+    set_.departureTimeH = departure_time_h_;
     kept.valid_ = false;
     out_ = kept.outputs_;
     out_.stepDistanceNm = -1;
@@ -321,7 +323,7 @@ void RoutePredictions::forgetStaleVerticalPoints() {
 void RoutePredictions::startValues() {
     FMSPerformance& p = performance_;
     if (p.on_ground_.get() == 1 || !(p.prediction_fuel_kg_ > 0)) {
-        route_.setDepartureTime(p.zulu_time_.get() / 3600.0);
+        departure_time_h_ = p.zulu_time_.get() / 3600.0;
         p.prediction_fuel_kg_ = p.fuel_weight_.get();
     }
     if (p.maximumAltitude(p.grossWeight()) < cruise_ft_)
@@ -819,7 +821,10 @@ void RoutePredictions::stepClimbOutputs(std::int64_t i, bool climbLeg) {
     }
     out_.stepDistanceNm =
         route_.distanceToPointAfter(set_.verticalPoints[VerticalPointKind::StepClimb]).m_rep;
-    out_.stepEtaH = at(i - 1).estimated().overfly_time_.m_rep + 2.0 / 3.0 * predicted(i).legTimeH;
+    // The origin's time is the departure time this pass is about to publish.
+    const double passedH = i - 1 == origin_ && departure_time_h_ ? *departure_time_h_
+                                                                 : at(i - 1).estimated().overfly_time_.m_rep;
+    out_.stepEtaH = passedH + 2.0 / 3.0 * predicted(i).legTimeH;
 }
 
 float RoutePredictions::calibratedAirspeedOfMach(double altitudeFt, float mach) {

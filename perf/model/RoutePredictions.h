@@ -220,6 +220,8 @@ private:
     std::int64_t climb_start_index_ = 0;
     double climb_start_nm_ = 0;
     std::optional<InFlight> in_flight_;
+    // The departure time this pass read from the clock, published with its predictions.
+    std::optional<double> departure_time_h_;
     // Where the cruise starts: the top of climb, or the aircraft level at the cruise altitude.
     Corvane::Navigation::FlightRoute::VerticalPointInfo cruise_start_;
     std::optional<MachCompression> compression_; // of the last Mach converted

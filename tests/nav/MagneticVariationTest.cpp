@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -483,5 +484,134 @@ TEST_F(MagneticVariationTest, MainFieldAndAnnualChangesOfDifferentDegreesMeetAt2
                     << point.latitude << " " << point.longitude;
         });
         EXPECT_EQ(printed, "");
+    }
+}
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Positions across latitudes, both sides of the antimeridian and of the equator, and next to the poles.
+const std::pair<double, double> kSweep[] = {
+    {80.0, 0.0},     {0.0, 120.0},     {-80.0, -120.0}, {47.45, -122.31}, {-33.95, 151.18}, {64.13, -21.94},
+    {0.05, 179.95},  {-0.05, -179.95}, {89.9, 45.0},    {-89.9, -45.0},   {51.47, -0.45},   {-54.8, -68.3},
+    {35.55, 139.78}, {19.43, -99.07},  {-26.13, 28.24}, {70.0, 100.0},
+};
+
+} // namespace
+
+TEST_F(MagneticVariationTest, KeptCoefficientsGiveWhatAFreshReadingGivesToTheBit) {
+    const std::string path = writeModel(readFile(kShippedFile));
+    MagneticVariation kept(path);
+    const std::string printed = printedBy([&] {
+        // Twice over: the second round evaluates every position again with the coefficients kept.
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [latitude, longitude] : kSweep) {
+                SCOPED_TRACE(testing::Message() << latitude << " " << longitude << " round " << round);
+                MagneticVariation fresh(path);
+                const double expected = magneticDeclination(latitude, longitude, fresh);
+                EXPECT_TRUE(sameBits(magneticDeclination(latitude, longitude, kept), expected));
+                MagneticVariation freshCells(path);
+                const Waypoint where = waypointAt(latitude, longitude);
+                EXPECT_TRUE(sameBits(kept.variationAt(where), freshCells.variationAt(where)));
+            }
+        }
+    });
+    EXPECT_EQ(printed, "");
+}
+
+TEST_F(MagneticVariationTest, AFileChangedSinceTheLastReadingIsReadAgain) {
+    const std::vector<Record> records = shippedRecords();
+    const std::string header = headerLine("WMM2005", 2005.0, 12, 12, 2005.0, 2010.0);
+    const std::string first = header + recordLines(records, 0.0, 1.0);
+    // The main field a year on: the same length to the byte, other coefficients.
+    const std::string sameLength = header + recordLines(records, 1.0, 1.0);
+    // An older model before it, to be skipped, and the field two years on.
+    const std::string longer = headerLine("OLD", 1995.0, 12, 12, 1995.0, 2005.0) +
+                               recordLines(records, 0.0, -50.0) + header + recordLines(records, 2.0, 1.0);
+    ASSERT_EQ(sameLength.size(), first.size());
+
+    struct Case {
+        const char* what;
+        std::string content;
+        bool renamedOver; // written beside it, then put in its place; else written over in place
+    } cases[] = {
+        {"another file put in its place", sameLength, true},
+        {"written over in place, same length", sameLength, false},
+        {"written over in place, longer", longer, false},
+    };
+    // Each change is met at a new cell, away from the ones asked before.
+    double latitude = 40.05;
+    const auto nextCell = [&] { return waypointAt(latitude += 1.0, -100.05); };
+    const auto freshVariation = [&](const std::string& content, const Waypoint& where) {
+        MagneticVariation fresh(dir_.write("fresh.cof", content));
+        return fresh.variationAt(where);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = writeModel(first);
+        MagneticVariation model(path);
+        Waypoint before = nextCell();
+        EXPECT_TRUE(sameBits(model.variationAt(before), freshVariation(first, before)));
+
+        if (c.renamedOver)
+            ASSERT_EQ(std::rename(dir_.write("new.cof", c.content).c_str(), path.c_str()), 0);
+        else
+            writeModel(c.content);
+        const Waypoint after = nextCell();
+        ASSERT_NE(freshVariation(c.content, after), freshVariation(first, after))
+            << "the files must differ where they are compared for the test to mean anything";
+        EXPECT_TRUE(sameBits(model.variationAt(after), freshVariation(c.content, after)));
+
+        // And back to the first text.
+        writeModel(first);
+        const Waypoint back = nextCell();
+        EXPECT_TRUE(sameBits(model.variationAt(back), freshVariation(first, back)));
+        EXPECT_TRUE(sameBits(model.variationAt(before), freshVariation(first, before))) << "kept cell";
+    }
+}
+
+TEST_F(MagneticVariationTest, AFileGoneOrDamagedAfterAReadingGivesZeroWithItsMessageEachTime) {
+    const std::string shipped = readFile(kShippedFile);
+    const std::string path = writeModel(shipped);
+    MagneticVariation model(path);
+    ASSERT_NE(model.variationAt(waypointAt(10.05, 10.05)), 0.0);
+
+    // A record line cut short, the seventh line of the file.
+    std::string damaged = shipped;
+    damaged.replace(81 * 6, 81, std::string(79, ' ') + "\n");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string message; // "%s" stands for the path
+    } cases[] = {
+        {"removed", [&] { ASSERT_EQ(std::remove(path.c_str()), 0); }, "\nError on opening file %s: "},
+        {"damaged", [&] { writeModel(damaged); }, "Corrupt record in file %s on line 7.\n"},
+    };
+    double latitude = 10.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, path);
+        // Every evaluation that meets the file so says so, one per new cell; a cell known before keeps
+        // its value.
+        for (int evaluation = 0; evaluation < 2; ++evaluation) {
+            double variation = 1.0;
+            const std::string printed =
+                printedBy([&] { variation = model.variationAt(waypointAt(latitude += 1.0, 10.05)); });
+            EXPECT_EQ(variation, 0.0);
+            EXPECT_EQ(printed.rfind(message, 0), 0u) << printed;
+            EXPECT_EQ(lineCount(printed), lineCount(message) + (c.message.back() == '\n' ? 0 : 1)) << printed;
+        }
+        EXPECT_NE(model.variationAt(waypointAt(10.05, 10.05)), 0.0);
+
+        // The file as it was: read again, to the bit what it gave before.
+        writeModel(shipped);
+        const Waypoint where = waypointAt(latitude += 1.0, 10.05);
+        MagneticVariation fresh(path);
+        EXPECT_TRUE(sameBits(model.variationAt(where), fresh.variationAt(where)));
     }
 }

@@ -1,4 +1,5 @@
 // Records are read from the file on their first look-up, and kept.
+#include "navdb/AIRAC.h"
 #include "navdb/NavDatabase.h"
 
 #include "NavdataFolder.h"
@@ -109,4 +110,42 @@ TEST_F(LazyRecords, TheNumericLocaleIsCWhileTheDatabaseLives) {
     }
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8");
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// A cell read in part ahead of its look-up keeps that part only while the index it was read by stands:
+// once a look-up elsewhere has rebuilt the index over a changed file, the cell is read anew.
+TEST_F(LazyRecords, ACellReadInPartIsReadAnewAfterTheIndexIsRebuilt) {
+    const std::string path =
+        folder_.write("Waypoints.txt", "ONE,47.1,8.1\nTWO,47.2,8.2\nTHREE,47.3,8.3\nFAR,12.5,8.5\n");
+    Corvane::Database::detail::AIRAC<Waypoint> container(path);
+    container.buildIndex();
+    ASSERT_EQ(container.readAhead(47, 8, 1), 1);
+    ASSERT_EQ(container.readAhead(47, 8, 1), 1);
+    // A line before them all moves every record.
+    folder_.write("Waypoints.txt",
+                  "NEW,47.05,8.05\nONE,47.1,8.1\nTWO,47.2,8.2\nTHREE,47.3,8.3\nFAR,12.5,8.5\n");
+    testkit::CaptureStreams capture;
+    ASSERT_EQ(container.recordsInCell(12, 8).size(), 1u);
+    EXPECT_NE(capture.err().find("index rebuilt"), std::string::npos);
+    std::vector<std::string> idents;
+    for (const Waypoint& waypoint : container.recordsInCell(47, 8))
+        idents.push_back(waypoint.id());
+    EXPECT_EQ(idents, (std::vector<std::string>{"NEW", "ONE", "TWO", "THREE"}));
+}
+
+// Reading ahead reads no more entries than asked, and a cell read to its end is the look-up's.
+TEST_F(LazyRecords, ReadingAheadKeepsToItsBudget) {
+    const std::string path = folder_.write("Waypoints.txt", "ONE,47.1,8.1\nTWO,47.2,8.2\nTHREE,47.3,8.3\n");
+    Corvane::Database::detail::AIRAC<Waypoint> container(path);
+    EXPECT_EQ(container.readAhead(47, 8, 5), 0) << "nothing before the index is built";
+    container.buildIndex();
+    EXPECT_EQ(container.readAhead(47, 8, 2), 2);
+    EXPECT_EQ(container.readAhead(47, 8, 2), 1);
+    EXPECT_EQ(container.readAhead(47, 8, 2), 0);
+    EXPECT_EQ(container.readAhead(10, 8, 2), 0) << "an empty cell";
+    // Read already: an edit of the same length now is not seen.
+    folder_.write("Waypoints.txt", "UNO,47.1,8.1\nDUE,47.2,8.2\nTRE,47.3,8.3\n");
+    ASSERT_EQ(container.recordsInCell(47, 8).size(), 3u);
+    EXPECT_EQ(container.recordsInCell(47, 8)[0].id(), "ONE");
+    EXPECT_EQ(container.recordsInCell(47, 8)[2].id(), "THREE");
 }

@@ -170,3 +170,109 @@ TEST(RemoveShortRunwayAirports, KeepsLongEnoughOnesInOrder) {
         removed.insert(airport->longest_rwy_length_m_.m_rep);
     EXPECT_EQ(removed, (std::multiset<double>{2499.9, 100.0}));
 }
+
+namespace {
+
+// Airports with runways and navaids over a few cells on both sides of the antimeridian and of a meridian.
+void writeReadAheadRegion(const navdbtest::NavdataFolder& folder) {
+    std::ostringstream airports, navaids;
+    int number = 0;
+    for (double latitude : {46.2, 46.7, 47.3, 48.1})
+        for (double longitude : {-179.7, -179.2, 179.4, 179.9, -0.6, 0.4, 7.6, 8.3}) {
+            const std::string ident = "A" + std::to_string(++number);
+            airports << "A," << ident << ",FIELD " << number << ',' << latitude << ',' << longitude
+                     << ",400,5000,50," << 5000 + 400 * number << '\n';
+            for (int runway = 0; runway < number % 4; ++runway)
+                airports << "R," << 9 + runway << ",90," << 4000 + 100 * runway << ",150,1,110.30,90,"
+                         << latitude << ',' << longitude + 0.01 * runway << ",400,3.00,50,1,0\n";
+            navaids << 'N' << number << ",VOR " << number << ",11" << number % 8 << ".30,1,1,130,"
+                    << latitude + 0.05 << ',' << longitude + 0.05 << ",1000,XX,0\n";
+        }
+    folder.write("Airports.txt", airports.str());
+    folder.write("Navaids.txt", navaids.str());
+}
+
+std::string describeAirports(const std::vector<Airport>& airports) {
+    std::ostringstream text;
+    text.precision(17);
+    for (const Airport& airport : airports) {
+        text << airport.id() << ' ' << airport.position().lat_.rad() << ' ' << airport.position().lon_.rad()
+             << ' ' << airport.longest_rwy_length_m_.m_rep;
+        for (const auto& [ident, runway] : airport.runway_map_)
+            text << ' ' << ident << '/' << runway.length_m_.m_rep << '/' << runway.position().lon_.rad();
+        text << '\n';
+    }
+    return text.str();
+}
+
+std::string describeNavaids(const std::vector<Navaid>& navaids) {
+    std::ostringstream text;
+    text.precision(17);
+    for (const Navaid& navaid : navaids)
+        text << navaid.id() << ' ' << navaid.frequency_ << ' ' << navaid.position().lat_.rad() << ' '
+             << navaid.position().lon_.rad() << '\n';
+    return text.str();
+}
+
+} // namespace
+
+// What is read ahead, a few entries a call, is what the look-ups find, in the same order, whether the
+// read-ahead has finished or stopped half-way through a cell.
+TEST_F(PositionLookups, ReadingAheadGivesTheLookUpsTheirOwnAnswers) {
+    writeReadAheadRegion(folder_);
+    struct Query {
+        double latitude, longitude, radiusNm;
+    };
+    const Query queries[] = {{47.0, 179.9, 90.0}, {47.0, -0.2, 120.0}, {47.5, 8.0, 60.0}};
+    for (const Query& query : queries) {
+        const LatLonPair centre = LatLonPair::fromDegrees(query.latitude, query.longitude);
+        auto fresh = open();
+        std::vector<Airport> expectedAirports;
+        std::vector<Navaid> expectedNavaids;
+        db::airportsWithinRadius(*fresh, centre, query.radiusNm, expectedAirports);
+        db::navaidsWithinRadius(*fresh, centre, query.radiusNm, expectedNavaids);
+        ASSERT_GE(expectedAirports.size(), 4u) << "a query that tests little";
+        for (int budget : {1, 2, 5}) {
+            // Stopped after this many calls; -1: until there is nothing left.
+            for (int calls : {1, 3, 7, -1}) {
+                SCOPED_TRACE(testing::Message() << query.latitude << "/" << query.longitude << " budget "
+                                                << budget << " calls " << calls);
+                auto database = open();
+                for (int call = 0; calls < 0 || call < calls; ++call)
+                    if (!database->readAhead(centre, query.radiusNm, budget))
+                        break;
+                if (calls < 0) {
+                    EXPECT_FALSE(database->readAhead(centre, query.radiusNm, budget)) << "all read";
+                }
+                std::vector<Airport> airports;
+                std::vector<Navaid> navaids;
+                db::airportsWithinRadius(*database, centre, query.radiusNm, airports);
+                db::navaidsWithinRadius(*database, centre, query.radiusNm, navaids);
+                EXPECT_EQ(describeAirports(airports), describeAirports(expectedAirports));
+                EXPECT_EQ(describeNavaids(navaids), describeNavaids(expectedNavaids));
+            }
+        }
+    }
+}
+
+// The records read ahead are the ones the look-up gives: an edit made after they were read is not seen,
+// one made before they were is.
+TEST_F(PositionLookups, RecordsReadAheadAreTheOnesKept) {
+    const std::string before =
+        "A,NEAR,FIELD A,47.4,8.4,400,5000,50,9000\nA,AWAY,FIELD B,12.0,8.4,400,5000,50,9000\n";
+    const std::string after =
+        "A,NEAR,FIELD Z,47.4,8.4,400,5000,50,9000\nA,AWAY,FIELD Y,12.0,8.4,400,5000,50,9000\n";
+    folder_.write("Airports.txt", before);
+    auto database = open();
+    const LatLonPair centre = LatLonPair::fromDegrees(47.5, 8.5);
+    while (database->readAhead(centre, 30.0, 1)) {
+    }
+    // Same length, so the indexed positions still fit.
+    folder_.write("Airports.txt", after);
+    std::vector<Airport> near;
+    ASSERT_EQ(db::airportsWithinRadius(*database, centre, 30.0, near), 1);
+    EXPECT_EQ(near[0].name(), "FIELD A") << "read ahead before the edit";
+    std::vector<Airport> away;
+    ASSERT_EQ(db::airportsWithinRadius(*database, LatLonPair::fromDegrees(12.0, 8.4), 30.0, away), 1);
+    EXPECT_EQ(away[0].name(), "FIELD Y") << "outside the window: read by its look-up";
+}

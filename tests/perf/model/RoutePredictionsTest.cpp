@@ -164,7 +164,8 @@ TEST_F(RoutePredictionsTest, UnableCruiseAltitudeStopsThePassesUntilAnEntry) {
 }
 
 // A pass that fails after it has worked out the climb and the descent publishes none of it: the route's
-// figures and the performance object's stay the last pass's, and the route pages show dashes for them.
+// figures and the performance object's stay the last pass's, the departure time too although the clock
+// moved, and the route pages show dashes for them.
 TEST_F(RoutePredictionsTest, AFailedPassPublishesNothing) {
     start();
     FMSPerformance& p = performance();
@@ -178,13 +179,15 @@ TEST_F(RoutePredictionsTest, AFailedPassPublishesNothing) {
             for (double value : {waypoint.altitudeFt, waypoint.speedKt, double(waypoint.mach),
                                  waypoint.legFuelKg, waypoint.legTimeH})
                 all.push_back(value);
-        for (double value : {p.predictedEconClimbSpeedKt(), double(p.predictedEconClimbMach()),
-                             p.climbCrossoverAltitudeFt(), p.timeToTopOfClimbH(), p.timeFromTopOfDescentH(),
-                             double(route().verticalPoint(VerticalPointKind::TopOfDescent).index)})
+        for (double value :
+             {p.predictedEconClimbSpeedKt(), double(p.predictedEconClimbMach()), p.climbCrossoverAltitudeFt(),
+              p.timeToTopOfClimbH(), p.timeFromTopOfDescentH(),
+              double(route().verticalPoint(VerticalPointKind::TopOfDescent).index), route().departureTime()})
             all.push_back(value);
         return all;
     };
     const std::vector<double> before = figures();
+    standin::setFloat("sim/time/zulu_time_sec", standin::getFloat("sim/time/zulu_time_sec") + 600);
     // A new cost index changes the climb's speeds; the reserves then leave too little fuel for the cruise.
     p.setCostIndex(500);
     p.setReserves(20000);
