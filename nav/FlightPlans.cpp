@@ -230,8 +230,8 @@ void FlightPlans::keepDirectToOnAircraft(const Waypoint& presentPosition) {
         for (const Waypoint& executed : flown->waypoints())
             if (executed.id() == start.id() && executed.position() == start.position())
                 return;
-    modification_.startActiveLegAt(presentPosition.position(), presentPosition.actual().overfly_time_,
-                                   std::nullopt);
+    modification_.keepActiveLegStartOnAircraft(presentPosition.position(),
+                                               presentPosition.actual().overfly_time_);
 }
 
 // A request is made on the route an edit of the displayed route changes, and only EXEC can change that

@@ -26,7 +26,12 @@ FlightRoute::~FlightRoute() = default;
 
 FlightRoute::OneEdit::OneEdit(FlightRoute& route) : route_(route), exceptions_(std::uncaught_exceptions()) {
     if (!route.edit_under_way_.open) {
-        before_ = std::make_unique<FlightRoute>(route);
+        std::unique_ptr<FlightRoute>& copy = route.rollback_copy_.route;
+        if (copy)
+            *copy = route;
+        else
+            copy = std::make_unique<FlightRoute>(route);
+        before_ = copy.get();
         route.edit_under_way_.open = true;
     }
     route.holdRefresh();

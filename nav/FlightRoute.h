@@ -64,6 +64,9 @@ public:
     // Changes with every edit of the route and every write into a waypoint through its operations, to a
     // value no other route's edit takes: equal serials mean no such change since (a copy keeps it).
     std::uint64_t editSerial() const { return edit_serial_; }
+    // The same but for the start of the active leg following the aircraft (keepActiveLegStartOnAircraft):
+    // what the crew or the FMS changed in the plan itself.
+    std::uint64_t planSerial() const { return plan_serial_; }
 
     // The route is the one writer of its waypoints: it hands them out to be read, and every change from
     // outside goes through its operations below, which note what the next frame must compute again.
@@ -81,7 +84,7 @@ public:
 
     private:
         FlightRoute& route_;
-        std::unique_ptr<FlightRoute> before_; // none within another edit
+        const FlightRoute* before_ = nullptr; // the route's rollback copy; none within another edit
         int exceptions_;
     };
     // `change` (a callable taking this route) as one edit.
@@ -200,6 +203,9 @@ public:
     // before the active one moves there, with its altitude and the time it is passed (each when known).
     void startActiveLegAt(const LatLonPair& position, std::optional<units::Hours> overflyTime,
                           std::optional<units::Feet> altitude);
+    // The same for a start that follows the aircraft on every frame until the route is flown: a write
+    // like any other, but no change of the plan (planSerial stays).
+    void keepActiveLegStartOnAircraft(const LatLonPair& position, units::Hours overflyTime);
     // A hold at the present position not yet flown, kept ahead of the aircraft: the hold at `index` and
     // the present-position fix before it move to `position`, and its entry follows the heading.
     void movePresentPositionHold(std::size_t index, const LatLonPair& position, HoldEntry entry);
@@ -408,6 +414,7 @@ private:
     bool legs_behind_uncomputed_ = false;
     KeptLegs kept_legs_;
     std::uint64_t edit_serial_ = 0;
+    std::uint64_t plan_serial_ = 0;
     bool flown_now_ = false;
     bool active_leg_from_aircraft_ = false; // see Predictions
     // The clock of the active leg while the route is flown, for this refresh.
@@ -415,6 +422,14 @@ private:
     void noteEdit();
     // Whether an edit is under way, and the leg data refresh it owes: a copy or an assignment of the route
     // has neither.
+    // The copy an edit rolls back to, kept from edit to edit so that each edit's copy reuses the last
+    // one's waypoints; not part of a copy of the route.
+    struct RollbackCopy {
+        RollbackCopy() = default;
+        RollbackCopy(const RollbackCopy&) {}
+        RollbackCopy& operator=(const RollbackCopy&) { return *this; }
+        std::unique_ptr<FlightRoute> route;
+    } rollback_copy_;
     struct EditUnderWay {
         static constexpr std::size_t noRefreshOwed = static_cast<std::size_t>(-1);
         EditUnderWay() = default;

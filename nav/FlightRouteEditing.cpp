@@ -571,28 +571,36 @@ void FlightRoute::mergeWithNext(int index) {
     }
 }
 
+// Built again after every edit of a long route: the strings already in the list are written over rather
+// than made again.
 void FlightRoute::buildViaToList() {
-    icao_list_.clear();
-    if (size() < 2)
-        return;
-    const int originAt = originIndex();
-    const int destinationAt = destinationIndex();
-    for (std::size_t i = active_waypoint_index_; i < wpt_list_.size(); ++i) {
-        if (static_cast<int>(i) == originAt || static_cast<int>(i) == destinationAt)
-            continue;
-        const Waypoint& waypoint = wpt_list_[i];
-        icao_list_.push_back(waypoint.viaId().empty() ? "DIRECT" : waypoint.viaId());
-        icao_list_.push_back(waypoint.id());
-    }
-    // Consecutive waypoints of one airway show as one VIA/TO pair with the last TO.
-    std::size_t via = 0;
-    while (via + 2 < icao_list_.size()) {
-        if (icao_list_[via] != "DIRECT" && icao_list_[via] == icao_list_[via + 2])
-            icao_list_.erase(icao_list_.begin() + static_cast<long>(via) + 1,
-                             icao_list_.begin() + static_cast<long>(via) + 3);
+    static const std::string direct = "DIRECT";
+    std::size_t used = 0;
+    const auto put = [&](const std::string& text) {
+        if (used < icao_list_.size())
+            icao_list_[used] = text;
         else
-            via += 2;
+            icao_list_.push_back(text);
+        ++used;
+    };
+    if (size() >= 2) {
+        const int originAt = originIndex();
+        const int destinationAt = destinationIndex();
+        for (std::size_t i = active_waypoint_index_; i < wpt_list_.size(); ++i) {
+            if (static_cast<int>(i) == originAt || static_cast<int>(i) == destinationAt)
+                continue;
+            const Waypoint& waypoint = wpt_list_[i];
+            const std::string& via = waypoint.viaId().empty() ? direct : waypoint.viaId();
+            // Consecutive waypoints of one airway show as one VIA/TO pair with the last TO.
+            if (used >= 2 && via != direct && icao_list_[used - 2] == via) {
+                icao_list_[used - 1] = waypoint.id();
+                continue;
+            }
+            put(via);
+            put(waypoint.id());
+        }
     }
+    icao_list_.resize(used);
 }
 
 } // namespace Navigation

@@ -17,6 +17,7 @@ void FlightRoute::written(std::size_t index) {
 void FlightRoute::noteEdit() {
     // Every route's edits draw from one count, so a route never takes a serial another route had.
     edit_serial_ = nextSerial();
+    plan_serial_ = edit_serial_;
 }
 
 HMHoldingToManualTermination* FlightRoute::editableHold(std::size_t index) {
@@ -78,6 +79,12 @@ void FlightRoute::startActiveLegAt(const LatLonPair& position, std::optional<uni
         start.setEstimatedAltitude(*altitude);
     written(from);
     kept_legs_.timesChangedFrom(from);
+}
+
+void FlightRoute::keepActiveLegStartOnAircraft(const LatLonPair& position, units::Hours overflyTime) {
+    const std::uint64_t plan = plan_serial_;
+    startActiveLegAt(position, overflyTime, std::nullopt);
+    plan_serial_ = plan;
 }
 
 void FlightRoute::movePresentPositionHold(std::size_t index, const LatLonPair& position, HoldEntry entry) {

@@ -133,10 +133,13 @@ LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLo
 }
 
 std::optional<LatLonPair> findRadialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2,
-                                                 double course23) {
+                                                 double course23, const char** why) {
     LatLonPair meeting;
-    if (intersect(p1, course13, p2, course23, meeting) != nullptr)
+    if (const char* failure = intersect(p1, course13, p2, course23, meeting)) {
+        if (why != nullptr)
+            *why = failure;
         return std::nullopt;
+    }
     return meeting;
 }
 

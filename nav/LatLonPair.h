@@ -57,10 +57,10 @@ LatLonPair destinationPoint(const LatLonPair& start, double trueCourse, units::N
 // Throws std::runtime_error "infinity of intersections", "intersection ambiguous" or
 // "projection error too large".
 LatLonPair radialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2, double course23);
-// The same intersection, or none where radialIntersection would throw: for callers to whom no
-// intersection is an ordinary answer.
+// The same intersection, or none where radialIntersection would throw (why, into `why` when given): for
+// callers to whom no intersection is an ordinary answer, without the cost of an exception.
 std::optional<LatLonPair> findRadialIntersection(const LatLonPair& p1, double course13, const LatLonPair& p2,
-                                                 double course23);
+                                                 double course23, const char** why = nullptr);
 
 // The point at `fraction` of the great circle from p1 to p2. Coincident points give p1; antipodal
 // points (within a centimetre), which every great circle through p1 joins, take the one due north

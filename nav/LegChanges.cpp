@@ -1,7 +1,6 @@
 #include "nav/LegChanges.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace Corvane {
 namespace Navigation {
@@ -19,6 +18,7 @@ LegChanges& LegChanges::operator=(const LegChanges&) {
     to_refresh_.clear();
     times_from_ = none;
     summed_.clear();
+    prediction_states_.clear();
     changed_predictions_.clear();
     every_leg_ = true;
     frame_open_ = false;
@@ -41,15 +41,25 @@ void LegChanges::moved(const std::vector<std::int32_t>& movedFrom) {
             movedTo.resize(from + 1, -1);
         movedTo[from] = static_cast<std::int32_t>(i);
     }
-    const auto move = [&](auto& indexes) {
-        std::remove_reference_t<decltype(indexes)> now;
+    const auto move = [&](std::set<std::uint32_t>& indexes) {
+        std::set<std::uint32_t> now;
         for (std::uint32_t index : indexes)
             if (index < movedTo.size() && movedTo[index] >= 0)
                 now.insert(static_cast<std::uint32_t>(movedTo[index]));
         indexes.swap(now);
     };
     move(kept_nothing_);
-    move(changed_predictions_);
+    std::vector<PredictionState> states(summed_.size(), PredictionState::NotListed);
+    std::vector<std::uint32_t> changed;
+    for (std::uint32_t index : changed_predictions_)
+        if (index < prediction_states_.size() && prediction_states_[index] == PredictionState::Changed &&
+            index < movedTo.size() && movedTo[index] >= 0 &&
+            static_cast<std::size_t>(movedTo[index]) < states.size()) {
+            changed.push_back(static_cast<std::uint32_t>(movedTo[index]));
+            states[changed.back()] = PredictionState::Changed;
+        }
+    prediction_states_.swap(states);
+    changed_predictions_.swap(changed);
     // A leg the next frame was to visit that went leaves its neighbours to the edit's visit of every leg.
     std::vector<std::uint32_t> nextFrame;
     for (std::uint32_t index : next_frame_)
@@ -171,18 +181,34 @@ void LegChanges::predictedLegWritten(std::size_t index, double fuelKg, double ti
         timesChangedFrom(index);
         return;
     }
-    const auto i = static_cast<std::uint32_t>(index);
-    if (bitwise::same(summed_[index].first, fuelKg) && bitwise::same(summed_[index].second, timeH))
-        changed_predictions_.erase(i);
-    else
-        changed_predictions_.insert(i);
+    if (prediction_states_.size() < summed_.size())
+        prediction_states_.resize(summed_.size(), PredictionState::NotListed);
+    PredictionState& state = prediction_states_[index];
+    if (bitwise::same(summed_[index].first, fuelKg) && bitwise::same(summed_[index].second, timeH)) {
+        if (state == PredictionState::Changed)
+            state = PredictionState::WrittenBack;
+        return;
+    }
+    if (state == PredictionState::NotListed)
+        changed_predictions_.push_back(static_cast<std::uint32_t>(index));
+    state = PredictionState::Changed;
 }
 
 std::size_t LegChanges::timesFrom() const {
     if (refreshesEveryLeg())
         return 0;
-    return changed_predictions_.empty() ? times_from_
-                                        : std::min<std::size_t>(times_from_, *changed_predictions_.begin());
+    std::size_t from = times_from_;
+    for (std::uint32_t index : changed_predictions_)
+        if (prediction_states_[index] == PredictionState::Changed)
+            from = std::min<std::size_t>(from, index);
+    return from;
+}
+
+void LegChanges::forgetChangedPredictions() {
+    for (std::uint32_t index : changed_predictions_)
+        if (index < prediction_states_.size())
+            prediction_states_[index] = PredictionState::NotListed;
+    changed_predictions_.clear();
 }
 
 // A leg before `from` that was written is never summed while the aircraft is past it: it counts as summed
@@ -198,13 +224,14 @@ void LegChanges::timesRefreshed(const boost::ptr_vector<Waypoint>& legs, std::si
         summed_[e] = {legs[e].estimated().fuel_use_on_leg_.m_rep, legs[e].estimated().time_on_leg_.m_rep};
     };
     for (std::uint32_t e : changed_predictions_)
-        if (e < legs.size())
+        if (e < legs.size() && e < prediction_states_.size() &&
+            prediction_states_[e] == PredictionState::Changed)
             summedNow(e);
     const std::size_t writtenFrom = everyLeg ? from : std::max(from, times_from_);
     for (std::size_t e = writtenFrom; e < legs.size(); ++e)
         summedNow(e);
     times_from_ = none;
-    changed_predictions_.clear();
+    forgetChangedPredictions();
 }
 
 std::size_t LegChanges::nextToRefresh(std::size_t from) {
@@ -225,7 +252,7 @@ void LegChanges::abandonFrame() {
     frame_open_ = false;
     every_leg_ = true;
     times_from_ = none;
-    changed_predictions_.clear();
+    forgetChangedPredictions();
 }
 
 void LegChanges::legDataRefreshed(std::size_t index, const Waypoint& leg) {

@@ -8,7 +8,6 @@
 
 #include <boost/ptr_container/ptr_vector.hpp>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,10 +23,14 @@ namespace Navigation {
 template <class T> void moveKept(std::vector<T>& kept, const std::vector<std::int32_t>& movedFrom) {
     if (kept.empty())
         return;
-    std::vector<T> moved(movedFrom.size());
-    for (std::size_t i = 0; i < movedFrom.size(); ++i)
-        if (movedFrom[i] >= 0 && static_cast<std::size_t>(movedFrom[i]) < kept.size())
-            moved[i] = std::move(kept[static_cast<std::size_t>(movedFrom[i])]);
+    // Each element is made once, from the one it moves from or as a default one.
+    std::vector<T> moved;
+    moved.reserve(movedFrom.size());
+    for (std::int32_t from : movedFrom)
+        if (from >= 0 && static_cast<std::size_t>(from) < kept.size())
+            moved.push_back(std::move(kept[static_cast<std::size_t>(from)]));
+        else
+            moved.emplace_back();
     kept.swap(moved);
 }
 
@@ -141,37 +144,13 @@ private:
     std::size_t refresh_cursor_ = 0;
     std::size_t times_from_ = none;
     // The predicted fuel and time of each leg as the last sum over it read them, and the legs written
-    // with others since.
+    // with others since: a pass writes most legs of a long route on every frame, so they are listed in a
+    // vector, each once, with a state per leg instead of a tree of them.
+    enum class PredictionState : std::uint8_t { NotListed, Changed, WrittenBack };
     std::vector<std::pair<double, double>> summed_;
-    // In order in a vector that keeps its storage: a prediction pass writes every leg, and a tree would
-    // allocate a node for each.
-    class SortedIndexes {
-    public:
-        bool empty() const { return indexes_.empty(); }
-        std::vector<std::uint32_t>::const_iterator begin() const { return indexes_.begin(); }
-        std::vector<std::uint32_t>::const_iterator end() const { return indexes_.end(); }
-        void insert(std::uint32_t index) {
-            // A pass writes the legs in order.
-            if (indexes_.empty() || indexes_.back() < index) {
-                indexes_.push_back(index);
-                return;
-            }
-            const auto at = std::lower_bound(indexes_.begin(), indexes_.end(), index);
-            if (at == indexes_.end() || *at != index)
-                indexes_.insert(at, index);
-        }
-        void erase(std::uint32_t index) {
-            const auto at = std::lower_bound(indexes_.begin(), indexes_.end(), index);
-            if (at != indexes_.end() && *at == index)
-                indexes_.erase(at);
-        }
-        void clear() { indexes_.clear(); }
-        void swap(SortedIndexes& other) { indexes_.swap(other.indexes_); }
-
-    private:
-        std::vector<std::uint32_t> indexes_;
-    };
-    SortedIndexes changed_predictions_;
+    std::vector<PredictionState> prediction_states_;
+    std::vector<std::uint32_t> changed_predictions_;
+    void forgetChangedPredictions();
     bool every_leg_ = true;
     bool every_leg_now_ = true;
     bool frame_open_ = false;

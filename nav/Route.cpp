@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Corvane {
 namespace Navigation {
@@ -20,11 +21,46 @@ Route::Route(const Route& other) : wpt_list_(other.wpt_list_), prediction_inputs
 
 Route& Route::operator=(const Route& other) {
     if (this != &other) {
-        boost::ptr_vector<Waypoint> copy(other.wpt_list_);
-        wpt_list_.swap(copy);
+        assignWaypoints(other.wpt_list_);
         notePredictionInputs();
     }
     return *this;
+}
+
+// A route is assigned whole on every edit (its copy to roll back to, the modification of the flown route,
+// EXEC): a plain waypoint takes the other's values in place, as its clone would have them (neither keeps
+// links to its neighbours), any other leg is cloned. Everything that can fail (the clones, the room for
+// the list and for each reused waypoint's texts) is done before anything changes.
+void Route::assignWaypoints(const boost::ptr_vector<Waypoint>& from) {
+    const std::size_t count = from.size();
+    const auto reusable = [&](std::size_t i) {
+        return i < wpt_list_.size() && typeid(wpt_list_[i]) == typeid(Waypoint) &&
+               typeid(from[i]) == typeid(Waypoint);
+    };
+    std::vector<std::unique_ptr<Waypoint>> clones(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reusable(i)) {
+            clones[i].reset(from[i].clone());
+            continue;
+        }
+        Waypoint& target = wpt_list_[i];
+        const Waypoint& source = from[i];
+        for (auto text : {&Waypoint::id_, &Waypoint::name_, &Waypoint::country_id_, &Waypoint::via_id_})
+            if ((target.*text).capacity() < (source.*text).size())
+                (target.*text).reserve((source.*text).size());
+    }
+    wpt_list_.reserve(count);
+    // Nothing below allocates.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (clones[i] == nullptr)
+            wpt_list_[i] = from[i];
+        else if (i < wpt_list_.size())
+            wpt_list_.replace(i, clones[i].release());
+        else
+            wpt_list_.push_back(clones[i].release());
+    }
+    if (wpt_list_.size() > count)
+        wpt_list_.erase(wpt_list_.begin() + static_cast<std::ptrdiff_t>(count), wpt_list_.end());
 }
 
 // Both routes change what they hold: each takes a serial no route has had.

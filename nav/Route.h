@@ -21,7 +21,8 @@ class KeptLegs;
 class Route {
 public:
     Route();
-    // Copies clone every element; assignment does not refresh the leg data.
+    // Copies clone every element; assignment does not refresh the leg data, and reuses the plain
+    // waypoints it holds (all or nothing: a failed assignment leaves the route as it was).
     Route(const Route& other);
     Route& operator=(const Route& other);
     // Moves take the elements over without copying them; the source is left empty.
@@ -119,6 +120,7 @@ protected:
 
 private:
     std::uint64_t prediction_inputs_serial_;
+    void assignWaypoints(const boost::ptr_vector<Waypoint>& from);
 
     void removeUpToLaterCopy(int position, const std::string& ident);
     // Where the leg ending at `index` (above 0) starts.

@@ -33,9 +33,16 @@ Waypoint::Waypoint(const std::string& ident, Angle<1> latitude, Angle<2> longitu
                    const std::string& country)
     : lat_lon_(latitude, longitude), id_(ident), name_(name), country_id_(country) {}
 
-Waypoint::Waypoint(const Waypoint& other) {
-    *this = other;
-}
+// Member by member, as the assignment below copies them: a route is copied whole on every edit.
+Waypoint::Waypoint(const Waypoint& other)
+    : leg_cache_data_(other.leg_cache_data_), restriction_(other.restriction_), flag_(other.flag_),
+      special_flag_(other.special_flag_), approach_flag_(other.approach_flag_),
+      is_active_leg_(other.is_active_leg_), leg_start_point_(other.leg_start_point_),
+      turn_entry_point_(other.turn_entry_point_), turn_anticipation_nm_(other.turn_anticipation_nm_),
+      turn_radius_nm_(other.turn_radius_nm_), turn_centre_(other.turn_centre_),
+      active_track_set_(other.active_track_set_), lat_lon_(other.lat_lon_), id_(other.id_),
+      name_(other.name_), country_id_(other.country_id_), via_id_(other.via_id_), actual_(other.actual_),
+      estimated_(other.estimated_) {}
 
 Waypoint& Waypoint::operator=(const Waypoint& other) {
     if (this == &other)
@@ -55,10 +62,15 @@ Waypoint& Waypoint::operator=(const Waypoint& other) {
     turn_centre_ = other.turn_centre_;
     active_track_set_ = other.active_track_set_;
     lat_lon_ = other.lat_lon_;
-    id_ = other.id_;
-    name_ = other.name_;
-    country_id_ = other.country_id_;
-    via_id_ = other.via_id_;
+    // A route assigned over another mostly finds the same texts: a comparison costs less than a copy.
+    if (id_ != other.id_)
+        id_ = other.id_;
+    if (name_ != other.name_)
+        name_ = other.name_;
+    if (country_id_ != other.country_id_)
+        country_id_ = other.country_id_;
+    if (via_id_ != other.via_id_)
+        via_id_ = other.via_id_;
     actual_ = other.actual_;
     estimated_ = other.estimated_;
     return *this;

@@ -117,17 +117,14 @@ void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const Waypoint&
         // The tangent is the radial turned by 90 degrees; interpolating the end tangents would go the
         // wrong way round whenever they straddle north differently from the radials.
         const Angle<5> tangent = courseSum(candidate, tangentOffset);
-        LatLonPair crossing;
-        try {
-            crossing = radialIntersection(from.position(), course, onArc,
-                                          courseDifference(tangent + kPi, variation));
-        } catch (const std::runtime_error&) {
+        const std::optional<LatLonPair> crossing = findRadialIntersection(
+            from.position(), course, onArc, courseDifference(tangent + kPi, variation));
+        if (!crossing)
             continue;
-        }
-        float miss = static_cast<float>(crossing.distanceTo(onArc).m_rep);
+        float miss = static_cast<float>(crossing->distanceTo(onArc).m_rep);
         if (miss < best) {
             best = miss;
-            lat_lon_ = crossing;
+            lat_lon_ = *crossing;
             intercept_angle_ = std::max(-kHalfPi, std::min(kHalfPi, double(crs_.signedDifference(tangent))));
         }
     }
@@ -144,38 +141,42 @@ void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint&
                                            const AircraftState* state) {
     const double variation = variationAt(state, from);
     const double course = courseDifference(crs_, variation);
-    // The next leg's line, taken backwards from its end; asking for its arrival course can fail too
-    // (an arc without a turn direction), which counts as a failed attempt. It is the leg's own course: it
-    // reads nothing of where this leg ended on an earlier frame.
-    auto crossingFrom = [&](const LatLonPair& origin) {
-        const double reverseArrival = courseDifference(Angle<5>(next.inboundCourse(1.0) + kPi), variation);
-        return radialIntersection(origin, course, next.position(), reverseArrival);
-    };
+    // Asking the next leg for its arrival course can fail (an arc without a turn direction), which counts
+    // as a failed attempt. It is the leg's own course: it reads nothing of where this leg ended on an
+    // earlier frame.
+    Angle<5> arrival;
+    try {
+        arrival = next.inboundCourse(1.0);
+    } catch (const std::runtime_error& error) {
+        endMidway(from, next, variation, error.what());
+        return;
+    }
+    // The next leg's line, taken backwards from its end. A miss is an ordinary answer here, found without
+    // an exception: an active leg that misses does so on every frame.
+    const double reverseArrival = courseDifference(Angle<5>(arrival + kPi), variation);
     // The length that sizes the turn onto this leg is never found from where that turn ends: it is the
     // leg flown from the fix itself, to where its course meets the next leg or, meeting it nowhere,
     // midway to the next leg's end. Found from whichever attempt met, the turn and the attempt that meets
     // would change each other on every frame.
-    std::optional<LatLonPair> fromFix;
-    try {
-        fromFix = crossingFrom(from.position());
-    } catch (const std::runtime_error&) {
+    const char* missedFromFix = nullptr;
+    const std::optional<LatLonPair> fromFix =
+        findRadialIntersection(from.position(), course, next.position(), reverseArrival, &missedFromFix);
+    std::optional<LatLonPair> crossing =
+        findRadialIntersection(from.legStartPoint(), course, next.position(), reverseArrival);
+    // Beyond range the crossing from the leg start is a miss too.
+    if (crossing && (from.distanceTo(*crossing).m_rep > kInterceptRangeNm ||
+                     next.distanceTo(*crossing).m_rep > kInterceptRangeNm))
+        crossing.reset();
+    if (!crossing)
+        crossing = fromFix;
+    if (!crossing) {
+        endMidway(from, next, variation, missedFromFix);
+        return;
     }
-    try {
-        try {
-            LatLonPair crossing = crossingFrom(from.legStartPoint());
-            if (from.distanceTo(crossing).m_rep > kInterceptRangeNm ||
-                next.distanceTo(crossing).m_rep > kInterceptRangeNm)
-                throw std::runtime_error("INTC shoot fault");
-            lat_lon_ = crossing;
-        } catch (const std::runtime_error&) {
-            lat_lon_ = fromFix ? *fromFix : crossingFrom(from.position());
-        }
-        length_from_previous_fix_nm_ = from.distanceTo(fromFix ? *fromFix : midway(from, next)).m_rep;
-        intercept_angle_ = crs_.signedDifference(next.inboundCourse(1.0));
-        intercept_failure_.succeeded();
-    } catch (const std::runtime_error& error) {
-        endMidway(from, next, variation, error.what());
-    }
+    lat_lon_ = *crossing;
+    length_from_previous_fix_nm_ = from.distanceTo(fromFix ? *fromFix : midway(from, next)).m_rep;
+    intercept_angle_ = crs_.signedDifference(arrival);
+    intercept_failure_.succeeded();
 }
 
 template <int N> LatLonPair XIXCourseToIntercept<N>::midway(const Waypoint& from, const Waypoint& next) {

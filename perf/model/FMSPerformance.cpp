@@ -224,11 +224,13 @@ void FMSPerformance::predictModification(float elapsedSeconds, FlightRoute* modi
     }
     ModificationPass& last = modification_pass_;
     last.secondsSince += elapsedSeconds;
-    if (last.route == modification && last.editSerial == modification->editSerial() &&
+    // The plan's serial, not the route's: the start of a pending direct-to follows the aircraft on every
+    // frame, which the pass once a second takes in as it does the aircraft's flight.
+    if (last.route == modification && last.planSerial == modification->planSerial() &&
         last.activeIndex == modification->activeWaypointIndex() && last.size == modification->size() &&
         last.secondsSince < modificationPassSeconds)
         return;
-    last = {modification, modification->editSerial(), modification->activeWaypointIndex(),
+    last = {modification, modification->planSerial(), modification->activeWaypointIndex(),
             modification->size(), 0.0};
     // The modification's pass publishes into the modification alone: the speeds and points shown are
     // the active route's until EXEC.

@@ -387,7 +387,7 @@ private:
     void predictModification(float elapsedSeconds, Corvane::Navigation::FlightRoute* modification);
     struct ModificationPass {
         const Corvane::Navigation::FlightRoute* route = nullptr;
-        std::uint64_t editSerial = 0;
+        std::uint64_t planSerial = 0;
         std::uint32_t activeIndex = 0;
         std::uint32_t size = 0;
         double secondsSince = 0;

@@ -223,8 +223,10 @@ TEST(GeodesyTest, RadialIntersections) {
         SCOPED_TRACE(c.name);
         const double course1 = courseFromDegrees(c.firstCourseDegrees),
                      course2 = courseFromDegrees(c.secondCourseDegrees);
-        const std::optional<LatLonPair> found = findRadialIntersection(p1, course1, c.second, course2);
+        const char* why = nullptr;
+        const std::optional<LatLonPair> found = findRadialIntersection(p1, course1, c.second, course2, &why);
         if (c.message == nullptr) {
+            EXPECT_EQ(why, nullptr);
             ASSERT_TRUE(found.has_value());
             const LatLonPair thrown = radialIntersection(p1, course1, c.second, course2);
             EXPECT_EQ(found->lat_.rad(), thrown.lat_.rad());
@@ -232,6 +234,8 @@ TEST(GeodesyTest, RadialIntersections) {
         } else {
             EXPECT_FALSE(found.has_value());
             EXPECT_EQ(messageOf([&] { radialIntersection(p1, course1, c.second, course2); }), c.message);
+            ASSERT_NE(why, nullptr);
+            EXPECT_STREQ(why, c.message);
         }
     }
 }

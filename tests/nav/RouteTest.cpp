@@ -332,6 +332,64 @@ TEST(RouteTest, CopiesCloneEveryElementWithItsType) {
     EXPECT_EQ(static_cast<Airway&>(*airwayClone).name(), "J1");
 }
 
+// An assignment over a route reuses its plain waypoints where the other route has plain ones too, and
+// clones every other leg: either way each waypoint comes out as a clone of the other's, with no links,
+// its own object, and the list as long as the other's.
+TEST(RouteTest, AssignmentGivesTheOtherRoutesWaypointsReusingPlainOnes) {
+    const Airport airport("EDDX", Corvane::Geometry::latitudeFromDegrees(41.0),
+                          Corvane::Geometry::longitudeFromDegrees(10.0), units::Feet(100.0),
+                          units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0), "", "");
+    struct Case {
+        const char* what;
+        Idents target, source; // "EDDX" stands for the airport
+        std::vector<bool> reused;
+    };
+    const Case cases[] = {
+        {"same length", {"A", "B", "C"}, {"D", "E", "F"}, {true, true, true}},
+        {"longer", {"A"}, {"D", "E", "F"}, {true, false, false}},
+        {"shorter", {"A", "B", "C"}, {"D"}, {true}},
+        {"an airport over a fix", {"A", "B"}, {"D", "EDDX"}, {true, false}},
+        {"a fix over an airport", {"EDDX", "B"}, {"D", "E"}, {false, true}},
+        {"into an empty route", {}, {"D", "EDDX"}, {false, false}},
+        {"an empty route", {"A", "B"}, {}, {}},
+    };
+    const auto build = [&](const Idents& names) {
+        Route route;
+        double latitude = 40.0;
+        for (const std::string& name : names) {
+            if (name == "EDDX")
+                route.appendWaypoint(airport);
+            else
+                route.appendWaypoint(fix(name + "NAME-LONGER-THAN-FIFTEEN", latitude, 10.0));
+            latitude += 0.5;
+        }
+        return route;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Route target = build(c.target);
+        Route source = build(c.source);
+        const AircraftState state;
+        for (std::size_t i = 1; i < target.size(); ++i)
+            target.wpt_list_[i].computeLeg(false, &state, &target.wpt_list_[i - 1], nullptr);
+        std::vector<const Waypoint*> before;
+        for (const Waypoint& leg : target.wpt_list_)
+            before.push_back(&leg);
+        target = source;
+        ASSERT_EQ(target.size(), source.size());
+        for (std::size_t i = 0; i < target.size(); ++i) {
+            const Waypoint& leg = target.wpt_list_[i];
+            EXPECT_EQ(leg.id(), source.wpt_list_[i].id()) << i;
+            EXPECT_EQ(leg.name(), source.wpt_list_[i].name()) << i;
+            EXPECT_TRUE(leg.position() == source.wpt_list_[i].position()) << i;
+            EXPECT_EQ(typeid(leg), typeid(source.wpt_list_[i])) << i;
+            EXPECT_NE(&leg, &source.wpt_list_[i]) << i;
+            EXPECT_EQ(leg.previousWaypoint(), nullptr) << i;
+            EXPECT_EQ(i < before.size() && &leg == before[i], static_cast<bool>(c.reused[i])) << i;
+        }
+    }
+}
+
 TEST(RouteTest, LegDataGivesTracksDistancesAndTurns) {
     // East along the parallel, then north: a left turn of about 90 degrees at B.
     Route route;

@@ -628,3 +628,45 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
     EXPECT_NE(predictions(pending), beforeEntry);
     EXPECT_EQ(predictions(pending), freshPass()) << "a second after a new cruise altitude";
 }
+
+// A direct-to waiting for EXEC starts its leg where the aircraft is, and that start follows the aircraft on
+// every frame: the aircraft's progress, which the modification's pass takes in once a second as it does
+// the fuel burnt, not an edit that asks for a pass on the next frame.
+TEST_F(RoutePredictionsTest, APendingDirectToIsPredictedOnceASecondWhileItsStartFollowsTheAircraft) {
+    setAirborne(true);
+    start();
+    activateRoute(std::vector<double>(10, 60.0));
+    enterPerfInit(35000);
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 30.0 / 60.0);
+    frames(3);
+    FlightRoute& pending = *fms_->flight_plans_.beginModification();
+    const auto predictions = [](const FlightRoute& route) {
+        std::vector<double> all;
+        for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
+            for (double value :
+                 {waypoint.estimated().altitude_ft_.m_rep, waypoint.estimated().speed_kts_.m_rep,
+                  waypoint.estimated().fuel_use_on_leg_.m_rep, waypoint.estimated().time_on_leg_.m_rep})
+                all.push_back(value);
+        return all;
+    };
+    const auto freshPass = [&] {
+        FlightRoute copy(pending);
+        copy.publishPredictions(RoutePredictions(performance(), copy).run().route);
+        return predictions(copy);
+    };
+    const auto start = [&] { return pending.waypoints()[pending.activeWaypointIndex() - 1].position(); };
+    pending.directTo(5);
+    frames(1);
+    EXPECT_EQ(predictions(pending), freshPass()) << "the frame after the direct-to";
+
+    const std::vector<double> afterEdit = predictions(pending);
+    const Corvane::Navigation::LatLonPair startBefore = start();
+    standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 40.0 / 60.0);
+    frames(2); // the present position follows the aircraft a frame later
+    EXPECT_FALSE(start() == startBefore) << "the start follows the aircraft";
+    EXPECT_NE(freshPass(), afterEdit) << "a pass now would predict otherwise";
+    EXPECT_EQ(predictions(pending), afterEdit) << "but none runs within the second";
+
+    frames(2); // a second since the pass
+    EXPECT_EQ(predictions(pending), freshPass()) << "a second after the direct-to";
+}
