@@ -34,8 +34,11 @@ Route& Route::operator=(const Route& other) {
 void Route::assignWaypoints(const boost::ptr_vector<Waypoint>& from) {
     const std::size_t count = from.size();
     const auto reusable = [&](std::size_t i) {
-        return i < wpt_list_.size() && typeid(wpt_list_[i]) == typeid(Waypoint) &&
-               typeid(from[i]) == typeid(Waypoint);
+        if (i >= wpt_list_.size())
+            return false;
+        const Waypoint& target = wpt_list_[i];
+        const Waypoint& source = from[i];
+        return typeid(target) == typeid(Waypoint) && typeid(source) == typeid(Waypoint);
     };
     std::vector<std::unique_ptr<Waypoint>> clones(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -585,6 +585,24 @@ TEST_F(RoutePredictionsTest, HighFieldsSkipTheClimbAndDescentBelowThem) {
     EXPECT_NEAR(predicted(11).altitude_ft_.m_rep, 13000 + 5000 * 10.0 / missedNm, 1);
 }
 
+// Each waypoint's predicted altitude, speed, leg fuel and leg time, in route order.
+std::vector<double> legPredictions(const FlightRoute& route) {
+    std::vector<double> all;
+    for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
+        for (double value :
+             {waypoint.estimated().altitude_ft_.m_rep, waypoint.estimated().speed_kts_.m_rep,
+              waypoint.estimated().fuel_use_on_leg_.m_rep, waypoint.estimated().time_on_leg_.m_rep})
+            all.push_back(value);
+    return all;
+}
+
+// A copy of the route with the predictions a pass over it made now publishes.
+FlightRoute freshlyPredicted(const FlightRoute& route, FMSPerformance& performance) {
+    FlightRoute copy(route);
+    copy.publishPredictions(RoutePredictions(performance, copy).run().route);
+    return copy;
+}
+
 } // namespace
 
 // A modification waiting for EXEC is predicted as the route will be once executed: on the frame after
@@ -598,21 +616,12 @@ TEST_F(RoutePredictionsTest, APendingModificationIsPredictedAfterEachEditAndWith
     frames(3);
     FlightRoute& pending = *fms_->flight_plans_.beginModification();
     const auto predictions = [](const FlightRoute& route) {
-        std::vector<double> all;
-        for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
-            for (double value :
-                 {waypoint.estimated().altitude_ft_.m_rep, waypoint.estimated().speed_kts_.m_rep,
-                  waypoint.estimated().fuel_use_on_leg_.m_rep, waypoint.estimated().time_on_leg_.m_rep})
-                all.push_back(value);
+        std::vector<double> all = legPredictions(route);
         all.push_back(route.verticalPoint(VerticalPointKind::TopOfDescent).index +
                       route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep);
         return all;
     };
-    const auto freshPass = [&] {
-        FlightRoute copy(pending);
-        copy.publishPredictions(RoutePredictions(performance(), copy).run().route);
-        return predictions(copy);
-    };
+    const auto freshPass = [&] { return predictions(freshlyPredicted(pending, performance())); };
     frames(1);
     EXPECT_EQ(predictions(pending), freshPass()) << "as the modification begins";
 
@@ -640,20 +649,8 @@ TEST_F(RoutePredictionsTest, APendingDirectToIsPredictedOnceASecondWhileItsStart
     standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 30.0 / 60.0);
     frames(3);
     FlightRoute& pending = *fms_->flight_plans_.beginModification();
-    const auto predictions = [](const FlightRoute& route) {
-        std::vector<double> all;
-        for (const Corvane::Navigation::Waypoint& waypoint : route.waypoints())
-            for (double value :
-                 {waypoint.estimated().altitude_ft_.m_rep, waypoint.estimated().speed_kts_.m_rep,
-                  waypoint.estimated().fuel_use_on_leg_.m_rep, waypoint.estimated().time_on_leg_.m_rep})
-                all.push_back(value);
-        return all;
-    };
-    const auto freshPass = [&] {
-        FlightRoute copy(pending);
-        copy.publishPredictions(RoutePredictions(performance(), copy).run().route);
-        return predictions(copy);
-    };
+    const auto predictions = legPredictions;
+    const auto freshPass = [&] { return legPredictions(freshlyPredicted(pending, performance())); };
     const auto start = [&] { return pending.waypoints()[pending.activeWaypointIndex() - 1].position(); };
     pending.directTo(5);
     frames(1);
