@@ -49,6 +49,9 @@ void FlightWithEdits(benchmark::State& state) {
     earth::Point position{first.position().latitude().degrees(), first.position().longitude().degrees()};
     double track = 90.0;
     showAircraft(position, track);
+    // Activated in the air, the route flies on from the leg ahead of where the systems see the aircraft:
+    // they see it from its first frame on (as in FmsUpdateBench).
+    fms->update(static_cast<float>(frameSeconds));
     cdu.startModification(VorlundQ8::RouteSlot::Route1);
     cdu.pressExec();
 
