@@ -379,11 +379,12 @@ TEST(RouteTest, AssignmentGivesTheOtherRoutesWaypointsReusingPlainOnes) {
         ASSERT_EQ(target.size(), source.size());
         for (std::size_t i = 0; i < target.size(); ++i) {
             const Waypoint& leg = target.wpt_list_[i];
-            EXPECT_EQ(leg.id(), source.wpt_list_[i].id()) << i;
-            EXPECT_EQ(leg.name(), source.wpt_list_[i].name()) << i;
-            EXPECT_TRUE(leg.position() == source.wpt_list_[i].position()) << i;
-            EXPECT_EQ(typeid(leg), typeid(source.wpt_list_[i])) << i;
-            EXPECT_NE(&leg, &source.wpt_list_[i]) << i;
+            const Waypoint& given = source.wpt_list_[i];
+            EXPECT_EQ(leg.id(), given.id()) << i;
+            EXPECT_EQ(leg.name(), given.name()) << i;
+            EXPECT_TRUE(leg.position() == given.position()) << i;
+            EXPECT_EQ(typeid(leg), typeid(given)) << i;
+            EXPECT_NE(&leg, &given) << i;
             EXPECT_EQ(leg.previousWaypoint(), nullptr) << i;
             EXPECT_EQ(i < before.size() && &leg == before[i], static_cast<bool>(c.reused[i])) << i;
         }
