@@ -3,6 +3,7 @@
 #include "core/FMS.h"
 
 #include "nav/LatLonPair.h"
+#include "perf/model/AlternateAirports.h"
 #include "simapi/Navigation.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ constexpr double dotsPerNmCrossTrack = -3.0;
 constexpr const char* endOfRoute = "END OF ROUTE";
 // The farthest that the tick's and the radios' cycle's look-ups by position reach: the alternates, and
 // the stations identified by frequency.
-constexpr double readAheadRadiusNm = 200.0;
+constexpr double readAheadRadiusNm = std::max(alternateSearchRadiusNm, FMCRadios::stationSearchRadiusNm);
 // Index entries read ahead in a frame: an airport with its runways, a navaid.
 constexpr int entriesReadAheadPerFrame = 1;
 

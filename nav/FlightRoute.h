@@ -420,8 +420,6 @@ private:
     // The clock of the active leg while the route is flown, for this refresh.
     std::optional<ActiveLegClock> activeLegClock() const;
     void noteEdit();
-    // Whether an edit is under way, and the leg data refresh it owes: a copy or an assignment of the route
-    // has neither.
     // The copy an edit rolls back to, kept from edit to edit so that each edit's copy reuses the last
     // one's waypoints; not part of a copy of the route.
     struct RollbackCopy {
@@ -430,6 +428,8 @@ private:
         RollbackCopy& operator=(const RollbackCopy&) { return *this; }
         std::unique_ptr<FlightRoute> route;
     } rollback_copy_;
+    // Whether an edit is under way, and the leg data refresh it owes: a copy or an assignment of the route
+    // has neither.
     struct EditUnderWay {
         static constexpr std::size_t noRefreshOwed = static_cast<std::size_t>(-1);
         EditUnderWay() = default;

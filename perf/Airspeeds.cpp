@@ -33,23 +33,15 @@ AirAtAltitude::AirAtAltitude(float altitudeFt) {
     speed_of_sound_ft_s_ = std::sqrt(4325.738 * temperatureK);
 }
 
-namespace {
-
-// Worked out when the library loads: on first use it would cost the first prediction pass, a flight
-// frame, some 250 powers.
-const std::vector<AirAtAltitude> crossoverLevelAir = [] {
-    std::vector<AirAtAltitude> air;
-    air.reserve(AirAtAltitude::crossoverLevels);
-    for (int i = 0; i < AirAtAltitude::crossoverLevels; ++i)
-        air.emplace_back(static_cast<float>(AirAtAltitude::lowestCrossoverLevelFt +
-                                            AirAtAltitude::crossoverLevelStepFt * i));
-    return air;
-}();
-
-} // namespace
-
 const AirAtAltitude& AirAtAltitude::ofCrossoverLevel(int level) {
-    return crossoverLevelAir.at(static_cast<std::size_t>(level));
+    static const std::vector<AirAtAltitude> levels = [] {
+        std::vector<AirAtAltitude> air;
+        air.reserve(crossoverLevels);
+        for (int i = 0; i < crossoverLevels; ++i)
+            air.emplace_back(static_cast<float>(lowestCrossoverLevelFt + crossoverLevelStepFt * i));
+        return air;
+    }();
+    return levels.at(static_cast<std::size_t>(level));
 }
 
 float AirAtAltitude::trueAirspeedOfMach(float mach) const {

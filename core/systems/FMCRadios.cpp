@@ -21,7 +21,6 @@ namespace {
 constexpr auto ReadOnly = DataRefCore::ReadOnly;
 constexpr auto ReadWrite = DataRefCore::ReadWrite;
 constexpr float cycleSeconds = 4.0f;
-constexpr double stationSearchRadiusNm = 200.0;
 constexpr size_t nav1TypeIndex = 0;
 constexpr size_t nav2TypeIndex = 1;
 

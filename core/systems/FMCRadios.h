@@ -30,6 +30,9 @@ class IRSSystem;
 
 class FMCRadios : public SysBase {
 public:
+    // How far from the aircraft a station tuned by its frequency is looked for.
+    static constexpr double stationSearchRadiusNm = 200.0;
+
     // What the simulator reports in "sim/cockpit/radios/nav_type" for a stand-alone DME.
     static constexpr int kStandAloneDmeType = 13;
 

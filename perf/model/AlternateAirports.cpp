@@ -20,7 +20,6 @@ using Corvane::Navigation::Waypoint;
 
 namespace {
 
-constexpr double searchRadiusNm = 200;
 constexpr double shortestRunwayM = 2500;
 constexpr std::size_t estimatedAlternates = 4;
 constexpr std::size_t inhibitedIdentsRead = 2;
@@ -40,7 +39,7 @@ void appendNearbyAlternates(const AlternateAirportInputs& inputs, std::vector<Ai
         excluded.push_back(destination->id());
     std::vector<const Airport*> found;
     Corvane::Database::airportsWithinRadius(
-        inputs.database, here, searchRadiusNm,
+        inputs.database, here, alternateSearchRadiusNm,
         [&](const Airport& airport) {
             return airport.longest_rwy_length_m_.m_rep >= shortestRunwayM &&
                    std::find(excluded.begin(), excluded.end(), airport.id()) == excluded.end();

@@ -33,6 +33,9 @@ struct AlternateAirportInputs {
     const std::vector<std::string>& inhibitedIdents; // oldest first; the first two count
 };
 
+// How far from the aircraft alternates are looked for.
+constexpr double alternateSearchRadiusNm = 200;
+
 // The alternate list in display order, with the estimates of its first four. Throws what a
 // database or table look-up throws; the caller keeps its previous list then.
 std::vector<Corvane::Navigation::Airport> alternateAirports(const AlternateAirportInputs& inputs);
