@@ -44,6 +44,14 @@ inline std::string cduRowText(const Corvane::CDU::PageManager& manager, unsigned
     return cduRow(manager, row).text;
 }
 
+// What a field of a row reads, without the blanks about it.
+inline std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // A screen row as its characters and one style letter per cell: the colour's initial (K black,
 // C cyan, R red, Y yellow, G green, M magenta, A amber, W white), upper case for large characters,
 // lower case for small ones, '?' for another colour or size. Golden rows may be short: text is

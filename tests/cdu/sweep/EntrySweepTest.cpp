@@ -4,16 +4,16 @@
 // whole screen, the entry's fate and the active flight are held to the rules of ScreenRules.h; a
 // failure names the state, the screen, the key, the entry and shows the screen.
 //
-// Each state is built once per shard and every try runs in a child forked from it (ForkedRun.h). The
-// tries are dealt out to the shards so that the suite runs them side by side. Under the sanitizers,
-// where a try costs several times as much and CI has two cores, every eighth try runs only (the rules
-// and the code paths are the same, the entries sampled) and each state has one shard, since building
-// the state and probing its screens would otherwise be repeated for a share of tries that small.
-#include "ForkedRun.h"
+// Each state is built once per shard and every try runs in a child forked from it (tests/kit/ForkedRun.h).
+// The tries are dealt out to the shards so that the suite runs them side by side. Under the sanitizers, where
+// a try costs several times as much and CI has two cores, every eighth try runs only (the rules and the code
+// paths are the same, the entries sampled) and each state has one shard, since building the state and probing
+// its screens would otherwise be repeated for a share of tries that small.
 #include "ScreenRules.h"
 #include "SweepCockpit.h"
 #include "SweepScreens.h"
 #include "SweepTries.h"
+#include "tests/kit/ForkedRun.h"
 
 #include "tests/kit/SamplePlugin.h"
 
@@ -35,6 +35,8 @@ namespace sweeptest {
 
 namespace {
 
+using testkit::ForkedResult;
+using testkit::runForked;
 using VorlundQ8::PageId;
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -22,13 +22,6 @@ bool isPageNumberOfLast(const std::string& title) {
     return !std::regex_search(title, match, pageOf) || match[1] == match[2];
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::optional<double> tonnesIn(const std::string& text) {
     std::smatch match;
     static const std::regex tonnes(R"((\d+\.\d))");

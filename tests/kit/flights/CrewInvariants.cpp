@@ -67,13 +67,6 @@ const std::vector<std::vector<std::string>> roundOfPages = {
     {"init_ref", "LLSK6", "LLSK3"}, // PERF INIT
 };
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string hhmm(int minuteOfDay) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d%02dZ", minuteOfDay / 60, minuteOfDay % 60);
@@ -137,7 +130,7 @@ struct CrewInvariants::Entries {
 };
 
 CrewInvariants::CrewInvariants(FlightScenario& scenario, bool readDisplay)
-    : scenario_(scenario), reader_(scenario) {
+    : scenario_(scenario), reader_(scenario), round_(roundOfPages) {
     if (readDisplay)
         display_ = std::make_unique<VorlundQ8::NdDrawRecord>();
     scenario_.addFrameObserver([this] { observe(); });
@@ -167,7 +160,7 @@ void CrewInvariants::lookAround() {
     if (scenario_.seconds() < next_page_seconds_)
         return;
     next_page_seconds_ = scenario_.seconds() + seconds_per_page_;
-    for (const std::string& key : roundOfPages[next_page_++ % roundOfPages.size()])
+    for (const std::string& key : round_[next_page_++ % round_.size()])
         scenario_.press(key);
     scenario_.waitForPage();
 }
@@ -196,8 +189,10 @@ void CrewInvariants::observe() {
         checkVerticalProfile();
         checkActiveLeg();
     }
-    // The screens change only when the gauges draw: a frame they did not draw shows the last one's.
-    const bool drawn = !display_ || !display_->elements().empty() || !key_this_frame_.empty();
+    // The screens change only when the gauges draw: a frame they did not draw shows the last one's,
+    // unless the flight brings the CDU up to date between draws.
+    const bool drawn =
+        scenario_.cduCurrent() || !display_ || !display_->elements().empty() || !key_this_frame_.empty();
     const VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
     std::vector<std::string> rows;
     if (drawn && !cdu.isBlanking())
@@ -211,6 +206,8 @@ void CrewInvariants::observe() {
         checkSelections(rows);
     }
     if (display_) {
+        if (display_reader_ && !display_->elements().empty())
+            display_reader_(display_->elements());
         checkDisplay();
         display_->clear();
     }

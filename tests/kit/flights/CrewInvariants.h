@@ -20,6 +20,7 @@
 #include "tests/kit/flights/PredictionAudit.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 
 namespace VorlundQ8 {
 class NdDrawRecord;
+struct NdDrawnElement;
 } // namespace VorlundQ8
 
 namespace testkit {
@@ -55,10 +57,18 @@ public:
     CrewInvariants(const CrewInvariants&) = delete;
     CrewInvariants& operator=(const CrewInvariants&) = delete;
 
+    // What the navigation display drew on each frame it drew, handed to `reader` before the rules here
+    // read it: for rules of a flight's own that read the same frames (the record is one at a time).
+    void shareDisplay(std::function<void(const std::vector<VorlundQ8::NdDrawnElement>&)> reader) {
+        display_reader_ = std::move(reader);
+    }
+
     // Between frames, by the pilot: when due (every `secondsPerPage` of flight), the next page of the
     // round is called up; the page shown then is read on every frame like any other.
     void lookAround();
     void setSecondsPerPage(double seconds) { seconds_per_page_ = seconds; }
+    // A page of the flight's own into the round, by the keys that call it up.
+    void addToRound(const std::vector<std::string>& keys) { round_.push_back(keys); }
 
     // The findings, one per rule and subject (the first seen, with how many frames it was seen on), and
     // how many figures or moments each rule judged.
@@ -98,9 +108,11 @@ private:
     FlightScenario& scenario_;
     CduReader reader_;
     std::unique_ptr<VorlundQ8::NdDrawRecord> display_;
+    std::function<void(const std::vector<VorlundQ8::NdDrawnElement>&)> display_reader_;
     double seconds_per_page_ = 4.0;
     double next_page_seconds_ = 0;
     std::size_t next_page_ = 0;
+    std::vector<std::vector<std::string>> round_;
 
     std::string key_last_frame_;
     std::string key_this_frame_;

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,6 +43,8 @@ constexpr int framesUntilPageDrawn = 8;
 // A flight's time goes mostly to drawing in the software rasteriser; the flights check paths, and the
 // gauges' pictures are checked on their own.
 constexpr int framesPerDrawInFlight = 10;
+// More frames than any flight runs: the stand-in draws none of its own.
+constexpr int neverDrawn = std::numeric_limits<int>::max();
 
 // Every frame is drawn while it lives; the rate before it comes back after.
 // The CDU blanks its screen for five draws after a page change.
@@ -122,7 +126,10 @@ FlightScenario::FlightScenario(const TempAircraft& aircraft, const FlightStart& 
                   "--speed",
                   std::to_string(start.indicatedAirspeedKt)};
     words.insert(words.end(), where.begin(), where.end());
-    if (start.windKt > 0) {
+    if (!start.windsAloft.empty()) {
+        words.push_back("--wind");
+        words.push_back(start.windsAloft);
+    } else if (start.windKt > 0) {
         words.push_back("--wind");
         words.push_back(std::to_string(start.windFromTrueDegrees) + "/" + std::to_string(start.windKt));
     }
@@ -196,8 +203,11 @@ VorlundQ8::FMS& FlightScenario::fms() const {
 }
 
 void FlightScenario::press(const std::string& keyName) {
-    // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn.
-    const EveryFrameDrawn drawn;
+    // The CDU reads its keys and writes its screen as it draws: a key's frame is always drawn, unless the
+    // flight brings the screen up to date between its draws.
+    std::optional<EveryFrameDrawn> drawn;
+    if (draw_every_ == 0)
+        drawn.emplace();
     standin::setInt("Orlavex/CDU/" + keyName, 1);
     key_this_frame_ = keyName;
     frame();
@@ -236,7 +246,9 @@ std::vector<std::string> FlightScenario::unexpectedMessages(const std::set<std::
 }
 
 void FlightScenario::waitForPage() {
-    const EveryFrameDrawn drawn;
+    std::optional<EveryFrameDrawn> drawn;
+    if (draw_every_ == 0)
+        drawn.emplace();
     for (int frame = 0; frame < framesUntilPageShown && fms().page_manager_.isBlanking(); ++frame)
         this->frame();
 }
@@ -257,8 +269,35 @@ void FlightScenario::pause(bool paused) {
     standin::setInt("sim/time/sim_speed", paused ? 0 : time_factor_);
 }
 
+void FlightScenario::drawOnlyEvery(int framesPerDraw) {
+    draw_every_ = std::max(1, framesPerDraw);
+    frames_since_draw_ = 0;
+    standin::setFramesPerDraw(neverDrawn);
+}
+
 void FlightScenario::frame() {
-    runner_->runFrame();
+    if (draw_every_ > 0) {
+        // Between frames the stand-in is left at a frame count no flight reaches, so that it draws no
+        // frame of its own; at 1 the frame was asked to be drawn (the pictures).
+        const bool asked = standin::framesPerDraw() == 1;
+        const bool draw = asked || draw_next_ || ++frames_since_draw_ >= draw_every_;
+        standin::setFramesPerDraw(draw ? 1 : neverDrawn);
+        runner_->runFrame();
+        if (draw) {
+            frames_since_draw_ = 0;
+            draw_next_ = false;
+            standin::setFramesPerDraw(asked ? 1 : neverDrawn);
+        } else {
+            fms().page_manager_.update();
+        }
+        // A page called up is shown within the frame, as a CDU drawing at the simulator's own rate
+        // shows it within a fraction of a second: the frames here each fly much more than that.
+        for (int update = 0; update < framesUntilPageShown && fms().page_manager_.isBlanking(); ++update)
+            fms().page_manager_.update();
+        cdu_current_ = true;
+    } else {
+        runner_->runFrame();
+    }
     record();
     for (const std::function<void()>& observer : observers_)
         observer();

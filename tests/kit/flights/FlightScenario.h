@@ -44,6 +44,8 @@ struct FlightStart {
     // A wind from this true direction at every height; none without a speed.
     double windFromTrueDegrees = 0.0;
     double windKt = 0.0;
+    // The winds aloft instead, as the runner's --wind takes them: "270/20,FL100:290/50,FL300:300/90".
+    std::string windsAloft{};
 };
 
 struct FlightTolerances {
@@ -114,6 +116,15 @@ public:
     void placeInFlight(const FlightStart& start);
     // Pauses the flight model (the plugin keeps running): for typing a flight plan.
     void pause(bool paused);
+    // From now on the gauges draw one frame in `framesPerDraw`, the frames of keys and page changes no
+    // more often, and on the frames between the CDU's page is brought up to date as its gauge does
+    // before it draws: the pages read on every frame, the pictures seldom, and a frame not drawn costs
+    // a small part of one drawn.
+    void drawOnlyEvery(int framesPerDraw);
+    // The CDU's rows are those of the last frame's state: it was drawn, or brought up to date.
+    bool cduCurrent() const { return cdu_current_; }
+    // The next frame is drawn, whatever drawOnlyEvery says.
+    void drawNextFrame() { draw_next_ = true; }
 
     // ---- flying
     void frame();
@@ -165,6 +176,10 @@ private:
     std::string momentCaption() const;
 
     int time_factor_;
+    int draw_every_ = 0; // drawOnlyEvery; 0: the stand-in's own schedule
+    int frames_since_draw_ = 0;
+    bool draw_next_ = false;
+    bool cdu_current_ = false;
     McpPanel mcp_{[this] {
         key_this_frame_ = "mcp";
         frame();

@@ -4,6 +4,9 @@
 #include "RouteEditChecks.h"
 #include "SampleWorld.h"
 
+#include "tests/kit/RunChannel.h"
+#include "tests/kit/ShrinkSteps.h"
+
 #include "nav/FlightRoute.h"
 #include "nav/KeptLegs.h"
 
@@ -145,17 +148,9 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
 namespace {
 
 // A run's finding or step, as a line on the pipe from the process that runs it.
-constexpr char kField = '\x1f';
-constexpr char kNewline = '\x1e';
-
-std::string oneLine(std::string text) {
-    std::replace(text.begin(), text.end(), '\n', kNewline);
-    return text;
-}
-std::string manyLines(std::string text) {
-    std::replace(text.begin(), text.end(), kNewline, '\n');
-    return text;
-}
+using testkit::manyLines;
+using testkit::oneLine;
+constexpr char kField = testkit::runChannelField;
 
 void writeAll(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
@@ -255,38 +250,10 @@ std::optional<Finding> Campaign::runApart(const std::vector<Step>& steps, std::v
 }
 
 std::vector<Step> Campaign::shrink(std::vector<Step> steps, const std::string& rule) {
-    const auto breaks = [&](const std::vector<Step>& candidate, std::size_t* at) {
+    return testkit::shrinkSteps<Step>(std::move(steps), [&](const std::vector<Step>& candidate) {
         const std::optional<Finding> finding = runApart(candidate);
-        if (!finding || finding->rule != rule)
-            return false;
-        *at = finding->step;
-        return true;
-    };
-    std::size_t at = 0;
-    if (!breaks(steps, &at))
-        return steps;
-    steps.resize(at + 1);
-    for (std::size_t chunk = std::max<std::size_t>(1, steps.size() / 2);;) {
-        bool shorter = false;
-        for (std::size_t start = 0; start < steps.size();) {
-            std::vector<Step> candidate = steps;
-            candidate.erase(candidate.begin() + static_cast<long>(start),
-                            candidate.begin() + static_cast<long>(std::min(steps.size(), start + chunk)));
-            if (!candidate.empty() && breaks(candidate, &at)) {
-                candidate.resize(at + 1);
-                steps = candidate;
-                shorter = true;
-            } else {
-                start += chunk;
-            }
-        }
-        if (!shorter) {
-            if (chunk == 1)
-                break;
-            chunk = std::max<std::size_t>(1, chunk / 2);
-        }
-    }
-    return steps;
+        return finding && finding->rule == rule ? std::optional<std::size_t>(finding->step) : std::nullopt;
+    });
 }
 
 std::string Campaign::report(std::uint64_t seed, std::size_t count) {

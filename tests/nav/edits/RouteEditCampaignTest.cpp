@@ -5,6 +5,7 @@
 // route's legs after each step of a finding or a transcript.
 #include "RouteEditCampaign.h"
 
+#include "tests/kit/SeedRange.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,7 @@ const std::vector<std::uint64_t> kSuiteSeeds = {4, 6, 9, 34, 86, 118};
 constexpr std::size_t kSuiteSteps = 50;
 
 std::vector<std::uint64_t> seeds() {
-    const char* text = std::getenv("ORLAVEX_ROUTE_EDIT_SEEDS");
-    if (text == nullptr || *text == '\0')
-        return kSuiteSeeds;
-    const std::string range = text;
-    const std::size_t dash = range.find('-');
-    const std::uint64_t first = dash == std::string::npos ? 1 : std::stoull(range.substr(0, dash));
-    const std::uint64_t last = std::stoull(dash == std::string::npos ? range : range.substr(dash + 1));
-    std::vector<std::uint64_t> all;
-    for (std::uint64_t seed = first; seed <= last; ++seed)
-        all.push_back(seed);
-    return all;
+    return testkit::seedsFromEnvironment("ORLAVEX_ROUTE_EDIT_SEEDS").value_or(kSuiteSeeds);
 }
 
 std::size_t stepCount() {

@@ -1,4 +1,6 @@
-#include "ForkedRun.h"
+#include "tests/kit/ForkedRun.h"
+
+#include "tests/kit/LeakCheckedExit.h"
 
 #include <chrono>
 #include <csignal>
@@ -9,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace sweeptest {
+namespace testkit {
 
 namespace {
 
@@ -34,7 +36,7 @@ std::string endingOf(int status) {
 } // namespace
 
 ForkedResult runForked(const std::function<void(const std::function<void(const std::string&)>&)>& work,
-                       double timeoutSeconds) {
+                       double timeoutSeconds, bool leakChecked) {
     int channel[2];
     if (::pipe(channel) != 0)
         return {"", false, "no pipe"};
@@ -60,7 +62,10 @@ ForkedResult runForked(const std::function<void(const std::function<void(const s
             status = 3;
         }
         ::close(out);
-        // No destructors, exit handlers or leak check: the state belongs to the parent.
+        std::fflush(nullptr);
+        // No destructors or exit handlers: the state may be the parent's.
+        if (leakChecked)
+            exitLeakChecked(status);
         ::_exit(status);
     }
     ::close(channel[1]);
@@ -105,4 +110,4 @@ ForkedResult runForked(const std::function<void(const std::function<void(const s
     return result;
 }
 
-} // namespace sweeptest
+} // namespace testkit
