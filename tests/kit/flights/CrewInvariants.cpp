@@ -9,7 +9,6 @@
 #include "core/FMS.h"
 #include "nav/Airport.h"
 #include "nd/NdDrawRecord.h"
-#include "perf/pages/PagePerfInit.h"
 
 #include "standin/Control.h"
 
@@ -343,7 +342,13 @@ CrewInvariants::Entries CrewInvariants::readEntries() const {
     values["CRZ ALT"] = number(performance.cruiseAltitudeFt(), "%.0f");
     values["COST INDEX"] = std::to_string(performance.costIndex());
     values["RESERVES"] = number(performance.reservesKg(), "%.0f");
-    values["GR WT"] = number(cdu.page<VorlundQ8::PagePerfInit>(PageId::PerfInit).gross_weight_kg_, "%.0f");
+    // The weight entered, as typed; the other one follows the fuel.
+    const auto& weight = performance.enteredWeight();
+    values["PERF INIT WEIGHT"] =
+        !weight
+            ? "none"
+            : (weight->kind == VorlundQ8::FMSPerformance::EnteredWeight::Kind::Gross ? "GR WT " : "ZFW ") +
+                  number(weight->kg, "%.0f");
     values["TRANS ALT"] = number(performance.transitionAltitudeFt(), "%.0f");
     values["TRANS LVL"] = number(performance.transitionLevelFt(), "%.0f");
     const VorlundQ8::SpeedIntervention selected = performance.speedIntervention();
