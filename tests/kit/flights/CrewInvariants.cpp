@@ -195,8 +195,10 @@ void CrewInvariants::observe() {
         checkVerticalProfile();
         checkActiveLeg();
     }
-    // The screens change only when the gauges draw: a frame they did not draw shows the last one's.
-    const bool drawn = !display_ || !display_->elements().empty() || !key_this_frame_.empty();
+    // The screens change only when the gauges draw: a frame they did not draw shows the last one's. A CDU
+    // key's frame is drawn; one of the MCP's controls is not.
+    const bool cduKey = !key_this_frame_.empty() && key_this_frame_ != "mcp";
+    const bool drawn = !display_ || !display_->elements().empty() || cduKey;
     const VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
     std::vector<std::string> rows;
     if (drawn && !cdu.isBlanking())
