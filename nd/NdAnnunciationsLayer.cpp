@@ -87,10 +87,13 @@ void NdAnnunciationsLayer::drawReceiver(int pointerSwitch, const ReceiverPlace& 
 
 void NdAnnunciationsLayer::drawPositionSource() {
     const NdIrs& irs = inputs_.irs;
+    // The update in use, as POS REF names it: the kind of the stations the radio position comes from.
+    const RadioUpdateKind kind = inputs_.radios.updateKind;
     if (irs.gpsNavigation)
         canvas_.drawText("GPS", 365, 4, false, NdColours::green);
-    else if (irs.radioUpdating)
-        canvas_.drawText(irs.vorDmeNavigation ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
+    else if (irs.radioUpdating && kind != RadioUpdateKind::None)
+        canvas_.drawText(kind == RadioUpdateKind::DmeDme ? "DME-DME" : "VOR-DME", 340, 4, false,
+                         NdColours::green);
     else
         canvas_.drawText("INERTIAL", 340, 4, false, NdColours::green);
 }

@@ -48,7 +48,6 @@ NdIrs NdIrs::read(const IRSSystem& irs) {
     read.polar = irs.inPolarRegion();
     read.gpsNavigation = irs.gps_nav_;
     read.radioUpdating = irs.isRadioUpdating();
-    read.vorDmeNavigation = irs.vor_dme_nav_;
     read.position = *irs.position();
     read.gpsPosition = irs.gps_position_;
     read.inertialPosition = irs.inertial_position_;
@@ -99,12 +98,15 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
     read.adf2Bearing = radios.adf2_bearing_.get();
     read.nav1HorizontalDots = radios.nav1_hdef_dots_.get();
     read.nav1VerticalDots = radios.nav1_vdef_dots_.get();
+    read.nav1CourseReceived = radios.nav1CourseReceived();
+    read.nav1GlideSlopeReceived = radios.nav1GlideSlopeReceived();
     read.nav1FromTo = radios.nav1_fromto_.get();
     read.nav1HasDme = radios.nav1_has_dme_.get();
     read.nav2HasDme = radios.nav2_has_dme_.get();
     read.nav1DmeDistance = radios.nav1_dme_distance_.get();
     read.nav2DmeDistance = radios.nav2_dme_distance_.get();
     read.dmeDmeDistance = radios.dme_dme_distance_.get();
+    read.updateKind = radioUpdateKindOf(radios.radioUpdateQuality());
     return read;
 }
 

@@ -52,7 +52,11 @@ void NdReadoutsLayer::drawWindText() {
         return;
     const NdIrs& irs = inputs_.irs;
     canvas_.useTextState();
-    canvas_.drawText(windText(irs.windHeading, irs.windSpeedKt), 10, 407, true, NdColours::white);
+    // The wind comes magnetic; under TRU it is shown true, as every other direction on the display.
+    const double direction = irs.headingReference == HeadingReference::True
+                                 ? irs.windHeading - irs.magneticVariation
+                                 : irs.windHeading;
+    canvas_.drawText(windText(direction, irs.windSpeedKt), 10, 407, true, NdColours::white);
 }
 
 void NdReadoutsLayer::drawWindArrow() {

@@ -66,6 +66,11 @@ public:
     bool setNav1Course(int degrees);
     bool setNav2Course(int degrees);
 
+    // Whether NAV1 receives a course (a VOR, or a localizer inside its sector) and a glide slope, as the
+    // simulator flags each signal beside its needle.
+    bool nav1CourseReceived() const { return nav1_display_horizontal_.get() != 0; }
+    bool nav1GlideSlopeReceived() const { return nav1_display_vertical_.get() != 0; }
+
     std::string nav1Ident() const { return nav1_ident_; }
     std::string ilsIdent() const { return ils_ident_; }
     std::string nav2Ident() const { return nav2_ident_; }
@@ -115,6 +120,8 @@ public:
     Sablek::DataRef<float> nav1_dme_distance_;
     Sablek::DataRef<float> nav2_dme_distance_;
     Sablek::DataRef<float> dme_dme_distance_;
+    Sablek::DataRef<int> nav1_display_horizontal_;
+    Sablek::DataRef<int> nav1_display_vertical_;
     TuningMode nav1_mode_ = TuningMode::Auto;
     TuningMode nav2_mode_ = TuningMode::Auto;
     std::vector<Corvane::Navigation::Navaid> autotune_pair_;
