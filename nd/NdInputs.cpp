@@ -72,6 +72,8 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
     read.nav2Ident = radios.nav2Ident();
     read.adf1Ident = radios.adf1Ident();
     read.adf2Ident = radios.adf2Ident();
+    read.nav1ReceivedIdent = radios.nav1ReceivedIdent();
+    read.nav2ReceivedIdent = radios.nav2ReceivedIdent();
     read.nav1Station = radios.nav1Station();
     read.nav2Station = radios.nav2Station();
     read.nav1Frequency = radios.nav1_frequency_.get();
@@ -106,6 +108,8 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
     read.nav1DmeDistance = radios.nav1_dme_distance_.get();
     read.nav2DmeDistance = radios.nav2_dme_distance_.get();
     read.dmeDmeDistance = radios.dme_dme_distance_.get();
+    read.dmeFrequency = radios.dmeFrequency();
+    read.dmeReceived = radios.dmeReceived();
     read.updateKind = radioUpdateKindOf(radios.radioUpdateQuality());
     return read;
 }

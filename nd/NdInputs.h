@@ -59,6 +59,8 @@ struct NdIrs {
 // The radios as the display shows them, each value in the type the radios give it.
 struct NdRadios {
     std::string nav1Ident, ilsIdent, nav2Ident, adf1Ident, adf2Ident;
+    // The VOR receivers' idents while they receive their stations, else empty.
+    std::string nav1ReceivedIdent, nav2ReceivedIdent;
     TunedStation nav1Station, nav2Station;
     int nav1Frequency = 0, nav2Frequency = 0, adf1Frequency = 0, adf2Frequency = 0;
     int nav1VorFrequency = -1, nav1IlsFrequency = -1; // -1: not such a frequency
@@ -75,6 +77,9 @@ struct NdRadios {
     int nav1FromTo = 0;
     int nav1HasDme = 0, nav2HasDme = 0;
     float nav1DmeDistance = 0, nav2DmeDistance = 0, dmeDmeDistance = 0;
+    // The DME receiver: its frequency (10 kHz units) and whether it receives its station.
+    int dmeFrequency = 0;
+    bool dmeReceived = false;
     RadioUpdateKind updateKind = RadioUpdateKind::None;
 
     static NdRadios read(const FMCRadios& radios);

@@ -76,7 +76,9 @@ void NdReadoutsLayer::drawNavRadioBox(bool approach) {
     const NdRadios& radios = inputs_.radios;
     canvas_.useTextState();
     canvas_.drawText(approach ? "ILS L" : "VOR L", 340, 427, true, NdColours::green);
-    std::string station = approach ? radios.ilsIdent : radios.nav1Ident;
+    // An ident only while its station is received: the identification runs every four seconds.
+    std::string station =
+        approach ? (radios.nav1ReceivesIls ? radios.ilsIdent : "") : radios.nav1ReceivedIdent;
     const int frequency = approach ? radios.nav1IlsFrequency : radios.nav1VorFrequency;
     if (station.empty() && frequency >= 0)
         station = navFrequencyText(frequency);

@@ -142,7 +142,8 @@ void PagePosRef::updatePositionsPage() {
     writeLine(5, Align::Left, rnp, Colour::White, entered ? TextSize::Large : TextSize::Small);
     writeLine(5, Align::Left, format("/%4.2fNM ", irs.actualNavigationPerformance()), Colour::White,
               TextSize::Small, static_cast<unsigned char>(rnp.size()));
-    const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
+    const std::string stations =
+        radios.nav1ReceivedIdent().substr(0, 3) + "/" + radios.nav2ReceivedIdent().substr(0, 3);
     writeLine(5, Align::Right, padLeft(stations, stationsWidth), Colour::White, TextSize::Large);
 }
 
