@@ -51,12 +51,17 @@ GeoPoint pointOf(const nav::Waypoint& waypoint) {
     return {waypoint.position().latitude().degrees(), waypoint.position().longitude().degrees()};
 }
 
-// A waypoint the crew can name and fly to: a fix with a place of its own.
+// The runway a final approach ends at, as a fix of its legs or as the runway itself.
+bool isRunway(const nav::Waypoint& waypoint) {
+    return waypoint.asRunway() != nullptr || waypoint.id().rfind("RW", 0) == 0;
+}
+
+// A waypoint the crew can name and fly to: a fix with a place of its own (a leg that ends at an altitude
+// or a distance has none before it is computed).
 bool isNamedFix(const nav::Waypoint& waypoint) {
     return waypoint.role() != nav::WaypointRole::Discontinuity && !waypoint.isHold() &&
-           !waypoint.isManualTermination() && !waypoint.position().isPlaceholder() &&
-           waypoint.asRunway() == nullptr && waypoint.asAirport() == nullptr &&
-           !waypoint.codedCourse().has_value();
+           !waypoint.isManualTermination() && !waypoint.position().isPlaceholder() && !isRunway(waypoint) &&
+           waypoint.asAirport() == nullptr;
 }
 
 // The procedure's fixes as a route flies them between its origin and destination.
@@ -78,7 +83,7 @@ Flown flownFixes(const nav::FlightRoute& route) {
 
 ProcedureWay wayOf(const std::string& procedure, const std::string& runway, const std::string& transition,
                    const Flown& flown, bool meetsAtEnd) {
-    ProcedureWay way{procedure, runway, transition, {}, {}};
+    ProcedureWay way{procedure, runway, transition, {}, {}, {}};
     for (const NamedFix& fix : flown.fixes)
         way.fixes.push_back(fix.ident);
     if (!flown.fixes.empty())
@@ -213,11 +218,15 @@ SampleCatalogue::SampleCatalogue() {
             std::vector<nav::Transition> transitions = approach.enroute_transitions_;
             if (transitions.empty())
                 transitions.emplace_back();
-            nav::FlightRoute finalOnly = newRoute(other, airport);
-            finalOnly.setApproach(approach, approach.runway_);
+            // The final approach's own fixes, up to its runway.
             std::vector<std::string> finalFixes;
-            for (const NamedFix& fix : flownFixes(finalOnly).fixes)
-                finalFixes.push_back(fix.ident);
+            for (unsigned i = 0; i < approach.size(); ++i) {
+                const nav::Waypoint& leg = approach.waypointAt(static_cast<int>(i));
+                if (isRunway(leg))
+                    break;
+                if (isNamedFix(leg))
+                    finalFixes.push_back(leg.id());
+            }
             for (const nav::Transition& transition : transitions) {
                 nav::FlightRoute route = newRoute(other, airport);
                 if (!transition.name().empty())

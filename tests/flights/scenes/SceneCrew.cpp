@@ -305,9 +305,7 @@ void SceneCrew::arrivalFor(const std::string& destination, const std::string& ap
             if (way.procedure != approach)
                 continue;
             arrival.arrivalFixes.insert(arrival.arrivalFixes.end(), way.fixes.begin(), way.fixes.end());
-            // On the final approach past its first fix: the fixes after it.
-            arrival.finalApproachFixes.assign(way.finalFixes.begin() + (way.finalFixes.empty() ? 0 : 1),
-                                              way.finalFixes.end());
+            arrival.finalApproachFixes = way.finalFixes;
             const auto ils = airport.ilsFrequencies.find(way.runway);
             if (!approach.empty() && approach[0] == 'I' && ils != airport.ilsFrequencies.end())
                 arrival.ilsFrequency10kHz = ils->second;

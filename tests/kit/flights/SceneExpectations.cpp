@@ -76,6 +76,8 @@ constexpr double threeDegreeFtPerNm = 318.0;
 constexpr double weightToleranceT = 0.15;
 constexpr double pagesApartSeconds = 30.0;
 constexpr double altitudeToleranceFt = 300.0;
+// A page read the moment it changes may show a list rebuilt a tick before its marks follow.
+constexpr double pageSettledSeconds = 2.5;
 constexpr double levelFpm = 300.0;
 
 std::string number(double value, const char* format = "%.0f") {
@@ -955,11 +957,16 @@ void SceneExpectations::checkIls() {
             runner::earth::distanceNm({aircraft.latitudeDegrees, aircraft.longitudeDegrees},
                                       {route.destination()->position().latitude().degrees(),
                                        route.destination()->position().longitude().degrees()});
+        // Flying to a fix of the final approach, its first one passed or flown around: an arrival may cross
+        // a fix of the same name before the approach begins.
+        const std::vector<std::string>& finals = arrival_.finalApproachFixes;
         const bool finalFix =
             active->asRunway() != nullptr ||
-            std::find(arrival_.finalApproachFixes.begin(), arrival_.finalApproachFixes.end(), active->id()) !=
-                arrival_.finalApproachFixes.end();
-        onFinal = finalFix && toFieldNm < finalApproachWithinNm;
+            (finals.size() > 1 && std::find(finals.begin() + 1, finals.end(), active->id()) != finals.end());
+        bool firstAhead = false;
+        for (std::uint32_t i = route.activeWaypointIndex(); !finals.empty() && i < route.size(); ++i)
+            firstAhead = firstAhead || route.waypoints()[i].id() == finals.front();
+        onFinal = finalFix && !firstAhead && toFieldNm < finalApproachWithinNm;
     }
     if (!onFinal) {
         on_final_since_ = -1;
@@ -998,6 +1005,8 @@ void SceneExpectations::checkEntries(const std::vector<std::string>& rows) {
     if (rows.empty())
         return;
     const PageId page = fms.page_manager_.currentPageId();
+    if (page != PageId::Alternate)
+        alternate_wrong_since_ = -1;
     static const std::regex tonnes(R"(^\s*(\d+\.\d))");
     std::smatch match;
     const double fuelT = performance.fuelWeightKg() / 1000.0;
@@ -1043,19 +1052,28 @@ void SceneExpectations::checkEntries(const std::vector<std::string>& rows) {
                      number(*perf_init_gross_t_, "%.1f") + " t with " +
                      number(perf_init_fuel_t_ - fuelT, "%.2f") + " t burnt since");
     } else if (page == PageId::Alternate && !alternate_.empty()) {
-        // <SEL> beside the airport the crew chose, wherever it now stands in the list, and beside no other.
-        for (unsigned line = 1; line <= 4; ++line) {
+        // <SEL> beside the airport the crew chose, wherever it now stands in the list, and beside no other,
+        // once the page has stood a few seconds since the list was sorted again or the crew chose.
+        std::optional<std::string> wrong;
+        for (unsigned line = 1; line <= 4 && !wrong; ++line) {
             const std::string& row = rows[2 * line];
             const std::string ident = trimmed(row.substr(0, 5));
-            if (ident.empty())
-                continue;
             const bool marked = row.find("<SEL>") != std::string::npos;
-            judged(alternateMoved);
-            if (marked != (ident == alternate_))
-                find(alternateMoved, "ALTN " + alternate_,
-                     marked ? "<SEL> beside " + ident + ", the crew chose " + alternate_
-                            : alternate_ + " listed without its <SEL>");
+            if (!ident.empty() && marked != (ident == alternate_))
+                wrong = marked ? "<SEL> beside " + ident + ", the crew chose " + alternate_
+                               : alternate_ + " listed without its <SEL>";
         }
+        if (!wrong) {
+            alternate_wrong_since_ = -1;
+        } else if (alternate_wrong_since_ < 0) {
+            alternate_wrong_since_ = scenario_.seconds();
+        } else if (scenario_.seconds() - alternate_wrong_since_ > pageSettledSeconds &&
+                   settledAfterKeys(pageSettledSeconds)) {
+            judged(alternateMoved);
+            find(alternateMoved, "ALTN " + alternate_, *wrong);
+        }
+        if (!wrong)
+            judged(alternateMoved);
     }
 }
 

@@ -65,8 +65,9 @@ public:
     static std::vector<std::string> rules();
 
     // What the crew planned for the destination: the fixes of its arrival and approach (an arrival's speed
-    // restriction is met in the descent), the final approach's fixes past its first and the ILS frequency
-    // (10 kHz; 0 for none) it is flown on.
+    // restriction is met in the descent), the final approach's fixes from its first (the aircraft is on the
+    // final approach once that first one lies behind it) and the ILS frequency (10 kHz; 0 for none) it is
+    // flown on.
     struct Arrival {
         std::string destination;
         std::vector<std::string> arrivalFixes;
@@ -155,6 +156,7 @@ private:
     std::set<std::string> entering_;
     std::map<std::string, double> entries_;
     std::string alternate_;
+    double alternate_wrong_since_ = -1;
     bool replaced_route_ = false;
 
     double last_key_seconds_ = -1e9;
