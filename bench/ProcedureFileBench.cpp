@@ -8,6 +8,7 @@
 // under 8 MiB (file:1); the sample file padded to just under 8 MiB with blank lines (file:2) and with
 // lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly).
 #include "ThreadCpuClock.h"
+#include "cdu/pages/PageDeparture.h"
 
 #include "core/FMS.h"
 #include "nav/MagneticVariation.h"

@@ -4,26 +4,40 @@
 
 namespace VorlundQ8 {
 
-FMSPageBase::FMSPageBase(FMSPageManager* manager) : PageBase(manager), manager_(manager) {}
+FMSPageBase::FMSPageBase(FMSPageManager* manager)
+    : PageBase(manager), manager_(manager), context_(*manager) {}
+
+FMSPageBase::FMSPageBase(PageContext& context)
+    : PageBase(&context.screen()), manager_(nullptr), context_(context) {}
+
+Corvane::CDU::PageField FMSPageBase::promptFor(unsigned line, Corvane::CDU::Side side,
+                                               const std::string& text, PageId pageId) const {
+    const std::size_t first = text.find_first_not_of("<> ");
+    const std::size_t last = text.find_last_not_of("<> ");
+    const std::string name = first == std::string::npos ? text : text.substr(first, last - first + 1);
+    return Corvane::CDU::PageField::promptAt(line, side, name, [this, pageId] { showPage(pageId); })
+        .showing(text);
+}
 
 Corvane::Database::NavDatabase* FMSPageBase::navDatabase() const {
-    return manager_->nav_database_;
+    return context_.systems().navDatabase;
 }
 IRSSystem* FMSPageBase::irs() const {
-    return manager_->irs_;
+    return context_.systems().irs;
 }
 FMSPerformance* FMSPageBase::performance() const {
-    return manager_->performance_;
+    return context_.systems().performance;
 }
 FMCRadios* FMSPageBase::radios() const {
-    return manager_->radios_;
+    return context_.systems().radios;
 }
 
 void FMSPageBase::pressPrevPage() {}
 
-int FMSPageBase::shownPageIndex() const {
-    return 0;
-}
+void FMSPageBase::prepare(const PageRequest&) {}
+void FMSPageBase::forgetModificationEntries() {}
+void FMSPageBase::modificationErased(RouteSlot) {}
+void FMSPageBase::beforeExecute(Corvane::Navigation::FlightRoute&) {}
 
 void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std::string& right,
                               Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {

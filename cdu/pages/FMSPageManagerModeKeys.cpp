@@ -25,13 +25,14 @@ PageId vnavPageFor(VnavPhase phase) {
 
 void FMSPageManager::pressInitRef() {
     runKey("INIT REF", [&] {
-        gotoPage(initRefPageFor(irs_->state(), performance_->predictionsAvailable(activeRouteOrNull()),
-                                performance_->vnavPhase()));
+        gotoPage(initRefPageFor(systems_.irs->state(),
+                                systems_.performance->predictionsAvailable(activeRouteOrNull()),
+                                systems_.performance->vnavPhase()));
     });
 }
 
 void FMSPageManager::pressVnav() {
-    runKey("VNAV", [&] { gotoPage(vnavPageFor(performance_->vnavPhase())); });
+    runKey("VNAV", [&] { gotoPage(vnavPageFor(systems_.performance->vnavPhase())); });
 }
 
 void FMSPageManager::pressHold() {
@@ -42,8 +43,7 @@ void FMSPageManager::pressHold() {
             gotoPage(PageId::FplnHold);
             return;
         }
-        hold_page_.page_number_ = 1;
-        gotoPage(PageId::Hold);
+        showPage({PageId::Hold, 0});
     });
 }
 

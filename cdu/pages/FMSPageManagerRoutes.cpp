@@ -15,43 +15,43 @@ namespace VorlundQ8 {
 using Corvane::Navigation::FlightRoute;
 
 const Corvane::Navigation::LatLonPair* FMSPageManager::airbornePosition() const {
-    if (performance_ == nullptr || irs_ == nullptr || performance_->onGround())
+    if (systems_.performance == nullptr || systems_.irs == nullptr || systems_.performance->onGround())
         return nullptr;
-    return irs_->position();
+    return systems_.irs->position();
 }
 
-void FMSPageManager::forgetInterceptCourses() {
-    legs_page_.forgetInterceptCourse();
-    fpln_hold_page_.forgetInterceptCourse();
+void FMSPageManager::forgetModificationEntries() {
+    for (const std::unique_ptr<FMSPageBase>& page : pages_)
+        page->forgetModificationEntries();
 }
 
 void FMSPageManager::startModification(RouteSlot slot) {
     plans_->activate(slot, airbornePosition());
-    if (guidance_ != nullptr)
-        guidance_->reprogramSimulatorFms();
-    forgetInterceptCourses();
+    if (systems_.guidance != nullptr)
+        systems_.guidance->reprogramSimulatorFms();
+    forgetModificationEntries();
 }
 
 FlightRoute* FMSPageManager::beginModification() {
-    forgetInterceptCourses();
+    forgetModificationEntries();
     return plans_->beginModification();
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
     if (displaysActiveRoute() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     return plans_->routeToEdit();
 }
 
 FlightRoute& FMSPageManager::replaceDisplayedRoute(const FlightRoute& replacement) {
     if (displaysActiveRoute() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     return plans_->replaceDisplayedRoute(replacement, airbornePosition());
 }
 
 void FMSPageManager::copyDisplayedRoute() {
     if (otherRouteSlot(displayedSlot()) == activeSlot() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     plans_->copyDisplayedRoute(airbornePosition());
 }
 
@@ -63,23 +63,22 @@ bool FMSPageManager::eraseModification() {
     const RouteSlot shown = displayedSlot();
     if (!plans_->erase())
         return false;
-    forgetInterceptCourses();
-    rte2_page_.forgetPendingAirway(shown);
+    forgetModificationEntries();
+    for (const std::unique_ptr<FMSPageBase>& page : pages_)
+        page->modificationErased(shown);
     return true;
 }
 
 void FMSPageManager::pressExec() {
     runKey("EXEC", [&] {
-        const bool onLegs = currentPage() == &legs_page_;
-        const bool executed = plans_->execute(airbornePosition(), [&](FlightRoute& modification) {
-            if (onLegs)
-                legs_page_.applyInterceptCourse(modification);
-        });
+        FMSPageBase* shown = currentFmsPage();
+        const bool executed = plans_->execute(
+            airbornePosition(), [&](FlightRoute& modification) { shown->beforeExecute(modification); });
         if (!executed)
             return;
-        forgetInterceptCourses();
-        if (guidance_ != nullptr)
-            guidance_->restartGuidance();
+        forgetModificationEntries();
+        if (systems_.guidance != nullptr)
+            systems_.guidance->restartGuidance();
     });
 }
 

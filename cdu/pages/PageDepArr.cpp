@@ -2,6 +2,7 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/PageArrival.h"
 #include "cdu/pages/RouteEdit.h"
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"

@@ -7,6 +7,7 @@
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "nav/MagneticVariation.h"
+#include "navdb/NavDatabase.h"
 
 #include <algorithm>
 #include <charconv>

@@ -386,9 +386,14 @@ void PageHold::pressPrevPage() {
     enter();
 }
 
-void PageHold::showHoldAt(int index) {
+void PageHold::prepare(const PageRequest& request) {
+    if (request.subPage >= 0)
+        page_number_ = request.subPage + 1;
+    const int index = request.routeIndex;
+    if (index < 0)
+        return;
     FlightRoute& shown = route();
-    if (index >= 0 && index < static_cast<int>(shown.size()) && shown.holdAt(index) != nullptr)
+    if (index < static_cast<int>(shown.size()) && shown.holdAt(index) != nullptr)
         shown_index_ = index;
 }
 

@@ -47,8 +47,9 @@ public:
     void pressNextHoldOrErase();
     // Arms or disarms the exit once the guidance flies the hold.
     void toggleExitHold();
-    // FPLN HOLD built a hold there: show it, if it is one.
-    void showHoldAt(int index);
+    // The HOLD key asks for the first hold ahead (sub-page 0); FPLN HOLD for the hold it built at a
+    // route index, if it is one.
+    void prepare(const PageRequest& request) override;
 
     FMSPerformance* performance_;
     // Route index of the hold shown; -1: look for the page number's hold ahead.

@@ -33,6 +33,11 @@ public:
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return sub_page_; }
+    // POS INIT's NEXT PAGE asks for page 2 of 3 (sub-page 0), its PREV PAGE for page 3 (sub-page 1).
+    void prepare(const PageRequest& request) override {
+        if (request.subPage == 0 || request.subPage == 1)
+            sub_page_ = request.subPage;
+    }
 
     int sub_page_ = 0; // 0: page 2 of 3; 1: page 3 of 3
     bool brg_dist_ = false;

@@ -3,6 +3,8 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/PageArrival.h"
+#include "cdu/pages/PageRTE2.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"

@@ -2,6 +2,7 @@
 
 #include "cdu/pages/FMSPageManager.h"
 #include "perf/model/FMSPerformance.h"
+#include "perf/pages/PageTakeoff.h"
 #include "perf/pages/PageText.h"
 #include "perf/pages/ScratchpadEntry.h"
 

@@ -2,6 +2,7 @@
 // approaches, transitions that change the route only once chosen, page counts, the state kept per
 // route and destination, and every STAR and approach of the region chosen and executed.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/PageArrival.h"
 
 #include "nav/Airport.h"
 #include "nav/Airway.h"

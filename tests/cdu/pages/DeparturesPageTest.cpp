@@ -2,6 +2,7 @@
 // their transitions on an inactive route and on the active one, and every SID of the region chosen
 // and executed through its keys.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/PageDeparture.h"
 
 #include "cdu/pages/AirportProcedureList.h"
 #include "nav/Airport.h"

@@ -1,6 +1,7 @@
 // NAV RADIO: the receivers' lines by tuning mode and what they receive, frequencies, idents, courses
 // and the ILS typed in, the simulator's navaid table searched near the aircraft, and the preselects.
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PageNavRad.h"
 
 #include "simapi/Navigation.h"
 

@@ -1,6 +1,7 @@
 // POS REF: both sub-pages in positions and in bearing and distance, the RNP entry, the update armed
 // and performed, GPS NAV, the radio update kind and the paging through the three position pages.
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PagePosRef.h"
 
 #include <cmath>
 

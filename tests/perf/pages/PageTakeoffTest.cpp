@@ -1,5 +1,6 @@
 // TAKEOFF REF: both sub-pages, every entry with the performance state it leaves, the proposed
 // speeds against the tables, their selection and deletion, and the V1(MCG) limit.
+#include "perf/pages/PageTakeoff.h"
 #include "PerfPagesFixture.h"
 
 #include "perf/pages/PageText.h"

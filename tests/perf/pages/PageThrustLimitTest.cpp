@@ -1,6 +1,7 @@
 // THRUST LIM: the ground and air layouts, the assumed-temperature entry, the ratings and the climb
 // rating armed, and the N1 of the moment where the take-off table has none.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PageTakeoff.h"
 
 #include "perf/pages/PageText.h"
 

@@ -2,6 +2,8 @@
 // route, its departure, PERF INIT, THRUST LIM and TAKEOFF REF, each entry typed and each prompt
 // pressed; the FMS then predicts the flight, which the LEGS and PROGRESS pages show.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PagePerfInit.h"
+#include "perf/pages/PageTakeoff.h"
 
 #include "core/FMS.h"
 
