@@ -274,7 +274,7 @@ void DeparturesPageFrames(benchmark::State& state) {
         const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
         do
             frame();
-        while (page.sids_.size() == 0 && frames < 100000);
+        while (page.sidCount() == 0 && frames < 100000);
 
         state.PauseTiming();
         fms.reset();

@@ -83,7 +83,7 @@ void PageBase::pressLineKey(unsigned line, Side side) {
         return;
     }
     const std::string text = manager_->scratchpad();
-    if (text.empty()) {
+    if (text.empty() && !field->entryWhenEmpty) {
         if (field->select)
             field->select();
         return;
@@ -97,6 +97,8 @@ void PageBase::pressLineKey(unsigned line, Side side) {
         manager_->setScratchpad("");
     else if (outcome == EntryOutcome::Refused)
         refuseEntry();
+    else if (outcome == EntryOutcome::Invalid)
+        manager_->postMessage("INVALID ENTRY");
 }
 
 void PageBase::refuseEntry() {

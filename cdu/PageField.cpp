@@ -41,6 +41,11 @@ PageField& PageField::selecting(Action action) {
     return *this;
 }
 
+PageField& PageField::takingEmpty() {
+    entryWhenEmpty = true;
+    return *this;
+}
+
 PageField& PageField::showing(std::string text) {
     shows = std::move(text);
     return *this;

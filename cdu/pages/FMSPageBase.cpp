@@ -43,37 +43,37 @@ void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std:
                               Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {
     const std::size_t columns = FMSPageManager::columnCount;
     const std::size_t room = left.empty() ? columns : left.size() < columns ? columns - left.size() - 1 : 0;
-    manager_->clearRow(2 * line);
+    screen().clearRow(2 * line);
     writeLine(line, Corvane::CDU::Align::Left, left, colour, size);
     writeLine(line, Corvane::CDU::Align::Right, right.substr(0, room), colour, size);
 }
 
 void FMSPageBase::gotoIdentPage() {
-    manager_->gotoPage(PageId::Ident);
+    showPage(PageId::Ident);
 }
 void FMSPageBase::gotoPosInitPage() {
-    manager_->gotoPage(PageId::PosInit);
+    showPage(PageId::PosInit);
 }
 void FMSPageBase::gotoPosRefPage() {
-    manager_->gotoPage(PageId::PosRef);
+    showPage(PageId::PosRef);
 }
 void FMSPageBase::gotoPerfInitPage() {
-    manager_->gotoPage(PageId::PerfInit);
+    showPage(PageId::PerfInit);
 }
 void FMSPageBase::gotoTakeoffPage() {
-    manager_->gotoPage(PageId::Takeoff);
+    showPage(PageId::Takeoff);
 }
 void FMSPageBase::gotoApproachPage() {
-    manager_->gotoPage(PageId::Approach);
+    showPage(PageId::Approach);
 }
 void FMSPageBase::gotoAltnPage() {
-    manager_->gotoPage(PageId::Alternate);
+    showPage(PageId::Alternate);
 }
 void FMSPageBase::gotoNavDataPage() {
-    manager_->gotoPage(PageId::RefNavData);
+    showPage(PageId::RefNavData);
 }
 void FMSPageBase::gotoRtePage() {
-    manager_->gotoPage(PageId::Route);
+    showPage(PageId::Route);
 }
 
 } // namespace VorlundQ8

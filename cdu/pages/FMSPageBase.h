@@ -59,6 +59,8 @@ public:
 
 protected:
     PageContext& context() const { return context_; }
+    const Corvane::Navigation::FlightPlans& plans() const { return context_.plans(); }
+    const PageSystems& systems() const { return context_.systems(); }
     // The page of the id, shown as gotoPage shows it.
     void showPage(PageId pageId) const { context_.showPage({pageId}); }
     // A prompt that shows the page of the id, its line showing `text` ("<INDEX", "POS INIT>").

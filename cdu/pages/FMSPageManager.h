@@ -15,18 +15,18 @@
 
 #include "cdu/PageIds.h"
 #include "cdu/PageManager.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/PageContext.h"
 #include "cdu/pages/PageRequest.h"
 #include "cdu/pages/RouteSlot.h"
+#include "cdu/pages/WaypointSelection.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/Airport.h"
 #include "nav/FlightPlans.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
-
-#include <boost/ptr_container/ptr_vector.hpp>
 
 #include <array>
 #include <functional>
@@ -56,15 +56,6 @@ class EfisControlPanel;
 class FMCRadios;
 class FMSPerformance;
 enum class VnavPhase : int;
-
-// A SELECT DESIRED WPT request: the page to show again, and where the chosen candidate goes: inserted
-// into the target route at the index, or a copy of it into *output.
-struct WaypointSelectionRequest {
-    FMSPageBase* returnPage = nullptr;
-    Corvane::Navigation::FlightRoute* targetRoute = nullptr;
-    int insertIndex = -1; // -1: no request pending
-    Corvane::Navigation::Waypoint** output = nullptr;
-};
 
 class FMSPageManager : public Corvane::CDU::PageManager, public PageContext {
 public:
@@ -210,16 +201,15 @@ public:
 
     // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and
     // shows the page; the request stays pending until a candidate is chosen.
-    boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() { return select_candidates_; }
-    const boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() const {
-        return select_candidates_;
-    }
-    void requestWaypointSelection(const WaypointSelectionRequest& request) { selection_ = request; }
-    const WaypointSelectionRequest& selectionRequest() const { return selection_; }
+    WaypointCandidates& selectionCandidates() override { return select_candidates_; }
+    const WaypointCandidates& selectionCandidates() const { return select_candidates_; }
+    void requestWaypointSelection(const WaypointSelectionRequest& request) override { selection_ = request; }
+    const WaypointSelectionRequest& selectionRequest() const override { return selection_; }
     // The choice of candidate `line` (from 1) goes where the request says, then the requesting page
     // shows again. Nothing without a request or beyond the candidates; a choice that cannot be
     // inserted posts "INVALID ENTRY" and leaves the request pending.
-    void chooseSelectionCandidate(int line);
+    void chooseSelectionCandidate(int line) override;
+    ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
 
     // What the pages read of the systems the FMS owns.
     const EfisControlPanel& efisPanel() const { return *systems_.efisPanel; }
@@ -270,7 +260,8 @@ private:
     const Corvane::Navigation::LatLonPair* airbornePosition() const;
 
     WaypointSelectionRequest selection_;
-    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
+    WaypointCandidates select_candidates_;
+    ArrivalSelection arrival_selection_;
     Sablek::FrameStepGuard update_guard_;
 };
 

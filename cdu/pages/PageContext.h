@@ -7,6 +7,7 @@
 
 #include "cdu/pages/PageRequest.h"
 #include "cdu/pages/RouteSlot.h"
+#include "cdu/pages/WaypointSelection.h"
 
 #include <functional>
 #include <string>
@@ -30,10 +31,6 @@ class Waypoint;
 } // namespace Navigation
 } // namespace Corvane
 
-namespace boost {
-template <class T, class CloneAllocator, class Allocator> class ptr_vector;
-}
-
 namespace VorlundQ8 {
 
 class EfisControlPanel;
@@ -55,6 +52,8 @@ struct PageSystems {
     // What the pages set of the guidance and the autopilot.
     GuidanceOutlet* guidance = nullptr;
 };
+
+struct ArrivalSelection;
 
 class PageContext {
 public:
@@ -84,7 +83,8 @@ public:
     // RTE COPY of the displayed route over the other one.
     virtual void copyDisplayedRoute() = 0;
     // What an edit does beyond the route it edits: now, on EXEC or on activation.
-    virtual void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect) = 0;
+    virtual void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited,
+                                std::function<void()> effect) = 0;
     // ERASE of the displayed route's pending modification; false when there is none to erase.
     virtual bool eraseModification() = 0;
     // Which route the RTE and LEGS pages show.
@@ -92,6 +92,17 @@ public:
     // The shown route for what only the pages and the display keep in it (the hold shown, a present
     // position that follows the aircraft).
     virtual Corvane::Navigation::FlightRoute* shownRouteInPlace() = 0;
+
+    // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and shows
+    // the page; the request stays pending until a candidate is chosen, which goes where the request says
+    // before the requesting page shows again.
+    virtual WaypointCandidates& selectionCandidates() = 0;
+    virtual void requestWaypointSelection(const WaypointSelectionRequest& request) = 0;
+    virtual const WaypointSelectionRequest& selectionRequest() const = 0;
+    virtual void chooseSelectionCandidate(int line) = 0;
+
+    // The ARRIVALS choices not in the route yet, which a new destination resets.
+    virtual ArrivalSelection& arrivalSelection() = 0;
 
 protected:
     ~PageContext() = default;

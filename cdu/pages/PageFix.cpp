@@ -3,7 +3,8 @@
 #include "cdu/pages/PageFix.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "nav/MagneticVariation.h"
@@ -19,6 +20,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
@@ -108,9 +112,34 @@ double distanceToGoNm(const FlightRoute& route, int leg, double fraction) {
 
 } // namespace
 
-PageFix::PageFix(FMSPageManager* manager)
-    : FMSPageBase(manager), overlay_(manager->fixOverlay()),
-      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {}
+PageFix::PageFix(PageContext& context)
+    : FMSPageBase(context), overlay_(context.fixOverlay()),
+      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {
+    // Every entry reads the empty scratchpad too: each gives it a meaning, or refuses it.
+    declareField(PageField::entryAt(1, Side::Left, "FIX", [this](const std::string& ident) {
+                     return enterFix(ident);
+                 }).takingEmpty());
+    for (int slot = 0; slot < 3; ++slot)
+        declareField(PageField::entryAt(static_cast<unsigned>(slot) + 2, Side::Left, "RAD/DIS FR",
+                                        [this, slot](const std::string& text) {
+                                            return hasFix() ? enterRadialDistance(slot, text)
+                                                            : EntryOutcome::Answered;
+                                        })
+                         .takingEmpty());
+    // ABEAM: the abeam point found, whatever the scratchpad holds; then its line as the others.
+    declareField(PageField::entryAt(5, Side::Left, "ABEAM", [this](const std::string& text) {
+                     if (!hasFix())
+                         return EntryOutcome::Answered;
+                     if (overlay_.page(page_).abeam)
+                         return enterRadialDistance(kAbeamSlot, text);
+                     findAbeamPoint();
+                     return EntryOutcome::Answered;
+                 }).takingEmpty());
+    declareField(PageField::promptAt(6, Side::Left, "ERASE", [this] { eraseFix(); }));
+    declareField(PageField::entryAt(6, Side::Right, "ETA/ALT", [this](const std::string& text) {
+                     return enterPrediction(text);
+                 }).takingEmpty());
+}
 
 PageFix::~PageFix() {
     delete pending_fix_;
@@ -119,7 +148,7 @@ PageFix::~PageFix() {
 double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
     const Waypoint& fix = overlay_.page(page_).fix;
     const double variation =
-        manager_->magneticVariation() != nullptr ? manager_->magneticVariation()->variationAt(fix) : 0.0;
+        systems().magneticVariation != nullptr ? systems().magneticVariation->variationAt(fix) : 0.0;
     return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
 }
 
@@ -154,7 +183,7 @@ void PageFix::update(bool) {
 
 void PageFix::writeFixLine() {
     // Blanked each frame, also with a fix: a shorter bearing and distance must leave no digit behind.
-    manager_->clearRow(2);
+    screen().clearRow(2);
     if (!hasFix()) {
         writeLine(1, Align::Left, std::string(5, '\x1d'), Colour::White, TextSize::Large);
         // The prompt goes with the fix: without one L6 does nothing.
@@ -202,8 +231,8 @@ void PageFix::writeSlotLeft(int slot) {
 
 void PageFix::writeAbeamLine() {
     if (!overlay_.page(page_).abeam) {
-        manager_->clearRow(9);
-        manager_->clearRow(10);
+        screen().clearRow(9);
+        screen().clearRow(10);
         writeLine(5, Align::Left, "<ABEAM", Colour::White, TextSize::Large);
         return;
     }
@@ -217,7 +246,7 @@ void PageFix::writeAbeamLine() {
 
 void PageFix::writeSlotRight(int slot) {
     const unsigned line = static_cast<unsigned>(slot + 2);
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     const int leg = overlay_.page(page_).slots[slot].place.leg;
     const double fraction = overlay_.page(page_).slots[slot].place.fraction;
     // A crossing on a leg the route no longer has (it was shortened or replaced) shows nothing.
@@ -254,7 +283,7 @@ void PageFix::writePredictionLine() {
     const int leg = time ? overlay_.page(page_).eta.place.leg : overlay_.page(page_).altitude.place.leg;
     const double fraction =
         time ? overlay_.page(page_).eta.place.fraction : overlay_.page(page_).altitude.place.fraction;
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     // No distance for a crossing the search placed before the route's first leg or that the route
     // no longer has.
     const bool onRoute = route != nullptr && leg > 0 && leg < static_cast<int>(route->size());
@@ -275,24 +304,25 @@ void PageFix::writePredictionLine() {
     }
 }
 
-void PageFix::enterFix() {
+EntryOutcome PageFix::enterFix(const std::string& ident) {
     overlay_.clearFix(page_);
     delete pending_fix_;
     pending_fix_ = nullptr;
-    manager_->selectionCandidates().clear();
-    const std::string ident = manager_->scratchpad();
-    navDatabase()->findAll(ident, manager_->selectionCandidates());
-    if (manager_->selectionCandidates().empty()) {
-        manager_->postMessage("NOT IN DATABASE");
-        return;
+    WaypointCandidates& candidates = context().selectionCandidates();
+    candidates.clear();
+    navDatabase()->findAll(ident, candidates);
+    if (candidates.empty()) {
+        screen().postMessage("NOT IN DATABASE");
+        return EntryOutcome::Answered;
     }
-    manager_->setScratchpad("");
-    if (manager_->selectionCandidates().size() == 1) {
-        overlay_.page(page_).fix = manager_->selectionCandidates().front();
-        return;
+    screen().setScratchpad("");
+    if (candidates.size() == 1) {
+        overlay_.page(page_).fix = candidates.front();
+        return EntryOutcome::Taken;
     }
-    manager_->requestWaypointSelection({this, nullptr, 0, &pending_fix_});
-    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+    context().requestWaypointSelection({this, nullptr, 0, &pending_fix_});
+    showPage(PageId::SelectDesiredWaypoint);
+    return EntryOutcome::Answered;
 }
 
 void PageFix::eraseFix() {
@@ -300,31 +330,26 @@ void PageFix::eraseFix() {
         overlay_.clearFix(page_);
 }
 
-void PageFix::enterRadialDistance(int slot) {
-    const std::string text = manager_->scratchpad();
+EntryOutcome PageFix::enterRadialDistance(int slot, const std::string& text) {
     const std::optional<Waypoint>& crossing = overlay_.page(page_).slots[slot].crossing;
     if (crossing && text.empty()) {
         const Waypoint& fix = overlay_.page(page_).fix;
-        manager_->setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
-                                       static_cast<int>(fix.courseTo(*crossing).degrees()),
-                                       fix.distanceTo(*crossing).get()));
-        return;
+        screen().setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
+                                      static_cast<int>(fix.courseTo(*crossing).degrees()),
+                                      fix.distanceTo(*crossing).get()));
+        return EntryOutcome::Answered;
     }
     if (text == "DELETE") {
         overlay_.clearSlot(page_, slot);
         if (slot == kAbeamSlot)
             overlay_.page(page_).abeam = false;
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    if (slot == kAbeamSlot) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (slot == kAbeamSlot)
+        return EntryOutcome::Invalid;
     if (const std::optional<double> distance = slashDistance(text)) {
         findDistanceCrossing(*distance, slot);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
     // A slash that leads no valid distance is no radial either.
     // The whole entry is the radial: "090X" or "090.5" is none.
@@ -332,74 +357,36 @@ void PageFix::enterRadialDistance(int slot) {
     std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text, &end);
     if (end != text.size())
         radial.reset();
-    if (!radial) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!radial)
+        return EntryOutcome::Invalid;
     // Wrapped into 0-359 also when negative: -90 is the radial 270.
     findRadialCrossing(Corvane::Geometry::floorMod(*radial, 360.0), slot);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
-void PageFix::enterPrediction() {
-    const std::string text = manager_->scratchpad();
+EntryOutcome PageFix::enterPrediction(const std::string& text) {
     if (text == "DELETE") {
         overlay_.clearPredictions(page_);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
     if (isTimeEntry(text)) {
         const std::optional<double> hours = timeOfDay(text);
-        if (!hours) {
-            manager_->postMessage("INVALID ENTRY");
-            return;
-        }
+        if (!hours)
+            return EntryOutcome::Invalid;
         findEtaCrossing(*hours);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
     if (const std::optional<double> feet = altitudeEntry(text)) {
         findAltitudeCrossing(*feet);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    manager_->postMessage("INVALID ENTRY");
+    return EntryOutcome::Invalid;
 }
 
 void PageFix::togglePage() {
     page_ = 1 - page_;
 }
 
-void PageFix::pressLLSK1() {
-    enterFix();
-}
-// Without a fix the lines do nothing.
-void PageFix::pressLLSK2() {
-    if (hasFix())
-        enterRadialDistance(0);
-}
-void PageFix::pressLLSK3() {
-    if (hasFix())
-        enterRadialDistance(1);
-}
-void PageFix::pressLLSK4() {
-    if (hasFix())
-        enterRadialDistance(2);
-}
-void PageFix::pressLLSK5() {
-    if (!hasFix())
-        return;
-    if (overlay_.page(page_).abeam)
-        enterRadialDistance(kAbeamSlot);
-    else
-        findAbeamPoint();
-}
-void PageFix::pressLLSK6() {
-    eraseFix();
-}
-void PageFix::pressRLSK6() {
-    enterPrediction();
-}
 void PageFix::pressNextPage() {
     togglePage();
 }

@@ -17,8 +17,8 @@ std::string validityText(const Corvane::Database::CycleDate& from, const Corvane
 }
 
 PageIdent::PageIdent(PageContext& context) : FMSPageBase(context) {
-    declareField(promptFor(6, Side::Left, "INDEX", PageId::InitRefIndex));
-    declareField(promptFor(6, Side::Right, "POS INIT", PageId::PosInit));
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(promptFor(6, Side::Right, "POS INIT>", PageId::PosInit));
 }
 
 void PageIdent::enter() {

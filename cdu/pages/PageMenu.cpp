@@ -21,7 +21,9 @@ void writeOffOnSwitch(FMSPageBase& page, unsigned line) {
 } // namespace
 
 PageMenu::PageMenu(PageContext& context) : FMSPageBase(context) {
-    declareField(promptFor(1, Corvane::CDU::Side::Left, "FMS1", PageId::Ident));
+    // The line shows more than the prompt: the page writes it.
+    declareField(Corvane::CDU::PageField::promptAt(1, Corvane::CDU::Side::Left, "FMS1",
+                                                   [this] { showPage(PageId::Ident); }));
 }
 
 void PageMenu::enter() {

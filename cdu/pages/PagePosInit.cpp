@@ -41,9 +41,12 @@ PagePosInit::PagePosInit(PageContext& context)
       selected_position_("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {
     declareField(PageField::entryAt(2, Side::Left, "REF AIRPORT", [this](const std::string& ident) {
                      return enterReferenceAirport(ident);
-                 }).selecting([this] { enterReferenceAirport(""); }));
-    declareField(
-        PageField::promptAt(3, Side::Left, "GATE", [this] { screen().postMessage("NOT IN DATABASE"); }));
+                 }).takingEmpty());
+    // No gate is in the database: whatever is typed, an empty scratchpad too.
+    declareField(PageField::entryAt(3, Side::Left, "GATE", [this](const std::string&) {
+                     screen().postMessage("NOT IN DATABASE");
+                     return EntryOutcome::Answered;
+                 }).takingEmpty());
     declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
     declareField(PageField::promptAt(1, Side::Right, "LAST POS",
                                      [this] { copyPosition(createWaypoint(*irs()->position(), "PPOS")); }));
@@ -53,7 +56,9 @@ PagePosInit::PagePosInit(PageContext& context)
     }));
     declareField(PageField::promptAt(4, Side::Right, "GPS POS",
                                      [this] { copyPosition(createWaypoint(irs()->gps_position_, "GNSS")); }));
-    declareField(PageField::promptAt(5, Side::Right, "SET INERTIAL POS", [this] { setInertialPosition(); }));
+    declareField(PageField::entryAt(5, Side::Right, "SET INERTIAL POS", [this](const std::string& typed) {
+                     return setInertialPosition(typed);
+                 }).takingEmpty());
     declareField(promptFor(6, Side::Right, "ROUTE>", PageId::Route));
 }
 
@@ -122,17 +127,15 @@ void PagePosInit::copyPosition(const Waypoint& position) {
     screen().setScratchpad(selected_position_.positionText());
 }
 
-void PagePosInit::setInertialPosition() {
+EntryOutcome PagePosInit::setInertialPosition(const std::string& typed) {
     IRSSystem& irs = *FMSPageBase::irs();
     // The position is set while the IRS waits for it; in other states the key does nothing.
     if (irs.state() != IrsState::Aligning)
-        return;
-    if (selected_position_.position().isPlaceholder() && !readTypedPosition(screen().scratchpad())) {
-        screen().postMessage("INVALID ENTRY");
-        return;
-    }
+        return EntryOutcome::Answered;
+    if (selected_position_.position().isPlaceholder() && !readTypedPosition(typed))
+        return EntryOutcome::Invalid;
     irs.setInertialPosition(selected_position_);
-    screen().setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
 bool PagePosInit::readTypedPosition(const std::string& text) {

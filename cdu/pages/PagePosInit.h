@@ -32,8 +32,9 @@ private:
     Corvane::CDU::EntryOutcome enterReferenceAirport(const std::string& ident);
     // A position into the scratchpad, kept for SET INERTIAL POS.
     void copyPosition(const Corvane::Navigation::Waypoint& position);
-    // While the IRS waits for it: the position copied, else the one typed; nothing in other states.
-    void setInertialPosition();
+    // While the IRS waits for it: the position copied (whatever is typed), else the one typed; nothing in
+    // other states.
+    Corvane::CDU::EntryOutcome setInertialPosition(const std::string& typed);
     // Reads "N4730.5W12218.3"; false when the entry is no position or lies beyond a pole or the
     // date line.
     bool readTypedPosition(const std::string& text);

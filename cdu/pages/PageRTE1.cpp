@@ -3,7 +3,6 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
-#include "cdu/pages/PageArrival.h"
 #include "cdu/pages/PageRTE2.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
@@ -153,7 +152,7 @@ void PageRTE1::enterDestination() {
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
-            manager_->page<PageArrival>(PageId::Arrivals).resetSelection();
+            manager_->arrivalSelection().reset();
         } catch (const std::exception&) {
             manager_->postMessage("INTERNAL ERROR");
         }

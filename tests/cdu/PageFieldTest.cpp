@@ -21,6 +21,8 @@ public:
         declareField(PageField::promptAt(1, Side::Left, "PROMPT", [this] { calls.push_back("prompt"); }));
         declareField(PageField::entryAt(2, Side::Left, "TAKES", [this](const std::string& text) {
                          calls.push_back("entry " + text);
+                         if (text == "WRONG")
+                             return EntryOutcome::Invalid;
                          return text == "BAD" ? EntryOutcome::Refused : EntryOutcome::Taken;
                      }).selecting([this] { calls.push_back("select"); }));
         declareField(PageField::entryAt(3, Side::Left, "ERASES", [this](const std::string& text) {
@@ -35,10 +37,15 @@ public:
             return EntryOutcome::Answered;
         }));
         declareField(PageField::selectAt(5, Side::Left, "SELECTS", [this] { calls.push_back("select 5"); }));
+        declareField(PageField::entryAt(6, Side::Right, "READS EMPTY", [this](const std::string& text) {
+                         calls.push_back("entry [" + text + "]");
+                         return EntryOutcome::Refused;
+                     }).takingEmpty());
         declareField(
             PageField::promptAt(1, Side::Right, "FIRST", [this] { calls.push_back("first"); }).onSubPage(0));
-        declareField(
-            PageField::promptAt(1, Side::Right, "SECOND", [this] { calls.push_back("second"); }).onSubPage(1));
+        declareField(PageField::promptAt(1, Side::Right, "SECOND", [this] {
+                         calls.push_back("second");
+                     }).onSubPage(1));
     }
     int shownPageIndex() const override { return sub_page; }
 
@@ -83,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"EmptySelects", 2, Side::Left, "", {"select"}, "", ""},
         Press{"TextTaken", 2, Side::Left, "GOOD", {"entry GOOD"}, "", ""},
         Press{"TextRefused", 2, Side::Left, "BAD", {"entry BAD"}, "BAD", "INVALID ENTRY"},
+        Press{"TextInvalid", 2, Side::Left, "WRONG", {"entry WRONG"}, "WRONG", "INVALID ENTRY"},
         // No erase of its own: DELETE is an entry like any text.
         Press{"DeleteAsEntry", 2, Side::Left, "DELETE", {"entry DELETE"}, "", ""},
         Press{"DeleteErases", 3, Side::Left, "DELETE", {"erase"}, "DELETE", "INVALID DELETE"},
@@ -92,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         Press{"SelectOnlyWithText", 5, Side::Left, "ABC", {}, "ABC", ""},
         Press{"NoField", 6, Side::Left, "ABC", {}, "ABC", ""},
         Press{"NoFieldOnTheOtherSide", 2, Side::Right, "", {}, "", ""},
-        Press{"FirstSubPage", 1, Side::Right, "", {"first"}, "", ""}));
+        Press{"FirstSubPage", 1, Side::Right, "", {"first"}, "", ""},
+        // Refused with nothing typed: nothing to correct, so nothing is said.
+        Press{"EmptyAsEntry", 6, Side::Right, "", {"entry []"}, "", ""}));
 
 TEST(FieldDispatch, TakesTheFieldOfTheSubPageShown) {
     PageManager manager;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cdu/PageManager.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/PageContext.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
@@ -22,12 +23,15 @@ public:
     const Corvane::Navigation::FlightPlans& plans() const override { return plans_; }
     Corvane::Navigation::FixOverlay& fixOverlay() override { return fix_overlay_; }
 
-    Corvane::Navigation::FlightRoute* routeToEdit() override { return unexpected<Corvane::Navigation::FlightRoute*>(); }
+    Corvane::Navigation::FlightRoute* routeToEdit() override {
+        return unexpected<Corvane::Navigation::FlightRoute*>();
+    }
     void startModification(VorlundQ8::RouteSlot) override { unexpected<void>(); }
     Corvane::Navigation::FlightRoute* beginModification() override {
         return unexpected<Corvane::Navigation::FlightRoute*>();
     }
-    Corvane::Navigation::FlightRoute& replaceDisplayedRoute(const Corvane::Navigation::FlightRoute&) override {
+    Corvane::Navigation::FlightRoute&
+    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute&) override {
         ADD_FAILURE() << "a route edit on a page tested without routes";
         return *plans_.shownRouteInPlace();
     }
@@ -40,6 +44,14 @@ public:
     Corvane::Navigation::FlightRoute* shownRouteInPlace() override {
         return unexpected<Corvane::Navigation::FlightRoute*>();
     }
+
+    VorlundQ8::WaypointCandidates& selectionCandidates() override { return candidates_; }
+    void requestWaypointSelection(const VorlundQ8::WaypointSelectionRequest& request) override {
+        selection_ = request;
+    }
+    const VorlundQ8::WaypointSelectionRequest& selectionRequest() const override { return selection_; }
+    void chooseSelectionCandidate(int) override { unexpected<void>(); }
+    VorlundQ8::ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
 
     // What the pages see of the systems; set by the test before it builds a page.
     VorlundQ8::PageSystems systems_;
@@ -56,6 +68,9 @@ private:
     Corvane::CDU::PageManager screen_;
     Corvane::Navigation::FlightPlans plans_{nullptr, nullptr};
     Corvane::Navigation::FixOverlay fix_overlay_;
+    VorlundQ8::WaypointCandidates candidates_;
+    VorlundQ8::WaypointSelectionRequest selection_;
+    VorlundQ8::ArrivalSelection arrival_selection_;
 };
 
 } // namespace cdutest

@@ -20,7 +20,8 @@ struct PromptCase {
 };
 
 // Each key leads to its page, with the scratchpad empty or holding a text or DELETE, which stays.
-void expectPromptsLead(PageBase& page, cdutest::FakePageContext& context, const std::vector<PromptCase>& cases) {
+void expectPromptsLead(PageBase& page, cdutest::FakePageContext& context,
+                       const std::vector<PromptCase>& cases) {
     for (const PromptCase& prompt : cases)
         for (const char* typed : {"", "ABC", "DELETE"}) {
             SCOPED_TRACE(std::string(prompt.side == Side::Left ? "L" : "R") + std::to_string(prompt.line) +
@@ -37,7 +38,8 @@ void expectPromptsLead(PageBase& page, cdutest::FakePageContext& context, const 
 }
 
 // A line with no field takes nothing and asks for nothing.
-void expectNothingElse(PageBase& page, cdutest::FakePageContext& context, const std::vector<PromptCase>& cases) {
+void expectNothingElse(PageBase& page, cdutest::FakePageContext& context,
+                       const std::vector<PromptCase>& cases) {
     for (unsigned line = 1; line <= 6; ++line)
         for (Side side : {Side::Left, Side::Right}) {
             bool declared = false;
@@ -57,8 +59,9 @@ TEST(PromptPagesOnAContext, IndexLeadsToItsPages) {
     cdutest::FakePageContext context;
     VorlundQ8::PageIndex page(context);
     const std::vector<PromptCase> cases = {
-        {1, Side::Left, PageId::Ident},      {2, Side::Left, PageId::PosInit},    {3, Side::Left, PageId::PerfInit},
-        {4, Side::Left, PageId::ThrustLimit}, {5, Side::Left, PageId::Takeoff},   {6, Side::Left, PageId::Approach},
+        {1, Side::Left, PageId::Ident},       {2, Side::Left, PageId::PosInit},
+        {3, Side::Left, PageId::PerfInit},    {4, Side::Left, PageId::ThrustLimit},
+        {5, Side::Left, PageId::Takeoff},     {6, Side::Left, PageId::Approach},
         {1, Side::Right, PageId::RefNavData}, {2, Side::Right, PageId::Alternate},
     };
     expectPromptsLead(page, context, cases);
