@@ -3,6 +3,7 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/PageRegistry.h"
 #include "perf/model/AlternateAirports.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 #include "util/Log.h"
 
 #include <exception>
@@ -30,7 +31,8 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
     : systems_{navDatabase, irs, performance, radios, efisPanel, lnav, magneticVariation, guidance},
       plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
       power_main_("powerM", DataRefCore::ReadOnly, true),
-      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true) {
+      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
+      takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();

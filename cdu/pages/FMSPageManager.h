@@ -210,6 +210,7 @@ public:
     // inserted posts "INVALID ENTRY" and leaves the request pending.
     void chooseSelectionCandidate(int line) override;
     ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
+    TakeoffSpeedProposal& takeoffSpeedProposal() override { return *takeoff_speed_proposal_; }
 
     // What the pages read of the systems the FMS owns.
     const EfisControlPanel& efisPanel() const { return *systems_.efisPanel; }
@@ -262,6 +263,7 @@ private:
     WaypointSelectionRequest selection_;
     WaypointCandidates select_candidates_;
     ArrivalSelection arrival_selection_;
+    const std::unique_ptr<TakeoffSpeedProposal> takeoff_speed_proposal_;
     Sablek::FrameStepGuard update_guard_;
 };
 

@@ -54,6 +54,7 @@ struct PageSystems {
 };
 
 struct ArrivalSelection;
+struct TakeoffSpeedProposal;
 
 class PageContext {
 public:
@@ -103,6 +104,8 @@ public:
 
     // The ARRIVALS choices not in the route yet, which a new destination resets.
     virtual ArrivalSelection& arrivalSelection() = 0;
+    // The take-off speeds proposed for selection, which TAKEOFF REF and THRUST LIM work out.
+    virtual TakeoffSpeedProposal& takeoffSpeedProposal() = 0;
 
 protected:
     ~PageContext() = default;

@@ -8,6 +8,7 @@
 #include "cdu/pages/PageContext.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ public:
     const VorlundQ8::WaypointSelectionRequest& selectionRequest() const override { return selection_; }
     void chooseSelectionCandidate(int) override { unexpected<void>(); }
     VorlundQ8::ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
+    VorlundQ8::TakeoffSpeedProposal& takeoffSpeedProposal() override { return takeoff_speed_proposal_; }
 
     // What the pages see of the systems; set by the test before it builds a page.
     VorlundQ8::PageSystems systems_;
@@ -71,6 +73,7 @@ private:
     VorlundQ8::WaypointCandidates candidates_;
     VorlundQ8::WaypointSelectionRequest selection_;
     VorlundQ8::ArrivalSelection arrival_selection_;
+    VorlundQ8::TakeoffSpeedProposal takeoff_speed_proposal_;
 };
 
 } // namespace cdutest

@@ -36,8 +36,8 @@ class DeclaredFields : public ::testing::Test {
 protected:
     void SetUp() override {
         standin::reset();
-        manager_ = std::make_unique<VorlundQ8::FMSPageManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                               nullptr, &plans_, &overlay_, nullptr);
+        manager_ = std::make_unique<VorlundQ8::FMSPageManager>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                               nullptr, nullptr, &plans_, &overlay_, nullptr);
     }
     const VorlundQ8::FMSPageBase& page(PageId id) const { return *manager_->pageById(id); }
 
