@@ -4,29 +4,32 @@
 
 namespace Corvane::CDU {
 
-PageField PageField::promptAt(unsigned line, Side side, std::string name, Action action) {
+namespace {
+
+PageField fieldAt(unsigned line, Side side, std::string name) {
     PageField field;
     field.line = line;
     field.side = side;
     field.name = std::move(name);
+    return field;
+}
+
+} // namespace
+
+PageField PageField::promptAt(unsigned line, Side side, std::string name, Action action) {
+    PageField field = fieldAt(line, side, std::move(name));
     field.prompt = std::move(action);
     return field;
 }
 
 PageField PageField::entryAt(unsigned line, Side side, std::string name, Entry entry) {
-    PageField field;
-    field.line = line;
-    field.side = side;
-    field.name = std::move(name);
+    PageField field = fieldAt(line, side, std::move(name));
     field.entry = std::move(entry);
     return field;
 }
 
 PageField PageField::selectAt(unsigned line, Side side, std::string name, Action select) {
-    PageField field;
-    field.line = line;
-    field.side = side;
-    field.name = std::move(name);
+    PageField field = fieldAt(line, side, std::move(name));
     field.select = std::move(select);
     return field;
 }

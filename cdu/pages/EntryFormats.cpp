@@ -1,6 +1,8 @@
 #include "cdu/pages/EntryFormats.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,6 +51,89 @@ std::optional<double> wholeNumber(const std::string& text) {
         !wholeNumberText(text, consumed))
         return std::nullopt;
     return value;
+}
+
+namespace {
+
+bool allDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::optional<int> digitsEntry(const std::string& text, std::size_t maximumDigits, int lowest, int highest) {
+    if (!allDigits(text) || text.size() > maximumDigits)
+        return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> tenthsEntry(const std::string& text, double lowest, double highest) {
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string decimals = point == std::string::npos ? std::string() : text.substr(point + 1);
+    if ((!whole.empty() && !allDigits(whole)) || whole.size() > 2 ||
+        (point != std::string::npos && (decimals.size() != 1 || !allDigits(decimals))) ||
+        (whole.empty() && decimals.empty()))
+        return std::nullopt;
+    const double value =
+        (whole.empty() ? 0 : std::stoi(whole)) + (decimals.empty() ? 0 : (decimals[0] - '0') / 10.0);
+    if (value < lowest - 1e-9 || value > highest + 1e-9)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> integerPrefix(const std::string& text, std::size_t* end) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    if (end != nullptr)
+        *end = static_cast<std::size_t>(result.ptr - text.data());
+    return value;
+}
+
+std::optional<double> slashDistanceEntry(const std::string& text, double longestNm) {
+    if (text.size() < 2 || text[0] != '/')
+        return std::nullopt;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !(value > 0.0 && value <= longestNm))
+        return std::nullopt;
+    return value;
+}
+
+bool isTimeOfDayEntry(const std::string& text) {
+    std::size_t end = 0;
+    return integerPrefix(text, &end).has_value() && end < text.size() && text[end] == 'Z';
+}
+
+std::optional<double> timeOfDayEntry(const std::string& text) {
+    const std::optional<int> number = integerPrefix(text);
+    if (!number)
+        return std::nullopt;
+    const int hours = *number / 100;
+    const int minutes = *number % 100;
+    if (*number < 0 || hours >= 24 || minutes >= 60)
+        return std::nullopt;
+    return hours + minutes / 60.0;
+}
+
+std::optional<double> altitudeEntryFt(const std::string& text, int highestFt) {
+    const bool flightLevel = text.rfind("FL", 0) == 0;
+    const std::string figure = flightLevel ? text.substr(2) : text;
+    std::size_t end = 0;
+    const std::optional<int> number = integerPrefix(figure, &end);
+    if (!number || end != figure.size())
+        return std::nullopt;
+    const long feet = flightLevel ? 100L * *number : *number;
+    if (feet <= 0 || feet > highestFt)
+        return std::nullopt;
+    return static_cast<double>(feet);
 }
 
 namespace {

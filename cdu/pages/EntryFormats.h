@@ -46,6 +46,23 @@ template <class... Fields> bool scanEntry(const std::string& text, const char* f
            (detail::isFiniteField(fields) && ...);
 }
 
+// Figures typed as the line shows them, the whole entry and nothing else: no sign, blank or exponent.
+// One to `maximumDigits` digits, within [lowest, highest].
+std::optional<int> digitsEntry(const std::string& text, std::size_t maximumDigits, int lowest, int highest);
+// At most two digits and one decimal ("2", "1.5", ".5"), within [lowest, highest].
+std::optional<double> tenthsEntry(const std::string& text, double lowest, double highest);
+
+// The whole number a text begins with, as "%d" reads it but without blanks or a plus sign ("090X" is 90,
+// with `end` at the X); none when it begins with no number or the number does not fit.
+std::optional<int> integerPrefix(const std::string& text, std::size_t* end = nullptr);
+// "/10" or "/10.5": a distance in nautical miles above 0 and at most `longestNm`.
+std::optional<double> slashDistanceEntry(const std::string& text, double longestNm);
+// "1230Z": a number followed by Z; its hours of the day, none outside 0000Z to 2359Z.
+bool isTimeOfDayEntry(const std::string& text);
+std::optional<double> timeOfDayEntry(const std::string& text);
+// "FL350" (hundreds of feet) or "5000" (feet): feet above 0 and at most `highestFt`.
+std::optional<double> altitudeEntryFt(const std::string& text, int highestFt);
+
 // A position typed as degrees and decimal minutes, "N4730.5W12218.3" (two and three digits of degrees,
 // minutes of at most four characters), or, where a field takes it, as whole degrees, "N47W122".
 struct LatLonEntry {

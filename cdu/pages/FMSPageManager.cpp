@@ -1,9 +1,16 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/ArrivalSelection.h"
+#include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageRegistry.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "perf/model/AlternateAirports.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
+#include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 #include "util/Log.h"
 
 #include <exception>
@@ -22,6 +29,13 @@ constexpr int lastBlankFrame = 5;
 constexpr float poweredAtLeast = 1.0f;
 } // namespace
 
+struct FMSPageManager::PowerInputs {
+    Sablek::DataRef<float> main{"powerM", DataRefCore::ReadOnly, true};
+    Sablek::DataRef<float> busRight{"elec/buspowerR", DataRefCore::ReadOnly, true};
+};
+
+struct FMSPageManager::FrameGuard : Sablek::FrameStepGuard {};
+
 FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs,
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
@@ -30,9 +44,9 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
                                Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance)
     : systems_{navDatabase, irs, performance, radios, efisPanel, lnav, magneticVariation, guidance},
       plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
-      power_main_("powerM", DataRefCore::ReadOnly, true),
-      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true),
-      takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()) {
+      power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
+      takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
+      update_guard_(std::make_unique<FrameGuard>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
@@ -70,18 +84,18 @@ int FMSPageManager::shownPageIndex() const {
 }
 
 bool FMSPageManager::isPowered() const {
-    return power_main_.get() >= poweredAtLeast && power_bus_right_.get() >= poweredAtLeast;
+    return power_->main.get() >= poweredAtLeast && power_->busRight.get() >= poweredAtLeast;
 }
 
 void FMSPageManager::storePowerValues() {
-    power_main_.last_value_ = power_main_.get();
-    power_bus_right_.last_value_ = power_bus_right_.get();
+    power_->main.last_value_ = power_->main.get();
+    power_->busRight.last_value_ = power_->busRight.get();
 }
 
 // A change of either input (also one that stays powered) restarts the CDU on its MENU page; a loss
 // blanks the screen but keeps the page.
 void FMSPageManager::followPower() {
-    if (!power_main_.changed() && !power_bus_right_.changed())
+    if (!power_->main.changed() && !power_->busRight.changed())
         return;
     storePowerValues();
     const bool powered = isPowered();
@@ -95,8 +109,8 @@ void FMSPageManager::followPower() {
 void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
-    update_guard_.run("CDU power", [&] { followPower(); });
-    update_guard_.run("CDU page", [&] { currentFmsPage()->update(false); });
+    update_guard_->run("CDU power", [&] { followPower(); });
+    update_guard_->run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 
 void FMSPageManager::gotoPage(PageId pageId) {

@@ -15,18 +15,10 @@
 
 #include "cdu/PageIds.h"
 #include "cdu/PageManager.h"
-#include "cdu/pages/ArrivalSelection.h"
-#include "cdu/pages/FMSPageBase.h"
-#include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/PageContext.h"
 #include "cdu/pages/PageRequest.h"
 #include "cdu/pages/RouteSlot.h"
 #include "cdu/pages/WaypointSelection.h"
-#include "core/systems/IRSSystem.h"
-#include "nav/Airport.h"
-#include "nav/FlightPlans.h"
-#include "util/DataRef.h"
-#include "util/FrameStepGuard.h"
 
 #include <array>
 #include <functional>
@@ -36,10 +28,12 @@
 #include <vector>
 
 namespace Corvane {
+enum class IrsState : int;
 namespace Database {
 class NavDatabase;
 }
 namespace Navigation {
+class Airport;
 class FixOverlay;
 class FlightPlans;
 class FlightRoute;
@@ -54,7 +48,10 @@ namespace VorlundQ8 {
 
 class EfisControlPanel;
 class FMCRadios;
+class FMSPageBase;
 class FMSPerformance;
+class GuidanceOutlet;
+class IRSSystem;
 enum class VnavPhase : int;
 
 class FMSPageManager : public Corvane::CDU::PageManager, public PageContext {
@@ -142,40 +139,34 @@ public:
 
     // Route slots and the modification, as the flight plans answer them. "No active route"
     // (std::runtime_error) wherever the slot needed is none.
-    RouteSlot displayedSlot() const { return plans_->displayedSlot(); }
-    RouteSlot activeSlot() const { return plans_->activeSlot(); }
-    RouteSlot slotToActivate() const { return plans_->slotToActivate(); }
-    bool hasActiveRoute() const { return plans_->hasActiveRoute(); }
+    RouteSlot displayedSlot() const;
+    RouteSlot activeSlot() const;
+    RouteSlot slotToActivate() const;
+    bool hasActiveRoute() const;
     // A modification waits for EXEC: the MOD titles, the EXEC bar and lamp, its legs computed.
-    bool modificationPending() const { return plans_->modificationPending(); }
-    bool displaysActiveRoute() const { return plans_->displaysActiveRoute(); }
-    bool displaysRouteToActivate() const { return plans_->displaysRouteToActivate(); }
-    bool erasableModification() const { return plans_->erasableModification(); }
-    void showRoute(RouteSlot slot) override { plans_->showRoute(slot); }
+    bool modificationPending() const;
+    bool displaysActiveRoute() const;
+    bool displaysRouteToActivate() const;
+    bool erasableModification() const;
+    void showRoute(RouteSlot slot) override;
     // The RTE toggle: RTE 1 shows RTE 2 and RTE 2 shows RTE 1.
-    void showOtherRoute() { showRoute(otherRouteSlot(displayedSlot())); }
+    void showOtherRoute();
 
     // Read access.
-    const Corvane::Navigation::FlightRoute* activeRoute() const { return plans_->activeRoute(); }
-    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const { return plans_->activeRouteOrNull(); }
-    const Corvane::Navigation::FlightRoute* displayedRoute() const {
-        return &plans_->storedRoute(displayedSlot());
-    }
-    const Corvane::Navigation::FlightRoute* modification() const { return plans_->modification(); }
-    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const { return plans_->modOrActiveRoute(); }
-    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const {
-        return plans_->shownRoute(slot);
-    }
-    const Corvane::Navigation::FlightRoute* shownRoute() const { return plans_->shownRoute(); }
+    const Corvane::Navigation::FlightRoute* activeRoute() const;
+    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
+    const Corvane::Navigation::FlightRoute* displayedRoute() const;
+    const Corvane::Navigation::FlightRoute* modification() const;
+    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
+    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const;
+    const Corvane::Navigation::FlightRoute* shownRoute() const;
 
     // Write access outside the rule: a stored route as it stands, the flown route for the FMS's own
     // work, the shown route for what only the display keeps in it.
-    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return &plans_->routeInSlot(slot); }
-    Corvane::Navigation::FlightRoute* activeRouteInPlace() { return plans_->activeRouteInPlace(); }
-    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) {
-        return plans_->shownRouteInPlace(slot);
-    }
-    Corvane::Navigation::FlightRoute* shownRouteInPlace() override { return plans_->shownRouteInPlace(); }
+    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot);
+    Corvane::Navigation::FlightRoute* activeRouteInPlace();
+    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot);
+    Corvane::Navigation::FlightRoute* shownRouteInPlace() override;
 
     // Edits, by the rule of the flight plans, with what the pages keep for one modification only (the
     // intercept courses, a waiting airway) forgotten around them.
@@ -209,7 +200,7 @@ public:
     // shows again. Nothing without a request or beyond the candidates; a choice that cannot be
     // inserted posts "INVALID ENTRY" and leaves the request pending.
     void chooseSelectionCandidate(int line) override;
-    ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
+    ArrivalSelection& arrivalSelection() override { return *arrival_selection_; }
     TakeoffSpeedProposal& takeoffSpeedProposal() override { return *takeoff_speed_proposal_; }
 
     // What the pages read of the systems the FMS owns.
@@ -244,8 +235,9 @@ private:
 
     // By page id, built by the page registry (cdu/pages/PageRegistry.cpp), the one file that knows them.
     const std::array<std::unique_ptr<FMSPageBase>, pageCount> pages_;
-    Sablek::DataRef<float> power_main_;
-    Sablek::DataRef<float> power_bus_right_;
+    // The two power inputs, as last read.
+    struct PowerInputs;
+    const std::unique_ptr<PowerInputs> power_;
     int blank_counter_ = 0;
 
     FMSPageBase* currentFmsPage() const;
@@ -262,14 +254,16 @@ private:
 
     WaypointSelectionRequest selection_;
     WaypointCandidates select_candidates_;
-    ArrivalSelection arrival_selection_;
+    const std::unique_ptr<ArrivalSelection> arrival_selection_;
     const std::unique_ptr<TakeoffSpeedProposal> takeoff_speed_proposal_;
-    Sablek::FrameStepGuard update_guard_;
+    // The frame's units, each of which reports an error of its own once.
+    struct FrameGuard;
+    const std::unique_ptr<FrameGuard> update_guard_;
 };
 
 // The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before
 // the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
-PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase);
+PageId initRefPageFor(Corvane::IrsState irsState, bool predictionsAvailable, VnavPhase phase);
 // The page VNAV shows: CLB in the climb phases, CRZ in the cruise phases, DES otherwise.
 PageId vnavPageFor(VnavPhase phase);
 

@@ -1,6 +1,8 @@
 // The mode keys that choose their page by the state of the systems.
 #include "cdu/pages/FMSPageManager.h"
 
+#include "core/systems/IRSSystem.h"
+
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "perf/model/FMSPerformance.h"

@@ -1,6 +1,10 @@
 // The flight plans as the pages edit them: EXEC and ERASE with what the pages keep for one
 // modification only, and the SELECT DESIRED WPT choice.
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/GuidanceOutlet.h"
+
+#include "cdu/pages/FMSPageBase.h"
+#include "core/systems/IRSSystem.h"
 
 #include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
@@ -13,6 +17,70 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+
+RouteSlot FMSPageManager::displayedSlot() const {
+    return plans_->displayedSlot();
+}
+RouteSlot FMSPageManager::activeSlot() const {
+    return plans_->activeSlot();
+}
+RouteSlot FMSPageManager::slotToActivate() const {
+    return plans_->slotToActivate();
+}
+bool FMSPageManager::hasActiveRoute() const {
+    return plans_->hasActiveRoute();
+}
+bool FMSPageManager::modificationPending() const {
+    return plans_->modificationPending();
+}
+bool FMSPageManager::displaysActiveRoute() const {
+    return plans_->displaysActiveRoute();
+}
+bool FMSPageManager::displaysRouteToActivate() const {
+    return plans_->displaysRouteToActivate();
+}
+bool FMSPageManager::erasableModification() const {
+    return plans_->erasableModification();
+}
+void FMSPageManager::showRoute(RouteSlot slot) {
+    plans_->showRoute(slot);
+}
+void FMSPageManager::showOtherRoute() {
+    showRoute(otherRouteSlot(displayedSlot()));
+}
+const FlightRoute* FMSPageManager::activeRoute() const {
+    return plans_->activeRoute();
+}
+const FlightRoute* FMSPageManager::activeRouteOrNull() const {
+    return plans_->activeRouteOrNull();
+}
+const FlightRoute* FMSPageManager::displayedRoute() const {
+    return &plans_->storedRoute(displayedSlot());
+}
+const FlightRoute* FMSPageManager::modification() const {
+    return plans_->modification();
+}
+const FlightRoute* FMSPageManager::modOrActiveRoute() const {
+    return plans_->modOrActiveRoute();
+}
+const FlightRoute* FMSPageManager::shownRoute(RouteSlot slot) const {
+    return plans_->shownRoute(slot);
+}
+const FlightRoute* FMSPageManager::shownRoute() const {
+    return plans_->shownRoute();
+}
+FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) {
+    return &plans_->routeInSlot(slot);
+}
+FlightRoute* FMSPageManager::activeRouteInPlace() {
+    return plans_->activeRouteInPlace();
+}
+FlightRoute* FMSPageManager::shownRouteInPlace(RouteSlot slot) {
+    return plans_->shownRouteInPlace(slot);
+}
+FlightRoute* FMSPageManager::shownRouteInPlace() {
+    return plans_->shownRouteInPlace();
+}
 
 const Corvane::Navigation::LatLonPair* FMSPageManager::airbornePosition() const {
     if (systems_.performance == nullptr || systems_.irs == nullptr || systems_.performance->onGround())

@@ -3,6 +3,7 @@
 #include "cdu/pages/PageFix.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
@@ -11,7 +12,6 @@
 #include "navdb/NavDatabase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -38,60 +38,6 @@ template <class... Values> std::string format(const char* pattern, Values... val
     char text[64];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
-}
-
-// The leading whole number of the text, as "%d" reads it (the rest is ignored); none when there is
-// no number or it does not fit.
-std::optional<int> leadingInteger(const std::string& text, size_t* end = nullptr) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc())
-        return std::nullopt;
-    if (end != nullptr)
-        *end = static_cast<size_t>(result.ptr - text.data());
-    return value;
-}
-
-// "/10" or "/10.5", the whole entry: a distance that is a finite number in range.
-std::optional<double> slashDistance(const std::string& text) {
-    if (text.size() < 2 || text[0] != '/')
-        return std::nullopt;
-    double value = 0.0;
-    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        !(value > 0.0 && value <= kLongestDistanceNm))
-        return std::nullopt;
-    return value;
-}
-
-// "1230Z": a number followed by Z, as "%d%c" reads it.
-bool isTimeEntry(const std::string& text) {
-    size_t end = 0;
-    return leadingInteger(text, &end).has_value() && end < text.size() && text[end] == 'Z';
-}
-
-// The hours of the day of a time entry; none outside 0000Z to 2359Z.
-std::optional<double> timeOfDay(const std::string& text) {
-    const int number = *leadingInteger(text);
-    const int hours = number / 100;
-    const int minutes = number % 100;
-    if (number < 0 || hours >= 24 || minutes >= 60)
-        return std::nullopt;
-    return hours + minutes / 60.0;
-}
-
-// "FL350" or "5000", the whole entry: feet.
-std::optional<double> altitudeEntry(const std::string& text) {
-    const bool flightLevel = text.rfind("FL", 0) == 0;
-    const std::string figure = flightLevel ? text.substr(2) : text;
-    size_t end = 0;
-    const std::optional<int> number = leadingInteger(figure, &end);
-    if (!number || end != figure.size())
-        return std::nullopt;
-    const long feet = flightLevel ? 100L * *number : *number;
-    if (feet <= 0 || feet > kHighestAltitudeFt)
-        return std::nullopt;
-    return static_cast<double>(feet);
 }
 
 // HHMM of a time of day, the hours wrapped into the day.
@@ -347,14 +293,14 @@ EntryOutcome PageFix::enterRadialDistance(int slot, const std::string& text) {
     }
     if (slot == kAbeamSlot)
         return EntryOutcome::Invalid;
-    if (const std::optional<double> distance = slashDistance(text)) {
+    if (const std::optional<double> distance = slashDistanceEntry(text, kLongestDistanceNm)) {
         findDistanceCrossing(*distance, slot);
         return EntryOutcome::Taken;
     }
     // A slash that leads no valid distance is no radial either.
     // The whole entry is the radial: "090X" or "090.5" is none.
     size_t end = 0;
-    std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text, &end);
+    std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : integerPrefix(text, &end);
     if (end != text.size())
         radial.reset();
     if (!radial)
@@ -369,14 +315,14 @@ EntryOutcome PageFix::enterPrediction(const std::string& text) {
         overlay_.clearPredictions(page_);
         return EntryOutcome::Taken;
     }
-    if (isTimeEntry(text)) {
-        const std::optional<double> hours = timeOfDay(text);
+    if (isTimeOfDayEntry(text)) {
+        const std::optional<double> hours = timeOfDayEntry(text);
         if (!hours)
             return EntryOutcome::Invalid;
         findEtaCrossing(*hours);
         return EntryOutcome::Taken;
     }
-    if (const std::optional<double> feet = altitudeEntry(text)) {
+    if (const std::optional<double> feet = altitudeEntryFt(text, kHighestAltitudeFt)) {
         findAltitudeCrossing(*feet);
         return EntryOutcome::Taken;
     }

@@ -1,5 +1,6 @@
 #include "cdu/pages/PageHold.h"
 
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/RouteDataText.h"
 #include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
@@ -63,38 +64,6 @@ std::string enteredTenths(double value, int width) {
     return text;
 }
 
-bool allDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// One to `maximumDigits` digits and nothing else, within [lowest, highest].
-std::optional<int> wholeEntry(const std::string& text, std::size_t maximumDigits, int lowest, int highest) {
-    if (!allDigits(text) || text.size() > maximumDigits)
-        return std::nullopt;
-    const int value = std::stoi(text);
-    if (value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-// A figure with at most one decimal ("2", "1.5", ".5") within [lowest, highest]: what the page can show
-// as it was typed. A sign, an exponent, more decimals or anything after the figure is refused.
-std::optional<double> tenthsEntry(const std::string& text, double lowest, double highest) {
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string decimals = point == std::string::npos ? std::string() : text.substr(point + 1);
-    if ((!whole.empty() && !allDigits(whole)) || whole.size() > 2 ||
-        (point != std::string::npos && (decimals.size() != 1 || !allDigits(decimals))) ||
-        (whole.empty() && decimals.empty()))
-        return std::nullopt;
-    const double value =
-        (whole.empty() ? 0 : std::stoi(whole)) + (decimals.empty() ? 0 : (decimals[0] - '0') / 10.0);
-    if (value < lowest - 1e-9 || value > highest + 1e-9)
-        return std::nullopt;
-    return value;
-}
-
 // INBD CRS/DIR: "CCC/L" or "CCC/R" (a course of one to three digits, 0 to 360, and the turn), or "/L" or
 // "/R" alone. A course goes with its turn: alone it is refused.
 struct InboundEntry {
@@ -106,7 +75,7 @@ std::optional<InboundEntry> inboundEntry(const std::string& text) {
     const std::string course = text.substr(0, slash);
     InboundEntry entry;
     if (!course.empty()) {
-        entry.course = wholeEntry(course, 3, 0, highestCourse);
+        entry.course = digitsEntry(course, 3, 0, highestCourse);
         if (!entry.course)
             return std::nullopt;
     }
@@ -335,7 +304,7 @@ EntryOutcome PageHold::enterLegLength(std::optional<double> length,
 EntryOutcome PageHold::enterSpeedLimit(const std::string& text) {
     if (shownHold() == nullptr)
         return EntryOutcome::Answered;
-    const std::optional<int> knots = wholeEntry(text, 3, slowestHoldKt, fastestHoldKt);
+    const std::optional<int> knots = digitsEntry(text, 3, slowestHoldKt, fastestHoldKt);
     if (!knots)
         return EntryOutcome::Invalid;
     FlightRoute* edited = routeToEditHold();

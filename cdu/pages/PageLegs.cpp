@@ -3,6 +3,7 @@
 #include "cdu/pages/EntryNumbers.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "core/systems/EfisControlPanel.h"
+#include "core/systems/IRSSystem.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 

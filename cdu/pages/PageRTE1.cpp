@@ -1,6 +1,7 @@
 #include "cdu/pages/PageRTE1.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/PageRTE2.h"

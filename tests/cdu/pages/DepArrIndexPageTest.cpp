@@ -1,5 +1,6 @@
 // The DEP/ARR INDEX page: its screen for both routes and the pages and routes its prompts choose.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/ArrivalSelection.h"
 
 using namespace VorlundQ8;
 using testkit::CduStyledRow;

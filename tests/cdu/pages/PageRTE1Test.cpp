@@ -1,6 +1,7 @@
 // RTE page 1: the route's header entries, ACTIVATE, ERASE, the route shown, RTE COPY, and company
 // routes saved and loaded by name in the temporary aircraft's routes folder.
 #include "RoutePagesFixture.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "tests/kit/FileText.h"
 
 #include "nav/Airport.h"

@@ -4,6 +4,7 @@
 // field takes; the pages say only that the field is there.
 #include "FieldTable.h"
 
+#include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
