@@ -44,6 +44,8 @@ constexpr double descentFuelKgPerFt = 1000.0 / 40000.0;
 constexpr double distanceStepNm = RoutePredictions::aircraftProgressStepNm;
 constexpr double altitudeStepFt = 50;
 constexpr double fuelStepKg = 50;
+// A step climb is to 4000 ft above the cruise altitude.
+constexpr double stepClimbFt = 4000;
 // No closer than this the highest altitude a short route allows is looked for.
 constexpr double highestAltitudeSearchFt = 100;
 // In the descent, this little under its path the aircraft is on it.
@@ -917,12 +919,15 @@ bool RoutePredictions::cruise() {
     float machCalibratedKt = 0, machTrueKt = 0;
     // No step from a top lower than the cruise altitude, nor in the descent.
     bool stepLooked = descending || cruise_ft_ != entered_cruise_ft_;
+    const auto cruiseNmOf = [&](std::int64_t i) {
+        return std::max(
+            legNm(i) - (i == climbIndex + 1 ? climbNm : 0.0) - (i == descentIndex ? descentNm : 0.0), 0.0);
+    };
     for (std::int64_t i = climbIndex + 1; i <= descentIndex; ++i) {
         const bool climbLeg = i == climbIndex + 1;
         const bool descentLeg = i == descentIndex;
         const double legLength = legNm(i);
-        const double cruiseNm =
-            std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
+        const double cruiseNm = cruiseNmOf(i);
         const CRZDATA data = cruiseTable.at(weightKg);
         const float cruiseMach = p.econClimbMach(data.mach);
         if (aboveCrossover && convertedMach != cruiseMach) {
@@ -932,13 +937,33 @@ bool RoutePredictions::cruise() {
         }
         if (!descentLeg) {
             setAltitude(i, cruise_ft_);
+            // The first leg where the optimum altitude is well above takes the step, if any does: later
+            // ones lie closer to the top of descent.
             if (!stepLooked && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
                 stepLooked = true;
-                set_.verticalPoints[VerticalPointKind::StepClimb].index = static_cast<std::uint32_t>(i - 1);
-                set_.verticalPoints[VerticalPointKind::StepClimb].distance =
-                    units::NauticalMiles(legLength * 2.0 / 3.0);
-                step_leg_.emplace(i, climbLeg);
-                stepClimbOutputs(i, climbLeg);
+                double stepToDescentNm = climbLeg ? 0.0 : -legLength * 2.0 / 3.0;
+                for (std::int64_t j = i; j <= descentIndex; ++j)
+                    stepToDescentNm += cruiseNmOf(j);
+                const double needsNm = stepClimbNeedsNm(weightKg);
+                bool fits = stepToDescentNm >= needsNm;
+                // A step due now from the aircraft on its active leg, laid whole: fitting, or not, as long
+                // as the aircraft is short of, or past, where the step stops fitting.
+                if (climbLeg && wholeActiveLeg() && std::isfinite(needsNm)) {
+                    const double fitsFromNm = needsNm - stepToDescentNm + legLength;
+                    fits = in_flight_->toGoNm >= fitsFromNm;
+                    if (fits)
+                        answersHoldFrom(fitsFromNm);
+                    else
+                        answersHoldUpTo(std::nextafter(fitsFromNm, -std::numeric_limits<double>::infinity()));
+                }
+                if (fits) {
+                    set_.verticalPoints[VerticalPointKind::StepClimb].index =
+                        static_cast<std::uint32_t>(i - 1);
+                    set_.verticalPoints[VerticalPointKind::StepClimb].distance =
+                        units::NauticalMiles(legLength * 2.0 / 3.0);
+                    step_leg_.emplace(i, climbLeg);
+                    stepClimbOutputs(i, climbLeg);
+                }
             }
             if (cruise_ft_ < fl100Ft) {
                 setSpeed(i, p.restrictedClimbSpeed(cruise_ft_));
@@ -971,6 +996,32 @@ bool RoutePredictions::cruise() {
         setLeg(i, leg);
     }
     return true;
+}
+
+// The climb of 4000 ft from the cruise altitude at the weight of the step, and what the descent from
+// the higher altitude adds to the one planned.
+double RoutePredictions::stepClimbNeedsNm(double weightKg) const {
+    const FMSPerformance& p = performance_;
+    const double fieldFt = route_.destination()->elevation_ft_.m_rep;
+    const double stepFt = cruise_ft_ + stepClimbFt;
+    try {
+        double climbNm = 0, climbFromFt = cruise_ft_;
+        // The tables' climb starts at the speed transition altitude: below it, their climb to it shared by
+        // the height, as from a field.
+        if (climbFromFt < transition_ft_) {
+            climbNm += p.climbData(transition_ft_, weightKg).distance_nm *
+                       ratio(std::min(stepFt, transition_ft_) - climbFromFt, transition_ft_);
+            climbFromFt = transition_ft_;
+        }
+        if (stepFt > climbFromFt)
+            climbNm +=
+                p.climbData(stepFt, weightKg).distance_nm - p.climbData(climbFromFt, weightKg).distance_nm;
+        const double longerDescentNm =
+            p.descentData(stepFt - fieldFt).distance_nm - p.descentData(cruise_ft_ - fieldFt).distance_nm;
+        return std::max(climbNm, 0.0) + std::max(longerDescentNm, 0.0);
+    } catch (const std::invalid_argument&) {
+        return std::numeric_limits<double>::infinity();
+    }
 }
 
 bool RoutePredictions::underThePath(const FlightRoute::Predictions& set) const {

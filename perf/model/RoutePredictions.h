@@ -182,6 +182,9 @@ private:
     // Where the step climb lies on the cruise leg `index`: its distance and time from here.
     void stepClimbOutputs(std::int64_t index, bool climbLeg);
     void climbFromAircraft();
+    // What a step climb of 4000 ft needs before the top of descent: its climb, and what the descent from the
+    // higher altitude adds (NM); infinite where the tables do not reach that high.
+    double stepClimbNeedsNm(double weightKg) const;
     // Within this window of the distance to the active waypoint (inclusive) the answers of a pass that laid
     // the active leg whole stand.
     void answersHoldFrom(double toGoNm) { progress_floor_nm_ = std::max(progress_floor_nm_, toGoNm); }

@@ -234,4 +234,26 @@ TEST_F(InFlightPredictionsTest, ARouteTooShortForTheCruiseAltitudeClimbsAsHighAs
     EXPECT_FALSE(performance().predictionPassFailed()) << message();
 }
 
+// Level at FL240, light enough for an optimum far above: a step of 4000 ft is offered where its climb and
+// the longer descent from the higher level fit before the top of descent, not 27 NM before it.
+TEST_F(InFlightPredictionsTest, AStepClimbIsOfferedOnlyWhereItEndsBeforeTheDescent) {
+    flyRoute(std::vector<double>(6, 40.0), 0, 0, 24000);
+    standin::setFloat("Orlavex/ap/alt_act", 24000);
+    ASSERT_GT(performance().optimumAltitude(weightKg()) - 24000, 2000);
+    const double stepNeedsNm = climbNm(24000, 28000) + descentNm(28000) - descentNm(24000);
+    const double topOfDescentAlongNm = route_nm_ - descentNm(24000);
+
+    const double alongNm = topOfDescentAlongNm - 27;
+    placeAircraft(alongNm, 24000, static_cast<unsigned>(alongNm / 40) + 1, VnavPhase::Cruise);
+    ASSERT_FALSE(performance().predictionPassFailed()) << message();
+    ASSERT_NEAR(route().distanceToTopOfDescent().m_rep, 27, placeToleranceNm);
+    ASSERT_GT(stepNeedsNm, 27);
+    EXPECT_LT(performance().stepClimbDistanceNm(), 0) << "no step";
+    EXPECT_EQ(route().verticalPoint(VerticalPointKind::StepClimb).index, 0u);
+
+    placeAircraft(10, 24000, 1, VnavPhase::Cruise);
+    ASSERT_GT(route().distanceToTopOfDescent().m_rep, stepNeedsNm);
+    EXPECT_EQ(performance().stepClimbDistanceNm(), 0.01) << "the step is due now";
+}
+
 } // namespace
