@@ -169,9 +169,7 @@ void PageNavRad::updateVorLine(bool left) {
     const TuningMode mode = left ? radios.nav1_mode_ : radios.nav2_mode_;
     writeLine(1, align, format("%5.2f", frequency / 100.0), Colour::Green, TextSize::Large);
     writeLine(1, align, std::string(1, modeLetter(mode)), Colour::White, TextSize::Small, 6);
-    const bool receives = left ? radios.nav1ReceivesVor() : radios.nav2ReceivesVor();
-    const int hasDme = (left ? radios.nav1_has_dme_ : radios.nav2_has_dme_).get();
-    const std::string ident = receives || hasDme != 0 ? (left ? radios.nav1Ident() : radios.nav2Ident()) : "";
+    const std::string ident = left ? radios.nav1ReceivedIdent() : radios.nav2ReceivedIdent();
     writeLine(1, align, padded(ident, left), Colour::Green, TextSize::Large, 7);
 
     const float course = (left ? radios.nav1_obs_ : radios.nav2_obs_).get();

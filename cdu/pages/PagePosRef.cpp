@@ -5,6 +5,7 @@
 #include "cdu/pages/FMSPageManager.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
+#include "core/systems/RadioUpdateKind.h"
 #include "nav/LatLonPair.h"
 
 #include <cmath>
@@ -46,6 +47,11 @@ std::string padLeft(const std::string& text, size_t width) {
 std::string anpText(float anpNm) {
     return format("ACTUAL %4.2fNM", anpNm);
 }
+
+// A source that gives no position: its ANP and position in dashes, in the places their figures take.
+constexpr const char* noAnpText = "ACTUAL -.--NM";
+constexpr const char* noPositionText = "---\260--.-----\260--.-";
+constexpr const char* noBearingDistanceText = "---\260/--.-NM";
 
 // The RNP: the whole entry one finite number.
 bool readRnp(const std::string& text, double& rnp) {
@@ -98,25 +104,35 @@ void PagePosRef::updatePositionsPage() {
     writeLine(1, Align::Left, irs.position()->text(), Colour::White, TextSize::Large);
     writeLine(1, Align::Right, update_armed_ ? "ARMED" : " ARM>", Colour::White, TextSize::Large);
 
+    // Without a radio update the radio position is only where the last one left it: no figure, no NOW>.
+    const bool radio = irs.isRadioUpdating();
     const struct {
         const char* label;
         float anpNm;
         const LatLonPair& position;
-    } sources[] = {{"INERTIAL", irs.inertialAnp(), irs.inertial_position_},
-                   {"GPS", irs.gpsAnp(), irs.gps_position_},
-                   {"RADIO", irs.radioAnp(), irs.radio_position_}};
+        bool known;
+    } sources[] = {{"INERTIAL", irs.inertialAnp(), irs.inertial_position_, true},
+                   {"GPS", irs.gpsAnp(), irs.gps_position_, true},
+                   {"RADIO", irs.radioAnp(), irs.radio_position_, radio}};
     unsigned line = 2;
     for (const auto& s : sources) {
         writeLabel(line, Align::Left, s.label, true, Colour::White, TextSize::Small);
-        writeLabel(line, Align::Right, anpText(s.anpNm), false, Colour::White, TextSize::Small);
-        writeLine(line, Align::Left, positionText(s.position), Colour::White, TextSize::Large);
-        writeLine(line, Align::Right, update_armed_ ? "NOW>" : "    ", Colour::White, TextSize::Large);
+        writeLabel(line, Align::Right, s.known ? anpText(s.anpNm) : noAnpText, false, Colour::White,
+                   TextSize::Small);
+        const std::string position = s.known     ? positionText(s.position)
+                                     : brg_dist_ ? padRight(noBearingDistanceText, positionWidth)
+                                                 : noPositionText;
+        writeLine(line, Align::Left, position, Colour::White, TextSize::Large);
+        writeLine(line, Align::Right, update_armed_ && s.known ? "NOW>" : "    ", Colour::White,
+                  TextSize::Large);
         ++line;
     }
 
     writeLabel(5, Align::Left, "RNP/ACTUAL", true, Colour::White, TextSize::Small);
-    const int quality = radios.radioUpdateQuality();
-    const char* updateKind = quality < 1 ? "       " : quality <= 4 ? "VOR/DME" : "DME/DME";
+    const RadioUpdateKind kind = radioUpdateKindOf(radios.radioUpdateQuality());
+    const char* updateKind = kind == RadioUpdateKind::None     ? "       "
+                             : kind == RadioUpdateKind::VorDme ? "VOR/DME"
+                                                               : "DME/DME";
     writeLabel(5, Align::Right, updateKind, false, Colour::White, TextSize::Small);
     // The ANP follows the RNP, which takes five characters from 10 NM on; a blank after it covers what
     // a longer RNP left.
@@ -126,7 +142,8 @@ void PagePosRef::updatePositionsPage() {
     writeLine(5, Align::Left, rnp, Colour::White, entered ? TextSize::Large : TextSize::Small);
     writeLine(5, Align::Left, format("/%4.2fNM ", irs.actualNavigationPerformance()), Colour::White,
               TextSize::Small, static_cast<unsigned char>(rnp.size()));
-    const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
+    const std::string stations =
+        radios.nav1ReceivedIdent().substr(0, 3) + "/" + radios.nav2ReceivedIdent().substr(0, 3);
     writeLine(5, Align::Right, padLeft(stations, stationsWidth), Colour::White, TextSize::Large);
 }
 
@@ -190,6 +207,8 @@ void PagePosRef::pressRLSK1() {
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return;
+    if (source == PositionSource::Radio && !irs()->isRadioUpdating())
+        return; // no NOW> shown: the key does nothing and the update stays armed
     irs()->selectPositionUpdate(source);
     update_armed_ = false;
 }
