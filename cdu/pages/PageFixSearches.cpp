@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace VorlundQ8 {
@@ -194,8 +193,6 @@ void PageFix::findEtaCrossing(double hours) {
     overlay_.page(page_).eta.place.leg = leg;
     overlay_.page(page_).eta.value = hours;
     overlay_.page(page_).eta.place.fraction = static_cast<float>(fractionBetween(target, legStart, legEnd));
-    std::printf("h=%.3f %d=%.3f diff=%.3f", target, leg - 1, legStart, legEnd - legStart);
-    std::fflush(stdout);
 }
 
 bool PageFix::predictionsUsable() const {

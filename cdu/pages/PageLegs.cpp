@@ -153,11 +153,9 @@ void PageLegs::pressLLSK5() {
 }
 
 void PageLegs::pressLeftLine(int line) {
-    // The RTE DATA lines take no waypoint.
-    if (route_data_mode_ == RouteDataMode::RouteData) {
-        refuseEntry();
+    // The RTE DATA lines take no waypoint: the key does nothing there, what was typed stays.
+    if (route_data_mode_ == RouteDataMode::RouteData)
         return;
-    }
     const std::string entry = manager_->scratchpad();
     if (entry.empty())
         copyLineToScratchpad(line);

@@ -97,7 +97,7 @@ void PageTakeoff::writeFirstPage() {
     else
         writeLine(4, Align::Left, "---/---", White, Large);
     writeLabel(4, Align::Centre, "GR WT", false, White, Small);
-    writeLine(4, Align::Centre, formatText("%5.1f", performance.totalWeightKg() / 1000.0), White, Large);
+    writeLine(4, Align::Centre, formatText("%5.1f", performance.shownGrossWeightKg() / 1000.0), White, Large);
 
     writeLabel(5, Align::Left, "TAKEOFF DATA", true, White, Small);
     writeLine(5, Align::Left, "<REQUEST", White, Large);

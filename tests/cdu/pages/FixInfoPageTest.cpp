@@ -335,8 +335,11 @@ TEST_F(FixInfoPageTest, AltitudeAndTimeCrossingsFromThePredictionsAndTheDisplays
     EXPECT_EQ(overlay().page(0).altitude.place.leg, 2);
 
     // Times: 0012Z is the next day's, reached halfway between 0006Z at WPT3 and 0018Z at WPT4; the
-    // time crossing shows before the altitude one, and both are drawn.
+    // time crossing shows before the altitude one, and both are drawn. The search writes nothing to the
+    // simulator's standard output.
+    testing::internal::CaptureStdout();
     enter(&FMSPageManager::pressRLSK6, "0012Z");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(overlay().page(0).eta.place.leg, 4);
     EXPECT_NEAR(overlay().page(0).eta.place.fraction, 0.5f, 1e-4);
     EXPECT_EQ(row(12), "<ERASE FIX    37NM 0012Z");

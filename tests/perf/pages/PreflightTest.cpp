@@ -51,7 +51,8 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     enter("280", R1);
     enter("100", R2);
     EXPECT_EQ(takeMessage(), "");
-    EXPECT_EQ(manager().page<PagePerfInit>(PageId::PerfInit).gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(performance().enteredGrossWeightKg(), 220000.0);
+    EXPECT_EQ(performance().enteredZeroFuelWeightKg(), 180000.0);
     EXPECT_EQ(performance().reservesKg(), 5000);
     EXPECT_EQ(performance().cruiseAltitudeFt(), 28000);
     EXPECT_EQ(performance().costIndex(), 100);
