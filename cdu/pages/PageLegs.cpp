@@ -1,6 +1,6 @@
 #include "cdu/pages/PageLegs.h"
 
-#include "cdu/pages/EntryNumbers.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/EfisControlPanel.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/FlightPlans.h"
@@ -44,59 +44,27 @@ AltitudeRestriction restrictionOfLetter(char letter) {
 // Speeds the aircraft can be given and altitudes it can reach: 100 to 399 kt, up to 45000 ft.
 constexpr int slowestConstraintKt = 100, fastestConstraintKt = 399;
 constexpr int highestConstraintFt = 45000;
-// Digits enough for any speed, altitude or level; more are refused before they are read.
-constexpr std::size_t longestNumber = 5;
 
-bool allDigits(const std::string& text) {
-    return !text.empty() && text.size() <= longestNumber &&
-           text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// An altitude as feet ("12000"), a level ("FL120"), either followed by A (at or above) or B (at or
-// below); none when the text is anything else.
-std::optional<ConstraintEntry> readAltitude(std::string text) {
-    ConstraintEntry entry;
-    entry.type = AltitudeRestriction::At;
-    if (!text.empty() && (text.back() == 'A' || text.back() == 'B')) {
-        entry.type = restrictionOfLetter(text.back());
-        text.pop_back();
-    }
-    int feetPerUnit = 1;
-    if (text.rfind("FL", 0) == 0) {
-        feetPerUnit = 100;
-        text.erase(0, 2);
-    }
-    if (!allDigits(text))
-        return std::nullopt;
-    entry.altitudeFt = std::stoi(text) * feetPerUnit;
-    return entry;
-}
-
-// SPEED/ALTITUDE, SPEED/, /ALTITUDE or ALTITUDE, as readAltitude reads an altitude; DELETE clears
-// both. Anything else, and a speed or altitude the aircraft cannot fly, is no constraint.
+// SPEED/ALTITUDE, SPEED/, /ALTITUDE or ALTITUDE (12000, FL120, with A or B); DELETE clears both.
+// Anything else, and a speed or altitude the aircraft cannot fly, is no constraint.
 std::optional<ConstraintEntry> readConstraint(const std::string& text) {
     if (text == "DELETE")
         return ConstraintEntry{0, 0, AltitudeRestriction::None};
-    const std::size_t slash = text.find('/');
-    const std::string speedText = slash == std::string::npos ? "" : text.substr(0, slash);
-    const std::string altitudeText = slash == std::string::npos ? text : text.substr(slash + 1);
-    ConstraintEntry entry;
-    if (!altitudeText.empty()) {
-        const std::optional<ConstraintEntry> altitude = readAltitude(altitudeText);
-        if (!altitude || *altitude->altitudeFt <= 0 || *altitude->altitudeFt > highestConstraintFt)
-            return std::nullopt;
-        entry = *altitude;
-    }
-    if (!speedText.empty()) {
-        if (!allDigits(speedText))
-            return std::nullopt;
-        const int knots = std::stoi(speedText);
-        if (knots < slowestConstraintKt || knots > fastestConstraintKt)
-            return std::nullopt;
-        entry.speedKt = knots;
-    }
-    if (!entry.speedKt && !entry.altitudeFt)
+    const std::optional<SpeedAltitudeEntry> typed = speedAltitudeEntry(text);
+    if (!typed)
         return std::nullopt;
+    ConstraintEntry entry;
+    if (typed->altitude) {
+        if (typed->altitude->feet <= 0 || typed->altitude->feet > highestConstraintFt)
+            return std::nullopt;
+        entry.altitudeFt = typed->altitude->feet;
+        entry.type = restrictionOfLetter(typed->altitude->kind);
+    }
+    if (typed->speedKt) {
+        if (*typed->speedKt < slowestConstraintKt || *typed->speedKt > fastestConstraintKt)
+            return std::nullopt;
+        entry.speedKt = typed->speedKt;
+    }
     return entry;
 }
 

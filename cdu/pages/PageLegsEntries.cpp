@@ -1,6 +1,6 @@
 // The waypoint entry of the LEGS page: which scratchpad texts name a waypoint, how a pilot waypoint
 // is built and named, and where it goes.
-#include "cdu/pages/EntryNumbers.h"
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/PageLegs.h"
 #include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
@@ -26,33 +26,6 @@ constexpr int linesPerPage = 5;
 constexpr int secondRouteNumberOffset = 49;
 // Half the earth's circumference: every point of the sphere lies nearer.
 constexpr double farthestDistanceNm = 10800.0;
-
-// Empty tokens count: "ABC/" is two tokens, the second empty.
-std::vector<std::string> splitAtSlashes(const std::string& text) {
-    std::vector<std::string> tokens(1);
-    for (char character : text) {
-        if (character == '/')
-            tokens.emplace_back();
-        else
-            tokens.back() += character;
-    }
-    return tokens;
-}
-
-// "ABC090": the place ident before the last three characters, which begin with the bearing.
-struct PlaceBearing {
-    std::string place;
-    int bearingDegrees;
-};
-
-std::optional<PlaceBearing> readPlaceBearing(const std::string& token) {
-    if (token.size() <= 3)
-        return std::nullopt;
-    const std::optional<int> bearing = leadingInteger(token.substr(token.size() - 3));
-    if (!bearing)
-        return std::nullopt;
-    return PlaceBearing{token.substr(0, token.size() - 3), *bearing};
-}
 
 bool bearingInRange(int degrees) {
     return degrees >= 0 && degrees <= 360;
@@ -89,7 +62,7 @@ void PageLegs::enterWaypoint(int line) {
     }
     context().selectionCandidates().clear();
     const std::string text = screen().scratchpad();
-    const std::vector<std::string> tokens = splitAtSlashes(text);
+    const std::vector<std::string> tokens = slashItems(text);
     bool read = true;
     if (tokens.size() == 2) {
         if (tokens[0].size() > 3 && std::atof(tokens[1].c_str()) != 0.0) {
@@ -117,7 +90,7 @@ void PageLegs::enterWaypoint(int line) {
 
 bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm,
                                          int lineIndex) {
-    const std::optional<PlaceBearing> placeBearing = readPlaceBearing(placeAndBearing);
+    const std::optional<PlaceBearingEntry> placeBearing = placeBearingEntry(placeAndBearing);
     if (!placeBearing)
         return false;
     const std::unique_ptr<Waypoint> place = lookupIdent(placeBearing->place);
@@ -161,8 +134,8 @@ bool PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, i
 }
 
 bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tokens, int lineIndex) {
-    const std::optional<PlaceBearing> first = readPlaceBearing(tokens[0]);
-    const std::optional<PlaceBearing> second = readPlaceBearing(tokens[1]);
+    const std::optional<PlaceBearingEntry> first = placeBearingEntry(tokens[0]);
+    const std::optional<PlaceBearingEntry> second = placeBearingEntry(tokens[1]);
     if (!first || !second)
         return false;
     const std::unique_ptr<Waypoint> firstPlace = lookupIdent(first->place);
