@@ -54,23 +54,24 @@ constexpr std::size_t suiteSteps = 4;
 using Expect = testkit::SceneExpectations;
 using Crew = testkit::CrewInvariants;
 const std::map<std::string, std::string> openFaults = {
-    {Expect::predictionsMissing, "the prediction pass lays the ground plan in the air: no predictions at the "
-                                 "T/D, on the first leg, after a diversion, in the descent"},
-    {Expect::unexplained, "predictions unavailable without a pass, so without a message"},
-    {Expect::pathAboveInDescent, "in the descent the pass puts the aircraft back at the cruise altitude"},
-    {Crew::topOfClimbAhead, "in the descent the pass lays the origin's climb again"},
-    {Crew::belowAircraft,
-     "in the climb a short route's fixes are predicted on the descent, below the aircraft"},
+    {Expect::predictionsMissing,
+     "no predictions level at some cruise altitudes (UNABLE CRZ ALT at the cruise "
+     "altitude flown) and in a long climb below FL100"},
+    {Expect::unexplained, "a route too short for its cruise altitude loses its predictions in the climb with "
+                          "PERF/VNAV UNAVAILABLE alone, no UNABLE CRZ ALT"},
+    {Expect::pathAboveInDescent,
+     "in the descent a fix of the approach predicted a few hundred feet above the "
+     "aircraft under the path"},
+    {Crew::topOfClimbAhead,
+     "a T/C still ahead of the aircraft in the descent after a cruise altitude change"},
     {Expect::entryRefused, "a cruise altitude below the aircraft refused in cruise"},
-    {Expect::stepTooLate, "a step climb offered minutes before the top of descent"},
-    {Expect::descentSpeedEarly, "VNAV flies an arrival's speed restriction in the climb and the cruise"},
-    {Crew::targetDiffers,
-     "VNAV flies an arrival's speed restriction in the cruise, under the ECON speed shown"},
-    {Expect::markOffRoute,
-     "in the descent the pass lays the origin's climb again, its marks behind the aircraft"},
-    {Expect::etaOffDistance, "ETAs of a route activated away from its legs run from the clock as if there"},
-    {Crew::etaBeforeNow, "ALTN's ETAs run from a waypoint with no predicted time after an activation in the "
-                         "air"},
+    {Expect::stepTooLate, "a step climb offered NOW where its climb and the longer descent just fail to fit"},
+    {Expect::descentSpeedEarly,
+     "VNAV flies an arrival's speed restriction in the climb far ahead of its fix"},
+    {Crew::targetDiffers, "VNAV holds a cruise Mach other than the ECON speed CRZ shows"},
+    {Expect::markOffRoute, "a vertical point's mark off the drawn path near a hold or a direct-to"},
+    {Expect::etaOffDistance, "ETAs a minute or two from now for fixes over a hundred miles ahead"},
+    {Crew::etaBeforeNow, "ALTN's ETAs before the time of day"},
     {Crew::figuresWithoutPredictions, "LEGS keeps the last pass's altitudes when a pass fails"},
     {Crew::figuresDisagree, "HOLD's FIX ETA is not the hold's predicted time"},
     {Crew::activeLegBehind, "a company route loaded over the active route in the air flies from its runway"},

@@ -792,7 +792,10 @@ void SceneExpectations::checkVnavSpeed() {
     // in the descent, not tens of miles before it.
     const bool climbOrCruise = (isClimbPhase(phase) && altitudeFt > 10500.0) || phase == VnavPhase::Cruise ||
                                phase == VnavPhase::CruiseClimb;
-    if (!climbOrCruise)
+    // At or under the speed limit's altitude its 250 kt is flown whatever the arrival says.
+    const bool underSpeedLimit =
+        altitudeFt < 10000.0 + altitudeToleranceFt && targetKt <= speedLimitBelow10000Kt + speedToleranceKt;
+    if (!climbOrCruise || underSpeedLimit)
         return;
     const FlightRoute& route = fms.activeRoute();
     for (std::uint32_t i = route.activeWaypointIndex(); i < route.size(); ++i) {
