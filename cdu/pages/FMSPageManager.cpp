@@ -134,6 +134,7 @@ void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
     update_guard_.run("CDU power", [&] { followPower(); });
+    update_guard_.run("company route", [&] { company_route_load_.step(*this, *performance_); });
     update_guard_.run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 

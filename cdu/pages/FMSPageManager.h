@@ -15,6 +15,7 @@
 
 #include "cdu/PageIds.h"
 #include "cdu/PageManager.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/GuidanceOutlet.h"
 #include "cdu/pages/PageArrival.h"
@@ -217,10 +218,18 @@ public:
     void startModification(RouteSlot slot);
     // The first edit of the active route.
     Corvane::Navigation::FlightRoute* beginModification();
-    // A whole route in place of the displayed one (a company route): a modification of the active route,
-    // flying on in flight from the leg ahead of the aircraft, or the displayed route itself.
+    // A whole route in place of the displayed one, or of the route of `slot` (a company route): a
+    // modification of the active route, flying on in flight from the leg ahead of the aircraft, or the
+    // route itself.
     Corvane::Navigation::FlightRoute&
-    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement);
+    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) {
+        return replaceRoute(displayedSlot(), replacement);
+    }
+    Corvane::Navigation::FlightRoute& replaceRoute(RouteSlot slot,
+                                                   const Corvane::Navigation::FlightRoute& replacement);
+    // The company route being read into a route, a step a frame.
+    CompanyRouteLoad& companyRouteLoad() { return company_route_load_; }
+    const CompanyRouteLoad& companyRouteLoad() const { return company_route_load_; }
     // RTE COPY of the displayed route over the other one.
     void copyDisplayedRoute();
     // What an edit does beyond the route it edits: now, on EXEC, or when the edited route is made the
@@ -259,9 +268,9 @@ public:
     std::vector<std::string> altn_pilot_idents_;
 
 protected:
-    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
-    // then the current page's update(false), powered or not. A page that fails is logged once, not
-    // every frame.
+    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs, a
+    // company route being read, then the current page's update(false), powered or not. A page that fails
+    // is logged once, not every frame.
     void updateScreen() override;
 
 private:
@@ -331,6 +340,8 @@ private:
     WaypointSelectionRequest selection_;
     boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
     Sablek::FrameStepGuard update_guard_;
+    // After the pages, which it hands the routes it reads.
+    CompanyRouteLoad company_route_load_;
 };
 
 // The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before

@@ -90,7 +90,7 @@ void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (CompanyRouteFiles::load(*manager_, *performance(), files_[index].string()) ==
+    if (manager_->companyRouteLoad().start(*manager_, *performance(), files_[index].string()) ==
         CompanyRouteFiles::Outcome::NotFound)
         return;
     manager_->setScratchpad("");

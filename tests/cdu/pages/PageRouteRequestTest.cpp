@@ -3,10 +3,12 @@
 #include "RoutePagesFixture.h"
 #include "tests/kit/SaveLeftovers.h"
 
+#include "nav/RouteFile.h"
 #include "perf/model/FMSPerformance.h"
 
 #include <boost/filesystem.hpp>
 
+#include <chrono>
 #include <functional>
 
 using namespace VorlundQ8;
@@ -157,6 +159,53 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     aircraft_.write("routes/LATER/inside", "");
     press(L3);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
+}
+
+// A file that takes more than a frame's share of time is read over the frames after the key, a piece a
+// frame here: RTE page 1 says LOADING ROUTE meanwhile, the route stays as it was until the whole file is
+// read, and a new request gives up the one under way.
+TEST_F(PageRouteRequestTest, ALargeFileIsReadOverTheFramesAfterTheKey) {
+    FlightRoute company(nullptr, nullptr);
+    Corvane::Navigation::RouteFile::load(company, routesFolder() + "KSEAKGEG");
+    const std::size_t before = static_cast<std::size_t>(company.destinationIndex());
+    for (int i = 0; i < 300; ++i)
+        company.insertWaypoint(Corvane::Navigation::createWaypoint(
+                                   Corvane::Navigation::LatLonPair::fromDegrees(47.0 + i * 0.001, -120.0),
+                                   "LONG" + std::to_string(i)),
+                               static_cast<int>(before) + i, "", false, false);
+    Corvane::Navigation::RouteFile::save(company, routesFolder() + "LONG");
+    cdu().companyRouteLoad().read_per_frame_ = std::chrono::nanoseconds(0);
+
+    const auto loadOverFrames = [&] {
+        int frames = 0;
+        while (message().empty() && frames < 1000) {
+            EXPECT_EQ(rowText(11), "      LOADING ROUTE");
+            EXPECT_EQ(route(1).size(), 0u);
+            cduFrames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    showRouteRequest();
+    press(L3); // LONG
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_GT(loadOverFrames(), 10);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(route(1).size(), company.size());
+    EXPECT_EQ(rowText(11), "");
+
+    // Asked again by name while the list's read goes on: the last asked for is read.
+    clearScratchpad();
+    showRouteRequest();
+    press(L3); // LONG
+    cdu().companyRouteLoad().read_per_frame_ = CompanyRouteLoad::kReadPerFrame;
+    enter("KPDXKOLM", R3);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
+    clearScratchpad();
+    cduFrames(100);
+    EXPECT_FALSE(cdu().hasMessages());
+    EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
 }
 
 // A file loaded into the active route, from ROUTE REQUEST or by name on RTE page 1, is a modification of
