@@ -60,7 +60,8 @@ void PageRouteRequest::enter() {
         return;
     }
     std::sort(files_.begin(), files_.end());
-    page_count_ = static_cast<int>(files_.size()) / filesPerPage + 1;
+    // As many pages as the entries fill, one for none: a full last page is followed by no empty one.
+    page_count_ = std::max(1, (static_cast<int>(files_.size()) + filesPerPage - 1) / filesPerPage);
     page_index_ = std::min(page_index_, page_count_ - 1);
 }
 

@@ -97,16 +97,22 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     EXPECT_EQ(cdu().shownPageIndex(), 0);
     EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/2");
 
-    // Six files make a second, empty page whose keys do nothing; the page shown is kept between visits.
-    routeFiles({"1", "2", "3", "4", "5", "6"});
+    // The page shown is kept between visits.
+    routeFiles({"1", "2", "3", "4", "5", "6", "7"});
     press(NextPage);
     showRouteRequest();
     EXPECT_EQ(cdu().shownPageIndex(), 1);
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}}));
-    press(L1);
-    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
-    EXPECT_FALSE(cdu().hasMessages());
-    // Fewer files than the page shown needs: the last page there is.
+    EXPECT_TRUE(testkit::screenMatches(
+        cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}, {}, {"7", ""}}));
+    // Six files fill one page, with no empty page after it; fewer files than the page shown needs: the
+    // last page there is.
+    routeFiles({"1", "2", "3", "4", "5", "6"});
+    showRouteRequest();
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
+    EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/1");
+    EXPECT_EQ(rowText(12), "6");
+    press(NextPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
     routeFiles({"1"});
     showRouteRequest();
     EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/1");
