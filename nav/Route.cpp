@@ -100,7 +100,6 @@ void Route::deleteWaypoint(int index) {
 void Route::deleteWaypoints(const std::vector<bool>& doomed) {
     if (doomed.size() != wpt_list_.size())
         throw std::out_of_range("Cannot delete waypoint");
-    const OneChange change(*this);
     deletingWaypoints(doomed);
     // No leg keeps a link to one that goes: its next computation links it to its new neighbour.
     std::vector<const Waypoint*> removed;
