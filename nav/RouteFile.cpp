@@ -178,5 +178,9 @@ FlightRoute& RouteFileReading::route() {
     return state_->route;
 }
 
+std::uint64_t RouteFileReading::fileBytes() const {
+    return state_->in.file().size();
+}
+
 } // namespace Navigation
 } // namespace Corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     bool readUntil(Clock::time_point deadline);
     // The route read, once readUntil has given true; it may be taken from.
     FlightRoute& route();
+    // The file's size as it was opened.
+    std::uint64_t fileBytes() const;
 
 private:
     struct State;

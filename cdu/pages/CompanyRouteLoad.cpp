@@ -74,19 +74,23 @@ CompanyRouteLoad::Outcome CompanyRouteLoad::start(FMSPageManager& manager, FMSPe
         return Outcome::NotFound;
     }
     slot_ = manager.displayedSlot();
-    return readOn(manager, performance);
+    const bool atOnce = reading_->fileBytes() <= kReadAtOnceBytes;
+    return readOn(manager, performance,
+                  atOnce ? std::chrono::steady_clock::time_point::max()
+                         : std::chrono::steady_clock::now() + read_per_frame_);
 }
 
 void CompanyRouteLoad::step(FMSPageManager& manager, FMSPerformance& performance) {
     if (reading_ != nullptr)
-        readOn(manager, performance);
+        readOn(manager, performance, std::chrono::steady_clock::now() + read_per_frame_);
 }
 
 // The route read changes the route it was asked for only once the whole file is read: in place, or, when
 // it is the active route, as a modification of it that EXEC applies.
-CompanyRouteLoad::Outcome CompanyRouteLoad::readOn(FMSPageManager& manager, FMSPerformance& performance) {
+CompanyRouteLoad::Outcome CompanyRouteLoad::readOn(FMSPageManager& manager, FMSPerformance& performance,
+                                                   std::chrono::steady_clock::time_point deadline) {
     try {
-        if (!reading_->readUntil(std::chrono::steady_clock::now() + read_per_frame_))
+        if (!reading_->readUntil(deadline))
             return Outcome::Reading;
     } catch (const std::exception& error) {
         reading_.reset();

@@ -167,20 +167,21 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
 }
 
-// A file that takes more than a frame's share of time is read over the frames after the key, a piece a
-// frame here: RTE page 1 says LOADING ROUTE meanwhile, the route stays as it was until the whole file is
-// read, and a new request gives up the one under way.
+// A file larger than a company route of some dozens of legs is read over the frames after the key, a piece
+// a frame here: RTE page 1 says LOADING ROUTE meanwhile, the route stays as it was until the whole file is
+// read, and a new request gives up the one under way; a small file is read at once, whatever the time.
 TEST_F(PageRouteRequestTest, ALargeFileIsReadOverTheFramesAfterTheKey) {
     FlightRoute company(nullptr, nullptr);
     Corvane::Navigation::RouteFile::load(company, routesFolder() + "KSEAKGEG");
     const std::size_t before = static_cast<std::size_t>(company.destinationIndex());
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 500; ++i)
         company.insertWaypoint(Corvane::Navigation::createWaypoint(
                                    Corvane::Navigation::LatLonPair::fromDegrees(47.0 + i * 0.001, -120.0),
                                    "LONG" + std::to_string(i)),
                                static_cast<int>(before) + i, "", false, false);
     Corvane::Navigation::RouteFile::save(company, routesFolder() + "LONG");
     cdu().companyRouteLoad().read_per_frame_ = std::chrono::nanoseconds(0);
+    ASSERT_GT(fs::file_size(routesFolder() + "LONG"), CompanyRouteLoad::kReadAtOnceBytes);
 
     const auto loadOverFrames = [&] {
         int frames = 0;
@@ -204,7 +205,6 @@ TEST_F(PageRouteRequestTest, ALargeFileIsReadOverTheFramesAfterTheKey) {
     clearScratchpad();
     showRouteRequest();
     press(L3); // LONG
-    cdu().companyRouteLoad().read_per_frame_ = CompanyRouteLoad::kReadPerFrame;
     enter("KPDXKOLM", R3);
     EXPECT_EQ(message(), "ROUTE LOADED");
     EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
