@@ -10,6 +10,7 @@
 // key that chooses a departure of one fix repeated as many times as a procedure may have legs, which the
 // route merges into one: at most 20 ms of CPU, as the frames after it.
 #include "ThreadCpuClock.h"
+#include "cdu/pages/PageDeparture.h"
 
 #include "cdu/pages/PageDeparture.h"
 #include "core/FMS.h"
@@ -20,6 +21,7 @@
 #include "tests/kit/SamplePlugin.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -276,7 +278,7 @@ void DeparturesPageFrames(benchmark::State& state) {
         const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
         do
             frame();
-        while (page.sids_.size() == 0 && frames < 100000);
+        while (page.sidCount() == 0 && frames < 100000);
 
         state.PauseTiming();
         fms.reset();
@@ -325,23 +327,25 @@ void ChoosingADepartureOfEqualLegs(benchmark::State& state) {
         };
         manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
         manager.pressLLSK1();
-        auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
-        for (int i = 0;
-             i < 100000 && (page.sids_.size() == 0 || page.sids_.procedures().back()->name() != "ZREPEAT");
-             ++i)
+        const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
+        for (int i = 0; i < 100000 && page.sidCount() == 0; ++i)
             frame();
-        // A runway first, as the page asks.
-        page.selectRight(1);
+        // A runway first, as the page asks: 16C, for which the sample's SEA3 and this departure are listed,
+        // this one last.
+        manager.pressRLSK1();
         frame();
-        page.page_index_ =
-            static_cast<int>((page.sids_.size() - 1) / VorlundQ8::ProcedurePage::kProceduresPerPage);
+        const int last = static_cast<int>(page.sidCount()) - 1;
+        manager.showPage(
+            {VorlundQ8::PageId::Departures, last / VorlundQ8::ProcedurePage::kProceduresPerPage});
         frame();
-        const int line =
-            static_cast<int>((page.sids_.size() - 1) % VorlundQ8::ProcedurePage::kProceduresPerPage) + 1;
+        const auto key = std::array{
+            &Corvane::CDU::PageManager::pressLLSK1, &Corvane::CDU::PageManager::pressLLSK2,
+            &Corvane::CDU::PageManager::pressLLSK3, &Corvane::CDU::PageManager::pressLLSK4,
+            &Corvane::CDU::PageManager::pressLLSK5}[last % VorlundQ8::ProcedurePage::kProceduresPerPage];
         state.ResumeTiming();
 
         const double start = threadCpuSeconds();
-        page.selectLeft(line);
+        (manager.*key)();
         keySeconds += threadCpuSeconds() - start;
         for (int i = 0; i < 30; ++i)
             worstAfter = std::max(worstAfter, frame());
@@ -349,9 +353,8 @@ void ChoosingADepartureOfEqualLegs(benchmark::State& state) {
         const bool chosen = route.sidId() == "ZREPEAT";
         state.PauseTiming();
         if (!chosen)
-            std::fprintf(stderr, "not chosen: %s, %zu SIDs listed, the last %s\n",
-                         manager.currentMessage().c_str(), page.sids_.size(),
-                         page.sids_.size() > 0 ? page.sids_.procedures().back()->name().c_str() : "none");
+            std::fprintf(stderr, "not chosen: %s, %zu SIDs listed\n", manager.currentMessage().c_str(),
+                         page.sidCount());
         fms.reset();
         state.ResumeTiming();
         if (!chosen)

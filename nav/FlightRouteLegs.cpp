@@ -250,7 +250,7 @@ void FlightRoute::placePseudoWaypoint(VerticalPointKind kind, std::uint32_t legE
     Waypoint& pseudo = vertical_point_marks_[which];
     const char* ident = kVerticalPointStyles[which].ident;
     const Waypoint& legEnd = wpt_list_[legEndIndex];
-    const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].legStartPoint(), legEnd.position(),
+    const PseudoWaypointPlace place{wpt_list_[legEndIndex - 1].drawnPathStart(), legEnd.position(),
                                     legEnd.legData().distToWptNM.m_rep, distanceFromStart};
     if (kept_legs_.keepsPseudoWaypoint(which, pseudo, place)) {
         if (KeptLegs::checking()) {

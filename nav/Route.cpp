@@ -235,21 +235,6 @@ void Route::mergeDuplicates() {
 
 namespace {
 
-bool isProcedureLeg(const Waypoint& waypoint) {
-    switch (waypoint.role()) {
-    case WaypointRole::Sid:
-    case WaypointRole::SidTransition:
-    case WaypointRole::StarTransition:
-    case WaypointRole::Star:
-    case WaypointRole::ApproachTransition:
-    case WaypointRole::FinalApproach:
-    case WaypointRole::ApproachOther:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // How far along the way to the runway a leg lies: 1 an arrival's, 2 an approach transition's, 3 the
 // final approach's; 0 any other.
 int approachStage(const Waypoint& waypoint) {
@@ -281,40 +266,34 @@ void Route::mergeRestriction(Waypoint& kept, const Waypoint& dropped) {
         kept.special_flag_ = dropped.specialFlag();
         kept.approach_flag_ = dropped.approachFlag();
     }
-    // A procedure's restriction at a fix holds as the procedure gives it, its speed and the window's two
-    // altitudes included, where it merges into the copy of that fix an airway put there; what that copy
-    // holds already (the crew's entry, an earlier procedure's) stands.
-    if (isProcedureLeg(dropped) && !isProcedureLeg(kept)) {
-        if (from.speed_restriction_kts_.m_rep > 0.0 && !(into.speed_restriction_kts_.m_rep > 0.0)) {
-            into.speed_restriction_kts_ = from.speed_restriction_kts_;
-            into.speed_restriction_type_ = from.speed_restriction_type_;
-        }
-        if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
-            into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
-            into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
-            into.altitude_restriction_type_ = from.altitude_restriction_type_;
-        }
-        return;
-    }
+    const auto takeSpeed = [&] {
+        into.speed_restriction_kts_ = from.speed_restriction_kts_;
+        into.speed_restriction_type_ = from.speed_restriction_type_;
+    };
+    const auto takeAltitudes = [&] {
+        into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
+        into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
+        into.altitude_restriction_type_ = from.altitude_restriction_type_;
+    };
+    const bool speedGiven = from.speed_restriction_kts_.m_rep > 0.0;
+    const bool altitudeGiven = from.altitude_restriction1_ft_.m_rep > 0.0;
     // The arrival's restriction there gives way to the approach's: the approach is flown from that fix
     // on. An approach transition's is the approach's own already, for the fix as the transition meets it
     // (before a course reversal there that the final approach's restriction comes after).
     if (intoApproach && approachStage(kept) == 1) {
-        if (from.speed_restriction_kts_.m_rep > 0.0) {
-            into.speed_restriction_kts_ = from.speed_restriction_kts_;
-            into.speed_restriction_type_ = from.speed_restriction_type_;
-        }
-        if (from.altitude_restriction1_ft_.m_rep > 0.0) {
-            into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
-            into.altitude_restriction2_ft_ = from.altitude_restriction2_ft_;
-            into.altitude_restriction_type_ = from.altitude_restriction_type_;
-        }
+        if (speedGiven)
+            takeSpeed();
+        if (altitudeGiven)
+            takeAltitudes();
         return;
     }
-    if (from.altitude_restriction1_ft_.m_rep > 0.0 && into.altitude_restriction1_ft_.m_rep <= 1.0) {
-        into.altitude_restriction1_ft_ = from.altitude_restriction1_ft_;
-        into.altitude_restriction_type_ = from.altitude_restriction_type_;
-    }
+    // Every restriction of the fix survives the merge: the copy kept (the database's of a direct-to, an
+    // airway's) takes what it lacks from the copy that goes, the speed and the window's two altitudes as
+    // well as the altitude; what it holds already (the crew's entry, an earlier procedure's) stands.
+    if (speedGiven && !(into.speed_restriction_kts_.m_rep > 0.0))
+        takeSpeed();
+    if (altitudeGiven && into.altitude_restriction1_ft_.m_rep <= 1.0)
+        takeAltitudes();
 }
 
 bool Route::contains(const Waypoint& waypoint) const {

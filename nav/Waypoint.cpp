@@ -164,6 +164,10 @@ Angle<2> Waypoint::turnCentreLongitude() const {
 LatLonPair Waypoint::legStartPoint() const {
     return leg_start_point_;
 }
+LatLonPair Waypoint::drawnPathStart() const {
+    const LatLonPair legStart = legStartPoint();
+    return legStart.distanceTo(position()).get() <= farthestDrawnLegStartNm ? legStart : position();
+}
 Angle<1> Waypoint::legStartLatitude() const {
     return leg_start_point_.lat_;
 }
@@ -259,8 +263,7 @@ LatLonPair Waypoint::appendDrawnPath(const DrawnPathStep& step, DrawnPath& path)
     if (step.first) {
         if (step.index >= 2 && step.next != nullptr)
             appendDrawnTurn(step, drawnTurnStart(*step.previous), path);
-        const LatLonPair legStart = legStartPoint();
-        return legStart.distanceTo(position()).get() <= farthestDrawnLegStartNm ? legStart : position();
+        return drawnPathStart();
     }
     if (flag_ == WaypointRole::Discontinuity)
         return position();

@@ -124,6 +124,10 @@ public:
     virtual Geometry::Angle<1> turnCentreLatitude() const;
     virtual Geometry::Angle<2> turnCentreLongitude() const;
     virtual LatLonPair legStartPoint() const;
+    // Where the line drawn out of this waypoint starts when the drawn path starts here: where its turn
+    // onto the next leg ends, unless that lies far off (a leg behind the aircraft that was never computed,
+    // a direct-to's present position), then the waypoint itself.
+    LatLonPair drawnPathStart() const;
     virtual Geometry::Angle<1> legStartLatitude() const;
     virtual Geometry::Angle<2> legStartLongitude() const;
     virtual Geometry::Angle<1> turnEntryLatitude() const;

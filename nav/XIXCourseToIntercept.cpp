@@ -62,6 +62,10 @@ void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state
     const Waypoint* from = legOrigin(active, state, previous);
     if (from == nullptr)
         return;
+    // The course is turned into a true one by the variation at the fix the leg starts from, active or not:
+    // taken where the aircraft is, it would step from one cell of the magnetic model to the next as the
+    // aircraft flies, and the end with it.
+    const double variation = variationAt(state, previous != nullptr ? *previous : *from);
     switch (next != nullptr ? next->interceptedAs() : Interception::AtItsStart) {
     case Interception::DmeArc:
         interceptArc(*from, *next, state);
@@ -69,10 +73,10 @@ void XIXCourseToIntercept<N>::computeLeg(bool active, const AircraftState* state
     case Interception::HalfwayToFix:
         lat_lon_ = intermediatePoint(from->position(), next->position(), 0.5);
         length_from_previous_fix_nm_ = from->distanceTo(*this).m_rep;
-        turnOntoCourseTo(*next, variationAt(state, *from));
+        turnOntoCourseTo(*next, variation);
         break;
     case Interception::ArrivalCourse:
-        interceptLeg(*from, *next, state);
+        interceptLeg(*from, *next, variation);
         break;
     case Interception::AtItsStart:
         lat_lon_ = from->position();
@@ -137,9 +141,7 @@ void XIXCourseToIntercept<N>::interceptArc(const Waypoint& from, const Waypoint&
 }
 
 template <int N>
-void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint& next,
-                                           const AircraftState* state) {
-    const double variation = variationAt(state, from);
+void XIXCourseToIntercept<N>::interceptLeg(const Waypoint& from, const Waypoint& next, double variation) {
     const double course = courseDifference(crs_, variation);
     // Asking the next leg for its arrival course can fail (an arc without a turn direction), which counts
     // as a failed attempt. It is the leg's own course: it reads nothing of where this leg ended on an

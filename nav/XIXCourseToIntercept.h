@@ -50,7 +50,7 @@ private:
 
     FailureReport intercept_failure_; // not archived
     void interceptArc(const Waypoint& from, const Waypoint& next, const AircraftState* state);
-    void interceptLeg(const Waypoint& from, const Waypoint& next, const AircraftState* state);
+    void interceptLeg(const Waypoint& from, const Waypoint& next, double variation);
     void endMidway(const Waypoint& from, const Waypoint& next, double variation, const char* why);
     // Halfway along the great circle from `from` to the next leg's end.
     static LatLonPair midway(const Waypoint& from, const Waypoint& next);

@@ -10,6 +10,12 @@ namespace VorlundQ8 {
 namespace {
 // What "sim/cockpit/radios/transponder_mode" reads while the transponder reports traffic advisories only.
 constexpr int transponderTaOnly = 2;
+
+// An ADF's ident while it receives its station, else its frequency.
+std::string adfStation(const std::string& ident, int type, int frequency) {
+    return type > 0 && !ident.empty() ? ident : adfFrequencyText(frequency);
+}
+
 } // namespace
 
 void NdAnnunciationsLayer::draw(bool excessData) {
@@ -41,28 +47,33 @@ void NdAnnunciationsLayer::draw(bool excessData) {
 }
 
 // The left block follows NAV1 (its DME distance from the DME receiver, which the radios keep on
-// NAV1) or ADF 1, the right block NAV2 or ADF 2.
+// NAV1, or hold on a VOR while NAV1 is on an ILS) or ADF 1, the right block NAV2 or ADF 2. A station
+// no longer received shows its frequency, its distance dashes.
 void NdAnnunciationsLayer::drawLeftReceiver() {
     const NdRadios& radios = inputs_.radios;
-    std::string vorStation = radios.nav1Ident;
+    std::string vorStation = radios.nav1ReceivedIdent;
     if (vorStation.empty() && radios.nav1ReceivesIls)
         vorStation = "HOLD";
     else if (vorStation.empty() && radios.nav1VorFrequency >= 0)
         vorStation = navFrequencyText(radios.nav1VorFrequency);
-    const bool dmeShown = radios.nav1HasDme != 0 || radios.nav1ReceivesIls;
+    // The DME receiver follows NAV1 only every four seconds: until it does, its distance is another
+    // station's.
+    const bool dmeOnNav1 = radios.dmeFrequency == radios.nav1Frequency || radios.nav1ReceivesIls;
+    const bool dmeShown =
+        (radios.nav1HasDme != 0 || radios.nav1ReceivesIls) && radios.dmeReceived && dmeOnNav1;
     drawReceiver(inputs_.efis.leftPointerSwitch, {"VOR L", "ADF L", 10, 45}, vorStation,
                  dmeShown ? dmeDistanceText(radios.dmeDmeDistance) : "----",
-                 radios.adf1Ident.empty() ? adfFrequencyText(radios.adf1Frequency) : radios.adf1Ident);
+                 adfStation(radios.adf1Ident, radios.adf1Type, radios.adf1Frequency));
 }
 
 void NdAnnunciationsLayer::drawRightReceiver() {
     const NdRadios& radios = inputs_.radios;
     const std::string vorStation =
-        radios.nav2Ident.empty() ? navFrequencyText(radios.nav2Frequency) : radios.nav2Ident;
+        radios.nav2ReceivedIdent.empty() ? navFrequencyText(radios.nav2Frequency) : radios.nav2ReceivedIdent;
     const bool dmeShown = radios.nav2HasDme != 0;
     drawReceiver(inputs_.efis.rightPointerSwitch, {"VOR R", "ADF R", 415, 450}, vorStation,
                  dmeShown ? dmeDistanceText(radios.nav2DmeDistance) : "----",
-                 radios.adf2Ident.empty() ? adfFrequencyText(radios.adf2Frequency) : radios.adf2Ident);
+                 adfStation(radios.adf2Ident, radios.adf2Type, radios.adf2Frequency));
 }
 
 // A VOR block in green: name, station, "DME" and distance; an ADF block in cyan: name and station.
@@ -87,10 +98,13 @@ void NdAnnunciationsLayer::drawReceiver(int pointerSwitch, const ReceiverPlace& 
 
 void NdAnnunciationsLayer::drawPositionSource() {
     const NdIrs& irs = inputs_.irs;
+    // The update in use, as POS REF names it: the kind of the stations the radio position comes from.
+    const RadioUpdateKind kind = inputs_.radios.updateKind;
     if (irs.gpsNavigation)
         canvas_.drawText("GPS", 365, 4, false, NdColours::green);
-    else if (irs.radioUpdating)
-        canvas_.drawText(irs.vorDmeNavigation ? "VOR-DME" : "DME-DME", 340, 4, false, NdColours::green);
+    else if (irs.radioUpdating && kind != RadioUpdateKind::None)
+        canvas_.drawText(kind == RadioUpdateKind::DmeDme ? "DME-DME" : "VOR-DME", 340, 4, false,
+                         NdColours::green);
     else
         canvas_.drawText("INERTIAL", 340, 4, false, NdColours::green);
 }

@@ -112,7 +112,10 @@ float trackAngle(const NdIrs& irs) {
 void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
     const NdIrs& irs = inputs_.irs;
     const IrsState state = irs.state;
+    // A needle shows only while its signal is received; a lost signal leaves its scale empty.
     const bool tuned = nav1Tuned(inputs_.radios, approach);
+    const bool courseReceived = tuned && inputs_.radios.nav1CourseReceived;
+    const bool glideSlopeReceived = tuned && inputs_.radios.nav1GlideSlopeReceived;
     const float up = static_cast<float>(irs.headingUpDegrees());
     canvas_.useLineState();
     setColour(NdColours::white);
@@ -131,7 +134,7 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
             {
                 ScopedRotation courseFrame(ndCentreX, geometry.aircraftY, courseAngle(irs, inputs_.radios));
                 NdPartScope part(NdPart::Compass);
-                drawCourse(geometry, approach, tuned);
+                drawCourse(geometry, approach, courseReceived);
             }
             layers_.compass().drawBearingPointers(geometry);
             // The expanded marker's dashed line lies over the track line, the rose's under it.
@@ -158,7 +161,7 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
     if (geometry.weatherArcs)
         layers_.readouts().drawWeatherArcs();
     if (approach && state == IrsState::Nav)
-        drawGlideSlope(geometry, tuned);
+        drawGlideSlope(geometry, glideSlopeReceived);
     layers_.readouts().drawWindArrow();
 
     canvas_.useTextState();
@@ -175,20 +178,20 @@ void NdAppVorMode::draw(const NdGeometry& geometry, bool approach) {
     layers_.readouts().drawSpeedBox();
     layers_.readouts().drawWindText();
     layers_.readouts().drawDirectionReadout(geometry.readoutY, up, "HDG");
-    drawFlags(geometry, approach, tuned);
+    drawFlags(geometry, approach, courseReceived);
 }
 
 // Inside the course frame: the expanded form's magenta course line with the deviation bar between the
 // white head and tail; the centred form's white course arrow with the TO/FROM triangle of a VOR and
 // the magenta bar. Then the deviation dots.
-void NdAppVorMode::drawCourse(const NdGeometry& geometry, bool approach, bool tuned) {
+void NdAppVorMode::drawCourse(const NdGeometry& geometry, bool approach, bool courseReceived) {
     const NdRadios& radios = inputs_.radios;
     const float dots = radios.nav1HorizontalDots;
     if (!geometry.centred) {
         setColour(NdColours::magenta);
         const float courseLine[] = {250, 390, 250, 165, 250, 33, 250, -204};
         drawSegments(courseLine);
-        if (tuned) {
+        if (courseReceived) {
             const float bar[] = {246, 52, 246, 135, 254, 135, 254, 52};
             drawDeviationShape(bar, expandedDotPixels * dots, 0.0f, dots);
         }
@@ -208,12 +211,12 @@ void NdAppVorMode::drawCourse(const NdGeometry& geometry, bool approach, bool tu
     drawLoop(arrow);
     drawLoop(tail);
     const int fromTo = radios.nav1FromTo;
-    if (!approach && fromTo != NoFlag) {
+    if (!approach && courseReceived && fromTo != NoFlag) {
         ScopedRotation flagFrame(ndCentreX, geometry.aircraftY, fromTo == From ? 180.0f : 0.0f);
         const float toFrom[] = {239, 241, 250, 253, 261, 241};
         drawLoop(toFrom);
     }
-    if (tuned) {
+    if (courseReceived) {
         setColour(NdColours::magenta);
         const float bar[] = {246, 258, 254, 258, 254, 142, 246, 142};
         drawDeviationShape(bar, centredDotPixels * dots, 0.0f, dots);
@@ -223,13 +226,13 @@ void NdAppVorMode::drawCourse(const NdGeometry& geometry, bool approach, bool tu
     drawDots(dotCentres);
 }
 
-// The glide-slope scale at the right edge, with the diamond while the ILS is received.
-void NdAppVorMode::drawGlideSlope(const NdGeometry& geometry, bool tuned) {
+// The glide-slope scale at the right edge, with the diamond while the glide slope is received.
+void NdAppVorMode::drawGlideSlope(const NdGeometry& geometry, bool glideSlopeReceived) {
     const float centreY = geometry.centred ? geometry.aircraftY : expandedGlideSlopeY;
     canvas_.useLineState();
     setColour(NdColours::white);
     drawLine(460, centreY, 480, centreY);
-    if (tuned) {
+    if (glideSlopeReceived) {
         setColour(NdColours::magenta);
         const float diamond[] = {463, centreY, 470, centreY + 10, 477, centreY, 470, centreY - 10};
         const float dots = inputs_.radios.nav1VerticalDots;
@@ -240,14 +243,14 @@ void NdAppVorMode::drawGlideSlope(const NdGeometry& geometry, bool tuned) {
     drawDots(dotCentres);
 }
 
-void NdAppVorMode::drawFlags(const NdGeometry& geometry, bool approach, bool tuned) {
+void NdAppVorMode::drawFlags(const NdGeometry& geometry, bool approach, bool courseReceived) {
     if (inputs_.irs.state != IrsState::Nav) {
         canvas_.drawCenteredText("MAP", static_cast<int>(ndCentreX), geometry.mapFlagY, true,
                                  NdColours::yellow);
         return;
     }
     const int fromTo = inputs_.radios.nav1FromTo;
-    if (!approach && tuned && (fromTo == From || fromTo == To))
+    if (!approach && courseReceived && (fromTo == From || fromTo == To))
         canvas_.drawText(fromTo == From ? "FROM" : "TO", 378, 66, true, NdColours::white);
     layers_.drawAnnunciations();
 }

@@ -20,10 +20,12 @@ public:
     void draw(const NdGeometry& geometry, bool approach);
 
 private:
-    void drawCourse(const NdGeometry& geometry, bool approach, bool tuned);
-    void drawGlideSlope(const NdGeometry& geometry, bool tuned);
-    // In NAV: TO or FROM of a tuned VOR and the legends; otherwise the yellow MAP flag.
-    void drawFlags(const NdGeometry& geometry, bool approach, bool tuned);
+    // `courseReceived`: the receiver is tuned for the mode and its course signal is received, so that
+    // the deviation bar and the TO/FROM flag show; without it the scale stays and they go.
+    void drawCourse(const NdGeometry& geometry, bool approach, bool courseReceived);
+    void drawGlideSlope(const NdGeometry& geometry, bool glideSlopeReceived);
+    // In NAV: TO or FROM of a received VOR and the legends; otherwise the yellow MAP flag.
+    void drawFlags(const NdGeometry& geometry, bool approach, bool courseReceived);
 
     NdCanvas& canvas_;
     const NdInputs& inputs_;

@@ -48,7 +48,6 @@ NdIrs NdIrs::read(const IRSSystem& irs) {
     read.polar = irs.inPolarRegion();
     read.gpsNavigation = irs.gps_nav_;
     read.radioUpdating = irs.isRadioUpdating();
-    read.vorDmeNavigation = irs.vor_dme_nav_;
     read.position = *irs.position();
     read.gpsPosition = irs.gps_position_;
     read.inertialPosition = irs.inertial_position_;
@@ -73,6 +72,8 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
     read.nav2Ident = radios.nav2Ident();
     read.adf1Ident = radios.adf1Ident();
     read.adf2Ident = radios.adf2Ident();
+    read.nav1ReceivedIdent = radios.nav1ReceivedIdent();
+    read.nav2ReceivedIdent = radios.nav2ReceivedIdent();
     read.nav1Station = radios.nav1Station();
     read.nav2Station = radios.nav2Station();
     read.nav1Frequency = radios.nav1_frequency_.get();
@@ -99,12 +100,17 @@ NdRadios NdRadios::read(const FMCRadios& radios) {
     read.adf2Bearing = radios.adf2_bearing_.get();
     read.nav1HorizontalDots = radios.nav1_hdef_dots_.get();
     read.nav1VerticalDots = radios.nav1_vdef_dots_.get();
+    read.nav1CourseReceived = radios.nav1CourseReceived();
+    read.nav1GlideSlopeReceived = radios.nav1GlideSlopeReceived();
     read.nav1FromTo = radios.nav1_fromto_.get();
     read.nav1HasDme = radios.nav1_has_dme_.get();
     read.nav2HasDme = radios.nav2_has_dme_.get();
     read.nav1DmeDistance = radios.nav1_dme_distance_.get();
     read.nav2DmeDistance = radios.nav2_dme_distance_.get();
     read.dmeDmeDistance = radios.dme_dme_distance_.get();
+    read.dmeFrequency = radios.dmeFrequency();
+    read.dmeReceived = radios.dmeReceived();
+    read.updateKind = radioUpdateKindOf(radios.radioUpdateQuality());
     return read;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/systems/EfisControlPanel.h"
 #include "core/systems/HeadingReference.h"
+#include "core/systems/RadioUpdateKind.h"
 #include "core/systems/TunedStation.h"
 #include "core/systems/TuningMode.h"
 #include "nav/IRS.h"
@@ -44,7 +45,7 @@ struct NdIrs {
     float yawRateDegreesPerSecond = 0;
     int alignmentSecondsRemaining = 0;
     bool polar = false;
-    bool gpsNavigation = false, radioUpdating = false, vorDmeNavigation = false;
+    bool gpsNavigation = false, radioUpdating = false;
     // The position the FMS navigates by, and each source's.
     Corvane::Navigation::LatLonPair position, gpsPosition, inertialPosition, radioPosition;
 
@@ -58,6 +59,8 @@ struct NdIrs {
 // The radios as the display shows them, each value in the type the radios give it.
 struct NdRadios {
     std::string nav1Ident, ilsIdent, nav2Ident, adf1Ident, adf2Ident;
+    // The VOR receivers' idents while they receive their stations, else empty.
+    std::string nav1ReceivedIdent, nav2ReceivedIdent;
     TunedStation nav1Station, nav2Station;
     int nav1Frequency = 0, nav2Frequency = 0, adf1Frequency = 0, adf2Frequency = 0;
     int nav1VorFrequency = -1, nav1IlsFrequency = -1; // -1: not such a frequency
@@ -69,9 +72,15 @@ struct NdRadios {
     float nav1Obs = 0, nav2Obs = 0;
     float nav1Bearing = 0, nav2Bearing = 0, adf1Bearing = 0, adf2Bearing = 0;
     float nav1HorizontalDots = 0, nav1VerticalDots = 0;
+    // Whether the signals behind the needles are received: NAV1's course and glide slope.
+    bool nav1CourseReceived = false, nav1GlideSlopeReceived = false;
     int nav1FromTo = 0;
     int nav1HasDme = 0, nav2HasDme = 0;
     float nav1DmeDistance = 0, nav2DmeDistance = 0, dmeDmeDistance = 0;
+    // The DME receiver: its frequency (10 kHz units) and whether it receives its station.
+    int dmeFrequency = 0;
+    bool dmeReceived = false;
+    RadioUpdateKind updateKind = RadioUpdateKind::None;
 
     static NdRadios read(const FMCRadios& radios);
 };

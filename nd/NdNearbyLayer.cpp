@@ -104,10 +104,10 @@ void NdNearbyLayer::drawSymbols(float aircraftY, float rotation) {
         canvas_.drawInertialPositionSymbol(inertial.x, inertial.y, rotation);
         setColour(NdColours::green);
         const PixelPoint radio = mapPixel(irs.radioPosition, aircraftY);
-        for (const TunedStation& station : stations) {
-            if (!isValid(station))
+        for (int receiver = 0; receiver < 2; ++receiver) {
+            if (!radialShown(receiver))
                 continue;
-            const PixelPoint at = mapPixel(positionOf(station), aircraftY);
+            const PixelPoint at = mapPixel(positionOf(stations[receiver]), aircraftY);
             const float line[] = {float(radio.x), float(radio.y), float(at.x), float(at.y)};
             drawVertices(GL_LINES, line, 2);
         }
@@ -127,6 +127,17 @@ void NdNearbyLayer::drawSymbols(float aircraftY, float rotation) {
         ScopedStipple dashed;
         drawVertices(GL_LINES, lines, 4);
     }
+}
+
+// The line from the radio position to a station, with the radial it gives, only while the receiver
+// receives the station and the FMS updates from the radios: otherwise the radio position is where the
+// last update left it.
+bool NdNearbyLayer::radialShown(int receiver) const {
+    const NdRadios& radios = inputs_.radios;
+    const bool second = receiver == 1;
+    const bool received = second ? radios.nav2ReceivesVor || radios.nav2HasDme != 0
+                                 : radios.nav1ReceivesVor || radios.nav1HasDme != 0;
+    return received && inputs_.irs.radioUpdating && isValid(second ? radios.nav2Station : radios.nav1Station);
 }
 
 // The selected course through a manually tuned station with a course entered, two ranges out both ways.
@@ -170,10 +181,10 @@ void NdNearbyLayer::drawLabels(float aircraftY, float rotation) {
     if (inputs_.efis.positions) {
         const LatLonPair radioPosition = inputs_.irs.radioPosition;
         const PixelPoint radio = mapPixel(radioPosition, aircraftY);
-        for (const TunedStation& station : stations) {
-            if (!isValid(station))
+        for (int receiver = 0; receiver < 2; ++receiver) {
+            if (!radialShown(receiver))
                 continue;
-            const LatLonPair position = positionOf(station);
+            const LatLonPair position = positionOf(stations[receiver]);
             const PixelPoint at = mapPixel(position, aircraftY);
             const PixelPoint middle{static_cast<int>((radio.x + at.x) * 0.5),
                                     static_cast<int>((radio.y + at.y) * 0.5)};

@@ -50,6 +50,7 @@ private:
         float obsDegrees;
     };
     std::optional<CourseLine> selectedCourseLine(int receiver, float aircraftY) const;
+    bool radialShown(int receiver) const;
 
     NdCanvas& canvas_;
     NdLabelPlacer& labels_;

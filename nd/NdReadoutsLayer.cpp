@@ -52,7 +52,11 @@ void NdReadoutsLayer::drawWindText() {
         return;
     const NdIrs& irs = inputs_.irs;
     canvas_.useTextState();
-    canvas_.drawText(windText(irs.windHeading, irs.windSpeedKt), 10, 407, true, NdColours::white);
+    // The wind comes magnetic; under TRU it is shown true, as every other direction on the display.
+    const double direction = irs.headingReference == HeadingReference::True
+                                 ? irs.windHeading - irs.magneticVariation
+                                 : irs.windHeading;
+    canvas_.drawText(windText(direction, irs.windSpeedKt), 10, 407, true, NdColours::white);
 }
 
 void NdReadoutsLayer::drawWindArrow() {
@@ -72,7 +76,9 @@ void NdReadoutsLayer::drawNavRadioBox(bool approach) {
     const NdRadios& radios = inputs_.radios;
     canvas_.useTextState();
     canvas_.drawText(approach ? "ILS L" : "VOR L", 340, 427, true, NdColours::green);
-    std::string station = approach ? radios.ilsIdent : radios.nav1Ident;
+    // An ident only while its station is received: the identification runs every four seconds.
+    std::string station =
+        approach ? (radios.nav1ReceivesIls ? radios.ilsIdent : "") : radios.nav1ReceivedIdent;
     const int frequency = approach ? radios.nav1IlsFrequency : radios.nav1VorFrequency;
     if (station.empty() && frequency >= 0)
         station = navFrequencyText(frequency);

@@ -56,13 +56,23 @@ connection_ptr ConnectionManager::evictionCandidate(const boost::asio::ip::addre
     return sending;
 }
 
+connection_ptr ConnectionManager::slowestDocumentReader() const {
+    connection_ptr slowest;
+    for (const auto& [live, share] : connections_)
+        if (live->sendingDocument() && (!slowest || live->lastHeard() < slowest->lastHeard()))
+            slowest = live;
+    return slowest;
+}
+
 void ConnectionManager::publishFirstToGiveWay() {
     const std::vector<Candidate>& waiting = waitingForHeads();
     const auto first = std::min_element(waiting.begin(), waiting.end(), givesWayBefore);
-    first_to_give_way_since_.store(first != waiting.end()
-                                       ? (*first->connection)->lastHeard().time_since_epoch().count()
-                                       : Clock::duration::max().count(),
-                                   std::memory_order_relaxed);
+    Clock::time_point since = Clock::time_point::max();
+    if (first != waiting.end())
+        since = (*first->connection)->lastHeard();
+    else if (const connection_ptr reader = slowestDocumentReader())
+        since = reader->lastHeard();
+    first_to_give_way_since_.store(since.time_since_epoch().count(), std::memory_order_relaxed);
 }
 
 bool ConnectionManager::atCap() const {
@@ -95,9 +105,15 @@ ConnectionManager::Room ConnectionManager::makeRoom(const boost::asio::ip::addre
             return Room::Made;
         }
     }
-    publishFirstToGiveWay(); // again: a newcomer was announced here
-    if (victim)
+    if (victim) {
+        publishFirstToGiveWay(); // again: a newcomer was announced here
         return Room::Refused;
+    }
+    if (const connection_ptr reader = slowestDocumentReader()) {
+        stop(reader);
+        return Room::Made;
+    }
+    publishFirstToGiveWay();
     return connections_.size() < share_ ? Room::Made : Room::NoneHere;
 }
 
@@ -113,6 +129,7 @@ void ConnectionManager::answering(const connection_ptr& c) {
     const auto found = connections_.find(c);
     if (found != connections_.end())
         found->second.reset();
+    publishFirstToGiveWay();
 }
 
 void ConnectionManager::stop(const connection_ptr& c) {

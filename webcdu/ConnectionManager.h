@@ -29,14 +29,18 @@ public:
     // wait unread only after the silent ones). A connection whose head has come, read or not, never gives
     // way; nor does one of an address holding fewer connections than the newcomer's: then one of the
     // newcomer's own address gives way, or else it is turned away here (Refused; another thread may
-    // hold one of its own address's). With nothing that may give way the newcomer comes in all the same while
-    // this thread holds less than its share of the cap (Made), else another thread may have room (NoneHere).
+    // hold one of its own address's). With none waiting for its head, one sending a document gives way,
+    // the one whose client took a block the longest ago: a document's readers, however many and slow,
+    // never keep the screen and the keys from the crew. With nothing that may give way the newcomer
+    // comes in all the same while this thread holds less than its share of the cap (Made), else another
+    // thread may have room (NoneHere).
     enum class Room { Made, Refused, NoneHere };
     Room makeRoom(const boost::asio::ip::address& peer);
     // Adds the connection and starts it.
     void start(const connection_ptr& c);
     // The connection has had its head and is being answered: it no longer counts for its address, so
-    // that a client whose requests are being answered is not taken for one that holds connections.
+    // that a client whose requests are being answered is not taken for one that holds connections; a
+    // document it is sent may give way from now on.
     void answering(const connection_ptr& c);
     // Removes the connection and closes it.
     void stop(const connection_ptr& c);
@@ -66,6 +70,8 @@ private:
     const std::vector<Candidate>& waitingForHeads();
     // The connection that gives way at the cap (of the address `of` only, when given), or none.
     connection_ptr evictionCandidate(const boost::asio::ip::address* of = nullptr);
+    // The connection sending a document whose client took a block the longest ago, or none.
+    connection_ptr slowestDocumentReader() const;
     void publishFirstToGiveWay();
     void erase(const connection_ptr& c);
 

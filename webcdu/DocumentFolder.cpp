@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -47,29 +48,30 @@ std::vector<std::string> pathComponents(const std::string& path) {
     return components;
 }
 
-bool readAll(int descriptor, std::string& content) {
-    std::string data;
-    char block[512];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, block, sizeof block);
-        if (count == 0)
+// A document of at most a block, whole; false when it has grown beyond a block since it was opened.
+bool readSmall(int descriptor, std::string& content) {
+    char block[WebReply::blockBytes + 1];
+    size_t count = 0;
+    while (count < sizeof block) {
+        const ssize_t read = ::read(descriptor, block + count, sizeof block - count);
+        if (read == 0)
             break;
-        if (count < 0) {
+        if (read < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        data.append(block, static_cast<size_t>(count));
-        if (data.size() > maxDocumentBytes)
-            return false; // grown since it was opened
+        count += static_cast<size_t>(read);
     }
-    content = std::move(data);
+    if (count > WebReply::blockBytes)
+        return false;
+    content.assign(block, count);
     return true;
 }
 
 } // namespace
 
-bool readDocument(const std::string& docroot, const std::string& path, std::string& content) {
+bool readDocument(const std::string& docroot, const std::string& path, WebReply& reply) {
     if (path.find('\0') != std::string::npos)
         return false;
     const std::vector<std::string> components = pathComponents(path);
@@ -91,21 +93,32 @@ bool readDocument(const std::string& docroot, const std::string& path, std::stri
     if (components.back() == "..")
         return false;
     // Never waits on a pipe placed in the folder, nor reads anything but a regular file.
-    const Sablek::RegularFile file(folder.get(), components.back(), docroot + path);
-    if (!file.isOpen()) {
+    auto file = std::make_shared<Sablek::RegularFile>(folder.get(), components.back(), docroot + path);
+    if (!file->isOpen()) {
         // Something the folder's owner put there, worth a line; a missing file, a folder or a link,
         // which any client can name, is none.
-        if (file.special())
-            std::cerr << "Remote CDU: not serving " << file.failure() << std::endl;
+        if (file->special())
+            std::cerr << "Remote CDU: not serving " << file->failure() << std::endl;
         return false;
     }
-    // Each request holds its document whole until it is sent.
-    if (file.size() > maxDocumentBytes) {
-        std::cerr << "Remote CDU: not serving " << file.path() << ": " << file.size()
+    if (file->size() > maxDocumentBytes) {
+        std::cerr << "Remote CDU: not serving " << file->path() << ": " << file->size()
                   << " bytes, more than a document may have (" << maxDocumentBytes << ")" << std::endl;
         return false;
     }
-    return readAll(file.descriptor(), content);
+    if (file->size() > WebReply::blockBytes) {
+        reply.content.clear();
+        reply.fileBytes = file->size();
+        reply.file = std::move(file);
+        return true;
+    }
+    std::string content;
+    if (!readSmall(file->descriptor(), content))
+        return false;
+    reply.content = std::move(content);
+    reply.file.reset();
+    reply.fileBytes = 0;
+    return true;
 }
 
 } // namespace Quillon::server

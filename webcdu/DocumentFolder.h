@@ -4,6 +4,8 @@
 // the server's thread.
 #pragma once
 
+#include "webcdu/WebReply.h"
+
 #include <cstddef>
 #include <string>
 
@@ -14,7 +16,10 @@ constexpr size_t maxDocumentBytes = 4u << 20;
 
 // `path` is the decoded request path ("/", then components separated by "/"). Returns false when
 // it does not name a regular file inside `docroot` (missing, a folder, a symbolic link anywhere
-// on the way, a device or pipe, unreadable, larger than maxDocumentBytes); `content` is then untouched.
-bool readDocument(const std::string& docroot, const std::string& path, std::string& content);
+// on the way, a device or pipe, unreadable, larger than maxDocumentBytes); `reply` is then untouched.
+// Else the document becomes the reply's body: read into its content when it fits a block
+// (WebReply::blockBytes), else left open as its file, so that a request holds no more of a document than
+// a block, however many clients ask for it and however slowly they read.
+bool readDocument(const std::string& docroot, const std::string& path, WebReply& reply);
 
 } // namespace Quillon::server

@@ -15,11 +15,15 @@ namespace Quillon::server {
 
 namespace {
 
+void answerWith(WebReply& reply, const std::string& type) {
+    reply.status = 200;
+    reply.headers = {{"Content-Length", std::to_string(reply.bodyBytes())}, {"Content-Type", type}};
+}
+
 WebReply contentReply(std::string content, const std::string& type) {
     WebReply reply;
-    reply.status = 200;
     reply.content = std::move(content);
-    reply.headers = {{"Content-Length", std::to_string(reply.content.size())}, {"Content-Type", type}};
+    answerWith(reply, type);
     return reply;
 }
 
@@ -78,11 +82,11 @@ bool RequestHandler::handleRequest(const WebRequest& request, WebReply& reply,
         LaterReply laterWithoutContent;
         if (later)
             laterWithoutContent = [later](WebReply whole) {
-                whole.content.clear();
+                whole.dropBody();
                 later(std::move(whole));
             };
         const bool now = answer(request, reply, laterWithoutContent);
-        reply.content.clear();
+        reply.dropBody();
         return now;
     } catch (const std::exception& error) {
         logServerError(std::string("a request failed: ") + error.what());
@@ -144,12 +148,13 @@ bool RequestHandler::answer(const WebRequest& request, WebReply& reply, const La
         }
         return false;
     }
-    std::string content;
-    if (!readDocument(docroot_, path, content)) {
+    WebReply document;
+    if (!readDocument(docroot_, path, document)) {
         reply = WebReply::stockReply(404);
         return true;
     }
-    reply = contentReply(std::move(content), mimeTypeForExtension(extensionOf(path)));
+    answerWith(document, mimeTypeForExtension(extensionOf(path)));
+    reply = std::move(document);
     return true;
 }
 

@@ -79,6 +79,12 @@ WebReply WebReply::stockReply(int status) {
     return reply;
 }
 
+void WebReply::dropBody() {
+    content.clear();
+    file.reset();
+    fileBytes = 0;
+}
+
 std::vector<boost::asio::const_buffer> WebReply::toBuffers() const {
     std::vector<boost::asio::const_buffer> buffers;
     buffers.reserve(headers.size() * 4 + 3);

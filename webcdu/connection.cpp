@@ -1,11 +1,15 @@
 #include "webcdu/connection.h"
 
+#include "util/RegularFile.h"
 #include "webcdu/ConnectionManager.h"
 #include "webcdu/RequestHandler.h"
 
+#include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <cerrno>
+#include <unistd.h>
 
 namespace Quillon::server {
 
@@ -80,9 +84,10 @@ void connection::handleRead(const boost::system::error_code& error, size_t bytes
     if (result == RequestParser::Result::Good) {
         replying_ = true;
         const auto self = shared_from_this();
+        const bool answeredNow = handler_.handleRequest(
+            request_, reply_, [self](WebReply reply) { self->replyLater(std::move(reply)); });
         manager_.answering(self);
-        if (handler_.handleRequest(request_, reply_,
-                                   [self](WebReply reply) { self->replyLater(std::move(reply)); }))
+        if (answeredNow)
             writeReply();
         else
             armDeadline(limits_.keyHoldLimit + limits_.writeTimeout);
@@ -119,12 +124,37 @@ void connection::replyLater(WebReply reply) {
 void connection::handleWrite(const boost::system::error_code& error) {
     if (stopped_)
         return;
+    if (!error && file_bytes_sent_ < reply_.fileBytes) {
+        writeNextBlock();
+        return;
+    }
     if (!error) {
         boost::system::error_code ignored;
         socket_.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     }
     if (error != boost::asio::error::operation_aborted)
         manager_.stop(shared_from_this());
+}
+
+void connection::writeNextBlock() {
+    last_heard_ = std::chrono::steady_clock::now();
+    const size_t wanted =
+        static_cast<size_t>(std::min<std::uint64_t>(buffer_.size(), reply_.fileBytes - file_bytes_sent_));
+    ssize_t read = 0;
+    do
+        read =
+            ::pread(reply_.file->descriptor(), buffer_.data(), wanted, static_cast<off_t>(file_bytes_sent_));
+    while (read < 0 && errno == EINTR);
+    // Shortened or failing since it was opened: the length told tells the client its copy is cut short.
+    if (read <= 0) {
+        manager_.stop(shared_from_this());
+        return;
+    }
+    file_bytes_sent_ += static_cast<std::uint64_t>(read);
+    boost::asio::async_write(socket_, boost::asio::buffer(buffer_.data(), static_cast<size_t>(read)),
+                             [self = shared_from_this()](const boost::system::error_code& error, size_t) {
+                                 self->handleWrite(error);
+                             });
 }
 
 void connection::armDeadline(std::chrono::milliseconds timeout) {

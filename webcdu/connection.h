@@ -13,6 +13,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace Quillon::server {
@@ -40,7 +41,11 @@ public:
     // cannot make one), or the rest of a whole head, which the thread has only not come to yet.
     enum class Unread { Nothing, PartOfHead, WholeHead };
     Unread unreadBytes();
-    // When the client last sent something (or connected), so that the manager can tell the slowest.
+    // Sending a document from its file (WebReply::file): its client's place is the first to go, after
+    // those still waiting for their heads, when newcomers find the server full.
+    bool sendingDocument() const { return replying_ && !stopped_ && reply_.file != nullptr; }
+    // When the client last sent something, took a block of its document (or connected), so that the
+    // manager can tell the slowest.
     std::chrono::steady_clock::time_point lastHeard() const { return last_heard_; }
     // The client's address as AddressShares counts it (unspecified when the peer had already gone).
     const boost::asio::ip::address& peer() const { return peer_; }
@@ -55,13 +60,16 @@ private:
     // Any thread: the reply to a request that waited, written on this connection's own thread.
     void replyLater(WebReply reply);
     void handleWrite(const boost::system::error_code& error);
+    // The next block of the document's file, through the buffer the request was read into.
+    void writeNextBlock();
     void armDeadline(std::chrono::milliseconds timeout);
     void handleDeadline(const boost::system::error_code& error);
 
     boost::asio::ip::tcp::socket socket_;
     ConnectionManager& manager_;
     RequestHandler& handler_;
-    std::array<char, 8192> buffer_;
+    // The request head's reads, then the blocks of a document sent from its file.
+    std::array<char, WebReply::blockBytes> buffer_;
     WebRequest request_;
     RequestParser parser_;
     WebReply reply_;
@@ -69,6 +77,7 @@ private:
     const ServerLimits& limits_;
     boost::asio::steady_timer deadline_;
     size_t head_bytes_ = 0;
+    std::uint64_t file_bytes_sent_ = 0;
     boost::asio::ip::address peer_;
     std::chrono::steady_clock::time_point last_heard_ = std::chrono::steady_clock::now();
     bool replying_ = false;

@@ -1,10 +1,11 @@
 #include "cdu/pages/PagePosRef.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/EntryNumbers.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
+#include "core/systems/RadioUpdateKind.h"
+#include "nav/FlightPlans.h"
 #include "nav/LatLonPair.h"
 
 #include <cmath>
@@ -15,6 +16,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::LatLonPair;
 
@@ -47,6 +51,11 @@ std::string anpText(float anpNm) {
     return format("ACTUAL %4.2fNM", anpNm);
 }
 
+// A source that gives no position: its ANP and position in dashes, in the places their figures take.
+constexpr const char* noAnpText = "ACTUAL -.--NM";
+constexpr const char* noPositionText = "---\260--.-----\260--.-";
+constexpr const char* noBearingDistanceText = "---\260/--.-NM";
+
 // The RNP: the whole entry one finite number.
 bool readRnp(const std::string& text, double& rnp) {
     const std::optional<double> number = wholeNumber(text);
@@ -64,7 +73,40 @@ std::string bearingDistanceText(const LatLonPair& from, const LatLonPair& to) {
     return format("%03d%c/%2.1fNM", static_cast<int>(course) % 360, 28, distance);
 }
 
-PagePosRef::PagePosRef(FMSPageManager* manager) : FMSPageBase(manager) {}
+PagePosRef::PagePosRef(PageContext& context) : FMSPageBase(context) {
+    // RNP on both pages; its entry reads the empty scratchpad too, and refuses it.
+    declareField(PageField::entryAt(5, Side::Left, "RNP/ACTUAL",
+                                    [this](const std::string& text) { return enterRnp(text); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         irs()->rnp_ = -1.0f;
+                         return EntryOutcome::Taken;
+                     }));
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    // The UPDATE keys are page 2's, and NOW only once armed; GPS NAV is page 3's.
+    declareField(
+        PageField::promptAt(1, Side::Right, "UPDATE ARM", [this] { update_armed_ = true; }).onSubPage(0));
+    const struct {
+        unsigned line;
+        const char* name;
+        PositionSource source;
+    } updates[] = {{2, "IRS NOW", PositionSource::Inertial},
+                   {3, "GPS NOW", PositionSource::Gps},
+                   {4, "RADIO NOW", PositionSource::Radio}};
+    for (const auto& update : updates)
+        declareField(
+            PageField::promptAt(update.line, Side::Right, update.name, [this, source = update.source] {
+                selectPositionUpdate(source);
+            }).onSubPage(0));
+    declareField(PageField::promptAt(5, Side::Right, "GPS NAV", [this] {
+                     irs()->gps_nav_ = !irs()->gps_nav_;
+                 }).onSubPage(1));
+    declareField(PageField::promptAt(6, Side::Right, "BRG/DIST", [this] {
+        brg_dist_ = !brg_dist_;
+        for (unsigned row : {2u, 4u, 6u, 8u})
+            screen().clearRow(row);
+    }));
+}
 
 void PagePosRef::enter() {
     writeTitle("POS REF", Align::Centre, Colour::White, TextSize::Large);
@@ -98,35 +140,46 @@ void PagePosRef::updatePositionsPage() {
     writeLine(1, Align::Left, irs.position()->text(), Colour::White, TextSize::Large);
     writeLine(1, Align::Right, update_armed_ ? "ARMED" : " ARM>", Colour::White, TextSize::Large);
 
+    // Without a radio update the radio position is only where the last one left it: no figure, no NOW>.
+    const bool radio = irs.isRadioUpdating();
     const struct {
         const char* label;
         float anpNm;
         const LatLonPair& position;
-    } sources[] = {{"INERTIAL", irs.inertialAnp(), irs.inertial_position_},
-                   {"GPS", irs.gpsAnp(), irs.gps_position_},
-                   {"RADIO", irs.radioAnp(), irs.radio_position_}};
+        bool known;
+    } sources[] = {{"INERTIAL", irs.inertialAnp(), irs.inertial_position_, true},
+                   {"GPS", irs.gpsAnp(), irs.gps_position_, true},
+                   {"RADIO", irs.radioAnp(), irs.radio_position_, radio}};
     unsigned line = 2;
     for (const auto& s : sources) {
         writeLabel(line, Align::Left, s.label, true, Colour::White, TextSize::Small);
-        writeLabel(line, Align::Right, anpText(s.anpNm), false, Colour::White, TextSize::Small);
-        writeLine(line, Align::Left, positionText(s.position), Colour::White, TextSize::Large);
-        writeLine(line, Align::Right, update_armed_ ? "NOW>" : "    ", Colour::White, TextSize::Large);
+        writeLabel(line, Align::Right, s.known ? anpText(s.anpNm) : noAnpText, false, Colour::White,
+                   TextSize::Small);
+        const std::string position = s.known     ? positionText(s.position)
+                                     : brg_dist_ ? padRight(noBearingDistanceText, positionWidth)
+                                                 : noPositionText;
+        writeLine(line, Align::Left, position, Colour::White, TextSize::Large);
+        writeLine(line, Align::Right, update_armed_ && s.known ? "NOW>" : "    ", Colour::White,
+                  TextSize::Large);
         ++line;
     }
 
     writeLabel(5, Align::Left, "RNP/ACTUAL", true, Colour::White, TextSize::Small);
-    const int quality = radios.radioUpdateQuality();
-    const char* updateKind = quality < 1 ? "       " : quality <= 4 ? "VOR/DME" : "DME/DME";
+    const RadioUpdateKind kind = radioUpdateKindOf(radios.radioUpdateQuality());
+    const char* updateKind = kind == RadioUpdateKind::None     ? "       "
+                             : kind == RadioUpdateKind::VorDme ? "VOR/DME"
+                                                               : "DME/DME";
     writeLabel(5, Align::Right, updateKind, false, Colour::White, TextSize::Small);
     // The ANP follows the RNP, which takes five characters from 10 NM on; a blank after it covers what
     // a longer RNP left.
     const bool entered = irs.rnp_ > -0.1f;
     const std::string rnp =
-        format("%4.2f", entered ? irs.rnp_ : IRSSystem::defaultRnp(manager_->activeRouteOrNull()));
+        format("%4.2f", entered ? irs.rnp_ : IRSSystem::defaultRnp(plans().activeRouteOrNull()));
     writeLine(5, Align::Left, rnp, Colour::White, entered ? TextSize::Large : TextSize::Small);
     writeLine(5, Align::Left, format("/%4.2fNM ", irs.actualNavigationPerformance()), Colour::White,
               TextSize::Small, static_cast<unsigned char>(rnp.size()));
-    const std::string stations = radios.nav1Ident().substr(0, 3) + "/" + radios.nav2Ident().substr(0, 3);
+    const std::string stations =
+        radios.nav1ReceivedIdent().substr(0, 3) + "/" + radios.nav2ReceivedIdent().substr(0, 3);
     writeLine(5, Align::Right, padLeft(stations, stationsWidth), Colour::White, TextSize::Large);
 }
 
@@ -157,63 +210,27 @@ void PagePosRef::updateGpsNavPage() {
 }
 
 // The RNP is taken on either sub-page; page 2 shows it.
-void PagePosRef::pressLLSK5() {
+EntryOutcome PagePosRef::enterRnp(const std::string& text) {
     IRSSystem& irs = *FMSPageBase::irs();
-    const std::string text = manager_->scratchpad();
-    if (text == "DELETE") {
-        irs.rnp_ = -1.0f;
-        manager_->setScratchpad("");
-        return;
-    }
     double rnp = 0.0;
-    if (!readRnp(text, rnp) || rnp < lowestRnpNm || rnp > highestRnpNm) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!readRnp(text, rnp) || rnp < lowestRnpNm || rnp > highestRnpNm)
+        return EntryOutcome::Invalid;
     irs.rnp_ = static_cast<float>(rnp);
-    manager_->setScratchpad("");
-    if (IRSSystem::defaultRnp(manager_->activeRouteOrNull()) < irs.rnp_ ||
+    screen().setScratchpad("");
+    if (IRSSystem::defaultRnp(plans().activeRouteOrNull()) < irs.rnp_ ||
         irs.actualNavigationPerformance() > irs.rnp_)
-        manager_->postMessage("VERIFY RNP ENTRY");
-}
-
-void PagePosRef::pressLLSK6() {
-    gotoIndexPage();
+        screen().postMessage("VERIFY RNP ENTRY");
+    return EntryOutcome::Answered;
 }
 
 // The UPDATE keys are page 2's, and NOW only once armed; elsewhere they do nothing.
-void PagePosRef::pressRLSK1() {
-    if (sub_page_ == 0)
-        update_armed_ = true;
-}
-
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return;
+    if (source == PositionSource::Radio && !irs()->isRadioUpdating())
+        return; // no NOW> shown: the key does nothing and the update stays armed
     irs()->selectPositionUpdate(source);
     update_armed_ = false;
-}
-
-void PagePosRef::pressRLSK2() {
-    selectPositionUpdate(PositionSource::Inertial);
-}
-void PagePosRef::pressRLSK3() {
-    selectPositionUpdate(PositionSource::Gps);
-}
-void PagePosRef::pressRLSK4() {
-    selectPositionUpdate(PositionSource::Radio);
-}
-
-void PagePosRef::pressRLSK5() {
-    if (sub_page_ != 1)
-        return;
-    irs()->gps_nav_ = !irs()->gps_nav_;
-}
-
-void PagePosRef::pressRLSK6() {
-    brg_dist_ = !brg_dist_;
-    for (unsigned row : {2u, 4u, 6u, 8u})
-        manager_->clearRow(row);
 }
 
 void PagePosRef::pressNextPage() {

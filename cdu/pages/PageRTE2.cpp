@@ -27,6 +27,21 @@ const std::string noEntry(5, '-');
 
 enum class PositionEntry { NotAPosition, OutOfRange, Position };
 
+// A VIA that a departure, an arrival or an approach (or one of their transitions) put into the route: its
+// legs leave the route through the page that chose it, with its runway, its transitions and what comes
+// after the destination; DELETE of an airway would only make them directs.
+bool namesProcedure(const FlightRoute& route, const std::string& via) {
+    for (const Waypoint& waypoint : route.waypoints()) {
+        if (waypoint.viaId() != via)
+            continue;
+        const Corvane::Navigation::WaypointRole role = waypoint.role();
+        if (role != Corvane::Navigation::WaypointRole::Plain &&
+            role != Corvane::Navigation::WaypointRole::Discontinuity)
+            return true;
+    }
+    return false;
+}
+
 bool inRange(double value, double limit) {
     return std::isfinite(value) && value >= 0 && value <= limit;
 }
@@ -145,7 +160,7 @@ int PageRTE2::routePageCount(const FlightRoute& route) {
     return laterPageCount(pairs) + 1;
 }
 
-void PageRTE2::forgetPendingAirway(RouteSlot slot) {
+void PageRTE2::modificationErased(RouteSlot slot) {
     if (slot != RouteSlot::None)
         pending_airways_[routeSlotIndex(slot)].clear();
 }
@@ -184,7 +199,8 @@ void PageRTE2::enterVia(int line) {
         if (!pending.empty() && entry.pair == entry.pairs) {
             pending.clear();
             manager_->setScratchpad("");
-        } else if (entry.pair < entry.pairs && entry.via() != "DIRECT") {
+        } else if (entry.pair < entry.pairs && entry.via() != "DIRECT" &&
+                   !namesProcedure(route, entry.via())) {
             manager_->setScratchpad("");
             route.deleteAirway(entry.via(), entry.to());
         } else {

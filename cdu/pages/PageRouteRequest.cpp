@@ -2,6 +2,7 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "util/ReplaceFile.h"
 

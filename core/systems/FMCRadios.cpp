@@ -54,7 +54,10 @@ FMCRadios::FMCRadios(const IRSSystem& irs, Corvane::Database::NavDatabase& navDa
       nav2_has_dme_("sim/cockpit/radios/nav2_has_dme", ReadOnly),
       nav1_dme_distance_("sim/cockpit2/radios/indicators/nav1_dme_distance_nm", ReadOnly),
       nav2_dme_distance_("sim/cockpit2/radios/indicators/nav2_dme_distance_nm", ReadOnly),
-      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly), irs_(irs),
+      dme_dme_distance_("sim/cockpit2/radios/indicators/dme_dme_distance_nm", ReadOnly),
+      nav1_display_horizontal_("sim/cockpit2/radios/indicators/nav1_display_horizontal", ReadOnly),
+      nav1_display_vertical_("sim/cockpit2/radios/indicators/nav1_display_vertical", ReadOnly),
+      dme_has_dme_("sim/cockpit2/radios/indicators/dme_has_dme", ReadOnly), irs_(irs),
       nav_database_(navDatabase), nav1_nav_id_("sim/cockpit2/radios/indicators/nav1_nav_id", ReadOnly),
       nav2_nav_id_("sim/cockpit2/radios/indicators/nav2_nav_id", ReadOnly),
       adf1_nav_id_("sim/cockpit2/radios/indicators/adf1_nav_id", ReadOnly),
@@ -136,6 +139,14 @@ bool FMCRadios::setNav2Course(int degrees) {
         return false;
     nav2_obs_.set(static_cast<float>(degrees));
     return true;
+}
+
+std::string FMCRadios::nav1ReceivedIdent() const {
+    return nav1ReceivesVor() || nav1_has_dme_.get() != 0 ? nav1_ident_ : std::string();
+}
+
+std::string FMCRadios::nav2ReceivedIdent() const {
+    return nav2ReceivesVor() || nav2_has_dme_.get() != 0 ? nav2_ident_ : std::string();
 }
 
 bool FMCRadios::usableForUpdate(size_t typeIndex, int hasDme, const TunedStation& station) const {
@@ -299,15 +310,19 @@ void FMCRadios::update(float elapsedSeconds, const Corvane::Navigation::FlightRo
     runFourSecondCycle(activeRoute);
 }
 
-// A receiver tuned elsewhere no longer receives the station it was identified with.
+// A receiver tuned elsewhere no longer receives the station it was identified with: neither its ident
+// nor its record (position, bearing, DME) stand for what it receives until it is identified again, so
+// that the radio position does not use it meanwhile.
 void FMCRadios::clearIdentsOfRetunedReceivers() {
     if (nav1_frequency_.changed()) {
         nav1_ident_.clear();
         ils_ident_.clear();
+        nav1_station_ = TunedStation::none();
         nav1_frequency_.last_value_ = nav1_frequency_.get();
     }
     if (nav2_frequency_.changed()) {
         nav2_ident_.clear();
+        nav2_station_ = TunedStation::none();
         nav2_frequency_.last_value_ = nav2_frequency_.get();
     }
     if (adf1_frequency_.changed()) {

@@ -66,11 +66,22 @@ public:
     bool setNav1Course(int degrees);
     bool setNav2Course(int degrees);
 
+    // Whether NAV1 receives a course (a VOR, or a localizer inside its sector) and a glide slope, and the
+    // DME receiver its station, as the simulator flags each signal beside its needle or distance.
+    bool nav1CourseReceived() const { return nav1_display_horizontal_.get() != 0; }
+    bool nav1GlideSlopeReceived() const { return nav1_display_vertical_.get() != 0; }
+    bool dmeReceived() const { return dme_has_dme_.get() != 0; }
+    int dmeFrequency() const { return dme_frequency_.get(); } // 10 kHz units
+
     std::string nav1Ident() const { return nav1_ident_; }
     std::string ilsIdent() const { return ils_ident_; }
     std::string nav2Ident() const { return nav2_ident_; }
     std::string adf1Ident() const { return adf1_ident_; }
     std::string adf2Ident() const { return adf2_ident_; }
+    // The ident while the receiver still receives its VOR or DME, else empty: the identification
+    // runs every four seconds, a lost station goes at once.
+    std::string nav1ReceivedIdent() const;
+    std::string nav2ReceivedIdent() const;
     TunedStation nav1Station() const { return nav1_station_; }
     TunedStation nav2Station() const { return nav2_station_; }
 
@@ -115,6 +126,9 @@ public:
     Sablek::DataRef<float> nav1_dme_distance_;
     Sablek::DataRef<float> nav2_dme_distance_;
     Sablek::DataRef<float> dme_dme_distance_;
+    Sablek::DataRef<int> nav1_display_horizontal_;
+    Sablek::DataRef<int> nav1_display_vertical_;
+    Sablek::DataRef<int> dme_has_dme_;
     TuningMode nav1_mode_ = TuningMode::Auto;
     TuningMode nav2_mode_ = TuningMode::Auto;
     std::vector<Corvane::Navigation::Navaid> autotune_pair_;

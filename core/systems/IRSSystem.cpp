@@ -194,6 +194,9 @@ void IRSSystem::selectPositionUpdate(PositionSource source) {
         align_timer_ = alignmentTime() + 1.0; // the drift starts again
         break;
     case PositionSource::Radio:
+        // Without a radio update the radio position is a stale one: nothing to update from.
+        if (!isRadioUpdating())
+            return;
         errors_.drift_bearing_deg = errors_.radio_error_bearing_deg;
         position_ = &radio_position_;
         align_timer_ = alignmentTime() + 1.0;

@@ -76,7 +76,7 @@ public:
     std::optional<HeadingReference> headingReference() const {
         return headingReferenceFrom(heading_ref_.get());
     }
-    // Only in NAV with GPS updating off.
+    // Only in NAV with GPS updating off, and from the radio position only while radio updating.
     void selectPositionUpdate(PositionSource source);
     float driftAngle() const { return drift_angle_; } // degrees
 

@@ -75,8 +75,12 @@ void RadioAutoTuning::tuneDestinationIls(const FlightRoute& route) {
     }
     radios_.ils_frequency_ = destination->active_runway_->ils_freq_;
     radios_.ils_course_ = destination->active_runway_->ils_hdg_;
-    const Waypoint* next = route.nextWaypoint();
-    if (next && next->specialFlag() == finalApproachSpecialFlag) {
+    // On the final approach however the aircraft got there: flying to the fix before it, or to one of its
+    // own fixes, which a direct-to to the final approach fix makes the active waypoint at once.
+    const auto onFinal = [](const Waypoint* waypoint) {
+        return waypoint != nullptr && waypoint->specialFlag() == finalApproachSpecialFlag;
+    };
+    if (onFinal(route.nextWaypoint()) || onFinal(route.activeWaypoint())) {
         radios_.nav1_mode_ = TuningMode::Manual;
         radios_.setNav1IlsFrequency(radios_.ils_frequency_);
         radios_.setNav1Course(radios_.ils_course_);

@@ -354,6 +354,24 @@ void FMSPerformance::closeMcpSpeedWindow() {
     mcp_speed_intervention_ = false;
 }
 
+std::optional<double> FMSPerformance::enteredGrossWeightKg() const {
+    if (!entered_weight_)
+        return std::nullopt;
+    return entered_weight_->kind == EnteredWeight::Kind::Gross ? entered_weight_->kg
+                                                               : entered_weight_->kg + fuel_weight_.get();
+}
+
+std::optional<double> FMSPerformance::enteredZeroFuelWeightKg() const {
+    if (!entered_weight_)
+        return std::nullopt;
+    return entered_weight_->kind == EnteredWeight::Kind::ZeroFuel ? entered_weight_->kg
+                                                                  : entered_weight_->kg - fuel_weight_.get();
+}
+
+double FMSPerformance::shownGrossWeightKg() const {
+    return enteredGrossWeightKg().value_or(total_weight_.get());
+}
+
 double FMSPerformance::zeroFuelWeight() const {
     return VorlundQ8::zeroFuelWeight(total_weight_.get(), fuel_weight_.get());
 }

@@ -170,6 +170,26 @@ public:
     // The APPROACH REF weight; -1 for none.
     double approachGrossWeightKg() const { return approach_gross_weight_kg_; }
     void setApproachGrossWeight(double weightKg) { approach_gross_weight_kg_ = weightKg; }
+    // The PERF INIT weight: the crew enters a gross weight or a zero-fuel weight. The one entered stays
+    // as typed and the other follows the fuel on board, so that burning fuel never changes an entry. A
+    // reset keeps it, as the page does.
+    struct EnteredWeight {
+        enum class Kind { Gross, ZeroFuel } kind;
+        double kg;
+    };
+    void enterGrossWeight(double weightKg) {
+        entered_weight_ = EnteredWeight{EnteredWeight::Kind::Gross, weightKg};
+    }
+    void enterZeroFuelWeight(double weightKg) {
+        entered_weight_ = EnteredWeight{EnteredWeight::Kind::ZeroFuel, weightKg};
+    }
+    // As typed; none before an entry.
+    const std::optional<EnteredWeight>& enteredWeight() const { return entered_weight_; }
+    // The two weights PERF INIT shows at the fuel on board; none before an entry.
+    std::optional<double> enteredGrossWeightKg() const;
+    std::optional<double> enteredZeroFuelWeightKg() const;
+    // The one gross weight the pages show: the PERF INIT weight, else the simulator's.
+    double shownGrossWeightKg() const;
 
     // The speed interventions, set as the cockpit sets them, at most one at a time: a speed or Mach
     // selected on the CLB, CRZ or DES page, or the MCP speed window opened in VNAV, replaces the VNAV
@@ -306,6 +326,7 @@ private:
     float takeoff_cg_pct_ = -1;
     double takeoff_gross_weight_kg_ = -1;
     double approach_gross_weight_kg_ = -1;
+    std::optional<EnteredWeight> entered_weight_;
     float runway_slope_pct_ = 0;   // positive uphill
     float runway_headwind_kt_ = 0; // negative for a tailwind
     float v1_mcg_limit_kt_ = 0;

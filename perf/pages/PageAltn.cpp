@@ -6,6 +6,8 @@
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
 
+#include <algorithm>
+
 namespace VorlundQ8 {
 
 using namespace PageStyle;
@@ -49,14 +51,24 @@ void PageAltn::enter() {
     writeLine(6, Align::Left, "<REQUEST", White, Large);
 }
 
+int PageAltn::selectedLine() const {
+    if (selected_airport_.empty())
+        return 0;
+    const std::vector<Airport>& airports = manager_->altn_airports_;
+    const std::size_t shown = std::min<std::size_t>(shownAlternates, airports.size());
+    for (std::size_t line = 1; line <= shown; ++line)
+        if (airports[line - 1].id() == selected_airport_)
+            return static_cast<int>(line);
+    return 0;
+}
+
 bool PageAltn::selectionValid() const {
-    return selected_line_ >= 1 && selected_line_ <= static_cast<int>(shownAlternates) &&
-           static_cast<std::size_t>(selected_line_) <= manager_->altn_airports_.size();
+    return selectedLine() != 0;
 }
 
 void PageAltn::writeAlternateLine(unsigned line) {
     const Airport& airport = manager_->altn_airports_[line - 1];
-    const bool selected = static_cast<int>(line) == selected_line_;
+    const bool selected = static_cast<int>(line) == selectedLine();
     const TextSize size = selected ? Large : Small;
     writeLine(line, Align::Left, airport.id(), White, size);
     writeLine(line, Align::Left, selected ? "<SEL>" : "     ", White, Large, 5);
@@ -75,6 +87,10 @@ void PageAltn::writeAlternateLine(unsigned line) {
 
 void PageAltn::update(bool) {
     const std::vector<Airport>& airports = manager_->altn_airports_;
+    // An airport that has left the lines shown (the new destination, one inhibited, one farther now)
+    // takes its selection and the prompt with it.
+    if (!selectionValid())
+        selected_airport_.clear();
     for (unsigned line = 1; line <= shownAlternates; ++line) {
         if (line <= airports.size()) {
             writeAlternateLine(line);
@@ -93,8 +109,7 @@ void PageAltn::update(bool) {
     writeLine(5, Align::Right, inhibitLine, White, Large);
 
     if (selectionValid()) {
-        writeLabel(6, Align::Right, airports[static_cast<std::size_t>(selected_line_ - 1)].id(), false, White,
-                   Small);
+        writeLabel(6, Align::Right, selected_airport_, false, White, Small);
         writeLine(6, Align::Right, "DIVERT NOW>", White, Large);
     } else {
         writeLabel(6, Align::Right, "     ", false, White, Small);
@@ -107,7 +122,7 @@ void PageAltn::enterAlternate(int line) {
     std::vector<std::string>& pilotAlternates = manager_->altn_pilot_idents_;
     const std::vector<Airport>& airports = manager_->altn_airports_;
     if (entry == "DELETE") {
-        selected_line_ = 0;
+        selected_airport_.clear();
         if (static_cast<std::size_t>(line) <= airports.size()) {
             const std::string ident = airports[static_cast<std::size_t>(line - 1)].id();
             if (!pilotAlternates.empty() && pilotAlternates[0] == ident)
@@ -128,7 +143,10 @@ void PageAltn::enterAlternate(int line) {
         appendNewest(pilotAlternates, airport.id(), mostPilotAlternates);
         return;
     }
-    selected_line_ = line;
+    // A line without an airport selects none.
+    selected_airport_ = static_cast<std::size_t>(line) <= airports.size()
+                            ? airports[static_cast<std::size_t>(line - 1)].id()
+                            : std::string();
 }
 
 void PageAltn::pressLLSK1() {
@@ -170,7 +188,7 @@ void PageAltn::pressRLSK5() {
 void PageAltn::pressRLSK6() {
     if (!selectionValid() || !manager_->hasActiveRoute())
         return;
-    const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selected_line_ - 1)];
+    const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selectedLine() - 1)];
     manager_->beginModification()->divertTo(airport);
 }
 

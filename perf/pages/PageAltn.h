@@ -6,6 +6,8 @@
 
 #include "cdu/pages/FMSPageBase.h"
 
+#include <string>
+
 namespace VorlundQ8 {
 
 class FMSPerformance;
@@ -27,8 +29,14 @@ public:
     // Line n (1 to 4): DELETE, an airport ident of four letters, or else the selection of the line.
     void enterAlternate(int line);
 
+    // The line (1 to 4) the selected airport stands on now; 0 when none is selected or it is not shown.
+    int selectedLine() const;
+
     FMSPerformance* performance_;
-    int selected_line_ = 0; // 1 to 4; 0 none. A line, not an airport: it follows the rebuilt list.
+    // The airport the crew selected, by ident; empty for none. It follows its airport through every
+    // rebuild of the list, which re-sorts it: DIVERT NOW goes where the crew chose, never to whatever
+    // airport has since come to stand on the line they pressed.
+    std::string selected_airport_;
 
 private:
     bool selectionValid() const;

@@ -48,7 +48,7 @@ void PageApproach::enter() {
 
 std::optional<REFSPEEDS> PageApproach::referenceSpeeds() const {
     const double weightKg = performance_->approachGrossWeightKg() > 0 ? performance_->approachGrossWeightKg()
-                                                                      : performance_->totalWeightKg();
+                                                                      : performance_->shownGrossWeightKg();
     try {
         return performance_->referenceSpeeds(weightKg);
     } catch (const std::invalid_argument&) {
@@ -62,7 +62,8 @@ void PageApproach::update(bool) {
         writeLine(1, Align::Left, formatText("%5.1f", performance.approachGrossWeightKg() / 1000), White,
                   Large);
     else
-        writeLine(1, Align::Left, formatText("%5.1f", performance.totalWeightKg() / 1000.0), White, Small);
+        writeLine(1, Align::Left, formatText("%5.1f", performance.shownGrossWeightKg() / 1000.0), White,
+                  Small);
 
     const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
     const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;

@@ -74,14 +74,14 @@ void PagePerfInit::enter() {
 
 void PagePerfInit::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const double fuelKg = performance.fuelWeightKg();
-    writeLine(2, Align::Left, formatText("%5.1f", fuelKg / 1000), White, Large);
+    writeLine(2, Align::Left, formatText("%5.1f", performance.fuelWeightKg() / 1000), White, Large);
     writeLine(2, Align::Left, "KG SENS", White, Small, 5);
 
-    if (gross_weight_kg_ > -0.1f) {
-        writeLine(1, Align::Left, wholeField(formatText("%5.1f", gross_weight_kg_ / 1000)), White, Large);
+    const std::optional<double> grossKg = performance.enteredGrossWeightKg();
+    if (grossKg) {
+        writeLine(1, Align::Left, wholeField(formatText("%5.1f", *grossKg / 1000)), White, Large);
         // A gross weight that the fuel on board has outgrown leaves no zero-fuel weight to show.
-        const double zeroFuelKg = gross_weight_kg_ - fuelKg;
+        const double zeroFuelKg = performance.enteredZeroFuelWeightKg().value_or(-1);
         writeLine(3, Align::Left,
                   wholeField(zeroFuelKg > -0.1 ? formatText("%5.1f", zeroFuelKg / 1000) : weightBoxes()),
                   White, Large);
@@ -135,7 +135,7 @@ void PagePerfInit::pressLLSK1() {
     // A gross weight below the fuel on board would leave a negative zero-fuel weight.
     if (!readWeightTonnes(tonnes) || tonnes * 1000 < performance_->fuelWeightKg())
         return rejectEntry();
-    gross_weight_kg_ = static_cast<float>(tonnes * 1000);
+    performance_->enterGrossWeight(tonnes * 1000);
     acceptEntry();
 }
 
@@ -146,7 +146,7 @@ void PagePerfInit::pressLLSK3() {
     const double grossKg = performance_->fuelWeightKg() + tonnes * 1000;
     if (!fitsWeightField(grossKg / 1000))
         return rejectEntry();
-    gross_weight_kg_ = static_cast<float>(grossKg);
+    performance_->enterZeroFuelWeight(tonnes * 1000);
     performance_->retryPredictions();
     acceptEntry();
 }
@@ -169,7 +169,7 @@ void PagePerfInit::pressLLSK5() {
     const float totalKg = performance_->totalWeightKg();
     if (!fitsWeightField(totalKg / 1000.0))
         return rejectEntry();
-    gross_weight_kg_ = totalKg;
+    performance_->enterGrossWeight(totalKg);
 }
 
 void PagePerfInit::pressLLSK6() {

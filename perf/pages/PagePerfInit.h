@@ -1,6 +1,7 @@
 // PagePerfInit: the PERF INIT page. The crew enters the cruise altitude, the cost index and the
-// reserves that the predictions need, and a gross or zero-fuel weight that is only shown. Its
-// cruise-altitude entry (R1) also serves the CLB and CRZ pages.
+// reserves that the predictions need, and a gross or zero-fuel weight, which the performance object
+// keeps for every page that shows the gross weight. Its cruise-altitude entry (R1) also serves the CLB
+// and CRZ pages.
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
@@ -26,7 +27,6 @@ public:
     void pressRLSK6() override;
 
     FMSPerformance* performance_;
-    float gross_weight_kg_ = -1; // shown only; not above -0.1 means none
     // Another system of the aircraft writes it while a load is in progress (above 0 and below 2).
     Sablek::DataRef<float> loading_;
 

@@ -1,7 +1,8 @@
 // The simulator's navigation receivers: what NAV1, NAV2, the two ADFs and the DME receive on the
 // frequencies the cockpit tuned, from the stand-in's navaid table and the aircraft's position and
 // height: the station, its bearing and distance, the course deviation against a VOR's selected course
-// or a localizer's own, the TO/FROM flag and NAV1's glide slope.
+// or a localizer's own, the TO/FROM flag and NAV1's glide slope; and beside each needle and distance a
+// flag saying whether its signal is received, as instruments show a lost signal.
 #include "Geodesy.h"
 #include "State.h"
 
@@ -123,14 +124,15 @@ const NavaidRecord* nearest(int types, int frequency, const Aircraft& aircraft) 
     return best;
 }
 
-bool hasPairedDme(const NavaidRecord& station) {
+// The station's own DME when it is received (range and sight are the DME's), or null.
+const NavaidRecord* receivedDmeOf(const NavaidRecord& station, const Aircraft& aircraft) {
     if (station.type == xplm_Nav_DME)
-        return true;
+        return &station;
     for (const NavaidRecord& n : state().navaids)
         if (n.type == xplm_Nav_DME && n.frequency == station.frequency &&
             distanceNm(station.latitude, station.longitude, n.latitude, n.longitude) < pairedDmeNm)
-            return true;
-    return false;
+            return received(n, aircraft) ? &n : nullptr;
+    return nullptr;
 }
 
 int receivedType(const NavaidRecord& station) {
@@ -244,7 +246,7 @@ void listenOnNav(int number, const Aircraft& aircraft) {
         nearest(xplm_Nav_VOR | xplm_Nav_ILS | xplm_Nav_Localizer, frequency, aircraft);
     if (!station)
         station = nearest(xplm_Nav_DME, frequency, aircraft);
-    const bool dme = station && hasPairedDme(*station);
+    const NavaidRecord* dme = station ? receivedDmeOf(*station, aircraft) : nullptr;
     Deviation deviation;
     if (station && station->type == xplm_Nav_VOR) {
         deviation = fromVor(*station, aircraft, scalarOf((actuators + "_obs_deg_mag_pilot").c_str(), 0));
@@ -260,10 +262,12 @@ void listenOnNav(int number, const Aircraft& aircraft) {
     setText(indicators + "_nav_id", station ? station->id : "");
     setScalar(cockpit + "_has_dme", dme ? 1 : 0);
     setScalar(indicators + "_bearing_deg_mag", station ? magneticBearing(*station, aircraft) : 0.0);
-    setScalar(indicators + "_dme_distance_nm", dme ? slantDistance(*station, aircraft) : 0.0);
+    setScalar(indicators + "_dme_distance_nm", dme ? slantDistance(*dme, aircraft) : 0.0);
     setScalar(cockpit + "_fromto", deviation.flag);
     setScalar(indicators + "_hdef_dots_pilot", deviation.horizontalDots);
     setScalar(indicators + "_vdef_dots_pilot", deviation.verticalDots);
+    setScalar(indicators + "_display_horizontal", deviation.reception.course ? 1 : 0);
+    setScalar(indicators + "_display_vertical", deviation.reception.glideSlope ? 1 : 0);
 }
 
 void listenOnAdf(int number, const Aircraft& aircraft) {
@@ -282,6 +286,7 @@ void listenOnDme(const Aircraft& aircraft) {
     const NavaidRecord* station = nearest(xplm_Nav_DME, frequency, aircraft);
     setScalar("sim/cockpit2/radios/indicators/dme_dme_distance_nm",
               station ? slantDistance(*station, aircraft) : 0.0);
+    setScalar("sim/cockpit2/radios/indicators/dme_has_dme", station ? 1 : 0);
 }
 
 } // namespace

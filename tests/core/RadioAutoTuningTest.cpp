@@ -355,6 +355,15 @@ TEST_F(RadioAutoTuningTest, OnTheFinalApproachNav1TakesTheDestinationIls) {
     EXPECT_EQ(radios().nav2_mode_, TuningMode::Auto);
     EXPECT_EQ(standin::getInt(nav2Frequency), frequencies_["A14"])
         << "the pair's nearest: no station on the ILS";
+
+    // Direct to the final approach fix: it is the active waypoint at once, with the destination after it.
+    // NAV1, given back to the automatic tuning, takes the ILS all the same.
+    radios().nav1_mode_ = TuningMode::Auto;
+    route.setActiveWaypointIndex(2);
+    ASSERT_EQ(route.nextWaypoint(), route.destination());
+    untilRadioCycle();
+    EXPECT_EQ(radios().nav1_mode_, TuningMode::Manual);
+    EXPECT_EQ(standin::getInt(nav1Frequency), 11030);
 }
 
 } // namespace

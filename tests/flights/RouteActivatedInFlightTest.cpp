@@ -1,7 +1,8 @@
 // Routes made flown in the air: the other route activated and executed, and a company route loaded and
-// activated, fly on from the first leg ahead of the aircraft, never from an origin left behind; and on an
+// activated, fly on from the first leg ahead of the aircraft, never from an origin left behind; on an
 // arrival whose last fix is where its approach starts, that fix stays the approach's final approach fix,
-// with its altitude on LEGS and the ILS tuned there.
+// with its altitude on LEGS and the ILS tuned there; and a direct-to the final approach fix has the ILS
+// tuned too.
 #include "tests/kit/SamplePlugin.h"
 #include "tests/kit/flights/FlightScenario.h"
 #include "tests/nav/RouteTestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -72,6 +74,22 @@ protected:
         flight().press("RLSK3");
         EXPECT_EQ(flight().fms().page_manager_.currentMessage(), "ROUTE LOADED");
         flight().clearMessages();
+    }
+    // From `origin` to `destination` on RTE 1, the destination's arrival, approach and transition chosen
+    // on ARRIVALS by the names given, then ACTIVATE and EXEC.
+    void planArrivalAndExecute(const char* origin, const char* destination,
+                               std::initializer_list<const char*> choices) {
+        flight().press("rte");
+        flight().type(origin);
+        flight().press("LLSK1");
+        flight().type(destination);
+        flight().press("RLSK1");
+        flight().press("dep_arr");
+        flight().press("RLSK2");
+        for (const char* choice : choices)
+            ASSERT_TRUE(flight().pressLineShowing(choice)) << choice << "\n" << flight().screenText();
+        flight().press("rte");
+        ASSERT_NO_FATAL_FAILURE(activateAndExecute());
     }
     void activateAndExecute() {
         ASSERT_TRUE(flight().pressLineShowing("ACTIVATE>")) << flight().screenText();
@@ -161,17 +179,7 @@ TEST_F(RouteActivatedInFlight, TheOtherRouteFliesOnFromTheLegAhead) {
 // LEGS shows JAWBN with the final approach's 3000 ft or above, and by JAWBN NAV 1 has the ILS.
 TEST_F(RouteActivatedInFlight, TheIlsIsTunedAtTheFinalApproachFixWhereTheArrivalEnds) {
     start(before(vashon, paineField, 8.0, 6000.0, 210.0));
-    flight().press("rte");
-    flight().type("KPDX");
-    flight().press("LLSK1");
-    flight().type("KSEA");
-    flight().press("RLSK1");
-    flight().press("dep_arr");
-    flight().press("RLSK2");
-    for (const char* choice : {"SUMMA2", "I16L", "JAWBN"})
-        ASSERT_TRUE(flight().pressLineShowing(choice)) << choice << "\n" << flight().screenText();
-    flight().press("rte");
-    ASSERT_NO_FATAL_FAILURE(activateAndExecute());
+    ASSERT_NO_FATAL_FAILURE(planArrivalAndExecute("KPDX", "KSEA", {"SUMMA2", "I16L", "JAWBN"}));
     EXPECT_EQ(activeIdent(), "VASHN") << describe(active());
 
     flight().press("legs");
@@ -193,6 +201,34 @@ TEST_F(RouteActivatedInFlight, TheIlsIsTunedAtTheFinalApproachFixWhereTheArrival
     EXPECT_EQ(flight().fms().radios_.nav1_mode_, VorlundQ8::TuningMode::Manual);
     EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/nav1_frequency_hz"), runway->ils_freq_ / 10)
         << "ISNQ, 110.30";
+}
+
+// KSEA to KYKM by the UMPQA1 arrival into the ILS 27 by its YKM transition, activated eight miles before
+// YKM at 6000 ft, then straight to ZAPPO, the final approach fix: by the time the runway is the active
+// waypoint NAV 1 has the ILS, as it has when the approach is flown from its transition.
+TEST_F(RouteActivatedInFlight, TheIlsIsTunedAfterADirectToTheFinalApproachFix) {
+    const earth::Point yakima{46.570300, -120.445900};
+    const earth::Point umpqa{46.777470, -121.669525};
+    start(before(yakima, umpqa, 8.0, 6000.0, 210.0));
+    ASSERT_NO_FATAL_FAILURE(planArrivalAndExecute("KSEA", "KYKM", {"UMPQA1", "I27", "YKM"}));
+
+    flight().press("legs");
+    flight().type("ZAPPO");
+    flight().press("LLSK1");
+    flight().routeChanged();
+    flight().press("exec");
+    ASSERT_EQ(activeIdent(), "ZAPPO") << describe(active());
+    const Corvane::Navigation::Runway* runway = active().destination()->active_runway_;
+    ASSERT_NE(runway, nullptr);
+    ASSERT_GT(runway->ils_freq_, 0);
+    flight().pause(false);
+    flight().mcp().armLnav();
+    ASSERT_TRUE(flight().flyUntil([&] { return active().activeWaypoint() == active().destination(); }, 600.0))
+        << describe(active());
+    flight().flyFor(8.0); // two cycles of the radios
+    EXPECT_EQ(flight().fms().radios_.nav1_mode_, VorlundQ8::TuningMode::Manual);
+    EXPECT_EQ(standin::getInt("sim/cockpit2/radios/actuators/nav1_frequency_hz"), runway->ils_freq_ / 10)
+        << "IYKM, 109.30";
 }
 
 } // namespace

@@ -1077,21 +1077,32 @@ TEST_F(FlightRouteVerticalTest, PseudoWaypointsArePlacedOnTheirLegs) {
     EXPECT_NEAR(latitudeOf(route_.verticalPointMark(VerticalPointKind::StepClimb)), 41.0 + 15.0 / 60.0, 1e-9);
 }
 
+// A to D, a turn right at B and none at C, the leg to B flown with the aircraft where flyFrom puts it.
+class FlightRouteVerticalPointsTest : public ::testing::Test {
+protected:
+    void flyFrom(double latitude, double longitude) {
+        ppos_ = fix("PPOS", latitude, longitude);
+        state_.ppos_ = &ppos_;
+        state_.ground_speed_kt_ = 450.0;
+        for (const auto& [ident, fixLatitude, fixLongitude] :
+             {std::tuple{"A", 40.0, 10.0}, {"B", 40.5, 10.0}, {"C", 40.5, 11.0}, {"D", 40.5, 11.5}})
+            route_.appendWaypoint(fix(ident, fixLatitude, fixLongitude));
+        route_.setActiveWaypointIndex(1);
+        route_.updateLegs(state_);
+    }
+
+    Waypoint ppos_;
+    AircraftState state_;
+    FlightRoute route_{&ppos_, nullptr};
+};
+
 // The route counts a vertical point's distance along its leg from fix to fix, and meets it that far
 // before the leg's end: after a turn that cuts off the leg's start, the point still lies there, not at
 // its share of the leg drawn from the turn's end. A point inside the turn lies where the turn ends.
-TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTheLegsEnd) {
-    Waypoint ppos = fix("PPOS", 40.3, 10.0);
-    AircraftState state;
-    state.ppos_ = &ppos;
-    state.ground_speed_kt_ = 450.0;
-    FlightRoute route(&ppos, nullptr);
-    for (const auto& [ident, latitude, longitude] :
-         {std::tuple{"A", 40.0, 10.0}, {"B", 40.5, 10.0}, {"C", 40.5, 11.0}, {"D", 40.5, 11.5}})
-        route.appendWaypoint(fix(ident, latitude, longitude));
-    route.setActiveWaypointIndex(1);
-    route.updateLegs(state);
-    route.updateLegs(state);
+TEST_F(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTheLegsEnd) {
+    flyFrom(40.3, 10.0);
+    FlightRoute& route = route_;
+    route.updateLegs(state_);
     const Waypoint& b = route.waypointAt(1);
     const Waypoint& c = route.waypointAt(2);
     const double legNm = c.legData().distToWptNM.m_rep;
@@ -1109,6 +1120,26 @@ TEST(FlightRouteVerticalPointsTest, APointAfterATurnLiesItsRouteDistanceBeforeTh
                 0.01);
     EXPECT_NEAR(route.verticalPointMark(VerticalPointKind::Fl100).distanceTo(endOfTurn).m_rep, 0.0, 0.01)
         << "in the turn";
+}
+
+// On the leg of a direct-to, from the present position to the fix, a point lies its distance before the
+// fix on the line flown to it, as on any other leg.
+TEST_F(FlightRouteVerticalPointsTest, APointOnADirectToLegLiesOnTheLineFlownToTheFix) {
+    flyFrom(40.3, 10.4);
+    FlightRoute& route = route_;
+    route.directTo(fix("C", 40.5, 11.0));
+    route.updateLegs(state_);
+    route.updateLegs(state_);
+    const Waypoint& target = *route.activeWaypoint();
+    ASSERT_EQ(target.id(), "C");
+    const std::uint32_t active = route.activeWaypointIndex();
+    FlightRoutePlanted::setVerticalPoint(route, VerticalPointKind::TopOfDescent, active,
+                                         units::NauticalMiles(20.0));
+    route.updateLegs(state_);
+    const LatLonPair mark = route.verticalPointMark(VerticalPointKind::TopOfDescent).position();
+    EXPECT_NEAR(mark.distanceTo(target.position()).m_rep, 20.0, 0.05);
+    const double viaMarkNm = ppos_.distanceTo(mark).m_rep + mark.distanceTo(target.position()).m_rep;
+    EXPECT_NEAR(viaMarkNm, ppos_.distanceTo(target).m_rep, 0.05) << "on the line from the aircraft to C";
 }
 
 TEST_F(FlightRouteVerticalTest, APointOnALegOfNoLengthKeepsItsPreviousPosition) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Corvane::Geometry;
 using namespace Corvane::Navigation;
@@ -365,6 +366,42 @@ TEST_F(LegGeometryTest, InterceptTowardsACourseToFix) {
     EXPECT_EQ(printed, "");
     EXPECT_LT(courseError(previous_.courseTo(leg), courseFromDegrees(45)), 1e-6);
     EXPECT_LT(courseError(leg.courseTo(next), courseFromDegrees(0)), 0.01);
+}
+
+// Active, an intercept is flown from the aircraft on its course to where that meets the next leg. Flown
+// along, its end moves no more than the aircraft's way along the curving earth makes it: nothing steps
+// where the aircraft passes from one cell of the magnetic model into the next.
+TEST_F(LegGeometryTest, AnActiveInterceptsEndStaysPutWhereTheAircraftCrossesIntoAnotherVariationCell) {
+    const double trueCourse = courseFromDegrees(70);
+    const LatLonPair crossing = destinationPoint(previous_.position(), trueCourse, 30.0);
+    const Waypoint fixPosition = waypoint("CFFIX", destinationPoint(crossing, courseFromDegrees(90), 10.0));
+    const double arrival = Angle<5>(fixPosition.courseTo(crossing) + kPi);
+    CFCourseToFix next("CFFIX", fixPosition.latitude(), fixPosition.longitude(), magnetic(arrival, previous_),
+                       nullptr, "", "");
+    XIXCourseToIntercept<5> leg("CI", previous_.latitude(), previous_.longitude(),
+                                magnetic(trueCourse, previous_), nullptr, "", "");
+    setComputed(previous_, &ComputedLeg::leg_start, previous_.position());
+    // Two places on the course a hundredth of a mile apart, in two cells of the model.
+    const auto cell = [](const LatLonPair& at) { return static_cast<int>(at.lon_.degrees() * 10.0); };
+    double alongNm = 1.0;
+    while (cell(destinationPoint(previous_.position(), trueCourse, alongNm + 0.01)) ==
+           cell(destinationPoint(previous_.position(), trueCourse, alongNm)))
+        alongNm += 0.01;
+    const Waypoint before = waypoint("BEFORE", destinationPoint(previous_.position(), trueCourse, alongNm));
+    const Waypoint after =
+        waypoint("AFTER", destinationPoint(previous_.position(), trueCourse, alongNm + 0.01));
+    ASSERT_GT(std::fabs(variation(before) - variation(after)) * kDegreesPerRadian, 0.001)
+        << "the two cells of the model differ";
+    std::vector<LatLonPair> ends;
+    for (const Waypoint* aircraft : {&before, &after}) {
+        ppos_ = *aircraft;
+        leg.computeLeg(true, &state_, &previous_, &next);
+        ends.push_back(leg.position());
+    }
+    EXPECT_LT(ends[0].distanceTo(ends[1]).m_rep, 0.0005);
+    // The course taken from the aircraft a few miles on, not from the fix, runs a little apart from the
+    // one that meets the next leg at `crossing`.
+    EXPECT_LT(ends[0].distanceTo(crossing).m_rep, 0.25) << "where the course meets the next leg";
 }
 
 TEST_F(LegGeometryTest, InterceptThatNeverMeetsEndsMidwayAndSaysWhy) {

@@ -148,14 +148,15 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
         AltitudeRestriction secondType;
         double expectedAltitudeFt;
         AltitudeRestriction expectedType;
+        double expectedSecondAltitudeFt; // the window's other end goes with the altitude taken
     };
     const AltitudeRestriction at = AltitudeRestriction::At, above = AltitudeRestriction::AtOrAbove,
                               below = AltitudeRestriction::AtOrBelow;
     const Case cases[] = {
-        {"first has none", 0.0, at, 5000.0, above, 5000.0, above},
-        {"first has 1 ft", 1.0, at, 5000.0, below, 5000.0, below},
-        {"first has its own", 3000.0, below, 5000.0, above, 3000.0, below},
-        {"second has none", 3000.0, at, 0.0, above, 3000.0, at},
+        {"first has none", 0.0, at, 5000.0, above, 5000.0, above, 9000.0},
+        {"first has 1 ft", 1.0, at, 5000.0, below, 5000.0, below, 9000.0},
+        {"first has its own", 3000.0, below, 5000.0, above, 3000.0, below, 0.0},
+        {"second has none", 3000.0, at, 0.0, above, 3000.0, at, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,13 +174,14 @@ TEST(RouteTest, MergeKeepsOneOfEqualNeighboursWithTheFirstAltitudeRestriction) {
         ASSERT_EQ(route.size(), 1u);
         EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction1_ft_.m_rep, c.expectedAltitudeFt);
         EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction_type_, c.expectedType);
-        EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction2_ft_.m_rep, 0.0);
+        EXPECT_EQ(route.waypointAt(0).restriction().altitude_restriction2_ft_.m_rep,
+                  c.expectedSecondAltitudeFt);
     }
 }
 
-// A procedure's fix merging into an airway's copy of it leaves the procedure's whole restriction (speed,
-// the window's two altitudes, their kind); a part the copy holds already (the crew's entry, an earlier
-// procedure's) stands. Two copies of one kind keep the first's. An approach's fix merging into the
+// A fix merging into an earlier copy of it (an airway's, the database's of a direct-to) leaves its whole
+// restriction (speed, the window's two altitudes, their kind); a part the copy holds already (the crew's
+// entry, an earlier procedure's) stands. An approach's fix merging into the
 // arrival's copy is flown as the approach's: each part of its restriction that the approach gives holds.
 // Into any earlier copy its flags go (the final approach fix's, which tunes the ILS).
 TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
@@ -229,8 +231,17 @@ TEST(RouteTest, MergeKeepsTheProceduresWholeRestriction) {
         {"arrival then an approach's fix without restriction", star, arrival, final, none, arrival, true},
         {"airway then final approach", plain, none, final, finalFix, finalFix, true},
         {"entered altitude then final approach", plain, crewAltitude, final, finalFix, crewAltitude, true},
-        {"two final approach copies", final, finalFix, final, window, finalFix},
-        {"two airway copies", plain, none, plain, {250, 5000, 9000, above}, {0, 5000, 0, above}},
+        {"two final approach copies", final, finalFix, final, window, {210, 3000, 0, above}},
+        // The speed and the window's upper altitude used to be lost here, the altitude alone merged.
+        {"two airway copies", plain, none, plain, {250, 5000, 9000, above}, {250, 5000, 9000, above}},
+        {"a direct-to's copy from the database then the airway's fix with the arrival's restriction", plain,
+         none, plain, arrival, arrival},
+        {"two airway copies, the first with the crew's altitude",
+         plain,
+         crewAltitude,
+         plain,
+         arrival,
+         {250, 12000, 0, at}},
     };
     const auto restrict = [](Waypoint& waypoint, WaypointRole role, const Restriction& r) {
         waypoint.setRole(role);

@@ -134,17 +134,23 @@ TEST_F(NdAnnunciationsTest, ReceiverBlocksByPointerSelector) {
                                     gps});
 }
 
-TEST_F(NdAnnunciationsTest, PositionSourceByUpdatingAndReceivers) {
+// The source names the update the FMS makes, as POS REF does: DME/DME from two DME stations, VOR/DME
+// from one, whatever VOR/DME NAV allows.
+TEST_F(NdAnnunciationsTest, PositionSourceByTheUpdateInUse) {
     IRSSystem& irs = fms_->irs_;
     expectLegends("source-gps", {gps});
     irs.gps_nav_ = false;
-    ASSERT_TRUE(irs.isRadioUpdating()); // SEA with its DME on NAV1
-    expectLegends("source-vor-dme", {{"VOR-DME", 340, 4, false, colour::green}});
-    irs.vor_dme_nav_ = false;
-    ASSERT_TRUE(irs.isRadioUpdating());
+    ASSERT_EQ(fms_->radios_.radioUpdateQuality(), 5); // SEA on NAV1, OLM on NAV2, both with their DME
     expectLegends("source-dme-dme", {{"DME-DME", 340, 4, false, colour::green}});
-    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 10800);
+    irs.vor_dme_nav_ = false;
+    expectLegends("source-dme-dme-vor-dme-nav-off", {{"DME-DME", 340, 4, false, colour::green}});
     standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 10800);
+    standin::step(1);
+    ASSERT_EQ(fms_->radios_.radioUpdateQuality(), 2); // SEA alone
+    expectLegends("source-vor-dme", {{"VOR-DME", 340, 4, false, colour::green}});
+    irs.vor_dme_nav_ = true;
+    expectLegends("source-vor-dme-vor-dme-nav-on", {{"VOR-DME", 340, 4, false, colour::green}});
+    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 10800);
     standin::step(1);
     ASSERT_FALSE(irs.isRadioUpdating());
     expectLegends("source-inertial", {{"INERTIAL", 340, 4, false, colour::green}});
@@ -169,8 +175,8 @@ TEST_F(NdAnnunciationsTest, TheBottomRowStandsWholeInsideTheDisplay) {
     expectWhole(receivers, dmeText("nav2_dme_distance_nm"), 450, true);
     expectWhole(receivers, "GPS", 365, false);
     irs.gps_nav_ = false;
-    expectWhole(drawLayer("bottom-row-vor-dme", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }),
-                "VOR-DME", 340, false);
+    expectWhole(drawLayer("bottom-row-dme-dme", [](LayerGauge& gauge) { gauge.drawAnnunciations(); }),
+                "DME-DME", 340, false);
     standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 10800);
     standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 10800);
     standin::step(1);

@@ -99,6 +99,24 @@ TEST_F(NdInfoBoxesTest, WindShowsAbove2KnotsOnlyAbove40KnotsOverTheGround) {
     }
 }
 
+// The wind comes magnetic (270 true at 15 degrees east is 255 magnetic); with the heading reference TRU
+// it reads true, like the headings, tracks and bearings round it.
+TEST_F(NdInfoBoxesTest, TheWindReadsInTheDisplaysReference) {
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_speed_kts", 50);
+    standin::setFloat("sim/cockpit2/gauges/indicators/wind_heading_deg_mag", 255);
+    standin::setFloat("sim/flightmodel/position/magnetic_variation", -15);
+    setGroundSpeed(300);
+    const struct {
+        int headingReference;
+        const char* wind;
+    } cases[] = {{0, "255/ 50"}, {1, "270/ 50"}};
+    for (const auto& c : cases) {
+        standin::setInt("Orlavex/fms/heading_ref", c.headingReference);
+        expectTexts("wind-reference-" + std::to_string(c.headingReference), &NdReadoutsLayer::drawWindText,
+                    topLeft, {{c.wind, 10, 407, true, colour::white}});
+    }
+}
+
 TEST_F(NdInfoBoxesTest, VorAndIlsBoxNameTheStationOrItsFrequencyWithCourseAndDme) {
     standin::step(1); // the receivers take in SEA on NAV1
     FMCRadios& radios = fms_->radios_;

@@ -7,6 +7,7 @@
 
 #include "nav/FlightRoute.h"
 #include "nav/Navaid.h"
+#include "simapi/Navigation.h"
 
 #include <cmath>
 
@@ -46,10 +47,12 @@ protected:
     }
     // The test plays NAV 1's receiver, the simulator's navaid table left empty, so that the needles and
     // the flag stay where it puts them: tuned to the frequency, receiving a station of the simulator's
-    // type (3 VOR, 4 ILS).
+    // type (3 VOR, 4 ILS) with its course and its glide slope.
     static void receiveOnNav1(int frequency, int type) {
         standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", frequency);
         standin::setIntArray("sim/cockpit/radios/nav_type", {type, 0, 0, 0, 0, 0});
+        standin::setInt("sim/cockpit2/radios/indicators/nav1_display_horizontal", 1);
+        standin::setInt("sim/cockpit2/radios/indicators/nav1_display_vertical", type == 4 ? 1 : 0);
     }
     // The active route RTE 1: one waypoint `miles` true north of the aircraft, active.
     void routeNorth(double miles) {
@@ -93,6 +96,46 @@ TEST_F(NdModesTest, DeviationBarAndGlideSlopeDiamondAreFilledOnTheScaleAndOutlin
     EXPECT_GT(colourNear(vorTuned, 250, 300, magenta, 1), 0) << "course line";
     EXPECT_GT(colourNear(vorTuned, 470, 100, white, 1), 0) << "glide-slope scale";
     EXPECT_GT(colourNear(vorTuned, 474, 164, white, 1), 0) << "its top dot";
+}
+
+// The simulator's own receivers on the KGEG ILS 21 (111.10), the aircraft on its extended centreline:
+// 14.5 NM from the glide slope's antenna it is beyond the slope's 10 NM, and 2,500 ft below its path. The
+// localizer's bar shows; the glide slope's scale and dots stay, its diamond goes. Inside 10 NM the
+// diamond comes back, at its stop above the scale's centre.
+TEST_F(NdModesTest, TheGlideSlopesDiamondShowsOnlyWhileItsSignalIsReceived) {
+    ASSERT_GT(standin::loadNavaids(aircraft_.pluginPath("navdata/Navaids.txt")), 0);
+    float latitude = 47.6f, longitude = -117.5f, slopeLatitude = 0, slopeLongitude = 0, slopeHeight = 0,
+          course = 0;
+    int frequency = 11110;
+    const XPLMNavRef slope =
+        XPLMFindNavAid(nullptr, "ISKE", &latitude, &longitude, &frequency, xplm_Nav_GlideSlope);
+    ASSERT_NE(slope, XPLM_NAV_NOT_FOUND);
+    XPLMGetNavAidInfo(slope, nullptr, &slopeLatitude, &slopeLongitude, &slopeHeight, nullptr, &course,
+                      nullptr, nullptr, nullptr);
+    setMode(0, false);
+    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11110);
+    standin::setFloat("sim/cockpit2/radios/actuators/nav1_obs_deg_mag_pilot", course);
+    const LatLonPair antenna = LatLonPair::fromDegrees(slopeLatitude, slopeLongitude);
+    const double groundFt = slopeHeight / 0.3048;
+    const struct {
+        double outNm, heightAboveGroundFt;
+        bool diamond;
+    } cases[] = {{14.5, 4500 - groundFt, false}, {8.0, 1000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outNm) + " NM out");
+        const LatLonPair where = from(antenna, course + 180.0, c.outNm);
+        standin::setDouble("sim/flightmodel/position/latitude", where.lat_.degrees());
+        standin::setDouble("sim/flightmodel/position/longitude", where.lon_.degrees());
+        standin::setDouble("sim/flightmodel/position/elevation", (groundFt + c.heightAboveGroundFt) * 0.3048);
+        const standin::Picture app = drawDisplay("app-glide-slope-" + std::to_string(int(c.outNm)) + "nm");
+        ASSERT_TRUE(fms_->radios_.nav1ReceivesIls());
+        EXPECT_GT(testkit::countNear(app, {240, 52, 260, 136}, magenta, 40), 0) << "the localizer's bar";
+        EXPECT_GT(colourNear(app, 470, 100, white, 1), 0) << "the glide slope's scale";
+        EXPECT_GT(colourNear(app, 474, 36, white, 1), 0) << "its lowest dot";
+        // Far below the path the diamond (the path) lies at its stop, 2.5 dots (80 pixels) above the centre.
+        EXPECT_EQ(testkit::countNear(app, {455, 10, 485, 200}, magenta, 40) > 0, c.diamond);
+        EXPECT_EQ(colourNear(app, 464, 180, magenta, 2) > 0, c.diamond);
+    }
 }
 
 TEST_F(NdModesTest, TheCentredVorShowsToAndFromByItsTriangle) {

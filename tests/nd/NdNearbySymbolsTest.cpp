@@ -93,8 +93,12 @@ TEST_F(NdNearbySymbolsTest, FlagsTuningAndPositionLayerChooseWhatIsDrawn) {
     EXPECT_GT(colourNear(automatic, x, y - 15, green, 1), 0);
     EXPECT_EQ(testkit::countNear(automatic, {x - 190, y - 2, x - 30, y + 3}, green, 40), 0);
     // POS on: the GPS circle at the aircraft, a green line to the station, the radial it is on (true,
-    // whatever the variation).
+    // whatever the variation), while NAV1 receives it and the FMS updates from the radios.
     fms_->efis_panel_.pos_ = true;
+    fms_->irs_.gps_nav_ = false;
+    standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11680);
+    standin::setIntArray("sim/cockpit/radios/nav_type", {3, 0, 0, 0, 0, 0});
+    standin::setInt("sim/cockpit/radios/nav1_has_dme", 1);
     standin::setFloat("sim/flightmodel/position/magnetic_variation", 15);
     const standin::Picture position = symbols("nearby-position");
     EXPECT_GT(colourNear(position, 255, 93.5f, white, 1), 0) << "GPS circle";
@@ -109,6 +113,14 @@ TEST_F(NdNearbySymbolsTest, FlagsTuningAndPositionLayerChooseWhatIsDrawn) {
     const standin::Picture expected =
         expectedTexts("nearby-radial", {{label, midX, midY, false, colour::green}});
     EXPECT_TRUE(testkit::sameInBox(position, expected, {253, midY - 14, 300, midY + 1}));
+    // The station no longer received: no line and no radial from a radio position the FMS no longer
+    // updates; the station stays.
+    standin::setIntArray("sim/cockpit/radios/nav_type", {0, 0, 0, 0, 0, 0});
+    standin::setInt("sim/cockpit/radios/nav1_has_dme", 0);
+    const standin::Picture lost = symbols("nearby-position-lost");
+    EXPECT_EQ(colourNear(lost, 250, 130, green, 1), 0) << "line to the station";
+    EXPECT_EQ(testkit::countNear(lost, {253, midY - 14, 300, midY + 1}, green, 40), 0) << "radial";
+    EXPECT_GT(colourNear(lost, x, y - 15, green, 1), 0) << "the station";
     // A record without a position draws nothing of it.
     station.latitude_deg_ = TunedStation::kUnknownPosition;
     const standin::Picture unknown = symbols("nearby-unknown-station");

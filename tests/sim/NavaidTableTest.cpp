@@ -79,12 +79,16 @@ protected:
     struct Needles {
         int type, flag;
         float horizontalDots, verticalDots;
+        // The flags beside the needles: the course and the glide slope received.
+        int courseReceived, glideSlopeReceived;
     };
     static Needles nav1() {
         return {standin::getIntArray("sim/cockpit/radios/nav_type")[0],
                 standin::getInt("sim/cockpit/radios/nav1_fromto"),
                 standin::getFloat("sim/cockpit2/radios/indicators/nav1_hdef_dots_pilot"),
-                standin::getFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot")};
+                standin::getFloat("sim/cockpit2/radios/indicators/nav1_vdef_dots_pilot"),
+                standin::getInt("sim/cockpit2/radios/indicators/nav1_display_horizontal"),
+                standin::getInt("sim/cockpit2/radios/indicators/nav1_display_vertical")};
     }
     static std::string text(const std::string& dataref) {
         const std::string bytes = standin::getBytes(dataref);
@@ -180,6 +184,8 @@ TEST_F(NavaidTableTest, ReceiversTakeInTheNearestStationInRangeOnTheirFrequency)
     }
 }
 
+// The DME receiver flags its station beside the distance: none on a frequency without a DME, or out of
+// the DME's own range.
 TEST_F(NavaidTableTest, AdfAndDmeReceiversListenToo) {
     standin::loadNavaids(sampleNavaids);
     placeAircraft(47.4490, -122.3093);
@@ -189,6 +195,26 @@ TEST_F(NavaidTableTest, AdfAndDmeReceiversListenToo) {
     EXPECT_EQ(standin::getIntArray("sim/cockpit/radios/nav_type")[2], 2);
     EXPECT_EQ(text("sim/cockpit2/radios/indicators/adf1_nav_id"), "TW");
     EXPECT_NEAR(standin::getFloat("sim/cockpit2/radios/indicators/dme_dme_distance_nm"), 0.82, 0.05);
+    EXPECT_EQ(standin::getInt("sim/cockpit2/radios/indicators/dme_has_dme"), 1);
+    const struct {
+        const char* what;
+        int frequency;
+        double latitude;
+        int received;
+    } cases[] = {
+        {"nothing on 115.20", 11520, 47.449, 0},
+        {"PAE 19 NM off, in its 40 NM", 11060, 47.6, 1},
+        {"PAE 43 NM off, beyond them", 11060, 47.2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin::setInt("sim/cockpit2/radios/actuators/dme_frequency_hz", c.frequency);
+        placeAircraft(c.latitude, -122.3093);
+        standin::step(1);
+        EXPECT_EQ(standin::getInt("sim/cockpit2/radios/indicators/dme_has_dme"), c.received);
+        EXPECT_EQ(standin::getFloat("sim/cockpit2/radios/indicators/dme_dme_distance_nm") > 0,
+                  c.received == 1);
+    }
 }
 
 // A VOR's bar shows the course set against the radial the aircraft is on, 5 degrees a dot to its stop at
@@ -220,6 +246,8 @@ TEST_F(NavaidTableTest, AVorsBarAndFlagFollowTheCourseSetAgainstTheRadialFlown) 
         EXPECT_EQ(needles.flag, c.flag);
         EXPECT_NEAR(needles.horizontalDots, c.dots, 0.01);
         EXPECT_EQ(needles.verticalDots, 0.0f) << "no glide slope";
+        EXPECT_EQ(needles.courseReceived, 1);
+        EXPECT_EQ(needles.glideSlopeReceived, 0);
         const standin::NavReception reception = standin::navReception(1);
         EXPECT_TRUE(reception.station && reception.course && !reception.glideSlope);
         EXPECT_NEAR(reception.courseTrueDegrees, std::fmod(c.course + 15.5, 360.0), 1e-4);
@@ -250,6 +278,8 @@ TEST_F(NavaidTableTest, StationsAreReceivedInRangeAndInSightAtTheirSlantDistance
         placeAircraft(destination(sea, 90.0, c.distanceNm), c.heightFt);
         standin::step(1);
         EXPECT_EQ(nav1().type, c.type);
+        EXPECT_EQ(nav1().courseReceived, c.type != 0 ? 1 : 0);
+        EXPECT_EQ(standin::getInt("sim/cockpit/radios/nav1_has_dme"), c.type != 0 ? 1 : 0);
         EXPECT_NEAR(standin::getFloat("sim/cockpit2/radios/indicators/nav1_dme_distance_nm"), c.dmeNm, 0.05);
         EXPECT_EQ(standin::navReception(1).station, c.type != 0);
     }
@@ -312,6 +342,8 @@ TEST_F(NavaidTableTest, AnIlsGivesItsRunwaysLocalizerAndGlideSlope) {
         const standin::NavReception reception = standin::navReception(1);
         EXPECT_EQ(reception.course, c.flag == 1);
         EXPECT_EQ(reception.glideSlope, std::fabs(c.offDegrees) < 8.0);
+        EXPECT_EQ(needles.courseReceived, c.flag == 1 ? 1 : 0);
+        EXPECT_EQ(needles.glideSlopeReceived, reception.glideSlope ? 1 : 0);
         if (reception.glideSlope) {
             EXPECT_EQ(reception.glidePathDegrees, 3.0);
             EXPECT_NEAR(reception.aboveGlidePathFt,
@@ -320,6 +352,14 @@ TEST_F(NavaidTableTest, AnIlsGivesItsRunwaysLocalizerAndGlideSlope) {
                         2.0);
         }
     }
+
+    // 14.5 NM from the glide slope's antenna, beyond its 10 NM, 2,500 ft below the path: the localizer is
+    // received, the glide slope is not, and its flag says so.
+    placeAircraft(destination(origin, course + 180.0, 14.5), 4500.0);
+    standin::step(1);
+    EXPECT_EQ(nav1().courseReceived, 1);
+    EXPECT_EQ(nav1().glideSlopeReceived, 0);
+    EXPECT_EQ(nav1().verticalDots, 0.0f);
 
     // The same localizer without its airports file: no course known, no deviation.
     standin::reset(aircraft_.config());
@@ -332,6 +372,7 @@ TEST_F(NavaidTableTest, AnIlsGivesItsRunwaysLocalizerAndGlideSlope) {
     EXPECT_EQ(nav1().type, 4);
     EXPECT_EQ(nav1().flag, 0);
     EXPECT_EQ(nav1().horizontalDots, 0.0f);
+    EXPECT_EQ(nav1().courseReceived, 0);
     EXPECT_FALSE(standin::navReception(1).course);
 }
 

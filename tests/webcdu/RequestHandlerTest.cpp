@@ -174,8 +174,8 @@ TEST_F(RequestHandlerTest, NothingOutsideTheFolderNorAnythingButRegularFilesIsSe
     }
 }
 
-// A request holds its document whole until it is sent: one larger than any page's is not read at all
-// (a gigabyte, served to a few clients at once, would take gigabytes), and the log names it.
+// A document larger than any page's is not served at all, and the log names it. One larger than a
+// block is answered with its open file, not its bytes: the connection sends it a block at a time.
 TEST_F(RequestHandlerTest, ADocumentLargerThanAnyPagesIsNotServed) {
     const auto limit = Quillon::server::maxDocumentBytes;
     docroot_.write("largest.png", "");
@@ -183,7 +183,21 @@ TEST_F(RequestHandlerTest, ADocumentLargerThanAnyPagesIsNotServed) {
     std::filesystem::resize_file(docroot_.path() + "/largest.png", limit);
     std::filesystem::resize_file(docroot_.path() + "/huge.png", std::uintmax_t{1} << 30);
     testkit::CaptureStreams streams;
-    EXPECT_EQ(answer("/largest.png").content.size(), limit);
+    const WebReply largest = answer("/largest.png");
+    EXPECT_EQ(largest.status, 200);
+    EXPECT_EQ(header(largest, "Content-Length"), std::to_string(limit));
+    EXPECT_EQ(largest.content, "");
+    ASSERT_NE(largest.file, nullptr);
+    EXPECT_EQ(largest.fileBytes, limit);
+    WebRequest head;
+    head.method = "HEAD";
+    head.uri = "/largest.png";
+    head.fromLoopback = true;
+    WebReply headers;
+    handler().handleRequest(head, headers);
+    EXPECT_EQ(header(headers, "Content-Length"), std::to_string(limit));
+    EXPECT_EQ(headers.bodyBytes(), 0u);
+    EXPECT_EQ(headers.file, nullptr);
     EXPECT_EQ(answer("/huge.png").status, 404);
     EXPECT_EQ(streams.err(), "Remote CDU: not serving " + docroot_.path() + "/huge.png: 1073741824 bytes, " +
                                  "more than a document may have (" + std::to_string(limit) + ")\n");

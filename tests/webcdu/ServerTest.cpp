@@ -338,6 +338,54 @@ TEST_F(ServerTest, AThousandHostileConnectionsLeaveMemoryBoundedAndTheServerAnsw
     EXPECT_EQ(httpGet(server->port(), "/cdu.html").body, manager_.renderHtml());
 }
 
+// A document of the largest size served, asked for by many clients that never read it, as a planted
+// file draws them: the server holds no more of it than a block for each, however many they are, and
+// the crew's screen is answered meanwhile, every time. A client that reads gets the document whole.
+TEST_F(ServerTest, SlowReadersOfALargeDocumentNeitherFillMemoryNorKeepTheScreenFromTheCrew) {
+    std::string document(Quillon::server::maxDocumentBytes, '\0');
+    for (size_t i = 0; i < document.size(); ++i)
+        document[i] = static_cast<char>((i * 7 + i / 8192) % 251); // each block unlike its neighbours
+    docroot_.write("chart.png", document);
+    const auto server = start();
+    const std::string screen = manager_.renderHtml();
+    httpGet(server->port(), "/cdu.html");
+    const long before = residentKilobytes();
+    int asked = 0;
+    int lost = 0;
+    const auto askForTheScreen = [&] {
+        ++asked;
+        lost += httpGet(server->port(), "/cdu.html").body != screen;
+    };
+    std::vector<std::unique_ptr<LoopbackClient>> readers;
+    const auto addReader = [&] {
+        readers.push_back(std::make_unique<LoopbackClient>(server->port()));
+        readers.back()->send("GET /chart.png HTTP/1.0\r\n\r\n");
+    };
+    // As many as the server takes connections, then more.
+    for (const size_t held : {64u, 200u}) {
+        while (readers.size() < held) {
+            addReader();
+            if (readers.size() % 16 == 0)
+                askForTheScreen();
+        }
+        for (int i = 0; i < 10; ++i)
+            askForTheScreen();
+    }
+    // A thousand coming and going, two hundred held at a time.
+    for (int i = 0; i < 1000; ++i) {
+        addReader();
+        readers.erase(readers.begin());
+        if (i % 50 == 49)
+            askForTheScreen();
+    }
+    EXPECT_EQ(lost, 0) << "of " << asked << " requests for the screen";
+    EXPECT_LT(residentKilobytes() - before, 16 * 1024);
+    readers.clear();
+    const auto whole = httpGet(server->port(), "/chart.png");
+    EXPECT_EQ(whole.status, 200);
+    EXPECT_TRUE(whole.body == document) << whole.body.size() << " bytes";
+}
+
 TEST_F(ServerTest, FailingAcceptsBackOffInsteadOfSpinning) {
     const auto server = start();
     testkit::CaptureStreams capture;

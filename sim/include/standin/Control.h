@@ -201,8 +201,11 @@ size_t navaidCount();
 // against the selected course, 5 degrees a dot; from a localizer inside 35 degrees of its front course,
 // 1.25 degrees a dot, TO. NAV1 also takes in the glide slope on its localizer's frequency, inside
 // 8 degrees of its course: 0.35 degrees a dot, positive above the path. Deviations stop at 2.5 dots.
-// The ADFs receive NDBs, the DME receiver a DME. With an empty table the receiver datarefs are left to
-// the test.
+// The ADFs receive NDBs, the DME receiver a DME. Beside the needles and distances stand the flags of
+// what is received: "sim/cockpit2/radios/indicators/nav1_display_horizontal" (NAV1's course: a VOR, or
+// a localizer inside its sector), "nav1_display_vertical" (its glide slope) and "dme_has_dme" (the DME
+// receiver's station) of the same prefix, and "sim/cockpit/radios/navN_has_dme" (the station's own DME,
+// in its range and in sight). With an empty table the receiver datarefs are left to the test.
 //
 // What a NAV receiver (1 or 2) took in on the last frame, for the simulator's own autopilot: whether it
 // receives a VOR, ILS or localizer; whether it shows a course, which (degrees true: a VOR's selected

@@ -22,7 +22,7 @@ protected:
         frames(1);
     }
     void showPosRef(int subPage) {
-        manager().page<PagePosRef>(PageId::PosRef).sub_page_ = subPage;
+        manager().page<PagePosRef>(PageId::PosRef).prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);
     }
 };
@@ -67,6 +67,14 @@ TEST_F(KeysWithoutActionTest, WhatWasTypedStaysAndNothingIsPosted) {
              show(PageId::Legs);
          },
          {&Manager::pressRLSK1}},
+        {"LEGS in its RTE DATA view: the left lines take no waypoint",
+         [this] {
+             activeRoute1();
+             show(PageId::Legs);
+             press(&FMSPageManager::pressRLSK6);
+         },
+         {&Manager::pressLLSK1, &Manager::pressLLSK2, &Manager::pressLLSK3, &Manager::pressLLSK4,
+          &Manager::pressLLSK5}},
         {"RTE 2 beside the active RTE 1 offers no SAVE, PRINT or RTE COPY",
          [this] {
              show(PageId::Route);

@@ -2,7 +2,11 @@
 // two places with bearings, along-track offsets and positions; the copy of a line; the direct-to on
 // the first line with its intercept course, applied at EXEC.
 #include "RouteFixture.h"
+#include "cdu/pages/PageLegs.h"
 
+#include "tests/kit/PlantedWaypoints.h"
+
+#include <cctype>
 #include <functional>
 #include <optional>
 
@@ -325,6 +329,37 @@ TEST_F(LegsEntriesTest, ADirectToStandsAfterExec) {
     manager().pressLLSK1();
     manager().pressExec();
     EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA LOFAL");
+}
+
+// A direct-to to a fix the route holds further on flies to the database's copy of it, which takes the
+// restriction the route's copy carries (an airway's fix with the arrival's): speed and altitude both,
+// shown as restrictions, large, not as predictions. Executed, the route keeps them.
+TEST_F(LegsEntriesTest, ADirectToKeepsTheFixsRestriction) {
+    Waypoint& restricted = testkit::planted(route1(), 3);
+    restricted.setSpeedRestrictionKts(units::Knots(250));
+    restricted.setSpeedRestrictionType(SpeedRestriction::Limit);
+    restricted.setAltitudeRestriction1Ft(units::Feet(10000));
+    restricted.setAltitudeRestrictionType(AltitudeRestriction::AtOrBelow);
+    frames(1);
+    type("PAE");
+    manager().pressLLSK1();
+    ASSERT_EQ(manager().currentMessage(), "");
+    ASSERT_EQ(describe(mod()), "YELMM SEA PPOS >PAE SUMMA LOFAL");
+    manager().pressExec();
+    frames(1);
+    const Waypoint& target = *route1().activeWaypoint();
+    ASSERT_EQ(target.id(), "PAE");
+    EXPECT_EQ(target.restriction().speed_restriction_kts_.m_rep, 250);
+    EXPECT_EQ(target.restriction().speed_restriction_type_, SpeedRestriction::Limit);
+    EXPECT_EQ(target.restriction().altitude_restriction1_ft_.m_rep, 10000);
+    EXPECT_EQ(target.restriction().altitude_restriction_type_, AltitudeRestriction::AtOrBelow);
+    manager().pressLegs();
+    frames(1);
+    const testkit::CduStyledRow line = testkit::cduStyledRow(manager(), 2);
+    EXPECT_EQ(line.text.substr(14), "250/FL100B") << line.text;
+    for (std::size_t column = 14; column < 17; ++column)
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line.style[column])))
+            << "the speed is a restriction, in large characters: " << line.style;
 }
 
 // A direct-to typed on line 1 flies to that fix from the present position as one edit, whatever the route

@@ -5,6 +5,7 @@
 #include "cdu/pages/PageRTE2.h"
 #include "perf/model/FMSPerformance.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VorlundQ8;
@@ -263,6 +264,56 @@ TEST_F(PageRTE2Test, ViaAndDeleteEntries) {
                    {"MALAY", R2, "INVALID ENTRY", ">KSEA SEA KRIEG ELN KGEG"},   // not the entry line
                    {"MALAY", R3, "", ">KSEA SEA KRIEG ELN MALAY KGEG"},
                });
+}
+
+// A departure, an arrival or an approach is no airway: DELETE on its VIA is refused and the route stays
+// as it was, its procedures still chosen on DEP/ARR; the airway between them is deleted as ever.
+TEST_F(PageRTE2Test, DeleteOnAProceduresViaIsRefused) {
+    press(Rte);
+    enter("KSEAKGEG", R3);
+    ASSERT_EQ(message(), "ROUTE LOADED");
+    clearScratchpad();
+    const std::vector<std::string> procedures = {route1().sidId(),      route1().sidTransitionId(),
+                                                 route1().starId(),     route1().starTransitionId(),
+                                                 route1().approachId(), route1().approachTransitionId()};
+    const std::string before = describe(route1());
+    const std::vector<std::string> list = route1().viaToList();
+    const Key leftKeys[] = {L1, L2, L3, L4, L5};
+    int refused = 0;
+    for (std::size_t pair = 0; 2 * pair + 1 < list.size(); ++pair) {
+        const std::string& via = list[2 * pair];
+        if (via.empty() || std::find(procedures.begin(), procedures.end(), via) == procedures.end())
+            continue;
+        SCOPED_TRACE(via + " " + list[2 * pair + 1]);
+        ++refused;
+        cdu()
+            .page<PageRTE2>(PageId::RouteLater)
+            .setPageIndex(static_cast<int>(pair / PageRTE2::pairsPerPage));
+        cdu().gotoPage(PageId::RouteLater);
+        cduFrames(1);
+        const unsigned line = static_cast<unsigned>(pair % PageRTE2::pairsPerPage) + 1;
+        ASSERT_EQ(row(2 * line).substr(0, via.size()), via);
+        enter("DELETE", leftKeys[line - 1]);
+        EXPECT_EQ(message(), "INAVLID DELETE");
+        EXPECT_EQ(describe(route1()), before);
+        EXPECT_EQ(route1().viaToList(), list);
+    }
+    EXPECT_GE(refused, 2) << "the departure's and the arrival's VIA at least";
+    EXPECT_EQ(route1().sidId(), procedures[0]);
+    EXPECT_EQ(route1().starId(), procedures[2]);
+    EXPECT_EQ(route1().approachId(), procedures[4]);
+
+    // J70, between them, is an airway.
+    const auto airway = std::find(list.begin(), list.end(), "J70");
+    ASSERT_NE(airway, list.end());
+    const std::size_t pair = static_cast<std::size_t>(airway - list.begin()) / 2;
+    cdu().page<PageRTE2>(PageId::RouteLater).setPageIndex(static_cast<int>(pair / PageRTE2::pairsPerPage));
+    cdu().gotoPage(PageId::RouteLater);
+    cduFrames(1);
+    enter("DELETE", leftKeys[pair % PageRTE2::pairsPerPage]);
+    EXPECT_EQ(message(), "");
+    const std::vector<std::string> after = route1().viaToList();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "J70"), after.end());
 }
 
 // While an airway waits for its end, only its own line takes a TO, and only a waypoint along it; a

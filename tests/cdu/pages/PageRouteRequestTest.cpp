@@ -3,6 +3,7 @@
 #include "RoutePagesFixture.h"
 #include "tests/kit/SaveLeftovers.h"
 
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "nav/RouteFile.h"
 #include "perf/model/FMSPerformance.h"
 

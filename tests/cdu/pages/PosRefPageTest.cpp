@@ -1,7 +1,9 @@
 // POS REF: both sub-pages in positions and in bearing and distance, the RNP entry, the update armed
 // and performed, GPS NAV, the radio update kind and the paging through the three position pages.
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PagePosRef.h"
 
+#include <cctype>
 #include <cmath>
 
 using namespace VorlundQ8;
@@ -20,7 +22,7 @@ protected:
     }
     PagePosRef& page() { return manager().page<PagePosRef>(PageId::PosRef); }
     void showSubPage(int subPage) {
-        page().sub_page_ = subPage;
+        page().prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);
     }
     // What NAV 1 and NAV 2 receive: the simulator's type (3 VOR, 0 nothing) and DME.
@@ -42,8 +44,8 @@ TEST_F(PosRefPageTest, GoldenScreensOfBothSubPages) {
                                               {parkedPosition + "       ", ""},
                                               {" GPS       ACTUAL 0.01NM", " www       wwwwwwwwwwwww"},
                                               {parkedPosition + "       ", ""},
-                                              {" RADIO     ACTUAL 0.57NM", " wwwww     wwwwwwwwwwwww"},
-                                              {parkedPosition + "       ", ""},
+                                              {" RADIO     ACTUAL -.--NM", " wwwww     wwwwwwwwwwwww"},
+                                              {"---\260--.-----\260--.-       ", ""},
                                               {" RNP/ACTUAL", " wwwwwwwwww      wwwwwww"},
                                               {"2.10/0.01NM            /", "wwwwwwwwwwww"},
                                               {"------------------------", "wwwwwwwwwwwwwwwwwwwwwwww"},
@@ -163,20 +165,21 @@ TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {
     EXPECT_EQ(row(8).substr(20), "    ");
 
     pressRight(1);
-    EXPECT_TRUE(page().update_armed_);
+    EXPECT_TRUE(page().updateArmed());
     EXPECT_EQ(row(2).substr(19), "ARMED");
-    for (unsigned line = 2; line <= 4; ++line)
+    for (unsigned line = 2; line <= 3; ++line)
         EXPECT_EQ(row(2 * line).substr(20), "NOW>") << line;
+    EXPECT_EQ(row(8).substr(20), "    ") << "no radio update, no radio position to update from";
     // The arm survives page changes and does nothing on page 3.
     show(PageId::Ident);
     showSubPage(1);
     pressRight(3);
-    EXPECT_TRUE(page().update_armed_);
+    EXPECT_TRUE(page().updateArmed());
 
     // With GPS NAV on the IRS ignores the update; the arm is consumed all the same.
     showSubPage(0);
     pressRight(3);
-    EXPECT_FALSE(page().update_armed_);
+    EXPECT_FALSE(page().updateArmed());
     EXPECT_DOUBLE_EQ(irs().align_timer_, 7200.0);
     EXPECT_EQ(row(6).substr(20), "    ");
 
@@ -184,14 +187,66 @@ TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {
     irs().gps_nav_ = false;
     pressRight(1);
     pressRight(3);
-    EXPECT_FALSE(page().update_armed_);
+    EXPECT_FALSE(page().updateArmed());
+    EXPECT_NEAR(irs().align_timer_, irs().alignmentTime() + 1.0, 1e-6);
+}
+
+// Without a radio update there is no radio position: only where the last update (or the start) left it.
+// Its line shows dashes and offers no NOW>, whose key then does nothing and leaves the update armed; with
+// a station received the line shows the radio position and its NOW> updates from it.
+TEST_F(PosRefPageTest, WithoutARadioUpdateTheRadioLineShowsDashesAndItsNowDoesNothing) {
+    irs().gps_nav_ = false;
+    receive(0, 0, 0, 0);
+    frames(1);
+    irs().align_timer_ = 7200.0;
+    irs().radio_position_ =
+        Corvane::Navigation::destinationPoint(irs().gps_position_, 3.0, units::NauticalMiles(7.1));
+    showSubPage(0);
+    pressRight(1);
+    ASSERT_FALSE(irs().isRadioUpdating());
+    EXPECT_EQ(row(7), " RADIO     ACTUAL -.--NM");
+    EXPECT_EQ(row(8), "---\260--.-----\260--.-       ");
+    EXPECT_EQ(row(4).substr(20), "NOW>");
+    const float driftBearing = irs().errors().drift_bearing_deg;
+    pressRight(4);
+    EXPECT_TRUE(page().updateArmed());
+    EXPECT_DOUBLE_EQ(irs().align_timer_, 7200.0);
+    EXPECT_EQ(irs().errors().drift_bearing_deg, driftBearing);
+    EXPECT_EQ(irs().position(), &irs().inertial_position_);
+    // And so in bearing and distance.
+    pressRight(6);
+    EXPECT_EQ(row(8), "---\260/--.-NM" + std::string(13, ' '));
+    pressRight(6);
+
+    // The IRS itself refuses a radio update without one.
+    irs().selectPositionUpdate(PositionSource::Radio);
+    EXPECT_DOUBLE_EQ(irs().align_timer_, 7200.0);
+
+    // Two stations received and identified (the FMS's four-second cycle), tuned by hand so that its
+    // automatic tuning leaves them.
+    radios().nav1_mode_ = radios().nav2_mode_ = TuningMode::Manual;
+    receive(3, 1, 3, 1);
+    frames(17);
+    cduFrames(1);
+    ASSERT_TRUE(irs().isRadioUpdating());
+    EXPECT_LT(irs().radio_position_.distanceTo(irs().gps_position_).get(), 0.5) << "where the aircraft is";
+    EXPECT_EQ(row(7).substr(0, 18), " RADIO     ACTUAL ");
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(row(7)[18]))) << row(7);
+    EXPECT_EQ(row(8).substr(0, 17), irs().radio_position_.text());
+    EXPECT_EQ(row(8).substr(20), "NOW>");
+    pressRight(4);
+    EXPECT_FALSE(page().updateArmed());
     EXPECT_NEAR(irs().align_timer_, irs().alignmentTime() + 1.0, 1e-6);
 }
 
 TEST_F(PosRefPageTest, RadioUpdateKindSourceLabelAndTunedStations) {
     irs().gps_nav_ = false;
+    // Both receivers tuned by hand and their stations identified (the FMS's four-second cycle).
+    radios().nav1_mode_ = radios().nav2_mode_ = TuningMode::Manual;
     standin::setInt("sim/cockpit2/radios/actuators/nav1_frequency_hz", 11680);
     standin::setInt("sim/cockpit2/radios/actuators/nav2_frequency_hz", 11060);
+    receive(3, 1, 3, 1);
+    frames(17);
     radios().nav1_ident_ = "SEATTLE";
     radios().nav2_ident_ = "";
     const struct {

@@ -158,6 +158,11 @@ std::vector<Exception> buildPageRuleExceptions() {
          "SAVE does nothing on the RTE page of a route that is not the one to activate, where the page "
          "does not offer it, as RTE page 1 is specified"},
         {findings(rule::refusal, refusedSilently)
+             .onScreen("RTE 1 DATA")
+             .byKeys({Key::L1, Key::L2, Key::L3, Key::L4, Key::L5}),
+         "LEGS in its RTE DATA view gives its left line keys no action: what was typed stays, as the LEGS "
+         "page is specified"},
+        {findings(rule::refusal, refusedSilently)
              .on(PageId::PosInit)
              .byKeys({Key::R5})
              .whileTheField(FieldNow::TakesNothing),

@@ -171,7 +171,8 @@ bool routeHasOrigin(const Observation& seen) {
     return seen.rows[2][0] != '\x1d';
 }
 // A leg line of LEGS (or FPLN HOLD) that shows a waypoint, in the legs view, takes a waypoint or a
-// constraint; an empty line may take a waypoint at the end of the route.
+// constraint; an empty line may take a waypoint at the end of the route. In the RTE DATA view the left
+// keys do nothing (an exception by name) and the right ones show the wind forecast.
 std::function<Acceptance(const Observation&)> legLine(Key key, bool constraint) {
     return [key, constraint](const Observation& seen) {
         if (seen.rows[0].find("DATA") != std::string::npos)

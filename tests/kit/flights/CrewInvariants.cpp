@@ -9,7 +9,6 @@
 #include "core/FMS.h"
 #include "nav/Airport.h"
 #include "nd/NdDrawRecord.h"
-#include "perf/pages/PagePerfInit.h"
 
 #include "standin/Control.h"
 
@@ -196,8 +195,10 @@ void CrewInvariants::observe() {
         checkVerticalProfile();
         checkActiveLeg();
     }
-    // The screens change only when the gauges draw: a frame they did not draw shows the last one's.
-    const bool drawn = !display_ || !display_->elements().empty() || !key_this_frame_.empty();
+    // The screens change only when the gauges draw: a frame they did not draw shows the last one's. A CDU
+    // key's frame is drawn; one of the MCP's controls is not.
+    const bool cduKey = !key_this_frame_.empty() && key_this_frame_ != "mcp";
+    const bool drawn = !display_ || !display_->elements().empty() || cduKey;
     const VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
     std::vector<std::string> rows;
     if (drawn && !cdu.isBlanking())
@@ -343,7 +344,13 @@ CrewInvariants::Entries CrewInvariants::readEntries() const {
     values["CRZ ALT"] = number(performance.cruiseAltitudeFt(), "%.0f");
     values["COST INDEX"] = std::to_string(performance.costIndex());
     values["RESERVES"] = number(performance.reservesKg(), "%.0f");
-    values["GR WT"] = number(cdu.page<VorlundQ8::PagePerfInit>(PageId::PerfInit).gross_weight_kg_, "%.0f");
+    // The weight entered, as typed; the other one follows the fuel.
+    const auto& weight = performance.enteredWeight();
+    values["PERF INIT WEIGHT"] =
+        !weight
+            ? "none"
+            : (weight->kind == VorlundQ8::FMSPerformance::EnteredWeight::Kind::Gross ? "GR WT " : "ZFW ") +
+                  number(weight->kg, "%.0f");
     values["TRANS ALT"] = number(performance.transitionAltitudeFt(), "%.0f");
     values["TRANS LVL"] = number(performance.transitionLevelFt(), "%.0f");
     const VorlundQ8::SpeedIntervention selected = performance.speedIntervention();

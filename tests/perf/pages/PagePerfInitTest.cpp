@@ -1,5 +1,6 @@
 // PERF INIT: its screen before and after the entries, each entry as a pilot types it with the
 // performance state it leaves, and the uplink request.
+#include "perf/pages/PagePerfInit.h"
 #include "PerfPagesFixture.h"
 
 #include "perf/pages/PageText.h"
@@ -15,7 +16,6 @@ protected:
         PerfPagesTest::SetUp();
         show(PageId::PerfInit);
     }
-    PagePerfInit& page() { return manager().page<PagePerfInit>(PageId::PerfInit); }
 };
 
 using perfpagestest::boxes;
@@ -52,18 +52,48 @@ TEST_F(PagePerfInitTest, GoldenScreensBeforeAndAfterTheEntries) {
     after[8] = {"  5.2              26.0%", "                   wwwww"};
     EXPECT_TRUE(screenIs(after));
 
-    // The zero-fuel weight follows the fuel; the gross weight entered stays.
-    standin::setFloat("sim/flightmodel/weight/m_fuel_total", 30000);
-    cduFrames(1);
-    EXPECT_EQ(row(2).substr(0, 5), "220.0");
-    EXPECT_EQ(row(4).substr(0, 5), " 30.0");
-    EXPECT_EQ(row(6).substr(0, 5), "190.0");
-
-    // A reset of the performance object brings the boxes back.
+    // A reset of the performance object brings the boxes back; the weight entered stays.
     performance().reset();
     cduFrames(1);
     EXPECT_EQ(row(2), "220.0              " + boxes(5));
     EXPECT_EQ(row(8).substr(0, 5), weightBoxes);
+}
+
+// The weight the crew entered stays as typed while the fuel burns; the other follows the fuel, and PERF
+// INIT, TAKEOFF REF and APPROACH REF show one gross weight.
+TEST_F(PagePerfInitTest, TheEnteredWeightStaysAndTheOtherFollowsTheFuel) {
+    const struct {
+        const char* entry;
+        Key key;
+        const char* grossAtStart;   // with 40 t of fuel on board
+        const char* grossAfterBurn; // with 39.6 t: 0.4 t burnt
+        const char* zeroFuelAfterBurn;
+    } cases[] = {
+        {"140", L3, "180.0", "179.6", "140.0"},
+        {"180", L1, "180.0", "180.0", "140.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.key == L1 ? " as GR WT" : " as ZFW"));
+        standin::setFloat("sim/flightmodel/weight/m_fuel_total", 40000);
+        standin::setFloat("sim/flightmodel/weight/m_total", 180000);
+        show(PageId::PerfInit);
+        enter(c.entry, c.key);
+        ASSERT_EQ(takeMessage(), "");
+        EXPECT_EQ(row(2).substr(0, 5), c.grossAtStart);
+        standin::setFloat("sim/flightmodel/weight/m_fuel_total", 39600);
+        standin::setFloat("sim/flightmodel/weight/m_total", 179600);
+        cduFrames(1);
+        EXPECT_EQ(row(2).substr(0, 5), c.grossAfterBurn);
+        EXPECT_EQ(row(4).substr(0, 5), " 39.6");
+        EXPECT_EQ(row(6).substr(0, 5), c.zeroFuelAfterBurn);
+        show(PageId::Takeoff);
+        EXPECT_EQ(row(8).substr(10, 5), c.grossAfterBurn) << row(8);
+        show(PageId::Approach);
+        EXPECT_EQ(row(2).substr(0, 5), c.grossAfterBurn) << row(2);
+        // The reference speeds are those of that weight.
+        const REFSPEEDS speeds = performance().referenceSpeeds(std::stod(c.grossAfterBurn) * 1000);
+        EXPECT_EQ(row(6).substr(19, 3), formatText("%3.0f", static_cast<double>(speeds.vref30)));
+    }
 }
 
 // Each entry in turn, with the state of the performance object and the page after it.
@@ -105,7 +135,6 @@ TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
         {"350.5", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
         {"", R1, "INVALID ENTRY", 250500, 35000, 1, 99800, "FL350"},
     };
-    const PagePerfInit& perfInit = page();
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.entry) + " on " +
                      (step.key == L1   ? "L1"
@@ -117,7 +146,7 @@ TEST_F(PagePerfInitTest, EntriesAndTheStateTheyLeave) {
         const std::string message = takeMessage();
         EXPECT_EQ(message, step.message);
         EXPECT_EQ(manager().scratchpad(), message.empty() ? "" : step.entry);
-        EXPECT_EQ(perfInit.gross_weight_kg_, step.grossWeightKg);
+        EXPECT_EQ(performance().enteredGrossWeightKg().value_or(-1), step.grossWeightKg);
         EXPECT_EQ(performance().cruiseAltitudeFt(), step.cruiseAltitudeFt);
         EXPECT_EQ(performance().costIndex(), step.costIndex);
         EXPECT_EQ(performance().reservesKg(), step.reservesKg);
@@ -136,12 +165,12 @@ TEST_F(PagePerfInitTest, RequestTakesTheSimulatorsWeightUnlessALoadIsInProgress)
     standin::setFloat("misc/loading", 1.0f);
     press(L5);
     EXPECT_EQ(takeMessage(), "INVALID UPLINK");
-    EXPECT_EQ(page().gross_weight_kg_, -1.0f);
+    EXPECT_FALSE(performance().enteredGrossWeightKg());
     EXPECT_EQ(row(2).substr(0, 5), "     ");
     standin::setFloat("misc/loading", 2.0f);
     press(L5);
     EXPECT_EQ(takeMessage(), "");
-    EXPECT_EQ(page().gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(performance().enteredGrossWeightKg(), 220000.0);
     EXPECT_EQ(row(2).substr(0, 5), "220.0");
     EXPECT_EQ(row(6).substr(0, 5), "180.0");
 }
@@ -170,7 +199,7 @@ TEST_F(PagePerfInitTest, WeightsStayWithinTheirFields) {
         else
             enter(step.entry, step.key);
         EXPECT_EQ(takeMessage(), step.message);
-        EXPECT_EQ(page().gross_weight_kg_, step.grossWeightKg);
+        EXPECT_EQ(performance().enteredGrossWeightKg().value_or(-1), step.grossWeightKg);
         EXPECT_EQ(row(2).substr(0, 6), step.grossWeightKg > 0
                                            ? formatText("%5.1f ", step.grossWeightKg / 1000)
                                            : std::string(6, ' '));
@@ -181,19 +210,14 @@ TEST_F(PagePerfInitTest, WeightsStayWithinTheirFields) {
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 150000);
     enter("100", L1);
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
-    EXPECT_EQ(page().gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(performance().enteredGrossWeightKg(), 220000.0);
     press(L5);
     EXPECT_EQ(row(2).substr(0, 7), "220.0  ");
     EXPECT_EQ(row(6).substr(0, 7), " 70.0  ");
     performance().reset();
-    page().gross_weight_kg_ = 100000;
+    performance().enterGrossWeight(100000);
     cduFrames(1);
     EXPECT_EQ(row(6).substr(0, 7), weightBoxes + "  ");
-    page().gross_weight_kg_ = -1;
-    cduFrames(1);
-    EXPECT_EQ(row(2).substr(0, 7), std::string(7, ' '));
-    EXPECT_EQ(row(6).substr(0, 7), weightBoxes + "  ");
-    EXPECT_EQ(row(8).substr(0, 7), weightBoxes + "  ");
 }
 
 TEST_F(PagePerfInitTest, PromptsShowTheIndexAndThrustLimitPages) {

@@ -2,6 +2,8 @@
 // route, its departure, PERF INIT, THRUST LIM and TAKEOFF REF, each entry typed and each prompt
 // pressed; the FMS then predicts the flight, which the LEGS and PROGRESS pages show.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PagePerfInit.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include "core/FMS.h"
 
@@ -51,7 +53,8 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     enter("280", R1);
     enter("100", R2);
     EXPECT_EQ(takeMessage(), "");
-    EXPECT_EQ(manager().page<PagePerfInit>(PageId::PerfInit).gross_weight_kg_, 220000.0f);
+    EXPECT_EQ(performance().enteredGrossWeightKg(), 220000.0);
+    EXPECT_EQ(performance().enteredZeroFuelWeightKg(), 180000.0);
     EXPECT_EQ(performance().reservesKg(), 5000);
     EXPECT_EQ(performance().cruiseAltitudeFt(), 28000);
     EXPECT_EQ(performance().costIndex(), 100);
@@ -75,11 +78,11 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     press(R2);
     press(R3);
     EXPECT_EQ(takeMessage(), "");
-    const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
-    EXPECT_GT(takeoff.v1_kt_, 0);
-    EXPECT_EQ(published("v1"), takeoff.v1_kt_);
-    EXPECT_EQ(published("vr"), takeoff.vr_kt_);
-    EXPECT_EQ(published("v2"), takeoff.v2_kt_);
+    const TakeoffSpeedProposal& proposed = manager().takeoffSpeedProposal();
+    EXPECT_GT(proposed.v1Kt, 0);
+    EXPECT_EQ(published("v1"), proposed.v1Kt);
+    EXPECT_EQ(published("vr"), proposed.vrKt);
+    EXPECT_EQ(published("v2"), proposed.v2Kt);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style.substr(20), "WWWW") << "selected speeds show large";
 
     // The FMS predicts the flight.

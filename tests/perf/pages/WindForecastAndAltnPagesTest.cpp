@@ -2,6 +2,7 @@
 // ALTN on the alternates of the sample region: the crew's alternates, inhibited airports, the line
 // selection and DIVERT NOW.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PageAltn.h"
 
 #include "core/FMS.h"
 #include "perf/pages/PageText.h"
@@ -180,7 +181,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
         EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() && !selectsALine ? "" : entry);
         EXPECT_EQ(manager().altn_pilot_idents_, step.pilot);
         EXPECT_EQ(manager().altn_idents_, step.inhibited);
-        EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selected_line_, step.selected);
+        EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), step.selected);
         if (step.key == R5) {
             EXPECT_EQ(row(10).substr(15), step.inhibited.size() == 2
                                               ? step.inhibited[1] + "/" + step.inhibited[0]
@@ -213,11 +214,11 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     enter("DELETE", L2);
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
 
-    // A selection beyond a shorter list offers nothing; without an active route (an FMS just built, given
-    // the same list) DIVERT NOW does nothing and reports nothing.
+    // A line beyond a shorter list selects nothing and offers nothing; without an active route (an FMS
+    // just built, given the same list) DIVERT NOW does nothing and reports nothing.
     manager().altn_airports_.resize(2);
     enter("", L3);
-    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selected_line_, 3);
+    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), 0);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
     const std::vector<Airport> offered = manager().altn_airports_;
@@ -233,6 +234,49 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
     EXPECT_EQ(takeMessage(), "SATCOM UNAVAIL");
     press(L6);
     EXPECT_EQ(takeMessage(), "SATCOM UNAVAIL");
+}
+
+// The crew selects an airport, not a line: rebuilt and re-sorted, the list keeps the selection beside the
+// airport chosen, and DIVERT NOW goes there; once the airport has left the lines shown, nothing is
+// selected and nothing offered, even should it come back.
+TEST_F(WindForecastAndAltnPagesTest, AltnSelectionFollowsTheAirport) {
+    computeAlternates();
+    show(PageId::Alternate);
+    const std::vector<std::string> before = alternates();
+    ASSERT_GE(before.size(), 4u);
+    const std::string chosen = before[1];
+    enter("", L2);
+    ASSERT_EQ(row(11).substr(24 - chosen.size()), chosen);
+
+    // The second airport comes first, the first second: the selection goes with it to line 1.
+    std::vector<Airport> resorted = manager().altn_airports_;
+    std::swap(resorted[0], resorted[1]);
+    manager().altn_airports_ = resorted;
+    cduFrames(1);
+    EXPECT_EQ(row(2).substr(0, 10), chosen + " <SEL>");
+    EXPECT_EQ(row(4).substr(0, 10), before[0] + "      ");
+    EXPECT_EQ(row(11).substr(24 - chosen.size()), chosen);
+    EXPECT_EQ(row(12).substr(13), "DIVERT NOW>");
+    press(R6);
+    ASSERT_TRUE(manager().modificationPending());
+    ASSERT_NE(modification().destination(), nullptr);
+    EXPECT_EQ(modification().destination()->id(), chosen);
+    manager().eraseModification();
+
+    // The chosen airport leaves the list (say it became the destination): no line is selected, the prompt
+    // goes, and DIVERT NOW does nothing.
+    manager().altn_airports_.erase(manager().altn_airports_.begin());
+    cduFrames(1);
+    for (unsigned line = 1; line <= 4; ++line)
+        EXPECT_EQ(row(2 * line).find("<SEL>"), std::string::npos) << row(2 * line);
+    EXPECT_EQ(row(11).substr(12), std::string(12, ' '));
+    EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
+    press(R6);
+    EXPECT_FALSE(manager().modificationPending());
+    manager().altn_airports_ = resorted;
+    cduFrames(1);
+    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), 0);
+    EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
 }
 
 } // namespace
