@@ -77,6 +77,8 @@ public:
         : text_(const_cast<char*>(text.data())), size_(text.size()), between_(between) {
         setg(text_, text_, text_);
     }
+    // How far the archive has read.
+    std::size_t position() const { return static_cast<std::size_t>(gptr() - text_); }
 
 protected:
     int_type underflow() override {
@@ -117,13 +119,23 @@ void RouteFile::readInPlace(FlightRoute& route, std::istream& in, const std::str
             between();
     }
     if (in.bad())
-        throw std::runtime_error("Could not read the route file");
-    RouteFileCheck::check(text, between);
-
+        throw std::runtime_error("Could not read " + fileName + ": a read failed");
+    // A refusal names the file and the line where reading it stopped, so that the log says what to mend.
+    try {
+        RouteFileCheck::check(text, between); // its reasons name their line
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("Could not read " + fileName + ": " + error.what());
+    }
     TextInPieces pieces(text, between);
     std::istream checked(&pieces);
-    RouteFileArchive archive(checked, fileName);
-    archive >> boost::serialization::make_nvp("route", route);
+    try {
+        RouteFileArchive archive(checked, fileName);
+        archive >> boost::serialization::make_nvp("route", route);
+    } catch (const std::exception& error) {
+        const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.position(), text.size()));
+        throw std::runtime_error("Could not read " + fileName + ": " + error.what() + " (line " +
+                                 std::to_string(1 + std::count(text.begin(), end, '\n')) + ")");
+    }
 }
 
 void RouteFile::save(const FlightRoute& route, const std::string& path) {

@@ -7,6 +7,7 @@
 #include "perf/model/RoutePredictions.h"
 #include "perf/model/VnavFrame.h"
 #include "perf/model/VnavSpeedTargets.h"
+#include "util/SaturatedInt.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -346,7 +347,7 @@ void FMSPerformance::openMcpSpeedWindow(float mcpSpeed, bool mach) {
     if (mach)
         selected_mach_ = mcpSpeed;
     else
-        selected_speed_kt_ = static_cast<int>(mcpSpeed);
+        selected_speed_kt_ = Sablek::saturatedInt(mcpSpeed);
 }
 
 void FMSPerformance::closeMcpSpeedWindow() {
