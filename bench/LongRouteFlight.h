@@ -79,6 +79,9 @@ inline void startInCruise(const testkit::TempAircraft& aircraft, double altitude
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/misc/h_ind", static_cast<float>(altitudeFt));
+    // The altimeters too: the predictions in the air are laid from the aircraft's height.
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", static_cast<float>(altitudeFt));
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", static_cast<float>(altitudeFt));
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     standin::setFloat("sim/flightmodel/weight/m_total", weightKg);
