@@ -58,12 +58,10 @@ class FMSPageManager : public Corvane::CDU::PageManager, public PageContext {
 public:
     static constexpr int pageCount = 29;
 
-    // Pointers to objects the FMS owns; none is owned here. Shows MCDU MENU when powered.
-    FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs, FMSPerformance* performance,
-                   FMCRadios* radios, EfisControlPanel* efisPanel,
-                   Corvane::Navigation::MagneticVariation* magneticVariation,
-                   Corvane::Navigation::LnavSequencer* lnav, Corvane::Navigation::FlightPlans* plans,
-                   Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance);
+    // The systems, the flight plans and the FIX INFO overlay the FMS owns; none is owned here. Shows MCDU
+    // MENU when powered.
+    FMSPageManager(const PageSystems& systems, Corvane::Navigation::FlightPlans* plans,
+                   Corvane::Navigation::FixOverlay* fixOverlay);
     ~FMSPageManager() override;
 
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
@@ -213,13 +211,6 @@ public:
 
     // The owner of the guidance (null where none was given), for what the pages set of it.
     GuidanceOutlet* guidance() const { return systems_.guidance; }
-
-    // Rebuilds the alternate-airport lists (the performance model's computation).
-    void computeAlternateAirports();
-
-    std::vector<Corvane::Navigation::Airport> altn_airports_;
-    std::vector<std::string> altn_idents_;
-    std::vector<std::string> altn_pilot_idents_;
 
 protected:
     // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
