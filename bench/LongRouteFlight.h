@@ -69,7 +69,8 @@ inline void showAircraft(const earth::Point& position, double trueTrackDegrees) 
 }
 
 // The simulator's state of an aircraft in the air at `altitudeFt`, `weightKg` all told with 60 t of fuel,
-// flying at the benchmarks' ground speed; the plugin installed in `aircraft`'s folder.
+// flying at the benchmarks' ground speed; the plugin installed in `aircraft`'s folder. With the cruise
+// altitude entered there, the FMS flies in cruise.
 inline void startInCruise(const testkit::TempAircraft& aircraft, double altitudeFt, float weightKg) {
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -79,6 +80,13 @@ inline void startInCruise(const testkit::TempAircraft& aircraft, double altitude
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt * 1852.0 / 3600.0));
     standin::setFloat("sim/flightmodel/misc/h_ind", static_cast<float>(altitudeFt));
+    // The altimeters too: the predictions in the air are laid from the aircraft's height.
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", static_cast<float>(altitudeFt));
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", static_cast<float>(altitudeFt));
+    // Far above the ground, as the radio altimeter reads it: the VNAV phases step from the take-off to the
+    // cruise on the first frame.
+    standin::setFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot",
+                      static_cast<float>(altitudeFt));
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     standin::setFloat("sim/flightmodel/weight/m_total", weightKg);
