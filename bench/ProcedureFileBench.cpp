@@ -8,6 +8,7 @@
 // under 8 MiB (file:1); the sample file padded to just under 8 MiB with blank lines (file:2) and with
 // lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly).
 #include "ThreadCpuClock.h"
+#include "cdu/pages/PageDeparture.h"
 
 #include "core/FMS.h"
 #include "nav/MagneticVariation.h"
@@ -284,7 +285,7 @@ void DeparturesPageFrames(benchmark::State& state) {
         const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
         do
             frame();
-        while (page.sids_.size() == 0 && frames < 100000);
+        while (page.sidCount() == 0 && frames < 100000);
 
         state.PauseTiming();
         fms.reset();

@@ -2,6 +2,8 @@
 
 #include "cdu/PageManager.h"
 
+#include <utility>
+
 namespace Corvane::CDU {
 
 PageBase::PageBase(PageManager* manager) : manager_(manager) {}
@@ -10,19 +12,94 @@ PageBase::~PageBase() = default;
 
 void PageBase::enter() {}
 void PageBase::update(bool) {}
-void PageBase::pressLLSK1() {}
-void PageBase::pressLLSK2() {}
-void PageBase::pressLLSK3() {}
-void PageBase::pressLLSK4() {}
-void PageBase::pressLLSK5() {}
-void PageBase::pressLLSK6() {}
-void PageBase::pressRLSK1() {}
-void PageBase::pressRLSK2() {}
-void PageBase::pressRLSK3() {}
-void PageBase::pressRLSK4() {}
-void PageBase::pressRLSK5() {}
-void PageBase::pressRLSK6() {}
+void PageBase::pressLLSK1() {
+    pressLineKey(1, Side::Left);
+}
+void PageBase::pressLLSK2() {
+    pressLineKey(2, Side::Left);
+}
+void PageBase::pressLLSK3() {
+    pressLineKey(3, Side::Left);
+}
+void PageBase::pressLLSK4() {
+    pressLineKey(4, Side::Left);
+}
+void PageBase::pressLLSK5() {
+    pressLineKey(5, Side::Left);
+}
+void PageBase::pressLLSK6() {
+    pressLineKey(6, Side::Left);
+}
+void PageBase::pressRLSK1() {
+    pressLineKey(1, Side::Right);
+}
+void PageBase::pressRLSK2() {
+    pressLineKey(2, Side::Right);
+}
+void PageBase::pressRLSK3() {
+    pressLineKey(3, Side::Right);
+}
+void PageBase::pressRLSK4() {
+    pressLineKey(4, Side::Right);
+}
+void PageBase::pressRLSK5() {
+    pressLineKey(5, Side::Right);
+}
+void PageBase::pressRLSK6() {
+    pressLineKey(6, Side::Right);
+}
 void PageBase::pressNextPage() {}
+
+int PageBase::shownPageIndex() const {
+    return 0;
+}
+
+void PageBase::declareField(PageField field) {
+    fields_.push_back(std::move(field));
+}
+
+void PageBase::writePromptTexts() {
+    const int shown = shownPageIndex();
+    for (const PageField& field : fields_)
+        if (!field.shows.empty() && (field.subPage < 0 || field.subPage == shown))
+            writeLine(field.line, field.side == Side::Left ? Align::Left : Align::Right, field.shows,
+                      Colour::White, TextSize::Large);
+}
+
+const PageField* PageBase::fieldAt(unsigned line, Side side) const {
+    const int shown = shownPageIndex();
+    for (const PageField& field : fields_)
+        if (field.line == line && field.side == side && (field.subPage < 0 || field.subPage == shown))
+            return &field;
+    return nullptr;
+}
+
+void PageBase::pressLineKey(unsigned line, Side side) {
+    const PageField* field = fieldAt(line, side);
+    if (field == nullptr)
+        return;
+    if (field->prompt) {
+        field->prompt();
+        return;
+    }
+    const std::string text = manager_->scratchpad();
+    if (text.empty() && !field->entryWhenEmpty) {
+        if (field->select)
+            field->select();
+        return;
+    }
+    EntryOutcome outcome = EntryOutcome::Answered;
+    if (text == "DELETE" && field->erase)
+        outcome = field->erase();
+    else if (field->entry)
+        outcome = field->entry(text);
+    if (outcome == EntryOutcome::Taken)
+        manager_->setScratchpad("");
+    else if (outcome == EntryOutcome::Refused)
+        refuseEntry();
+    else if (outcome == EntryOutcome::Invalid)
+        manager_->postMessage("INVALID ENTRY");
+}
 
 void PageBase::refuseEntry() {
     const std::string entry = manager_->scratchpad();

@@ -4,9 +4,12 @@
 #include "nav/Route.h"
 
 #include <string>
+#include <vector>
 
 namespace Corvane {
 namespace Navigation {
+
+class Transition;
 
 class Procedure : public Route {
 public:
@@ -23,6 +26,12 @@ public:
     virtual bool allRunways() const;
     // True when the procedure serves every runway or names this one exactly.
     virtual bool isValidForRunway(const std::string& runway) const;
+    // A departure's, arrival's or approach's transition lists, for the reader that fills them in; none on
+    // a transition.
+    virtual std::vector<Transition>* runwayTransitionList() { return nullptr; }
+    virtual std::vector<Transition>* enrouteTransitionList() { return nullptr; }
+    // An arrival (STAR), which shares its set of names with the approaches.
+    virtual bool isArrival() const { return false; }
 
     std::string name_;
     std::string runway_; // a runway ident or "ALL"

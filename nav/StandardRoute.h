@@ -29,6 +29,9 @@ public:
     // Only with no runway transitions does the all-runways flag mean every runway.
     bool allRunways() const override;
     bool isValidForRunway(const std::string& runway) const override;
+    std::vector<Transition>* runwayTransitionList() override { return &runway_transitions_; }
+    std::vector<Transition>* enrouteTransitionList() override { return &enroute_transitions_; }
+    bool isArrival() const override { return N == 1; }
 
     std::vector<Transition> runway_transitions_;
     std::vector<Transition> enroute_transitions_; // an approach keeps its approach transitions here

@@ -323,23 +323,16 @@ StoredProcedures ProcedureParser::takeProcedures() {
 void appendStoredLegs(Procedure& procedure, const StoredLegs& legs, const std::string& legText,
                       const ProcedureLegBuilder& builder) {
     procedure.appendWaypoints(builder.legsOf(legText, legs.own));
-    const auto appendToTransitions = [&](auto* route) {
-        if (route == nullptr)
+    const auto appendToTransitions = [&](std::vector<Transition>* transitions,
+                                         const std::vector<LegLines>& stored) {
+        if (transitions == nullptr)
             return;
-        const std::size_t runway =
-            std::min(route->runway_transitions_.size(), legs.runway_transitions.size());
-        for (std::size_t i = 0; i < runway; ++i)
-            route->runway_transitions_[i].appendWaypoints(
-                builder.legsOf(legText, legs.runway_transitions[i]));
-        const std::size_t enroute =
-            std::min(route->enroute_transitions_.size(), legs.enroute_transitions.size());
-        for (std::size_t i = 0; i < enroute; ++i)
-            route->enroute_transitions_[i].appendWaypoints(
-                builder.legsOf(legText, legs.enroute_transitions[i]));
+        const std::size_t count = std::min(transitions->size(), stored.size());
+        for (std::size_t i = 0; i < count; ++i)
+            (*transitions)[i].appendWaypoints(builder.legsOf(legText, stored[i]));
     };
-    appendToTransitions(dynamic_cast<StandardRoute<0>*>(&procedure));
-    appendToTransitions(dynamic_cast<StandardRoute<1>*>(&procedure));
-    appendToTransitions(dynamic_cast<StandardRoute<2>*>(&procedure));
+    appendToTransitions(procedure.runwayTransitionList(), legs.runway_transitions);
+    appendToTransitions(procedure.enrouteTransitionList(), legs.enroute_transitions);
 }
 
 void ProcedureParser::openBlock(std::string_view line) {
@@ -537,8 +530,7 @@ void ProcedureParser::fileFinal(std::shared_ptr<Procedure> built, LegLines&& leg
 StoredProcedure* ProcedureParser::starNamed(const std::string& name) {
     const auto found = result_.stars_and_approaches.find(name);
     // STARs and approaches share one set of names: the procedure of the name may be an approach.
-    return found == result_.stars_and_approaches.end() ||
-                   dynamic_cast<StandardRoute<1>*>(found->second.procedure.get()) == nullptr
+    return found == result_.stars_and_approaches.end() || !found->second.procedure->isArrival()
                ? nullptr
                : &found->second;
 }

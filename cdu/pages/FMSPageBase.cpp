@@ -4,62 +4,76 @@
 
 namespace VorlundQ8 {
 
-FMSPageBase::FMSPageBase(FMSPageManager* manager) : PageBase(manager), manager_(manager) {}
+FMSPageBase::FMSPageBase(FMSPageManager* manager)
+    : PageBase(manager), manager_(manager), context_(*manager) {}
+
+FMSPageBase::FMSPageBase(PageContext& context)
+    : PageBase(&context.screen()), manager_(nullptr), context_(context) {}
+
+Corvane::CDU::PageField FMSPageBase::promptFor(unsigned line, Corvane::CDU::Side side,
+                                               const std::string& text, PageId pageId) const {
+    const std::size_t first = text.find_first_not_of("<> ");
+    const std::size_t last = text.find_last_not_of("<> ");
+    const std::string name = first == std::string::npos ? text : text.substr(first, last - first + 1);
+    return Corvane::CDU::PageField::promptAt(line, side, name, [this, pageId] { showPage(pageId); })
+        .showing(text);
+}
 
 Corvane::Database::NavDatabase* FMSPageBase::navDatabase() const {
-    return manager_->nav_database_;
+    return context_.systems().navDatabase;
 }
 IRSSystem* FMSPageBase::irs() const {
-    return manager_->irs_;
+    return context_.systems().irs;
 }
 FMSPerformance* FMSPageBase::performance() const {
-    return manager_->performance_;
+    return context_.systems().performance;
 }
 FMCRadios* FMSPageBase::radios() const {
-    return manager_->radios_;
+    return context_.systems().radios;
 }
 
 void FMSPageBase::pressPrevPage() {}
 
-int FMSPageBase::shownPageIndex() const {
-    return 0;
-}
+void FMSPageBase::prepare(const PageRequest&) {}
+void FMSPageBase::forgetModificationEntries() {}
+void FMSPageBase::modificationErased(RouteSlot) {}
+void FMSPageBase::beforeExecute(Corvane::Navigation::FlightRoute&) {}
 
 void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std::string& right,
                               Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {
     const std::size_t columns = FMSPageManager::columnCount;
     const std::size_t room = left.empty() ? columns : left.size() < columns ? columns - left.size() - 1 : 0;
-    manager_->clearRow(2 * line);
+    screen().clearRow(2 * line);
     writeLine(line, Corvane::CDU::Align::Left, left, colour, size);
     writeLine(line, Corvane::CDU::Align::Right, right.substr(0, room), colour, size);
 }
 
 void FMSPageBase::gotoIdentPage() {
-    manager_->gotoPage(PageId::Ident);
+    showPage(PageId::Ident);
 }
 void FMSPageBase::gotoPosInitPage() {
-    manager_->gotoPage(PageId::PosInit);
+    showPage(PageId::PosInit);
 }
 void FMSPageBase::gotoPosRefPage() {
-    manager_->gotoPage(PageId::PosRef);
+    showPage(PageId::PosRef);
 }
 void FMSPageBase::gotoPerfInitPage() {
-    manager_->gotoPage(PageId::PerfInit);
+    showPage(PageId::PerfInit);
 }
 void FMSPageBase::gotoTakeoffPage() {
-    manager_->gotoPage(PageId::Takeoff);
+    showPage(PageId::Takeoff);
 }
 void FMSPageBase::gotoApproachPage() {
-    manager_->gotoPage(PageId::Approach);
+    showPage(PageId::Approach);
 }
 void FMSPageBase::gotoAltnPage() {
-    manager_->gotoPage(PageId::Alternate);
+    showPage(PageId::Alternate);
 }
 void FMSPageBase::gotoNavDataPage() {
-    manager_->gotoPage(PageId::RefNavData);
+    showPage(PageId::RefNavData);
 }
 void FMSPageBase::gotoRtePage() {
-    manager_->gotoPage(PageId::Route);
+    showPage(PageId::Route);
 }
 
 } // namespace VorlundQ8

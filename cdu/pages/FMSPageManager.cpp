@@ -1,7 +1,16 @@
 #include "cdu/pages/FMSPageManager.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/ArrivalSelection.h"
+#include "cdu/pages/FMSPageBase.h"
+#include "cdu/pages/PageRegistry.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "perf/model/AlternateAirports.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
+#include "util/DataRef.h"
+#include "util/FrameStepGuard.h"
 #include "util/Log.h"
 
 #include <exception>
@@ -20,23 +29,30 @@ constexpr int lastBlankFrame = 5;
 constexpr float poweredAtLeast = 1.0f;
 } // namespace
 
+struct FMSPageManager::PowerInputs {
+    Sablek::DataRef<float> main{"powerM", DataRefCore::ReadOnly, true};
+    Sablek::DataRef<float> busRight{"elec/buspowerR", DataRefCore::ReadOnly, true};
+};
+
+struct FMSPageManager::FrameGuard : Sablek::FrameStepGuard {};
+
 FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs,
                                FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
                                Corvane::Navigation::MagneticVariation* magneticVariation,
                                Corvane::Navigation::LnavSequencer* lnav,
                                Corvane::Navigation::FlightPlans* plans,
                                Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance)
-    : nav_database_(navDatabase), irs_(irs), performance_(performance), radios_(radios), plans_(plans),
-      fix_overlay_(fixOverlay), efis_panel_(efisPanel), magnetic_variation_(magneticVariation), lnav_(lnav),
-      power_main_("powerM", DataRefCore::ReadOnly, true),
-      power_bus_right_("elec/buspowerR", DataRefCore::ReadOnly, true), pages_(pagesById()),
-      guidance_(guidance) {
+    : systems_{navDatabase, irs, performance, radios, efisPanel, lnav, magneticVariation, guidance},
+      plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
+      power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
+      takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
+      update_guard_(std::make_unique<FrameGuard>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
     setDark(!isPowered());
-    current_page_ = &menu_page_;
-    menu_page_.enter();
+    current_page_ = pageById(PageId::Menu);
+    current_page_->enter();
     if (isPowered())
         gotoPage(PageId::Menu);
     else
@@ -45,55 +61,15 @@ FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSS
 
 FMSPageManager::~FMSPageManager() = default;
 
-// Each page beside its id, so that no page's place in the array can drift from its id.
-std::array<FMSPageBase*, FMSPageManager::pageCount> FMSPageManager::pagesById() {
-    const std::pair<PageId, FMSPageBase*> pages[] = {
-        {PageId::InitRefIndex, &index_page_},
-        {PageId::Ident, &ident_page_},
-        {PageId::PosInit, &pos_init_page_},
-        {PageId::PosRef, &pos_ref_page_},
-        {PageId::Route, &rte1_page_},
-        {PageId::RouteLater, &rte2_page_},
-        {PageId::DepArrIndex, &dep_arr_page_},
-        {PageId::Departures, &departure_page_},
-        {PageId::Arrivals, &arrival_page_},
-        {PageId::SelectDesiredWaypoint, &wpt_sel_page_},
-        {PageId::Legs, &legs_page_},
-        {PageId::Menu, &menu_page_},
-        {PageId::NavRadio, &nav_rad_page_},
-        {PageId::PerfInit, &perf_init_page_},
-        {PageId::FplnHold, &fpln_hold_page_},
-        {PageId::Hold, &hold_page_},
-        {PageId::ThrustLimit, &thrust_limit_page_},
-        {PageId::Takeoff, &takeoff_page_},
-        {PageId::Approach, &approach_page_},
-        {PageId::Alternate, &altn_page_},
-        {PageId::FixInfo, &fix_page_},
-        {PageId::RefNavData, &nav_data_page_},
-        {PageId::RouteRequest, &route_request_page_},
-        {PageId::Climb, &clb_page_},
-        {PageId::Cruise, &crz_page_},
-        {PageId::Descent, &des_page_},
-        {PageId::Progress, &prog_page_},
-        {PageId::PosReport, &pos_report_page_},
-        {PageId::WindForecast, &wind_forecast_page_},
-    };
-    static_assert(sizeof(pages) / sizeof(pages[0]) == pageCount, "one page for each id");
-    std::array<FMSPageBase*, pageCount> byId{};
-    for (const auto& [id, page] : pages)
-        byId.at(static_cast<size_t>(id)) = page;
-    return byId;
-}
-
 FMSPageBase* FMSPageManager::pageById(PageId pageId) const {
     const auto index = static_cast<size_t>(pageId);
-    return index < pages_.size() ? pages_[index] : nullptr;
+    return index < pages_.size() ? pages_[index].get() : nullptr;
 }
 
 PageId FMSPageManager::currentPageId() const {
     const PageBase* current = currentPage();
     for (size_t index = 0; index < pages_.size(); ++index)
-        if (pages_[index] == current)
+        if (pages_[index].get() == current)
             return static_cast<PageId>(index);
     return PageId::None;
 }
@@ -108,18 +84,18 @@ int FMSPageManager::shownPageIndex() const {
 }
 
 bool FMSPageManager::isPowered() const {
-    return power_main_.get() >= poweredAtLeast && power_bus_right_.get() >= poweredAtLeast;
+    return power_->main.get() >= poweredAtLeast && power_->busRight.get() >= poweredAtLeast;
 }
 
 void FMSPageManager::storePowerValues() {
-    power_main_.last_value_ = power_main_.get();
-    power_bus_right_.last_value_ = power_bus_right_.get();
+    power_->main.last_value_ = power_->main.get();
+    power_->busRight.last_value_ = power_->busRight.get();
 }
 
 // A change of either input (also one that stays powered) restarts the CDU on its MENU page; a loss
 // blanks the screen but keeps the page.
 void FMSPageManager::followPower() {
-    if (!power_main_.changed() && !power_bus_right_.changed())
+    if (!power_->main.changed() && !power_->busRight.changed())
         return;
     storePowerValues();
     const bool powered = isPowered();
@@ -133,19 +109,25 @@ void FMSPageManager::followPower() {
 void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
-    update_guard_.run("CDU power", [&] { followPower(); });
-    update_guard_.run("CDU page", [&] { currentFmsPage()->update(false); });
+    update_guard_->run("CDU power", [&] { followPower(); });
+    update_guard_->run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 
 void FMSPageManager::gotoPage(PageId pageId) {
     FMSPageBase* page = pageById(pageId);
     if (page == nullptr)
-        page = &menu_page_;
+        page = pageById(PageId::Menu);
     clearPageRows();
     blank_counter_ = 1;
     current_page_ = page;
     page->enter();
     page->update(true);
+}
+
+void FMSPageManager::showPage(const PageRequest& request) {
+    if (FMSPageBase* page = pageById(request.page))
+        page->prepare(request);
+    gotoPage(request.page);
 }
 
 void FMSPageManager::showPageAgain(FMSPageBase* page) {
@@ -272,9 +254,9 @@ void FMSPageManager::clearScratchpad() {
 // and leaves the list as it was.
 void FMSPageManager::computeAlternateAirports() {
     try {
-        const Corvane::Navigation::LatLonPair& here = *irs_->position();
-        altn_airports_ = alternateAirports(
-            {*nav_database_, here, *activeRoute(), *performance_, altn_pilot_idents_, altn_idents_});
+        const Corvane::Navigation::LatLonPair& here = *systems_.irs->position();
+        altn_airports_ = alternateAirports({*systems_.navDatabase, here, *activeRoute(),
+                                            *systems_.performance, altn_pilot_idents_, altn_idents_});
     } catch (const std::exception& error) {
         Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
                              << Sablek::logEnd;

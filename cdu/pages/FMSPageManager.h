@@ -15,57 +15,25 @@
 
 #include "cdu/PageIds.h"
 #include "cdu/PageManager.h"
-#include "cdu/pages/FMSPageBase.h"
-#include "cdu/pages/GuidanceOutlet.h"
-#include "cdu/pages/PageArrival.h"
-#include "cdu/pages/PageDepArr.h"
-#include "cdu/pages/PageDeparture.h"
-#include "cdu/pages/PageFix.h"
-#include "cdu/pages/PageFplnHold.h"
-#include "cdu/pages/PageHold.h"
-#include "cdu/pages/PageIdent.h"
-#include "cdu/pages/PageIndex.h"
-#include "cdu/pages/PageLegs.h"
-#include "cdu/pages/PageMenu.h"
-#include "cdu/pages/PageNavData.h"
-#include "cdu/pages/PageNavRad.h"
-#include "cdu/pages/PagePosInit.h"
-#include "cdu/pages/PagePosRef.h"
-#include "cdu/pages/PageRTE1.h"
-#include "cdu/pages/PageRTE2.h"
-#include "cdu/pages/PageRouteRequest.h"
-#include "cdu/pages/PageWptSel.h"
+#include "cdu/pages/PageContext.h"
+#include "cdu/pages/PageRequest.h"
 #include "cdu/pages/RouteSlot.h"
-#include "core/systems/IRSSystem.h"
-#include "nav/Airport.h"
-#include "nav/FlightPlans.h"
-#include "perf/pages/PageAltn.h"
-#include "perf/pages/PageApproach.h"
-#include "perf/pages/PageCLB.h"
-#include "perf/pages/PageCRZ.h"
-#include "perf/pages/PageDES.h"
-#include "perf/pages/PagePerfInit.h"
-#include "perf/pages/PageProg.h"
-#include "perf/pages/PageTakeoff.h"
-#include "perf/pages/PageThrustLimit.h"
-#include "perf/pages/PageWindForecast.h"
-#include "perf/pages/PosReport.h"
-#include "util/DataRef.h"
-#include "util/FrameStepGuard.h"
-
-#include <boost/ptr_container/ptr_vector.hpp>
+#include "cdu/pages/WaypointSelection.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Corvane {
+enum class IrsState : int;
 namespace Database {
 class NavDatabase;
 }
 namespace Navigation {
+class Airport;
 class FixOverlay;
 class FlightPlans;
 class FlightRoute;
@@ -80,19 +48,13 @@ namespace VorlundQ8 {
 
 class EfisControlPanel;
 class FMCRadios;
+class FMSPageBase;
 class FMSPerformance;
+class GuidanceOutlet;
+class IRSSystem;
 enum class VnavPhase : int;
 
-// A SELECT DESIRED WPT request: the page to show again, and where the chosen candidate goes: inserted
-// into the target route at the index, or a copy of it into *output.
-struct WaypointSelectionRequest {
-    FMSPageBase* returnPage = nullptr;
-    Corvane::Navigation::FlightRoute* targetRoute = nullptr;
-    int insertIndex = -1; // -1: no request pending
-    Corvane::Navigation::Waypoint** output = nullptr;
-};
-
-class FMSPageManager : public Corvane::CDU::PageManager {
+class FMSPageManager : public Corvane::CDU::PageManager, public PageContext {
 public:
     static constexpr int pageCount = 29;
 
@@ -107,6 +69,10 @@ public:
     // Clears rows 0-12, starts the blank and shows the page: enter(), then update(true). An id
     // outside 0-28 shows MCDU MENU.
     void gotoPage(PageId pageId) override;
+    // The page of the request told which of its pages to show, then shown as gotoPage shows it.
+    void showPage(const PageRequest& request) override;
+    Corvane::CDU::PageManager& screen() override { return *this; }
+    const PageSystems& systems() const override { return systems_; }
     // The page that sent a SELECT DESIRED WPT request, shown again without the blank (MCDU MENU
     // when there is none).
     void showPageAgain(FMSPageBase* page);
@@ -168,88 +134,85 @@ public:
     // flown, and the rule of what an edit goes into), which the FMS owns.
     Corvane::Navigation::FlightPlans& plans() { return *plans_; }
     // What FIX INFO lays over the active route, which the FMS owns and the display draws.
-    Corvane::Navigation::FixOverlay& fixOverlay() { return *fix_overlay_; }
-    const Corvane::Navigation::FlightPlans& plans() const { return *plans_; }
+    Corvane::Navigation::FixOverlay& fixOverlay() override { return *fix_overlay_; }
+    const Corvane::Navigation::FlightPlans& plans() const override { return *plans_; }
 
     // Route slots and the modification, as the flight plans answer them. "No active route"
     // (std::runtime_error) wherever the slot needed is none.
-    RouteSlot displayedSlot() const { return plans_->displayedSlot(); }
-    RouteSlot activeSlot() const { return plans_->activeSlot(); }
-    RouteSlot slotToActivate() const { return plans_->slotToActivate(); }
-    bool hasActiveRoute() const { return plans_->hasActiveRoute(); }
+    RouteSlot displayedSlot() const;
+    RouteSlot activeSlot() const;
+    RouteSlot slotToActivate() const;
+    bool hasActiveRoute() const;
     // A modification waits for EXEC: the MOD titles, the EXEC bar and lamp, its legs computed.
-    bool modificationPending() const { return plans_->modificationPending(); }
-    bool displaysActiveRoute() const { return plans_->displaysActiveRoute(); }
-    bool displaysRouteToActivate() const { return plans_->displaysRouteToActivate(); }
-    bool erasableModification() const { return plans_->erasableModification(); }
-    void showRoute(RouteSlot slot) { plans_->showRoute(slot); }
+    bool modificationPending() const;
+    bool displaysActiveRoute() const;
+    bool displaysRouteToActivate() const;
+    bool erasableModification() const;
+    void showRoute(RouteSlot slot) override;
     // The RTE toggle: RTE 1 shows RTE 2 and RTE 2 shows RTE 1.
-    void showOtherRoute() { showRoute(otherRouteSlot(displayedSlot())); }
+    void showOtherRoute();
 
     // Read access.
-    const Corvane::Navigation::FlightRoute* activeRoute() const { return plans_->activeRoute(); }
-    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const { return plans_->activeRouteOrNull(); }
-    const Corvane::Navigation::FlightRoute* displayedRoute() const {
-        return &plans_->storedRoute(displayedSlot());
-    }
-    const Corvane::Navigation::FlightRoute* modification() const { return plans_->modification(); }
-    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const { return plans_->modOrActiveRoute(); }
-    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const {
-        return plans_->shownRoute(slot);
-    }
-    const Corvane::Navigation::FlightRoute* shownRoute() const { return plans_->shownRoute(); }
+    const Corvane::Navigation::FlightRoute* activeRoute() const;
+    const Corvane::Navigation::FlightRoute* activeRouteOrNull() const;
+    const Corvane::Navigation::FlightRoute* displayedRoute() const;
+    const Corvane::Navigation::FlightRoute* modification() const;
+    const Corvane::Navigation::FlightRoute* modOrActiveRoute() const;
+    const Corvane::Navigation::FlightRoute* shownRoute(RouteSlot slot) const;
+    const Corvane::Navigation::FlightRoute* shownRoute() const;
 
     // Write access outside the rule: a stored route as it stands, the flown route for the FMS's own
     // work, the shown route for what only the display keeps in it.
-    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot) { return &plans_->routeInSlot(slot); }
-    Corvane::Navigation::FlightRoute* activeRouteInPlace() { return plans_->activeRouteInPlace(); }
-    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot) {
-        return plans_->shownRouteInPlace(slot);
-    }
-    Corvane::Navigation::FlightRoute* shownRouteInPlace() { return plans_->shownRouteInPlace(); }
+    Corvane::Navigation::FlightRoute* routeInSlot(RouteSlot slot);
+    Corvane::Navigation::FlightRoute* activeRouteInPlace();
+    Corvane::Navigation::FlightRoute* shownRouteInPlace(RouteSlot slot);
+    Corvane::Navigation::FlightRoute* shownRouteInPlace() override;
 
     // Edits, by the rule of the flight plans, with what the pages keep for one modification only (the
     // intercept courses, a waiting airway) forgotten around them.
     // The route an edit of the displayed route changes, beginning the modification when the displayed
     // route is the active one.
-    Corvane::Navigation::FlightRoute* routeToEdit();
+    Corvane::Navigation::FlightRoute* routeToEdit() override;
     // ACTIVATE of a route; the simulator's FMS entries are written again for it.
-    void startModification(RouteSlot slot);
+    void startModification(RouteSlot slot) override;
     // The first edit of the active route.
-    Corvane::Navigation::FlightRoute* beginModification();
+    Corvane::Navigation::FlightRoute* beginModification() override;
     // A whole route in place of the displayed one (a company route): a modification of the active route,
     // flying on in flight from the leg ahead of the aircraft, or the displayed route itself.
     Corvane::Navigation::FlightRoute&
-    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement);
+    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) override;
     // RTE COPY of the displayed route over the other one.
-    void copyDisplayedRoute();
+    void copyDisplayedRoute() override;
     // What an edit does beyond the route it edits: now, on EXEC, or when the edited route is made the
     // active one, by the rule of the flight plans.
-    void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited, std::function<void()> effect);
+    void afterRouteEdit(const Corvane::Navigation::FlightRoute& edited,
+                        std::function<void()> effect) override;
     // ERASE: drops the pending modification when it belongs to the displayed route; false otherwise.
-    bool eraseModification();
+    bool eraseModification() override;
 
     // SELECT DESIRED WPT: a page fills the candidates for an ident, asks for the crew's choice and
     // shows the page; the request stays pending until a candidate is chosen.
-    boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() { return select_candidates_; }
-    const boost::ptr_vector<Corvane::Navigation::Waypoint>& selectionCandidates() const {
-        return select_candidates_;
-    }
-    void requestWaypointSelection(const WaypointSelectionRequest& request) { selection_ = request; }
-    const WaypointSelectionRequest& selectionRequest() const { return selection_; }
+    WaypointCandidates& selectionCandidates() override { return select_candidates_; }
+    const WaypointCandidates& selectionCandidates() const { return select_candidates_; }
+    void requestWaypointSelection(const WaypointSelectionRequest& request) override { selection_ = request; }
+    const WaypointSelectionRequest& selectionRequest() const override { return selection_; }
     // The choice of candidate `line` (from 1) goes where the request says, then the requesting page
     // shows again. Nothing without a request or beyond the candidates; a choice that cannot be
     // inserted posts "INVALID ENTRY" and leaves the request pending.
-    void chooseSelectionCandidate(int line);
+    void chooseSelectionCandidate(int line) override;
+    ArrivalSelection& arrivalSelection() override { return *arrival_selection_; }
+    TakeoffSpeedProposal& takeoffSpeedProposal() override { return *takeoff_speed_proposal_; }
 
     // What the pages read of the systems the FMS owns.
-    const EfisControlPanel& efisPanel() const { return *efis_panel_; }
-    const Corvane::Navigation::LnavSequencer& lnav() const { return *lnav_; }
+    const EfisControlPanel& efisPanel() const { return *systems_.efisPanel; }
+    const Corvane::Navigation::LnavSequencer& lnav() const { return *systems_.lnav; }
     // Null where the magnetic model was not given.
-    const Corvane::Navigation::MagneticVariation* magneticVariation() const { return magnetic_variation_; }
+    const Corvane::Navigation::MagneticVariation* magneticVariation() const {
+        return systems_.magneticVariation;
+    }
 
     // The owner of the guidance (null where none was given), for what the pages set of it.
-    GuidanceOutlet* guidance() const { return guidance_; }
+    GuidanceOutlet* guidance() const { return systems_.guidance; }
 
     // Rebuilds the alternate-airport lists (the performance model's computation).
     void computeAlternateAirports();
@@ -265,51 +228,16 @@ protected:
     void updateScreen() override;
 
 private:
-    // The pages are handed the systems through their base, and nothing else reaches them here.
-    friend class FMSPageBase;
-    Corvane::Database::NavDatabase* nav_database_;
-    IRSSystem* irs_;
-    FMSPerformance* performance_;
-    FMCRadios* radios_;
+    // What the pages see of the systems, through their context.
+    const PageSystems systems_;
     Corvane::Navigation::FlightPlans* plans_;
     Corvane::Navigation::FixOverlay* fix_overlay_;
-    EfisControlPanel* efis_panel_;
-    Corvane::Navigation::MagneticVariation* magnetic_variation_;
-    Corvane::Navigation::LnavSequencer* lnav_;
 
-    // The pages, in the order they are built.
-    PageMenu menu_page_{this};
-    PageIndex index_page_{this};
-    PageIdent ident_page_{this};
-    PagePosInit pos_init_page_{this};
-    PagePosRef pos_ref_page_{this};
-    PageRTE1 rte1_page_{this};
-    PageRTE2 rte2_page_{this};
-    PageLegs legs_page_{this};
-    PageDepArr dep_arr_page_{this};
-    PageDeparture departure_page_{this};
-    PageArrival arrival_page_{this};
-    PageNavRad nav_rad_page_{this};
-    PageWptSel wpt_sel_page_{this};
-    PageNavData nav_data_page_{this};
-    PageFix fix_page_{this};
-    PageRouteRequest route_request_page_{this};
-    PagePerfInit perf_init_page_{this};
-    PageThrustLimit thrust_limit_page_{this};
-    PageTakeoff takeoff_page_{this};
-    PageApproach approach_page_{this};
-    PageCLB clb_page_{this};
-    PageCRZ crz_page_{this};
-    PageDES des_page_{this};
-    PageProg prog_page_{this};
-    PageAltn altn_page_{this};
-    PosReport pos_report_page_{this};
-    PageWindForecast wind_forecast_page_{this};
-    PageHold hold_page_{this};
-    PageFplnHold fpln_hold_page_{this};
-
-    Sablek::DataRef<float> power_main_;
-    Sablek::DataRef<float> power_bus_right_;
+    // By page id, built by the page registry (cdu/pages/PageRegistry.cpp), the one file that knows them.
+    const std::array<std::unique_ptr<FMSPageBase>, pageCount> pages_;
+    // The two power inputs, as last read.
+    struct PowerInputs;
+    const std::unique_ptr<PowerInputs> power_;
     int blank_counter_ = 0;
 
     FMSPageBase* currentFmsPage() const;
@@ -320,22 +248,22 @@ private:
     void pressLineKey(const char* key, void (Corvane::CDU::PageBase::*handler)());
     void pressPageKey(const char* key, PageId pageId);
     // A course proposed or entered for one modification is never applied to another.
-    void forgetInterceptCourses();
+    void forgetModificationEntries();
     // Where the aircraft is in flight, for a route put in place of the active one; null on the ground.
     const Corvane::Navigation::LatLonPair* airbornePosition() const;
 
-    // By page id.
-    std::array<FMSPageBase*, pageCount> pagesById();
-    const std::array<FMSPageBase*, pageCount> pages_;
-    GuidanceOutlet* guidance_;
     WaypointSelectionRequest selection_;
-    boost::ptr_vector<Corvane::Navigation::Waypoint> select_candidates_;
-    Sablek::FrameStepGuard update_guard_;
+    WaypointCandidates select_candidates_;
+    const std::unique_ptr<ArrivalSelection> arrival_selection_;
+    const std::unique_ptr<TakeoffSpeedProposal> takeoff_speed_proposal_;
+    // The frame's units, each of which reports an error of its own once.
+    struct FrameGuard;
+    const std::unique_ptr<FrameGuard> update_guard_;
 };
 
 // The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before
 // the climb or APPROACH REF from the climb on when predictions are available, else PERF INIT.
-PageId initRefPageFor(IrsState irsState, bool predictionsAvailable, VnavPhase phase);
+PageId initRefPageFor(Corvane::IrsState irsState, bool predictionsAvailable, VnavPhase phase);
 // The page VNAV shows: CLB in the climb phases, CRZ in the cruise phases, DES otherwise.
 PageId vnavPageFor(VnavPhase phase);
 

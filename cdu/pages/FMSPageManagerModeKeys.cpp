@@ -1,6 +1,8 @@
 // The mode keys that choose their page by the state of the systems.
 #include "cdu/pages/FMSPageManager.h"
 
+#include "core/systems/IRSSystem.h"
+
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "perf/model/FMSPerformance.h"
@@ -25,13 +27,14 @@ PageId vnavPageFor(VnavPhase phase) {
 
 void FMSPageManager::pressInitRef() {
     runKey("INIT REF", [&] {
-        gotoPage(initRefPageFor(irs_->state(), performance_->predictionsAvailable(activeRouteOrNull()),
-                                performance_->vnavPhase()));
+        gotoPage(initRefPageFor(systems_.irs->state(),
+                                systems_.performance->predictionsAvailable(activeRouteOrNull()),
+                                systems_.performance->vnavPhase()));
     });
 }
 
 void FMSPageManager::pressVnav() {
-    runKey("VNAV", [&] { gotoPage(vnavPageFor(performance_->vnavPhase())); });
+    runKey("VNAV", [&] { gotoPage(vnavPageFor(systems_.performance->vnavPhase())); });
 }
 
 void FMSPageManager::pressHold() {
@@ -42,8 +45,7 @@ void FMSPageManager::pressHold() {
             gotoPage(PageId::FplnHold);
             return;
         }
-        hold_page_.page_number_ = 1;
-        gotoPage(PageId::Hold);
+        showPage({PageId::Hold, 0});
     });
 }
 

@@ -1,6 +1,10 @@
 // The flight plans as the pages edit them: EXEC and ERASE with what the pages keep for one
 // modification only, and the SELECT DESIRED WPT choice.
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/GuidanceOutlet.h"
+
+#include "cdu/pages/FMSPageBase.h"
+#include "core/systems/IRSSystem.h"
 
 #include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
@@ -14,44 +18,108 @@ namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
 
-const Corvane::Navigation::LatLonPair* FMSPageManager::airbornePosition() const {
-    if (performance_ == nullptr || irs_ == nullptr || performance_->onGround())
-        return nullptr;
-    return irs_->position();
+RouteSlot FMSPageManager::displayedSlot() const {
+    return plans_->displayedSlot();
+}
+RouteSlot FMSPageManager::activeSlot() const {
+    return plans_->activeSlot();
+}
+RouteSlot FMSPageManager::slotToActivate() const {
+    return plans_->slotToActivate();
+}
+bool FMSPageManager::hasActiveRoute() const {
+    return plans_->hasActiveRoute();
+}
+bool FMSPageManager::modificationPending() const {
+    return plans_->modificationPending();
+}
+bool FMSPageManager::displaysActiveRoute() const {
+    return plans_->displaysActiveRoute();
+}
+bool FMSPageManager::displaysRouteToActivate() const {
+    return plans_->displaysRouteToActivate();
+}
+bool FMSPageManager::erasableModification() const {
+    return plans_->erasableModification();
+}
+void FMSPageManager::showRoute(RouteSlot slot) {
+    plans_->showRoute(slot);
+}
+void FMSPageManager::showOtherRoute() {
+    showRoute(otherRouteSlot(displayedSlot()));
+}
+const FlightRoute* FMSPageManager::activeRoute() const {
+    return plans_->activeRoute();
+}
+const FlightRoute* FMSPageManager::activeRouteOrNull() const {
+    return plans_->activeRouteOrNull();
+}
+const FlightRoute* FMSPageManager::displayedRoute() const {
+    return &plans_->storedRoute(displayedSlot());
+}
+const FlightRoute* FMSPageManager::modification() const {
+    return plans_->modification();
+}
+const FlightRoute* FMSPageManager::modOrActiveRoute() const {
+    return plans_->modOrActiveRoute();
+}
+const FlightRoute* FMSPageManager::shownRoute(RouteSlot slot) const {
+    return plans_->shownRoute(slot);
+}
+const FlightRoute* FMSPageManager::shownRoute() const {
+    return plans_->shownRoute();
+}
+FlightRoute* FMSPageManager::routeInSlot(RouteSlot slot) {
+    return &plans_->routeInSlot(slot);
+}
+FlightRoute* FMSPageManager::activeRouteInPlace() {
+    return plans_->activeRouteInPlace();
+}
+FlightRoute* FMSPageManager::shownRouteInPlace(RouteSlot slot) {
+    return plans_->shownRouteInPlace(slot);
+}
+FlightRoute* FMSPageManager::shownRouteInPlace() {
+    return plans_->shownRouteInPlace();
 }
 
-void FMSPageManager::forgetInterceptCourses() {
-    legs_page_.forgetInterceptCourse();
-    fpln_hold_page_.forgetInterceptCourse();
+const Corvane::Navigation::LatLonPair* FMSPageManager::airbornePosition() const {
+    if (systems_.performance == nullptr || systems_.irs == nullptr || systems_.performance->onGround())
+        return nullptr;
+    return systems_.irs->position();
+}
+
+void FMSPageManager::forgetModificationEntries() {
+    for (const std::unique_ptr<FMSPageBase>& page : pages_)
+        page->forgetModificationEntries();
 }
 
 void FMSPageManager::startModification(RouteSlot slot) {
     plans_->activate(slot, airbornePosition());
-    if (guidance_ != nullptr)
-        guidance_->reprogramSimulatorFms();
-    forgetInterceptCourses();
+    if (systems_.guidance != nullptr)
+        systems_.guidance->reprogramSimulatorFms();
+    forgetModificationEntries();
 }
 
 FlightRoute* FMSPageManager::beginModification() {
-    forgetInterceptCourses();
+    forgetModificationEntries();
     return plans_->beginModification();
 }
 
 FlightRoute* FMSPageManager::routeToEdit() {
     if (displaysActiveRoute() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     return plans_->routeToEdit();
 }
 
 FlightRoute& FMSPageManager::replaceDisplayedRoute(const FlightRoute& replacement) {
     if (displaysActiveRoute() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     return plans_->replaceDisplayedRoute(replacement, airbornePosition());
 }
 
 void FMSPageManager::copyDisplayedRoute() {
     if (otherRouteSlot(displayedSlot()) == activeSlot() && !plans_->modifiesActiveRoute())
-        forgetInterceptCourses();
+        forgetModificationEntries();
     plans_->copyDisplayedRoute(airbornePosition());
 }
 
@@ -63,23 +131,22 @@ bool FMSPageManager::eraseModification() {
     const RouteSlot shown = displayedSlot();
     if (!plans_->erase())
         return false;
-    forgetInterceptCourses();
-    rte2_page_.forgetPendingAirway(shown);
+    forgetModificationEntries();
+    for (const std::unique_ptr<FMSPageBase>& page : pages_)
+        page->modificationErased(shown);
     return true;
 }
 
 void FMSPageManager::pressExec() {
     runKey("EXEC", [&] {
-        const bool onLegs = currentPage() == &legs_page_;
-        const bool executed = plans_->execute(airbornePosition(), [&](FlightRoute& modification) {
-            if (onLegs)
-                legs_page_.applyInterceptCourse(modification);
-        });
+        FMSPageBase* shown = currentFmsPage();
+        const bool executed = plans_->execute(
+            airbornePosition(), [&](FlightRoute& modification) { shown->beforeExecute(modification); });
         if (!executed)
             return;
-        forgetInterceptCourses();
-        if (guidance_ != nullptr)
-            guidance_->restartGuidance();
+        forgetModificationEntries();
+        if (systems_.guidance != nullptr)
+            systems_.guidance->restartGuidance();
     });
 }
 

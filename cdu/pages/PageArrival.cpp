@@ -1,7 +1,6 @@
 #include "cdu/pages/PageArrival.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/ProcedureColumn.h"
 #include "cdu/pages/RouteEdit.h"
 #include "nav/Airport.h"
@@ -26,22 +25,25 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 } // namespace
 
-PageArrival::PageArrival(FMSPageManager* manager) : ProcedurePage(manager) {}
+PageArrival::PageArrival(PageContext& context) : ProcedurePage(context) {
+    declareField(
+        Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Left, "ERASE", [this] { erase(); }));
+}
 
 bool PageArrival::loadingProcedures() const {
     return star_list_.loading() || approach_list_.loading();
 }
 
-void PageArrival::resetSelection() {
-    star_choice_.reset();
-    approach_choice_.reset();
-    chosen_star_transition_.reset();
+ArrivalSelection& PageArrival::selection() const {
+    return context().arrivalSelection();
+}
+
+void PageArrival::followSelectionResets() {
+    if (selection().resets == selection_resets_seen_)
+        return;
+    selection_resets_seen_ = selection().resets;
     page_index_ = 0;
     page_count_ = 1;
-    star_all_runways_ = true;
-    approach_all_runways_ = true;
-    star_runways_.clear();
-    approach_runways_.clear();
 }
 
 const Airport* PageArrival::pageAirport() const {
@@ -49,17 +51,18 @@ const Airport* PageArrival::pageAirport() const {
 }
 
 void PageArrival::forgetChoices() {
-    resetSelection();
+    selection().reset();
+    followSelectionResets();
     star_transitions_.clear();
     approach_transitions_.clear();
 }
 
 bool PageArrival::starChosen() const {
-    return !route_->starId().empty() || star_choice_.has_value();
+    return !route_->starId().empty() || selection().starChoice.has_value();
 }
 
 bool PageArrival::approachChosen() const {
-    return !route_->approachId().empty() || approach_choice_.has_value();
+    return !route_->approachId().empty() || selection().approachChoice.has_value();
 }
 
 void PageArrival::refreshLists() {
@@ -73,17 +76,18 @@ void PageArrival::refreshLists() {
     // STARs valid for one of its runways.
     approaches_.clear();
     for (const auto& approach : approach_list_.procedures())
-        if (star_all_runways_ || contains(star_runways_, approach->runway_))
+        if (selection().starAllRunways || contains(selection().starRunways, approach->runway_))
             approaches_.push_back(approach.get());
     stars_.clear();
     for (const auto& star : star_list_.procedures())
-        if (approach_all_runways_ ||
-            std::any_of(approach_runways_.begin(), approach_runways_.end(),
+        if (selection().approachAllRunways ||
+            std::any_of(selection().approachRunways.begin(), selection().approachRunways.end(),
                         [&star](const std::string& runway) { return star->isValidForRunway(runway); }))
             stars_.push_back(star.get());
 }
 
 void PageArrival::enter() {
+    followSelectionResets();
     chooseRoute(false);
     const Airport* destination = route_->destination();
     if (destination == nullptr)
@@ -115,8 +119,8 @@ void PageArrival::writeLeftColumn() {
         return;
     }
     const std::string star = route_->starId();
-    writeChosenProcedure(Align::Left, star.empty() ? star_choice_->name() : star, route_->starTransitionId(),
-                         star_transitions_);
+    writeChosenProcedure(Align::Left, star.empty() ? selection().starChoice->name() : star,
+                         route_->starTransitionId(), star_transitions_);
 }
 
 void PageArrival::writeRightColumn() {
@@ -126,19 +130,19 @@ void PageArrival::writeRightColumn() {
         return;
     }
     const std::string approach = route_->approachId();
-    writeChosenProcedure(Align::Right, approach.empty() ? approach_choice_->name() : approach,
+    writeChosenProcedure(Align::Right, approach.empty() ? selection().approachChoice->name() : approach,
                          route_->approachTransitionId(), approach_transitions_);
 }
 
 std::string PageArrival::starRunway(const StandardRoute<1>& star) const {
-    return approach_choice_ ? approach_choice_->runway_ : star.runway_;
+    return selection().approachChoice ? selection().approachChoice->runway_ : star.runway_;
 }
 
 void PageArrival::setChosenStar(FlightRoute& route, const std::string& runway) const {
-    if (chosen_star_transition_)
-        route.setStarTransition(*chosen_star_transition_);
-    if (star_choice_)
-        route.setStar(*star_choice_, runway);
+    if (selection().chosenStarTransition)
+        route.setStarTransition(*selection().chosenStarTransition);
+    if (selection().starChoice)
+        route.setStar(*selection().starChoice, runway);
 }
 
 void PageArrival::selectStar(int line) {
@@ -148,30 +152,30 @@ void PageArrival::selectStar(int line) {
     refreshLists();
     if (starChosen()) {
         if (line == 1) {
-            if (!editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearStar(); }))
+            if (!editRoute(screen(), *route_, [](FlightRoute& edited) { edited.clearStar(); }))
                 return;
-            star_choice_.reset();
-            chosen_star_transition_.reset();
-            star_runways_.clear();
-            star_all_runways_ = true;
+            selection().starChoice.reset();
+            selection().chosenStarTransition.reset();
+            selection().starRunways.clear();
+            selection().starAllRunways = true;
             return;
         }
         if (!route_->starTransitionId().empty())
             return;
         const std::optional<size_t> entry = transitionOnLine(line, star_transitions_.size());
-        if (!entry || !star_choice_)
+        if (!entry || !selection().starChoice)
             return;
         const Transition transition = star_transitions_[*entry];
-        const std::string runway = starRunway(*star_choice_);
-        if (editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+        const std::string runway = starRunway(*selection().starChoice);
+        if (editRoute(screen(), *route_, [&](FlightRoute& edited) {
                 edited.setStarTransition(transition);
-                edited.setStar(*star_choice_, runway);
+                edited.setStar(*selection().starChoice, runway);
             }))
-            chosen_star_transition_ = transition;
+            selection().chosenStarTransition = transition;
         return;
     }
     if (!route_->approachId().empty() || !route_->approachTransitionId().empty()) {
-        manager_->postMessage("INVALID ENTRY - CLEAR APP FIRST");
+        screen().postMessage("INVALID ENTRY - CLEAR APP FIRST");
         return;
     }
     const std::optional<size_t> entry = procedureOnLine(line, stars_.size());
@@ -183,15 +187,15 @@ void PageArrival::selectStar(int line) {
     // Without transitions the STAR goes into the route at once; with them, once one is chosen.
     if (transitions.empty()) {
         const std::string runway = starRunway(star);
-        if (!editRoute(*manager_, *route_, [&](FlightRoute& edited) { edited.setStar(star, runway); }))
+        if (!editRoute(screen(), *route_, [&](FlightRoute& edited) { edited.setStar(star, runway); }))
             return;
     }
     star_transitions_ = transitions;
-    star_all_runways_ = star.allRunways();
-    star_runways_.clear();
-    if (!star_all_runways_)
-        star_runways_ = star.runwayNames();
-    star_choice_ = star;
+    selection().starAllRunways = star.allRunways();
+    selection().starRunways.clear();
+    if (!selection().starAllRunways)
+        selection().starRunways = star.runwayNames();
+    selection().starChoice = star;
 }
 
 void PageArrival::selectApproach(int line) {
@@ -201,24 +205,24 @@ void PageArrival::selectApproach(int line) {
     refreshLists();
     if (approachChosen()) {
         if (line == 1) {
-            if (!editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearApproach(); }))
+            if (!editRoute(screen(), *route_, [](FlightRoute& edited) { edited.clearApproach(); }))
                 return;
-            approach_choice_.reset();
-            approach_runways_.clear();
-            approach_all_runways_ = true;
+            selection().approachChoice.reset();
+            selection().approachRunways.clear();
+            selection().approachAllRunways = true;
             return;
         }
         if (!route_->approachTransitionId().empty())
             return;
         const std::optional<size_t> entry = transitionOnLine(line, approach_transitions_.size());
-        if (!entry || !approach_choice_)
+        if (!entry || !selection().approachChoice)
             return;
         const Transition transition = approach_transitions_[*entry];
-        const std::string runway = approach_choice_->runway_;
-        editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+        const std::string runway = selection().approachChoice->runway_;
+        editRoute(screen(), *route_, [&](FlightRoute& edited) {
             setChosenStar(edited, runway);
             edited.setApproachTransition(transition, runway);
-            edited.setApproach(*approach_choice_, runway);
+            edited.setApproach(*selection().approachChoice, runway);
         });
         return;
     }
@@ -229,29 +233,25 @@ void PageArrival::selectApproach(int line) {
     const std::vector<Transition> transitions = approach.enrouteTransitions();
     if (transitions.empty()) {
         const std::string runway = approach.runway_;
-        if (!editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+        if (!editRoute(screen(), *route_, [&](FlightRoute& edited) {
                 setChosenStar(edited, runway);
                 edited.setApproach(approach, runway);
             }))
             return;
     }
     approach_transitions_ = transitions;
-    approach_choice_ = approach;
-    approach_all_runways_ = false;
-    approach_runways_ = approach.runwayNames();
+    selection().approachChoice = approach;
+    selection().approachAllRunways = false;
+    selection().approachRunways = approach.runwayNames();
 }
 
 void PageArrival::erase() {
-    manager_->eraseModification();
+    context().eraseModification();
     approach_transitions_.clear();
     star_transitions_.clear();
-    approach_choice_.reset();
-    star_choice_.reset();
-    chosen_star_transition_.reset();
-}
-
-void PageArrival::pressLLSK6() {
-    erase();
+    selection().approachChoice.reset();
+    selection().starChoice.reset();
+    selection().chosenStarTransition.reset();
 }
 
 } // namespace VorlundQ8

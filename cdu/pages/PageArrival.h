@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cdu/pages/AirportProcedureList.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/ProcedurePage.h"
 #include "nav/Approach.h"
 #include "nav/StandardRoute.h"
@@ -19,11 +20,21 @@ namespace VorlundQ8 {
 
 class PageArrival : public ProcedurePage {
 public:
-    explicit PageArrival(FMSPageManager* manager);
+    explicit PageArrival(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override;
+
+    // The lists offered: the destination's procedures, narrowed by the runway filters.
+    const std::vector<const Corvane::Navigation::StandardRoute<1>*>& stars() const { return stars_; }
+    const std::vector<const Corvane::Navigation::Approach*>& approaches() const { return approaches_; }
+    const std::vector<Corvane::Navigation::Transition>& starTransitions() const { return star_transitions_; }
+    // The STAR transitions offered in place of those of the STAR chosen, as a long list lays them out.
+    void offerStarTransitions(std::vector<Corvane::Navigation::Transition> transitions) {
+        star_transitions_ = std::move(transitions);
+    }
+
+private:
     void selectLeft(int line) override { selectStar(line); }
     void selectRight(int line) override { selectApproach(line); }
 
@@ -35,23 +46,10 @@ public:
     void selectApproach(int line);
     // Drops the pending modification and the page's choices and transition lists.
     void erase();
-    // Forgets the choices, the page shown and the runway filters; the transition lists stay.
-    void resetSelection();
+    // The choices kept in the CDU's model; a reset of them from any page shows the first page again.
+    ArrivalSelection& selection() const;
+    void followSelectionResets();
 
-    // The lists offered: the destination's procedures, narrowed by the runway filters.
-    std::vector<const Corvane::Navigation::StandardRoute<1>*> stars_;
-    std::vector<const Corvane::Navigation::Approach*> approaches_;
-    std::vector<Corvane::Navigation::Transition> star_transitions_;
-    std::vector<Corvane::Navigation::Transition> approach_transitions_;
-    std::optional<Corvane::Navigation::Transition> chosen_star_transition_;
-    std::optional<Corvane::Navigation::StandardRoute<1>> star_choice_;
-    std::optional<Corvane::Navigation::Approach> approach_choice_;
-    bool star_all_runways_ = true;
-    std::vector<std::string> star_runways_;
-    bool approach_all_runways_ = true;
-    std::vector<std::string> approach_runways_;
-
-private:
     const Corvane::Navigation::Airport* pageAirport() const override;
     bool loadingProcedures() const override;
     // The choices and both transition lists.
@@ -71,6 +69,11 @@ private:
 
     AirportProcedureList<Corvane::Navigation::StandardRoute<1>> star_list_;
     AirportProcedureList<Corvane::Navigation::Approach> approach_list_;
+    std::vector<const Corvane::Navigation::StandardRoute<1>*> stars_;
+    std::vector<const Corvane::Navigation::Approach*> approaches_;
+    std::vector<Corvane::Navigation::Transition> star_transitions_;
+    std::vector<Corvane::Navigation::Transition> approach_transitions_;
+    unsigned selection_resets_seen_ = 0;
 };
 
 } // namespace VorlundQ8

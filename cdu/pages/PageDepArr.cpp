@@ -1,15 +1,18 @@
 #include "cdu/pages/PageDepArr.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/RouteEdit.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 
 namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::Airport;
 using Corvane::Navigation::FlightRoute;
@@ -18,7 +21,18 @@ namespace {
 const char kDashes[] = "------------------------";
 } // namespace
 
-PageDepArr::PageDepArr(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageDepArr::PageDepArr(PageContext& context) : FMSPageBase(context) {
+    const auto prompt = [this](unsigned line, Side side, const char* name,
+                               void (PageDepArr::*action)(RouteSlot), RouteSlot slot) {
+        declareField(PageField::promptAt(line, side, name, [this, action, slot] { (this->*action)(slot); }));
+    };
+    prompt(1, Side::Left, "RTE 1 DEP", &PageDepArr::showDepartures, RouteSlot::Route1);
+    prompt(3, Side::Left, "RTE 2 DEP", &PageDepArr::showDepartures, RouteSlot::Route2);
+    prompt(1, Side::Right, "RTE 1 ORIGIN ARR", &PageDepArr::arriveAtOrigin, RouteSlot::Route1);
+    prompt(2, Side::Right, "RTE 1 ARR", &PageDepArr::showArrivals, RouteSlot::Route1);
+    prompt(3, Side::Right, "RTE 2 ORIGIN ARR", &PageDepArr::arriveAtOrigin, RouteSlot::Route2);
+    prompt(4, Side::Right, "RTE 2 ARR", &PageDepArr::showArrivals, RouteSlot::Route2);
+}
 
 void PageDepArr::enter() {
     writeTitle("DEP/ARR INDEX", Align::Centre, Colour::White, TextSize::Large);
@@ -35,9 +49,9 @@ void PageDepArr::enter() {
 void PageDepArr::update(bool) {
     // The labels differ in length: their rows are blanked first so that no end of the longer one
     // stays. Without an active route they read as on entry.
-    const bool secondActive = manager_->activeSlot() == RouteSlot::Route2;
-    manager_->clearRow(1);
-    manager_->clearRow(5);
+    const bool secondActive = plans().activeSlot() == RouteSlot::Route2;
+    screen().clearRow(1);
+    screen().clearRow(5);
     writeLabel(1, Align::Centre, secondActive ? "RTE 1" : "RTE 1 (ACT)", false, Colour::White,
                TextSize::Small);
     writeLabel(3, Align::Centre, secondActive ? "-------RTE 2 (ACT) -----" : "---------RTE 2 ---------",
@@ -47,11 +61,11 @@ void PageDepArr::update(bool) {
 }
 
 void PageDepArr::writeRouteLines(RouteSlot slot) {
-    const FlightRoute* route = manager_->shownRoute(slot);
+    const FlightRoute* route = plans().shownRoute(slot);
     const unsigned originLine = 2 * static_cast<unsigned>(routeSlotIndex(slot)) + 1;
     // A route cleared or replaced since the last frame leaves no prompt behind.
-    manager_->clearRow(2 * originLine);
-    manager_->clearRow(2 * (originLine + 1));
+    screen().clearRow(2 * originLine);
+    screen().clearRow(2 * (originLine + 1));
     if (const Airport* origin = route->origin()) {
         writeLine(originLine, Align::Left, "<DEP", Colour::White, TextSize::Large);
         writeLine(originLine, Align::Centre, origin->id(), Colour::White, TextSize::Large);
@@ -64,25 +78,25 @@ void PageDepArr::writeRouteLines(RouteSlot slot) {
 }
 
 void PageDepArr::showDepartures(RouteSlot slot) {
-    if (manager_->shownRoute(slot)->origin() == nullptr)
+    if (plans().shownRoute(slot)->origin() == nullptr)
         return;
-    manager_->showRoute(slot);
-    manager_->gotoPage(PageId::Departures);
+    context().showRoute(slot);
+    showPage(PageId::Departures);
 }
 
 // The origin made the destination goes in as every route edit does: into a modification of the active
 // route, else into the route itself. A destination there before is replaced, as on RTE page 1; once the
 // origin is the destination the prompt only shows its arrivals again.
 void PageDepArr::arriveAtOrigin(RouteSlot slot) {
-    const FlightRoute* shown = manager_->shownRoute(slot);
+    const FlightRoute* shown = plans().shownRoute(slot);
     const Airport* origin = shown->origin();
     if (origin == nullptr)
         return;
-    manager_->showRoute(slot);
+    context().showRoute(slot);
     const Airport* destination = shown->destination();
     if (destination == nullptr || destination->id() != origin->id()) {
         const Airport arrival(*origin);
-        const bool arrived = editRoute(*manager_, *manager_->routeToEdit(), [&](FlightRoute& edited) {
+        const bool arrived = editRoute(screen(), *context().routeToEdit(), [&](FlightRoute& edited) {
             if (edited.destination() != nullptr)
                 edited.deleteWaypoint(edited.destinationIndex());
             edited.appendDestination(arrival);
@@ -90,35 +104,16 @@ void PageDepArr::arriveAtOrigin(RouteSlot slot) {
         });
         if (!arrived)
             return;
-        manager_->page<PageArrival>(PageId::Arrivals).resetSelection();
+        context().arrivalSelection().reset();
     }
-    manager_->gotoPage(PageId::Arrivals);
+    showPage(PageId::Arrivals);
 }
 
 void PageDepArr::showArrivals(RouteSlot slot) {
-    if (manager_->shownRoute(slot)->destination() == nullptr)
+    if (plans().shownRoute(slot)->destination() == nullptr)
         return;
-    manager_->showRoute(slot);
-    manager_->gotoPage(PageId::Arrivals);
-}
-
-void PageDepArr::pressLLSK1() {
-    showDepartures(RouteSlot::Route1);
-}
-void PageDepArr::pressLLSK3() {
-    showDepartures(RouteSlot::Route2);
-}
-void PageDepArr::pressRLSK1() {
-    arriveAtOrigin(RouteSlot::Route1);
-}
-void PageDepArr::pressRLSK2() {
-    showArrivals(RouteSlot::Route1);
-}
-void PageDepArr::pressRLSK3() {
-    arriveAtOrigin(RouteSlot::Route2);
-}
-void PageDepArr::pressRLSK4() {
-    showArrivals(RouteSlot::Route2);
+    context().showRoute(slot);
+    showPage(PageId::Arrivals);
 }
 
 } // namespace VorlundQ8

@@ -10,16 +10,10 @@ namespace VorlundQ8 {
 
 class PageDepArr : public FMSPageBase {
 public:
-    explicit PageDepArr(FMSPageManager* manager);
+    explicit PageDepArr(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override;
-    void pressLLSK3() override;
-    void pressRLSK1() override;
-    void pressRLSK2() override;
-    void pressRLSK3() override;
-    void pressRLSK4() override;
 
 private:
     void showDepartures(RouteSlot slot);

@@ -1,7 +1,6 @@
 #include "cdu/pages/PageDeparture.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/ProcedureColumn.h"
 #include "cdu/pages/RouteEdit.h"
 #include "nav/Airport.h"
@@ -23,7 +22,10 @@ using Corvane::Navigation::StandardRoute;
 using Corvane::Navigation::Transition;
 using Corvane::Navigation::WaypointRole;
 
-PageDeparture::PageDeparture(FMSPageManager* manager) : ProcedurePage(manager) {}
+PageDeparture::PageDeparture(PageContext& context) : ProcedurePage(context) {
+    declareField(Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Left, "ERASE/INDEX",
+                                                   [this] { eraseOrIndex(); }));
+}
 
 bool PageDeparture::loadingProcedures() const {
     return sids_.loading();
@@ -98,7 +100,7 @@ void PageDeparture::selectRunway(int line) {
         return;
     if (origin->active_runway_ != nullptr) {
         if (line == 1)
-            editRoute(*manager_, *route_, [](FlightRoute& edited) {
+            editRoute(screen(), *route_, [](FlightRoute& edited) {
                 edited.clearSid();
                 edited.clearOriginRunway();
             });
@@ -108,7 +110,7 @@ void PageDeparture::selectRunway(int line) {
     if (!entry)
         return;
     const std::string ident = std::next(runways_.begin(), static_cast<std::ptrdiff_t>(*entry))->first;
-    editRoute(*manager_, *route_, [&ident](FlightRoute& edited) {
+    editRoute(screen(), *route_, [&ident](FlightRoute& edited) {
         if (!edited.selectOriginRunway(ident))
             throw std::runtime_error("No runway " + ident + " at " + edited.origin()->id());
         // The runway goes in as the departure's first waypoint, at its threshold's elevation.
@@ -127,12 +129,12 @@ void PageDeparture::selectSid(int line) {
         return;
     const std::string runway = origin->activeRunwayIdent();
     if (runway.empty()) {
-        manager_->postMessage("NO ACTIVE RUNWAY");
+        screen().postMessage("NO ACTIVE RUNWAY");
         return;
     }
     if (!route_->sidId().empty()) {
         if (line == 1) {
-            editRoute(*manager_, *route_, [](FlightRoute& edited) { edited.clearSid(); });
+            editRoute(screen(), *route_, [](FlightRoute& edited) { edited.clearSid(); });
             return;
         }
         if (!route_->sidTransitionId().empty())
@@ -141,7 +143,7 @@ void PageDeparture::selectSid(int line) {
         if (!entry)
             return;
         const Transition transition = transitions_[*entry];
-        editRoute(*manager_, *route_,
+        editRoute(screen(), *route_,
                   [&transition](FlightRoute& edited) { edited.setSidTransition(transition); });
         return;
     }
@@ -151,7 +153,7 @@ void PageDeparture::selectSid(int line) {
         return;
     // The stored SID carries no legs: the chosen one is built with them.
     const StandardRoute<0> sid = navDatabase()->withLegs(sids_[*entry]);
-    const bool chosen = editRoute(*manager_, *route_, [&](FlightRoute& edited) {
+    const bool chosen = editRoute(screen(), *route_, [&](FlightRoute& edited) {
         edited.setSid(sid, runway);
         edited.setActiveWaypointIndex(1);
     });
@@ -162,16 +164,12 @@ void PageDeparture::selectSid(int line) {
 }
 
 void PageDeparture::eraseOrIndex() {
-    if (manager_->eraseModification()) {
+    if (context().eraseModification()) {
         transitions_.clear();
         transitions_sid_.clear();
         return;
     }
-    manager_->gotoPage(PageId::DepArrIndex);
-}
-
-void PageDeparture::pressLLSK6() {
-    eraseOrIndex();
+    showPage(PageId::DepArrIndex);
 }
 
 } // namespace VorlundQ8

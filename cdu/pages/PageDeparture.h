@@ -17,11 +17,21 @@ namespace VorlundQ8 {
 
 class PageDeparture : public ProcedurePage {
 public:
-    explicit PageDeparture(FMSPageManager* manager);
+    explicit PageDeparture(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override;
+
+    const std::map<std::string, Corvane::Navigation::Runway>& runways() const { return runways_; }
+    // The SIDs read so far of the origin's procedure file.
+    std::size_t sidCount() const { return sids_.size(); }
+    const std::vector<Corvane::Navigation::Transition>& transitions() const { return transitions_; }
+    // The SID transitions offered in place of those of the SID chosen, as a long list lays them out.
+    void offerTransitions(std::vector<Corvane::Navigation::Transition> transitions) {
+        transitions_ = std::move(transitions);
+    }
+
+private:
     void selectLeft(int line) override { selectSid(line); }
     void selectRight(int line) override { selectRunway(line); }
 
@@ -32,14 +42,6 @@ public:
     void selectRunway(int line);
     // ERASE of a pending modification, else the DEP/ARR INDEX page.
     void eraseOrIndex();
-
-    AirportProcedureList<Corvane::Navigation::StandardRoute<0>> sids_;
-    std::map<std::string, Corvane::Navigation::Runway> runways_;
-    std::vector<Corvane::Navigation::Transition> transitions_;
-    // The SID whose en-route transitions transitions_ holds.
-    std::string transitions_sid_;
-
-private:
     const Corvane::Navigation::Airport* pageAirport() const override;
     bool loadingProcedures() const override;
     void forgetChoices() override;
@@ -49,6 +51,12 @@ private:
     void writeLeftColumn() override;
     // The runways, or the runway chosen.
     void writeRightColumn() override;
+
+    AirportProcedureList<Corvane::Navigation::StandardRoute<0>> sids_;
+    std::map<std::string, Corvane::Navigation::Runway> runways_;
+    std::vector<Corvane::Navigation::Transition> transitions_;
+    // The SID whose en-route transitions transitions_ holds.
+    std::string transitions_sid_;
 };
 
 } // namespace VorlundQ8

@@ -3,13 +3,15 @@
 #include "cdu/pages/PageFix.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
+#include "core/systems/IRSSystem.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 #include "nav/MagneticVariation.h"
+#include "navdb/NavDatabase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -18,6 +20,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::LatLonPair;
@@ -33,60 +38,6 @@ template <class... Values> std::string format(const char* pattern, Values... val
     char text[64];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
-}
-
-// The leading whole number of the text, as "%d" reads it (the rest is ignored); none when there is
-// no number or it does not fit.
-std::optional<int> leadingInteger(const std::string& text, size_t* end = nullptr) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc())
-        return std::nullopt;
-    if (end != nullptr)
-        *end = static_cast<size_t>(result.ptr - text.data());
-    return value;
-}
-
-// "/10" or "/10.5", the whole entry: a distance that is a finite number in range.
-std::optional<double> slashDistance(const std::string& text) {
-    if (text.size() < 2 || text[0] != '/')
-        return std::nullopt;
-    double value = 0.0;
-    const auto result = std::from_chars(text.data() + 1, text.data() + text.size(), value);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        !(value > 0.0 && value <= kLongestDistanceNm))
-        return std::nullopt;
-    return value;
-}
-
-// "1230Z": a number followed by Z, as "%d%c" reads it.
-bool isTimeEntry(const std::string& text) {
-    size_t end = 0;
-    return leadingInteger(text, &end).has_value() && end < text.size() && text[end] == 'Z';
-}
-
-// The hours of the day of a time entry; none outside 0000Z to 2359Z.
-std::optional<double> timeOfDay(const std::string& text) {
-    const int number = *leadingInteger(text);
-    const int hours = number / 100;
-    const int minutes = number % 100;
-    if (number < 0 || hours >= 24 || minutes >= 60)
-        return std::nullopt;
-    return hours + minutes / 60.0;
-}
-
-// "FL350" or "5000", the whole entry: feet.
-std::optional<double> altitudeEntry(const std::string& text) {
-    const bool flightLevel = text.rfind("FL", 0) == 0;
-    const std::string figure = flightLevel ? text.substr(2) : text;
-    size_t end = 0;
-    const std::optional<int> number = leadingInteger(figure, &end);
-    if (!number || end != figure.size())
-        return std::nullopt;
-    const long feet = flightLevel ? 100L * *number : *number;
-    if (feet <= 0 || feet > kHighestAltitudeFt)
-        return std::nullopt;
-    return static_cast<double>(feet);
 }
 
 // HHMM of a time of day, the hours wrapped into the day.
@@ -107,9 +58,34 @@ double distanceToGoNm(const FlightRoute& route, int leg, double fraction) {
 
 } // namespace
 
-PageFix::PageFix(FMSPageManager* manager)
-    : FMSPageBase(manager), overlay_(manager->fixOverlay()),
-      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {}
+PageFix::PageFix(PageContext& context)
+    : FMSPageBase(context), overlay_(context.fixOverlay()),
+      magnetic_variation_deg_("sim/flightmodel/position/magnetic_variation", Sablek::DataRefCore::ReadOnly) {
+    // Every entry reads the empty scratchpad too: each gives it a meaning, or refuses it.
+    declareField(PageField::entryAt(1, Side::Left, "FIX", [this](const std::string& ident) {
+                     return enterFix(ident);
+                 }).takingEmpty());
+    for (int slot = 0; slot < 3; ++slot)
+        declareField(PageField::entryAt(static_cast<unsigned>(slot) + 2, Side::Left, "RAD/DIS FR",
+                                        [this, slot](const std::string& text) {
+                                            return hasFix() ? enterRadialDistance(slot, text)
+                                                            : EntryOutcome::Answered;
+                                        })
+                         .takingEmpty());
+    // ABEAM: the abeam point found, whatever the scratchpad holds; then its line as the others.
+    declareField(PageField::entryAt(5, Side::Left, "ABEAM", [this](const std::string& text) {
+                     if (!hasFix())
+                         return EntryOutcome::Answered;
+                     if (overlay_.page(page_).abeam)
+                         return enterRadialDistance(kAbeamSlot, text);
+                     findAbeamPoint();
+                     return EntryOutcome::Answered;
+                 }).takingEmpty());
+    declareField(PageField::promptAt(6, Side::Left, "ERASE", [this] { eraseFix(); }));
+    declareField(PageField::entryAt(6, Side::Right, "ETA/ALT", [this](const std::string& text) {
+                     return enterPrediction(text);
+                 }).takingEmpty());
+}
 
 PageFix::~PageFix() {
     delete pending_fix_;
@@ -118,7 +94,7 @@ PageFix::~PageFix() {
 double PageFix::magneticBearingFromFix(const LatLonPair& position) const {
     const Waypoint& fix = overlay_.page(page_).fix;
     const double variation =
-        manager_->magneticVariation() != nullptr ? manager_->magneticVariation()->variationAt(fix) : 0.0;
+        systems().magneticVariation != nullptr ? systems().magneticVariation->variationAt(fix) : 0.0;
     return Corvane::Geometry::courseSum(fix.courseTo(position), variation).degrees();
 }
 
@@ -153,7 +129,7 @@ void PageFix::update(bool) {
 
 void PageFix::writeFixLine() {
     // Blanked each frame, also with a fix: a shorter bearing and distance must leave no digit behind.
-    manager_->clearRow(2);
+    screen().clearRow(2);
     if (!hasFix()) {
         writeLine(1, Align::Left, std::string(5, '\x1d'), Colour::White, TextSize::Large);
         // The prompt goes with the fix: without one L6 does nothing.
@@ -201,8 +177,8 @@ void PageFix::writeSlotLeft(int slot) {
 
 void PageFix::writeAbeamLine() {
     if (!overlay_.page(page_).abeam) {
-        manager_->clearRow(9);
-        manager_->clearRow(10);
+        screen().clearRow(9);
+        screen().clearRow(10);
         writeLine(5, Align::Left, "<ABEAM", Colour::White, TextSize::Large);
         return;
     }
@@ -216,7 +192,7 @@ void PageFix::writeAbeamLine() {
 
 void PageFix::writeSlotRight(int slot) {
     const unsigned line = static_cast<unsigned>(slot + 2);
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     const int leg = overlay_.page(page_).slots[slot].place.leg;
     const double fraction = overlay_.page(page_).slots[slot].place.fraction;
     // A crossing on a leg the route no longer has (it was shortened or replaced) shows nothing.
@@ -253,7 +229,7 @@ void PageFix::writePredictionLine() {
     const int leg = time ? overlay_.page(page_).eta.place.leg : overlay_.page(page_).altitude.place.leg;
     const double fraction =
         time ? overlay_.page(page_).eta.place.fraction : overlay_.page(page_).altitude.place.fraction;
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     // No distance for a crossing the search placed before the route's first leg or that the route
     // no longer has.
     const bool onRoute = route != nullptr && leg > 0 && leg < static_cast<int>(route->size());
@@ -274,24 +250,25 @@ void PageFix::writePredictionLine() {
     }
 }
 
-void PageFix::enterFix() {
+EntryOutcome PageFix::enterFix(const std::string& ident) {
     overlay_.clearFix(page_);
     delete pending_fix_;
     pending_fix_ = nullptr;
-    manager_->selectionCandidates().clear();
-    const std::string ident = manager_->scratchpad();
-    navDatabase()->findAll(ident, manager_->selectionCandidates());
-    if (manager_->selectionCandidates().empty()) {
-        manager_->postMessage("NOT IN DATABASE");
-        return;
+    WaypointCandidates& candidates = context().selectionCandidates();
+    candidates.clear();
+    navDatabase()->findAll(ident, candidates);
+    if (candidates.empty()) {
+        screen().postMessage("NOT IN DATABASE");
+        return EntryOutcome::Answered;
     }
-    manager_->setScratchpad("");
-    if (manager_->selectionCandidates().size() == 1) {
-        overlay_.page(page_).fix = manager_->selectionCandidates().front();
-        return;
+    screen().setScratchpad("");
+    if (candidates.size() == 1) {
+        overlay_.page(page_).fix = candidates.front();
+        return EntryOutcome::Taken;
     }
-    manager_->requestWaypointSelection({this, nullptr, 0, &pending_fix_});
-    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+    context().requestWaypointSelection({this, nullptr, 0, &pending_fix_});
+    showPage(PageId::SelectDesiredWaypoint);
+    return EntryOutcome::Answered;
 }
 
 void PageFix::eraseFix() {
@@ -299,106 +276,63 @@ void PageFix::eraseFix() {
         overlay_.clearFix(page_);
 }
 
-void PageFix::enterRadialDistance(int slot) {
-    const std::string text = manager_->scratchpad();
+EntryOutcome PageFix::enterRadialDistance(int slot, const std::string& text) {
     const std::optional<Waypoint>& crossing = overlay_.page(page_).slots[slot].crossing;
     if (crossing && text.empty()) {
         const Waypoint& fix = overlay_.page(page_).fix;
-        manager_->setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
-                                       static_cast<int>(fix.courseTo(*crossing).degrees()),
-                                       fix.distanceTo(*crossing).get()));
-        return;
+        screen().setScratchpad(format("%s%03d/%.1f", fix.id().c_str(),
+                                      static_cast<int>(fix.courseTo(*crossing).degrees()),
+                                      fix.distanceTo(*crossing).get()));
+        return EntryOutcome::Answered;
     }
     if (text == "DELETE") {
         overlay_.clearSlot(page_, slot);
         if (slot == kAbeamSlot)
             overlay_.page(page_).abeam = false;
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    if (slot == kAbeamSlot) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
-    if (const std::optional<double> distance = slashDistance(text)) {
+    if (slot == kAbeamSlot)
+        return EntryOutcome::Invalid;
+    if (const std::optional<double> distance = slashDistanceEntry(text, kLongestDistanceNm)) {
         findDistanceCrossing(*distance, slot);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
     // A slash that leads no valid distance is no radial either.
     // The whole entry is the radial: "090X" or "090.5" is none.
     size_t end = 0;
-    std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : leadingInteger(text, &end);
+    std::optional<int> radial = text.empty() || text[0] == '/' ? std::nullopt : integerPrefix(text, &end);
     if (end != text.size())
         radial.reset();
-    if (!radial) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!radial)
+        return EntryOutcome::Invalid;
     // Wrapped into 0-359 also when negative: -90 is the radial 270.
     findRadialCrossing(Corvane::Geometry::floorMod(*radial, 360.0), slot);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
-void PageFix::enterPrediction() {
-    const std::string text = manager_->scratchpad();
+EntryOutcome PageFix::enterPrediction(const std::string& text) {
     if (text == "DELETE") {
         overlay_.clearPredictions(page_);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    if (isTimeEntry(text)) {
-        const std::optional<double> hours = timeOfDay(text);
-        if (!hours) {
-            manager_->postMessage("INVALID ENTRY");
-            return;
-        }
+    if (isTimeOfDayEntry(text)) {
+        const std::optional<double> hours = timeOfDayEntry(text);
+        if (!hours)
+            return EntryOutcome::Invalid;
         findEtaCrossing(*hours);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    if (const std::optional<double> feet = altitudeEntry(text)) {
+    if (const std::optional<double> feet = altitudeEntryFt(text, kHighestAltitudeFt)) {
         findAltitudeCrossing(*feet);
-        manager_->setScratchpad("");
-        return;
+        return EntryOutcome::Taken;
     }
-    manager_->postMessage("INVALID ENTRY");
+    return EntryOutcome::Invalid;
 }
 
 void PageFix::togglePage() {
     page_ = 1 - page_;
 }
 
-void PageFix::pressLLSK1() {
-    enterFix();
-}
-// Without a fix the lines do nothing.
-void PageFix::pressLLSK2() {
-    if (hasFix())
-        enterRadialDistance(0);
-}
-void PageFix::pressLLSK3() {
-    if (hasFix())
-        enterRadialDistance(1);
-}
-void PageFix::pressLLSK4() {
-    if (hasFix())
-        enterRadialDistance(2);
-}
-void PageFix::pressLLSK5() {
-    if (!hasFix())
-        return;
-    if (overlay_.page(page_).abeam)
-        enterRadialDistance(kAbeamSlot);
-    else
-        findAbeamPoint();
-}
-void PageFix::pressLLSK6() {
-    eraseFix();
-}
-void PageFix::pressRLSK6() {
-    enterPrediction();
-}
 void PageFix::pressNextPage() {
     togglePage();
 }

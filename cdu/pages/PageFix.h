@@ -5,11 +5,14 @@
 // overlay, which the navigation display draws.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "nav/FixOverlay.h"
 #include "nav/LatLonPair.h"
 #include "nav/Waypoint.h"
 #include "util/DataRef.h"
+
+#include <string>
 
 namespace Corvane::Navigation {
 class FlightRoute;
@@ -23,27 +26,28 @@ public:
     static constexpr int kSlots = Corvane::Navigation::FixOverlay::kSlots;
     static constexpr int kAbeamSlot = Corvane::Navigation::FixOverlay::kAbeamSlot;
 
-    explicit PageFix(FMSPageManager* manager);
+    explicit PageFix(PageContext& context);
     ~PageFix() override;
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override;
-    void pressLLSK2() override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK5() override;
-    void pressLLSK6() override;
-    void pressRLSK6() override;
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_; }
 
-    // Keys.
-    void enterFix();
+    // The fix page shown has a fix.
+    bool hasFix() const { return overlay_.hasFix(page_); }
+    // Inside the route, with neither end a discontinuity, and of some length: the searches walk
+    // only such legs.
+    static bool isSearchableLeg(const Corvane::Navigation::FlightRoute& route, int leg);
+
+private:
+    // Keys. Without a fix, lines 2 to 5 do nothing.
+    Corvane::CDU::EntryOutcome enterFix(const std::string& ident);
     void eraseFix();
-    void enterRadialDistance(int slot);
-    void enterPrediction();
+    // An empty scratchpad takes a copy of the crossing; DELETE forgets it.
+    Corvane::CDU::EntryOutcome enterRadialDistance(int slot, const std::string& text);
+    Corvane::CDU::EntryOutcome enterPrediction(const std::string& text);
     void togglePage();
 
     // Searches on the active route; each first forgets what the slot or page held.
@@ -53,17 +57,6 @@ public:
     void findAltitudeCrossing(double altitudeFt);
     void findEtaCrossing(double hours);
 
-    // The fix page shown has a fix.
-    bool hasFix() const { return overlay_.hasFix(page_); }
-    // Inside the route, with neither end a discontinuity, and of some length: the searches walk
-    // only such legs.
-    static bool isSearchableLeg(const Corvane::Navigation::FlightRoute& route, int leg);
-
-    int page_ = 0;
-    // Owned; the SELECT DESIRED WPT page puts its choice here, the next update takes it.
-    Corvane::Navigation::Waypoint* pending_fix_ = nullptr;
-
-private:
     // The performance model has predictions for the active route and they are current.
     bool predictionsUsable() const;
     void storeCrossing(int slot, const char* ident, int leg, double fraction);
@@ -77,6 +70,9 @@ private:
 
     Corvane::Navigation::FixOverlay& overlay_;
     Sablek::DataRef<float> magnetic_variation_deg_;
+    int page_ = 0;
+    // Owned; the SELECT DESIRED WPT page puts its choice here, the next update takes it.
+    Corvane::Navigation::Waypoint* pending_fix_ = nullptr;
 };
 
 } // namespace VorlundQ8

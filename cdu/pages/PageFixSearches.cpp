@@ -2,7 +2,7 @@
 // and the points where the predictions reach an altitude or a time.
 #include "cdu/pages/PageFix.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 
@@ -80,7 +80,7 @@ bool PageFix::isSearchableLeg(const FlightRoute& route, int leg) {
 }
 
 void PageFix::storeCrossing(int slot, const char* ident, int leg, double fraction) {
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     overlay_.page(page_).slots[slot].crossing =
         Corvane::Navigation::createWaypoint(FixOverlay::pointOnLeg(*route, leg, fraction), ident);
     overlay_.page(page_).slots[slot].place.leg = leg;
@@ -90,7 +90,7 @@ void PageFix::storeCrossing(int slot, const char* ident, int leg, double fractio
 void PageFix::findRadialCrossing(double radialDegrees, int slot) {
     overlay_.clearSlot(page_, slot);
     overlay_.page(page_).slots[slot].radialDegrees = static_cast<int>(radialDegrees);
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr)
         return;
     // Bearings are compared as signed differences from the radial, so that a route crossing north
@@ -105,7 +105,7 @@ void PageFix::findRadialCrossing(double radialDegrees, int slot) {
 void PageFix::findDistanceCrossing(double distanceNm, int slot) {
     overlay_.clearSlot(page_, slot);
     overlay_.page(page_).slots[slot].distanceNm = static_cast<float>(distanceNm);
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = overlay_.page(page_).fix;
@@ -119,7 +119,7 @@ void PageFix::findDistanceCrossing(double distanceNm, int slot) {
 void PageFix::findAbeamPoint() {
     overlay_.clearSlot(page_, kAbeamSlot);
     overlay_.page(page_).abeam = false;
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr)
         return;
     const Waypoint& fix = overlay_.page(page_).fix;
@@ -156,7 +156,7 @@ void PageFix::findAbeamPoint() {
 }
 
 void PageFix::findAltitudeCrossing(double altitudeFt) {
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto altitudeAt = [](const Waypoint& waypoint) { return waypoint.estimated().altitude_ft_.get(); };
@@ -175,7 +175,7 @@ void PageFix::findAltitudeCrossing(double altitudeFt) {
 }
 
 void PageFix::findEtaCrossing(double hours) {
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr || !predictionsUsable())
         return;
     const auto timeAt = [](const Waypoint& waypoint) { return waypoint.estimated().overfly_time_.get(); };
@@ -197,7 +197,7 @@ void PageFix::findEtaCrossing(double hours) {
 
 bool PageFix::predictionsUsable() const {
     const FMSPerformance* model = performance();
-    return model != nullptr && model->predictionsValid(manager_->activeRouteOrNull());
+    return model != nullptr && model->predictionsValid(plans().activeRouteOrNull());
 }
 
 } // namespace VorlundQ8

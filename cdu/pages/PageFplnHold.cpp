@@ -62,8 +62,7 @@ void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse
     route.setHoldInboundCourse(at, inboundCourse);
     route.setHoldLegLengthMinutes(at, defaultLegMinutes);
     route.setHoldTurnDirection(at, false);
-    manager_->page<PageHold>(PageId::Hold).showHoldAt(index);
-    manager_->gotoPage(PageId::Hold);
+    manager_->showPage({PageId::Hold, -1, index});
     manager_->setScratchpad("");
 }
 

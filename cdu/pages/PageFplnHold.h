@@ -19,6 +19,8 @@ public:
     void update(bool entering) override;
     void pressLLSK6() override;
     void pressRLSK6() override;
+    // EXEC applies no intercept course from here: only the LEGS page proposes one.
+    void beforeExecute(Corvane::Navigation::FlightRoute&) override {}
 
     // A hold after the copied fix, its inbound course the track into the fix; refused when the fix
     // is itself a defined hold.

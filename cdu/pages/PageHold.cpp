@@ -1,7 +1,8 @@
 #include "cdu/pages/PageHold.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/RouteDataText.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "perf/model/FMSPerformance.h"
@@ -16,6 +17,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::HMHoldingToManualTermination;
@@ -60,38 +64,6 @@ std::string enteredTenths(double value, int width) {
     return text;
 }
 
-bool allDigits(const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// One to `maximumDigits` digits and nothing else, within [lowest, highest].
-std::optional<int> wholeEntry(const std::string& text, std::size_t maximumDigits, int lowest, int highest) {
-    if (!allDigits(text) || text.size() > maximumDigits)
-        return std::nullopt;
-    const int value = std::stoi(text);
-    if (value < lowest || value > highest)
-        return std::nullopt;
-    return value;
-}
-
-// A figure with at most one decimal ("2", "1.5", ".5") within [lowest, highest]: what the page can show
-// as it was typed. A sign, an exponent, more decimals or anything after the figure is refused.
-std::optional<double> tenthsEntry(const std::string& text, double lowest, double highest) {
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string decimals = point == std::string::npos ? std::string() : text.substr(point + 1);
-    if ((!whole.empty() && !allDigits(whole)) || whole.size() > 2 ||
-        (point != std::string::npos && (decimals.size() != 1 || !allDigits(decimals))) ||
-        (whole.empty() && decimals.empty()))
-        return std::nullopt;
-    const double value =
-        (whole.empty() ? 0 : std::stoi(whole)) + (decimals.empty() ? 0 : (decimals[0] - '0') / 10.0);
-    if (value < lowest - 1e-9 || value > highest + 1e-9)
-        return std::nullopt;
-    return value;
-}
-
 // INBD CRS/DIR: "CCC/L" or "CCC/R" (a course of one to three digits, 0 to 360, and the turn), or "/L" or
 // "/R" alone. A course goes with its turn: alone it is refused.
 struct InboundEntry {
@@ -103,7 +75,7 @@ std::optional<InboundEntry> inboundEntry(const std::string& text) {
     const std::string course = text.substr(0, slash);
     InboundEntry entry;
     if (!course.empty()) {
-        entry.course = wholeEntry(course, 3, 0, highestCourse);
+        entry.course = digitsEntry(course, 3, 0, highestCourse);
         if (!entry.course)
             return std::nullopt;
     }
@@ -151,10 +123,28 @@ HoldEntry entryFor(double magneticHeadingDegrees, int inboundCourse, bool leftTu
 
 } // namespace
 
-PageHold::PageHold(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+PageHold::PageHold(PageContext& context) : FMSPageBase(context), performance_(performance()) {
+    const auto entryField = [this](unsigned line, Side side, const char* name, PageField::Entry entry) {
+        declareField(PageField::entryAt(line, side, name, std::move(entry)).takingEmpty());
+    };
+    entryField(3, Side::Left, "INBD CRS/DIR",
+               [this](const std::string& text) { return enterInboundCourse(text); });
+    entryField(4, Side::Left, "LEG TIME", [this](const std::string& text) {
+        return enterLegLength(tenthsEntry(text, shortestLegMinutes, longestLegMinutes),
+                              &FlightRoute::setHoldLegLengthMinutes);
+    });
+    entryField(5, Side::Left, "LEG DIST", [this](const std::string& text) {
+        return enterLegLength(tenthsEntry(text, shortestLegNm, longestLegNm),
+                              &FlightRoute::setHoldLegLengthNm);
+    });
+    entryField(5, Side::Right, "SPD/TGT ALT",
+               [this](const std::string& text) { return enterSpeedLimit(text); });
+    declareField(PageField::promptAt(6, Side::Left, "NEXT HOLD", [this] { pressNextHoldOrErase(); }));
+    declareField(PageField::promptAt(6, Side::Right, "EXIT HOLD", [this] { toggleExitHold(); }));
+}
 
 FlightRoute& PageHold::route() const {
-    return *manager_->shownRouteInPlace();
+    return *context().shownRouteInPlace();
 }
 
 const HMHoldingToManualTermination* PageHold::shownHold() const {
@@ -200,20 +190,20 @@ void PageHold::enter() {
 void PageHold::update(bool) {
     const HMHoldingToManualTermination* hold = shownHold();
     if (hold == nullptr) {
-        manager_->clearPageRows();
+        screen().clearPageRows();
         enter();
         return;
     }
     FlightRoute& shown = route();
-    if (manager_->modificationPending() && &shown == manager_->modOrActiveRoute())
+    if (plans().modificationPending() && &shown == plans().modOrActiveRoute())
         followPresentPosition(shown, *hold);
     // The holds ahead change as the aircraft flies past them.
-    manager_->clearRow(0);
-    writeTitle(manager_->modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
+    screen().clearRow(0);
+    writeTitle(plans().modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
                Colour::White, TextSize::Large);
     writePageNumber(page_number_, static_cast<int>(shown.holdCountAhead()), Colour::White, TextSize::Small);
     for (unsigned line = 1; line <= lastLine; ++line)
-        manager_->clearRow(2 * line);
+        screen().clearRow(2 * line);
     writeLine(1, Align::Left, hold->id() + "   ", Colour::White, TextSize::Large);
     char course[32];
     std::snprintf(course, sizeof course, "%03d/%s TURN", shownCourse(hold->holdingTrack()),
@@ -222,7 +212,7 @@ void PageHold::update(bool) {
     writeLegLines(*hold);
     writeLine(5, Align::Right, std::to_string(hold->speedLimitKts()), Colour::White, TextSize::Large);
     writeFixLines(shown, *hold);
-    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE    " : "<NEXT HOLD", Colour::White,
+    writeLine(6, Align::Left, plans().erasableModification() ? "<ERASE    " : "<NEXT HOLD", Colour::White,
               TextSize::Large);
     if (hold->status() != HoldStatus::NotHolding)
         writeLine(6, Align::Right, hold->exitArmed() ? "EXIT ARMED" : "EXIT HOLD>", Colour::White,
@@ -267,7 +257,7 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
     writeLine(1, Align::Right, altitude.text, Colour::White,
               altitude.constraint ? TextSize::Large : TextSize::Small, 0);
     // A prediction: without valid predictions the times run on from the last fix passed.
-    const bool predicted = performance_->predictionsValid(manager_->activeRouteOrNull());
+    const bool predicted = performance_->predictionsValid(plans().activeRouteOrNull());
     writeLine(2, Align::Right, predicted ? timeOfDayText(hold.estimated().overfly_time_.m_rep) : "----",
               Colour::White, TextSize::Large, 1);
     writeLine(2, Align::Right, "Z", Colour::White, TextSize::Small, 0);
@@ -276,92 +266,57 @@ void PageHold::writeFixLines(const FlightRoute& shown, const HMHoldingToManualTe
 FlightRoute* PageHold::routeToEditHold() {
     if (shownHold() == nullptr)
         return nullptr;
-    manager_->routeToEdit();
+    context().routeToEdit();
     return shownHold() != nullptr ? &route() : nullptr;
-}
-
-void PageHold::pressLLSK3() {
-    enterInboundCourse();
-}
-void PageHold::pressLLSK4() {
-    enterLegTime();
-}
-void PageHold::pressLLSK5() {
-    enterLegDistance();
-}
-void PageHold::pressLLSK6() {
-    pressNextHoldOrErase();
-}
-void PageHold::pressRLSK5() {
-    enterSpeedLimit();
-}
-void PageHold::pressRLSK6() {
-    toggleExitHold();
 }
 
 // An entry is read first: one the hold cannot take is refused before anything changes, so that it
 // begins no modification.
-void PageHold::enterInboundCourse() {
+EntryOutcome PageHold::enterInboundCourse(const std::string& text) {
     if (shownHold() == nullptr)
-        return;
-    const std::optional<InboundEntry> entry = inboundEntry(manager_->scratchpad());
-    if (!entry) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+        return EntryOutcome::Answered;
+    const std::optional<InboundEntry> entry = inboundEntry(text);
+    if (!entry)
+        return EntryOutcome::Invalid;
     FlightRoute* edited = routeToEditHold();
     if (edited == nullptr)
-        return;
+        return EntryOutcome::Answered;
     const auto index = static_cast<std::size_t>(shown_index_);
     if (entry->course)
         edited->setHoldInboundCourse(index, *entry->course);
     edited->setHoldTurnDirection(index, entry->leftTurns);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
-void PageHold::enterLegLength(std::optional<double> length,
-                              void (FlightRoute::*setLength)(std::size_t, double)) {
+EntryOutcome PageHold::enterLegLength(std::optional<double> length,
+                                      void (FlightRoute::*setLength)(std::size_t, double)) {
     if (shownHold() == nullptr)
-        return;
-    if (!length) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+        return EntryOutcome::Answered;
+    if (!length)
+        return EntryOutcome::Invalid;
     FlightRoute* edited = routeToEditHold();
     if (edited == nullptr)
-        return;
+        return EntryOutcome::Answered;
     (edited->*setLength)(static_cast<std::size_t>(shown_index_), *length);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
-void PageHold::enterLegTime() {
-    enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegMinutes, longestLegMinutes),
-                   &FlightRoute::setHoldLegLengthMinutes);
-}
-
-void PageHold::enterLegDistance() {
-    enterLegLength(tenthsEntry(manager_->scratchpad(), shortestLegNm, longestLegNm),
-                   &FlightRoute::setHoldLegLengthNm);
-}
-
-void PageHold::enterSpeedLimit() {
+EntryOutcome PageHold::enterSpeedLimit(const std::string& text) {
     if (shownHold() == nullptr)
-        return;
-    const std::optional<int> knots = wholeEntry(manager_->scratchpad(), 3, slowestHoldKt, fastestHoldKt);
-    if (!knots) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+        return EntryOutcome::Answered;
+    const std::optional<int> knots = digitsEntry(text, 3, slowestHoldKt, fastestHoldKt);
+    if (!knots)
+        return EntryOutcome::Invalid;
     FlightRoute* edited = routeToEditHold();
     if (edited == nullptr)
-        return;
+        return EntryOutcome::Answered;
     edited->setHoldSpeedLimit(static_cast<std::size_t>(shown_index_), *knots);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
 void PageHold::pressNextHoldOrErase() {
-    if (!manager_->eraseModification())
-        manager_->gotoPage(PageId::FplnHold);
+    if (!context().eraseModification())
+        showPage(PageId::FplnHold);
 }
 
 void PageHold::toggleExitHold() {
@@ -386,9 +341,14 @@ void PageHold::pressPrevPage() {
     enter();
 }
 
-void PageHold::showHoldAt(int index) {
+void PageHold::prepare(const PageRequest& request) {
+    if (request.subPage >= 0)
+        page_number_ = request.subPage + 1;
+    const int index = request.routeIndex;
+    if (index < 0)
+        return;
     FlightRoute& shown = route();
-    if (index >= 0 && index < static_cast<int>(shown.size()) && shown.holdAt(index) != nullptr)
+    if (index < static_cast<int>(shown.size()) && shown.holdAt(index) != nullptr)
         shown_index_ = index;
 }
 

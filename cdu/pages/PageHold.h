@@ -4,6 +4,7 @@
 // the aircraft while its modification is pending.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
 
@@ -21,42 +22,32 @@ class FMSPerformance;
 
 class PageHold : public FMSPageBase {
 public:
-    explicit PageHold(FMSPageManager* manager);
+    explicit PageHold(PageContext& context);
 
     // Finds the hold to show (the one at the shown index, else the page number's hold ahead) and
     // writes the title, labels and page number.
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK5() override;
-    void pressLLSK6() override;
-    void pressRLSK5() override;
-    void pressRLSK6() override;
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_number_ - 1; }
 
-    // "/L", "/R", a course of 0 to 360 alone, or both as 270/L; anything else is refused.
-    void enterInboundCourse();
+    // The HOLD key asks for the first hold ahead (sub-page 0); FPLN HOLD for the hold it built at a
+    // route index, if it is one.
+    void prepare(const PageRequest& request) override;
+
+private:
+    // Each entry does nothing while no hold is shown, and is refused with "INVALID ENTRY", whatever was
+    // typed, when the hold cannot take it.
+    // "/L", "/R", a course of 0 to 360 alone, or both as 270/L.
+    Corvane::CDU::EntryOutcome enterInboundCourse(const std::string& text);
     // 0.1 to 9.9 minutes, 0.1 to 99.9 NM, 100 to 399 kt: what the page shows as typed.
-    void enterLegTime();
-    void enterLegDistance();
-    void enterSpeedLimit();
+    Corvane::CDU::EntryOutcome enterSpeedLimit(const std::string& text);
     // ERASE of the shown route's pending modification, else FPLN HOLD.
     void pressNextHoldOrErase();
     // Arms or disarms the exit once the guidance flies the hold.
     void toggleExitHold();
-    // FPLN HOLD built a hold there: show it, if it is one.
-    void showHoldAt(int index);
 
-    FMSPerformance* performance_;
-    // Route index of the hold shown; -1: look for the page number's hold ahead.
-    int shown_index_ = 0;
-    // The shown hold's number among the holds ahead, from 1; the HOLD key sets it to 1.
-    int page_number_ = 1;
-
-private:
     // The route the pages show: the displayed route, or the active route's pending modification.
     Corvane::Navigation::FlightRoute& route() const;
     // The hold at the shown index, looked up again on every use (edits move and delete waypoints);
@@ -66,15 +57,21 @@ private:
     // active route is shown); null when there is no hold.
     Corvane::Navigation::FlightRoute* routeToEditHold();
     // Leg time (minutes) or distance (nautical miles) read from the scratchpad; none refuses it.
-    void enterLegLength(std::optional<double> length,
-                        void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t, double));
+    Corvane::CDU::EntryOutcome enterLegLength(std::optional<double> length,
+                                              void (Corvane::Navigation::FlightRoute::*setLength)(std::size_t,
+                                                                                                  double));
     void followPresentPosition(Corvane::Navigation::FlightRoute& route,
                                const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeLegLines(const Corvane::Navigation::HMHoldingToManualTermination& hold);
     void writeFixLines(const Corvane::Navigation::FlightRoute& route,
                        const Corvane::Navigation::HMHoldingToManualTermination& hold);
 
+    FMSPerformance* const performance_;
     CourseReference course_reference_;
+    // Route index of the hold shown; -1: look for the page number's hold ahead.
+    int shown_index_ = 0;
+    // The shown hold's number among the holds ahead, from 1; the HOLD key sets it to 1.
+    int page_number_ = 1;
 };
 
 } // namespace VorlundQ8

@@ -1,7 +1,6 @@
 #include "cdu/pages/PageIdent.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
 #include "core/ProgramVersion.h"
 #include "navdb/NavDatabase.h"
 
@@ -9,6 +8,7 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 
 std::string validityText(const Corvane::Database::CycleDate& from, const Corvane::Database::CycleDate& to) {
@@ -16,7 +16,10 @@ std::string validityText(const Corvane::Database::CycleDate& from, const Corvane
            std::to_string(to.year % 100);
 }
 
-PageIdent::PageIdent(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageIdent::PageIdent(PageContext& context) : FMSPageBase(context) {
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(promptFor(6, Side::Right, "POS INIT>", PageId::PosInit));
+}
 
 void PageIdent::enter() {
     const Corvane::Database::NavDatabase& database = *navDatabase();
@@ -36,15 +39,7 @@ void PageIdent::enter() {
     writeLine(5, Align::Right, "+0.0/0.0", Colour::White, TextSize::Large);
     // A separator the width of the row: what a longer one adds falls off the screen.
     writeLabel(6, Align::Left, std::string(24, '-'), false, Colour::White, TextSize::Small);
-    writeLine(6, Align::Left, "<INDEX", Colour::White, TextSize::Large);
-    writeLine(6, Align::Right, "POS INIT>", Colour::White, TextSize::Large);
-}
-
-void PageIdent::pressLLSK6() {
-    gotoIndexPage();
-}
-void PageIdent::pressRLSK6() {
-    gotoPosInitPage();
+    writePromptTexts();
 }
 
 } // namespace VorlundQ8

@@ -11,11 +11,9 @@ namespace VorlundQ8 {
 
 class PageIdent : public FMSPageBase {
 public:
-    explicit PageIdent(FMSPageManager* manager);
+    explicit PageIdent(PageContext& context);
 
     void enter() override;
-    void pressLLSK6() override;
-    void pressRLSK6() override;
 };
 
 // "JAN10/FEB7/12" for a cycle valid from 10 JAN to 7 FEB 2012.

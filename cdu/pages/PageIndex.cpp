@@ -6,47 +6,36 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 
-PageIndex::PageIndex(FMSPageManager* manager) : FMSPageBase(manager) {}
+namespace {
+
+struct Prompt {
+    unsigned line;
+    Side side;
+    const char* text;
+    PageId page;
+};
+
+// Every line of the index, as shown and where it leads.
+constexpr Prompt prompts[] = {
+    {1, Side::Left, "<IDENT", PageId::Ident},          {2, Side::Left, "<POS", PageId::PosInit},
+    {3, Side::Left, "<PERF", PageId::PerfInit},        {4, Side::Left, "<THRUST LIM", PageId::ThrustLimit},
+    {5, Side::Left, "<TAKEOFF", PageId::Takeoff},      {6, Side::Left, "<APPROACH", PageId::Approach},
+    {1, Side::Right, "NAV DATA>", PageId::RefNavData}, {2, Side::Right, "ALTN>", PageId::Alternate},
+};
+
+} // namespace
+
+PageIndex::PageIndex(PageContext& context) : FMSPageBase(context) {
+    for (const Prompt& prompt : prompts)
+        declareField(promptFor(prompt.line, prompt.side, prompt.text, prompt.page));
+}
 
 void PageIndex::enter() {
-    struct Prompts {
-        const char* left;
-        const char* right;
-    };
-    static const Prompts lines[6] = {{"<IDENT", "NAV DATA>"}, {"<POS", "ALTN>"}, {"<PERF", ""},
-                                     {"<THRUST LIM", ""},     {"<TAKEOFF", ""},  {"<APPROACH", ""}};
     writeTitle("INIT/REF INDEX", Align::Centre, Colour::White, TextSize::Large);
-    for (unsigned line = 1; line <= 6; ++line) {
-        writeLine(line, Align::Left, lines[line - 1].left, Colour::White, TextSize::Large);
-        writeLine(line, Align::Right, lines[line - 1].right, Colour::White, TextSize::Large);
-    }
-}
-
-void PageIndex::pressLLSK1() {
-    gotoIdentPage();
-}
-void PageIndex::pressLLSK2() {
-    gotoPosInitPage();
-}
-void PageIndex::pressLLSK3() {
-    gotoPerfInitPage();
-}
-void PageIndex::pressLLSK4() {
-    gotoThrustLimitPage();
-}
-void PageIndex::pressLLSK5() {
-    gotoTakeoffPage();
-}
-void PageIndex::pressLLSK6() {
-    gotoApproachPage();
-}
-void PageIndex::pressRLSK1() {
-    gotoNavDataPage();
-}
-void PageIndex::pressRLSK2() {
-    gotoAltnPage();
+    writePromptTexts();
 }
 
 } // namespace VorlundQ8

@@ -3,6 +3,7 @@
 #include "cdu/pages/EntryNumbers.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "core/systems/EfisControlPanel.h"
+#include "core/systems/IRSSystem.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 
@@ -288,17 +289,17 @@ void PageLegs::deleteWaypoint(int line) {
     manager_->setScratchpad("");
 }
 
-void PageLegs::forgetInterceptCourse() {
+void PageLegs::forgetModificationEntries() {
     intercept_course_.reset();
     intercept_course_entered_ = false;
 }
 
-void PageLegs::applyInterceptCourse(FlightRoute& route) {
+void PageLegs::beforeExecute(FlightRoute& route) {
     if (!intercept_course_)
         return;
     const int course = *intercept_course_;
     const bool entered = intercept_course_entered_;
-    forgetInterceptCourse();
+    forgetModificationEntries();
     const Waypoint* from = route.activeWaypointIndex() > 0 ? route.fromWaypoint() : nullptr;
     const Waypoint* active = route.activeWaypoint();
     const Corvane::Navigation::LatLonPair* presentPosition = irs()->position();

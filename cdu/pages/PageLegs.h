@@ -72,9 +72,9 @@ public:
     // EXEC on this page: an entered intercept course puts "INTC" before the active waypoint of the
     // route being activated, so that it is joined on that course; a proposed one only brings the
     // present-position waypoint up to date. The course is then forgotten.
-    void applyInterceptCourse(Corvane::Navigation::FlightRoute& route);
+    void beforeExecute(Corvane::Navigation::FlightRoute& route) override;
     // A modification began or ended: a course proposed or entered for another one must not be applied.
-    void forgetInterceptCourse();
+    void forgetModificationEntries() override;
 
     FMSPerformance* performance_;
     int page_count_ = 1;

@@ -20,7 +20,11 @@ void writeOffOnSwitch(FMSPageBase& page, unsigned line) {
 
 } // namespace
 
-PageMenu::PageMenu(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageMenu::PageMenu(PageContext& context) : FMSPageBase(context) {
+    // The line shows more than the prompt: the page writes it.
+    declareField(Corvane::CDU::PageField::promptAt(1, Corvane::CDU::Side::Left, "FMS1",
+                                                   [this] { showPage(PageId::Ident); }));
+}
 
 void PageMenu::enter() {
     writeTitle("MCDU MENU", Align::Centre, Colour::White, TextSize::Large);
@@ -32,10 +36,6 @@ void PageMenu::enter() {
     writeLabel(5, Align::Right, "MAINT INFO", false, Colour::White, TextSize::Small);
     writeLine(5, Align::Right, "DISPLAY>", Colour::White, TextSize::Large);
     writeLine(6, Align::Right, "MEMORY>", Colour::White, TextSize::Large);
-}
-
-void PageMenu::pressLLSK1() {
-    gotoIdentPage();
 }
 
 } // namespace VorlundQ8

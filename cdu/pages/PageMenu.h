@@ -7,10 +7,9 @@ namespace VorlundQ8 {
 
 class PageMenu : public FMSPageBase {
 public:
-    explicit PageMenu(FMSPageManager* manager);
+    explicit PageMenu(PageContext& context);
 
     void enter() override;
-    void pressLLSK1() override;
 };
 
 } // namespace VorlundQ8

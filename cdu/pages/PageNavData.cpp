@@ -1,7 +1,6 @@
 #include "cdu/pages/PageNavData.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/Airport.h"
@@ -17,6 +16,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::Navaid;
 using Corvane::Navigation::Waypoint;
@@ -38,7 +40,29 @@ int feetFromMetres(double metres) {
 
 } // namespace
 
-PageNavData::PageNavData(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageNavData::PageNavData(PageContext& context) : FMSPageBase(context) {
+    declareField(PageField::entryAt(1, Side::Left, "IDENT", [this](const std::string& ident) {
+                     return enterIdent(ident);
+                 }).takingEmpty());
+    // The inhibit lists: two entries each, NAVAID INHIBIT on line 4, VOR ONLY INHIBIT on line 5.
+    for (const bool vorOnly : {false, true})
+        for (const Side side : {Side::Left, Side::Right}) {
+            const int entry = side == Side::Left ? 1 : 2;
+            declareField(PageField::entryAt(vorOnly ? 5 : 4, side,
+                                            vorOnly ? "VOR ONLY INHIBIT" : "NAVAID INHIBIT",
+                                            [this, vorOnly](const std::string& ident) {
+                                                return enterInhibit(vorOnly, ident);
+                                            })
+                             .takingEmpty()
+                             .erasing([this, vorOnly, entry] {
+                                 radios()->removeInhibitedNavaid(vorOnly, entry);
+                                 return EntryOutcome::Taken;
+                             }));
+        }
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(PageField::promptAt(6, Side::Right, "VOR/DME NAV",
+                                     [this] { irs()->vor_dme_nav_ = !irs()->vor_dme_nav_; }));
+}
 
 PageNavData::~PageNavData() {
     delete selected_waypoint_;
@@ -59,7 +83,7 @@ void PageNavData::enter() {
     }
     writeLabel(6, Align::Left, "----------------", false, Colour::White, TextSize::Small);
     writeLabel(6, Align::Right, "VOR/DME NAV", false, Colour::White, TextSize::Small);
-    writeLine(6, Align::Left, "<INDEX", Colour::White, TextSize::Large);
+    writePromptTexts();
 }
 
 void PageNavData::update(bool) {
@@ -76,8 +100,8 @@ void PageNavData::update(bool) {
         writeLine(1, Align::Left, "------", Colour::White, TextSize::Large);
     const bool vorDmeNav = irs()->vor_dme_nav_;
     // An ident replaced by a shorter one or by dashes leaves nothing behind.
-    manager_->clearRow(8);
-    manager_->clearRow(10);
+    screen().clearRow(8);
+    screen().clearRow(10);
     writeInhibitLine(4, false);
     if (vorDmeNav) {
         writeInhibitLine(5, true);
@@ -148,7 +172,7 @@ void PageNavData::writeNavaid() {
 // an undefined value.
 void PageNavData::writeMagneticVariation() {
     const double degrees =
-        manager_->magneticVariation()->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
+        systems().magneticVariation->variationAt(*shown_waypoint_) * Corvane::Geometry::kDegreesPerRadian;
     const std::string text = std::isfinite(degrees) ? format("%c%d", degrees > 0.0 ? 'W' : 'E',
                                                              static_cast<int>(std::fabs(degrees)))
                                                     : std::string("---");
@@ -177,80 +201,57 @@ void PageNavData::inhibit(const Waypoint& entry, bool vorOnly) {
     if (const Navaid* navaid = entry.asNavaid())
         radios()->addInhibitedNavaid(vorOnly, *navaid);
     else
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
 }
 
 void PageNavData::selectAmongCandidates(Waypoint** slot) {
-    manager_->setScratchpad("");
-    manager_->requestWaypointSelection({this, nullptr, 0, slot});
-    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+    screen().setScratchpad("");
+    context().requestWaypointSelection({this, nullptr, 0, slot});
+    showPage(PageId::SelectDesiredWaypoint);
 }
 
-void PageNavData::pressLLSK1() {
+EntryOutcome PageNavData::enterIdent(const std::string& ident) {
     delete selected_waypoint_;
     selected_waypoint_ = nullptr;
     shown_waypoint_.reset();
     selection_pending_ = false;
     // Lines 1 to 3 with their labels: each kind of entry has labels of its own.
     for (unsigned row = 1; row <= 6; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     writeLabel(1, Align::Left, "IDENT", true, Colour::White, TextSize::Small);
-    auto& candidates = manager_->selectionCandidates();
+    auto& candidates = context().selectionCandidates();
     candidates.clear();
-    navDatabase()->findAll(manager_->scratchpad(), candidates);
+    navDatabase()->findAll(ident, candidates);
     if (candidates.empty()) {
-        manager_->postMessage("NOT IN DATABASE");
-    } else if (candidates.size() == 1) {
-        shown_waypoint_.reset(candidates.front().clone());
-        manager_->setScratchpad("");
-    } else {
-        selection_pending_ = true;
-        selectAmongCandidates(&selected_waypoint_);
+        screen().postMessage("NOT IN DATABASE");
+        return EntryOutcome::Answered;
     }
+    if (candidates.size() == 1) {
+        shown_waypoint_.reset(candidates.front().clone());
+        return EntryOutcome::Taken;
+    }
+    selection_pending_ = true;
+    selectAmongCandidates(&selected_waypoint_);
+    return EntryOutcome::Answered;
 }
 
-void PageNavData::enterInhibit(bool vorOnly, int entry) {
-    if (manager_->scratchpad() == "DELETE") {
-        radios()->removeInhibitedNavaid(vorOnly, entry);
-        manager_->setScratchpad("");
-        return;
-    }
+EntryOutcome PageNavData::enterInhibit(bool vorOnly, const std::string& ident) {
     delete navaid_inhibit_choice_;
     navaid_inhibit_choice_ = nullptr;
     delete vor_inhibit_choice_;
     vor_inhibit_choice_ = nullptr;
-    auto& candidates = manager_->selectionCandidates();
+    auto& candidates = context().selectionCandidates();
     candidates.clear();
-    navDatabase()->findAll(manager_->scratchpad(), candidates);
+    navDatabase()->findAll(ident, candidates);
     if (candidates.size() > 1) {
         selectAmongCandidates(vorOnly ? &vor_inhibit_choice_ : &navaid_inhibit_choice_);
-        return;
+        return EntryOutcome::Answered;
     }
     if (candidates.empty())
-        manager_->postMessage("NOT IN DATABASE");
+        screen().postMessage("NOT IN DATABASE");
     else
         inhibit(candidates.front(), vorOnly);
-    manager_->setScratchpad("");
-}
-
-void PageNavData::pressLLSK4() {
-    enterInhibit(false, 1);
-}
-void PageNavData::pressRLSK4() {
-    enterInhibit(false, 2);
-}
-void PageNavData::pressLLSK5() {
-    enterInhibit(true, 1);
-}
-void PageNavData::pressRLSK5() {
-    enterInhibit(true, 2);
-}
-void PageNavData::pressLLSK6() {
-    gotoIndexPage();
-}
-
-void PageNavData::pressRLSK6() {
-    irs()->vor_dme_nav_ = !irs()->vor_dme_nav_;
+    return EntryOutcome::Taken;
 }
 
 } // namespace VorlundQ8

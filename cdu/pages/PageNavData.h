@@ -4,6 +4,7 @@
 // DESIRED WPT, which leaves its choice in one of the page's slots for the next update.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 
 #include <memory>
@@ -17,18 +18,15 @@ namespace VorlundQ8 {
 
 class PageNavData : public FMSPageBase {
 public:
-    explicit PageNavData(FMSPageManager* manager);
+    explicit PageNavData(PageContext& context);
     ~PageNavData() override;
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override;
-    void pressLLSK4() override;
-    void pressRLSK4() override;
-    void pressLLSK5() override;
-    void pressRLSK5() override;
-    void pressLLSK6() override;
-    void pressRLSK6() override;
+
+private:
+    // IDENT: the one entry of the ident, else SELECT DESIRED WPT among several, else NOT IN DATABASE.
+    Corvane::CDU::EntryOutcome enterIdent(const std::string& ident);
 
     std::unique_ptr<Corvane::Navigation::Waypoint> shown_waypoint_;
     // Owned; SELECT DESIRED WPT writes its choice through the request's output slot.
@@ -37,7 +35,6 @@ public:
     Corvane::Navigation::Waypoint* vor_inhibit_choice_ = nullptr;
     bool selection_pending_ = false;
 
-private:
     void takeInhibitChoice(Corvane::Navigation::Waypoint*& choice, bool vorOnly);
     void writeShownEntry();
     void writeNavaid();
@@ -46,7 +43,8 @@ private:
     void writeVorDmeSwitch(bool on);
     // A navaid is appended to the list; anything else is refused.
     void inhibit(const Corvane::Navigation::Waypoint& entry, bool vorOnly);
-    void enterInhibit(bool vorOnly, int entry);
+    // An ident typed (DELETE removes the list's entry `entry`, 1 or 2).
+    Corvane::CDU::EntryOutcome enterInhibit(bool vorOnly, const std::string& ident);
     // SELECT DESIRED WPT among the manager's candidates, its choice to the slot.
     void selectAmongCandidates(Corvane::Navigation::Waypoint** slot);
 };

@@ -1,8 +1,7 @@
 #include "cdu/pages/PageNavRad.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/EntryNumbers.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
 #include "core/systems/RadioFrequencies.h"
@@ -12,12 +11,16 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 
 namespace {
@@ -106,10 +109,28 @@ std::string padded(const std::string& ident, bool left) {
 
 } // namespace
 
-PageNavRad::PageNavRad(FMSPageManager* manager) : FMSPageBase(manager) {
+PageNavRad::PageNavRad(PageContext& context) : FMSPageBase(context) {
     const char* current = std::setlocale(LC_NUMERIC, nullptr);
     saved_numeric_locale_ = current != nullptr ? current : "C";
     std::setlocale(LC_NUMERIC, "C");
+    const auto entryField = [this](unsigned line, Side side, const char* name,
+                                   std::function<void(const std::string&)> enter) {
+        declareField(
+            PageField::entryAt(line, side, name, [enter = std::move(enter)](const std::string& text) {
+                enter(text);
+                return EntryOutcome::Answered;
+            }).takingEmpty());
+    };
+    for (const bool left : {true, false}) {
+        const Side side = left ? Side::Left : Side::Right;
+        entryField(1, side, "VOR", [this, left](const std::string& text) { enterVorFrequency(left, text); });
+        entryField(2, side, "CRS", [this, left](const std::string& text) { enterVorCourse(left, text); });
+        entryField(3, side, "ADF", [this, left](const std::string& text) { enterAdfFrequency(left, text); });
+        entryField(6, side, "PRESELECT", [this, left](const std::string& text) {
+            enterPreselect(left ? preselect_left_ : preselect_right_, text);
+        });
+    }
+    entryField(4, Side::Left, "ILS", [this](const std::string& text) { enterIls(text); });
 }
 
 PageNavRad::~PageNavRad() {
@@ -137,14 +158,14 @@ void PageNavRad::update(bool) {
     updateVorLine(false);
     const FMCRadios& radios = *FMSPageBase::radios();
     // ADF frequencies have three or four digits.
-    manager_->clearRow(6);
+    screen().clearRow(6);
     writeLine(3, Align::Left, format("%05.1f", static_cast<double>(radios.adf1_frequency_.get())),
               Colour::Cyan, TextSize::Large);
     writeLine(3, Align::Right, format("%05.1f", static_cast<double>(radios.adf2_frequency_.get())),
               Colour::Cyan, TextSize::Large);
     updateIlsLine();
     // A slot's text may be shorter than what stood there before (the dashes among them).
-    manager_->clearRow(12);
+    screen().clearRow(12);
     writeLine(6, Align::Left, preselect_left_.empty() ? "------" : preselect_left_, Colour::White,
               TextSize::Large);
     writeLine(6, Align::Right, preselect_right_.empty() ? "------" : preselect_right_, Colour::White,
@@ -215,111 +236,81 @@ int PageNavRad::findNavaidFrequency(const std::string& ident, bool ndb) const {
 }
 
 void PageNavRad::refuse() {
-    manager_->postMessage("INVALID ENTRY");
+    screen().postMessage("INVALID ENTRY");
 }
 
-void PageNavRad::enterVorFrequency(bool left) {
+void PageNavRad::enterVorFrequency(bool left, const std::string& text) {
     FMCRadios& radios = *FMSPageBase::radios();
     TuningMode& mode = left ? radios.nav1_mode_ : radios.nav2_mode_;
     const auto setFrequency = [&](int kHz) {
         return left ? radios.setNav1VorFrequency(kHz) : radios.setNav2VorFrequency(kHz);
     };
-    const std::string text = manager_->scratchpad();
     if (text == "DELETE") {
         mode = TuningMode::Auto;
         (left ? radios.nav1_course_manual_ : radios.nav2_course_manual_) = false;
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
     } else if (const std::optional<double> megahertz = wholeMhz(text)) {
         mode = TuningMode::Manual;
-        setFrequency(kilohertz(*megahertz)) ? manager_->setScratchpad("") : refuse();
+        setFrequency(kilohertz(*megahertz)) ? screen().setScratchpad("") : refuse();
     } else if (isIdent(text)) {
         const int frequency = findNavaidFrequency(text, false);
         mode = TuningMode::Manual;
         if (setFrequency(frequency * 10))
-            manager_->setScratchpad("");
+            screen().setScratchpad("");
         else
-            manager_->postMessage("NOT IN DATABASE");
+            screen().postMessage("NOT IN DATABASE");
     } else {
         refuse();
     }
 }
 
-void PageNavRad::enterVorCourse(bool left) {
+void PageNavRad::enterVorCourse(bool left, const std::string& text) {
     FMCRadios& radios = *FMSPageBase::radios();
     // A receiver tuned automatically keeps its course: the key does nothing then.
     if ((left ? radios.nav1_mode_ : radios.nav2_mode_) != TuningMode::Manual)
         return;
     bool& courseManual = left ? radios.nav1_course_manual_ : radios.nav2_course_manual_;
-    const std::string text = manager_->scratchpad();
     const std::optional<int> course = wholeInteger(text);
     if (text == "DELETE") {
         courseManual = false;
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
     } else if (course && (!left || radios.nav1VorFrequency() >= 0)) {
         courseManual = true;
-        (left ? radios.setNav1Course(*course) : radios.setNav2Course(*course)) ? manager_->setScratchpad("")
+        (left ? radios.setNav1Course(*course) : radios.setNav2Course(*course)) ? screen().setScratchpad("")
                                                                                : refuse();
     } else {
         refuse();
     }
 }
 
-void PageNavRad::enterAdfFrequency(bool left) {
+void PageNavRad::enterAdfFrequency(bool left, const std::string& text) {
     FMCRadios& radios = *FMSPageBase::radios();
     const auto setFrequency = [&](int kHz) {
         return left ? radios.setAdf1Frequency(kHz) : radios.setAdf2Frequency(kHz);
     };
-    const std::string text = manager_->scratchpad();
     if (const std::optional<int> frequency = wholeInteger(text))
-        setFrequency(*frequency) ? manager_->setScratchpad("") : refuse();
+        setFrequency(*frequency) ? screen().setScratchpad("") : refuse();
     else if (isIdent(text))
-        setFrequency(findNavaidFrequency(text, true)) ? manager_->setScratchpad("")
-                                                      : manager_->postMessage("NOT IN DATABASE");
+        setFrequency(findNavaidFrequency(text, true)) ? screen().setScratchpad("")
+                                                      : screen().postMessage("NOT IN DATABASE");
     else
         refuse();
 }
 
-void PageNavRad::enterPreselect(std::string& slot) {
-    const std::string text = manager_->scratchpad();
+void PageNavRad::enterPreselect(std::string& slot, const std::string& text) {
     if (text.empty()) {
-        manager_->setScratchpad(slot);
+        screen().setScratchpad(slot);
         return;
     }
     // DEL empties the slot; it is no text to keep. The slot shows six characters.
     if (text != "DELETE" && text.size() > preselectWidth)
         return refuse();
     slot = text == "DELETE" ? std::string() : text;
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
 }
 
-void PageNavRad::pressLLSK1() {
-    enterVorFrequency(true);
-}
-void PageNavRad::pressRLSK1() {
-    enterVorFrequency(false);
-}
-void PageNavRad::pressLLSK2() {
-    enterVorCourse(true);
-}
-void PageNavRad::pressRLSK2() {
-    enterVorCourse(false);
-}
-void PageNavRad::pressLLSK3() {
-    enterAdfFrequency(true);
-}
-void PageNavRad::pressRLSK3() {
-    enterAdfFrequency(false);
-}
-void PageNavRad::pressLLSK6() {
-    enterPreselect(preselect_left_);
-}
-void PageNavRad::pressRLSK6() {
-    enterPreselect(preselect_right_);
-}
-
-void PageNavRad::pressLLSK4() {
+void PageNavRad::enterIls(const std::string& text) {
     FMCRadios& radios = *FMSPageBase::radios();
-    const std::string text = manager_->scratchpad();
     int kHz = 0, course = 0;
     if (text.empty() && radios.ils_frequency_ > 0) {
         radios.nav1_mode_ = TuningMode::Manual;
@@ -327,14 +318,14 @@ void PageNavRad::pressLLSK4() {
             refuse();
     } else if (readFrequencyAndCourse(text, kHz, course)) {
         radios.nav1_mode_ = TuningMode::Manual;
-        radios.setNav1IlsFrequency(kHz) && radios.setNav1Course(course) ? manager_->setScratchpad("")
+        radios.setNav1IlsFrequency(kHz) && radios.setNav1Course(course) ? screen().setScratchpad("")
                                                                         : refuse();
     } else if (const std::optional<double> megahertz = wholeMhz(text)) {
         radios.nav1_mode_ = TuningMode::Manual;
-        radios.setNav1IlsFrequency(kilohertz(*megahertz)) ? manager_->setScratchpad("") : refuse();
+        radios.setNav1IlsFrequency(kilohertz(*megahertz)) ? screen().setScratchpad("") : refuse();
     } else if (const std::optional<int> courseOnly = slashCourse(text);
                courseOnly && radios.nav1IlsFrequency() != -1) {
-        radios.setNav1Course(*courseOnly) ? manager_->setScratchpad("") : refuse();
+        radios.setNav1Course(*courseOnly) ? screen().setScratchpad("") : refuse();
     } else {
         refuse();
     }

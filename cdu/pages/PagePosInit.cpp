@@ -1,7 +1,7 @@
 #include "cdu/pages/PagePosInit.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/IRSSystem.h"
 #include "navdb/NavDatabase.h"
 
@@ -13,6 +13,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::Waypoint;
 
@@ -29,25 +32,35 @@ void writeWhite(FMSPageBase& page, unsigned line, Align align, const std::string
     page.writeLine(line, align, text, Colour::White, size, column);
 }
 
-double degreesAndMinutes(int degrees, double minutes) {
-    return degrees + minutes / 60.0;
-}
-
 } // namespace
 
-Corvane::Geometry::Angle<1> latitudeFromDegreesMinutes(int degrees, double minutes) {
-    return Corvane::Geometry::latitudeFromDegrees(degreesAndMinutes(degrees, minutes));
-}
-
-Corvane::Geometry::Angle<2> longitudeFromDegreesMinutes(int degrees, double minutes) {
-    return Corvane::Geometry::longitudeFromDegrees(degreesAndMinutes(degrees, minutes));
-}
-
-PagePosInit::PagePosInit(FMSPageManager* manager)
-    : FMSPageBase(manager),
+PagePosInit::PagePosInit(PageContext& context)
+    : FMSPageBase(context),
       zulu_hours_("sim/cockpit2/clock_timer/zulu_time_hours", Sablek::DataRefCore::ReadOnly),
       zulu_minutes_("sim/cockpit2/clock_timer/zulu_time_minutes", Sablek::DataRefCore::ReadOnly),
-      selected_position_("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {}
+      selected_position_("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "") {
+    declareField(PageField::entryAt(2, Side::Left, "REF AIRPORT", [this](const std::string& ident) {
+                     return enterReferenceAirport(ident);
+                 }).takingEmpty());
+    // No gate is in the database: whatever is typed, an empty scratchpad too.
+    declareField(PageField::entryAt(3, Side::Left, "GATE", [this](const std::string&) {
+                     screen().postMessage("NOT IN DATABASE");
+                     return EntryOutcome::Answered;
+                 }).takingEmpty());
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(PageField::promptAt(1, Side::Right, "LAST POS",
+                                     [this] { copyPosition(createWaypoint(*irs()->position(), "PPOS")); }));
+    declareField(PageField::promptAt(2, Side::Right, "REF AIRPORT POS", [this] {
+        if (ref_airports_.size() == 1)
+            copyPosition(ref_airports_.front());
+    }));
+    declareField(PageField::promptAt(4, Side::Right, "GPS POS",
+                                     [this] { copyPosition(createWaypoint(irs()->gps_position_, "GNSS")); }));
+    declareField(PageField::entryAt(5, Side::Right, "SET INERTIAL POS", [this](const std::string& typed) {
+                     return setInertialPosition(typed);
+                 }).takingEmpty());
+    declareField(promptFor(6, Side::Right, "ROUTE>", PageId::Route));
+}
 
 void PagePosInit::enter() {
     writeTitle("POS INIT", Align::Centre, Colour::White, TextSize::Large);
@@ -65,8 +78,7 @@ void PagePosInit::enter() {
                   {6, Align::Left, "------------------------"}};
     for (const auto& label : labels)
         writeLabel(label.line, label.align, label.text, false, Colour::White, TextSize::Small);
-    writeWhite(*this, 6, Align::Left, "<INDEX", TextSize::Large);
-    writeWhite(*this, 6, Align::Right, "ROUTE>", TextSize::Large);
+    writePromptTexts();
 }
 
 void PagePosInit::update(bool) {
@@ -86,106 +98,68 @@ void PagePosInit::update(bool) {
     else if (irs.state() == IrsState::PositionEntered)
         writeWhite(*this, 5, Align::Right, selected_position_.positionText(), TextSize::Large);
     else
-        manager_->clearRow(10);
+        screen().clearRow(10);
     char utc[16];
     std::snprintf(utc, sizeof utc, "%02d%02d", zulu_hours_.get(), zulu_minutes_.get());
     writeWhite(*this, 4, Align::Left, utc, TextSize::Large);
     writeWhite(*this, 4, Align::Left, "Z", TextSize::Small, 4);
 }
 
-void PagePosInit::pressLLSK2() {
+void PagePosInit::forgetSelectedPosition() {
+    selected_position_ =
+        Waypoint("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "");
+}
+
+Corvane::CDU::EntryOutcome PagePosInit::enterReferenceAirport(const std::string& ident) {
     ref_airports_.clear();
-    navDatabase()->findAirports(manager_->scratchpad(), ref_airports_);
-    if (ref_airports_.size() == 1) {
-        manager_->setScratchpad("");
-        return;
-    }
+    navDatabase()->findAirports(ident, ref_airports_);
+    if (ref_airports_.size() == 1)
+        return EntryOutcome::Taken;
     // The airport shown before goes with its position and gate line; the prompt comes back.
-    manager_->clearRow(4);
-    manager_->clearRow(6);
-    manager_->postMessage("NOT IN DATABASE");
+    screen().clearRow(4);
+    screen().clearRow(6);
+    screen().postMessage("NOT IN DATABASE");
+    return EntryOutcome::Answered;
 }
 
-void PagePosInit::pressLLSK3() {
-    manager_->postMessage("NOT IN DATABASE");
+void PagePosInit::copyPosition(const Waypoint& position) {
+    selected_position_ = position;
+    screen().setScratchpad(selected_position_.positionText());
 }
 
-void PagePosInit::pressLLSK6() {
-    gotoIndexPage();
-}
-
-void PagePosInit::pressRLSK1() {
-    selected_position_ = Corvane::Navigation::createWaypoint(*irs()->position(), "PPOS");
-    manager_->setScratchpad(selected_position_.positionText());
-}
-
-void PagePosInit::pressRLSK2() {
-    if (ref_airports_.size() != 1)
-        return;
-    selected_position_ = static_cast<const Waypoint&>(ref_airports_.front());
-    manager_->setScratchpad(selected_position_.positionText());
-}
-
-void PagePosInit::pressRLSK4() {
-    selected_position_ = Corvane::Navigation::createWaypoint(irs()->gps_position_, "GNSS");
-    manager_->setScratchpad(selected_position_.positionText());
-}
-
-void PagePosInit::pressRLSK5() {
+EntryOutcome PagePosInit::setInertialPosition(const std::string& typed) {
     IRSSystem& irs = *FMSPageBase::irs();
     // The position is set while the IRS waits for it; in other states the key does nothing.
     if (irs.state() != IrsState::Aligning)
-        return;
-    if (!selected_position_.position().isPlaceholder()) {
-        irs.setInertialPosition(selected_position_);
-    } else {
-        if (!readTypedPosition(manager_->scratchpad())) {
-            manager_->postMessage("INVALID ENTRY");
-            return;
-        }
-        irs.setInertialPosition(selected_position_);
-    }
-    manager_->setScratchpad("");
+        return EntryOutcome::Answered;
+    if (selected_position_.position().isPlaceholder() && !readTypedPosition(typed))
+        return EntryOutcome::Invalid;
+    irs.setInertialPosition(selected_position_);
+    return EntryOutcome::Taken;
 }
 
 bool PagePosInit::readTypedPosition(const std::string& text) {
-    char northSouth = 0, eastWest = 0;
-    int latitudeDegrees = 0, longitudeDegrees = 0;
-    float latitudeMinutes = 0.0f, longitudeMinutes = 0.0f;
-    if (std::sscanf(text.c_str(), "%c%2d%4f%c%3d%4f", &northSouth, &latitudeDegrees, &latitudeMinutes,
-                    &eastWest, &longitudeDegrees, &longitudeMinutes) != 6 ||
-        (northSouth != 'N' && northSouth != 'S') || (eastWest != 'E' && eastWest != 'W'))
-        return false;
+    const std::optional<LatLonEntry> entry = readLatLon(text, false);
     // The hemisphere letter gives the sign: a signed number of degrees or minutes, or minutes of a
     // whole degree or more, would put the position somewhere else than the letters say.
-    const auto validMinutes = [](float minutes) { return minutes >= 0.0f && minutes < 60.0f; };
-    if (latitudeDegrees < 0 || longitudeDegrees < 0 || !validMinutes(latitudeMinutes) ||
-        !validMinutes(longitudeMinutes))
+    const std::optional<std::pair<double, double>> degrees = entry ? entry->degrees() : std::nullopt;
+    if (!degrees)
         return false;
     try {
-        const double latitude = latitudeFromDegreesMinutes(latitudeDegrees, latitudeMinutes);
-        const double longitude = longitudeFromDegreesMinutes(longitudeDegrees, longitudeMinutes);
-        selected_position_ =
-            Waypoint(text, Corvane::Geometry::Angle<1>(northSouth == 'S' ? -latitude : latitude),
-                     Corvane::Geometry::Angle<2>(eastWest == 'W' ? -longitude : longitude), "", "");
+        selected_position_ = Waypoint(text, Corvane::Geometry::latitudeFromDegrees(degrees->first),
+                                      Corvane::Geometry::longitudeFromDegrees(degrees->second), "", "");
     } catch (const std::invalid_argument&) {
         return false; // beyond a pole or the date line
     }
     return true;
 }
 
-void PagePosInit::pressRLSK6() {
-    gotoRtePage();
-}
-
 void PagePosInit::pressNextPage() {
-    manager_->page<PagePosRef>(PageId::PosRef).sub_page_ = 0;
-    gotoPosRefPage();
+    context().showPage({PageId::PosRef, 0});
 }
 
 void PagePosInit::pressPrevPage() {
-    manager_->page<PagePosRef>(PageId::PosRef).sub_page_ = 1;
-    gotoPosRefPage();
+    context().showPage({PageId::PosRef, 1});
 }
 
 } // namespace VorlundQ8

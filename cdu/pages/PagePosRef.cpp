@@ -1,11 +1,11 @@
 #include "cdu/pages/PagePosRef.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/EntryNumbers.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/FMCRadios.h"
 #include "core/systems/IRSSystem.h"
 #include "core/systems/RadioUpdateKind.h"
+#include "nav/FlightPlans.h"
 #include "nav/LatLonPair.h"
 
 #include <cmath>
@@ -16,6 +16,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::LatLonPair;
 
@@ -70,7 +73,40 @@ std::string bearingDistanceText(const LatLonPair& from, const LatLonPair& to) {
     return format("%03d%c/%2.1fNM", static_cast<int>(course) % 360, 28, distance);
 }
 
-PagePosRef::PagePosRef(FMSPageManager* manager) : FMSPageBase(manager) {}
+PagePosRef::PagePosRef(PageContext& context) : FMSPageBase(context) {
+    // RNP on both pages; its entry reads the empty scratchpad too, and refuses it.
+    declareField(PageField::entryAt(5, Side::Left, "RNP/ACTUAL",
+                                    [this](const std::string& text) { return enterRnp(text); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         irs()->rnp_ = -1.0f;
+                         return EntryOutcome::Taken;
+                     }));
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    // The UPDATE keys are page 2's, and NOW only once armed; GPS NAV is page 3's.
+    declareField(
+        PageField::promptAt(1, Side::Right, "UPDATE ARM", [this] { update_armed_ = true; }).onSubPage(0));
+    const struct {
+        unsigned line;
+        const char* name;
+        PositionSource source;
+    } updates[] = {{2, "IRS NOW", PositionSource::Inertial},
+                   {3, "GPS NOW", PositionSource::Gps},
+                   {4, "RADIO NOW", PositionSource::Radio}};
+    for (const auto& update : updates)
+        declareField(
+            PageField::promptAt(update.line, Side::Right, update.name, [this, source = update.source] {
+                selectPositionUpdate(source);
+            }).onSubPage(0));
+    declareField(PageField::promptAt(5, Side::Right, "GPS NAV", [this] {
+                     irs()->gps_nav_ = !irs()->gps_nav_;
+                 }).onSubPage(1));
+    declareField(PageField::promptAt(6, Side::Right, "BRG/DIST", [this] {
+        brg_dist_ = !brg_dist_;
+        for (unsigned row : {2u, 4u, 6u, 8u})
+            screen().clearRow(row);
+    }));
+}
 
 void PagePosRef::enter() {
     writeTitle("POS REF", Align::Centre, Colour::White, TextSize::Large);
@@ -138,7 +174,7 @@ void PagePosRef::updatePositionsPage() {
     // a longer RNP left.
     const bool entered = irs.rnp_ > -0.1f;
     const std::string rnp =
-        format("%4.2f", entered ? irs.rnp_ : IRSSystem::defaultRnp(manager_->activeRouteOrNull()));
+        format("%4.2f", entered ? irs.rnp_ : IRSSystem::defaultRnp(plans().activeRouteOrNull()));
     writeLine(5, Align::Left, rnp, Colour::White, entered ? TextSize::Large : TextSize::Small);
     writeLine(5, Align::Left, format("/%4.2fNM ", irs.actualNavigationPerformance()), Colour::White,
               TextSize::Small, static_cast<unsigned char>(rnp.size()));
@@ -174,36 +210,20 @@ void PagePosRef::updateGpsNavPage() {
 }
 
 // The RNP is taken on either sub-page; page 2 shows it.
-void PagePosRef::pressLLSK5() {
+EntryOutcome PagePosRef::enterRnp(const std::string& text) {
     IRSSystem& irs = *FMSPageBase::irs();
-    const std::string text = manager_->scratchpad();
-    if (text == "DELETE") {
-        irs.rnp_ = -1.0f;
-        manager_->setScratchpad("");
-        return;
-    }
     double rnp = 0.0;
-    if (!readRnp(text, rnp) || rnp < lowestRnpNm || rnp > highestRnpNm) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!readRnp(text, rnp) || rnp < lowestRnpNm || rnp > highestRnpNm)
+        return EntryOutcome::Invalid;
     irs.rnp_ = static_cast<float>(rnp);
-    manager_->setScratchpad("");
-    if (IRSSystem::defaultRnp(manager_->activeRouteOrNull()) < irs.rnp_ ||
+    screen().setScratchpad("");
+    if (IRSSystem::defaultRnp(plans().activeRouteOrNull()) < irs.rnp_ ||
         irs.actualNavigationPerformance() > irs.rnp_)
-        manager_->postMessage("VERIFY RNP ENTRY");
-}
-
-void PagePosRef::pressLLSK6() {
-    gotoIndexPage();
+        screen().postMessage("VERIFY RNP ENTRY");
+    return EntryOutcome::Answered;
 }
 
 // The UPDATE keys are page 2's, and NOW only once armed; elsewhere they do nothing.
-void PagePosRef::pressRLSK1() {
-    if (sub_page_ == 0)
-        update_armed_ = true;
-}
-
 void PagePosRef::selectPositionUpdate(PositionSource source) {
     if (sub_page_ != 0 || !update_armed_)
         return;
@@ -211,28 +231,6 @@ void PagePosRef::selectPositionUpdate(PositionSource source) {
         return; // no NOW> shown: the key does nothing and the update stays armed
     irs()->selectPositionUpdate(source);
     update_armed_ = false;
-}
-
-void PagePosRef::pressRLSK2() {
-    selectPositionUpdate(PositionSource::Inertial);
-}
-void PagePosRef::pressRLSK3() {
-    selectPositionUpdate(PositionSource::Gps);
-}
-void PagePosRef::pressRLSK4() {
-    selectPositionUpdate(PositionSource::Radio);
-}
-
-void PagePosRef::pressRLSK5() {
-    if (sub_page_ != 1)
-        return;
-    irs()->gps_nav_ = !irs()->gps_nav_;
-}
-
-void PagePosRef::pressRLSK6() {
-    brg_dist_ = !brg_dist_;
-    for (unsigned row : {2u, 4u, 6u, 8u})
-        manager_->clearRow(row);
 }
 
 void PagePosRef::pressNextPage() {

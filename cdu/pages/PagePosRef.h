@@ -4,6 +4,7 @@
 // and distance from the present position in place of positions on request.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 
 #include <string>
@@ -18,32 +19,34 @@ enum class PositionSource : int;
 
 class PagePosRef : public FMSPageBase {
 public:
-    explicit PagePosRef(FMSPageManager* manager);
+    explicit PagePosRef(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK5() override;
-    void pressLLSK6() override;
-    void pressRLSK1() override;
-    void pressRLSK2() override;
-    void pressRLSK3() override;
-    void pressRLSK4() override;
-    void pressRLSK5() override;
-    void pressRLSK6() override;
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return sub_page_; }
+    // POS INIT's NEXT PAGE asks for page 2 of 3 (sub-page 0), its PREV PAGE for page 3 (sub-page 1).
+    void prepare(const PageRequest& request) override {
+        if (request.subPage == 0 || request.subPage == 1)
+            sub_page_ = request.subPage;
+    }
 
-    int sub_page_ = 0; // 0: page 2 of 3; 1: page 3 of 3
-    bool brg_dist_ = false;
-    bool update_armed_ = false;
+    // UPDATE ARM was pressed, and no update made since.
+    bool updateArmed() const { return update_armed_; }
 
 private:
+    // RNP: 0.01 to 99.99 NM, DELETE the default again.
+    Corvane::CDU::EntryOutcome enterRnp(const std::string& text);
     void updatePositionsPage();
     void updateGpsNavPage();
     // A position, or its bearing and distance from the present position.
     std::string positionText(const Corvane::Navigation::LatLonPair& position) const;
     void selectPositionUpdate(PositionSource source);
+
+    int sub_page_ = 0; // 0: page 2 of 3; 1: page 3 of 3
+    bool brg_dist_ = false;
+    bool update_armed_ = false;
 };
 
 // "123°/5.2NM", the degree as the CDU font's glyph 28: true course in whole degrees and distance.

@@ -1,8 +1,10 @@
 #include "cdu/pages/PageRTE1.h"
 
 #include "cdu/ScreenCell.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/PageRTE2.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightRoute.h"
@@ -151,7 +153,7 @@ void PageRTE1::enterDestination() {
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
-            manager_->page<PageArrival>(PageId::Arrivals).resetSelection();
+            manager_->arrivalSelection().reset();
         } catch (const std::exception&) {
             manager_->postMessage("INTERNAL ERROR");
         }

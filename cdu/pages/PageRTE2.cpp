@@ -160,7 +160,7 @@ int PageRTE2::routePageCount(const FlightRoute& route) {
     return laterPageCount(pairs) + 1;
 }
 
-void PageRTE2::forgetPendingAirway(RouteSlot slot) {
+void PageRTE2::modificationErased(RouteSlot slot) {
     if (slot != RouteSlot::None)
         pending_airways_[routeSlotIndex(slot)].clear();
 }

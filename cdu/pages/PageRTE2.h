@@ -59,7 +59,7 @@ public:
     // 0 for RTE page 2; the next update keeps it within the pages there are.
     void setPageIndex(int index) { page_index_ = index; }
     // ERASE dropped a route's modification, and the airway waiting on it with it.
-    void forgetPendingAirway(RouteSlot slot);
+    void modificationErased(RouteSlot slot) override;
     // The RTE pages of `route` shown as the displayed route, RTE page 1 included: its VIA/TO pairs and
     // the waiting airway's line, five to a page, then the entry line. Without an origin RTE page 1 is
     // the only one: NEXT PAGE stays there until an origin is entered.

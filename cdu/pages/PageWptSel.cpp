@@ -1,6 +1,6 @@
 #include "cdu/pages/PageWptSel.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "core/systems/IRSSystem.h"
 #include "nav/IRS.h"
 #include "nav/Navaid.h"
 
@@ -40,21 +40,26 @@ std::optional<NavaidKind> kindOf(const Navaid& navaid) {
 
 } // namespace
 
-PageWptSel::PageWptSel(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageWptSel::PageWptSel(PageContext& context) : FMSPageBase(context) {
+    for (unsigned line = 1; line <= linesShown; ++line)
+        declareField(Corvane::CDU::PageField::promptAt(
+            line, Corvane::CDU::Side::Left, "candidate " + std::to_string(line),
+            [this, line] { this->context().chooseSelectionCandidate(static_cast<int>(line)); }));
+}
 
 void PageWptSel::enter() {
     writeTitle("SELECT DESIRED WAYPOINT", Align::Left, Colour::White, TextSize::Large);
 }
 
 void PageWptSel::update(bool) {
-    boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
+    WaypointCandidates& candidates = context().selectionCandidates();
     const Corvane::Navigation::LatLonPair* presentPosition = irs()->position();
     if (presentPosition != nullptr)
         candidates.sort([&](const Waypoint& a, const Waypoint& b) {
             return a.distanceTo(*presentPosition) < b.distanceTo(*presentPosition);
         });
     for (unsigned row = 1; row <= lastPageRow; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     for (unsigned line = 1; line <= linesShown && line <= candidates.size(); ++line) {
         const Waypoint& candidate = candidates[line - 1];
         std::string label = candidate.id() + " WPT";
@@ -70,29 +75,6 @@ void PageWptSel::update(bool) {
         writeLine(line, Align::Left, frequency, Colour::White, TextSize::Large);
         writeLine(line, Align::Right, candidate.positionText(), Colour::White, TextSize::Large);
     }
-}
-
-void PageWptSel::pressLLSK1() {
-    select(1);
-}
-void PageWptSel::pressLLSK2() {
-    select(2);
-}
-void PageWptSel::pressLLSK3() {
-    select(3);
-}
-void PageWptSel::pressLLSK4() {
-    select(4);
-}
-void PageWptSel::pressLLSK5() {
-    select(5);
-}
-void PageWptSel::pressLLSK6() {
-    select(6);
-}
-
-void PageWptSel::select(int line) {
-    manager_->chooseSelectionCandidate(line);
 }
 
 } // namespace VorlundQ8

@@ -1,7 +1,7 @@
 // PageWptSel: SELECT DESIRED WPT. When an entered ident names several database entries, the page
-// that took it fills the page manager's request and shows this page; it lists the candidates nearest
-// the aircraft first (six at most), and a left key inserts the chosen one into the request's route
-// and/or hands a copy back, then shows the requesting page again.
+// that took it fills the context's request and shows this page; it lists the candidates nearest
+// the aircraft first (six at most), and a left key, whatever the scratchpad holds, inserts the chosen
+// one into the request's route and/or hands a copy back, then shows the requesting page again.
 #pragma once
 
 #include "cdu/pages/FMSPageBase.h"
@@ -10,20 +10,11 @@ namespace VorlundQ8 {
 
 class PageWptSel : public FMSPageBase {
 public:
-    explicit PageWptSel(FMSPageManager* manager);
+    explicit PageWptSel(PageContext& context);
 
     void enter() override;
     // Sorts the candidates by distance on every frame, so that a key picks what its line shows.
     void update(bool entering) override;
-    void pressLLSK1() override;
-    void pressLLSK2() override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK5() override;
-    void pressLLSK6() override;
-
-    // The crew's choice of the candidate on a line (see FMSPageManager::chooseSelectionCandidate).
-    void select(int line);
 };
 
 } // namespace VorlundQ8

@@ -1,8 +1,8 @@
 #include "cdu/pages/ProcedurePage.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/ProcedureColumn.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 
 #include <algorithm>
 
@@ -12,24 +12,35 @@ using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
 
-ProcedurePage::ProcedurePage(FMSPageManager* manager) : FMSPageBase(manager) {}
+ProcedurePage::ProcedurePage(PageContext& context) : FMSPageBase(context) {
+    using Corvane::CDU::PageField;
+    using Corvane::CDU::Side;
+    for (int line = 1; line <= kProceduresPerPage; ++line) {
+        const auto number = static_cast<unsigned>(line);
+        declareField(PageField::promptAt(number, Side::Left, "left list " + std::to_string(line),
+                                         [this, line] { selectLeft(line); }));
+        declareField(PageField::promptAt(number, Side::Right, "right list " + std::to_string(line),
+                                         [this, line] { selectRight(line); }));
+    }
+    declareField(promptFor(6, Side::Right, "ROUTE>", PageId::Route));
+}
 
 void ProcedurePage::chooseRoute(bool forEdit) {
-    route_ = forEdit ? manager_->routeToEdit() : manager_->shownRouteInPlace();
+    route_ = forEdit ? context().routeToEdit() : context().shownRouteInPlace();
     const Corvane::Navigation::Airport* airport = pageAirport();
-    if (binding_.rebind(manager_->displayedSlot(), airport != nullptr ? airport->id() : std::string()))
+    if (binding_.rebind(plans().displayedSlot(), airport != nullptr ? airport->id() : std::string()))
         forgetChoices();
     followRoute();
 }
 
 bool ProcedurePage::showsActiveRoute() const {
-    return manager_->displaysActiveRoute() && !manager_->modificationPending();
+    return plans().displaysActiveRoute() && !plans().modificationPending();
 }
 
 void ProcedurePage::writeListHeadings(const char* left, const char* right) {
     writeLabel(1, Align::Left, left, false, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, right, false, Colour::White, TextSize::Small);
-    writeLabel(1, Align::Centre, routeSlotName(manager_->displayedSlot()), false, Colour::White,
+    writeLabel(1, Align::Centre, routeSlotName(plans().displayedSlot()), false, Colour::White,
                TextSize::Large);
     writeLabel(6, Align::Left, "------------------------", false, Colour::White, TextSize::Small);
     writeLine(6, Align::Right, "ROUTE>", Colour::White, TextSize::Large);
@@ -44,10 +55,10 @@ void ProcedurePage::writeListPage(const std::string& title, Align titleAlign,
     startListPage(title, titleAlign);
     writeLeftColumn();
     writeRightColumn();
-    manager_->clearRow(5);
+    screen().clearRow(5);
     if (loadingProcedures())
         writeLabel(3, Align::Centre, "LOADING PROCEDURES", false, Colour::White, TextSize::Small);
-    writeLine(6, Align::Left, manager_->erasableModification() ? "<ERASE" : otherwise, Colour::White,
+    writeLine(6, Align::Left, plans().erasableModification() ? "<ERASE" : otherwise, Colour::White,
               TextSize::Large);
 }
 
@@ -74,14 +85,14 @@ void ProcedurePage::writeTitleBeforePageNumber(std::string title, Align align, s
     if (title.size() > static_cast<size_t>(room))
         title.resize(static_cast<size_t>(room));
     const int column = std::max(0, std::min(first, room - static_cast<int>(title.size())));
-    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large,
-                        static_cast<unsigned char>(column), 0);
+    screen().writeText(0, Align::Left, title, Colour::White, TextSize::Large,
+                       static_cast<unsigned char>(column), 0);
 }
 
 std::optional<size_t> ProcedurePage::entryOnLine(int line, int firstLine, int perPage, size_t entries) {
     const int entry = line - firstLine + perPage * page_index_;
     if (entry < 0 || entry >= static_cast<int>(entries)) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return std::nullopt;
     }
     return static_cast<size_t>(entry);
@@ -94,13 +105,13 @@ void ProcedurePage::countPages(size_t entries, int perPage) {
 void ProcedurePage::startListPage(const std::string& title, Align titleAlign) {
     if (page_index_ >= page_count_)
         page_index_ = page_count_ - 1;
-    manager_->clearRow(0);
+    screen().clearRow(0);
     writeTitleBeforePageNumber(
         title, titleAlign,
         (" " + std::to_string(page_index_ + 1) + "/" + std::to_string(page_count_)).size());
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
     for (unsigned row : {2u, 4u, 6u, 8u, 10u, 3u})
-        manager_->clearRow(row);
+        screen().clearRow(row);
 }
 
 void ProcedurePage::writeChosenProcedure(Align side, const std::string& name, const std::string& transition,
@@ -115,40 +126,6 @@ void ProcedurePage::writeChosenProcedure(Align side, const std::string& name, co
     else
         writeProcedureColumn(*this, transitions, kTransitionsPerPage, page_index_, 2, side,
                              [](const Corvane::Navigation::Transition& entry) { return entry.name(); });
-}
-
-void ProcedurePage::pressLLSK1() {
-    selectLeft(1);
-}
-void ProcedurePage::pressLLSK2() {
-    selectLeft(2);
-}
-void ProcedurePage::pressLLSK3() {
-    selectLeft(3);
-}
-void ProcedurePage::pressLLSK4() {
-    selectLeft(4);
-}
-void ProcedurePage::pressLLSK5() {
-    selectLeft(5);
-}
-void ProcedurePage::pressRLSK1() {
-    selectRight(1);
-}
-void ProcedurePage::pressRLSK2() {
-    selectRight(2);
-}
-void ProcedurePage::pressRLSK3() {
-    selectRight(3);
-}
-void ProcedurePage::pressRLSK4() {
-    selectRight(4);
-}
-void ProcedurePage::pressRLSK5() {
-    selectRight(5);
-}
-void ProcedurePage::pressRLSK6() {
-    gotoRtePage();
 }
 
 void ProcedurePage::pressNextPage() {

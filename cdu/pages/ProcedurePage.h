@@ -35,33 +35,26 @@ public:
         return std::chrono::steady_clock::now() + procedure_read_per_frame_;
     }
 
-    explicit ProcedurePage(FMSPageManager* manager);
+    // Lines 1 to 5 of either side choose from the lists, whatever the scratchpad holds; R6 shows RTE.
+    explicit ProcedurePage(PageContext& context);
 
-    void pressLLSK1() override;
-    void pressLLSK2() override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK5() override;
-    void pressRLSK1() override;
-    void pressRLSK2() override;
-    void pressRLSK3() override;
-    void pressRLSK4() override;
-    void pressRLSK5() override;
-    void pressRLSK6() override;
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_index_; }
+    int pageCount() const { return page_count_; }
+    // Another page leads here on sub-page n (kept within the pages there are on the next frame).
+    void prepare(const PageRequest& request) override {
+        if (request.subPage >= 0)
+            page_index_ = request.subPage;
+    }
+    // How long a frame reads the airport's procedure file.
+    void setProcedureReadPerFrame(std::chrono::nanoseconds duration) { procedure_read_per_frame_ = duration; }
 
+protected:
     // Line 1 to 5 of the left and the right side.
     virtual void selectLeft(int line) = 0;
     virtual void selectRight(int line) = 0;
 
-    Corvane::Navigation::FlightRoute* route_ = nullptr;
-    int page_index_ = 0;
-    int page_count_ = 1;
-    std::chrono::nanoseconds procedure_read_per_frame_ = kProcedureReadPerFrame;
-
-protected:
     // The route shown, or with `forEdit` the route to edit. When it is another route, or its
     // airport (the page's own: origin or destination) is another one, forgetChoices() runs first.
     void chooseRoute(bool forEdit);
@@ -115,6 +108,12 @@ private:
     std::optional<size_t> entryOnLine(int line, int firstLine, int perPage, size_t entries);
 
     RouteAirportBinding binding_;
+    std::chrono::nanoseconds procedure_read_per_frame_ = kProcedureReadPerFrame;
+
+protected:
+    Corvane::Navigation::FlightRoute* route_ = nullptr;
+    int page_index_ = 0;
+    int page_count_ = 1;
 };
 
 } // namespace VorlundQ8

@@ -1,6 +1,6 @@
 #include "cdu/pages/RouteEdit.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/PageManager.h"
 #include "nav/FlightRoute.h"
 #include "util/Log.h"
 
@@ -8,7 +8,7 @@
 
 namespace VorlundQ8 {
 
-bool editRoute(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
+bool editRoute(Corvane::CDU::PageManager& screen, Corvane::Navigation::FlightRoute& route,
                const std::function<void(Corvane::Navigation::FlightRoute&)>& edit) {
     try {
         Corvane::Navigation::FlightRoute edited(route);
@@ -18,7 +18,7 @@ bool editRoute(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
     } catch (const std::exception& error) {
         Sablek::LogMessage() << Sablek::logError << "Route edit refused: " << error.what() << Sablek::logEnd;
     }
-    manager.postMessage("INVALID ENTRY");
+    screen.postMessage("INVALID ENTRY");
     return false;
 }
 

@@ -7,14 +7,16 @@ namespace Corvane::Navigation {
 class FlightRoute;
 }
 
-namespace VorlundQ8 {
+namespace Corvane::CDU {
+class PageManager;
+}
 
-class FMSPageManager;
+namespace VorlundQ8 {
 
 // Runs the edit on a copy of the route and keeps the copy only when the edit completes. The route
 // operations raise on data they cannot use; the error is logged, "INVALID ENTRY" posted and the
 // route stays as it was, so that a key never leaves half a procedure behind. False on failure.
-bool editRoute(FMSPageManager& manager, Corvane::Navigation::FlightRoute& route,
+bool editRoute(Corvane::CDU::PageManager& screen, Corvane::Navigation::FlightRoute& route,
                const std::function<void(Corvane::Navigation::FlightRoute&)>& edit);
 
 } // namespace VorlundQ8

@@ -1,6 +1,7 @@
 #include "perf/pages/PageCLB.h"
 
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/GuidanceOutlet.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"

@@ -1,6 +1,7 @@
 #include "perf/pages/PageDES.h"
 
 #include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/GuidanceOutlet.h"
 #include "nav/Airport.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"

@@ -1,10 +1,11 @@
 #include "perf/pages/PageTakeoff.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -17,8 +18,6 @@ using Mode = ThrustLimitModes::Mode;
 namespace {
 
 constexpr float defaultClearanceHeightFt = 1000.0f;
-// The V1(MCG) limit may raise V1 by this much at the most; beyond it there are no speeds.
-constexpr float largestV1RaiseKt = 15.0f;
 
 const char* thrustModeName(Mode mode) {
     switch (mode) {
@@ -37,13 +36,19 @@ const char* thrustModeName(Mode mode) {
     }
 }
 
-VSPEEDS operator+(const VSPEEDS& a, const VSPEEDS& b) {
-    return {a.v1 + b.v1, a.vr + b.vr, a.v2 + b.v2};
-}
-
 } // namespace
 
-PageTakeoff::PageTakeoff(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+PageTakeoff::PageTakeoff(PageContext& context) : FMSPageBase(context), performance_(performance()) {
+    declareFields();
+}
+
+TakeoffSpeedProposal& PageTakeoff::proposal() const {
+    return context().takeoffSpeedProposal();
+}
+
+void PageTakeoff::proposeSpeeds() {
+    proposal().propose(*performance_, screen());
+}
 
 int PageTakeoff::shownPageIndex() const {
     return second_page_ ? 1 : 0;
@@ -52,8 +57,7 @@ int PageTakeoff::shownPageIndex() const {
 void PageTakeoff::enter() {
     writeTitle("TAKEOFF REF", Align::Centre, White, Large);
     writeLabel(6, Align::Left, separatorLine(), false, White, Small);
-    writeLine(6, Align::Left, "<INDEX", White, Large);
-    writeLine(6, Align::Right, "THRUST LIM>", White, Large);
+    writePromptTexts();
 }
 
 void PageTakeoff::update(bool) {
@@ -90,7 +94,7 @@ void PageTakeoff::writeFirstPage() {
     writeLine(3, Align::Left, "%", White, Small, 2);
 
     writeLabel(4, Align::Left, "RWY/POS", true, White, Small);
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     if (origin != nullptr && origin->active_runway_ != nullptr)
         writeLine(4, Align::Left, origin->active_runway_->id() + "/---", White, Large);
@@ -121,7 +125,7 @@ void PageTakeoff::writeFirstPage() {
 
 void PageTakeoff::writeSpeedLines() {
     const FMSPerformance& performance = *performance_;
-    const float proposed[3] = {v1_kt_, vr_kt_, v2_kt_};
+    const float proposed[3] = {proposal().v1Kt, proposal().vrKt, proposal().v2Kt};
     const float published[3] = {performance.v1Kt(), performance.vrKt(), performance.v2Kt()};
     // Each line on its own: the selected speed, else the proposed one to select, else none.
     for (unsigned line = 1; line <= 3; ++line) {
@@ -187,75 +191,14 @@ void PageTakeoff::writeClearanceHeight(unsigned line, float heightFt) {
     writeLine(line, Align::Right, "FT", White, Small);
 }
 
-void PageTakeoff::computeTakeoffSpeeds() {
-    FMSPerformance& performance = *performance_;
-    if (performance.takeoffFlap() < 5)
-        return;
-    if (performance.v1Kt() > 0) {
-        performance.deleteTakeoffSpeeds();
-        manager_->postMessage("TAKEOFF SPEEDS DELETED");
-    }
-    VSPEEDS speeds;
-    float mcg = 0;
-    try {
-        const double weight = performance.grossWeight();
-        const double pressureAltitude = performance.pressureAltitudeFt();
-        const double temperature = performance.leadingEdgeTemperatureC();
-        speeds = performance.takeoffSpeeds(weight);
-        if (performance.takeoffFlap() == 5)
-            speeds = speeds + performance.flapSpeedCorrection(false, weight);
-        else if (performance.takeoffFlap() == 20)
-            speeds = speeds + performance.flapSpeedCorrection(true, weight);
-        speeds = speeds + performance.takeoffSpeedAdjustment(pressureAltitude, temperature);
-        speeds.v1 += static_cast<float>(
-            takeoffV1Correction(weight, performance.runwayHeadwindKt(), performance.runwaySlopePct()));
-        mcg = performance.v1Mcg(pressureAltitude, temperature);
-    } catch (const std::invalid_argument&) {
-        // Speeds half computed (without their corrections) must never be offered for selection.
-        v1_kt_ = vr_kt_ = v2_kt_ = -1;
-        manager_->postMessage("V SPEEDS UNAVAILABLE");
-        return;
-    }
-    const Mode mode = performance.thrustLimitMode();
-    const float limit = mode == Mode::Takeoff1 || mode == Mode::DeratedTakeoff1   ? mcg * 0.87f
-                        : mode == Mode::Takeoff2 || mode == Mode::DeratedTakeoff2 ? mcg * 0.7f
-                                                                                  : mcg;
-    performance.setV1McgLimit(limit);
-    if (limit > speeds.v1 + largestV1RaiseKt) {
-        v1_kt_ = vr_kt_ = v2_kt_ = -1;
-        manager_->postMessage("V SPEEDS UNAVAILABLE");
-        return;
-    }
-    if (speeds.v1 < limit)
-        speeds.v1 = limit;
-    if (speeds.vr < limit) {
-        speeds.v2 += limit - speeds.vr;
-        speeds.vr = limit;
-    }
-    if (speeds.vr < speeds.v1) {
-        speeds.v2 += speeds.v1 - speeds.vr;
-        speeds.vr = speeds.v1;
-    }
-    v1_kt_ = speeds.v1;
-    vr_kt_ = speeds.vr;
-    v2_kt_ = speeds.v2;
-}
-
 void PageTakeoff::pressNextPage() {
     second_page_ = !second_page_;
     for (unsigned row = 1; row <= 10; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
 }
 
 void PageTakeoff::pressPrevPage() {
     pressNextPage();
-}
-
-void PageTakeoff::pressLLSK6() {
-    gotoIndexPage();
-}
-void PageTakeoff::pressRLSK6() {
-    gotoThrustLimitPage();
 }
 
 } // namespace VorlundQ8

@@ -1,15 +1,20 @@
 // The keys of the TAKEOFF REF page.
 #include "perf/pages/PageTakeoff.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
-#include "perf/pages/ScratchpadEntry.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include <cmath>
 
 namespace VorlundQ8 {
+
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 
 namespace {
 
@@ -39,83 +44,56 @@ float cgFromFuel(float fuelKg) {
 
 } // namespace
 
-void PageTakeoff::acceptEntry() {
-    manager_->setScratchpad("");
-}
-void PageTakeoff::rejectEntry() {
-    manager_->postMessage("INVALID ENTRY");
-}
 // The message of the runway wind and slope entries, as the aircraft's software has always spelt it.
-void PageTakeoff::rejectRunwayEntry() {
-    manager_->postMessage("INAVLID ENTRY");
+EntryOutcome PageTakeoff::rejectRunwayEntry() {
+    screen().postMessage("INAVLID ENTRY");
+    return EntryOutcome::Answered;
 }
 
-// Keys a sub-page gives no field do nothing there.
-void PageTakeoff::pressLLSK1() {
-    if (second_page_)
-        return;
-    enterFlaps();
+void PageTakeoff::declareFields() {
+    // Every entry reads the empty scratchpad too: each refuses it, or gives it a meaning of its own.
+    const auto entryField = [this](unsigned line, Side side, const char* name, int subPage,
+                                   PageField::Entry entry) {
+        declareField(PageField::entryAt(line, side, name, std::move(entry)).takingEmpty().onSubPage(subPage));
+    };
+    entryField(1, Side::Left, "FLAPS", 0, [this](const std::string& entry) { return enterFlaps(entry); });
+    entryField(3, Side::Left, "CG", 0, [this](const std::string& entry) { return enterCg(entry); });
+    declareField(PageField::promptAt(5, Side::Left, "CG FROM FUEL", [this] {
+                     setCg(cgFromFuel(performance_->fuelWeightKg()));
+                 }).onSubPage(0));
+    entryField(1, Side::Right, "V1", 0, [this](const std::string& entry) {
+        return selectSpeed(entry, proposal().v1Kt, TakeoffSpeed::V1);
+    });
+    entryField(2, Side::Right, "VR", 0, [this](const std::string& entry) {
+        return selectSpeed(entry, proposal().vrKt, TakeoffSpeed::VR);
+    });
+    entryField(3, Side::Right, "V2", 0, [this](const std::string& entry) {
+        return selectSpeed(entry, proposal().v2Kt, TakeoffSpeed::V2);
+    });
+    entryField(4, Side::Right, "TOGW", 0,
+               [this](const std::string& entry) { return enterTakeoffWeight(entry); });
+    declareField(PageField::promptAt(5, Side::Right, "REF SPDS", [this] {
+                     ref_speeds_on_ = !ref_speeds_on_;
+                 }).onSubPage(0));
+    entryField(3, Side::Left, "WIND", 1, [this](const std::string& entry) { return enterWind(entry); });
+    entryField(4, Side::Left, "RWY WIND", 1,
+               [this](const std::string& entry) { return enterRunwayWind(entry); });
+    entryField(5, Side::Left, "SLOPE", 1, [this](const std::string& entry) { return enterSlope(entry); });
+    entryField(2, Side::Right, "ACCEL HT", 1,
+               [this](const std::string& entry) { return enterClearanceHeight(entry, true); });
+    entryField(3, Side::Right, "THR REDUCTION", 1,
+               [this](const std::string& entry) { return enterClearanceHeight(entry, false); });
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(promptFor(6, Side::Right, "THRUST LIM>", PageId::ThrustLimit));
 }
 
-void PageTakeoff::pressLLSK3() {
-    if (second_page_)
-        enterWind();
-    else
-        enterCg();
-}
-
-void PageTakeoff::pressLLSK4() {
-    if (!second_page_)
-        return;
-    enterRunwayWind();
-}
-
-void PageTakeoff::pressLLSK5() {
-    if (second_page_)
-        enterSlope();
-    else
-        setCg(cgFromFuel(performance_->fuelWeightKg()));
-}
-
-void PageTakeoff::pressRLSK1() {
-    if (second_page_)
-        return;
-    selectSpeed(v1_kt_, TakeoffSpeed::V1);
-}
-
-void PageTakeoff::pressRLSK2() {
-    if (second_page_)
-        enterClearanceHeight(true);
-    else
-        selectSpeed(vr_kt_, TakeoffSpeed::VR);
-}
-
-void PageTakeoff::pressRLSK3() {
-    if (second_page_)
-        enterClearanceHeight(false);
-    else
-        selectSpeed(v2_kt_, TakeoffSpeed::V2);
-}
-
-void PageTakeoff::pressRLSK4() {
-    if (second_page_)
-        return;
-    enterTakeoffWeight();
-}
-
-void PageTakeoff::pressRLSK5() {
-    if (second_page_)
-        return;
-    ref_speeds_on_ = !ref_speeds_on_;
-}
-
-void PageTakeoff::enterFlaps() {
+EntryOutcome PageTakeoff::enterFlaps(const std::string& entry) {
     int flap = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d", &flap) || (flap != 5 && flap != 15 && flap != 20))
-        return rejectEntry();
+    if (!scanEntry(entry, "%9d", &flap) || (flap != 5 && flap != 15 && flap != 20))
+        return EntryOutcome::Invalid;
     performance_->setTakeoffFlap(flap);
-    computeTakeoffSpeeds();
-    acceptEntry();
+    proposeSpeeds();
+    return EntryOutcome::Taken;
 }
 
 void PageTakeoff::setCg(float cgPct) {
@@ -125,82 +103,78 @@ void PageTakeoff::setCg(float cgPct) {
 }
 
 // DELETE forgets the CG and, unlike the other entries, leaves DELETE in the scratchpad.
-void PageTakeoff::enterCg() {
-    const std::string entry = manager_->scratchpad();
+EntryOutcome PageTakeoff::enterCg(const std::string& entry) {
     if (entry == "DELETE") {
         performance_->setTakeoffCg(-1);
-        return;
+        return EntryOutcome::Answered;
     }
     float cg = 0;
     if (!scanEntry(entry, "%f", &cg) || !(cg > lowestCgPct && cg < highestCgPct))
-        return rejectEntry();
+        return EntryOutcome::Invalid;
     setCg(cg);
-    acceptEntry();
+    return EntryOutcome::Taken;
 }
 
 // Take-off speeds are for the ground: in the air the performance model clears them on every frame.
-void PageTakeoff::selectSpeed(float proposedKt, TakeoffSpeed takeoffSpeed) {
+EntryOutcome PageTakeoff::selectSpeed(const std::string& entry, float proposedKt, TakeoffSpeed takeoffSpeed) {
     if (!performance_->onGround()) {
-        if (manager_->scratchpad().empty())
-            return;
-        return rejectEntry();
+        if (entry.empty())
+            return EntryOutcome::Answered;
+        return EntryOutcome::Invalid;
     }
-    const std::string entry = manager_->scratchpad();
     if (entry.empty() && proposedKt > 0) {
         performance_->selectTakeoffSpeed(takeoffSpeed, proposedKt);
-        return;
+        return EntryOutcome::Answered;
     }
     int speed = 0;
     if (!scanEntry(entry, "%9d", &speed) || speed < lowestSpeedKt || speed > highestSpeedKt)
-        return rejectEntry();
+        return EntryOutcome::Invalid;
     performance_->selectTakeoffSpeed(takeoffSpeed, static_cast<float>(speed));
-    acceptEntry();
+    return EntryOutcome::Taken;
 }
 
-void PageTakeoff::enterTakeoffWeight() {
-    const std::string entry = manager_->scratchpad();
+EntryOutcome PageTakeoff::enterTakeoffWeight(const std::string& entry) {
     if (entry == "DELETE") {
         performance_->setTakeoffGrossWeight(-1);
-        computeTakeoffSpeeds();
-        return acceptEntry();
+        proposeSpeeds();
+        return EntryOutcome::Taken;
     }
     double tonnes = 0;
     if (!scanEntry(entry, "%lf", &tonnes) || !(tonnes > -0.01 && tonnes < largestWeightT))
-        return rejectEntry();
+        return EntryOutcome::Invalid;
     performance_->setTakeoffGrossWeight(tonnes * 1000);
-    computeTakeoffSpeeds();
-    acceptEntry();
+    proposeSpeeds();
+    return EntryOutcome::Taken;
 }
 
 // The wind's component along the take-off runway of the active route's origin.
-void PageTakeoff::enterWind() {
+EntryOutcome PageTakeoff::enterWind(const std::string& entry) {
     int direction = 0;
     int speed = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d/%9d", &direction, &speed) || direction < 0 ||
+    if (!scanEntry(entry, "%9d/%9d", &direction, &speed) || direction < 0 ||
         direction > largestWindDirectionDeg || speed < 0 || speed > largestWindSpeedKt)
-        return rejectEntry();
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+        return EntryOutcome::Invalid;
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     const Corvane::Navigation::Airport* origin = route != nullptr ? route->origin() : nullptr;
     if (origin == nullptr || origin->active_runway_ == nullptr)
-        return rejectEntry();
+        return EntryOutcome::Invalid;
     double difference = std::fmod(direction - origin->active_runway_->hdg_, 360.0);
     if (difference < 0)
         difference += 360.0;
     wind_direction_deg_ = static_cast<float>(direction);
     wind_speed_kt_ = static_cast<float>(speed);
-    applyHeadwind(static_cast<float>(speed * std::cos(difference * pi / 180.0)));
+    return applyHeadwind(static_cast<float>(speed * std::cos(difference * pi / 180.0)));
 }
 
-void PageTakeoff::applyHeadwind(float headwindKt) {
+EntryOutcome PageTakeoff::applyHeadwind(float headwindKt) {
     performance_->setRunwayHeadwind(headwindKt);
-    computeTakeoffSpeeds();
-    acceptEntry();
+    proposeSpeeds();
+    return EntryOutcome::Taken;
 }
 
 // A signed headwind, or H or T and a number, in whole knots as the line shows them. A typed tailwind is
 // stored without new speeds.
-void PageTakeoff::enterRunwayWind() {
-    const std::string entry = manager_->scratchpad();
+EntryOutcome PageTakeoff::enterRunwayWind(const std::string& entry) {
     int wind = 0;
     if (scanEntry(entry, "%9d", &wind)) {
         if (!(wind > -largestTailwindKt && wind < largestHeadwindKt))
@@ -217,31 +191,31 @@ void PageTakeoff::enterRunwayWind() {
     }
     if (letter == 'T' && wind < largestTypedTailwindKt) {
         performance_->setRunwayHeadwind(static_cast<float>(-wind));
-        return acceptEntry();
+        return EntryOutcome::Taken;
     }
-    rejectRunwayEntry();
+    return rejectRunwayEntry();
 }
 
-void PageTakeoff::enterSlope() {
+EntryOutcome PageTakeoff::enterSlope(const std::string& entry) {
     char letter = 0;
     float slope = 0;
-    if (!scanEntry(manager_->scratchpad(), "%c%f", &letter, &slope) || slope < 0 ||
-        slope >= largestSlopePct || (letter != 'U' && letter != 'D'))
+    if (!scanEntry(entry, "%c%f", &letter, &slope) || slope < 0 || slope >= largestSlopePct ||
+        (letter != 'U' && letter != 'D'))
         return rejectRunwayEntry();
     performance_->setRunwaySlope(letter == 'U' ? slope : -slope);
-    computeTakeoffSpeeds();
-    acceptEntry();
+    proposeSpeeds();
+    return EntryOutcome::Taken;
 }
 
-void PageTakeoff::enterClearanceHeight(bool accelerationHeight) {
+EntryOutcome PageTakeoff::enterClearanceHeight(const std::string& entry, bool accelerationHeight) {
     int height = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d", &height) || height < 1 || height > highestClearanceHeightFt)
-        return rejectEntry();
+    if (!scanEntry(entry, "%9d", &height) || height < 1 || height > highestClearanceHeightFt)
+        return EntryOutcome::Invalid;
     if (accelerationHeight)
         performance_->setAccelerationHeight(static_cast<float>(height));
     else
         performance_->setThrustReductionHeight(static_cast<float>(height));
-    acceptEntry();
+    return EntryOutcome::Taken;
 }
 
 } // namespace VorlundQ8

@@ -1,15 +1,18 @@
 #include "perf/pages/PageThrustLimit.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include <stdexcept>
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Mode = ThrustLimitModes::Mode;
 
 namespace {
@@ -63,8 +66,35 @@ unsigned climbLine(Mode mode) {
 
 } // namespace
 
-PageThrustLimit::PageThrustLimit(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(performance()), on_ground_("sim/flightmodel/failures/onground_any") {
+PageThrustLimit::PageThrustLimit(PageContext& context)
+    : FMSPageBase(context), performance_(performance()), on_ground_("sim/flightmodel/failures/onground_any") {
+    // The assumed temperature is a take-off's: in the air the line is gone and the key does nothing. Its
+    // entry reads the empty scratchpad too, and refuses it.
+    declareField(PageField::entryAt(1, Side::Left, "SEL", [this](const std::string& entry) {
+                     EntryOutcome outcome = EntryOutcome::Answered;
+                     runGuarded([&] {
+                         if (onGround())
+                             outcome = selectAssumedTemperature(entry);
+                     });
+                     return outcome;
+                 }).takingEmpty());
+    // The left keys: a take-off rating on the ground, a rating in the air; the right ones a climb rating.
+    const struct {
+        unsigned line;
+        const char* name;
+        Mode ground, armed, air;
+    } ratings[] = {{2, "TO/GA", Mode::Takeoff, Mode::Climb, Mode::GoAround},
+                   {3, "TO 1/CON", Mode::Takeoff1, Mode::Climb1, Mode::MaxContinuous},
+                   {4, "TO 2/CRZ", Mode::Takeoff2, Mode::Climb2, Mode::Cruise}};
+    for (const auto& rating : ratings) {
+        declareField(PageField::promptAt(rating.line, Side::Left, rating.name, [this, rating] {
+            selectRating(rating.ground, rating.armed, rating.air);
+        }));
+        declareField(PageField::promptAt(rating.line, Side::Right, std::string(rating.name) + " CLB",
+                                         [this, rating] { selectClimbRating(rating.armed); }));
+    }
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(promptFor(6, Side::Right, "TAKEOFF>", PageId::Takeoff));
 }
 
 bool PageThrustLimit::onGround() const {
@@ -82,7 +112,7 @@ void PageThrustLimit::enter() {
 void PageThrustLimit::update(bool) {
     if (on_ground_.changed()) {
         for (unsigned row = 1; row <= 10; ++row)
-            manager_->clearRow(row);
+            screen().clearRow(row);
         on_ground_.last_value_ = on_ground_.get();
     }
     if (onGround())
@@ -207,55 +237,42 @@ void PageThrustLimit::runGuarded(const std::function<void()>& work) {
     try {
         work();
     } catch (const std::invalid_argument&) {
-        manager_->postMessage("UNABLE THRUST LIM");
+        screen().postMessage("UNABLE THRUST LIM");
     }
 }
 
 void PageThrustLimit::selectTakeoffRating(Mode mode, Mode armedMode) {
     performance_->setThrustLimitMode(mode);
     performance_->armThrustLimitMode(armedMode);
-    manager_->page<PageTakeoff>(PageId::Takeoff).computeTakeoffSpeeds();
+    context().takeoffSpeedProposal().propose(*performance_, screen());
 }
 
-void PageThrustLimit::selectAssumedTemperature() {
+EntryOutcome PageThrustLimit::selectAssumedTemperature(const std::string& entry) {
     FMSPerformance& performance = *performance_;
-    const std::string entry = manager_->scratchpad();
     if (entry == "DELETE") {
         performance.setAssumedTemperature(-999);
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
         performance.setThrustLimitMode(performance.thrustLimitMode());
-        return;
+        return EntryOutcome::Answered;
     }
     int temperature = 0;
-    if (!scanEntry(entry, "%9d", &temperature)) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!scanEntry(entry, "%9d", &temperature))
+        return EntryOutcome::Invalid;
     if (temperature < lowestAssumedC || temperature > highestAssumedC) {
-        manager_->setScratchpad("");
-        manager_->postMessage("INVALID ENTRY");
-        return;
+        screen().setScratchpad("");
+        return EntryOutcome::Invalid;
     }
     // An assumed temperature only reduces thrust: one not above the outside air is none.
-    if (!(temperature > performance.leadingEdgeTemperatureC())) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
-    manager_->setScratchpad("");
+    if (!(temperature > performance.leadingEdgeTemperatureC()))
+        return EntryOutcome::Invalid;
+    screen().setScratchpad("");
     performance.setAssumedTemperature(temperature);
     try {
         performance.setThrustLimitMode(performance.thrustLimitMode());
     } catch (const std::invalid_argument&) {
-        manager_->postMessage("INVALID ENTRY");
+        return EntryOutcome::Invalid;
     }
-}
-
-// The assumed temperature is a take-off's: in the air the line is gone and the key does nothing.
-void PageThrustLimit::pressLLSK1() {
-    runGuarded([&] {
-        if (onGround())
-            selectAssumedTemperature();
-    });
+    return EntryOutcome::Answered;
 }
 
 // The left keys: a take-off rating with the climb rating it arms on the ground, a rating in the air.
@@ -276,31 +293,6 @@ void PageThrustLimit::selectClimbRating(Mode mode) {
         else
             performance_->setThrustLimitMode(mode);
     });
-}
-
-void PageThrustLimit::pressLLSK2() {
-    selectRating(Mode::Takeoff, Mode::Climb, Mode::GoAround);
-}
-void PageThrustLimit::pressLLSK3() {
-    selectRating(Mode::Takeoff1, Mode::Climb1, Mode::MaxContinuous);
-}
-void PageThrustLimit::pressLLSK4() {
-    selectRating(Mode::Takeoff2, Mode::Climb2, Mode::Cruise);
-}
-void PageThrustLimit::pressLLSK6() {
-    gotoIndexPage();
-}
-void PageThrustLimit::pressRLSK2() {
-    selectClimbRating(Mode::Climb);
-}
-void PageThrustLimit::pressRLSK3() {
-    selectClimbRating(Mode::Climb1);
-}
-void PageThrustLimit::pressRLSK4() {
-    selectClimbRating(Mode::Climb2);
-}
-void PageThrustLimit::pressRLSK6() {
-    gotoTakeoffPage();
 }
 
 } // namespace VorlundQ8

@@ -3,6 +3,7 @@
 // it selects GA, CON, CRZ, CLB, CLB 1 or CLB 2. The rating and its N1 are the performance object's.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "perf/ThrustLimitModes.h"
 #include "util/DataRef.h"
@@ -15,23 +16,10 @@ class FMSPerformance;
 
 class PageThrustLimit : public FMSPageBase {
 public:
-    explicit PageThrustLimit(FMSPageManager* manager);
+    explicit PageThrustLimit(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override; // SEL (assumed temperature), on the ground
-    void pressLLSK2() override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK6() override;
-    void pressRLSK2() override;
-    void pressRLSK3() override;
-    void pressRLSK4() override;
-    void pressRLSK6() override;
-
-    FMSPerformance* performance_;
-    // Its stored value is the ground state last drawn: a change redraws the page from cleared rows.
-    Sablek::DataRef<int> on_ground_;
 
 private:
     bool onGround() const;
@@ -44,10 +32,15 @@ private:
     void runGuarded(const std::function<void()>& work);
     // A take-off rating on the ground: the mode, the climb rating it arms, new take-off speeds.
     void selectTakeoffRating(ThrustLimitModes::Mode mode, ThrustLimitModes::Mode armedMode);
-    void selectAssumedTemperature();
+    // SEL, on the ground: the assumed temperature typed, DELETE none.
+    Corvane::CDU::EntryOutcome selectAssumedTemperature(const std::string& entry);
     void selectRating(ThrustLimitModes::Mode groundMode, ThrustLimitModes::Mode armedMode,
                       ThrustLimitModes::Mode airMode);
     void selectClimbRating(ThrustLimitModes::Mode mode);
+
+    FMSPerformance* const performance_;
+    // Its stored value is the ground state last drawn: a change redraws the page from cleared rows.
+    Sablek::DataRef<int> on_ground_;
 };
 
 } // namespace VorlundQ8

@@ -1,6 +1,5 @@
 #include "perf/pages/PageWindForecast.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "core/systems/IRSSystem.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
@@ -18,11 +17,14 @@ std::array<DataRef<float>, 3> layerDatarefs(const std::string& name) {
 }
 } // namespace
 
-PageWindForecast::PageWindForecast(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(performance()),
+PageWindForecast::PageWindForecast(PageContext& context)
+    : FMSPageBase(context), performance_(performance()),
       layer_altitude_(layerDatarefs("sim/weather/wind_altitude_msl_m")),
       layer_direction_(layerDatarefs("sim/weather/wind_direction_degt")),
-      layer_speed_(layerDatarefs("sim/weather/wind_speed_kt")) {}
+      layer_speed_(layerDatarefs("sim/weather/wind_speed_kt")) {
+    declareField(promptFor(6, Corvane::CDU::Side::Left, "<DES", PageId::Descent));
+    declareField(promptFor(6, Corvane::CDU::Side::Right, "RTE DATA>", PageId::Legs));
+}
 
 void PageWindForecast::enter() {
     writeTitle("WIND FORECAST", Align::Centre, White, Large);
@@ -36,8 +38,7 @@ void PageWindForecast::enter() {
     writeLine(5, Align::Right, "--- /---  ", White, Large);
     writeLine(5, Align::Right, std::string(1, degreeGlyph), White, Small, 6);
     writeLine(5, Align::Right, "KT", White, Small);
-    writeLine(6, Align::Left, "<DES", White, Large);
-    writeLine(6, Align::Right, "RTE DATA>", White, Large);
+    writePromptTexts();
 }
 
 void PageWindForecast::update(bool) {
@@ -60,16 +61,6 @@ void PageWindForecast::update(bool) {
         writeLine(line, Align::Right, std::string(1, degreeGlyph), White, Small, 6);
         writeLine(line, Align::Right, "KT", White, Small);
     }
-}
-
-void PageWindForecast::pressLLSK6() {
-    manager_->gotoPage(PageId::Descent);
-}
-void PageWindForecast::pressRLSK6() {
-    pressRteData();
-}
-void PageWindForecast::pressRteData() {
-    manager_->gotoPage(PageId::Legs);
 }
 
 } // namespace VorlundQ8

@@ -13,16 +13,13 @@ class FMSPerformance;
 
 class PageWindForecast : public FMSPageBase {
 public:
-    explicit PageWindForecast(FMSPageManager* manager);
+    explicit PageWindForecast(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override; // DES
-    void pressRLSK6() override;
-    // R6: the RTE LEGS page.
-    void pressRteData();
 
-    FMSPerformance* performance_;
+private:
+    FMSPerformance* const performance_;
     // The simulator names each layer's value as a dataref of its own, index in brackets.
     std::array<Sablek::DataRef<float>, 3> layer_altitude_;  // metres above mean sea level
     std::array<Sablek::DataRef<float>, 3> layer_direction_; // degrees true

@@ -1,7 +1,7 @@
 #include "perf/pages/PosReport.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "core/systems/IRSSystem.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
@@ -15,7 +15,9 @@ namespace {
 constexpr unsigned char timeColumn = 6;
 } // namespace
 
-PosReport::PosReport(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+PosReport::PosReport(PageContext& context) : FMSPageBase(context), performance_(performance()) {
+    declareField(promptFor(6, Corvane::CDU::Side::Left, "<PROGRESS", PageId::Progress));
+}
 
 void PosReport::enter() {
     writeLabel(1, Align::Left, "POS", true, White, Small);
@@ -28,12 +30,12 @@ void PosReport::enter() {
     writeLabel(4, Align::Centre, "WIND", false, White, Small);
     writeLabel(5, Align::Right, "POS FUEL", false, White, Small);
     writeLabel(6, Align::Left, separatorLine(), false, White, Small);
-    writeLine(6, Align::Left, "<PROGRESS", White, Large);
+    writePromptTexts();
 }
 
 void PosReport::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " POS REPORT", Align::Centre, White, Large);
@@ -75,13 +77,6 @@ void PosReport::update(bool) {
                                                       1000)
                             : " --.-",
                   White, Large);
-}
-
-void PosReport::pressLLSK6() {
-    pressProgress();
-}
-void PosReport::pressProgress() {
-    manager_->gotoPage(PageId::Progress);
 }
 
 } // namespace VorlundQ8

@@ -10,15 +10,13 @@ class FMSPerformance;
 
 class PosReport : public FMSPageBase {
 public:
-    explicit PosReport(FMSPageManager* manager);
+    explicit PosReport(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override;
-    // L6: back to PROGRESS.
-    void pressProgress();
 
-    FMSPerformance* performance_;
+private:
+    FMSPerformance* const performance_;
 };
 
 } // namespace VorlundQ8

@@ -3,6 +3,7 @@
 #include "cdu/pages/FMSPageManager.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
+#include "perf/pages/PagePerfInit.h"
 #include "perf/pages/PageText.h"
 #include "perf/pages/ScratchpadEntry.h"
 

@@ -2,6 +2,7 @@
 // approaches, transitions that change the route only once chosen, page counts, the state kept per
 // route and destination, and every STAR and approach of the region chosen and executed.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/PageArrival.h"
 
 #include "nav/Airport.h"
 #include "nav/Airway.h"
@@ -188,9 +189,9 @@ TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
     build();
     plan(1, "KSEA", "KHQM");
     showArrivals(1);
-    EXPECT_EQ(page().stars_.size(), 5u);
-    EXPECT_EQ(page().approaches_.size(), 5u);
-    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(page().stars().size(), 5u);
+    EXPECT_EQ(page().approaches().size(), 5u);
+    EXPECT_EQ(page().pageCount(), 2);
     EXPECT_EQ(row(0), "      KHQM ARRIVAL   1/2");
     // n / 5 + 1: the second page is empty.
     press(&FMSPageManager::pressNextPage);
@@ -200,8 +201,8 @@ TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
     press(&FMSPageManager::pressPrevPage);
     // The STAR with five transitions: two pages until one is chosen; the approaches are all there.
     pressLeft(1);
-    EXPECT_EQ(page().star_transitions_.size(), 5u);
-    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(page().starTransitions().size(), 5u);
+    EXPECT_EQ(page().pageCount(), 2);
     EXPECT_EQ(lines(false), (Lines{"MANY1<SEL>", "TR1", "TR2", "TR3", "TR4"}));
     press(&FMSPageManager::pressNextPage);
     EXPECT_EQ(lines(false), (Lines{"MANY1<SEL>", "TR5", "", "", ""}));
@@ -211,19 +212,19 @@ TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
     pressLeft(2);
     EXPECT_EQ(route(1).starTransitionId(), "TR5");
     EXPECT_EQ(idents(route(1)).substr(0, 19), "KSEA TRF5 TRF5B MAN");
-    EXPECT_EQ(page().page_count_, 2); // the five approaches
+    EXPECT_EQ(page().pageCount(), 2); // the five approaches
     // An approach to 24 with its STAR given 24; the approaches to 06 went with the choice.
     press(&FMSPageManager::pressPrevPage);
     pressRight(1);
     EXPECT_EQ(route(1).approachId(), "R124");
-    EXPECT_EQ(page().page_count_, 1);
+    EXPECT_EQ(page().pageCount(), 1);
     // resetSelection keeps the transition lists, so that they still count.
-    page().resetSelection();
+    manager().arrivalSelection().reset();
     cduFrames(1);
-    EXPECT_EQ(page().page_count_, 1); // the route holds the STAR transition
+    EXPECT_EQ(page().pageCount(), 1); // the route holds the STAR transition
     route(1).clearStar();
     cduFrames(1);
-    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(page().pageCount(), 2);
 }
 
 // Choices and transition lists belong to one route and destination: another route or airport
@@ -233,13 +234,13 @@ TEST_F(ArrivalsPageTest, PageCountsOfFiveProceduresAndFiveTransitions) {
 TEST_F(ArrivalsPageTest, ALongPageCountMovesTheTitleAndALargeFileShowsItIsLoading) {
     plan(1, "KPDX", "KSEA");
     showArrivals(1);
-    page().star_transitions_.assign(4000, Transition("T", "T", false));
+    page().offerStarTransitions(std::vector<Transition>(4000, Transition("T", "T", false)));
     cduFrames(1);
     EXPECT_EQ(row(0), "     KSEA ARRIVAL 1/1001");
 
     padProcedureFile("KSEA", 1000);
     plan(1, "KPDX", "KSEA");
-    page().procedure_read_per_frame_ = std::chrono::nanoseconds(0);
+    page().setProcedureReadPerFrame(std::chrono::nanoseconds(0));
     showArrivals(1);
     EXPECT_EQ(row(5), "   LOADING PROCEDURES   ");
     EXPECT_EQ(lines(false), Lines(5, ""));
@@ -255,11 +256,11 @@ TEST_F(ArrivalsPageTest, ChoicesAreResetWhenTheRouteOrTheDestinationChanges) {
     showArrivals(1);
     pressLeft(1);  // SUMMA2 with its transitions, nothing in the route yet
     pressRight(1); // I16L with its transitions
-    ASSERT_TRUE(page().star_choice_.has_value());
+    ASSERT_TRUE(manager().arrivalSelection().starChoice.has_value());
     showArrivals(2);
-    EXPECT_FALSE(page().star_choice_.has_value());
-    EXPECT_FALSE(page().approach_choice_.has_value());
-    EXPECT_TRUE(page().star_transitions_.empty());
+    EXPECT_FALSE(manager().arrivalSelection().starChoice.has_value());
+    EXPECT_FALSE(manager().arrivalSelection().approachChoice.has_value());
+    EXPECT_TRUE(page().starTransitions().empty());
     EXPECT_EQ(lines(false), (Lines{"SUMMA2", "", "", "", ""}));
     // Line 2 is no transition of a choice on RTE 2: no STAR there.
     pressLeft(2);
@@ -271,7 +272,7 @@ TEST_F(ArrivalsPageTest, ChoicesAreResetWhenTheRouteOrTheDestinationChanges) {
     pressLeft(1);
     route(2).appendDestination(airport("KPDX"));
     cduFrames(1);
-    EXPECT_FALSE(page().star_choice_.has_value());
+    EXPECT_FALSE(manager().arrivalSelection().starChoice.has_value());
     EXPECT_EQ(row(0), "      KPDX ARRIVAL   1/1");
     EXPECT_EQ(lines(false), (Lines{"NEWBG1", "", "", "", ""}));
     pressLeft(2);
@@ -294,11 +295,11 @@ TEST_F(ArrivalsPageTest, OnTheActiveRouteEraseDropsTheModificationAndTheChoices)
     EXPECT_EQ(row(12), "<ERASE            ROUTE>");
     pressLeft(6);
     EXPECT_FALSE(manager().modificationPending());
-    EXPECT_FALSE(page().star_choice_.has_value());
-    EXPECT_TRUE(page().star_transitions_.empty());
+    EXPECT_FALSE(manager().arrivalSelection().starChoice.has_value());
+    EXPECT_TRUE(page().starTransitions().empty());
     EXPECT_EQ(row(2), "SUMMA2              I16L");
     // The filters stay until the next reset.
-    EXPECT_FALSE(page().star_all_runways_);
+    EXPECT_FALSE(manager().arrivalSelection().starAllRunways);
     EXPECT_EQ(row(12), "                  ROUTE>");
     pressRight(6);
     EXPECT_EQ(manager().currentPageId(), PageId::Route);

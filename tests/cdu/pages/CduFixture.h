@@ -2,6 +2,7 @@
 // drives it, with a navigation data cycle of its own.
 #pragma once
 
+#include "cdu/pages/PageFix.h"
 #include "tests/core/FmsFixture.h"
 #include "tests/kit/CduPilot.h"
 #include "tests/kit/CduScreen.h"

@@ -1,5 +1,6 @@
 // The DEP/ARR INDEX page: its screen for both routes and the pages and routes its prompts choose.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/ArrivalSelection.h"
 
 using namespace VorlundQ8;
 using testkit::CduStyledRow;
@@ -87,8 +88,8 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     activate(2);
     route(2).selectOriginRunway("16L");
     // Choices of an earlier arrival are forgotten.
-    manager().page<PageArrival>(PageId::Arrivals).star_all_runways_ = false;
-    manager().page<PageArrival>(PageId::Arrivals).star_runways_ = {"34R"};
+    manager().arrivalSelection().starAllRunways = false;
+    manager().arrivalSelection().starRunways = {"34R"};
     manager().gotoPage(PageId::DepArrIndex);
     manager().pressRLSK3();
     EXPECT_EQ(manager().currentPageId(), PageId::Arrivals);
@@ -100,7 +101,7 @@ TEST_F(DepArrIndexPageTest, ArrivalAtTheOriginMakesACopyOfItTheDestinationWithou
     EXPECT_EQ(idents(route(2)), "KSEA KSEA");
     EXPECT_EQ(route(2).destination()->active_runway_, nullptr);
     EXPECT_EQ(route(2).origin()->activeRunwayIdent(), "16L");
-    EXPECT_TRUE(manager().page<PageArrival>(PageId::Arrivals).star_all_runways_);
+    EXPECT_TRUE(manager().arrivalSelection().starAllRunways);
     EXPECT_EQ(row(0), "      KSEA ARRIVAL   1/1");
 }
 

@@ -2,6 +2,7 @@
 // their transitions on an inactive route and on the active one, and every SID of the region chosen
 // and executed through its keys.
 #include "PilotPagesFixture.h"
+#include "cdu/pages/PageDeparture.h"
 
 #include "cdu/pages/AirportProcedureList.h"
 #include "nav/Airport.h"
@@ -58,7 +59,7 @@ TEST_F(DeparturesPageTest, GoldenScreenOfAnOriginWithSixRunwaysAndTwoSids) {
     EXPECT_TRUE(testkit::screenMatches(manager(), second));
     // No third page; PREV comes back.
     press(&FMSPageManager::pressNextPage);
-    EXPECT_EQ(page().page_index_, 1);
+    EXPECT_EQ(page().shownPageIndex(), 1);
     press(&FMSPageManager::pressPrevPage);
     press(&FMSPageManager::pressPrevPage);
     EXPECT_TRUE(testkit::screenMatches(manager(), first));
@@ -81,7 +82,7 @@ TEST_F(DeparturesPageTest, PageCountFollowsTheRunwaysTheSidsAndTheTransitions) {
             origin.runway_map_.emplace(std::string("40") + extra, origin.runway_map_.begin()->second);
         route(1).insertOrigin(origin);
         showDepartures(1);
-        EXPECT_EQ(page().page_count_, c.pages) << c.runways;
+        EXPECT_EQ(page().pageCount(), c.pages) << c.runways;
         // The page shown is kept from the last visit, within the pages there are.
         EXPECT_EQ(row(0).substr(22), "/" + std::to_string(c.pages)) << c.runways;
         if (c.runways == 5) {
@@ -100,13 +101,14 @@ TEST_F(DeparturesPageTest, PageCountFollowsTheRunwaysTheSidsAndTheTransitions) {
     press(&FMSPageManager::pressPrevPage);
     pressRight(2); // 16L
     pressLeft(1);  // SEA3
-    ASSERT_EQ(page().transitions_.size(), 2u);
-    const Transition copy = page().transitions_.front();
-    page().transitions_.resize(6, copy);
-    page().transitions_[4].name_ = "FIFTH";
-    page().transitions_[5].name_ = "SIXTH";
+    ASSERT_EQ(page().transitions().size(), 2u);
+    std::vector<Transition> longer = page().transitions();
+    longer.resize(6, longer.front());
+    longer[4].name_ = "FIFTH";
+    longer[5].name_ = "SIXTH";
+    page().offerTransitions(longer);
     cduFrames(1);
-    EXPECT_EQ(page().page_count_, 2);
+    EXPECT_EQ(page().pageCount(), 2);
     press(&FMSPageManager::pressNextPage);
     EXPECT_EQ(row(4), "FIFTH                   ");
     EXPECT_EQ(row(6), "SIXTH                   ");
@@ -126,7 +128,7 @@ TEST_F(DeparturesPageTest, RunwaySidAndTransitionOnAnInactiveRouteEditItInPlace)
     // Only the SIDs for 16L; the runway with its mark.
     EXPECT_EQ(row(2), "SEA3            <SEL>16L");
     EXPECT_EQ(row(4), std::string(24, ' '));
-    EXPECT_EQ(page().page_count_, 1);
+    EXPECT_EQ(page().pageCount(), 1);
 
     pressLeft(1);
     EXPECT_EQ(route(1).sidId(), "SEA3");
@@ -199,11 +201,11 @@ TEST_F(DeparturesPageTest, OnTheActiveRouteKeysEditAModificationThatEraseDrops) 
     EXPECT_EQ(row(2), "SEA3<SEL>       <SEL>16L");
     EXPECT_EQ(idents(route(1)), "KSEA KPDX");
     EXPECT_EQ(modification().sidId(), "SEA3");
-    EXPECT_EQ(page().transitions_.size(), 2u);
+    EXPECT_EQ(page().transitions().size(), 2u);
 
     pressLeft(6);
     EXPECT_FALSE(manager().modificationPending());
-    EXPECT_TRUE(page().transitions_.empty());
+    EXPECT_TRUE(page().transitions().empty());
     EXPECT_EQ(row(2), "ELN2                 16C");
     EXPECT_EQ(row(12), "<INDEX            ROUTE>");
 
@@ -228,14 +230,14 @@ TEST_F(DeparturesPageTest, TransitionsBelongToTheRouteOriginAndSidTheyWereChosen
     showDepartures(1);
     pressRight(2);
     pressLeft(1);
-    ASSERT_EQ(page().transitions_.size(), 2u);
+    ASSERT_EQ(page().transitions().size(), 2u);
     // RTE 2 gets the same SID elsewhere: the page has no transitions of its own for it.
     route(2).selectOriginRunway("16L");
     std::vector<StandardRoute<0>> sids;
     fms_->nav_database_.getSidsForRunway("KSEA", "16L", sids);
     route(2).setSid(sids.front(), "16L");
     showDepartures(2);
-    EXPECT_TRUE(page().transitions_.empty());
+    EXPECT_TRUE(page().transitions().empty());
     EXPECT_EQ(row(2), "SEA3<SEL>       <SEL>16L");
     EXPECT_EQ(row(4), std::string(24, ' '));
     pressLeft(2);
@@ -246,8 +248,8 @@ TEST_F(DeparturesPageTest, TransitionsBelongToTheRouteOriginAndSidTheyWereChosen
     route(1).clear();
     route(1).insertOrigin(airport("KPDX"));
     showDepartures(1);
-    EXPECT_EQ(page().runways_.size(), 4u);
-    EXPECT_TRUE(page().transitions_.empty());
+    EXPECT_EQ(page().runways().size(), 4u);
+    EXPECT_TRUE(page().transitions().empty());
     EXPECT_EQ(row(0).substr(0, 19), "    KPDX DEPARTURES");
 }
 
@@ -270,8 +272,8 @@ TEST_F(DeparturesPageTest, ALongPageCountKeepsTheTitleBeforeIt) {
         {49380, 12345, "KSEA DEPARTU 12346/12346"},
     };
     for (const auto& c : cases) {
-        page().transitions_.assign(c.transitions, Transition("T", "T", false));
-        page().page_index_ = c.pageIndex;
+        page().offerTransitions(std::vector<Transition>(c.transitions, Transition("T", "T", false)));
+        page().prepare({PageId::Departures, c.pageIndex});
         cduFrames(1);
         EXPECT_EQ(row(0), c.title) << c.transitions;
         EXPECT_EQ(testkit::cduRowText(manager(), 2), "SEA3<SEL>       <SEL>16L");
@@ -286,7 +288,7 @@ TEST_F(DeparturesPageTest, ListsTheSidsOnceTheProcedureFileIsReadAStepPerFrame) 
     padProcedureFile("KSEA", 1000);
     plan(1, "KSEA", "KPDX");
     // A few dozen lines a frame.
-    page().procedure_read_per_frame_ = std::chrono::nanoseconds(0);
+    page().setProcedureReadPerFrame(std::chrono::nanoseconds(0));
     showDepartures(1);
     EXPECT_EQ(row(5), "   LOADING PROCEDURES   ");
     EXPECT_EQ(row(2), "                     16C");
@@ -295,7 +297,7 @@ TEST_F(DeparturesPageTest, ListsTheSidsOnceTheProcedureFileIsReadAStepPerFrame) 
     pressLeft(1);
     EXPECT_EQ(takeMessage(), "INVALID ENTRY");
     EXPECT_EQ(idents(route(1)), "KSEA 16L KPDX");
-    EXPECT_EQ(page().page_count_, 1);
+    EXPECT_EQ(page().pageCount(), 1);
     cduFrames(30);
     EXPECT_EQ(row(5), std::string(24, ' '));
     EXPECT_EQ(row(2), "SEA3            <SEL>16L");
@@ -367,7 +369,7 @@ TEST_F(DeparturesPageTest, EverySidOfTheRegionIsChosenAndExecutedThroughTheKeys)
                         std::string(ident) + " " + runways[runway] + " " + sids[sid].name();
                     showDepartures(1);
                     pressListEntry(static_cast<int>(runway), true);
-                    ASSERT_EQ(page().page_index_, 0);
+                    ASSERT_EQ(page().shownPageIndex(), 0);
                     pressListEntry(static_cast<int>(sid), false);
                     if (transition < transitions.size())
                         pressLeft(static_cast<int>(transition) + 2);

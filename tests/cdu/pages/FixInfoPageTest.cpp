@@ -93,7 +93,7 @@ protected:
     PageFix& page() { return fixInfo(); }
     Corvane::Navigation::FixOverlay& overlay() { return fms_->fix_overlay_; }
     double magneticBearingFromOlm(const LatLonPair& position) {
-        const Waypoint& olm = overlay().page(page().page_).fix;
+        const Waypoint& olm = overlay().page(page().shownPageIndex()).fix;
         return std::fmod(olm.courseTo(position).degrees() +
                              fms_->magnetic_variation_.variationAt(olm) / kRadiansPerDegree + 360.0,
                          360.0);
@@ -157,11 +157,11 @@ TEST_F(FixInfoPageTest, FixEntryFromTheDatabaseOrThroughTheSelectPage) {
     EXPECT_EQ(manager().selectionRequest().returnPage, &page());
     EXPECT_EQ(manager().selectionRequest().insertIndex, 0);
     EXPECT_EQ(manager().selectionRequest().targetRoute, nullptr);
-    ASSERT_EQ(manager().selectionRequest().output, &page().pending_fix_);
+    ASSERT_NE(manager().selectionRequest().output, nullptr);
     const Waypoint chosen = manager().selectionCandidates()[0];
     *manager().selectionRequest().output = chosen.clone();
     manager().gotoPage(PageId::FixInfo);
-    EXPECT_EQ(page().pending_fix_, nullptr);
+    EXPECT_EQ(*manager().selectionRequest().output, nullptr); // the page took its choice
     EXPECT_TRUE(overlay().page(0).fix.position() == chosen.position());
     EXPECT_EQ(row(2).substr(0, 6), "ELN   ");
 

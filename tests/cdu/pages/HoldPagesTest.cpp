@@ -1,6 +1,7 @@
 // FPLN HOLD and HOLD: a hold built after a copied fix or at the present position, the holds ahead as
 // pages, their edits and exit, and a present-position hold that follows the aircraft until EXEC.
 #include "RouteFixture.h"
+#include "cdu/pages/PageFplnHold.h"
 
 #include "nav/HMHoldingToManualTermination.h"
 #include "perf/model/FMSPerformance.h"

@@ -22,7 +22,7 @@ protected:
         frames(1);
     }
     void showPosRef(int subPage) {
-        manager().page<PagePosRef>(PageId::PosRef).sub_page_ = subPage;
+        manager().page<PagePosRef>(PageId::PosRef).prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);
     }
 };

@@ -2,6 +2,7 @@
 // two places with bearings, along-track offsets and positions; the copy of a line; the direct-to on
 // the first line with its intercept course, applied at EXEC.
 #include "RouteFixture.h"
+#include "cdu/pages/PageLegs.h"
 
 #include "tests/kit/PlantedWaypoints.h"
 

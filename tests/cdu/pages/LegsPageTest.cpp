@@ -2,6 +2,7 @@
 // the page count and the plan display, and the keys that enter constraints, delete, switch routes and
 // views, activate and step the map centre.
 #include "RouteFixture.h"
+#include "cdu/pages/PageLegs.h"
 
 #include "nav/AFArcToFix.h"
 #include "nav/CFCourseToFix.h"

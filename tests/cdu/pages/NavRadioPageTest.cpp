@@ -1,6 +1,8 @@
 // NAV RADIO: the receivers' lines by tuning mode and what they receive, frequencies, idents, courses
 // and the ILS typed in, the simulator's navaid table searched near the aircraft, and the preselects.
+#include "FakePageContext.h"
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PageNavRad.h"
 
 #include "simapi/Navigation.h"
 
@@ -270,8 +272,9 @@ TEST(NavRadioLocale, NumbersReadWithADecimalPointWhileThePageExistsAndTheLocaleI
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "C.UTF-8"), nullptr);
     {
-        PageNavRad page(nullptr);
-        EXPECT_EQ(page.saved_numeric_locale_, "C.UTF-8");
+        cdutest::FakePageContext context;
+        PageNavRad page(context);
+        EXPECT_EQ(page.savedNumericLocale(), "C.UTF-8");
         EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     }
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C.UTF-8");

@@ -1,6 +1,7 @@
 // RTE page 1: the route's header entries, ACTIVATE, ERASE, the route shown, RTE COPY, and company
 // routes saved and loaded by name in the temporary aircraft's routes folder.
 #include "RoutePagesFixture.h"
+#include "cdu/pages/ArrivalSelection.h"
 #include "tests/kit/FileText.h"
 
 #include "nav/Airport.h"
@@ -88,9 +89,9 @@ TEST_F(PageRTE1Test, HeaderEntries) {
     EXPECT_EQ(transitionAltitude(), 18000.0f);
     EXPECT_EQ(transitionLevel(), 6000.0f);
     // A destination replaced: the ARRIVALS page forgets what was chosen for the old one.
-    cdu().page<PageArrival>(PageId::Arrivals).star_all_runways_ = false;
+    cdu().arrivalSelection().starAllRunways = false;
     enter("KGEG", R1);
-    EXPECT_TRUE(cdu().page<PageArrival>(PageId::Arrivals).star_all_runways_);
+    EXPECT_TRUE(cdu().arrivalSelection().starAllRunways);
     EXPECT_EQ(transitionLevel(), 18000.0f);
     EXPECT_EQ(describe(route(1)), ">KSEA KGEG");
     EXPECT_EQ(route(1).origin()->activeRunwayIdent(), "16L");

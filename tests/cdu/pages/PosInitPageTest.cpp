@@ -1,6 +1,7 @@
 // POS INIT: the screen while the IRS aligns and in NAV, positions typed and copied, SET INERTIAL POS
 // by IRS state, the reference airport, and an alignment driven from the page as a pilot does it.
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PagePosInit.h"
 
 #include <cmath>
 #include <fstream>
@@ -26,10 +27,7 @@ protected:
     }
     PagePosInit& page() { return manager().page<PagePosInit>(PageId::PosInit); }
     static void pressIrsSwitch() { standin::setInt("anim/88/button", 1 - standin::getInt("anim/88/button")); }
-    void forgetSelectedPosition() {
-        page().selected_position_ =
-            Waypoint("", Corvane::Geometry::Angle<1>(0.0), Corvane::Geometry::Angle<2>(0.0), "", "");
-    }
+    void forgetSelectedPosition() { page().forgetSelectedPosition(); }
 };
 
 std::vector<CduStyledRow> posInitScreen(const std::string& airportLine, const std::string& setLine) {
@@ -109,7 +107,7 @@ TEST_F(PosInitPageTest, TypedPositionsSetTheInertialPositionOrAreRefused) {
             EXPECT_FALSE(manager().hasMessages());
             EXPECT_NEAR(irs().inertial_position_.lat_.degrees(), c.latitude, 1e-6);
             EXPECT_NEAR(irs().inertial_position_.lon_.degrees(), c.longitude, 1e-6);
-            EXPECT_EQ(page().selected_position_.id(), c.entry);
+            EXPECT_EQ(page().selectedPosition().id(), c.entry);
         } else {
             EXPECT_EQ(irs().state(), IrsState::Aligning);
             EXPECT_EQ(takeMessage(), "INVALID ENTRY");
@@ -123,7 +121,7 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     show(PageId::PosInit);
     pressRight(2); // no reference airport yet: nothing
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(page().selected_position_.position(), LatLonPair());
+    EXPECT_EQ(page().selectedPosition().position(), LatLonPair());
 
     const struct {
         int line;
@@ -132,12 +130,12 @@ TEST_F(PosInitPageTest, CopiedPositionsFillTheScratchpadAndTheStoredOneIsSetWhat
     for (const auto& copy : copies) {
         pressRight(copy.line);
         EXPECT_EQ(manager().scratchpad(), parkedPosition) << copy.ident;
-        EXPECT_EQ(page().selected_position_.id(), copy.ident);
+        EXPECT_EQ(page().selectedPosition().id(), copy.ident);
     }
     manager().setScratchpad("");
     enter("KSEA", false, 2);
     pressRight(2);
-    EXPECT_EQ(page().selected_position_.id(), "KSEA");
+    EXPECT_EQ(page().selectedPosition().id(), "KSEA");
     EXPECT_EQ(manager().scratchpad(), parkedPosition);
 
     // Whatever the scratchpad holds, the stored position is the one set, in this and later alignments.

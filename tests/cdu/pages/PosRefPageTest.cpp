@@ -1,6 +1,7 @@
 // POS REF: both sub-pages in positions and in bearing and distance, the RNP entry, the update armed
 // and performed, GPS NAV, the radio update kind and the paging through the three position pages.
 #include "PositionPagesFixture.h"
+#include "cdu/pages/PagePosRef.h"
 
 #include <cctype>
 #include <cmath>
@@ -21,7 +22,7 @@ protected:
     }
     PagePosRef& page() { return manager().page<PagePosRef>(PageId::PosRef); }
     void showSubPage(int subPage) {
-        page().sub_page_ = subPage;
+        page().prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);
     }
     // What NAV 1 and NAV 2 receive: the simulator's type (3 VOR, 0 nothing) and DME.
@@ -164,7 +165,7 @@ TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {
     EXPECT_EQ(row(8).substr(20), "    ");
 
     pressRight(1);
-    EXPECT_TRUE(page().update_armed_);
+    EXPECT_TRUE(page().updateArmed());
     EXPECT_EQ(row(2).substr(19), "ARMED");
     for (unsigned line = 2; line <= 3; ++line)
         EXPECT_EQ(row(2 * line).substr(20), "NOW>") << line;
@@ -173,12 +174,12 @@ TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {
     show(PageId::Ident);
     showSubPage(1);
     pressRight(3);
-    EXPECT_TRUE(page().update_armed_);
+    EXPECT_TRUE(page().updateArmed());
 
     // With GPS NAV on the IRS ignores the update; the arm is consumed all the same.
     showSubPage(0);
     pressRight(3);
-    EXPECT_FALSE(page().update_armed_);
+    EXPECT_FALSE(page().updateArmed());
     EXPECT_DOUBLE_EQ(irs().align_timer_, 7200.0);
     EXPECT_EQ(row(6).substr(20), "    ");
 
@@ -186,7 +187,7 @@ TEST_F(PosRefPageTest, UpdateArmedThenPerformedNow) {
     irs().gps_nav_ = false;
     pressRight(1);
     pressRight(3);
-    EXPECT_FALSE(page().update_armed_);
+    EXPECT_FALSE(page().updateArmed());
     EXPECT_NEAR(irs().align_timer_, irs().alignmentTime() + 1.0, 1e-6);
 }
 
@@ -208,7 +209,7 @@ TEST_F(PosRefPageTest, WithoutARadioUpdateTheRadioLineShowsDashesAndItsNowDoesNo
     EXPECT_EQ(row(4).substr(20), "NOW>");
     const float driftBearing = irs().errors().drift_bearing_deg;
     pressRight(4);
-    EXPECT_TRUE(page().update_armed_);
+    EXPECT_TRUE(page().updateArmed());
     EXPECT_DOUBLE_EQ(irs().align_timer_, 7200.0);
     EXPECT_EQ(irs().errors().drift_bearing_deg, driftBearing);
     EXPECT_EQ(irs().position(), &irs().inertial_position_);
@@ -234,7 +235,7 @@ TEST_F(PosRefPageTest, WithoutARadioUpdateTheRadioLineShowsDashesAndItsNowDoesNo
     EXPECT_EQ(row(8).substr(0, 17), irs().radio_position_.text());
     EXPECT_EQ(row(8).substr(20), "NOW>");
     pressRight(4);
-    EXPECT_FALSE(page().update_armed_);
+    EXPECT_FALSE(page().updateArmed());
     EXPECT_NEAR(irs().align_timer_, irs().alignmentTime() + 1.0, 1e-6);
 }
 

@@ -1,6 +1,7 @@
 // SELECT DESIRED WPT: an ident of several database entries typed on the LEGS page lists them nearest
 // first, follows the aircraft as it moves, and puts the one chosen where the entry asked.
 #include "RouteFixture.h"
+#include "cdu/pages/PageLegs.h"
 
 #include "nav/RouteFile.h"
 

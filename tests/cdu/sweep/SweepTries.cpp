@@ -1,5 +1,6 @@
 #include "SweepTries.h"
 
+#include "cdu/pages/FMSPageBase.h"
 #include "core/FMS.h"
 #include "nav/FlightRoute.h"
 

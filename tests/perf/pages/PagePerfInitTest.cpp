@@ -1,5 +1,6 @@
 // PERF INIT: its screen before and after the entries, each entry as a pilot types it with the
 // performance state it leaves, and the uplink request.
+#include "perf/pages/PagePerfInit.h"
 #include "PerfPagesFixture.h"
 
 #include "perf/pages/PageText.h"

@@ -1,6 +1,8 @@
 // TAKEOFF REF: both sub-pages, every entry with the performance state it leaves, the proposed
 // speeds against the tables, their selection and deletion, and the V1(MCG) limit.
+#include "perf/pages/PageTakeoff.h"
 #include "PerfPagesFixture.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include "perf/pages/PageText.h"
 
@@ -28,7 +30,8 @@ protected:
         return {base.v1 + adjustment.v1 + static_cast<float>(takeoffV1Correction(weightKg, 0, 0)),
                 base.vr + adjustment.vr, base.v2 + adjustment.v2};
     }
-    std::vector<float> proposed() { return {page().v1_kt_, page().vr_kt_, page().v2_kt_}; }
+    const TakeoffSpeedProposal& proposal() { return manager().takeoffSpeedProposal(); }
+    std::vector<float> proposed() { return {proposal().v1Kt, proposal().vrKt, proposal().v2Kt}; }
     std::vector<float> selected() { return {published("v1"), published("vr"), published("v2")}; }
 };
 
@@ -213,7 +216,7 @@ TEST_F(PageTakeoffTest, FlapWindAndSlopeCorrections) {
     for (const int flap : {5, 20}) {
         enter(std::to_string(flap), L1);
         const VSPEEDS correction = performance().flapSpeedCorrection(flap == 20, weightKg);
-        EXPECT_FLOAT_EQ(page().vr_kt_, std::max(plain.vr + correction.vr, page().v1_kt_)) << flap;
+        EXPECT_FLOAT_EQ(proposal().vrKt, std::max(plain.vr + correction.vr, proposal().v1Kt)) << flap;
     }
     enter("15", L1);
     press(NextPage);
@@ -221,8 +224,8 @@ TEST_F(PageTakeoffTest, FlapWindAndSlopeCorrections) {
     enter("U1.0", L5);
     const float corrected = plain.v1 - static_cast<float>(takeoffV1Correction(weightKg, 0, 0) -
                                                           takeoffV1Correction(weightKg, 30, 1.0f));
-    EXPECT_FLOAT_EQ(page().v1_kt_, std::max(corrected, performance().v1Mcg(0, 15)));
-    EXPECT_FLOAT_EQ(page().v2_kt_, plain.v2 + std::max(0.0f, page().v1_kt_ - plain.vr));
+    EXPECT_FLOAT_EQ(proposal().v1Kt, std::max(corrected, performance().v1Mcg(0, 15)));
+    EXPECT_FLOAT_EQ(proposal().v2Kt, plain.v2 + std::max(0.0f, proposal().v1Kt - plain.vr));
 }
 
 // The V1(MCG) limit raises V1, and VR with V2 behind it, by up to 15 kt; beyond that there are no
@@ -263,7 +266,7 @@ TEST_F(PageTakeoffTest, V1McgLimitRaisesTheSpeedsOrLeavesNone) {
 // A table that has nothing for the conditions leaves no speed to select, not the half-computed ones.
 TEST_F(PageTakeoffTest, SpeedsUnavailableLeaveNothingToSelect) {
     enter("15", L1);
-    ASSERT_GT(page().v1_kt_, 0);
+    ASSERT_GT(proposal().v1Kt, 0);
     press(R1);
     ASSERT_GT(published("v1"), 0);
     standin::setFloat("sim/cockpit2/temperature/outside_air_LE_temp_degc", 55); // beyond the corrections
@@ -291,8 +294,8 @@ TEST_F(PageTakeoffTest, CgRequestFromTheFuelOnBoard) {
         EXPECT_EQ(manager().scratchpad(), "KEEP");
         EXPECT_FLOAT_EQ(performance().takeoffCgPct(), c.cgPct);
         EXPECT_EQ(row(6).substr(0, 9), c.shown);
-        EXPECT_FLOAT_EQ(published("stab_limit_down"), page().stab_trim_ - 1.5f);
-        EXPECT_FLOAT_EQ(published("stab_limit_up"), page().stab_trim_ + 2.5f);
+        EXPECT_FLOAT_EQ(published("stab_limit_down"), page().stabTrim() - 1.5f);
+        EXPECT_FLOAT_EQ(published("stab_limit_up"), page().stabTrim() + 2.5f);
     }
 }
 

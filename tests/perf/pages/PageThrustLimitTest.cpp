@@ -1,6 +1,7 @@
 // THRUST LIM: the ground and air layouts, the assumed-temperature entry, the ratings and the climb
 // rating armed, and the N1 of the moment where the take-off table has none.
 #include "PerfPagesFixture.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include "perf/pages/PageText.h"
 
@@ -139,15 +140,15 @@ TEST_F(PageThrustLimitTest, AnAssumedTemperatureOnlyReducesThrust) {
 TEST_F(PageThrustLimitTest, AReducedTakeoffKeepsTheTakeoffSpeeds) {
     performance().setTakeoffFlap(15);
     press(L2);
-    const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
-    const float speeds[3] = {takeoff.v1_kt_, takeoff.vr_kt_, takeoff.v2_kt_};
+    const TakeoffSpeedProposal& takeoff = manager().takeoffSpeedProposal();
+    const float speeds[3] = {takeoff.v1Kt, takeoff.vrKt, takeoff.v2Kt};
     ASSERT_GT(speeds[0], 0.0f);
     enter("50", L1);
     press(L2);
     EXPECT_EQ(mode(), 4);
-    EXPECT_EQ(takeoff.v1_kt_, speeds[0]);
-    EXPECT_EQ(takeoff.vr_kt_, speeds[1]);
-    EXPECT_EQ(takeoff.v2_kt_, speeds[2]);
+    EXPECT_EQ(takeoff.v1Kt, speeds[0]);
+    EXPECT_EQ(takeoff.vrKt, speeds[1]);
+    EXPECT_EQ(takeoff.v2Kt, speeds[2]);
 }
 
 // TO 1 arms CLB 1 and limits V1 by 0.87 of V1(MCG); the climb prompts only arm on the ground.
@@ -174,7 +175,7 @@ TEST_F(PageThrustLimitTest, TakeoffRatingsArmTheirClimbRatingAndRecomputeTheSpee
         EXPECT_FLOAT_EQ(performance().v1McgLimitKt(), mcg * step.mcgFactor);
         EXPECT_EQ(row(6), promptRow("<-5%", step.selectMark, step.armMark, "CLB 1>"));
     }
-    EXPECT_GT(manager().page<PageTakeoff>(PageId::Takeoff).v1_kt_, 0.0f);
+    EXPECT_GT(manager().takeoffSpeedProposal().v1Kt, 0.0f);
 }
 
 // With no rating selected the ground layout shows the take-off N1 of the moment, without a label;

@@ -2,6 +2,8 @@
 // route, its departure, PERF INIT, THRUST LIM and TAKEOFF REF, each entry typed and each prompt
 // pressed; the FMS then predicts the flight, which the LEGS and PROGRESS pages show.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PagePerfInit.h"
+#include "perf/pages/TakeoffSpeedProposal.h"
 
 #include "core/FMS.h"
 
@@ -76,11 +78,11 @@ TEST_F(PreflightTest, FromTheMenuToPredictionsOnTheLegsAndProgressPages) {
     press(R2);
     press(R3);
     EXPECT_EQ(takeMessage(), "");
-    const PageTakeoff& takeoff = manager().page<PageTakeoff>(PageId::Takeoff);
-    EXPECT_GT(takeoff.v1_kt_, 0);
-    EXPECT_EQ(published("v1"), takeoff.v1_kt_);
-    EXPECT_EQ(published("vr"), takeoff.vr_kt_);
-    EXPECT_EQ(published("v2"), takeoff.v2_kt_);
+    const TakeoffSpeedProposal& proposed = manager().takeoffSpeedProposal();
+    EXPECT_GT(proposed.v1Kt, 0);
+    EXPECT_EQ(published("v1"), proposed.v1Kt);
+    EXPECT_EQ(published("vr"), proposed.vrKt);
+    EXPECT_EQ(published("v2"), proposed.v2Kt);
     EXPECT_EQ(testkit::cduStyledRow(manager(), 2).style.substr(20), "WWWW") << "selected speeds show large";
 
     // The FMS predicts the flight.

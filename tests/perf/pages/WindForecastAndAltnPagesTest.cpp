@@ -2,6 +2,7 @@
 // ALTN on the alternates of the sample region: the crew's alternates, inhibited airports, the line
 // selection and DIVERT NOW.
 #include "PerfPagesFixture.h"
+#include "perf/pages/PageAltn.h"
 
 #include "core/FMS.h"
 #include "perf/pages/PageText.h"
