@@ -53,8 +53,11 @@ void FlightRoute::updateLegs(const AircraftState& state) {
                 const double altitudeBefore = leg.estimated().altitude_ft_.m_rep;
                 const double lengthBefore = leg.legData().distToWptNM.m_rep;
                 kept_legs_.computeLeg(i, leg, i == active, state, previous, next);
-                if (!bitwise::same(altitudeBefore, leg.estimated().altitude_ft_.m_rep) ||
-                    !bitwise::same(lengthBefore, leg.legData().distToWptNM.m_rep))
+                const bool altitudeChanged =
+                    !bitwise::same(altitudeBefore, leg.estimated().altitude_ft_.m_rep);
+                if (altitudeChanged)
+                    predictedAltitudeChanged(i);
+                if (altitudeChanged || !bitwise::same(lengthBefore, leg.legData().distToWptNM.m_rep))
                     notePredictionInputs();
                 continue;
             } catch (const std::exception& error) {

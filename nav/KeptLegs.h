@@ -84,6 +84,10 @@ public:
         makeMoves();
         changes_.timesChangedFrom(index);
     }
+    void altitudeWritten(std::size_t index) {
+        makeMoves();
+        changes_.altitudeWritten(index);
+    }
     void predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
         makeMoves();
         changes_.predictedLegWritten(index, fuelKg, timeH);
