@@ -125,7 +125,7 @@ void FlightWithEdits(benchmark::State& state) {
                 tickSeconds = 0.0f;
                 tickTime = std::max(tickTime, used);
             }
-            track = fms->lnav_.desired_track_.degrees();
+            track = trackToFly(*cdu.activeRouteOrNull(), fms->lnav_.desired_track_.degrees(), position);
             flyOneFrame(position, track);
         }
     }

@@ -74,7 +74,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
         }
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.
-        track = fms->lnav_.desired_track_.degrees();
+        track = trackToFly(route1, fms->lnav_.desired_track_.degrees(), position);
         flyOneFrame(position, track);
         return used;
     };

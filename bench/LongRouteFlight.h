@@ -93,6 +93,17 @@ inline void startInCruise(const testkit::TempAircraft& aircraft, double altitude
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
 }
 
+// The track the aircraft flies: the guidance's desired track once it runs (from the first four-second
+// tick on), straight at the active fix before that, so that no frame flies away from the route.
+inline double trackToFly(const FlightRoute& route, double desiredTrackDegrees, const earth::Point& position) {
+    if (standin::getInt("sim/operation/override/override_gps") != 0 ||
+        route.activeWaypointIndex() >= route.size())
+        return desiredTrackDegrees;
+    const Waypoint& fix = route.waypoints()[route.activeWaypointIndex()];
+    return earth::initialTrueCourseDegrees(
+        position, earth::Point{fix.position().latitude().degrees(), fix.position().longitude().degrees()});
+}
+
 // Between frames, one frame's flight along `trackDegrees` (what the guidance asks), shown to the
 // simulator with its clock moved on.
 inline void flyOneFrame(earth::Point& position, double trackDegrees) {
