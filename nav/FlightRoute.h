@@ -298,6 +298,8 @@ public:
     // active leg and after it then run from the present position's time and fuel used (see sumPredictions).
     void setFlownNow(bool flown) { flown_now_ = flown; }
     bool flownNow() const { return flown_now_; }
+    // The active leg's predicted time and fuel are those of its part ahead of the aircraft (see Predictions).
+    bool activeLegFromAircraft() const { return active_leg_from_aircraft_; }
 
     // Nautical miles from the present position; -1 for a vertical point that is not ahead.
     units::NauticalMiles distanceToActiveWaypoint() const;

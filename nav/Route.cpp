@@ -358,8 +358,10 @@ void Route::sumPredictions(std::size_t from, const ActiveLegClock* clock) {
     if (clockAt < count) {
         Waypoint& leg = wpt_list_[clockAt];
         const double legNm = leg.leg_cache_data_.distToWptNM.m_rep;
+        // Short of the leg's start (a fix sequenced at its turn, a route activated away from it) the
+        // aircraft has more than the leg to fly, at its pace.
         const double shareAhead = !clock->wholeLegAhead && legNm > 0 && std::isfinite(clock->toGoNm)
-                                      ? std::clamp(clock->toGoNm / legNm, 0.0, 1.0)
+                                      ? std::max(clock->toGoNm / legNm, 0.0)
                                       : 1.0;
         fuel = clock->fuelUsed.m_rep + leg.estimated_.fuel_use_on_leg_.m_rep * shareAhead;
         leg.estimated_.cummulative_fuel_consumed_.m_rep = fuel;

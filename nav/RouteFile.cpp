@@ -13,6 +13,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -68,14 +69,24 @@ void RouteFile::read(FlightRoute& route, std::istream& in, const std::string& fi
     while (text.size() <= RouteFileCheck::maximumBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
-        throw std::runtime_error("Could not read the route file");
-    RouteFileCheck::check(text);
-
+        throw std::runtime_error("Could not read " + fileName + ": a read failed");
+    // A refusal names the file and the line where reading it stopped, so that the log says what to mend.
+    try {
+        RouteFileCheck::check(text); // its reasons name their line
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error("Could not read " + fileName + ": " + error.what());
+    }
     std::istringstream checked(text);
     FlightRoute loaded(route);
-    {
+    try {
         RouteFileArchive archive(checked, fileName);
         archive >> boost::serialization::make_nvp("route", loaded);
+    } catch (const std::exception& error) {
+        const std::streamoff stopped = checked.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        const auto end =
+            text.begin() + std::clamp<std::streamoff>(stopped, 0, static_cast<std::streamoff>(text.size()));
+        throw std::runtime_error("Could not read " + fileName + ": " + error.what() + " (line " +
+                                 std::to_string(1 + std::count(text.begin(), end, '\n')) + ")");
     }
     route = loaded;
 }

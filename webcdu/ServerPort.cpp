@@ -15,8 +15,7 @@ PortSetting portSetting() {
     if (valid && std::stol(text) > 65535)
         valid = false;
     if (!valid)
-        return {server::defaultPort,
-                std::string(portVariable) + "=\"" + text + "\" is no port number (0 to 65535)"};
+        return {"", std::string(portVariable) + "=\"" + text + "\" is no port number (0 to 65535)"};
     return {std::to_string(std::stol(text)), ""};
 }
 

@@ -14,11 +14,13 @@ constexpr const char* portVariable = "ORLAVEX_REMOTE_CDU_PORT";
 constexpr const char* remoteCduListeningLine = "Orlavex: remote CDU listening on port ";
 
 struct PortSetting {
-    std::string port;    // what the server binds
-    std::string problem; // why the variable was not taken, empty when it was (or was not set)
+    std::string port;    // what the server binds; empty when the variable names no port
+    std::string problem; // why the variable names no port, empty when it does (or is not set)
 };
 
-// The setting from the environment: digits only, 0 to 65535; anything else keeps the default.
+// The setting from the environment: digits only, 0 to 65535. Anything else is refused, not taken for
+// the default: a server on a port that no one asked for would be looked for elsewhere, or take the
+// port of the simulator that the default belongs to.
 PortSetting portSetting();
 
 } // namespace Quillon::server

@@ -37,6 +37,11 @@ template <class... Values> std::string format(const char* pattern, Values... val
     return text;
 }
 
+// A course the page can show in three digits: the dataref may hold any number.
+bool isCourse(float degrees) {
+    return degrees >= 0.0f && degrees <= 360.0f;
+}
+
 char modeLetter(TuningMode mode) {
     switch (mode) {
     case TuningMode::Procedure:
@@ -192,7 +197,7 @@ void PageNavRad::updateVorLine(bool left) {
     const bool courseManual = left ? radios.nav1_course_manual_ : radios.nav2_course_manual_;
     if (mode != TuningMode::Manual)
         writeLine(2, align, "   ", Colour::White, TextSize::Large, 0);
-    else if (courseManual && std::isfinite(course))
+    else if (courseManual && isCourse(course))
         writeLine(2, align, format("%03d", static_cast<int>(course)), Colour::Green, TextSize::Large, 0);
     else
         writeLine(2, align, "---", Colour::White, TextSize::Large, 0);
@@ -200,7 +205,7 @@ void PageNavRad::updateVorLine(bool left) {
     const int type = radios.nav_type_.at(left ? 0 : 1);
     const double bearing = (left ? radios.nav1_bearing_ : radios.nav2_bearing_).get();
     const double radial = Corvane::Geometry::floorMod(bearing + 180.0, 360.0);
-    const bool showsRadial = isValidVorFrequency(frequency * 10) && type > 0 &&
+    const bool showsRadial = isValidVorFrequency(navFrequencyKhz(frequency)) && type > 0 &&
                              type != FMCRadios::kStandAloneDmeType && std::isfinite(radial);
     writeLine(2, align, showsRadial ? format("%03d", static_cast<int>(radial)) : "---", Colour::White,
               TextSize::Large, 8);
@@ -210,7 +215,7 @@ void PageNavRad::updateIlsLine() {
     const FMCRadios& radios = *FMSPageBase::radios();
     const int ilsFrequency = radios.nav1IlsFrequency(); // 10 kHz
     const float course = radios.nav1_obs_.get();
-    if (ilsFrequency != -1 && std::isfinite(course))
+    if (ilsFrequency != -1 && isCourse(course))
         writeLine(4, Align::Left, format(" %5.2f/%03d    ", ilsFrequency / 100.0, static_cast<int>(course)),
                   Colour::White, TextSize::Large);
     else if (radios.ils_frequency_ > 0 && radios.ils_course_ >= 0)
@@ -255,7 +260,7 @@ void PageNavRad::enterVorFrequency(bool left, const std::string& text) {
     } else if (isIdent(text)) {
         const int frequency = findNavaidFrequency(text, false);
         mode = TuningMode::Manual;
-        if (setFrequency(frequency * 10))
+        if (setFrequency(navFrequencyKhz(frequency)))
             screen().setScratchpad("");
         else
             screen().postMessage("NOT IN DATABASE");

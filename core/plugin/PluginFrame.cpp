@@ -144,8 +144,9 @@ void PluginFrame::showStartupError(const std::string& message) {
 
 // The server is attempted whatever became of the rest: without an FMS it answers that the CDU is
 // not available. Without its document folder it would answer every page with 404, so none starts
-// then. Dual stack first, IPv4 where the system has no IPv6. The port it listens on goes to the log,
-// so that whoever started the simulator learns where the CDU answers.
+// then; nor on a port setting that names no port (ServerPort.h). Dual stack first, IPv4 where the
+// system has no IPv6. The port it listens on goes to the log, so that whoever started the simulator
+// learns where the CDU answers.
 void PluginFrame::createServer() {
     using Quillon::server::CduHandOver;
     using Quillon::server::server;
@@ -163,8 +164,10 @@ void PluginFrame::createServer() {
     }
     const CduHandOver handOver = fms_ ? CduHandOver{&fms_->page_manager_, &fms_->cdu_keys_} : CduHandOver{};
     const Quillon::server::PortSetting setting = Quillon::server::portSetting();
-    if (!setting.problem.empty())
-        XPLMDebugString(("[Q8] " + setting.problem + ", using port " + setting.port + "\n").c_str());
+    if (!setting.problem.empty()) {
+        XPLMDebugString((std::string(serverFailureLine) + setting.problem + "\n").c_str());
+        return;
+    }
     try {
         server_ = std::make_unique<server>(handOver, "0::0", docroot, setting.port);
     } catch (const std::exception& dualStack) {

@@ -71,7 +71,7 @@ void AutoPilot::pressApp() {
 }
 
 bool AutoPilot::ilsReceived() const {
-    return isValidIlsFrequency(radios_.nav1_frequency_.get() * 10) && radios_.nav_type_.at(0) > 0;
+    return isValidIlsFrequency(navFrequencyKhz(radios_.nav1_frequency_.get())) && radios_.nav_type_.at(0) > 0;
 }
 
 void AutoPilot::engageHeadingSelect() {

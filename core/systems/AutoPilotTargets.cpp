@@ -6,6 +6,7 @@
 #include "core/systems/IRSSystem.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
+#include "util/SaturatedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,10 +117,10 @@ void AutoPilot::stepKnob(std::size_t command) {
                 std::clamp(value + 100.0 * direction, lowestVerticalSpeedFpm, highestVerticalSpeedFpm)));
         } else {
             // Steps of 0.05 degrees from the step the angle lies in, toward zero.
-            const int step = static_cast<int>(value) / 5;
-            mcp_vertical_speed_.set(
-                static_cast<float>(std::clamp((step + direction) * 5, -steepestFlightPathAngleHundredths,
-                                              steepestFlightPathAngleHundredths)));
+            const long long step = Sablek::saturatedInt(value) / 5;
+            mcp_vertical_speed_.set(static_cast<float>(
+                std::clamp<long long>((step + direction) * 5, -steepestFlightPathAngleHundredths,
+                                      steepestFlightPathAngleHundredths)));
         }
         break;
     }
@@ -328,14 +329,16 @@ void AutoPilot::pressSpeedKnob() {
     performance_.openMcpSpeedWindow(mcp_speed_.get(), speed_is_mach_.get() == 1);
 }
 
+// Any value of a target's dataref shows: another plugin may have written one far beyond the knobs' ranges.
 void AutoPilot::updateMcpWindows() {
     hdg_window_color_.set(1);
-    hdg_window_text_.set(hdg_window_figure_.text("%03d", static_cast<int>(mcp_heading_.get())));
+    hdg_window_text_.set(hdg_window_figure_.text("%03d", Sablek::saturatedInt(mcp_heading_.get())));
     if (verticalSpeedPitchMode(pitchEngaged())) {
         vs_window_color_.set(1);
         if (vs_fpa_switch_.get() == 1) {
             vs_window_label_.set(1);
-            vs_window_text_.set(vs_window_figure_.text("%5d", static_cast<int>(mcp_vertical_speed_.get())));
+            vs_window_text_.set(
+                vs_window_figure_.text("%5d", Sablek::saturatedInt(mcp_vertical_speed_.get())));
         } else {
             vs_window_label_.set(2);
             vs_window_text_.set(vs_window_figure_.text("%3.2f", mcp_vertical_speed_.get() / 100.0));
@@ -355,11 +358,11 @@ void AutoPilot::updateMcpWindows() {
             speed_window_figure_.text("%.3f", static_cast<double>(mcp_speed_.get())).substr(1));
     } else {
         speed_window_label_.set(1);
-        speed_window_text_.set(speed_window_figure_.text("%03d", static_cast<int>(mcp_speed_.get())));
+        speed_window_text_.set(speed_window_figure_.text("%03d", Sablek::saturatedInt(mcp_speed_.get())));
     }
     alt_window_color_.set(1);
     alt_window_label_.set(1);
-    alt_window_text_.set(alt_window_figure_.text("%05d", static_cast<int>(mcp_altitude_.get())));
+    alt_window_text_.set(alt_window_figure_.text("%05d", Sablek::saturatedInt(mcp_altitude_.get())));
 }
 
 void AutoPilot::updateAutothrottle() {

@@ -5,6 +5,7 @@
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VorlundQ8 {
@@ -91,7 +92,9 @@ void AutoPilot::update(float, Corvane::Navigation::FlightRoute* activeRoute) {
     else
         autopilot_was_engaged_ = flight_director_mode_.get() == FlightDirectorAndServos;
     ++update_count_;
-    const int directorMode = flight_director_mode_.get();
+    // The simulator's three modes; the dataref may hold any number.
+    const int directorMode = std::clamp(flight_director_mode_.get(), static_cast<int>(FlightDirectorOff),
+                                        static_cast<int>(FlightDirectorAndServos));
     if (!(status() == AutopilotStatus::Land3 && directorMode == FlightDirectorAndServos))
         ap_status_.set(directorMode - 1);
     lightModeLamps();
@@ -353,7 +356,9 @@ void AutoPilot::levelOffInVnav() {
 void AutoPilot::watchDisconnect() {
     if (!autopilot_was_engaged_)
         return;
-    const int directorMode = flight_director_mode_.get();
+    // The simulator's three modes; the dataref may hold any number.
+    const int directorMode = std::clamp(flight_director_mode_.get(), static_cast<int>(FlightDirectorOff),
+                                        static_cast<int>(FlightDirectorAndServos));
     if (directorMode != FlightDirectorAndServos) {
         setWarning(AutopilotDisconnectWarning, true);
     } else if (ap_disengage_switch_.get() == 1) {

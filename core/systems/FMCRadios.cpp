@@ -70,26 +70,28 @@ FMCRadios::FMCRadios(const IRSSystem& irs, Corvane::Database::NavDatabase& navDa
 
 bool FMCRadios::nav1ReceivesVor() const {
     const int type = nav_type_.at(nav1TypeIndex);
-    return isValidVorFrequency(nav1_frequency_.get() * 10) && type > 0 && type != kStandAloneDmeType;
+    return isValidVorFrequency(navFrequencyKhz(nav1_frequency_.get())) && type > 0 &&
+           type != kStandAloneDmeType;
 }
 
 bool FMCRadios::nav2ReceivesVor() const {
     const int type = nav_type_.at(nav2TypeIndex);
-    return isValidVorFrequency(nav2_frequency_.get() * 10) && type > 0 && type != kStandAloneDmeType;
+    return isValidVorFrequency(navFrequencyKhz(nav2_frequency_.get())) && type > 0 &&
+           type != kStandAloneDmeType;
 }
 
 bool FMCRadios::nav1ReceivesIls() const {
-    return isValidIlsFrequency(nav1_frequency_.get() * 10) && nav_type_.at(nav1TypeIndex) > 0;
+    return isValidIlsFrequency(navFrequencyKhz(nav1_frequency_.get())) && nav_type_.at(nav1TypeIndex) > 0;
 }
 
 int FMCRadios::nav1VorFrequency() const {
     const int frequency = nav1_frequency_.get();
-    return isValidVorFrequency(frequency * 10) ? frequency : -1;
+    return isValidVorFrequency(navFrequencyKhz(frequency)) ? frequency : -1;
 }
 
 int FMCRadios::nav1IlsFrequency() const {
     const int frequency = nav1_frequency_.get();
-    return isValidIlsFrequency(frequency * 10) ? frequency : -1;
+    return isValidIlsFrequency(navFrequencyKhz(frequency)) ? frequency : -1;
 }
 
 bool FMCRadios::setNav1VorFrequency(int kHz) {
@@ -224,7 +226,7 @@ std::string FMCRadios::identifyNav2Station() {
 }
 
 std::string FMCRadios::identifyStation(Receiver receiver) {
-    const int frequencyKhz = receiver.frequency.get() * 10;
+    const int frequencyKhz = navFrequencyKhz(receiver.frequency.get());
     const int type = nav_type_.at(receiver.typeIndex);
     if (!isValidVorFrequency(frequencyKhz) || type == 0) {
         receiver.station = TunedStation::none();
@@ -288,7 +290,7 @@ void FMCRadios::identifyFromSimulator(Receiver receiver, std::string& ident) {
 }
 
 std::string FMCRadios::readIlsIdent() const {
-    if (isValidIlsFrequency(nav1_frequency_.get() * 10) && nav_type_.at(nav1TypeIndex) != 0)
+    if (isValidIlsFrequency(navFrequencyKhz(nav1_frequency_.get())) && nav_type_.at(nav1TypeIndex) != 0)
         return cleanIdent(nav1_nav_id_.get());
     return "";
 }
@@ -337,7 +339,7 @@ void FMCRadios::clearIdentsOfRetunedReceivers() {
 
 void FMCRadios::runFourSecondCycle(const Corvane::Navigation::FlightRoute* activeRoute) {
     const int nav1Frequency = nav1_frequency_.get();
-    if (isValidVorFrequency(nav1Frequency * 10) && nav1Frequency >= 1)
+    if (isValidVorFrequency(navFrequencyKhz(nav1Frequency)) && nav1Frequency >= 1)
         dme_frequency_.set(nav1Frequency); // the DME follows NAV1
     nav1_ident_ = identifyNav1Station();
     nav2_ident_ = identifyNav2Station();

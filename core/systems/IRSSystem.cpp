@@ -3,6 +3,7 @@
 #include "core/systems/FMCRadios.h"
 #include "nav/FlightRoute.h"
 #include "nav/Waypoint.h"
+#include "util/SaturatedInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ float IRSSystem::alignmentTime() const {
 }
 
 int IRSSystem::alignmentTimeRemaining() const {
-    return std::max(0, static_cast<int>(alignmentTime() - align_timer_));
+    return std::max(0, Sablek::saturatedInt(alignmentTime() - align_timer_));
 }
 
 bool IRSSystem::isRadioUpdating() const {

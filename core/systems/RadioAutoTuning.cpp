@@ -199,7 +199,7 @@ void RadioAutoTuning::choosePair(const NavaidPointers& candidates) {
         const std::string& ident = !nav1Auto ? radios_.nav1_ident_ : radios_.nav2_ident_;
         const int frequency = !nav1Auto ? radios_.nav1VorFrequency() : radios_.nav2_frequency_.get();
         const auto match = std::find_if(candidates.begin(), candidates.end(), [&](const Navaid* navaid) {
-            return navaid->frequency_ == frequency * 10 && navaid->id() == ident;
+            return navaid->frequency_ == navFrequencyKhz(frequency) && navaid->id() == ident;
         });
         if (match != candidates.end()) {
             pair.push_back(**match);

@@ -1,5 +1,8 @@
 #include "core/systems/RadioFrequencies.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace VorlundQ8 {
 
 namespace {
@@ -18,6 +21,10 @@ bool isValidVorFrequency(int kHz) {
 
 bool isValidAdfFrequency(int kHz) {
     return kHz >= 190 && kHz <= 1749;
+}
+
+int navFrequencyKhz(int tensOfKhz) {
+    return std::clamp(tensOfKhz, INT_MIN / 10, INT_MAX / 10) * 10;
 }
 
 } // namespace VorlundQ8

@@ -10,4 +10,8 @@ bool isValidVorFrequency(int kHz);
 // 190 to 1749 kHz.
 bool isValidAdfFrequency(int kHz);
 
+// A navigation receiver's frequency dataref, in 10 kHz units, in kHz; a value too large for that
+// (a dataref may hold any) stays out of every range instead of overflowing.
+int navFrequencyKhz(int tensOfKhz);
+
 } // namespace VorlundQ8

@@ -7,6 +7,7 @@
 #include "perf/model/RoutePredictions.h"
 #include "perf/model/VnavFrame.h"
 #include "perf/model/VnavSpeedTargets.h"
+#include "util/SaturatedInt.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -106,7 +107,7 @@ void FMSPerformance::clearFlightState() {
     takeoff_gross_weight_kg_ = approach_gross_weight_kg_ = -1;
     landing_vref_kt_ = -1;
     step_distance_nm_ = step_eta_h_ = -1;
-    time_to_top_of_climb_h_ = time_from_top_of_descent_h_ = -1;
+    time_to_top_of_climb_h_ = time_from_top_of_descent_h_ = climb_top_ft_ = top_of_descent_ft_ = -1;
     climb_crossover_alt_ft_ = descent_crossover_alt_ft_ = -1;
     runway_slope_pct_ = runway_headwind_kt_ = v1_mcg_limit_kt_ = 0;
     econ_climb_speed_kt_ = econ_descent_speed_kt_ = 0;
@@ -183,9 +184,12 @@ void FMSPerformance::publishRouteAltitudes(const FlightRoute* route) {
 }
 
 FMSPerformance::PassOutputs FMSPerformance::passOutputs() const {
-    return {econ_climb_speed_kt_,    econ_climb_mach_,           econ_descent_speed_kt_, econ_descent_mach_,
-            climb_crossover_alt_ft_, descent_crossover_alt_ft_,  step_distance_nm_,      step_eta_h_,
-            time_to_top_of_climb_h_, time_from_top_of_descent_h_};
+    return {econ_climb_speed_kt_,    econ_climb_mach_,
+            econ_descent_speed_kt_,  econ_descent_mach_,
+            climb_crossover_alt_ft_, descent_crossover_alt_ft_,
+            step_distance_nm_,       step_eta_h_,
+            time_to_top_of_climb_h_, time_from_top_of_descent_h_,
+            climb_top_ft_,           top_of_descent_ft_};
 }
 
 void FMSPerformance::publishPassOutputs(const PassOutputs& outputs) {
@@ -199,6 +203,8 @@ void FMSPerformance::publishPassOutputs(const PassOutputs& outputs) {
     step_eta_h_ = outputs.stepEtaH;
     time_to_top_of_climb_h_ = outputs.timeToTopOfClimbH;
     time_from_top_of_descent_h_ = outputs.timeFromTopOfDescentH;
+    climb_top_ft_ = outputs.climbTopFt;
+    top_of_descent_ft_ = outputs.topOfDescentFt;
 }
 
 // A pass publishes what it worked out whole, or nothing: a failed pass is shown once, leaves every
@@ -346,7 +352,7 @@ void FMSPerformance::openMcpSpeedWindow(float mcpSpeed, bool mach) {
     if (mach)
         selected_mach_ = mcpSpeed;
     else
-        selected_speed_kt_ = static_cast<int>(mcpSpeed);
+        selected_speed_kt_ = Sablek::saturatedInt(mcpSpeed);
 }
 
 void FMSPerformance::closeMcpSpeedWindow() {
@@ -449,8 +455,11 @@ double FMSPerformance::flapLimitedClimbSpeed(double altitudeFt) const {
                                             flap_angle_.at(0));
 }
 
+// In flight on a route too short for the cruise altitude the climb levels where the descent begins.
 double FMSPerformance::climbTargetAltitude(const FlightRoute* route) const {
-    return route != nullptr ? climbLevelOffAltitude(*route, cruise_altitude_ft_) : cruise_altitude_ft_;
+    const double topFt =
+        climb_top_ft_ > 0 ? std::min(climb_top_ft_, cruise_altitude_ft_) : cruise_altitude_ft_;
+    return route != nullptr ? climbLevelOffAltitude(*route, topFt) : topFt;
 }
 
 double FMSPerformance::descentTargetAltitude(const FlightRoute* route) const {

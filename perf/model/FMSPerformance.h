@@ -228,6 +228,8 @@ public:
     // to the waypoint after it; the points' own times follow from those waypoints' times. -1 none.
     double timeToTopOfClimbH() const { return time_to_top_of_climb_h_; }
     double timeFromTopOfDescentH() const { return time_from_top_of_descent_h_; }
+    // The altitude at the top of descent (feet; -1 none).
+    double topOfDescentAltitudeFt() const { return top_of_descent_ft_; }
     // Where the econ Mach takes over from the econ speed (feet; -1 none).
     double climbCrossoverAltitudeFt() const { return climb_crossover_alt_ft_; }
     double descentCrossoverAltitudeFt() const { return descent_crossover_alt_ft_; }
@@ -289,6 +291,12 @@ public:
         double stepEtaH = -1;
         double timeToTopOfClimbH = -1;
         double timeFromTopOfDescentH = -1;
+        // In flight, where the climb ahead levels: the cruise altitude, or lower where what is left of the
+        // route leaves no room to reach it before the descent; -1 with no climb ahead laid from the aircraft.
+        double climbTopFt = -1;
+        // The altitude the descent starts from at the top of descent: the cruise altitude, or, in the
+        // descent under its path, the aircraft's; -1 without a top of descent.
+        double topOfDescentFt = -1;
     };
 
 private:
@@ -339,6 +347,8 @@ private:
     double step_eta_h_ = -1;       // time of day
     double time_to_top_of_climb_h_ = -1;
     double time_from_top_of_descent_h_ = -1;
+    double climb_top_ft_ = -1;      // see PassOutputs::climbTopFt
+    double top_of_descent_ft_ = -1; // see PassOutputs::topOfDescentFt
     double climb_crossover_alt_ft_ = -1;
     double descent_crossover_alt_ft_ = -1;
 

@@ -125,10 +125,9 @@ double firstClimbSpeedConstraint(const FlightRoute& route) {
     return found != nullptr ? speedConstraintKt(*found) : 0.0;
 }
 
+// Level in the cruise no top of climb lies ahead: the active waypoint is the first of the cruise.
 const Waypoint* firstCruiseWaypoint(const FlightRoute& route) {
     const std::uint64_t climb = route.verticalPoint(VerticalPointKind::TopOfClimb).index;
-    if (climb == 0)
-        return nullptr;
     std::uint64_t index = std::max<std::uint64_t>(route.activeWaypointIndex(), climb + 1);
     // From the top of descent's waypoint on the speeds are the descent's.
     const std::uint64_t descent = route.verticalPoint(VerticalPointKind::TopOfDescent).index;

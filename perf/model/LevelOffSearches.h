@@ -47,8 +47,8 @@ std::optional<std::size_t> climbConstraintBelow(const Corvane::Navigation::Fligh
                                                 double mcpAltitudeFt);
 // The first speed constraint from the active waypoint up to the top of climb; 0 when none.
 double firstClimbSpeedConstraint(const Corvane::Navigation::FlightRoute& route);
-// The waypoint after the top of climb, or the active one once past it, the last before the top of
-// descent at the latest; null without a top of climb.
+// The waypoint after the top of climb, or the active one once past it or with none ahead, the last
+// before the top of descent at the latest.
 const Corvane::Navigation::Waypoint* firstCruiseWaypoint(const Corvane::Navigation::FlightRoute& route);
 
 } // namespace VorlundQ8

@@ -37,6 +37,23 @@ constexpr float lowCruiseClimbMach = 0.84f;
 constexpr double lowCruiseClimbCrossoverFt = 26000;
 constexpr double defaultDescentCrossoverFt = 25000;
 constexpr double descentFuelKgPerFt = 1000.0 / 40000.0;
+// In the air the pass reads the aircraft's progress along its leg, its height and its fuel in steps finer
+// than the pages show what follows from them (a twentieth of a mile moves a time by half a second and the
+// fuel by a kilogram; 50 kg is a fortieth of a per cent of the weight): between two steps a frame gives the
+// last answers again.
+constexpr double distanceStepNm = RoutePredictions::aircraftProgressStepNm;
+constexpr double altitudeStepFt = 50;
+constexpr double fuelStepKg = 50;
+// A step climb is to 4000 ft above the cruise altitude.
+constexpr double stepClimbFt = 4000;
+// No closer than this the highest altitude a short route allows is looked for.
+constexpr double highestAltitudeSearchFt = 100;
+// In the descent, this little under its path the aircraft is on it.
+constexpr double onDescentPathFt = 200;
+
+double inSteps(double value, double step) {
+    return std::round(value / step) * step;
+}
 
 constexpr const char* unableCruiseAltitude = "UNABLE CRZ ALT";
 constexpr const char* insufficientFuel = "INSUFFICIENT FUEL";
@@ -98,25 +115,93 @@ RoutePredictions::Result RoutePredictions::run() {
 }
 
 void RoutePredictions::prepare() {
-    out_ = performance_.passOutputs();
+    FMSPerformance& p = performance_;
+    out_ = p.passOutputs();
+    out_at_start_ = out_;
     size_ = route_.size();
     origin_ = route_.originIndex();
     destination_ = route_.destinationIndex();
     if (origin_ < 0 || destination_ < 0)
         throw std::runtime_error("No active route");
-    cruise_ft_ = performance_.cruise_altitude_ft_;
-    transition_ft_ = performance_.speed_transition_alt_ft_;
+    entered_cruise_ft_ = cruise_ft_ = p.cruise_altitude_ft_;
+    transition_ft_ = p.speed_transition_alt_ft_;
     startValues();
-    takeoff_weight_kg_ =
-        performance_.total_weight_.get() - performance_.fuel_weight_.get() + performance_.prediction_fuel_kg_;
+    // In the air the simulator's weight less its fuel wavers in its last bits as the fuel burns: the pass
+    // reads it in whole kilograms, and the fuel in its steps.
+    airborne_ = p.on_ground_.get() != 1;
+    zero_fuel_weight_kg_ = airborne_ ? std::round(p.zeroFuelWeight()) : p.zeroFuelWeight();
+    fuel_kg_ = airborne_ ? inSteps(p.fuelWeightKg(), fuelStepKg) : p.fuelWeightKg();
+    takeoff_weight_kg_ = airborne_ ? zero_fuel_weight_kg_ + p.prediction_fuel_kg_
+                                   : p.total_weight_.get() - p.fuel_weight_.get() + p.prediction_fuel_kg_;
     in_flight_ = inFlight();
+    // The aircraft's weight now, in the air; the descent flies no cruise altitude.
+    const bool descending = in_flight_ && (in_flight_->stage == InFlight::Stage::Descent ||
+                                           in_flight_->stage == InFlight::Stage::MissedApproach);
+    if (!descending &&
+        p.maximumAltitude(in_flight_ ? in_flight_->weightKg : grossWeightKg()) < entered_cruise_ft_)
+        throw std::runtime_error(unableCruiseAltitude);
+}
+
+double RoutePredictions::grossWeightKg() const {
+    return airborne_ ? zero_fuel_weight_kg_ + performance_.prediction_fuel_kg_ : performance_.grossWeight();
 }
 
 RoutePredictions::Result RoutePredictions::runPrepared() {
+    if (in_flight_ && in_flight_->stage == InFlight::Stage::Climb)
+        climbAsHighAsTheRouteAllows();
+    else
+        layProfile(entered_cruise_ft_);
+    out_.timeToTopOfClimbH =
+        set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0 ? top_of_climb_leg_.timeH : -1;
+    out_.timeFromTopOfDescentH =
+        set_.verticalPoints[VerticalPointKind::TopOfDescent].index != 0 ? top_of_descent_leg_.timeH : -1;
+    out_.climbTopFt = in_flight_ && in_flight_->stage == InFlight::Stage::Climb ? cruise_ft_ : -1;
+    out_.topOfDescentFt = set_.verticalPoints[VerticalPointKind::TopOfDescent].index != 0 ? cruise_ft_ : -1;
+    return {std::move(set_), out_};
+}
+
+// Bisects between the aircraft's height, where a profile always fits (level there, the descent starts
+// at the aircraft at the latest), and the cruise altitude.
+void RoutePredictions::climbAsHighAsTheRouteAllows() {
+    if (layProfile(entered_cruise_ft_))
+        return;
+    double lowFt = in_flight_->altitudeFt, highFt = entered_cruise_ft_;
+    while (highFt - lowFt > highestAltitudeSearchFt) {
+        const double middleFt = inSteps((lowFt + highFt) / 2, altitudeStepFt);
+        (layProfile(middleFt) ? lowFt : highFt) = middleFt;
+    }
+    layProfile(lowFt);
+}
+
+bool RoutePredictions::layProfile(double topFt) {
+    cruise_ft_ = topFt;
+    out_ = out_at_start_;
     set_ = route_.predictions();
     set_.departureTimeH = departure_time_h_;
     forgetStaleVerticalPoints();
-    set_.activeLegFromAircraft = in_flight_.has_value();
+    last_climb_index_ = set_.verticalPoints[VerticalPointKind::TopOfClimb].index;
+    fl100_leg_ = top_of_climb_leg_ = top_of_descent_leg_ = LegShare();
+    fl100_found_ = false;
+    climb_reaches_top_ = true;
+    climb_ahead_ = false;
+    progress_floor_nm_ = -std::numeric_limits<double>::infinity();
+    progress_ceiling_nm_ = std::numeric_limits<double>::infinity();
+    on_descent_path_ = false;
+    altitude_read_ft_.reset();
+    below_transition_ = Segment();
+    climb_start_fuel_read_.reset();
+    step_leg_.reset();
+    set_.activeLegFromAircraft =
+        in_flight_ && in_flight_->stage != InFlight::Stage::MissedApproach && !wholeActiveLeg();
+    if (in_flight_ && in_flight_->stage == InFlight::Stage::MissedApproach) {
+        // Past the destination only the missed approach lies ahead.
+        for (const Corvane::Navigation::VerticalPointStyle& style : Corvane::Navigation::kVerticalPointStyles)
+            set_.verticalPoints[style.kind] = FlightRoute::VerticalPointInfo();
+        out_.stepDistanceNm = -1;
+        out_.stepEtaH = -1;
+        missedApproach();
+        return true;
+    }
     if (in_flight_) {
         climbFromAircraft();
     } else if (cruise_ft_ > fl100Ft) {
@@ -125,16 +210,13 @@ RoutePredictions::Result RoutePredictions::runPrepared() {
     } else {
         climbBelowTenThousand();
     }
-    if (!in_flight_ || set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0)
+    if (!in_flight_ || climb_ahead_)
         cruise_start_ = set_.verticalPoints[VerticalPointKind::TopOfClimb];
     descend();
-    cruise();
+    const bool fits = climb_reaches_top_ && cruise();
+    descendUnderThePath();
     missedApproach();
-    out_.timeToTopOfClimbH =
-        set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0 ? top_of_climb_leg_.timeH : -1;
-    out_.timeFromTopOfDescentH =
-        set_.verticalPoints[VerticalPointKind::TopOfDescent].index != 0 ? top_of_descent_leg_.timeH : -1;
-    return {std::move(set_), out_};
+    return fits;
 }
 
 namespace {
@@ -161,9 +243,9 @@ bool sameUpTo(const FlightRoute::Predictions& a, const FlightRoute::Predictions&
 }
 
 std::vector<double> outputFields(const FMSPerformance::PassOutputs& o) {
-    return {o.econClimbSpeedKt,  o.econClimbMach,        o.econDescentSpeedKt, o.econDescentMach,
-            o.climbCrossoverFt,  o.descentCrossoverFt,   o.stepDistanceNm,     o.stepEtaH,
-            o.timeToTopOfClimbH, o.timeFromTopOfDescentH};
+    return {o.econClimbSpeedKt,  o.econClimbMach,         o.econDescentSpeedKt, o.econDescentMach,
+            o.climbCrossoverFt,  o.descentCrossoverFt,    o.stepDistanceNm,     o.stepEtaH,
+            o.timeToTopOfClimbH, o.timeFromTopOfDescentH, o.climbTopFt,         o.topOfDescentFt};
 }
 
 void noteDifference(KeptPredictionPass::Check& check, const std::string& what) {
@@ -178,10 +260,11 @@ void noteDifference(KeptPredictionPass::Check& check, const std::string& what) {
 // the clock: the route's cumulative fuel and times, and the distance to the step climb.
 std::vector<double> RoutePredictions::keptInputs() const {
     const FMSPerformance& p = performance_;
+    // On the ground the pass reads the simulator's weights as they are, in the air in their steps.
     std::vector<double> inputs{
-        cruise_ft_, transition_ft_, p.speed_transition_kt_, p.speed_restriction_alt_ft_,
+        entered_cruise_ft_, transition_ft_, p.speed_transition_kt_, p.speed_restriction_alt_ft_,
         p.speed_restriction_kt_, static_cast<double>(p.cost_index_), p.reserves_kg_, p.prediction_fuel_kg_,
-        p.total_weight_.get(), p.fuel_weight_.get(), static_cast<double>(p.on_ground_.get()),
+        airborne_ ? 0.0 : p.total_weight_.get(), zero_fuel_weight_kg_, fuel_kg_, airborne_ ? 1.0 : 0.0,
         p.takeoff_gross_weight_kg_, static_cast<double>(static_cast<int>(p.vnav_phase_)),
         static_cast<double>(route_.activeWaypointIndex()), route_.flownNow() ? 1.0 : 0.0,
         // The last pass's speeds and crossovers, which this one starts from.
@@ -189,8 +272,11 @@ std::vector<double> RoutePredictions::keptInputs() const {
         out_.climbCrossoverFt, out_.descentCrossoverFt};
     if (in_flight_) {
         const InFlight& f = *in_flight_;
-        inputs.insert(inputs.end(), {static_cast<double>(f.activeIndex), f.toGoNm, f.flownNm, f.altitudeFt,
-                                     f.fuelUsedKg, f.weightKg, f.level ? 1.0 : 0.0});
+        inputs.insert(inputs.end(), {static_cast<double>(f.stage), static_cast<double>(f.activeIndex),
+                                     f.fuelUsedKg, f.weightKg});
+        // Laid whole, the active leg's answers stand within their window of the distance left and the height.
+        if (!wholeActiveLeg())
+            inputs.insert(inputs.end(), {f.toGoNm, f.flownNm, f.altitudeFt});
     }
     return inputs;
 }
@@ -198,8 +284,12 @@ std::vector<double> RoutePredictions::keptInputs() const {
 FMSPerformance::PassOutputs RoutePredictions::runKept(KeptPredictionPass& kept) {
     prepare();
     std::vector<double> inputs = keptInputs();
+    const double toGoNm = in_flight_ ? in_flight_->toGoNm : 0.0;
     const bool keptHolds =
         kept.valid_ && kept.route_ == &route_ && kept.edit_serial_ == route_.editSerial() &&
+        toGoNm >= kept.progress_floor_nm_ && toGoNm <= kept.progress_ceiling_nm_ &&
+        (!kept.altitude_read_ft_ || (in_flight_ && *kept.altitude_read_ft_ == in_flight_->altitudeFt)) &&
+        (!kept.on_descent_path_ || !underThePath(kept.set_)) &&
         kept.prediction_inputs_serial_ == route_.predictionInputsSerial() && sameBits(kept.inputs_, inputs) &&
         (!kept.climb_start_fuel_ ||
          Corvane::Navigation::bitwise::same(cumulativeFuel(kept.climb_start_fuel_->first),
@@ -226,6 +316,10 @@ FMSPerformance::PassOutputs RoutePredictions::runKept(KeptPredictionPass& kept) 
             kept.outputs_ = result.performance;
             kept.climb_start_fuel_ = climb_start_fuel_read_;
             kept.step_leg_ = step_leg_;
+            kept.progress_floor_nm_ = progress_floor_nm_;
+            kept.progress_ceiling_nm_ = progress_ceiling_nm_;
+            kept.on_descent_path_ = on_descent_path_;
+            kept.altitude_read_ft_ = altitude_read_ft_;
         }
         return result.performance;
     }
@@ -275,41 +369,68 @@ FMSPerformance::PassOutputs RoutePredictions::runKept(KeptPredictionPass& kept) 
 std::optional<RoutePredictions::InFlight> RoutePredictions::inFlight() const {
     const FMSPerformance& p = performance_;
     const std::int64_t active = route_.activeWaypointIndex();
-    const VnavPhase phase = p.vnavPhase();
-    const double altitudeFt = p.pilotAltitudeFt();
-    if (!route_.flownNow() || !(isClimbAfterTakeoff(phase) || isCruisePhase(phase)) ||
-        active <= origin_ + 1 || active >= destination_ || !(cruise_ft_ > fl100Ft) ||
-        !(p.prediction_fuel_kg_ > 0) || !(altitudeFt > fl100Ft))
+    if (!route_.flownNow() || active <= origin_ || active >= size_ || !(p.prediction_fuel_kg_ > 0))
         return std::nullopt;
     InFlight flight;
-    flight.level = altitudeFt >= cruise_ft_ - levelAtCruiseToleranceFt;
     flight.activeIndex = active;
     const double toGoNm = route_.distanceToActiveWaypoint().m_rep;
-    flight.toGoNm = std::isfinite(toGoNm) ? std::clamp(toGoNm, 0.0, legNm(active)) : legNm(active);
+    flight.toGoNm = std::isfinite(toGoNm) ? inSteps(std::max(toGoNm, 0.0), distanceStepNm) : legNm(active);
     flight.flownNm = legNm(active) - flight.toGoNm;
-    flight.altitudeFt = altitudeFt;
-    flight.fuelUsedKg = std::max(p.prediction_fuel_kg_ - p.fuelWeightKg(), 0.0);
-    flight.weightKg = p.zeroFuelWeight() + p.fuelWeightKg();
+    flight.altitudeFt = inSteps(p.pilotAltitudeFt(), altitudeStepFt);
+    flight.fuelUsedKg = std::max(p.prediction_fuel_kg_ - fuel_kg_, 0.0);
+    flight.weightKg = zero_fuel_weight_kg_ + fuel_kg_;
+    if (active > destination_)
+        flight.stage = InFlight::Stage::MissedApproach;
+    else if (isDescentPhase(p.vnavPhase()))
+        flight.stage = InFlight::Stage::Descent;
+    else if (flight.altitudeFt >= cruise_ft_ - levelAtCruiseToleranceFt)
+        flight.stage = InFlight::Stage::Level;
+    else
+        flight.stage = InFlight::Stage::Climb;
     return flight;
 }
 
-// From the aircraft: the climb by the tables from its height to the cruise altitude, on the route ahead
-// of it; none when it is level there (within a hundred feet), where its cruise starts. Above FL100 there
-// is no FL100 point, and the legs behind keep what was predicted for them.
+// From the aircraft: the climb by the tables from its height to the top, on the route ahead of it, with
+// FL100 on the way from below it; none when it is level there (within a hundred feet) or descending,
+// where its cruise or its descent starts. The legs behind keep what was predicted for them.
 void RoutePredictions::climbFromAircraft() {
     const InFlight& flight = *in_flight_;
-    const auto fromIndex = static_cast<std::uint32_t>(flight.activeIndex - 1);
     set_.verticalPoints[VerticalPointKind::Fl100] = FlightRoute::VerticalPointInfo();
     set_.verticalPoints[VerticalPointKind::TopOfClimb] = FlightRoute::VerticalPointInfo();
-    if (flight.level) {
-        econClimbSpeedsAndCrossover(flight.weightKg);
-        cruise_start_ = {fromIndex, units::NauticalMiles(flight.flownNm)};
+    cruise_start_ = {static_cast<std::uint32_t>(flight.activeIndex - 1),
+                     units::NauticalMiles(wholeActiveLeg() ? 0.0 : flight.flownNm)};
+    const bool level = flight.stage == InFlight::Stage::Descent ||
+                       flight.altitudeFt >= cruise_ft_ - levelAtCruiseToleranceFt;
+    // The tables' climb starts at the speed transition altitude: below it the climb is their climb to it,
+    // shared by the height, as from a field.
+    const auto climbBelowTransition = [&](double topFt) {
+        return Segment::ofClimb(performance_.climbData(transition_ft_, flight.weightKg) *
+                                static_cast<float>(ratio(topFt - flight.altitudeFt, transition_ft_)));
+    };
+    if (cruise_ft_ <= fl100Ft) {
+        if (!level)
+            climbFromField(climbBelowTransition(cruise_ft_), cruise_ft_, true, flight.activeIndex,
+                           flight.altitudeFt);
+        lowCruiseClimbSpeeds();
         return;
     }
-    below_transition_ = Segment();
-    fl100_found_ = false;
-    climb_start_index_ = flight.activeIndex - 1;
-    climb_start_nm_ = flight.flownNm;
+    if (level) {
+        econClimbSpeedsAndCrossover(flight.weightKg);
+        return;
+    }
+    if (flight.altitudeFt < transition_ft_) {
+        below_transition_ = climbBelowTransition(transition_ft_);
+        climbFromField(below_transition_, fl100Ft, false, flight.activeIndex, flight.altitudeFt);
+        if (!fl100_found_)
+            return;
+        climb_start_index_ = set_.verticalPoints[VerticalPointKind::Fl100].index;
+        climb_start_nm_ = set_.verticalPoints[VerticalPointKind::Fl100].distance.m_rep;
+        climb_base_ft_ = transition_ft_;
+    } else {
+        climb_start_index_ = flight.activeIndex - 1;
+        climb_start_nm_ = flight.flownNm;
+        climb_base_ft_ = flight.altitudeFt;
+    }
     climbToCruiseAltitude();
 }
 
@@ -326,8 +447,6 @@ void RoutePredictions::startValues() {
         departure_time_h_ = p.zulu_time_.get() / 3600.0;
         p.prediction_fuel_kg_ = p.fuel_weight_.get();
     }
-    if (p.maximumAltitude(p.grossWeight()) < cruise_ft_)
-        throw std::runtime_error(unableCruiseAltitude);
 }
 
 // The part of the table's climb below the speed transition altitude that lies above a field: none
@@ -352,38 +471,37 @@ CLBDATA RoutePredictions::climbFromHighField(double fieldFt, double topFt, doubl
 void RoutePredictions::climbToSpeedTransition() {
     FMSPerformance& p = performance_;
     const double originFt = predictedAltitude(origin_);
-    below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, p.grossWeight()) *
+    below_transition_ = Segment::ofClimb(p.climbData(transition_ft_, grossWeightKg()) *
                                          static_cast<float>(shareAboveField(originFt)));
-    climbFromOrigin(below_transition_, fl100Ft, false);
+    climbFromField(below_transition_, fl100Ft, false, origin_ + 1, originFt);
     climb_start_index_ = set_.verticalPoints[VerticalPointKind::Fl100].index;
     climb_start_nm_ = set_.verticalPoints[VerticalPointKind::Fl100].distance.m_rep;
+    climb_base_ft_ = std::max(transition_ft_, originFt);
     // From a high field the aircraft is above FL100 from the start: no FL100 point. The point the empty
     // segment found, the start of the first leg flown, is where the climb above it starts.
     if (isHighField(originFt))
         set_.verticalPoints[VerticalPointKind::Fl100] = FlightRoute::VerticalPointInfo();
 }
 
-// The waypoints from the origin up to FL100, or to a cruise altitude at or below it, where the top
-// of climb and FL100 are one point. An AT OR BELOW constraint at or under FL100 holds the climb
-// below it however far the segment reaches.
-void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise) {
-    FieldClimb climb{segment,
-                     topFt,
-                     predictedAltitude(origin_),
-                     segment.distanceNm,
-                     belowFl100ToleranceFt,
-                     false,
-                     set_.verticalPoints[VerticalPointKind::TopOfClimb].index,
-                     origin_ + 1};
-    for (std::int64_t i = origin_ + 1; i < destination_; ++i) {
+// An AT OR BELOW constraint at or under FL100 holds the climb below it however far the segment reaches.
+// In flight the segment is the tables' climb from the aircraft's height: a level-off is stretched at its
+// own gradient.
+void RoutePredictions::climbFromField(const Segment& segment, double topFt, bool topIsCruise,
+                                      std::int64_t first, double baseFt) {
+    FieldClimb climb{
+        segment,           topFt, baseFt, segment.distanceNm, belowFl100ToleranceFt, in_flight_.has_value(),
+        last_climb_index_, first};
+    for (std::int64_t i = first; i < destination_; ++i) {
         if (climbThroughLeg(i, climb))
             continue;
         const double remainingNm = climb.remainingNm;
-        const auto after = static_cast<std::uint32_t>(i - 1);
-        set_.verticalPoints[VerticalPointKind::Fl100] = {after, units::NauticalMiles(remainingNm)};
+        const FlightRoute::VerticalPointInfo point{static_cast<std::uint32_t>(i - 1),
+                                                   units::NauticalMiles(legFlownNm(i) + remainingNm)};
+        set_.verticalPoints[VerticalPointKind::Fl100] = point;
         const LegShare share{segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
         if (topIsCruise) {
-            set_.verticalPoints[VerticalPointKind::TopOfClimb] = {after, units::NauticalMiles(remainingNm)};
+            set_.verticalPoints[VerticalPointKind::TopOfClimb] = point;
+            climb_ahead_ = true;
             top_of_climb_leg_ = share;
         } else {
             fl100_leg_ = share;
@@ -392,16 +510,19 @@ void RoutePredictions::climbFromOrigin(const Segment& segment, double topFt, boo
         setLeg(i, share);
         return;
     }
+    // In flight a climb that the route ends before is no profile to fly.
+    if (in_flight_)
+        climb_reaches_top_ = false;
 }
 
 bool RoutePredictions::climbThroughLeg(std::int64_t i, FieldClimb& climb) {
     FMSPerformance& p = performance_;
-    if (at(i).asRunway() != nullptr) {
+    if (at(i).asRunway() != nullptr && !aircraftOnLeg(i)) {
         climb.baseFt = predictedAltitude(i);
         setSpeed(i, p.restrictedClimbSpeed(climb.baseFt));
         return true;
     }
-    const double legLength = legNm(i);
+    const double legLength = legAheadNm(i);
     const AltitudeConstraint constraint = AltitudeConstraint::of(at(i));
     const bool levelBelowFl100 =
         constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= fl100Ft;
@@ -409,8 +530,7 @@ bool RoutePredictions::climbThroughLeg(std::int64_t i, FieldClimb& climb) {
         return false;
     const Segment& segment = climb.segment;
     climb.remainingNm = std::max(climb.remainingNm - legLength, 0.0);
-    const double predictedFt =
-        predictedAltitude(i - 1) + (climb.topFt - climb.baseFt) * segment.fraction(legLength);
+    const double predictedFt = legStartFt(i) + (climb.topFt - climb.baseFt) * segment.fraction(legLength);
     // From a field above FL100 a level-off is stretched at the segment's own gradient: 10,000 ft less the
     // base would be none or negative.
     const double stretchDivisorFt =
@@ -430,26 +550,27 @@ void RoutePredictions::climbToCruiseAltitude() {
     const CLBDATA toTransition{static_cast<float>(below_transition_.timeH * 60.0),
                                static_cast<float>(below_transition_.fuelKg / kilogramsPerPound),
                                static_cast<float>(below_transition_.distanceNm)};
-    const Segment segment = Segment::ofClimb(
-        in_flight_  ? climbFromHighField(in_flight_->altitudeFt, cruise_ft_, in_flight_->weightKg)
-        : highField ? climbFromHighField(originFt, cruise_ft_, takeoff_weight_kg_)
-                    : minus(p.climbData(cruise_ft_, takeoff_weight_kg_), toTransition));
+    const Segment segment =
+        Segment::ofClimb(in_flight_  ? climbFromHighField(climb_base_ft_, cruise_ft_, in_flight_->weightKg)
+                         : highField ? climbFromHighField(originFt, cruise_ft_, takeoff_weight_kg_)
+                                     : minus(p.climbData(cruise_ft_, takeoff_weight_kg_), toTransition));
     // Without FL100 in this pass the climb goes on from where the last pass put it.
     if (!fl100_found_)
         fl100_leg_ = LegShare();
     const std::int64_t fl100Index = climb_start_index_;
     const double fl100Nm = climb_start_nm_;
+    const std::int64_t firstLeg = in_flight_ ? in_flight_->activeIndex : origin_ + 1;
 
-    const double usedKg = in_flight_ ? in_flight_->fuelUsedKg : cumulativeFuel(fl100Index);
+    const double usedKg =
+        in_flight_ ? in_flight_->fuelUsedKg + below_transition_.fuelKg : cumulativeFuel(fl100Index);
     if (!in_flight_)
         climb_start_fuel_read_.emplace(fl100Index, usedKg);
     if (p.prediction_fuel_kg_ - (usedKg + segment.fuelKg) < p.reserves_kg_)
         throw std::runtime_error(insufficientFuel);
-    econClimbSpeedsAndCrossover(in_flight_ ? in_flight_->weightKg - segment.fuelKg
-                                           : takeoff_weight_kg_ - below_transition_.fuelKg - segment.fuelKg);
+    econClimbSpeedsAndCrossover((in_flight_ ? in_flight_->weightKg : takeoff_weight_kg_) -
+                                below_transition_.fuelKg - segment.fuelKg);
 
-    const double climbFt =
-        cruise_ft_ - (in_flight_ ? in_flight_->altitudeFt : std::max(transition_ft_, originFt));
+    const double climbFt = cruise_ft_ - climb_base_ft_;
     double remainingNm = segment.distanceNm;
     for (std::int64_t i = fl100Index + 1; i < destination_; ++i) {
         const bool first = i == fl100Index + 1;
@@ -461,6 +582,7 @@ void RoutePredictions::climbToCruiseAltitude() {
             const double fromWaypointNm = first ? remainingNm + fl100Nm : remainingNm;
             set_.verticalPoints[VerticalPointKind::TopOfClimb] = {static_cast<std::uint32_t>(i - 1),
                                                                   units::NauticalMiles(fromWaypointNm)};
+            climb_ahead_ = true;
             setAltitude(i, cruise_ft_);
             top_of_climb_leg_ = {segment.fuelFor(remainingNm) + below.fuelKg,
                                  segment.timeFor(remainingNm) + below.timeH};
@@ -484,8 +606,10 @@ void RoutePredictions::climbToCruiseAltitude() {
         }
         setLeg(i, {segment.fuelFor(climbedNm) + below.fuelKg, segment.timeFor(climbedNm) + below.timeH});
         setClimbSpeedFromEconMach(i);
-        lowerClimbSpeeds(i, origin_ + 1, true);
+        lowerClimbSpeeds(i, firstLeg, true);
     }
+    if (in_flight_)
+        climb_reaches_top_ = false;
 }
 
 void RoutePredictions::econClimbSpeedsAndCrossover(double topOfClimbWeightKg) {
@@ -503,10 +627,14 @@ void RoutePredictions::climbBelowTenThousand() {
     FMSPerformance& p = performance_;
     const double originFt = predictedAltitude(origin_);
     const Segment segment =
-        Segment::ofClimb(p.climbData(transition_ft_, p.prediction_fuel_kg_ + p.zeroFuelWeight()) *
+        Segment::ofClimb(p.climbData(transition_ft_, p.prediction_fuel_kg_ + zero_fuel_weight_kg_) *
                          static_cast<float>(cruise_ft_ / fl100Ft * shareAboveField(originFt)));
-    climbFromOrigin(segment, cruise_ft_, true);
-    out_.econClimbSpeedKt = p.econClimbSpeed();
+    climbFromField(segment, cruise_ft_, true, origin_ + 1, originFt);
+    lowCruiseClimbSpeeds();
+}
+
+void RoutePredictions::lowCruiseClimbSpeeds() {
+    out_.econClimbSpeedKt = performance_.econClimbSpeed();
     out_.econClimbMach = lowCruiseClimbMach;
     if (out_.climbCrossoverFt < 0)
         out_.climbCrossoverFt = lowCruiseClimbCrossoverFt;
@@ -592,6 +720,7 @@ void RoutePredictions::descend() {
     const double fieldFt = route_.destination()->elevation_ft_.m_rep;
     const double descentFt = cruise_ft_ - fieldFt;
     const Segment segment = Segment::ofDescent(p.descentData(descentFt), descentFt);
+    descent_segment_ = segment;
     out_.econDescentSpeedKt = p.econDescentSpeed();
     out_.econDescentMach = p.econDescentMach();
     out_.descentCrossoverFt =
@@ -601,17 +730,31 @@ void RoutePredictions::descend() {
 
     const std::int64_t climbIndex = cruise_start_.index;
     const std::int64_t lastDescentIndex = set_.verticalPoints[VerticalPointKind::TopOfDescent].index;
+    // In the descent the loop goes back to the aircraft: the top of descent lies on the active leg, ahead of
+    // the aircraft or behind it, or later (the descent begun early), or before the active leg.
+    const bool descending = in_flight_ && in_flight_->stage == InFlight::Stage::Descent;
     double remainingNm = segment.distanceNm;
     // The leg holding the top of climb may hold the top of descent too; the waypoints of the climb
     // are never the descent's.
     for (std::int64_t k = destination_; k > climbIndex && k > origin_; --k) {
-        // Level in cruise, the active leg is what is left of it ahead of the aircraft.
-        const bool activeLeg = in_flight_ && set_.verticalPoints[VerticalPointKind::TopOfClimb].index == 0 &&
-                               k == in_flight_->activeIndex;
-        const double legLength = activeLeg ? in_flight_->toGoNm : legNm(k);
-        if (remainingNm < legLength || activeLeg) {
-            // A descent longer than what is left ahead starts at the aircraft.
-            remainingNm = std::min(remainingNm, legLength);
+        // Level, the active leg is what is left of it ahead of the aircraft.
+        const bool activeLeg = aircraftOnLeg(k) && !climb_ahead_;
+        const bool whole = activeLeg && wholeActiveLeg();
+        const double legLength = activeLeg && !descending && !whole ? in_flight_->toGoNm : legNm(k);
+        if (descending && remainingNm < legLength) {
+            placeTopOfDescent(k, remainingNm);
+            return;
+        }
+        if (!descending && (remainingNm < legLength || activeLeg)) {
+            if (whole) {
+                // The cruise and the descent share the leg: it is laid from the aircraft. A descent longer
+                // than what is left ahead starts at the aircraft.
+                remainingNm = std::min(remainingNm, in_flight_->toGoNm);
+                layActiveLegFromAircraft();
+            } else {
+                // A descent longer than what is left ahead starts at the aircraft.
+                remainingNm = std::min(remainingNm, legLength);
+            }
             set_.verticalPoints[VerticalPointKind::TopOfDescent].index = static_cast<std::uint32_t>(k);
             set_.verticalPoints[VerticalPointKind::TopOfDescent].distance = units::NauticalMiles(remainingNm);
             if (k - 1 > climbIndex)
@@ -619,9 +762,11 @@ void RoutePredictions::descend() {
             top_of_descent_leg_ = {segment.fuelFor(remainingNm), segment.timeFor(remainingNm)};
             return;
         }
-        if (k - 1 <= climbIndex)
+        if (!descending && k - 1 <= climbIndex)
             break;
-        if (segment.fraction(legLength) > 1)
+        // In flight a leg longer than the whole descent after a level segment is flown as well: the
+        // aircraft is on its way down and has no other.
+        if (!in_flight_ && segment.fraction(legLength) > 1)
             throw std::runtime_error(descentLongerThanItsLeg);
         remainingNm -= legLength;
         const double predictedFt =
@@ -637,28 +782,60 @@ void RoutePredictions::descend() {
                 }
             }
         }
+        // Behind the aircraft the waypoint is where the path comes from; the origin keeps its field.
+        const auto setPathAltitude = [&](double feet) {
+            if (k - 1 > origin_)
+                setAltitude(k - 1, feet);
+        };
         auto levelAt = [&](double levelFt) {
             remainingNm += ratio(predictedFt - levelFt, descentFt) * segment.distanceNm;
-            setAltitude(k - 1, levelFt);
+            setPathAltitude(levelFt);
         };
         const AltitudeConstraint constraint = AltitudeConstraint::of(at(k - 1));
         if (constraint.exists() && constraint.atOrAbove && constraint.altitudeFt >= predictedFt) {
             if (lowestFt == cruise_ft_)
-                setAltitude(k - 1, constraint.altitudeFt);
+                setPathAltitude(constraint.altitudeFt);
             else if (lowestFt <= predictedFt)
                 levelAt(lowestFt);
         } else if (constraint.exists() && constraint.atOrBelow && constraint.altitudeFt <= predictedFt) {
             levelAt(constraint.altitudeFt);
         } else if (lowestFt == cruise_ft_) {
-            setAltitude(k - 1, predictedFt);
+            setPathAltitude(predictedFt);
         } else if (lowestFt <= predictedFt) {
             levelAt(lowestFt);
         }
-        setLeg(k, {segment.fuelFor(legLength), segment.timeFor(legLength)});
+        const double flownNm = activeLeg && !whole ? in_flight_->toGoNm : legLength;
+        setLeg(k, {segment.fuelFor(flownNm), segment.timeFor(flownNm)});
         setDescentSpeed(k - 1);
+        if (activeLeg)
+            break; // the top of descent lies behind the active leg
     }
     // No room for the descent after the climb: no top of descent, and the cruise is unable.
     set_.verticalPoints[VerticalPointKind::TopOfDescent] = FlightRoute::VerticalPointInfo();
+}
+
+// Where a leg laid whole would be flown at two paces (its cruise, then its descent), its part ahead of the
+// aircraft is laid instead, and the answers follow the aircraft along it.
+void RoutePredictions::layActiveLegFromAircraft() {
+    set_.activeLegFromAircraft = true;
+    if (!climb_ahead_)
+        cruise_start_.distance = units::NauticalMiles(in_flight_->flownNm);
+    answersHoldFrom(in_flight_->toGoNm);
+    answersHoldUpTo(in_flight_->toGoNm);
+}
+
+// In the descent: the path leaves the cruise altitude `beforeNm` before waypoint `k`, ahead of the aircraft
+// or, on the active leg, behind it.
+void RoutePredictions::placeTopOfDescent(std::int64_t k, double beforeNm) {
+    set_.verticalPoints[VerticalPointKind::TopOfDescent] = {static_cast<std::uint32_t>(k),
+                                                            units::NauticalMiles(beforeNm)};
+    if (k - 1 > origin_)
+        setAltitude(k - 1, cruise_ft_);
+    // The cruise and the descent share the active leg: it is laid from the aircraft.
+    if (aircraftOnLeg(k))
+        layActiveLegFromAircraft();
+    const double aheadNm = aircraftOnLeg(k) ? std::min(beforeNm, in_flight_->toGoNm) : beforeNm;
+    top_of_descent_leg_ = {descent_segment_.fuelFor(aheadNm), descent_segment_.timeFor(aheadNm)};
 }
 
 void RoutePredictions::setDescentSpeed(std::int64_t i) {
@@ -682,22 +859,32 @@ void RoutePredictions::setDescentSpeed(std::int64_t i) {
 }
 
 // Between the top of climb and the top of descent, at the cruise altitude with the weight falling
-// leg by leg. The legs holding the two points fly their remaining part in cruise.
-void RoutePredictions::cruise() {
+// leg by leg. The legs holding the two points fly their remaining part in cruise. In flight, false where
+// the descent would begin before the climb ahead ends: there is no cruise at that altitude.
+bool RoutePredictions::cruise() {
     FMSPerformance& p = performance_;
     const std::int64_t climbIndex = cruise_start_.index;
     const std::int64_t descentIndex = set_.verticalPoints[VerticalPointKind::TopOfDescent].index;
-    // Descent speed constraints hold from their waypoint to the destination.
-    for (std::int64_t j = std::max<std::int64_t>(descentIndex, 0); j <= destination_; ++j) {
+    const bool descending = in_flight_ && in_flight_->stage == InFlight::Stage::Descent;
+    // Descent speed constraints hold from their waypoint to the destination; in the descent from the
+    // aircraft on when the top of descent lies behind it.
+    const std::int64_t descentFrom = descentIndex == 0 && descending ? in_flight_->activeIndex : descentIndex;
+    for (std::int64_t j = std::max<std::int64_t>(descentFrom, 0); j <= destination_; ++j) {
         const double limitKt = speedConstraintKt(at(j));
         if (limitKt > 0)
             for (std::int64_t k = j; k <= destination_; ++k)
                 setSpeed(k, limitKt);
     }
+    set_.verticalPoints[VerticalPointKind::StepClimb] = FlightRoute::VerticalPointInfo();
+    out_.stepDistanceNm = -1;
+    out_.stepEtaH = -1;
+    if (descending && descentIndex == 0)
+        return true; // nothing of the cruise is left
 
     // The fuel used up to the start of the cruise: in flight, that used by now and the climb's ahead.
     double fuelKg = 0;
-    const bool climbing = set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0;
+    const bool climbing =
+        in_flight_ ? climb_ahead_ : set_.verticalPoints[VerticalPointKind::TopOfClimb].index != 0;
     const std::int64_t firstFlown = in_flight_ ? in_flight_->activeIndex : origin_;
     if (in_flight_)
         fuelKg = in_flight_->fuelUsedKg;
@@ -705,18 +892,23 @@ void RoutePredictions::cruise() {
         for (std::int64_t i = firstFlown; i <= std::min(climbIndex + 1, size_ - 1); ++i)
             fuelKg += predicted(i).legFuelKg;
     double weightKg = takeoff_weight_kg_ - fuelKg;
-    set_.verticalPoints[VerticalPointKind::StepClimb] = FlightRoute::VerticalPointInfo();
-    out_.stepDistanceNm = -1;
-    out_.stepEtaH = -1;
 
     const double climbNm = cruise_start_.distance.m_rep;
     const double descentNm = set_.verticalPoints[VerticalPointKind::TopOfDescent].distance.m_rep;
-    if (descentIndex < climbIndex + 1)
+    // In flight the cruise may be as short as what is left of it, and the descent may have begun.
+    const bool climbAhead = !in_flight_ || climbing;
+    if (climbAhead && descentIndex < climbIndex + 1) {
+        if (in_flight_)
+            return false;
         throw std::runtime_error(unableCruiseAltitude);
-    // In flight the cruise may be as short as what is left of it.
-    if (!in_flight_ && descentIndex == climbIndex + 1 &&
-        !(legNm(descentIndex) > climbNm + descentNm + shortestCruiseNm))
-        throw std::runtime_error(unableCruiseAltitude);
+    }
+    if (climbAhead && descentIndex == climbIndex + 1) {
+        const double betweenNm = legNm(descentIndex) - climbNm - descentNm;
+        if (in_flight_ && betweenNm < 0)
+            return false;
+        if (!in_flight_ && !(betweenNm > shortestCruiseNm))
+            throw std::runtime_error(unableCruiseAltitude);
+    }
 
     // The legs differ only in weight: the table's cells, the air at the cruise altitude and the airspeeds
     // of a Mach are found once and kept from leg to leg.
@@ -725,13 +917,17 @@ void RoutePredictions::cruise() {
     const bool aboveCrossover = cruise_ft_ > fl100Ft && cruise_ft_ > out_.climbCrossoverFt;
     std::optional<float> convertedMach;
     float machCalibratedKt = 0, machTrueKt = 0;
-    bool stepPlaced = false;
+    // No step from a top lower than the cruise altitude, nor in the descent.
+    bool stepLooked = descending || cruise_ft_ != entered_cruise_ft_;
+    const auto cruiseNmOf = [&](std::int64_t i) {
+        return std::max(
+            legNm(i) - (i == climbIndex + 1 ? climbNm : 0.0) - (i == descentIndex ? descentNm : 0.0), 0.0);
+    };
     for (std::int64_t i = climbIndex + 1; i <= descentIndex; ++i) {
         const bool climbLeg = i == climbIndex + 1;
         const bool descentLeg = i == descentIndex;
         const double legLength = legNm(i);
-        const double cruiseNm =
-            std::max(legLength - (climbLeg ? climbNm : 0.0) - (descentLeg ? descentNm : 0.0), 0.0);
+        const double cruiseNm = cruiseNmOf(i);
         const CRZDATA data = cruiseTable.at(weightKg);
         const float cruiseMach = p.econClimbMach(data.mach);
         if (aboveCrossover && convertedMach != cruiseMach) {
@@ -741,13 +937,33 @@ void RoutePredictions::cruise() {
         }
         if (!descentLeg) {
             setAltitude(i, cruise_ft_);
-            if (!stepPlaced && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
-                stepPlaced = true;
-                set_.verticalPoints[VerticalPointKind::StepClimb].index = static_cast<std::uint32_t>(i - 1);
-                set_.verticalPoints[VerticalPointKind::StepClimb].distance =
-                    units::NauticalMiles(legLength * 2.0 / 3.0);
-                step_leg_.emplace(i, climbLeg);
-                stepClimbOutputs(i, climbLeg);
+            // The first leg where the optimum altitude is well above takes the step, if any does: later
+            // ones lie closer to the top of descent.
+            if (!stepLooked && p.optimumAltitude(weightKg) - cruise_ft_ > stepClimbAboveFt) {
+                stepLooked = true;
+                double stepToDescentNm = climbLeg ? 0.0 : -legLength * 2.0 / 3.0;
+                for (std::int64_t j = i; j <= descentIndex; ++j)
+                    stepToDescentNm += cruiseNmOf(j);
+                const double needsNm = stepClimbNeedsNm(weightKg);
+                bool fits = stepToDescentNm >= needsNm;
+                // A step due now from the aircraft on its active leg, laid whole: fitting, or not, as long
+                // as the aircraft is short of, or past, where the step stops fitting.
+                if (climbLeg && wholeActiveLeg() && std::isfinite(needsNm)) {
+                    const double fitsFromNm = needsNm - stepToDescentNm + legLength;
+                    fits = in_flight_->toGoNm >= fitsFromNm;
+                    if (fits)
+                        answersHoldFrom(fitsFromNm);
+                    else
+                        answersHoldUpTo(std::nextafter(fitsFromNm, -std::numeric_limits<double>::infinity()));
+                }
+                if (fits) {
+                    set_.verticalPoints[VerticalPointKind::StepClimb].index =
+                        static_cast<std::uint32_t>(i - 1);
+                    set_.verticalPoints[VerticalPointKind::StepClimb].distance =
+                        units::NauticalMiles(legLength * 2.0 / 3.0);
+                    step_leg_.emplace(i, climbLeg);
+                    stepClimbOutputs(i, climbLeg);
+                }
             }
             if (cruise_ft_ < fl100Ft) {
                 setSpeed(i, p.restrictedClimbSpeed(cruise_ft_));
@@ -779,6 +995,87 @@ void RoutePredictions::cruise() {
             }
         setLeg(i, leg);
     }
+    return true;
+}
+
+// The climb of 4000 ft from the cruise altitude at the weight of the step, and what the descent from
+// the higher altitude adds to the one planned.
+double RoutePredictions::stepClimbNeedsNm(double weightKg) const {
+    const FMSPerformance& p = performance_;
+    const double fieldFt = route_.destination()->elevation_ft_.m_rep;
+    const double stepFt = cruise_ft_ + stepClimbFt;
+    try {
+        double climbNm = 0, climbFromFt = cruise_ft_;
+        // The tables' climb starts at the speed transition altitude: below it, their climb to it shared by
+        // the height, as from a field.
+        if (climbFromFt < transition_ft_) {
+            climbNm += p.climbData(transition_ft_, weightKg).distance_nm *
+                       ratio(std::min(stepFt, transition_ft_) - climbFromFt, transition_ft_);
+            climbFromFt = transition_ft_;
+        }
+        if (stepFt > climbFromFt)
+            climbNm +=
+                p.climbData(stepFt, weightKg).distance_nm - p.climbData(climbFromFt, weightKg).distance_nm;
+        const double longerDescentNm =
+            p.descentData(stepFt - fieldFt).distance_nm - p.descentData(cruise_ft_ - fieldFt).distance_nm;
+        return std::max(climbNm, 0.0) + std::max(longerDescentNm, 0.0);
+    } catch (const std::invalid_argument&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
+bool RoutePredictions::underThePath(const FlightRoute::Predictions& set) const {
+    const InFlight& flight = *in_flight_;
+    const std::int64_t active = flight.activeIndex;
+    const FlightRoute::VerticalPointInfo& topOfDescent = set.verticalPoints[VerticalPointKind::TopOfDescent];
+    const auto altitudeAt = [&](std::int64_t index) {
+        return set.waypoints[static_cast<std::size_t>(index)].altitudeFt;
+    };
+    // The cruise altitude short of a top of descent ahead, else between the waypoints of the active leg
+    // (from the top of descent when it lies on it).
+    double pathFt = cruise_ft_;
+    if (topOfDescent.index == 0 ||
+        (topOfDescent.index == active && flight.toGoNm < topOfDescent.distance.m_rep)) {
+        const bool fromTop = topOfDescent.index == active;
+        const double fromFt = fromTop ? cruise_ft_ : altitudeAt(active - 1);
+        const double lengthNm = fromTop ? topOfDescent.distance.m_rep : legNm(active);
+        const double shareLeft = lengthNm > 0 ? std::clamp(flight.toGoNm / lengthNm, 0.0, 1.0) : 0.0;
+        pathFt = altitudeAt(active) + (fromFt - altitudeAt(active)) * shareLeft;
+    }
+    return pathFt > flight.altitudeFt + onDescentPathFt;
+}
+
+// In the descent below the path, more than a little (early, or after a direct-to that left a long way
+// to go): the aircraft does not climb back to it. The waypoints ahead are flown no higher than the
+// aircraft and than the waypoint before them, so that the descent goes on from where the aircraft is down
+// to them; the top of descent ahead is gone, and the path of the active leg runs through the aircraft.
+void RoutePredictions::descendUnderThePath() {
+    if (!in_flight_ || in_flight_->stage != InFlight::Stage::Descent)
+        return;
+    if (!underThePath(set_)) {
+        on_descent_path_ = wholeActiveLeg();
+        return;
+    }
+    const InFlight& flight = *in_flight_;
+    const std::int64_t active = flight.activeIndex;
+    // Under the path the answers follow the aircraft's height and place.
+    altitude_read_ft_ = flight.altitudeFt;
+    answersHoldFrom(flight.toGoNm);
+    answersHoldUpTo(flight.toGoNm);
+    double ceilingFt = flight.altitudeFt;
+    for (std::int64_t k = active; k <= destination_; ++k) {
+        if (predictedAltitude(k) > ceilingFt)
+            setAltitude(k, ceilingFt);
+        ceilingFt = std::min(ceilingFt, predictedAltitude(k));
+    }
+    set_.verticalPoints[VerticalPointKind::TopOfDescent] = FlightRoute::VerticalPointInfo();
+    // The waypoint behind on the line from the active waypoint through the aircraft.
+    const double legLength = legNm(active);
+    if (active - 1 > origin_ && flight.toGoNm > 0 && legLength > flight.toGoNm)
+        setAltitude(active - 1, flight.altitudeFt + (flight.altitudeFt - predictedAltitude(active)) *
+                                                        (legLength - flight.toGoNm) / flight.toGoNm);
+    else if (active - 1 > origin_)
+        setAltitude(active - 1, flight.altitudeFt);
 }
 
 // After the destination the missed approach climbs to its highest AT or AT OR ABOVE constraint.
@@ -793,7 +1090,7 @@ void RoutePredictions::missedApproach() {
     }
     if (!(topFt >= 1))
         topFt = fieldFt + missedApproachAboveFieldFt;
-    const double weightKg = p.grossWeight() - cumulativeFuel(destination_);
+    const double weightKg = grossWeightKg() - cumulativeFuel(destination_);
     const bool highField = isHighField(fieldFt);
     const Segment segment =
         Segment::ofClimb(highField ? climbFromHighField(fieldFt, topFt, weightKg)

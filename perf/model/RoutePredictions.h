@@ -11,6 +11,7 @@
 #include "perf/PerformanceRecords.h"
 #include "perf/model/FMSPerformance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,14 @@ private:
     std::optional<std::pair<std::int64_t, double>> climb_start_fuel_;
     // The cruise leg the step climb lies on, and whether the cruise starts on it.
     std::optional<std::pair<std::int64_t, bool>> step_leg_;
+    // The distances to the active waypoint (NM, inclusive) within which answers that laid the active leg
+    // whole stand: short of a top of descent on it, on the same side of where a step climb stops fitting.
+    double progress_floor_nm_ = 0;
+    double progress_ceiling_nm_ = 0;
+    // In the descent on its path, the answers stand while the aircraft stays on it; under it, only at the
+    // height the pass read.
+    bool on_descent_path_ = false;
+    std::optional<double> altitude_read_ft_;
 };
 
 class RoutePredictions {
@@ -74,6 +83,10 @@ public:
     // climb's distance and time, and the missed approach, flown at the weight the route's fuel ahead
     // leaves). The answers are bit for bit those of a full pass.
     FMSPerformance::PassOutputs runKept(KeptPredictionPass& kept);
+
+    // In the air the pass reads the aircraft's progress along its leg in steps of this length (NM): between
+    // two steps a pass that depends on it gives its last answers again.
+    static constexpr double aircraftProgressStepNm = 0.05;
 
     // The highest altitude from 18000 to 42900 ft (100-ft steps) where the Mach's calibrated
     // airspeed is above `calibratedKt`; `previous` when there is none.
@@ -112,28 +125,72 @@ private:
         std::int64_t firstLeg; // where the climb speeds are lowered back to
     };
 
-    // In the air above FL100, climbing or in cruise on a route flown now, the climb is
-    // laid from where the aircraft is, at its height and with the fuel on board, and not from the origin:
-    // after a direct-to or a new cruise altitude the route ahead is flown from there.
+    // In the air on the route flown now, the route ahead is laid from where the aircraft is, at its height
+    // and with the fuel on board, in every phase: after a direct-to, a new cruise altitude, an activation
+    // in flight or the top of descent, the route ahead is flown from there.
     struct InFlight {
+        // Climbing to the cruise altitude; level at it; in the descent or the approach; past the
+        // destination, in the missed approach.
+        enum class Stage { Climb, Level, Descent, MissedApproach };
+        Stage stage = Stage::Level;
         std::int64_t activeIndex = 0;
-        double toGoNm = 0;  // on the active leg
-        double flownNm = 0; // of the active leg
+        double toGoNm = 0;  // to the active waypoint: longer than its leg while the aircraft is short of it
+        double flownNm = 0; // of the active leg: negative while the aircraft is short of it
         double altitudeFt = 0;
         double fuelUsedKg = 0;
         double weightKg = 0;
-        bool level = false; // at the cruise altitude: no climb ahead
     };
     std::optional<InFlight> inFlight() const;
+    // Level or descending, the aircraft flies the active leg at the pace of the cruise or the descent laid
+    // on it: the pass lays the leg whole and the route shares it by the distance left, so that the answers
+    // stand while the aircraft flies on (within the window where they hold, see KeptPredictionPass).
+    // Climbing, the leg is laid from the aircraft, where its climb starts.
+    bool wholeActiveLeg() const {
+        return in_flight_ &&
+               (in_flight_->stage == InFlight::Stage::Level || in_flight_->stage == InFlight::Stage::Descent);
+    }
+    // On the leg the aircraft flies now, from where it is: its part ahead is what the pass lays.
+    bool aircraftOnLeg(std::int64_t index) const {
+        return in_flight_ && in_flight_->stage != InFlight::Stage::MissedApproach &&
+               index == in_flight_->activeIndex;
+    }
+    // The length of the leg ending at `index` that is still to be flown, and how far its start lies behind
+    // where the part flown begins (the aircraft on the active leg).
+    double legAheadNm(std::int64_t index) const {
+        return aircraftOnLeg(index) ? in_flight_->toGoNm : legNm(index);
+    }
+    double legFlownNm(std::int64_t index) const { return aircraftOnLeg(index) ? in_flight_->flownNm : 0.0; }
+    // The altitude where the part of the leg ending at `index` still to be flown starts.
+    double legStartFt(std::int64_t index) const {
+        return aircraftOnLeg(index) ? in_flight_->altitudeFt : predictedAltitude(index - 1);
+    }
     // The start of every pass: what it reads of the route and the entries, the simulator's values it
     // follows on the ground, the aircraft in flight.
     void prepare();
     // The pass from the route's set on, once prepared.
     Result runPrepared();
+    // The profile from the route's set on, with `topFt` the highest altitude it flies; in flight, whether
+    // the climb ahead ends before the descent begins.
+    bool layProfile(double topFt);
+    // In flight the climb ahead is laid up to the cruise altitude, or, where what is left of the route
+    // leaves no room for it before the descent, up to the highest altitude that leaves room.
+    void climbAsHighAsTheRouteAllows();
+    // In the descent the aircraft does not climb back to a path above it: its descent goes on from where
+    // it is.
+    void descendUnderThePath();
     std::vector<double> keptInputs() const;
     // Where the step climb lies on the cruise leg `index`: its distance and time from here.
     void stepClimbOutputs(std::int64_t index, bool climbLeg);
     void climbFromAircraft();
+    // What a step climb of 4000 ft needs before the top of descent: its climb, and what the descent from the
+    // higher altitude adds (NM); infinite where the tables do not reach that high.
+    double stepClimbNeedsNm(double weightKg) const;
+    // Within this window of the distance to the active waypoint (inclusive) the answers of a pass that laid
+    // the active leg whole stand.
+    void answersHoldFrom(double toGoNm) { progress_floor_nm_ = std::max(progress_floor_nm_, toGoNm); }
+    void answersHoldUpTo(double toGoNm) { progress_ceiling_nm_ = std::min(progress_ceiling_nm_, toGoNm); }
+    // In the descent, more than a little under the path that `set` predicts where the aircraft is.
+    bool underThePath(const Corvane::Navigation::FlightRoute::Predictions& set) const;
 
     void startValues();
     // Fields at or above the speed transition altitude climb by the tables from their own elevation;
@@ -143,7 +200,10 @@ private:
     CLBDATA climbFromHighField(double fieldFt, double topFt, double weightKg) const;
     void forgetStaleVerticalPoints();
     void climbToSpeedTransition();
-    void climbFromOrigin(const Segment& segment, double topFt, bool topIsCruise);
+    // The climb laid leg by leg from the waypoint `first` (the one after the origin, or the active one in
+    // flight) at `baseFt` to `topFt`, which is FL100 or, below it, the cruise altitude.
+    void climbFromField(const Segment& segment, double topFt, bool topIsCruise, std::int64_t first,
+                        double baseFt);
     // One leg of a field climb. A runway starts the climb again from its elevation; a leg that the rest
     // of the segment covers, or that an AT OR BELOW constraint at or under FL100 holds below it, climbs
     // by its share of the segment, levelled by the constraints. False, with nothing set, for the leg in
@@ -151,9 +211,13 @@ private:
     bool climbThroughLeg(std::int64_t index, FieldClimb& climb);
     void climbToCruiseAltitude();
     void climbBelowTenThousand();
+    // The econ climb speed of the cost index and the Mach of a cruise at or below 10,000 ft.
+    void lowCruiseClimbSpeeds();
     void econClimbSpeedsAndCrossover(double topOfClimbWeightKg);
     void descend();
-    void cruise();
+    void placeTopOfDescent(std::int64_t index, double beforeNm);
+    void layActiveLegFromAircraft();
+    bool cruise();
     void missedApproach();
 
     // The climb rule of the waypoints below 10,000 ft and after the destination: where the
@@ -199,17 +263,41 @@ private:
         predicted(index).legTimeH = share.timeH;
     }
     double cumulativeFuel(std::int64_t index) const;
+    // On the ground the entered take-off weight or the simulator's; in the air the weight less the fuel
+    // plus the fuel at take-off.
+    double grossWeightKg() const;
 
     FMSPerformance& performance_;
     Corvane::Navigation::FlightRoute& route_;
     Corvane::Navigation::FlightRoute::Predictions set_;
     FMSPerformance::PassOutputs out_;
+    FMSPerformance::PassOutputs out_at_start_; // the last pass's, which each profile laid starts from
     std::int64_t size_ = 0;
     std::int64_t origin_ = 0;
     std::int64_t destination_ = 0;
     double cruise_ft_ = 0;
     double transition_ft_ = 0;
     double takeoff_weight_kg_ = 0;
+    bool airborne_ = false;
+    double zero_fuel_weight_kg_ = 0;
+    double fuel_kg_ = 0;
+    // The cruise altitude entered; cruise_ft_ is the top the pass lays, lower where the route is short.
+    double entered_cruise_ft_ = 0;
+    // Where the climb above the speed transition starts, and the weight it starts at.
+    double climb_base_ft_ = 0;
+    Segment descent_segment_;
+    // The top of climb of the last pass, where the lowest constraint ahead of a climb is looked for.
+    std::uint32_t last_climb_index_ = 0;
+    double progress_floor_nm_ = 0;
+    double progress_ceiling_nm_ = 0;
+    // Laid whole in the descent on its path: the answers stand while the aircraft stays on it; under it,
+    // only at the same height and place.
+    bool on_descent_path_ = false;
+    std::optional<double> altitude_read_ft_;
+    // In flight: the climb ahead reaches its top before the route ends.
+    bool climb_reaches_top_ = true;
+    // This pass placed a top of climb (on the first leg its index is the origin's, 0, as for none).
+    bool climb_ahead_ = false;
     Segment below_transition_;
     LegShare fl100_leg_;          // the part of the leg holding FL100 below it
     LegShare top_of_climb_leg_;   // the climb part of the leg holding the top of climb

@@ -50,7 +50,7 @@ void VnavFrame::stepPhases() {
         p.makeModeCurrent(ThrustLimitMode::Cruise);
     }
     stepCruiseClimb(indicatedAltitude);
-    if (isCruisePhase(p.vnav_phase_))
+    if (isCruisePhase(p.vnav_phase_) || isClimbAfterTakeoff(p.vnav_phase_))
         enterDescentNearTopOfDescent();
     if (p.vnav_phase_ == VnavPhase::Descent && radioHeight < approachBelowRadioHeightFt)
         p.vnav_phase_ = VnavPhase::Approach;
@@ -74,13 +74,15 @@ void VnavFrame::stepCruiseClimb(float indicatedAltitude) {
 // cruise altitude there is nothing to descend from; and a point that no pass has placed yet (PERF INIT
 // still being filled, the route just edited) is not one left behind. Only failed predictions leave the
 // crew without one to wait for. A cruise climb descends there too: the crew may have left the cruise
-// altitude early on the MCP.
+// altitude early on the MCP. So does a climb that a short route ends before the cruise altitude, at the
+// top of descent its predictions placed.
 void VnavFrame::enterDescentNearTopOfDescent() {
     FMSPerformance& p = performance_;
     const FlightRoute* route = inputs_.activeRoute;
     if (route == nullptr || !(p.cruise_altitude_ft_ > 0))
         return;
-    if (route->verticalPoint(VerticalPointKind::TopOfDescent).index == 0 && !p.predictions_invalid_)
+    const bool placed = route->verticalPoint(VerticalPointKind::TopOfDescent).index != 0;
+    if (!placed && (!p.predictions_invalid_ || isClimbAfterTakeoff(p.vnav_phase_)))
         return;
     if (!(route->distanceToTopOfDescent().m_rep < 1.0))
         return;
@@ -215,7 +217,9 @@ void VnavFrame::updateAirborneSpeeds() {
     p.vmin_.set(manoeuvre / 1.1f);
 }
 
-// A zero ground speed, distance or leg length leaves the values of the last frame that had them.
+// A zero ground speed, distance or leg length leaves the values of the last frame that had them. Short
+// of a top of descent on the active leg the path is level at the top's altitude: the rate meets it there,
+// and the descent starts at the point, not from wherever the phase began.
 void VnavFrame::updateDescentValues() {
     FMSPerformance& p = performance_;
     if (p.vnav_phase_ != VnavPhase::Descent || p.on_ground_.get() != 0)
@@ -225,11 +229,19 @@ void VnavFrame::updateDescentValues() {
     if (active == nullptr)
         return;
     const double indicatedAltitude = p.pilot_altitude_.get();
-    const double distanceNm = route->distanceToActiveWaypoint().m_rep;
+    const double toActiveNm = route->distanceToActiveWaypoint().m_rep;
+    const FlightRoute::VerticalPointInfo& topOfDescent =
+        route->verticalPoint(VerticalPointKind::TopOfDescent);
+    const bool descentOnActiveLeg =
+        topOfDescent.index != 0 && route->activeWaypointIndex() == topOfDescent.index;
+    const double topFt = p.top_of_descent_ft_;
+    const bool shortOfTop = descentOnActiveLeg && topFt > 0 && toActiveNm > topOfDescent.distance.m_rep;
+    const double targetFt = shortOfTop ? topFt : active->estimated().altitude_ft_.m_rep;
+    const double distanceNm = shortOfTop ? toActiveNm - topOfDescent.distance.m_rep : toActiveNm;
     const double groundSpeedKt = inputs_.groundSpeedKt;
     const double minutes = distanceNm / groundSpeedKt * 60.0;
     if (distanceNm > 0 && groundSpeedKt > 0 && std::isfinite(minutes) && minutes > 0) {
-        double rate = (active->estimated().altitude_ft_.m_rep - indicatedAltitude) / minutes;
+        double rate = (targetFt - indicatedAltitude) / minutes;
         if (p.des_now_)
             rate = std::clamp(rate, -5000.0, -1000.0);
         if (std::isfinite(rate))
@@ -239,15 +251,16 @@ void VnavFrame::updateDescentValues() {
     const Waypoint* from = route->fromWaypoint();
     if (from == nullptr)
         return;
-    const std::uint32_t descentIndex = route->verticalPoint(VerticalPointKind::TopOfDescent).index;
-    const double legNm = descentIndex != 0 && route->activeWaypointIndex() == descentIndex
-                             ? route->verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep
-                             : active->legData().distToWptNM.m_rep;
+    const double legNm =
+        descentOnActiveLeg ? topOfDescent.distance.m_rep : active->legData().distToWptNM.m_rep;
     if (!(legNm > 0))
         return;
-    const double fromAltitude = from->estimated().altitude_ft_.m_rep;
+    const double fromAltitude =
+        descentOnActiveLeg && topFt > 0 ? topFt : from->estimated().altitude_ft_.m_rep;
     const double toAltitude = active->estimated().altitude_ft_.m_rep;
-    const double pathAltitude = fromAltitude + (1.0 - distanceNm / legNm) * (toAltitude - fromAltitude);
+    // Short of the top of descent, or of the leg, the path is where it starts.
+    const double flownShare = std::clamp(1.0 - toActiveNm / legNm, 0.0, 1.0);
+    const double pathAltitude = fromAltitude + flownShare * (toAltitude - fromAltitude);
     if (std::isfinite(pathAltitude))
         p.vertical_track_error_ft_ = indicatedAltitude - pathAltitude;
 }

@@ -10,6 +10,7 @@
 namespace VorlundQ8 {
 
 using Corvane::Navigation::FlightRoute;
+using Corvane::Navigation::VerticalPointKind;
 using Corvane::Navigation::Waypoint;
 
 namespace {
@@ -64,11 +65,16 @@ double climbTargetSpeed(const FMSPerformance& p, const FlightRoute* route) {
     }
     if (route == nullptr)
         return speed;
+    // Only the constraints up to the top of climb are the climb's: a descent's is met in the descent, which
+    // slows for it before its fix. Before a pass has placed the top of climb, the climb's own are ahead.
     const double ahead = firstClimbSpeedConstraint(*route);
     if (ahead > 0)
         speed = std::min(speed, ahead);
+    const std::uint32_t climbIndex = route->verticalPoint(VerticalPointKind::TopOfClimb).index;
     const Waypoint* active = route->activeWaypoint();
-    if (active != nullptr && speedConstraintKt(*active) > 0)
+    const bool activeInClimb =
+        climbIndex != 0 ? route->activeWaypointIndex() <= climbIndex : isClimbPhase(p.vnavPhase());
+    if (active != nullptr && activeInClimb && speedConstraintKt(*active) > 0)
         speed = std::min(speed, speedConstraintKt(*active));
     return speed;
 }

@@ -129,10 +129,11 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
         if (climbIndex + 1 < route.size() && performance.timeToTopOfClimbH() >= 0) {
             const Metadata& legEnd = route.waypoints()[climbIndex + 1].estimated();
             timeH = legEnd.overfly_time_.m_rep - legEnd.time_on_leg_.m_rep + performance.timeToTopOfClimbH();
-            // In the leg flown the time runs from now: the climb's time shared by the distance left of it.
+            // In the leg flown the time runs from now: the climb's time shared by the distance left of it,
+            // unless the predictions laid the leg from the aircraft, whose climb starts now.
             const double climbNm = route.verticalPoint(VerticalPointKind::TopOfClimb).distance.m_rep;
-            if (active == climbIndex + 1 && route.flownNow() && route.presentPosition() != nullptr &&
-                climbNm > 0)
+            if (active == climbIndex + 1 && route.flownNow() && !route.activeLegFromAircraft() &&
+                route.presentPosition() != nullptr && climbNm > 0)
                 timeH = route.presentPosition()->actual().overfly_time_.m_rep +
                         performance.timeToTopOfClimbH() * std::min(toClimbNm / climbNm, 1.0);
         }
@@ -149,8 +150,8 @@ void PageProg::writeVerticalPoint(const FlightRoute& route) {
                                     route.verticalPoint(VerticalPointKind::TopOfDescent).distance.m_rep;
             const double beforeH =
                 legEnd.estimated().time_on_leg_.m_rep - performance.timeFromTopOfDescentH();
-            if (active == descentIndex && route.flownNow() && route.presentPosition() != nullptr &&
-                beforeNm > 0 && beforeH > 0)
+            if (active == descentIndex && route.flownNow() && !route.activeLegFromAircraft() &&
+                route.presentPosition() != nullptr && beforeNm > 0 && beforeH > 0)
                 timeH = route.presentPosition()->actual().overfly_time_.m_rep +
                         beforeH * std::min(toDescentNm / beforeNm, 1.0);
         }

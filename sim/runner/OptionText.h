@@ -9,9 +9,10 @@
 
 namespace runner {
 
-// The whole text must be one finite number.
+// The whole text must be one finite decimal number: digits with a sign, a point and an exponent, no
+// blanks, no hexadecimal, no "inf" or "nan".
 inline bool toNumber(const std::string& text, double& value) {
-    if (text.empty())
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
         return false;
     errno = 0;
     char* end = nullptr;

@@ -1,5 +1,7 @@
 #include "RemoteCduAnnouncement.h"
 
+#include <cstdlib>
+
 namespace runner {
 
 namespace {
@@ -25,6 +27,17 @@ std::string remoteCduAnnouncement(const std::string& simulatorLog) {
     if (problem != std::string::npos)
         return "no remote CDU: " + lineAt(simulatorLog, problem + std::string(serverProblem).size());
     return "no remote CDU: the plugin started no server";
+}
+
+std::string remoteCduPortProblem() {
+    const char* value = std::getenv(remoteCduPortVariable);
+    if (value == nullptr || *value == '\0')
+        return "";
+    const std::string text(value);
+    if (text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos &&
+        std::stol(text) <= 65535)
+        return "";
+    return std::string(remoteCduPortVariable) + "=\"" + text + "\" is no port number (0 to 65535)";
 }
 
 } // namespace runner

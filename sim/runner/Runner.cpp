@@ -95,6 +95,7 @@ void Runner::startSimulator(bool echoDebugOutput) {
         options_.systemPath.empty() ? simulatorFolderOf(options_.aircraft) : options_.systemPath;
     config.echoDebugOutput = echoDebugOutput;
     standin::reset(config);
+    start_problem_.clear();
     loadNavaids();
     frames_run_ = 0;
     next_command_ = next_setting_ = next_key_list_ = next_picture_ = 0;
@@ -107,14 +108,18 @@ void Runner::startSimulator(bool echoDebugOutput) {
 }
 
 // The simulator's world knows the stations of the sample region, so that its receivers take them in;
-// without the file its receivers take in nothing.
-void Runner::loadNavaids() const {
-    const int navaids = standin::loadNavaids(options_.navaids);
-    if (!log_)
+// without the aircraft's file its receivers take in nothing. A table given that cannot be read stops
+// the runner.
+void Runner::loadNavaids() {
+    std::string problem;
+    const int navaids = standin::loadNavaids(options_.navaids, &problem);
+    if (navaids < 0 && options_.navaidsGiven)
+        start_problem_ = "cannot use --navaids " + options_.navaids + ": " + problem;
+    if (!log_ || !start_problem_.empty())
         return;
     if (navaids < 0)
         *log_ << "orlavex-runner: no navaids in the simulator's table (cannot read " << options_.navaids
-              << ")\n";
+              << ": " << problem << ")\n";
     else
         *log_ << "orlavex-runner: " << navaids << " navaids in the simulator's table\n";
 }
@@ -234,6 +239,10 @@ void Runner::runFrame() {
 
 std::vector<std::string> Runner::inputProblems() const {
     std::vector<std::string> problems;
+    for (const TimedCommand& command : schedule_)
+        if (!standin::hasCommand(command.name))
+            problems.push_back("--command " + command.given + ": no command " + command.name +
+                               " (neither the simulator nor the plugin has one of that name)");
     for (const DatarefSetting& setting : settings_) {
         const std::string problem = datarefSettingProblem(setting);
         if (!problem.empty())

@@ -42,6 +42,9 @@ public:
     // Starts the stand-in afresh (the calling thread becomes the simulator's main thread) with the
     // aircraft where the options put it.
     void startSimulator(bool echoDebugOutput = true);
+    // Why the simulator cannot run as the options ask, once started (a --navaids table that cannot be
+    // read); empty when it can.
+    const std::string& startProblem() const { return start_problem_; }
     // One frame of 1 / rate seconds.
     void runFrame();
     // The frame count of --frames is reached (never with 0, which runs until stopped).
@@ -49,9 +52,9 @@ public:
     // The next frame presses a CDU key or has pictures written after it: a caller that has the gauges
     // drawn only one frame in several (standin::setFramesPerDraw) has that one drawn.
     bool keyOrPictureDueNextFrame() const;
-    // What stops the --set and --keys options from being written, one line each: datarefs that do not
-    // exist or cannot be written, values they cannot take. Asked once the plugin is enabled, when its
-    // datarefs exist.
+    // What stops the --command, --set and --keys options from being carried out, one line each:
+    // commands and datarefs that do not exist, datarefs that cannot be written, values they cannot take.
+    // Asked once the plugin is enabled, when its commands and datarefs exist.
     std::vector<std::string> inputProblems() const;
 
     // Moves the aircraft into flight as the simulator's map places it: at the position, altitude,
@@ -65,7 +68,7 @@ public:
     void setElectricalPower(bool on) const;
 
     // Fires a command now, as a cockpit button would, outside the schedule.
-    void fireCommand(const std::string& name) { fire(TimedCommand{elapsedSeconds(), name}); }
+    void fireCommand(const std::string& name) { fire(TimedCommand{elapsedSeconds(), name, name}); }
 
     // Where fired commands and their failures are reported; none by default.
     void setLog(std::ostream* log) { log_ = log; }
@@ -87,7 +90,7 @@ private:
     void setThrottleLevers() const;
     void setAutopilotDials(double magneticHeadingDegrees) const;
     void setMcpWindows(double magneticHeadingDegrees) const;
-    void loadNavaids() const;
+    void loadNavaids();
     void fireDueCommands();
     void fire(const TimedCommand& command);
     void writeDueSettings();
@@ -114,6 +117,7 @@ private:
     double simulated_seconds_ = 0.0;
     double start_zulu_seconds_ = 0.0;
     std::ostream* log_ = nullptr;
+    std::string start_problem_;
 };
 
 // The simulator's folder: the part of the aircraft path before "Aircraft/", or "/" without one.

@@ -1,25 +1,55 @@
 #include "RunnerOptions.h"
 
 #include "OptionText.h"
+#include "RemoteCduAnnouncement.h"
+
+#include "standin/TextFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace runner {
 
 namespace {
 
-bool parseCommand(const std::string& text, TimedCommand& command) {
-    return splitAtSeconds(text, command.atSeconds, command.name);
+// A flight's options take a few kilobytes.
+constexpr std::size_t largestOptionsFileBytes = 1u << 20;
+
+std::string shown(double number) {
+    std::ostringstream text;
+    text << number;
+    return text.str();
+}
+
+// A number from `low` to `high`, or the reason why not.
+bool numberFrom(const std::string& text, double low, double high, double& value, std::string& reason) {
+    if (inRange(text, low, high, value))
+        return true;
+    reason = "a number from " + shown(low) + " to " + shown(high) + " expected";
+    return false;
+}
+
+const std::string secondsExpected = "SECONDS from 0 to " + shown(latestOptionSeconds);
+
+bool parseCommand(const std::string& text, TimedCommand& command, std::string& reason) {
+    command.given = text;
+    if (splitAtSeconds(text, command.atSeconds, command.name))
+        return true;
+    reason = "SECONDS:NAME expected, " + secondsExpected;
+    return false;
 }
 
 // SECONDS[:NAME]; without a name the moment is named by its time ("90s"). A name is a file name's
 // start: letters, digits, '-', '_' and '.', not beginning with a '.'.
-bool parsePictureMoment(const std::string& text, PictureMoment& moment) {
+bool parsePictureMoment(const std::string& text, PictureMoment& moment, std::string& reason) {
+    reason = "SECONDS or SECONDS:NAME expected, " + secondsExpected +
+             ", NAME of letters, digits, '-', '_' and '.' not beginning with '.'";
     std::string name;
     if (text.find(':') == std::string::npos) {
         if (!inRange(text, 0.0, latestOptionSeconds, moment.atSeconds))
@@ -34,6 +64,7 @@ bool parsePictureMoment(const std::string& text, PictureMoment& moment) {
     for (char c : moment.name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
             return false;
+    reason.clear();
     return true;
 }
 
@@ -51,11 +82,13 @@ bool expandOptionFiles(int argc, const char* const* argv, std::vector<std::strin
             return false;
         }
         const std::string path = argv[++i];
-        std::ifstream file(path);
-        if (!file) {
-            error = "cannot read the options file " + path;
+        std::string text;
+        std::string problem;
+        if (!standin::readTextFile(path, largestOptionsFileBytes, text, problem)) {
+            error = "cannot read the options file " + path + ": " + problem;
             return false;
         }
+        std::istringstream file(text);
         std::string line;
         for (int number = 1; std::getline(file, line); ++number) {
             const std::size_t first = line.find_first_not_of(" \t\r");
@@ -76,65 +109,95 @@ bool expandOptionFiles(int argc, const char* const* argv, std::vector<std::strin
     return true;
 }
 
-bool parsePosition(const std::string& text, RunnerOptions& options) {
+bool parsePosition(const std::string& text, RunnerOptions& options, std::string& reason) {
     const std::size_t comma = text.find(',');
-    return comma != std::string::npos &&
-           inRange(text.substr(0, comma), -90.0, 90.0, options.latitudeDegrees) &&
-           inRange(text.substr(comma + 1), -180.0, 180.0, options.longitudeDegrees);
+    if (comma != std::string::npos && inRange(text.substr(0, comma), -90.0, 90.0, options.latitudeDegrees) &&
+        inRange(text.substr(comma + 1), -180.0, 180.0, options.longitudeDegrees))
+        return true;
+    reason = "LAT,LON expected, in degrees: LAT from -90 to 90, LON from -180 to 180";
+    return false;
 }
 
 // DEGREES/KNOTS: where the wind comes from (true) and its speed.
-bool parseWind(const std::string& text, Wind& wind) {
+bool parseWind(const std::string& text, Wind& wind, std::string& reason) {
     const std::size_t slash = text.find('/');
-    return slash != std::string::npos && inRange(text.substr(0, slash), 0.0, 360.0, wind.fromTrueDegrees) &&
-           inRange(text.substr(slash + 1), 0.0, 200.0, wind.speedKt);
+    if (slash == std::string::npos) {
+        reason = "a wind is DEG/KT, not " + text;
+        return false;
+    }
+    const std::string direction = text.substr(0, slash);
+    const std::string speed = text.substr(slash + 1);
+    if (!inRange(direction, 0.0, 360.0, wind.fromTrueDegrees)) {
+        reason = "a wind's direction is a number of degrees true from 0 to 360, not " + direction;
+        return false;
+    }
+    if (!inRange(speed, 0.0, 200.0, wind.speedKt)) {
+        reason = "a wind's speed is a number of knots from 0 to 200, not " + speed;
+        return false;
+    }
+    return true;
 }
 
 // A layer's height: FLnnn (hundreds of feet) or feet.
-bool parseLayerHeight(const std::string& text, double& altitudeFt) {
+bool parseLayerHeight(const std::string& text, double& altitudeFt, std::string& reason) {
     constexpr double highestLayerFt = 60000.0;
-    if (text.rfind("FL", 0) == 0) {
-        if (!inRange(text.substr(2), 0.0, highestLayerFt / 100.0, altitudeFt))
-            return false;
-        altitudeFt *= 100.0;
+    const bool flightLevel = text.rfind("FL", 0) == 0;
+    if (flightLevel ? inRange(text.substr(2), 0.0, highestLayerFt / 100.0, altitudeFt)
+                    : inRange(text, 0.0, highestLayerFt, altitudeFt)) {
+        if (flightLevel)
+            altitudeFt *= 100.0;
         return true;
     }
-    return inRange(text, 0.0, highestLayerFt, altitudeFt);
+    reason = "a layer's height is FLnnn or feet, up to FL600, not " + text;
+    return false;
 }
 
 // DEGREES/KNOTS, one wind at every height, or up to three layers lowest first, each HEIGHT:DEGREES/KNOTS
 // with rising heights, the first of which may leave its height out: it blows from sea level.
-bool parseWinds(const std::string& text, WindsAloft& winds) {
+bool parseWinds(const std::string& text, WindsAloft& winds, std::string& reason) {
     std::vector<WindLayer> layers;
     std::istringstream items(text);
     for (std::string item; std::getline(items, item, ',');) {
         WindLayer layer;
         const std::size_t colon = item.find(':');
-        if (colon == std::string::npos ? !layers.empty()
-                                       : !parseLayerHeight(item.substr(0, colon), layer.altitudeFt))
+        if (colon == std::string::npos && !layers.empty()) {
+            reason = "only the first layer may leave its height out, not " + item;
             return false;
-        if (!parseWind(colon == std::string::npos ? item : item.substr(colon + 1), layer.wind))
+        }
+        if (colon != std::string::npos && !parseLayerHeight(item.substr(0, colon), layer.altitudeFt, reason))
             return false;
+        if (!parseWind(colon == std::string::npos ? item : item.substr(colon + 1), layer.wind, reason))
+            return false;
+        if (!layers.empty() && !(layer.altitudeFt > layers.back().altitudeFt)) {
+            reason = "the layers' heights must rise, lowest first";
+            return false;
+        }
         layers.push_back(layer);
     }
-    if (!text.empty() && text.back() == ',')
+    if (layers.empty() || text.back() == ',') {
+        reason = "DEG/KT or layers HEIGHT:DEG/KT separated by commas expected";
         return false;
+    }
     if (layers.size() == 1 && text.find(':') == std::string::npos) {
         winds = WindsAloft(layers.front().wind);
         return true;
     }
-    if (!WindsAloft::layersCanBe(layers))
+    if (!WindsAloft::layersCanBe(layers)) {
+        reason = "at most " + std::to_string(WindsAloft::layerCount) + " layers";
         return false;
+    }
     winds = WindsAloft(layers);
     return true;
 }
 
-bool parseStart(const std::string& text, StartKind& start) {
+bool parseStart(const std::string& text, StartKind& start, std::string& reason) {
     static const std::map<std::string, StartKind> kinds = {
         {"parked", StartKind::Parked}, {"cold", StartKind::ColdDark}, {"airborne", StartKind::Airborne}};
     const auto found = kinds.find(text);
-    if (found == kinds.end())
+    if (found == kinds.end()) {
+        reason = "parked, cold or airborne expected";
         return false;
+    }
     start = found->second;
     return true;
 }
@@ -173,34 +236,39 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         {"--pictures", text(options.picturesFolder)},
         {"--navaids", text(options.navaids)},
         {"--frames",
-         [&](const std::string& v) { return inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames); }},
-        {"--rate", [&](const std::string& v) { return inRange(v, 0.1, 1000.0, options.rate); }},
-        {"--start", [&](const std::string& v) { return parseStart(v, options.start); }},
-        {"--wind", [&](const std::string& v) { return parseWinds(v, options.winds); }},
+         [&](const std::string& v) {
+             if (inRange(v, 0.0, 1e12, frames) && frames == std::floor(frames))
+                 return true;
+             reason = "a whole number from 0 (until stopped) expected";
+             return false;
+         }},
+        {"--rate", [&](const std::string& v) { return numberFrom(v, 0.1, 1000.0, options.rate, reason); }},
+        {"--start", [&](const std::string& v) { return parseStart(v, options.start, reason); }},
+        {"--wind", [&](const std::string& v) { return parseWinds(v, options.winds, reason); }},
         {"--position",
          [&](const std::string& v) {
              flightOptionGiven = options.positionGiven = true;
-             return parsePosition(v, options);
+             return parsePosition(v, options, reason);
          }},
         {"--altitude",
          [&](const std::string& v) {
              flightOptionGiven = true;
-             return inRange(v, 0.0, 45000.0, options.altitudeFt);
+             return numberFrom(v, 0.0, 45000.0, options.altitudeFt, reason);
          }},
         {"--heading",
          [&](const std::string& v) {
              flightOptionGiven = true;
-             return inRange(v, 0.0, 360.0, options.magneticHeadingDegrees);
+             return numberFrom(v, 0.0, 360.0, options.magneticHeadingDegrees, reason);
          }},
         {"--speed",
          [&](const std::string& v) {
              flightOptionGiven = true;
-             return inRange(v, 120.0, 350.0, options.indicatedAirspeedKt);
+             return numberFrom(v, 120.0, 350.0, options.indicatedAirspeedKt, reason);
          }},
         {"--command",
          [&](const std::string& v) {
              options.commands.emplace_back();
-             return parseCommand(v, options.commands.back());
+             return parseCommand(v, options.commands.back(), reason);
          }},
         {"--set",
          [&](const std::string& v) {
@@ -215,7 +283,7 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         {"--picture-at",
          [&](const std::string& v) {
              options.pictureMoments.emplace_back();
-             return parsePictureMoment(v, options.pictureMoments.back());
+             return parsePictureMoment(v, options.pictureMoments.back(), reason);
          }},
     };
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -261,9 +329,23 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
     const std::string folder = slash == std::string::npos ? "." : options.aircraft.substr(0, slash);
     if (options.plugin.empty())
         options.plugin = folder + "/plugins/Orlavex/64/orlavex.xpl";
+    options.navaidsGiven = !options.navaids.empty();
     if (options.navaids.empty())
         options.navaids = folder + "/plugins/Orlavex/navdata/Navaids.txt";
     return true;
+}
+
+std::vector<std::string> startProblems(const RunnerOptions& options) {
+    std::vector<std::string> problems;
+    struct stat status {};
+    if (::stat(options.aircraft.c_str(), &status) != 0)
+        problems.push_back("cannot use --aircraft " + options.aircraft + ": " + std::strerror(errno));
+    else if (!S_ISREG(status.st_mode))
+        problems.push_back("cannot use --aircraft " + options.aircraft + ": not a file");
+    const std::string port = remoteCduPortProblem();
+    if (!port.empty())
+        problems.push_back(port);
+    return problems;
 }
 
 } // namespace runner

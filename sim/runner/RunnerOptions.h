@@ -21,6 +21,7 @@ enum class StartKind {
 struct TimedCommand {
     double atSeconds = 0.0; // simulated time
     std::string name;
+    std::string given; // the option's value, SECONDS:NAME
 };
 
 // A moment of the runner's clock at which pictures are written, named NAME-panel.png and NAME-screen.png.
@@ -39,6 +40,7 @@ struct RunnerOptions {
     std::string picturesFolder;
     std::string
         navaids; // the simulator's navaid table; by default the aircraft's navigation data's Navaids.txt
+    bool navaidsGiven = false; // by --navaids: a table that cannot be read stops the runner
     StartKind start = StartKind::Parked;
     // Airborne start: where, how high, which way and how fast.
     double latitudeDegrees = 0.0;
@@ -63,6 +65,10 @@ struct RunnerOptions {
 // line with its value after the first blanks (the rest of the line, spaces kept), '#' lines and blank
 // lines skipped; a later option of one value overrides an earlier one, files and command line alike.
 bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& options, std::string& error);
+
+// What stops the runner from starting as the options and its environment say, one line each, before
+// anything is loaded: an --aircraft that is no file, a remote CDU port setting that names no port.
+std::vector<std::string> startProblems(const RunnerOptions& options);
 
 const char* runnerUsage();
 

@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
         std::cerr << "orlavex-runner: " << error << "\n" << runner::runnerUsage();
         return 2;
     }
+    const std::vector<std::string> startProblems = runner::startProblems(options);
+    for (const std::string& problem : startProblems)
+        std::cerr << "orlavex-runner: " << problem << "\n";
+    if (!startProblems.empty())
+        return 2;
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGUSR1, onPictureSignal);
@@ -63,6 +68,10 @@ int main(int argc, char** argv) {
         runner::Runner simulator(options);
         simulator.setLog(&std::cerr);
         simulator.startSimulator();
+        if (!simulator.startProblem().empty()) {
+            std::cerr << "orlavex-runner: " << simulator.startProblem() << "\n";
+            return 2;
+        }
         // The plugin's gauges render into frame buffers: the context must exist before it starts.
         standin::initGraphics();
         standin::PluginLibrary plugin(options.plugin);

@@ -90,11 +90,13 @@ void createFrameBuffer(FrameBuffer& buffer, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keep(previousRead));
 }
 
+// A size no window of a real screen has (none, or more pixels than the widest screen) keeps the fallback.
 int windowDataRef(const char* name, int fallback) {
+    constexpr int widestScreen = 8192;
     if (!standin::hasDataRef(name))
         return fallback;
     int value = standin::getInt(name);
-    return value > 0 ? value : fallback;
+    return value > 0 && value <= widestScreen ? value : fallback;
 }
 
 // The screen follows the window datarefs (checked at the start of each frame); the panel is made once.

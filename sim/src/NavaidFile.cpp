@@ -5,9 +5,10 @@
 // runway's glide slope, and gives the simulator's terrain its airports.
 #include "Geodesy.h"
 #include "State.h"
+#include "standin/TextFile.h"
 
 #include <cmath>
-#include <fstream>
+#include <functional>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -20,6 +21,8 @@ namespace {
 using detail::Airport;
 
 constexpr size_t longestLine = 1024;
+// The world's navigation data takes a few megabytes a file.
+constexpr size_t largestFileBytes = 64u << 20;
 constexpr int fieldCount = 11;
 constexpr double metresPerFoot = 0.3048;
 constexpr double feetPerNm = 1852.0 / 0.3048;
@@ -190,39 +193,53 @@ std::vector<NavaidRecord> fitToRunways(std::vector<NavaidRecord>& localizers,
     return glideSlopes;
 }
 
+// Each line of the text, without its end, but those longer than any record.
+void forEachLine(const std::string& text, const std::function<void(const std::string&)>& take) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - start <= longestLine)
+            take(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // Airports.txt beside the navaids file: its airports and its runways with an ILS.
 void readAirports(const std::string& navaidsFile, std::vector<Airport>& airports,
                   std::vector<Runway>& runways) {
     const std::size_t slash = navaidsFile.find_last_of('/');
-    std::ifstream in((slash == std::string::npos ? std::string() : navaidsFile.substr(0, slash + 1)) +
-                         "Airports.txt",
-                     std::ios::binary);
-    std::string line;
-    while (in && std::getline(in, line)) {
-        if (line.size() > longestLine)
-            continue;
+    std::string text;
+    std::string problem;
+    if (!readTextFile((slash == std::string::npos ? std::string() : navaidsFile.substr(0, slash + 1)) +
+                          "Airports.txt",
+                      largestFileBytes, text, problem))
+        return;
+    forEachLine(text, [&](const std::string& line) {
         const std::vector<std::string> fields = splitFields(line);
         if (const std::optional<Airport> airport = airportOf(fields))
             airports.push_back(*airport);
         else if (const std::optional<Runway> runway = runwayOf(fields))
             runways.push_back(*runway);
-    }
+    });
 }
 
 } // namespace
 
-int loadNavaids(const std::string& navaidsFile) {
-    std::ifstream in(navaidsFile, std::ios::binary);
-    if (!in)
+int loadNavaids(const std::string& navaidsFile, std::string* problem) {
+    std::string text;
+    std::string why;
+    if (!readTextFile(navaidsFile, largestFileBytes, text, why)) {
+        if (problem)
+            *problem = why;
         return -1;
+    }
     std::vector<NavaidRecord> records;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() > longestLine)
-            continue;
+    forEachLine(text, [&records](const std::string& line) {
         for (const NavaidRecord& record : recordsOf(line))
             records.push_back(record);
-    }
+    });
     std::vector<Runway> runways;
     readAirports(navaidsFile, detail::state().airports, runways);
     const std::vector<NavaidRecord> glideSlopes = fitToRunways(records, runways);

@@ -66,8 +66,12 @@ void XPLMGetNthAircraftModel(int index, char* outFileName, char* outPath) {
 
 namespace standin {
 
+// A plugin library stays mapped once loaded, as one built with GCC does anyway (its unique symbols keep
+// it): one built with clang and unmapped would take with it the serialization library's registrations
+// of the types it shares with the test program that loaded it (the library drops every registration of
+// a type when one of them goes), and that program could then read no route file.
 PluginLibrary::PluginLibrary(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_)
         throw std::runtime_error(std::string("stand-in: cannot load plugin: ") + dlerror());
     start_ = dlsym(handle_, "XPluginStart");

@@ -72,6 +72,8 @@ TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     standin::setFloat("sim/flightmodel/position/true_airspeed",
                       static_cast<float>(groundSpeedKt / 1.9438445));
     standin::setFloat("sim/flightmodel/misc/h_ind", 25000.0f);
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", 25000.0f);
+    standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", 25000.0f);
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     standin::setFloat("sim/flightmodel/weight/m_total", 210000.0f);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
@@ -115,13 +117,18 @@ TEST_F(KeptPredictions, AreThoseOfAFullPassOnEveryFrameThroughEdits) {
     performance.setCruiseAltitude(23000);
     fly(200);
     fly(200);
+    const int framesFlown = 1000;
     EXPECT_TRUE(performance.predictionsValid(activeRoute())) << fms_->page_manager_.currentMessage();
     EXPECT_EQ(check.differenceCount, 0u);
     for (const std::string& difference : check.differences)
         ADD_FAILURE() << difference;
     // Nearly every frame keeps the last pass: each edit and each new entry runs it in full, and so does a
-    // frame whose leg geometry ahead has moved.
-    EXPECT_GE(check.kept, 990u) << check.full << " full passes";
+    // frame whose leg geometry ahead has moved; the active leg holds both the cruise and the top of descent,
+    // so the pass follows the aircraft along it a step at a time, and the pass after each step confirms its
+    // answers.
+    const double flownNm = framesFlown * groundSpeedKt * frameSeconds / 3600.0;
+    const double stepPasses = 2 * flownNm / VorlundQ8::RoutePredictions::aircraftProgressStepNm;
+    EXPECT_GE(check.kept, framesFlown - stepPasses - 10) << check.full << " full passes";
     EXPECT_GT(check.full, 3u);
 }
 

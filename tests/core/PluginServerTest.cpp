@@ -192,6 +192,26 @@ TEST_F(PluginServerTest, WhenNeitherAddressBindsThePluginRunsWithoutAServer) {
     plugin.disable();
 }
 
+// A port setting that names no port is refused, not taken for the default: the plugin starts no server
+// and says why.
+TEST_F(PluginServerTest, APortSettingThatNamesNoPortStartsNoServer) {
+    for (const char* value : {"abc", "-1", "65536", "18446744073709551617"}) {
+        SCOPED_TRACE(value);
+        ::setenv(Quillon::server::portVariable, value, 1);
+        standin::clearDebugOutput();
+        standin::PluginLibrary plugin(testkit::samplePluginLibrary());
+        EXPECT_EQ(enableAndServe(plugin), 0);
+        const std::string log = standin::debugOutput();
+        EXPECT_EQ(
+            countOf(log, std::string("[Q8] Can't create webserver for CDU: ORLAVEX_REMOTE_CDU_PORT=\"") +
+                             value + "\" is no port number (0 to 65535)\n"),
+            1)
+            << log;
+        EXPECT_EQ(countOf(log, "[Q8]"), 1) << log;
+        plugin.disable();
+    }
+}
+
 // Without its document folder the server would answer every page with 404: the plugin starts none
 // and says why, whether the aircraft's folder is unknown or the document folder is missing.
 TEST_F(PluginServerTest, WithoutItsDocumentFolderNoServerStartsAndTheLogSaysWhy) {

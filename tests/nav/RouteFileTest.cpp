@@ -496,6 +496,11 @@ TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchan
          "no object identifier"},
         {"a new object relabelled as an earlier one", replaced(every, "object_id=\"_2\"", "object_id=\"_0\""),
          "several owners"},
+        {"another archive's signature", replaced(small, "serialization::archive", "serialization::other"),
+         "invalid signature"},
+        {"a word for a number", replaced(small, "<show_index_>", "<show_index_>many"), "input stream error"},
+        {"a class the file never names", replaced(every, "<item class_id=\"1\"", "<item class_id=\"99\""),
+         "unregistered class"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,7 +512,11 @@ TEST_F(RouteFileTest, DamagedFilesAreRefusedWithTheirFaultAndLeaveTheRouteUnchan
             RouteFile::load(route, path);
             ADD_FAILURE() << "loaded";
         } catch (const std::exception& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            // The file and the line where its reading stopped, then the fault.
+            const std::string what = error.what();
+            EXPECT_EQ(what.rfind("Could not read " + path + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+            EXPECT_NE(what.find("(line "), std::string::npos) << what;
         }
         EXPECT_EQ(idents(route), (Idents{"KEEP"}));
         EXPECT_EQ(route.companyRouteName(), "UNCHANGED");

@@ -1,5 +1,5 @@
-// The remote CDU's port setting: the environment names the port, anything but a port number keeps
-// the default with a reason.
+// The remote CDU's port setting: the environment names the port; anything but a port number names
+// none, with a reason.
 #include "webcdu/ServerPort.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,13 @@ TEST(ServerPort, TheEnvironmentNamesThePort) {
         bool problem;
     };
     const Case cases[] = {
-        {nullptr, "18387", false}, {"", "18387", false},      {"0", "0", false},
-        {"18400", "18400", false}, {"00080", "80", false},    {"65536", "18387", true},
-        {"-1", "18387", true},     {" 80", "18387", true},    {"80x", "18387", true},
-        {"1e3", "18387", true},    {"999999", "18387", true},
+        {nullptr, "18387", false}, {"", "18387", false},
+        {"0", "0", false},         {"18400", "18400", false},
+        {"00080", "80", false},    {"65535", "65535", false},
+        {"65536", "", true},       {"-1", "", true},
+        {" 80", "", true},         {"80x", "", true},
+        {"abc", "", true},         {"1e3", "", true},
+        {"999999", "", true},      {"18446744073709551617", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");

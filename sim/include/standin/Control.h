@@ -186,8 +186,9 @@ int addNavaid(const NavaidRecord& record);
 // ILS its runway: the localizer's course is the runway's (the data's ILS course turns it when it
 // differs from the runway's heading), and the runway's glide slope is added, crossing the threshold at
 // the data's height on the data's path (50 ft and 3 degrees when the data gives none), received to
-// 10 NM. Returns the number of table entries added, or -1 when the file cannot be read.
-int loadNavaids(const std::string& navaidsFile);
+// 10 NM. Returns the number of table entries added, or -1 when the file cannot be read (not a regular
+// file, or larger than any navigation data's), with the reason in `problem` when given.
+int loadNavaids(const std::string& navaidsFile, std::string* problem = nullptr);
 size_t navaidCount();
 
 // While the navaid table is not empty, every frame before the flight loops the simulator's receivers

@@ -201,6 +201,30 @@ TEST_F(LevelOffAndSpeedTargetsTest, ClimbSpeedTargetByPhaseAndConstraints) {
     EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 0);
 }
 
+// An arrival's speed limit is the descent's: climbing with the top of climb on the leg to its fix, or in
+// cruise towards it, VNAV flies the climb's or the cruise's speed, not 250 kt for the whole way.
+TEST_F(LevelOffAndSpeedTargetsTest, ASpeedConstraintBeyondTheTopOfClimbIsTheDescents) {
+    FMSPerformance& p = performance();
+    p.setCostIndex(100);
+    setFlaps(0);
+    performanceState().setPredictedEconClimbSpeed(305);
+    constrain(2, 10000, AltitudeRestriction::AtOrBelow, 250);
+    route().setActiveWaypointIndex(2);
+
+    setAltitude(12600, 12600);
+    performanceState().setVnavPhase(VnavPhase::ClimbAbove10000);
+    topOfClimbAfter(1);
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "climbing to a top of climb before the fix";
+    topOfClimbAfter(2);
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 250) << "the fix before the top of climb is the climb's";
+
+    setAltitude(19000, 19000);
+    performanceState().setVnavPhase(VnavPhase::Cruise);
+    Corvane::Navigation::FlightRoutePlanted::setVerticalPoint(route(), VerticalPointKind::TopOfClimb, 0,
+                                                              units::NauticalMiles(0));
+    EXPECT_EQ(p.climbTargetSpeed(activeRoute()), 305) << "level in cruise, no climb ahead";
+}
+
 TEST_F(LevelOffAndSpeedTargetsTest, DescentSpeedTargetByPhaseRestrictionAndPrediction) {
     FMSPerformance& p = performance();
     p.setCostIndex(100);

@@ -96,6 +96,9 @@ protected:
             rte.setSpeedConstraint(c.index, units::Knots(c.speedKt));
         }
         rte.setActiveWaypointIndex(flight.activeIndex);
+        // Airborne, level at the cruise altitude.
+        if (flight.airborne)
+            setAltitude(static_cast<float>(flight.cruiseFt), static_cast<float>(flight.cruiseFt));
         enterPerfInit(flight.cruiseFt, flight.costIndex);
         frames(3);
 

@@ -395,22 +395,30 @@ TEST_F(RoutePredictionsTest, InFlightTheClimbIsLaidFromTheAircraft) {
 }
 
 // Airborne on the route flown, the times and fuel ahead run from the clock and the fuel used now: a
-// hold or a delay moves them, and none is earlier than the time of day.
+// hold or a delay moves them, and none is earlier than the time of day. Level at the cruise altitude on
+// its leg, the aircraft flies the active leg at the cruise Mach's true airspeed: its time and fuel are
+// the leg's, shared by the 40 NM left of its 60.
 TEST_F(RoutePredictionsTest, InFlightTheTimesAndFuelAheadRunFromNow) {
     setAirborne(true);
     start();
     FlightRoute& rte = activateRoute(std::vector<double>(10, 60.0));
     enterPerfInit(35000);
     frames(2);
+    setAltitude(35000, 35000);
+    performanceState().setVnavPhase(VnavPhase::Cruise);
     rte.setActiveWaypointIndex(4);
     standin::setDouble("sim/flightmodel/position/latitude", startLatitude + 200.0 / 60.0); // 40 NM to go
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 31000);
     standin::setFloat("sim/flightmodel/weight/m_total", 211000);
-    // An hour after the predictions began.
+    // An hour after the predictions began. The present position follows the aircraft a frame later, and
+    // the route sums a pass's legs on the frame after it.
     standin::setFloat("sim/time/zulu_time_sec", standin::getFloat("sim/time/zulu_time_sec") + 3600);
-    frames(2);
+    frames(3);
+    ASSERT_FALSE(performance().predictionPassFailed()) << message();
     const double nowH = standin::getFloat("sim/time/zulu_time_sec") / 3600.0;
     const Corvane::Navigation::Metadata& active = predicted(4);
+    ASSERT_GT(active.mach_, 0.7f);
+    EXPECT_NEAR(active.time_on_leg_.m_rep, 60.0 / machToAirspeeds(35000, active.mach_), 1e-3);
     EXPECT_NEAR(active.overfly_time_.m_rep, nowH + active.time_on_leg_.m_rep * 40.0 / 60.0, 1e-6);
     EXPECT_NEAR(active.cummulative_fuel_consumed_.m_rep, 9000 + active.fuel_use_on_leg_.m_rep * 40.0 / 60.0,
                 1e-3);

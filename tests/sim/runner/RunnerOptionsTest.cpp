@@ -2,6 +2,7 @@
 #include "RunnerOptions.h"
 #include "Runner.h"
 
+#include "tests/kit/NamedPipe.h"
 #include "tests/kit/SimTest.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,11 @@ TEST(RunnerOptions, RefusesWhatItCannotUse) {
         {"--aircraft", "a.acf", "--wind", "270/20,"},
         {"--aircraft", "a.acf", "--wind", "270/20,FLX:290/50"},
         {"--aircraft", "a.acf", "--wind", "270/20,FL100:"},
+        {"--aircraft", "a.acf", "--wind", "0x10/20"},
+        {"--aircraft", "a.acf", "--wind", "270/0x14"},
+        {"--aircraft", "a.acf", "--rate", "0x1e"},
+        {"--aircraft", "a.acf", "--rate", " 30"},
+        {"--aircraft", "a.acf", "--rate", "infinity"},
         {"--aircraft", "a.acf", "--set", "sim/time/sim_speed=2"},
         {"--aircraft", "a.acf", "--set", "5:sim/time/sim_speed"},
         {"--aircraft", "a.acf", "--set", "5:=2"},
@@ -200,13 +206,31 @@ TEST(RunnerOptions, SettingsKeysAndPictureMoments) {
     EXPECT_EQ(options.pictureMoments[1].name, "90s") << "named by its time";
 }
 
-// A refused key or setting says why, after the value as given.
-TEST(RunnerOptions, ARefusedKeyOrSettingSaysWhy) {
+// A refused value says why, after the value as given; an options file that is no regular file is
+// refused at once, never waited on nor read without end, with what stands there.
+TEST(RunnerOptions, ARefusedValueSaysWhy) {
+    testkit::TempDir folder("runner-options");
+    folder.write("folder/inside", "");
+    const testkit::NamedPipe pipe(folder.path() + "/pipe.options");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--keys", "5:RTE,WAIT"}, "cannot use --keys 5:RTE,WAIT: no CDU key WAIT (keys: LLSK1-6, RLSK1-6"},
         {{"--keys", "5:\"K#\""}, "no CDU key types '#'"},
         {{"--set", "5:anim/16/button"}, "cannot use --set 5:anim/16/button: SECONDS:NAME=VALUE"},
         {{"--picture-at", "5"}, "--picture-at needs --pictures FOLDER"},
+        {{"--wind", "0x10/20"},
+         "cannot use --wind 0x10/20: a wind's direction is a number of degrees true from 0 to 360, not 0x10"},
+        {{"--wind", "270/250"}, "a wind's speed is a number of knots from 0 to 200, not 250"},
+        {{"--wind", "270/20,FLX:290/50"}, "a layer's height is FLnnn or feet, up to FL600, not FLX"},
+        {{"--wind", "FL100:270/20,FL50:280/30"}, "the layers' heights must rise"},
+        {{"--wind", "270/20,290/50"}, "only the first layer may leave its height out, not 290/50"},
+        {{"--wind", "270/20,FL100:290/50,FL200:300/60,FL300:310/70"}, "at most 3 layers"},
+        {{"--rate", "0x1e"}, "cannot use --rate 0x1e: a number from 0.1 to 1000 expected"},
+        {{"--command", "5:"}, "cannot use --command 5:: SECONDS:NAME expected"},
+        {{"--start", "hovering"}, "parked, cold or airborne expected"},
+        {{"--options", "/dev/zero"}, "cannot read the options file /dev/zero: a device, not a regular file"},
+        {{"--options", folder.path() + "/folder"}, "folder: a folder, not a regular file"},
+        {{"--options", folder.path() + "/pipe.options"}, "pipe.options: a named pipe, not a regular file"},
+        {{"--options", folder.path() + "/none.options"}, "none.options: No such file or directory"},
     };
     for (const auto& [words, said] : cases) {
         std::vector<std::string> line = {"--aircraft", "a.acf"};
@@ -216,6 +240,7 @@ TEST(RunnerOptions, ARefusedKeyOrSettingSaysWhy) {
         EXPECT_FALSE(parse(line, options, error)) << said;
         EXPECT_NE(error.find(said), std::string::npos) << error;
     }
+    EXPECT_FALSE(pipe.heldAReader());
 }
 
 // An options file holds one option a line, its value the rest of the line (spaces kept), with comments
