@@ -89,8 +89,8 @@ void FlightWithEdits(benchmark::State& state) {
         {750,
          {"DIVERT NOW",
           [&] {
-              if (!cdu.altn_airports_.empty()) {
-                  const Corvane::Navigation::Airport alternate = cdu.altn_airports_.front();
+              if (!fms->alternates_.airports().empty()) {
+                  const Corvane::Navigation::Airport alternate = fms->alternates_.airports().front();
                   modify([&](FlightRoute& route) { route.divertTo(alternate); });
               }
           }}},

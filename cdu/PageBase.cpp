@@ -61,7 +61,7 @@ void PageBase::declareField(PageField field) {
 void PageBase::writePromptTexts() {
     const int shown = shownPageIndex();
     for (const PageField& field : fields_)
-        if (!field.shows.empty() && (field.subPage < 0 || field.subPage == shown))
+        if (!field.shows.empty() && field.standsOn(shown))
             writeLine(field.line, field.side == Side::Left ? Align::Left : Align::Right, field.shows,
                       Colour::White, TextSize::Large);
 }
@@ -69,7 +69,7 @@ void PageBase::writePromptTexts() {
 const PageField* PageBase::fieldAt(unsigned line, Side side) const {
     const int shown = shownPageIndex();
     for (const PageField& field : fields_)
-        if (field.line == line && field.side == side && (field.subPage < 0 || field.subPage == shown))
+        if (field.line == line && field.side == side && field.standsOn(shown))
             return &field;
     return nullptr;
 }

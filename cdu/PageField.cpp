@@ -39,6 +39,12 @@ PageField& PageField::onSubPage(int index) {
     return *this;
 }
 
+PageField& PageField::onSubPagesFrom(int index) {
+    subPage = -1;
+    fromSubPage = index;
+    return *this;
+}
+
 PageField& PageField::selecting(Action action) {
     select = std::move(action);
     return *this;

@@ -37,7 +37,8 @@ struct PageField {
     // A prompt's text as its line shows it ("<INDEX"), large and white; empty where the page writes the
     // line itself.
     std::string shows;
-    int subPage = -1; // the page's sub-page (shownPageIndex) it stands on; -1 on every one
+    int subPage = -1;    // the page's sub-page (shownPageIndex) it stands on; -1 on every one
+    int fromSubPage = 0; // with subPage -1: the first sub-page it stands on
     Action prompt;
     Action select;
     Entry entry;
@@ -48,6 +49,12 @@ struct PageField {
     static PageField entryAt(unsigned line, Side side, std::string name, Entry entry);
     static PageField selectAt(unsigned line, Side side, std::string name, Action select);
     PageField& onSubPage(int index);
+    // On every sub-page from `index` on.
+    PageField& onSubPagesFrom(int index);
+    // Whether it stands on the sub-page.
+    bool standsOn(int shownSubPage) const {
+        return subPage < 0 ? shownSubPage >= fromSubPage : subPage == shownSubPage;
+    }
     PageField& selecting(Action action);
     PageField& erasing(Erase action);
     PageField& showing(std::string text);

@@ -23,6 +23,7 @@
 #include "nav/Waypoint.h"
 #include "navdb/NavDatabase.h"
 #include "nd/NdSource.h"
+#include "perf/model/AlternateAirports.h"
 #include "perf/model/FMSPerformance.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -49,6 +50,9 @@ public:
 
     // The flown route of the flight plans; "No active route" otherwise.
     Corvane::Navigation::FlightRoute& activeRoute();
+    // The ALTN page's airports for where the aircraft is now; the list stays as it was without an active
+    // route or a position.
+    void rebuildAlternateAirports();
 
     // GuidanceOutlet
     void reprogramSimulatorFms() override;
@@ -84,6 +88,8 @@ public:
     CduKeyDatarefs cdu_keys_;
     Corvane::Navigation::LnavSequencer lnav_;
     EfisControlPanel efis_panel_;
+    // The ALTN page's airports, rebuilt on the four-second tick.
+    AlternateAirportList alternates_;
     FMSPageManager page_manager_;
     AutoPilot autopilot_;
     bool nav_data_out_of_date_ = false;

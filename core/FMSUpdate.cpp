@@ -226,6 +226,13 @@ void FMS::updateLamps() {
     lamp207_.set(0.0f);
 }
 
+void FMS::rebuildAlternateAirports() {
+    const Corvane::Navigation::LatLonPair* here = irs_.position();
+    const Corvane::Navigation::FlightRoute* route = flight_plans_.activeRouteOrNull();
+    if (here != nullptr && route != nullptr)
+        alternates_.rebuild(nav_database_, *here, *route, performance_);
+}
+
 bool FMS::runFourSecondTick(float elapsedSeconds) {
     if (!flight_plans_.hasActiveRoute())
         return false;
@@ -236,7 +243,7 @@ bool FMS::runFourSecondTick(float elapsedSeconds) {
     if (!xplane_fms_programmed_)
         programSimulatorFms();
     if (performance_.predictionsAvailable(flight_plans_.activeRouteOrNull()))
-        page_manager_.computeAlternateAirports();
+        rebuildAlternateAirports();
     pauseAtTopOfDescent();
     return true;
 }

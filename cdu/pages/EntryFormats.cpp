@@ -180,4 +180,99 @@ std::optional<std::pair<double, double>> LatLonEntry::degrees() const {
     return std::make_pair(northSouth == 'S' ? -latitude : latitude, eastWest == 'W' ? -longitude : longitude);
 }
 
+std::optional<double> cruiseAltitudeEntryFt(const std::string& text) {
+    int number = 0;
+    double altitude = 0;
+    if (scanEntry(text, "FL%3d", &number))
+        altitude = number * 100.0;
+    else if (text.size() == 3 && scanEntry(text, "%3d", &number))
+        altitude = number * 100.0;
+    else if ((text.size() == 4 && scanEntry(text, "%4d", &number)) ||
+             (text.size() == 5 && scanEntry(text, "%5d", &number)))
+        altitude = number / 10 * 10.0;
+    else
+        return std::nullopt;
+    // A negative or zero altitude would stand as a cruise level that no prediction can fly.
+    if (altitude <= 0)
+        return std::nullopt;
+    return altitude;
+}
+
+std::optional<SpeedEntry> speedOrMachEntry(const std::string& text) {
+    float value = 0;
+    if (scanEntry(text, "/%f", &value))
+        return SpeedEntry{true, value};
+    if (scanEntry(text, "%f", &value))
+        return SpeedEntry{false, value};
+    return std::nullopt;
+}
+
+namespace {
+
+// Digits enough for any speed, altitude or level; more are refused before they are read.
+constexpr std::size_t longestConstraintNumber = 5;
+
+bool constraintDigits(const std::string& text) {
+    return allDigits(text) && text.size() <= longestConstraintNumber;
+}
+
+} // namespace
+
+std::optional<AltitudeConstraintEntry> altitudeConstraintEntry(std::string text) {
+    AltitudeConstraintEntry entry;
+    if (!text.empty() && (text.back() == 'A' || text.back() == 'B')) {
+        entry.kind = text.back();
+        text.pop_back();
+    }
+    int feetPerUnit = 1;
+    if (text.rfind("FL", 0) == 0) {
+        feetPerUnit = 100;
+        text.erase(0, 2);
+    }
+    if (!constraintDigits(text))
+        return std::nullopt;
+    entry.feet = std::stoi(text) * feetPerUnit;
+    return entry;
+}
+
+std::optional<SpeedAltitudeEntry> speedAltitudeEntry(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    const std::string speedText = slash == std::string::npos ? "" : text.substr(0, slash);
+    const std::string altitudeText = slash == std::string::npos ? text : text.substr(slash + 1);
+    SpeedAltitudeEntry entry;
+    if (!altitudeText.empty()) {
+        entry.altitude = altitudeConstraintEntry(altitudeText);
+        if (!entry.altitude)
+            return std::nullopt;
+    }
+    if (!speedText.empty()) {
+        if (!constraintDigits(speedText))
+            return std::nullopt;
+        entry.speedKt = std::stoi(speedText);
+    }
+    if (!entry.speedKt && !entry.altitude)
+        return std::nullopt;
+    return entry;
+}
+
+std::vector<std::string> slashItems(const std::string& text) {
+    std::vector<std::string> items(1);
+    for (char character : text) {
+        if (character == '/')
+            items.emplace_back();
+        else
+            items.back() += character;
+    }
+    return items;
+}
+
+std::optional<PlaceBearingEntry> placeBearingEntry(const std::string& item) {
+    if (item.size() <= 3)
+        return std::nullopt;
+    const std::optional<int> bearing = leadingInteger(item.substr(item.size() - 3));
+    if (!bearing)
+        return std::nullopt;
+    return PlaceBearingEntry{item.substr(0, item.size() - 3), *bearing};
+}
+
 } // namespace VorlundQ8

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace VorlundQ8 {
 
@@ -62,6 +63,40 @@ bool isTimeOfDayEntry(const std::string& text);
 std::optional<double> timeOfDayEntry(const std::string& text);
 // "FL350" (hundreds of feet) or "5000" (feet): feet above 0 and at most `highestFt`.
 std::optional<double> altitudeEntryFt(const std::string& text, int highestFt);
+
+// A cruise altitude: FL350, 350 (hundreds of feet), 9500 or 35000 (feet, cut to tens); above 0.
+std::optional<double> cruiseAltitudeEntryFt(const std::string& text);
+
+// "250" (a CAS in knots) or "/.84" (a Mach number after a slash), as "%f" reads each.
+struct SpeedEntry {
+    bool mach = false;
+    float value = 0.0f;
+};
+std::optional<SpeedEntry> speedOrMachEntry(const std::string& text);
+
+// An altitude constraint as typed: feet ("12000") or a level ("FL120") of at most five digits, followed by A
+// (at or above) or B (at or below), or by nothing (at).
+struct AltitudeConstraintEntry {
+    int feet = 0;
+    char kind = ' '; // 'A', 'B', or ' ' for at
+};
+std::optional<AltitudeConstraintEntry> altitudeConstraintEntry(std::string text);
+// SPEED/ALTITUDE ("250/10000A"), SPEED/ ("250/"), /ALTITUDE or ALTITUDE alone, the speed in at most five
+// digits; at least one of them given.
+struct SpeedAltitudeEntry {
+    std::optional<int> speedKt;
+    std::optional<AltitudeConstraintEntry> altitude;
+};
+std::optional<SpeedAltitudeEntry> speedAltitudeEntry(const std::string& text);
+
+// The items of an entry between slashes, empty ones too: "ABC/" is two, the second empty.
+std::vector<std::string> slashItems(const std::string& text);
+// "ABC090": a place's ident before the last three characters, which begin with the bearing's figures.
+struct PlaceBearingEntry {
+    std::string place;
+    int bearingDegrees = 0;
+};
+std::optional<PlaceBearingEntry> placeBearingEntry(const std::string& item);
 
 // A position typed as degrees and decimal minutes, "N4730.5W12218.3" (two and three digits of degrees,
 // minutes of at most four characters), or, where a field takes it, as whole degrees, "N47W122".

@@ -2,12 +2,10 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/ArrivalSelection.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageRegistry.h"
-#include "core/systems/IRSSystem.h"
-#include "nav/Airport.h"
 #include "nav/FlightPlans.h"
-#include "perf/model/AlternateAirports.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
 #include "util/DataRef.h"
 #include "util/FrameStepGuard.h"
@@ -36,17 +34,13 @@ struct FMSPageManager::PowerInputs {
 
 struct FMSPageManager::FrameGuard : Sablek::FrameStepGuard {};
 
-FMSPageManager::FMSPageManager(Corvane::Database::NavDatabase* navDatabase, IRSSystem* irs,
-                               FMSPerformance* performance, FMCRadios* radios, EfisControlPanel* efisPanel,
-                               Corvane::Navigation::MagneticVariation* magneticVariation,
-                               Corvane::Navigation::LnavSequencer* lnav,
-                               Corvane::Navigation::FlightPlans* plans,
-                               Corvane::Navigation::FixOverlay* fixOverlay, GuidanceOutlet* guidance)
-    : systems_{navDatabase, irs, performance, radios, efisPanel, lnav, magneticVariation, guidance},
-      plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
+FMSPageManager::FMSPageManager(const PageSystems& systems, Corvane::Navigation::FlightPlans* plans,
+                               Corvane::Navigation::FixOverlay* fixOverlay)
+    : systems_(systems), plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
       power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
       takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
-      update_guard_(std::make_unique<FrameGuard>()) {
+      update_guard_(std::make_unique<FrameGuard>()),
+      company_route_load_(std::make_unique<CompanyRouteLoad>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
@@ -110,6 +104,7 @@ void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
     update_guard_->run("CDU power", [&] { followPower(); });
+    update_guard_->run("company route", [&] { company_route_load_->step(*this, *systems_.performance); });
     update_guard_->run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 
@@ -248,19 +243,6 @@ void FMSPageManager::pressDelete() {
 
 void FMSPageManager::clearScratchpad() {
     setScratchpad("");
-}
-
-// The performance model computes the list from what the page manager gives it; an error is logged
-// and leaves the list as it was.
-void FMSPageManager::computeAlternateAirports() {
-    try {
-        const Corvane::Navigation::LatLonPair& here = *systems_.irs->position();
-        altn_airports_ = alternateAirports({*systems_.navDatabase, here, *activeRoute(),
-                                            *systems_.performance, altn_pilot_idents_, altn_idents_});
-    } catch (const std::exception& error) {
-        Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
-                             << Sablek::logEnd;
-    }
 }
 
 } // namespace VorlundQ8

@@ -33,6 +33,7 @@ class Waypoint;
 
 namespace VorlundQ8 {
 
+class AlternateAirportList;
 class EfisControlPanel;
 class FMCRadios;
 class FMSPageBase;
@@ -51,6 +52,8 @@ struct PageSystems {
     const Corvane::Navigation::MagneticVariation* magneticVariation = nullptr;
     // What the pages set of the guidance and the autopilot.
     GuidanceOutlet* guidance = nullptr;
+    // The ALTN page's airports and the idents the crew entered.
+    AlternateAirportList* alternates = nullptr;
 };
 
 struct ArrivalSelection;

@@ -1,6 +1,6 @@
 #include "cdu/pages/PageFplnHold.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/MagneticVariation.h"
@@ -12,6 +12,8 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Geometry::kDegreesPerRadian;
 using Corvane::Navigation::FlightRoute;
@@ -26,7 +28,10 @@ constexpr unsigned sixthLabelRow = 11;
 
 } // namespace
 
-PageFplnHold::PageFplnHold(FMSPageManager* manager) : PageLegs(manager) {}
+PageFplnHold::PageFplnHold(PageContext& context) : PageLegs(context, LegLinesOnly{}) {
+    declareField(PageField::promptAt(6, Side::Left, "HOLD AT", [this] { holdAtCopiedWaypoint(); }));
+    declareField(PageField::promptAt(6, Side::Right, "PPOS", [this] { holdAtPresentPosition(); }));
+}
 
 void PageFplnHold::enter() {
     PageLegs::enter();
@@ -35,24 +40,17 @@ void PageFplnHold::enter() {
 
 void PageFplnHold::update(bool entering) {
     PageLegs::update(entering);
-    writeTitle(manager_->modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
+    writeTitle(plans().modificationPending() ? "MOD RTE 1 HOLD" : "ACT RTE 1 HOLD", Align::Left,
                Colour::White, TextSize::Large);
-    manager_->clearRow(sixthLabelRow);
+    screen().clearRow(sixthLabelRow);
     writeLabel(6, Align::Centre, "-------HOLD AT--------", false, Colour::White, TextSize::Small);
-    manager_->clearRow(sixthLineRow);
+    screen().clearRow(sixthLineRow);
     writeLine(6, Align::Left, std::string(5, '\x1d'), Colour::White, TextSize::Large);
     writeLine(6, Align::Right, "PPOS>", Colour::White, TextSize::Large);
 }
 
-void PageFplnHold::pressLLSK6() {
-    holdAtCopiedWaypoint();
-}
-void PageFplnHold::pressRLSK6() {
-    holdAtPresentPosition();
-}
-
 FlightRoute& PageFplnHold::routeForHold() {
-    return *manager_->routeToEdit();
+    return *context().routeToEdit();
 }
 
 void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse) {
@@ -62,8 +60,8 @@ void PageFplnHold::completeHold(FlightRoute& route, int index, int inboundCourse
     route.setHoldInboundCourse(at, inboundCourse);
     route.setHoldLegLengthMinutes(at, defaultLegMinutes);
     route.setHoldTurnDirection(at, false);
-    manager_->showPage({PageId::Hold, -1, index});
-    manager_->setScratchpad("");
+    context().showPage({PageId::Hold, -1, index});
+    screen().setScratchpad("");
 }
 
 void PageFplnHold::holdAtCopiedWaypoint() {
@@ -74,7 +72,7 @@ void PageFplnHold::holdAtCopiedWaypoint() {
     if (copied_index_ >= 0 && copied_index_ < static_cast<int>(route.size())) {
         const HMHoldingToManualTermination* existing = route.holdAt(copied_index_);
         if (existing != nullptr && existing->isValid()) {
-            manager_->postMessage("INVALID ENTRY");
+            screen().postMessage("INVALID ENTRY");
             copied_waypoint_.reset();
             return;
         }
@@ -85,11 +83,11 @@ void PageFplnHold::holdAtCopiedWaypoint() {
                              false);
         // The hold is flown on the course the route arrives on, magnetic as hold courses are.
         const double inboundDegrees = route.waypointAt(copied_index_).legData().trkToWpt.degrees() +
-                                      manager_->magneticVariation()->variationAt(*copied) * kDegreesPerRadian;
+                                      systems().magneticVariation->variationAt(*copied) * kDegreesPerRadian;
         completeHold(route, index,
                      static_cast<int>(std::trunc(Corvane::Geometry::floorMod(inboundDegrees, 360.0))));
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     copied_index_ = index;
@@ -107,7 +105,7 @@ void PageFplnHold::holdAtPresentPosition() {
         completeHold(route, active + 1,
                      static_cast<int>(std::trunc(course_reference_.magneticHeadingDegrees())));
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
     }
 }
 

@@ -13,22 +13,20 @@ namespace VorlundQ8 {
 
 class PageFplnHold : public PageLegs {
 public:
-    explicit PageFplnHold(FMSPageManager* manager);
+    // The legs' lines as LEGS has them; L6 HOLD AT the copied fix, R6 PPOS.
+    explicit PageFplnHold(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override;
-    void pressRLSK6() override;
     // EXEC applies no intercept course from here: only the LEGS page proposes one.
     void beforeExecute(Corvane::Navigation::FlightRoute&) override {}
 
+private:
     // A hold after the copied fix, its inbound course the track into the fix; refused when the fix
     // is itself a defined hold.
     void holdAtCopiedWaypoint();
     // A hold at the present position, entered on the aircraft's heading.
     void holdAtPresentPosition();
-
-private:
     // The route a hold goes into, after the modification it needs has begun.
     Corvane::Navigation::FlightRoute& routeForHold();
     // The defaults of a new hold and the HOLD page on it.

@@ -1,9 +1,9 @@
 #include "cdu/pages/PageLegs.h"
 
-#include "cdu/pages/EntryNumbers.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "core/systems/EfisControlPanel.h"
 #include "core/systems/IRSSystem.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/IRS.h"
 
@@ -13,6 +13,9 @@
 
 namespace VorlundQ8 {
 
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::Navigation::AltitudeRestriction;
 using Corvane::Navigation::FlightRoute;
 using Corvane::Navigation::Waypoint;
@@ -41,74 +44,68 @@ AltitudeRestriction restrictionOfLetter(char letter) {
 // Speeds the aircraft can be given and altitudes it can reach: 100 to 399 kt, up to 45000 ft.
 constexpr int slowestConstraintKt = 100, fastestConstraintKt = 399;
 constexpr int highestConstraintFt = 45000;
-// Digits enough for any speed, altitude or level; more are refused before they are read.
-constexpr std::size_t longestNumber = 5;
 
-bool allDigits(const std::string& text) {
-    return !text.empty() && text.size() <= longestNumber &&
-           text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// An altitude as feet ("12000"), a level ("FL120"), either followed by A (at or above) or B (at or
-// below); none when the text is anything else.
-std::optional<ConstraintEntry> readAltitude(std::string text) {
-    ConstraintEntry entry;
-    entry.type = AltitudeRestriction::At;
-    if (!text.empty() && (text.back() == 'A' || text.back() == 'B')) {
-        entry.type = restrictionOfLetter(text.back());
-        text.pop_back();
-    }
-    int feetPerUnit = 1;
-    if (text.rfind("FL", 0) == 0) {
-        feetPerUnit = 100;
-        text.erase(0, 2);
-    }
-    if (!allDigits(text))
-        return std::nullopt;
-    entry.altitudeFt = std::stoi(text) * feetPerUnit;
-    return entry;
-}
-
-// SPEED/ALTITUDE, SPEED/, /ALTITUDE or ALTITUDE, as readAltitude reads an altitude; DELETE clears
-// both. Anything else, and a speed or altitude the aircraft cannot fly, is no constraint.
+// SPEED/ALTITUDE, SPEED/, /ALTITUDE or ALTITUDE (12000, FL120, with A or B); DELETE clears both.
+// Anything else, and a speed or altitude the aircraft cannot fly, is no constraint.
 std::optional<ConstraintEntry> readConstraint(const std::string& text) {
     if (text == "DELETE")
         return ConstraintEntry{0, 0, AltitudeRestriction::None};
-    const std::size_t slash = text.find('/');
-    const std::string speedText = slash == std::string::npos ? "" : text.substr(0, slash);
-    const std::string altitudeText = slash == std::string::npos ? text : text.substr(slash + 1);
-    ConstraintEntry entry;
-    if (!altitudeText.empty()) {
-        const std::optional<ConstraintEntry> altitude = readAltitude(altitudeText);
-        if (!altitude || *altitude->altitudeFt <= 0 || *altitude->altitudeFt > highestConstraintFt)
-            return std::nullopt;
-        entry = *altitude;
-    }
-    if (!speedText.empty()) {
-        if (!allDigits(speedText))
-            return std::nullopt;
-        const int knots = std::stoi(speedText);
-        if (knots < slowestConstraintKt || knots > fastestConstraintKt)
-            return std::nullopt;
-        entry.speedKt = knots;
-    }
-    if (!entry.speedKt && !entry.altitudeFt)
+    const std::optional<SpeedAltitudeEntry> typed = speedAltitudeEntry(text);
+    if (!typed)
         return std::nullopt;
+    ConstraintEntry entry;
+    if (typed->altitude) {
+        if (typed->altitude->feet <= 0 || typed->altitude->feet > highestConstraintFt)
+            return std::nullopt;
+        entry.altitudeFt = typed->altitude->feet;
+        entry.type = restrictionOfLetter(typed->altitude->kind);
+    }
+    if (typed->speedKt) {
+        if (*typed->speedKt < slowestConstraintKt || *typed->speedKt > fastestConstraintKt)
+            return std::nullopt;
+        entry.speedKt = typed->speedKt;
+    }
     return entry;
 }
 
 } // namespace
 
-PageLegs::PageLegs(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(performance()),
-      pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", Sablek::DataRefCore::ReadOnly) {}
+PageLegs::PageLegs(PageContext& context, LegLinesOnly)
+    : FMSPageBase(context), performance_(performance()),
+      pilot_altitude_("sim/cockpit2/gauges/indicators/altitude_ft_pilot", Sablek::DataRefCore::ReadOnly) {
+    declareLegLines();
+}
+
+PageLegs::PageLegs(PageContext& context) : PageLegs(context, LegLinesOnly{}) {
+    declareField(PageField::promptAt(6, Side::Left, "ERASE, RTE or LEGS", [this] { leftSixthLine(); }));
+    // Its prompts act whatever the scratchpad holds; only the intercept course reads it.
+    declareField(PageField::entryAt(6, Side::Right, "INTC CRS, STEP, RTE DATA or ACTIVATE",
+                                    [this](const std::string& entry) { return rightSixthLine(entry); })
+                     .takingEmpty());
+}
+
+void PageLegs::declareLegLines() {
+    for (int line = 1; line <= linesPerPage; ++line) {
+        const auto key = static_cast<unsigned>(line);
+        // Every line reads the empty scratchpad and DELETE itself.
+        declareField(PageField::entryAt(key, Side::Left, "WAYPOINT", [this, line](const std::string& entry) {
+                         return enterLeftLine(line, entry);
+                     }).takingEmpty());
+        PageField constraint =
+            PageField::entryAt(key, Side::Right, "SPD/ALT", [this, line](const std::string& entry) {
+                return enterRightLine(line, entry);
+            });
+        // The active waypoint's line, the first of the first page, takes none: it is being flown to.
+        declareField(line == 1 ? constraint.takingEmpty().onSubPagesFrom(1) : constraint.takingEmpty());
+    }
+}
 
 PageLegs::~PageLegs() {
     delete selected_direct_to_;
 }
 
 FlightRoute* PageLegs::shownRoute() const {
-    return manager_->shownRouteInPlace();
+    return context().shownRouteInPlace();
 }
 
 int PageLegs::lineIndex(const FlightRoute& route, int line) const {
@@ -116,11 +113,11 @@ int PageLegs::lineIndex(const FlightRoute& route, int line) const {
 }
 
 bool PageLegs::isPlanMode() const {
-    return manager_->efisPanel().displayMode() == NdMode::Plan;
+    return systems().efisPanel->displayMode() == NdMode::Plan;
 }
 
 bool PageLegs::displayedRouteIsActive() const {
-    return manager_->displaysActiveRoute();
+    return plans().displaysActiveRoute();
 }
 
 bool PageLegs::showsInterceptCourse() const {
@@ -128,91 +125,61 @@ bool PageLegs::showsInterceptCourse() const {
 }
 
 bool PageLegs::displayedRouteIsToActivate() const {
-    return manager_->displaysRouteToActivate();
+    return plans().displaysRouteToActivate();
 }
 
 Waypoint* PageLegs::pendingCopiedWaypoint() {
-    if (copied_waypoint_ && manager_->scratchpad() != copied_waypoint_->id())
+    if (copied_waypoint_ && screen().scratchpad() != copied_waypoint_->id())
         copied_waypoint_.reset();
     return copied_waypoint_.get();
 }
 
-void PageLegs::pressLLSK1() {
-    pressLeftLine(1);
-}
-void PageLegs::pressLLSK2() {
-    pressLeftLine(2);
-}
-void PageLegs::pressLLSK3() {
-    pressLeftLine(3);
-}
-void PageLegs::pressLLSK4() {
-    pressLeftLine(4);
-}
-void PageLegs::pressLLSK5() {
-    pressLeftLine(5);
-}
-
-void PageLegs::pressLeftLine(int line) {
+EntryOutcome PageLegs::enterLeftLine(int line, const std::string& entry) {
     // The RTE DATA lines take no waypoint: the key does nothing there, what was typed stays.
     if (route_data_mode_ == RouteDataMode::RouteData)
-        return;
-    const std::string entry = manager_->scratchpad();
+        return EntryOutcome::Answered;
     if (entry.empty())
         copyLineToScratchpad(line);
     else if (entry == "DELETE")
         deleteWaypoint(line);
     else
         enterWaypoint(line);
+    return EntryOutcome::Answered;
 }
 
-void PageLegs::pressLLSK6() {
+EntryOutcome PageLegs::enterRightLine(int line, const std::string&) {
+    enterConstraint(line);
+    return EntryOutcome::Answered;
+}
+
+void PageLegs::leftSixthLine() {
     if (route_data_mode_ == RouteDataMode::RouteData) {
         route_data_mode_ = RouteDataMode::Legs;
         return;
     }
-    if (!(manager_->modificationPending() && displayedRouteIsToActivate() && manager_->eraseModification()))
-        manager_->showOtherRoute();
-    manager_->gotoPage(PageId::Legs);
+    if (!(plans().modificationPending() && displayedRouteIsToActivate() && context().eraseModification()))
+        context().showRoute(otherRouteSlot(plans().displayedSlot()));
+    showPage(PageId::Legs);
 }
 
-// The active waypoint's line takes no constraint, it is being flown to: the key does nothing there.
-void PageLegs::pressRLSK1() {
-    if (page_index_ != 0)
-        enterConstraint(1);
-}
-void PageLegs::pressRLSK2() {
-    enterConstraint(2);
-}
-void PageLegs::pressRLSK3() {
-    enterConstraint(3);
-}
-void PageLegs::pressRLSK4() {
-    enterConstraint(4);
-}
-void PageLegs::pressRLSK5() {
-    enterConstraint(5);
-}
-
-void PageLegs::pressRLSK6() {
+EntryOutcome PageLegs::rightSixthLine(const std::string& entry) {
     if (showsInterceptCourse()) {
-        const std::optional<int> course = leadingInteger(manager_->scratchpad());
-        if (!course || *course < 0 || *course > largestInterceptCourse) {
-            manager_->postMessage("INVALID ENTRY");
-            return;
-        }
-        manager_->setScratchpad("");
+        const std::optional<int> course = leadingInteger(entry);
+        if (!course || *course < 0 || *course > largestInterceptCourse)
+            return EntryOutcome::Invalid;
         intercept_course_ = *course;
         intercept_course_entered_ = true;
-    } else if (route_data_mode_ == RouteDataMode::RouteData) {
-        manager_->gotoPage(PageId::WindForecast);
-    } else if (isPlanMode()) {
-        shownRoute()->stepShowIndex();
-    } else if (displayedRouteIsToActivate()) {
-        route_data_mode_ = RouteDataMode::RouteData;
-    } else {
-        manager_->startModification(manager_->displayedSlot());
+        return EntryOutcome::Taken;
     }
+    if (route_data_mode_ == RouteDataMode::RouteData)
+        showPage(PageId::WindForecast);
+    else if (isPlanMode())
+        shownRoute()->stepShowIndex();
+    else if (displayedRouteIsToActivate())
+        route_data_mode_ = RouteDataMode::RouteData;
+    else
+        context().startModification(plans().displayedSlot());
+    return EntryOutcome::Answered;
 }
 
 void PageLegs::pressNextPage() {
@@ -236,7 +203,7 @@ void PageLegs::pressPrevPage() {
 // Written into the shown route as it is: constraints need no modification.
 void PageLegs::enterConstraint(int line) {
     if (route_data_mode_ == RouteDataMode::RouteData) {
-        manager_->gotoPage(PageId::WindForecast);
+        showPage(PageId::WindForecast);
         return;
     }
     FlightRoute* route = shownRoute();
@@ -246,9 +213,9 @@ void PageLegs::enterConstraint(int line) {
         refuseEntry();
         return;
     }
-    const std::optional<ConstraintEntry> entry = readConstraint(manager_->scratchpad());
+    const std::optional<ConstraintEntry> entry = readConstraint(screen().scratchpad());
     if (!entry) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     const auto at = static_cast<std::size_t>(index);
@@ -256,7 +223,7 @@ void PageLegs::enterConstraint(int line) {
         route->setSpeedConstraint(at, units::Knots(*entry->speedKt));
     if (entry->altitudeFt)
         route->setAltitudeConstraint(at, units::Feet(*entry->altitudeFt), entry->type);
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
 }
 
 void PageLegs::copyLineToScratchpad(int line) {
@@ -266,27 +233,27 @@ void PageLegs::copyLineToScratchpad(int line) {
     if (index < 0 || index >= static_cast<int>(edited_route_->size()))
         return;
     const Waypoint& waypoint = edited_route_->waypointAt(index);
-    manager_->setScratchpad(waypoint.id());
+    screen().setScratchpad(waypoint.id());
     copied_waypoint_.reset(waypoint.clone());
     copied_index_ = index;
 }
 
 void PageLegs::deleteWaypoint(int line) {
-    edited_route_ = manager_->routeToEdit();
+    edited_route_ = context().routeToEdit();
     FlightRoute& route = *edited_route_;
     const int index = lineIndex(route, line);
     if (index < 0 || index >= static_cast<int>(route.size()) || index == route.originIndex() ||
         index == route.destinationIndex() || index == static_cast<int>(route.activeWaypointIndex())) {
-        manager_->postMessage("INVALID DELETE");
+        screen().postMessage("INVALID DELETE");
         return;
     }
     try {
         route.deleteWaypoint(index);
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID DELETE");
+        screen().postMessage("INVALID DELETE");
         return;
     }
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
 }
 
 void PageLegs::forgetModificationEntries() {

@@ -9,6 +9,7 @@
 // pass, PageLegsEntries.cpp the waypoint entry.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/CourseReference.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "util/DataRef.h"
@@ -34,41 +35,29 @@ struct VerticalReferences;
 
 class PageLegs : public FMSPageBase {
 public:
-    explicit PageLegs(FMSPageManager* manager);
+    // L1-L5 in the LEGS view: an empty scratchpad copies the line, DELETE deletes it, anything else is
+    // entered there (the RTE DATA lines take nothing, what was typed staying); R1-R5 a constraint (R1 of
+    // the first page, the active waypoint's, does nothing), in the RTE DATA view WIND FORECAST. L6 in the
+    // LEGS view: ERASE of the displayed route's modification, else the other route; in the RTE DATA view
+    // LEGS. R6 the intercept course while one is proposed; else STEP (plan display), RTE DATA or
+    // ACTIVATE; in the RTE DATA view the WIND FORECAST page.
+    explicit PageLegs(PageContext& context);
     ~PageLegs() override;
 
     // LEGS view, first page; then the display pass writes the rest.
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override;
-    void pressLLSK2() override;
-    void pressLLSK3() override;
-    void pressLLSK4() override;
-    void pressLLSK5() override;
-    // LEGS view: ERASE of the displayed route's modification, else the other route. RTE DATA: LEGS.
-    void pressLLSK6() override;
-    // A constraint on the line; R1 of the first page (the active waypoint) does nothing.
-    void pressRLSK1() override;
-    void pressRLSK2() override;
-    void pressRLSK3() override;
-    void pressRLSK4() override;
-    void pressRLSK5() override;
-    // The intercept course while one is proposed; else STEP (plan display), RTE DATA or ACTIVATE;
-    // in the RTE DATA view the WIND FORECAST page.
-    void pressRLSK6() override;
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_index_; }
+    int pageCount() const { return page_count_; }
+    RouteDataMode routeDataMode() const { return route_data_mode_; }
+    // The course of a direct-to's intercept, proposed or entered (whole degrees); none without one.
+    std::optional<int> interceptCourse() const { return intercept_course_; }
+    bool interceptCourseEntered() const { return intercept_course_entered_; }
+    // The waypoint waiting to be placed by the next line entry; null when none waits.
+    const Corvane::Navigation::Waypoint* copiedWaypoint() const { return copied_waypoint_.get(); }
 
-    // L1-L5: an empty scratchpad copies the line, "DELETE" deletes it, anything else is entered there.
-    void pressLeftLine(int line);
-    void enterWaypoint(int line);
-    void enterConstraint(int line);
-    void copyLineToScratchpad(int line);
-    void deleteWaypoint(int line);
-    // The one database entry of the ident, else the first of several that the edited route holds from
-    // its active waypoint on; none otherwise.
-    std::unique_ptr<Corvane::Navigation::Waypoint> lookupIdent(const std::string& ident);
     // EXEC on this page: an entered intercept course puts "INTC" before the active waypoint of the
     // route being activated, so that it is joined on that course; a proposed one only brings the
     // present-position waypoint up to date. The course is then forgotten.
@@ -76,23 +65,11 @@ public:
     // A modification began or ended: a course proposed or entered for another one must not be applied.
     void forgetModificationEntries() override;
 
-    FMSPerformance* performance_;
-    int page_count_ = 1;
-    int page_index_ = 0;
-    RouteDataMode route_data_mode_ = RouteDataMode::Legs;
-    // The waypoint waiting to be placed by the next line entry: a line's copy, or a built waypoint
-    // whose insertion failed. It is given up once the scratchpad no longer shows its ident.
-    std::unique_ptr<Corvane::Navigation::Waypoint> copied_waypoint_;
-    Corvane::Navigation::FlightRoute* edited_route_ = nullptr;
-    int copied_index_ = 0;
-    std::optional<int> intercept_course_; // whole degrees
-    bool intercept_course_entered_ = false;
-    std::map<std::string, int> pilot_waypoint_counters_;
-    // The SELECT DESIRED WPT page's choice for a first-line entry (owned; the request's output slot),
-    // flown direct when the page shows again, as a single match is.
-    Corvane::Navigation::Waypoint* selected_direct_to_ = nullptr;
-
 protected:
+    // The legs' lines 1 to 5 alone: the page deriving declares its own sixth line.
+    struct LegLinesOnly {};
+    PageLegs(PageContext& context, LegLinesOnly);
+
     // The route the page shows: the displayed route, or the modification copy of the active one. Its
     // constraints and shown waypoint are edited in place.
     Corvane::Navigation::FlightRoute* shownRoute() const;
@@ -108,8 +85,25 @@ protected:
     bool showsInterceptCourse() const;
 
     CourseReference course_reference_;
+    // The waypoint waiting to be placed by the next line entry: a line's copy, or a built waypoint
+    // whose insertion failed. It is given up once the scratchpad no longer shows its ident.
+    std::unique_ptr<Corvane::Navigation::Waypoint> copied_waypoint_;
+    int copied_index_ = 0;
 
 private:
+    void declareLegLines();
+    Corvane::CDU::EntryOutcome enterLeftLine(int line, const std::string& entry);
+    Corvane::CDU::EntryOutcome enterRightLine(int line, const std::string& entry);
+    // The sixth line's keys of the LEGS page.
+    void leftSixthLine();
+    Corvane::CDU::EntryOutcome rightSixthLine(const std::string& entry);
+    void enterWaypoint(int line);
+    void enterConstraint(int line);
+    void copyLineToScratchpad(int line);
+    void deleteWaypoint(int line);
+    // The one database entry of the ident, else the first of several that the edited route holds from
+    // its active waypoint on; none otherwise.
+    std::unique_ptr<Corvane::Navigation::Waypoint> lookupIdent(const std::string& ident);
     void writeLegsTitle();
     void writeLeg(const Corvane::Navigation::FlightRoute& route, int index, unsigned line,
                   const VerticalReferences& references);
@@ -133,6 +127,17 @@ private:
     void placeSelectedDirectTo();
     void directTo(Corvane::Navigation::FlightRoute& route, const Corvane::Navigation::Waypoint& waypoint);
 
+    FMSPerformance* const performance_;
+    int page_count_ = 1;
+    int page_index_ = 0;
+    RouteDataMode route_data_mode_ = RouteDataMode::Legs;
+    Corvane::Navigation::FlightRoute* edited_route_ = nullptr;
+    std::optional<int> intercept_course_; // whole degrees
+    bool intercept_course_entered_ = false;
+    std::map<std::string, int> pilot_waypoint_counters_;
+    // The SELECT DESIRED WPT page's choice for a first-line entry (owned; the request's output slot),
+    // flown direct when the page shows again, as a single match is.
+    Corvane::Navigation::Waypoint* selected_direct_to_ = nullptr;
     Sablek::DataRef<float> pilot_altitude_;
 };
 

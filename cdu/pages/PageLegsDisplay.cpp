@@ -1,8 +1,8 @@
 // The display pass of the LEGS page: title, page count, one line per leg and the sixth line.
-#include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/PageLegs.h"
 #include "cdu/pages/RouteDataText.h"
 #include "nav/ArcLeg.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/HMHoldingToManualTermination.h"
 #include "nav/LnavSequencer.h"
@@ -77,14 +77,12 @@ void PageLegs::enter() {
 
 void PageLegs::writeLegsTitle() {
     const Colour colour = displayedRouteIsActive() ? Colour::White : Colour::Cyan;
-    const char* status = manager_->modificationPending() ? "MOD "
-                         : displayedRouteIsActive()      ? "ACT "
-                                                         : "    ";
-    const std::string route = routeSlotName(manager_->displayedSlot());
+    const char* status = plans().modificationPending() ? "MOD " : displayedRouteIsActive() ? "ACT " : "    ";
+    const std::string route = routeSlotName(plans().displayedSlot());
     const char* view = route_data_mode_ == RouteDataMode::RouteData ? " DATA" : " LEGS";
     // The page count can lose a digit.
-    manager_->clearRow(0);
-    manager_->writeText(0, Align::Left, status + route + view, colour, TextSize::Large, 0, 0);
+    screen().clearRow(0);
+    screen().writeText(0, Align::Left, status + route + view, colour, TextSize::Large, 0, 0);
 }
 
 void PageLegs::update(bool) {
@@ -92,7 +90,7 @@ void PageLegs::update(bool) {
     FlightRoute& route = *shownRoute();
     edited_route_ = &route;
     for (unsigned row = 1; row <= lastLegRow; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     writeLabel(6, Align::Left, separator, false, Colour::White, TextSize::Small);
 
     const int size = static_cast<int>(route.size());
@@ -126,10 +124,10 @@ std::string PageLegs::legLabel(const FlightRoute& route, int index) const {
     if (index == static_cast<int>(route.activeWaypointIndex())) {
         // The guidance's distance to go is to the waypoint it flies to; a route flying to another (a
         // direct-to waiting for EXEC, a route not active) is flown there from where the aircraft is.
-        const FlightRoute* flown = manager_->activeRouteOrNull();
+        const FlightRoute* flown = plans().activeRouteOrNull();
         const Waypoint* guidedTo = flown != nullptr ? flown->activeWaypoint() : nullptr;
         const double toGoNm = guidedTo != nullptr && *guidedTo == waypoint
-                                  ? manager_->lnav().distance_to_go_
+                                  ? systems().lnav->distance_to_go_
                                   : route.distanceToActiveWaypoint().m_rep;
         return courseText(legCourse) + degreeMark + "  " + distanceText(toGoNm) + "NM";
     }
@@ -190,7 +188,7 @@ void PageLegs::writeRouteData(const Waypoint& waypoint, unsigned line) {
     if (waypoint.role() == WaypointRole::Discontinuity)
         return;
     const bool predicted =
-        displayedRouteIsActive() && performance_->predictionsValid(manager_->activeRouteOrNull());
+        displayedRouteIsActive() && performance_->predictionsValid(plans().activeRouteOrNull());
     char fuel[16] = "  ---";
     if (predicted && performance_->takeoffFuelKg() > 0.0)
         std::snprintf(
@@ -208,10 +206,10 @@ void PageLegs::writeSixthLine() {
     std::string left;
     if (route_data_mode_ == RouteDataMode::RouteData)
         left = "<LEGS      ";
-    else if (manager_->modificationPending() && displayedRouteIsToActivate())
+    else if (plans().modificationPending() && displayedRouteIsToActivate())
         left = "<ERASE     ";
     else
-        left = std::string("<") + routeSlotName(otherRouteSlot(manager_->displayedSlot())) + " LEGS";
+        left = std::string("<") + routeSlotName(otherRouteSlot(plans().displayedSlot())) + " LEGS";
     writeLine(6, Align::Left, left, Colour::White, TextSize::Large);
 
     if (showsInterceptCourse()) {

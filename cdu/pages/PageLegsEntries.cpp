@@ -1,8 +1,8 @@
 // The waypoint entry of the LEGS page: which scratchpad texts name a waypoint, how a pilot waypoint
 // is built and named, and where it goes.
-#include "cdu/pages/EntryNumbers.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/PageLegs.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 
@@ -26,33 +26,6 @@ constexpr int linesPerPage = 5;
 constexpr int secondRouteNumberOffset = 49;
 // Half the earth's circumference: every point of the sphere lies nearer.
 constexpr double farthestDistanceNm = 10800.0;
-
-// Empty tokens count: "ABC/" is two tokens, the second empty.
-std::vector<std::string> splitAtSlashes(const std::string& text) {
-    std::vector<std::string> tokens(1);
-    for (char character : text) {
-        if (character == '/')
-            tokens.emplace_back();
-        else
-            tokens.back() += character;
-    }
-    return tokens;
-}
-
-// "ABC090": the place ident before the last three characters, which begin with the bearing.
-struct PlaceBearing {
-    std::string place;
-    int bearingDegrees;
-};
-
-std::optional<PlaceBearing> readPlaceBearing(const std::string& token) {
-    if (token.size() <= 3)
-        return std::nullopt;
-    const std::optional<int> bearing = leadingInteger(token.substr(token.size() - 3));
-    if (!bearing)
-        return std::nullopt;
-    return PlaceBearing{token.substr(0, token.size() - 3), *bearing};
-}
 
 bool bearingInRange(int degrees) {
     return degrees >= 0 && degrees <= 360;
@@ -81,22 +54,22 @@ bool minutesInRange(float minutes) {
 } // namespace
 
 void PageLegs::enterWaypoint(int line) {
-    edited_route_ = manager_->routeToEdit();
+    edited_route_ = context().routeToEdit();
     const int lineIndex = line + linesPerPage * page_index_;
     if (pendingCopiedWaypoint() != nullptr) {
         placeHeldWaypoint(lineIndex);
         return;
     }
-    manager_->selectionCandidates().clear();
-    const std::string text = manager_->scratchpad();
-    const std::vector<std::string> tokens = splitAtSlashes(text);
+    context().selectionCandidates().clear();
+    const std::string text = screen().scratchpad();
+    const std::vector<std::string> tokens = slashItems(text);
     bool read = true;
     if (tokens.size() == 2) {
         if (tokens[0].size() > 3 && std::atof(tokens[1].c_str()) != 0.0) {
             // The distance both forms take: finite and within the earth, else refused.
             const std::optional<double> distanceNm = leadingNumber(tokens[1]);
             if (!distanceNm || std::fabs(*distanceNm) > farthestDistanceNm)
-                manager_->postMessage("INVALID ENTRY");
+                screen().postMessage("INVALID ENTRY");
             else
                 read = enterPlaceBearingDistance(tokens[0], *distanceNm, lineIndex) ||
                        enterAlongTrack(tokens[0], *distanceNm, lineIndex);
@@ -112,19 +85,19 @@ void PageLegs::enterWaypoint(int line) {
     }
     // A text that names no waypoint the page can build stays for correction.
     if (!read)
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
 }
 
 bool PageLegs::enterPlaceBearingDistance(const std::string& placeAndBearing, double distanceNm,
                                          int lineIndex) {
-    const std::optional<PlaceBearing> placeBearing = readPlaceBearing(placeAndBearing);
+    const std::optional<PlaceBearingEntry> placeBearing = placeBearingEntry(placeAndBearing);
     if (!placeBearing)
         return false;
     const std::unique_ptr<Waypoint> place = lookupIdent(placeBearing->place);
     if (!place)
         return false;
     if (!bearingInRange(placeBearing->bearingDegrees)) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return true;
     }
     std::printf("from %s brg %d dist %f\n", placeBearing->place.c_str(), placeBearing->bearingDegrees,
@@ -149,7 +122,7 @@ bool PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, i
         const double legNm = next.legData().distToWptNM.m_rep;
         // No along-track point on a leg without length or into a discontinuity: there is no track.
         if (distanceNm > legNm || !(legNm > 0.0) || next.role() == WaypointRole::Discontinuity)
-            manager_->postMessage("INVALID ENTRY");
+            screen().postMessage("INVALID ENTRY");
         else
             built = createAlongTrackWaypoint(fix, next, distanceNm / legNm);
         break;
@@ -161,8 +134,8 @@ bool PageLegs::enterAlongTrack(const std::string& fixIdent, double distanceNm, i
 }
 
 bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tokens, int lineIndex) {
-    const std::optional<PlaceBearing> first = readPlaceBearing(tokens[0]);
-    const std::optional<PlaceBearing> second = readPlaceBearing(tokens[1]);
+    const std::optional<PlaceBearingEntry> first = placeBearingEntry(tokens[0]);
+    const std::optional<PlaceBearingEntry> second = placeBearingEntry(tokens[1]);
     if (!first || !second)
         return false;
     const std::unique_ptr<Waypoint> firstPlace = lookupIdent(first->place);
@@ -170,7 +143,7 @@ bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tok
     if (!firstPlace || !secondPlace)
         return false;
     if (!bearingInRange(first->bearingDegrees) || !bearingInRange(second->bearingDegrees)) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return true;
     }
     std::printf("from %s brg %d and %s %d\n", first->place.c_str(), first->bearingDegrees,
@@ -180,7 +153,7 @@ bool PageLegs::enterPlaceBearingPlaceBearing(const std::vector<std::string>& tok
         built = createPlaceBearingPlaceBearingWaypoint(*firstPlace, first->bearingDegrees, *secondPlace,
                                                        second->bearingDegrees);
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID PBPB ENTRY");
+        screen().postMessage("INVALID PBPB ENTRY");
         return true;
     }
     placePilotWaypoint(*built, first->place, lineIndex);
@@ -214,7 +187,7 @@ bool PageLegs::enterPosition(const std::string& text, int lineIndex) {
         return false;
     }
     if (!position) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return true;
     }
     copied_waypoint_ = std::make_unique<Waypoint>(createWaypoint(*position, ident));
@@ -223,22 +196,22 @@ bool PageLegs::enterPosition(const std::string& text, int lineIndex) {
 }
 
 void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
-    boost::ptr_vector<Waypoint>& candidates = manager_->selectionCandidates();
+    boost::ptr_vector<Waypoint>& candidates = context().selectionCandidates();
     navDatabase()->findAll(ident, candidates);
     FlightRoute& route = *edited_route_;
     const int insertIndex = static_cast<int>(route.activeWaypointIndex()) + lineIndex - 1;
     if (candidates.empty()) {
-        manager_->postMessage("NOT IN DATABASE");
+        screen().postMessage("NOT IN DATABASE");
     } else if (candidates.size() > 1) {
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
         if (lineIndex == 1) {
             // The choice comes back here to be flown direct: inserted before the active waypoint
             // alone, it would leave the old legs ahead and the aircraft flying from the last fix.
-            manager_->requestWaypointSelection({this, nullptr, 0, &selected_direct_to_});
+            context().requestWaypointSelection({this, nullptr, 0, &selected_direct_to_});
         } else {
-            manager_->requestWaypointSelection({this, &route, insertIndex, nullptr});
+            context().requestWaypointSelection({this, &route, insertIndex, nullptr});
         }
-        manager_->gotoPage(PageId::SelectDesiredWaypoint);
+        showPage(PageId::SelectDesiredWaypoint);
     } else if (lineIndex == 1) {
         copied_waypoint_.reset(candidates.front().clone());
         candidates.clear();
@@ -249,17 +222,17 @@ void PageLegs::enterIdent(const std::string& ident, int lineIndex) {
         try {
             route.insertWaypoint(*match, insertIndex, "", false, false);
         } catch (const std::exception&) {
-            manager_->postMessage("INVALID ENTRY");
+            screen().postMessage("INVALID ENTRY");
             return;
         }
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
     }
 }
 
 // RTE 1 names the waypoints after ABC ABC01, ABC02...; RTE 2 ABC50, ABC51... The count is shared.
 void PageLegs::placePilotWaypoint(Waypoint waypoint, const std::string& referenceIdent, int lineIndex) {
     const int count = ++pilot_waypoint_counters_[referenceIdent];
-    const bool secondRoute = manager_->displayedSlot() == RouteSlot::Route2;
+    const bool secondRoute = plans().displayedSlot() == RouteSlot::Route2;
     const int number = count + (secondRoute ? secondRouteNumberOffset : 0);
     char name[64];
     std::snprintf(name, sizeof name, "%.48s%02d", referenceIdent.c_str(), number);
@@ -278,11 +251,11 @@ void PageLegs::placeHeldWaypoint(int lineIndex) {
         else
             route.insertWaypoint(*copied_waypoint_, active + lineIndex - 1, "DELETE", true, true);
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     copied_waypoint_.reset();
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
 }
 
 void PageLegs::placeSelectedDirectTo() {
@@ -290,7 +263,7 @@ void PageLegs::placeSelectedDirectTo() {
         return;
     copied_waypoint_.reset(selected_direct_to_);
     selected_direct_to_ = nullptr;
-    edited_route_ = manager_->routeToEdit();
+    edited_route_ = context().routeToEdit();
     placeHeldWaypoint(1);
 }
 

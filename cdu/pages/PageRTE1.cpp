@@ -3,6 +3,7 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "cdu/pages/PageRTE2.h"
 #include "nav/Airport.h"
@@ -85,6 +86,10 @@ void PageRTE1::update(bool) {
                 destination != nullptr ? destination->id() : boxes, white, TextSize::Large);
     rewriteLine(2, runway, field(route.flightNumber()), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.companyRouteName()), white, TextSize::Large);
+    // A company route being read into the route shown: the route changes once the file is read.
+    manager_->clearRow(11);
+    if (manager_->companyRouteLoad().loadingInto(manager_->displayedSlot()))
+        writeLabel(6, Align::Centre, "LOADING ROUTE", false, white, TextSize::Small);
     writeLineSixPrompts();
     if (copy_complete_)
         writeCopyComplete();
@@ -234,7 +239,7 @@ void PageRTE1::loadCompanyRoute() {
         manager_->postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(*manager_, *performance(), CompanyRouteFiles::folder() + name) !=
+    if (manager_->companyRouteLoad().start(*manager_, *performance(), CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         manager_->setScratchpad("");
 }

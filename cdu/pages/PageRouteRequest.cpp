@@ -2,6 +2,7 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageManager.h"
 #include "util/ReplaceFile.h"
 
@@ -60,7 +61,8 @@ void PageRouteRequest::enter() {
         return;
     }
     std::sort(files_.begin(), files_.end());
-    page_count_ = static_cast<int>(files_.size()) / filesPerPage + 1;
+    // As many pages as the entries fill, one for none: a full last page is followed by no empty one.
+    page_count_ = std::max(1, (static_cast<int>(files_.size()) + filesPerPage - 1) / filesPerPage);
     page_index_ = std::min(page_index_, page_count_ - 1);
 }
 
@@ -90,7 +92,7 @@ void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (CompanyRouteFiles::load(*manager_, *performance(), files_[index].string()) ==
+    if (manager_->companyRouteLoad().start(*manager_, *performance(), files_[index].string()) ==
         CompanyRouteFiles::Outcome::NotFound)
         return;
     manager_->setScratchpad("");

@@ -7,6 +7,7 @@
 #include "perf/Airspeeds.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/model/RoutePredictions.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,15 @@ constexpr std::size_t inhibitedIdentsRead = 2;
 // Where the cruise table has nothing for the cruise altitude and weight.
 constexpr double fallbackCruiseAltitudeFt = 33000;
 constexpr double fallbackCruiseWeightKg = 220000;
+constexpr std::size_t mostPilotAlternates = 4;
+constexpr std::size_t mostInhibited = 2;
+
+// Appends an ident to a list that keeps at most `most`, the oldest going first.
+void appendNewest(std::vector<std::string>& idents, const std::string& ident, std::size_t most) {
+    if (idents.size() >= most)
+        idents.erase(idents.begin());
+    idents.push_back(ident);
+}
 
 // Only the airports that qualify are copied out of the database, once each, after they are sorted: a tick
 // near a busy area meets many small fields, and an airport record with its runways is costly to copy.
@@ -117,6 +127,36 @@ std::vector<Airport> alternateAirports(const AlternateAirportInputs& inputs) {
     appendNearbyAlternates(inputs, list);
     estimateDiversions(inputs.performance, inputs.activeRoute, list);
     return list;
+}
+
+void AlternateAirportList::addPilotAlternate(const std::string& ident) {
+    appendNewest(pilot_idents_, ident, mostPilotAlternates);
+}
+
+void AlternateAirportList::removePilotAlternate(const std::string& ident) {
+    if (!pilot_idents_.empty() && pilot_idents_[0] == ident)
+        pilot_idents_.erase(pilot_idents_.begin());
+    if (pilot_idents_.size() >= 2 && pilot_idents_[1] == ident)
+        pilot_idents_.erase(pilot_idents_.begin() + 1);
+}
+
+void AlternateAirportList::inhibit(const std::string& ident) {
+    appendNewest(inhibited_idents_, ident, mostInhibited);
+}
+
+void AlternateAirportList::clearInhibited() {
+    inhibited_idents_.clear();
+}
+
+void AlternateAirportList::rebuild(Corvane::Database::NavDatabase& database, const LatLonPair& here,
+                                   const FlightRoute& activeRoute, const FMSPerformance& performance) {
+    try {
+        airports_ =
+            alternateAirports({database, here, activeRoute, performance, pilot_idents_, inhibited_idents_});
+    } catch (const std::exception& error) {
+        Sablek::LogMessage() << Sablek::logWarn << "Alternate airports not rebuilt: " << error.what()
+                             << Sablek::logEnd;
+    }
 }
 
 } // namespace VorlundQ8

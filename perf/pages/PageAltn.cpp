@@ -1,8 +1,9 @@
 #include "perf/pages/PageAltn.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
+#include "perf/model/AlternateAirports.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
 
@@ -11,13 +12,14 @@
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::Navigation::Airport;
 
 namespace {
 
 constexpr unsigned shownAlternates = 4;
-constexpr std::size_t mostPilotAlternates = 4;
-constexpr std::size_t mostInhibited = 2;
 
 // The one airport of this ident, or none.
 bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string& ident, Airport& airport) {
@@ -29,16 +31,32 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
     return true;
 }
 
-// Appends an ident to a list that keeps at most `most`, the oldest going first.
-void appendNewest(std::vector<std::string>& idents, const std::string& ident, std::size_t most) {
-    if (idents.size() >= most)
-        idents.erase(idents.begin());
-    idents.push_back(ident);
-}
-
 } // namespace
 
-PageAltn::PageAltn(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+PageAltn::PageAltn(PageContext& context) : FMSPageBase(context) {
+    // Every line reads the empty scratchpad too: an airport's line selects it, ALTN INHIBIT finds no airport.
+    for (unsigned line = 1; line <= shownAlternates; ++line)
+        declareField(
+            PageField::entryAt(line, Side::Left, "ALTN " + std::to_string(line),
+                               [this, line](const std::string& entry) { return enterAlternate(line, entry); })
+                .takingEmpty()
+                .erasing([this, line] { return eraseAlternate(line); }));
+    for (const unsigned line : {5u, 6u})
+        declareField(PageField::promptAt(line, Side::Left, line == 5 ? "ALTN REQUEST" : "WXR REQUEST",
+                                         [this] { screen().postMessage("SATCOM UNAVAIL"); }));
+    declareField(PageField::entryAt(5, Side::Right, "ALTN INHIBIT",
+                                    [this](const std::string& entry) { return enterInhibited(entry); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         alternates().clearInhibited();
+                         return EntryOutcome::Taken;
+                     }));
+    declareField(PageField::promptAt(6, Side::Right, "DIVERT NOW", [this] { divertNow(); }));
+}
+
+AlternateAirportList& PageAltn::alternates() const {
+    return *systems().alternates;
+}
 
 void PageAltn::enter() {
     writeTitle("ALTN", Align::Centre, White, Large);
@@ -54,7 +72,7 @@ void PageAltn::enter() {
 int PageAltn::selectedLine() const {
     if (selected_airport_.empty())
         return 0;
-    const std::vector<Airport>& airports = manager_->altn_airports_;
+    const std::vector<Airport>& airports = alternates().airports();
     const std::size_t shown = std::min<std::size_t>(shownAlternates, airports.size());
     for (std::size_t line = 1; line <= shown; ++line)
         if (airports[line - 1].id() == selected_airport_)
@@ -67,26 +85,26 @@ bool PageAltn::selectionValid() const {
 }
 
 void PageAltn::writeAlternateLine(unsigned line) {
-    const Airport& airport = manager_->altn_airports_[line - 1];
+    const Airport& airport = alternates().airports()[line - 1];
     const bool selected = static_cast<int>(line) == selectedLine();
     const TextSize size = selected ? Large : Small;
     writeLine(line, Align::Left, airport.id(), White, size);
     writeLine(line, Align::Left, selected ? "<SEL>" : "     ", White, Large, 5);
     // The estimates run on from the route's predictions: while a pass has failed they would be the last
     // good pass's, which no other page shows any more.
-    if (!performance_->predictionsValid(manager_->activeRouteOrNull())) {
+    if (!performance()->predictionsValid(plans().activeRouteOrNull())) {
         writeLine(line, Align::Right, "----Z  --.->", White, size);
         return;
     }
     const double fuelT =
-        (performance_->takeoffFuelKg() - airport.estimated().cummulative_fuel_consumed_.m_rep) / 1000;
+        (performance()->takeoffFuelKg() - airport.estimated().cummulative_fuel_consumed_.m_rep) / 1000;
     writeLine(line, Align::Right,
               timeOfDay(airport.estimated().overfly_time_.m_rep) + formatText("Z %5.1f>", fuelT), White,
               size);
 }
 
 void PageAltn::update(bool) {
-    const std::vector<Airport>& airports = manager_->altn_airports_;
+    const std::vector<Airport>& airports = alternates().airports();
     // An airport that has left the lines shown (the new destination, one inhibited, one farther now)
     // takes its selection and the prompt with it.
     if (!selectionValid())
@@ -96,11 +114,11 @@ void PageAltn::update(bool) {
             writeAlternateLine(line);
         } else {
             // A shorter list leaves no airport of the last one standing.
-            manager_->clearRow(2 * line);
+            screen().clearRow(2 * line);
         }
     }
 
-    const std::vector<std::string>& inhibited = manager_->altn_idents_;
+    const std::vector<std::string>& inhibited = alternates().inhibitedIdents();
     std::string inhibitLine = "----/----";
     if (inhibited.size() >= 2)
         inhibitLine = inhibited[1] + "/" + inhibited[0];
@@ -117,79 +135,46 @@ void PageAltn::update(bool) {
     }
 }
 
-void PageAltn::enterAlternate(int line) {
-    const std::string entry = manager_->scratchpad();
-    std::vector<std::string>& pilotAlternates = manager_->altn_pilot_idents_;
-    const std::vector<Airport>& airports = manager_->altn_airports_;
-    if (entry == "DELETE") {
-        selected_airport_.clear();
-        if (static_cast<std::size_t>(line) <= airports.size()) {
-            const std::string ident = airports[static_cast<std::size_t>(line - 1)].id();
-            if (!pilotAlternates.empty() && pilotAlternates[0] == ident)
-                pilotAlternates.erase(pilotAlternates.begin());
-            if (pilotAlternates.size() >= 2 && pilotAlternates[1] == ident)
-                pilotAlternates.erase(pilotAlternates.begin() + 1);
-        }
-        manager_->setScratchpad("");
-        return;
-    }
+EntryOutcome PageAltn::eraseAlternate(unsigned line) {
+    selected_airport_.clear();
+    const std::vector<Airport>& airports = alternates().airports();
+    if (line <= airports.size())
+        alternates().removePilotAlternate(airports[line - 1].id());
+    return EntryOutcome::Taken;
+}
+
+EntryOutcome PageAltn::enterAlternate(unsigned line, const std::string& entry) {
     if (entry.size() == 4) {
         Airport airport;
         if (!findOneAirport(*navDatabase(), entry, airport)) {
-            manager_->postMessage("NOT IN DATABASE");
-            return;
+            screen().postMessage("NOT IN DATABASE");
+            return EntryOutcome::Answered;
         }
-        manager_->setScratchpad("");
-        appendNewest(pilotAlternates, airport.id(), mostPilotAlternates);
-        return;
+        alternates().addPilotAlternate(airport.id());
+        return EntryOutcome::Taken;
     }
     // A line without an airport selects none.
-    selected_airport_ = static_cast<std::size_t>(line) <= airports.size()
-                            ? airports[static_cast<std::size_t>(line - 1)].id()
-                            : std::string();
+    const std::vector<Airport>& airports = alternates().airports();
+    selected_airport_ = line <= airports.size() ? airports[line - 1].id() : std::string();
+    return EntryOutcome::Answered;
 }
 
-void PageAltn::pressLLSK1() {
-    enterAlternate(1);
-}
-void PageAltn::pressLLSK2() {
-    enterAlternate(2);
-}
-void PageAltn::pressLLSK3() {
-    enterAlternate(3);
-}
-void PageAltn::pressLLSK4() {
-    enterAlternate(4);
-}
-void PageAltn::pressLLSK5() {
-    manager_->postMessage("SATCOM UNAVAIL");
-}
-void PageAltn::pressLLSK6() {
-    manager_->postMessage("SATCOM UNAVAIL");
-}
-
-void PageAltn::pressRLSK5() {
-    const std::string entry = manager_->scratchpad();
-    if (entry == "DELETE") {
-        manager_->altn_idents_.clear();
-        manager_->setScratchpad("");
-        return;
-    }
+EntryOutcome PageAltn::enterInhibited(const std::string& entry) {
     Airport airport;
     if (!findOneAirport(*navDatabase(), entry, airport)) {
-        manager_->postMessage("NOT IN DATABASE");
-        return;
+        screen().postMessage("NOT IN DATABASE");
+        return EntryOutcome::Answered;
     }
-    manager_->setScratchpad("");
-    appendNewest(manager_->altn_idents_, airport.id(), mostInhibited);
+    alternates().inhibit(airport.id());
+    return EntryOutcome::Taken;
 }
 
 // Without an active route there is nothing to divert.
-void PageAltn::pressRLSK6() {
-    if (!selectionValid() || !manager_->hasActiveRoute())
+void PageAltn::divertNow() {
+    if (!selectionValid() || !plans().hasActiveRoute())
         return;
-    const Airport airport = manager_->altn_airports_[static_cast<std::size_t>(selectedLine() - 1)];
-    manager_->beginModification()->divertTo(airport);
+    const Airport airport = alternates().airports()[static_cast<std::size_t>(selectedLine() - 1)];
+    context().beginModification()->divertTo(airport);
 }
 
 } // namespace VorlundQ8

@@ -1,17 +1,20 @@
 #include "perf/pages/PageApproach.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
 
 #include <stdexcept>
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 
 namespace {
 
@@ -28,7 +31,31 @@ float vrefOf(const REFSPEEDS& speeds, int flap) {
 
 } // namespace
 
-PageApproach::PageApproach(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+PageApproach::PageApproach(PageContext& context) : FMSPageBase(context), performance_(performance()) {
+    // GROSS WT and FLAP/SPEED read the empty scratchpad too, which is no entry.
+    declareField(PageField::entryAt(1, Side::Left, "GROSS WT",
+                                    [this](const std::string& entry) { return enterGrossWeight(entry); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         performance_->setApproachGrossWeight(-1);
+                         return EntryOutcome::Taken;
+                     }));
+    for (unsigned line = 1; line <= 3; ++line) {
+        const int flap = landingFlaps[line - 1];
+        declareField(PageField::selectAt(line, Side::Right, formatText("FLAPS %d", flap),
+                                         [this, flap] { proposeFlap(flap); }));
+    }
+    declareField(PageField::entryAt(4, Side::Right, "FLAP/SPEED",
+                                    [this](const std::string& entry) { return enterFlapSpeed(entry); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         flap_setting_ = -1;
+                         flap_speed_kt_ = -1;
+                         return EntryOutcome::Taken;
+                     }));
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    declareField(promptFor(6, Side::Right, "THRUST LIM>", PageId::ThrustLimit));
+}
 
 void PageApproach::enter() {
     writeTitle("APPROACH REF", Align::Centre, White, Large);
@@ -42,8 +69,7 @@ void PageApproach::enter() {
     }
     writeLabel(4, Align::Right, "FLAP/SPEED", false, White, Small);
     writeLabel(6, Align::Left, separatorLine(), false, White, Small);
-    writeLine(6, Align::Left, "<INDEX", White, Large);
-    writeLine(6, Align::Right, "THRUST LIM>", White, Large);
+    writePromptTexts();
 }
 
 std::optional<REFSPEEDS> PageApproach::referenceSpeeds() const {
@@ -65,7 +91,7 @@ void PageApproach::update(bool) {
         writeLine(1, Align::Left, formatText("%5.1f", performance.shownGrossWeightKg() / 1000.0), White,
                   Small);
 
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     const Corvane::Navigation::Airport* destination = route != nullptr ? route->destination() : nullptr;
     if (destination != nullptr && destination->active_runway_ != nullptr) {
         const Corvane::Navigation::Runway& runway = *destination->active_runway_;
@@ -92,66 +118,30 @@ void PageApproach::update(bool) {
     writeLine(4, Align::Right, formatText("%6s", selection.c_str()), White, Large);
 }
 
-void PageApproach::pressLLSK1() {
-    const std::string entry = manager_->scratchpad();
-    if (entry == "DELETE") {
-        performance_->setApproachGrossWeight(-1);
-        manager_->setScratchpad("");
-        return;
-    }
+EntryOutcome PageApproach::enterGrossWeight(const std::string& entry) {
     float tonnes = 0;
-    if (!scanEntry(entry, "%f", &tonnes) || tonnes < lightestLandingT || tonnes > heaviestLandingT) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!scanEntry(entry, "%f", &tonnes) || tonnes < lightestLandingT || tonnes > heaviestLandingT)
+        return EntryOutcome::Invalid;
     performance_->setApproachGrossWeight(tonnes * 1000.0);
-    manager_->setScratchpad("");
+    return EntryOutcome::Taken;
 }
 
 void PageApproach::proposeFlap(int flap) {
-    if (!manager_->scratchpad().empty())
-        return;
     if (const std::optional<REFSPEEDS> speeds = referenceSpeeds())
-        manager_->setScratchpad(formatText("%2d/%.0f", flap, static_cast<double>(vrefOf(*speeds, flap))));
+        screen().setScratchpad(formatText("%2d/%.0f", flap, static_cast<double>(vrefOf(*speeds, flap))));
 }
 
-void PageApproach::pressRLSK1() {
-    proposeFlap(20);
-}
-void PageApproach::pressRLSK2() {
-    proposeFlap(25);
-}
-void PageApproach::pressRLSK3() {
-    proposeFlap(30);
-}
-
-void PageApproach::pressRLSK4() {
-    const std::string entry = manager_->scratchpad();
-    if (entry == "DELETE") {
-        flap_setting_ = -1;
-        flap_speed_kt_ = -1;
-        manager_->setScratchpad("");
-        return;
-    }
+EntryOutcome PageApproach::enterFlapSpeed(const std::string& entry) {
     // The speed in whole knots, as the line shows it.
     int flap = 0;
     int speed = 0;
     if (!scanEntry(entry, "%9d/%9d", &flap, &speed) || (flap != 20 && flap != 25 && flap != 30) ||
-        !(speed > slowestApproachKt && speed < fastestApproachKt)) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+        !(speed > slowestApproachKt && speed < fastestApproachKt))
+        return EntryOutcome::Invalid;
     flap_setting_ = flap;
     flap_speed_kt_ = static_cast<float>(speed);
     performance_->setLandingFlap(flap, static_cast<float>(speed));
-    manager_->setScratchpad("");
-}
-
-void PageApproach::pressLLSK6() {
-    gotoIndexPage();
-}
-void PageApproach::pressRLSK6() {
-    gotoThrustLimitPage();
+    return EntryOutcome::Taken;
 }
 
 } // namespace VorlundQ8

@@ -3,10 +3,12 @@
 // approach speed the crew selects.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "perf/PerformanceRecords.h"
 
 #include <optional>
+#include <string>
 
 namespace VorlundQ8 {
 
@@ -14,27 +16,24 @@ class FMSPerformance;
 
 class PageApproach : public FMSPageBase {
 public:
-    explicit PageApproach(FMSPageManager* manager);
+    // GROSS WT, the flaps 20, 25 and 30 lines (an empty scratchpad takes the flap and its VREF), FLAP/SPEED,
+    // INDEX and THRUST LIM.
+    explicit PageApproach(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override; // GROSS WT
-    void pressLLSK6() override;
-    void pressRLSK1() override; // flaps 20 to the scratchpad
-    void pressRLSK2() override; // flaps 25
-    void pressRLSK3() override; // flaps 30
-    void pressRLSK4() override; // FLAP/SPEED
-    void pressRLSK6() override;
-
-    FMSPerformance* performance_;
-    int flap_setting_ = -1;
-    float flap_speed_kt_ = -1;
 
 private:
     // VREF30, VREF25 and VREF20 for the landing weight; none when the table cannot give them.
     std::optional<REFSPEEDS> referenceSpeeds() const;
-    // With an empty scratchpad, the flap and its VREF ready for FLAP/SPEED.
+    // The flap and its VREF ready for FLAP/SPEED.
     void proposeFlap(int flap);
+    Corvane::CDU::EntryOutcome enterGrossWeight(const std::string& entry);
+    Corvane::CDU::EntryOutcome enterFlapSpeed(const std::string& entry);
+
+    FMSPerformance* const performance_;
+    int flap_setting_ = -1;
+    float flap_speed_kt_ = -1;
 };
 
 } // namespace VorlundQ8

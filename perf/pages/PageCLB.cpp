@@ -1,21 +1,44 @@
 #include "perf/pages/PageCLB.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/GuidanceOutlet.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 
 namespace {
 constexpr int highestTransitionAltitudeFt = 44999;
 } // namespace
 
-PageCLB::PageCLB(FMSPageManager* manager) : VnavPage(manager) {}
+PageCLB::PageCLB(PageContext& context) : VnavPage(context) {
+    declareCruiseAltitude(1);
+    declareSpeed(2);
+    declareSpeedRestriction(4);
+    // With a selected speed the prompt only returns to the econ speed.
+    declareField(PageField::promptAt(5, Side::Left, "ECON/LRC", [this] {
+        if (performance_->speedIntervention().cduSpeedSelected)
+            performance_->dropCduSpeed();
+        else
+            performance_->toggleLongRangeCruise();
+    }));
+    declareField(PageField::entryAt(3, Side::Right, "TRANS ALT", [this](const std::string& entry) {
+                     return enterTransitionAltitude(entry);
+                 }).takingEmpty());
+    declareField(PageField::promptAt(4, Side::Right, "MAX ANGLE",
+                                     [this] { selectSpeed(truncated(performance_->maxAngleClimbSpeed())); }));
+    declareField(PageField::promptAt(6, Side::Right, "CLB DIR", [this] {
+        if (GuidanceOutlet* guidance = systems().guidance)
+            guidance->interveneAltitude();
+    }));
+}
 
 void PageCLB::enter() {
     const char* labels[4] = {"CRZ ALT", "ECON SPD", "SPD TRANS", "SPD RESTR"};
@@ -35,7 +58,7 @@ std::string PageCLB::title() const {
     if (performance.speedIntervention().cduSpeedSelected) {
         mode = selectedSpeedMode();
     } else {
-        const double target = performance.climbTargetSpeed(manager_->activeRouteOrNull());
+        const double target = performance.climbTargetSpeed(plans().activeRouteOrNull());
         if (!performance.climbSpeedIsMach() && performance.predictedEconClimbSpeedKt() > target)
             mode = formatText("%3dKT ", truncated(target));
     }
@@ -46,7 +69,7 @@ void PageCLB::update(bool) {
     const FMSPerformance& performance = *performance_;
     writeVnavTitle(title(), 1);
     writeCruiseAltitude();
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     if (!performance.predictionsAvailable(route))
         return;
     const SpeedConditions conditions = speedConditions(performance.climbTargetSpeed(route));
@@ -62,49 +85,19 @@ void PageCLB::update(bool) {
     writeLine(5, Align::Left, performance.longRangeCruiseSelected() ? "<ECON" : "<LRC ", White, Large);
 }
 
-void PageCLB::pressLLSK1() {
-    enterCruiseAltitude();
-}
-void PageCLB::pressLLSK2() {
-    enterSpeed();
-}
-void PageCLB::pressLLSK4() {
-    enterSpeedRestriction();
-}
-
-// With a selected speed the prompt only returns to the econ speed.
-void PageCLB::pressLLSK5() {
-    if (performance_->speedIntervention().cduSpeedSelected)
-        performance_->dropCduSpeed();
-    else
-        performance_->toggleLongRangeCruise();
-}
-
-void PageCLB::pressRLSK3() {
+EntryOutcome PageCLB::enterTransitionAltitude(const std::string& entry) {
     int altitude = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d", &altitude) || altitude < 1 ||
-        altitude > highestTransitionAltitudeFt) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!scanEntry(entry, "%9d", &altitude) || altitude < 1 || altitude > highestTransitionAltitudeFt)
+        return EntryOutcome::Invalid;
     performance_->setTransitionAltitude(static_cast<float>(altitude));
-    manager_->setScratchpad("");
-}
-
-void PageCLB::pressRLSK4() {
-    selectSpeed(truncated(performance_->maxAngleClimbSpeed()));
-}
-
-void PageCLB::pressRLSK6() {
-    if (GuidanceOutlet* guidance = manager_->guidance())
-        guidance->interveneAltitude();
+    return EntryOutcome::Taken;
 }
 
 void PageCLB::pressNextPage() {
-    manager_->gotoPage(PageId::Cruise);
+    showPage(PageId::Cruise);
 }
 void PageCLB::pressPrevPage() {
-    manager_->gotoPage(PageId::Descent);
+    showPage(PageId::Descent);
 }
 
 } // namespace VorlundQ8

@@ -9,22 +9,17 @@ namespace VorlundQ8 {
 
 class PageCLB : public VnavPage {
 public:
-    explicit PageCLB(FMSPageManager* manager);
+    // CRZ ALT, the speed, SPD RESTR, ECON/LRC, TRANS ALT, MAX ANGLE and CLB DIR.
+    explicit PageCLB(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override; // CRZ ALT
-    void pressLLSK2() override; // speed
-    void pressLLSK4() override; // SPD RESTR
-    void pressLLSK5() override; // ECON / LRC
-    void pressRLSK3() override; // TRANS ALT
-    void pressRLSK4() override; // MAX ANGLE
-    void pressRLSK6() override; // CLB DIR
     void pressNextPage() override;
     void pressPrevPage() override;
 
 private:
     std::string title() const;
+    Corvane::CDU::EntryOutcome enterTransitionAltitude(const std::string& entry);
 };
 
 } // namespace VorlundQ8

@@ -1,7 +1,7 @@
 #include "perf/pages/PageCRZ.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
@@ -19,7 +19,12 @@ constexpr double stepDueWithinNm = 0.5;
 const std::string stepBlanks(14, ' ');
 } // namespace
 
-PageCRZ::PageCRZ(FMSPageManager* manager) : VnavPage(manager) {}
+PageCRZ::PageCRZ(PageContext& context) : VnavPage(context) {
+    declareCruiseAltitude(1);
+    declareSpeed(2);
+    declareField(Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Right, "ECON/LRC",
+                                                   [this] { performance_->toggleLongRangeCruise(); }));
+}
 
 void PageCRZ::enter() {
     const char* labels[4] = {"CRZ ALT", "ECON SPD", "N1", "STEP"};
@@ -47,7 +52,7 @@ void PageCRZ::update(bool) {
     const FMSPerformance& performance = *performance_;
     writeVnavTitle(title(), 2);
     writeCruiseAltitude();
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     if (performance.predictionsValid(route))
         writePredictedLines();
     else
@@ -59,7 +64,7 @@ void PageCRZ::update(bool) {
 
 void PageCRZ::writePredictedLines() {
     const FMSPerformance& performance = *performance_;
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     const double cruiseMach = performance.cruiseMach(route);
     // A selected speed shows as it was typed, in magenta: a CAS before the cruise Mach, or the Mach.
     const SpeedIntervention intervention = performance.speedIntervention();
@@ -96,8 +101,8 @@ void PageCRZ::clearPredictedLines() {
     writeLabel(1, Align::Right, "       ", false, White, Large);
     writeLabel(2, Align::Right, "  ", false, White, Large);
     writeLine(1, Align::Right, "       ", White, Large);
-    manager_->clearRow(4);
-    manager_->clearRow(6);
+    screen().clearRow(4);
+    screen().clearRow(6);
     writeLine(4, Align::Right, std::string(12, ' '), White, Large);
 }
 
@@ -150,20 +155,11 @@ void PageCRZ::writeStepClimb() {
     }
 }
 
-void PageCRZ::pressLLSK1() {
-    enterCruiseAltitude();
-}
-void PageCRZ::pressLLSK2() {
-    enterSpeed();
-}
-void PageCRZ::pressRLSK6() {
-    performance_->toggleLongRangeCruise();
-}
 void PageCRZ::pressNextPage() {
-    manager_->gotoPage(PageId::Descent);
+    showPage(PageId::Descent);
 }
 void PageCRZ::pressPrevPage() {
-    manager_->gotoPage(PageId::Climb);
+    showPage(PageId::Climb);
 }
 
 } // namespace VorlundQ8

@@ -8,13 +8,11 @@ namespace VorlundQ8 {
 
 class PageCRZ : public VnavPage {
 public:
-    explicit PageCRZ(FMSPageManager* manager);
+    // CRZ ALT, the speed and ECON/LRC.
+    explicit PageCRZ(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override; // CRZ ALT
-    void pressLLSK2() override; // speed
-    void pressRLSK6() override; // ECON / LRC
     void pressNextPage() override;
     void pressPrevPage() override;
 

@@ -1,22 +1,37 @@
 #include "perf/pages/PageDES.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "cdu/pages/GuidanceOutlet.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 
 namespace {
 constexpr int highestTransitionLevel = 449;
 } // namespace
 
-PageDES::PageDES(FMSPageManager* manager) : VnavPage(manager) {}
+PageDES::PageDES(PageContext& context) : VnavPage(context) {
+    declareSpeed(2);
+    declareSpeedRestriction(4);
+    declareField(PageField::promptAt(5, Side::Left, "PAUSE AT T/D", [this] {
+        if (GuidanceOutlet* guidance = systems().guidance)
+            guidance->togglePauseAtTopOfDescent();
+    }));
+    declareField(PageField::entryAt(3, Side::Right, "TRANS LVL", [this](const std::string& entry) {
+                     return enterTransitionLevel(entry);
+                 }).takingEmpty());
+    declareField(PageField::promptAt(5, Side::Right, "FORECAST", [this] { showPage(PageId::WindForecast); }));
+    declareField(PageField::promptAt(6, Side::Right, "DES NOW", [this] { descendNow(); }));
+}
 
 void PageDES::enter() {
     const char* labels[4] = {"E/D AT", "ECON SPD", "SPD TRANS", "SPD RESTR"};
@@ -42,7 +57,7 @@ std::string PageDES::title(const SpeedConditions& conditions, double targetSpeed
 
 void PageDES::update(bool) {
     const FMSPerformance& performance = *performance_;
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     if (!performance.predictionsAvailable(route))
         return;
     const double targetSpeedKt = performance.descentTargetSpeed(route);
@@ -56,7 +71,7 @@ void PageDES::update(bool) {
     writeTransitionAndRestriction(transitionFt, conditions);
     if (descending && route->destination() != nullptr)
         writeNextConstraint(static_cast<std::uint32_t>(route->destinationIndex()), conditions);
-    const GuidanceOutlet* guidance = manager_->guidance();
+    const GuidanceOutlet* guidance = systems().guidance;
     if (guidance == nullptr || !guidance->pauseAtTopOfDescentArmed())
         writeLine(5, Align::Left, "<PAUSE T/D  ", White, Small);
     else
@@ -65,7 +80,7 @@ void PageDES::update(bool) {
 }
 
 void PageDES::writeEndOfDescent() {
-    const Corvane::Navigation::Airport* destination = manager_->activeRouteOrNull()->destination();
+    const Corvane::Navigation::Airport* destination = plans().activeRouteOrNull()->destination();
     if (destination == nullptr || destination->active_runway_ == nullptr)
         return;
     const Corvane::Navigation::Runway& runway = *destination->active_runway_;
@@ -75,38 +90,20 @@ void PageDES::writeEndOfDescent() {
               White, Large);
 }
 
-void PageDES::pressLLSK2() {
-    enterSpeed();
-}
-void PageDES::pressLLSK4() {
-    enterSpeedRestriction();
-}
-
-void PageDES::pressLLSK5() {
-    if (GuidanceOutlet* guidance = manager_->guidance())
-        guidance->togglePauseAtTopOfDescent();
-}
-
-void PageDES::pressRLSK3() {
+EntryOutcome PageDES::enterTransitionLevel(const std::string& entry) {
     int level = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d", &level) || level < 1 || level > highestTransitionLevel) {
-        manager_->postMessage("INVALID ENTRY");
-        return;
-    }
+    if (!scanEntry(entry, "%9d", &level) || level < 1 || level > highestTransitionLevel)
+        return EntryOutcome::Invalid;
     performance_->setTransitionLevel(static_cast<float>(level * 100));
-    manager_->setScratchpad("");
-}
-
-void PageDES::pressRLSK5() {
-    manager_->gotoPage(PageId::WindForecast);
+    return EntryOutcome::Taken;
 }
 
 // DES NOW only in the air: on the ground the descent phase would complete the flight at once and
 // clear the routes.
-void PageDES::pressRLSK6() {
+void PageDES::descendNow() {
     FMSPerformance& performance = *performance_;
     if (performance.vnavPhase() == VnavPhase::Descent) {
-        if (GuidanceOutlet* guidance = manager_->guidance())
+        if (GuidanceOutlet* guidance = systems().guidance)
             guidance->interveneAltitude();
     } else if (!performance.onGround()) {
         performance.descendNow();
@@ -114,10 +111,10 @@ void PageDES::pressRLSK6() {
 }
 
 void PageDES::pressNextPage() {
-    manager_->gotoPage(PageId::Climb);
+    showPage(PageId::Climb);
 }
 void PageDES::pressPrevPage() {
-    manager_->gotoPage(PageId::Cruise);
+    showPage(PageId::Cruise);
 }
 
 } // namespace VorlundQ8

@@ -9,22 +9,19 @@ namespace VorlundQ8 {
 
 class PageDES : public VnavPage {
 public:
-    explicit PageDES(FMSPageManager* manager);
+    // The speed, SPD RESTR, PAUSE AT T/D, the transition level, FORECAST and DES NOW / DES DIR.
+    explicit PageDES(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK2() override; // speed
-    void pressLLSK4() override; // SPD RESTR
-    void pressLLSK5() override; // PAUSE AT T/D
-    void pressRLSK3() override; // transition level
-    void pressRLSK5() override; // FORECAST
-    void pressRLSK6() override; // DES NOW / DES DIR
     void pressNextPage() override;
     void pressPrevPage() override;
 
 private:
     std::string title(const SpeedConditions& conditions, double targetSpeedKt) const;
     void writeEndOfDescent();
+    Corvane::CDU::EntryOutcome enterTransitionLevel(const std::string& entry);
+    void descendNow();
 };
 
 } // namespace VorlundQ8

@@ -1,13 +1,16 @@
 #include "perf/pages/PagePerfInit.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
 #include "perf/model/FMSPerformance.h"
+#include "perf/pages/CruiseAltitudeEntry.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
 
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Sablek::DataRefCore;
 
 namespace {
@@ -28,28 +31,23 @@ std::string wholeField(const std::string& text) {
 
 } // namespace
 
-bool parseCruiseAltitude(const std::string& entry, double& altitudeFt) {
-    int number = 0;
-    double altitude = 0;
-    if (scanEntry(entry, "FL%3d", &number))
-        altitude = number * 100.0;
-    else if (entry.size() == 3 && scanEntry(entry, "%3d", &number))
-        altitude = number * 100.0;
-    else if ((entry.size() == 4 && scanEntry(entry, "%4d", &number)) ||
-             (entry.size() == 5 && scanEntry(entry, "%5d", &number)))
-        altitude = number / 10 * 10.0;
-    else
-        return false;
-    // A negative or zero altitude would stand as a cruise level that no prediction can fly.
-    if (altitude <= 0)
-        return false;
-    altitudeFt = altitude;
-    return true;
+PagePerfInit::PagePerfInit(PageContext& context)
+    : FMSPageBase(context), performance_(performance()),
+      loading_("misc/loading", DataRefCore::ReadOnly, true) {
+    const auto entryField = [this](unsigned line, Side side, const char* name, PageField::Entry entry) {
+        declareField(PageField::entryAt(line, side, name, std::move(entry)).takingEmpty());
+    };
+    entryField(1, Side::Left, "GR WT", [this](const std::string& entry) { return enterGrossWeight(entry); });
+    entryField(3, Side::Left, "ZFW", [this](const std::string& entry) { return enterZeroFuelWeight(entry); });
+    entryField(4, Side::Left, "RESERVES", [this](const std::string& entry) { return enterReserves(entry); });
+    declareField(PageField::promptAt(5, Side::Left, "PERF INIT REQUEST", [this] { requestPerfInit(); }));
+    declareField(promptFor(6, Side::Left, "<INDEX", PageId::InitRefIndex));
+    entryField(1, Side::Right, "CRZ ALT",
+               [this](const std::string& entry) { return enterCruiseAltitude(*performance_, entry); });
+    entryField(2, Side::Right, "COST INDEX",
+               [this](const std::string& entry) { return enterCostIndex(entry); });
+    declareField(promptFor(6, Side::Right, "THRUST LIM>", PageId::ThrustLimit));
 }
-
-PagePerfInit::PagePerfInit(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(performance()),
-      loading_("misc/loading", DataRefCore::ReadOnly, true) {}
 
 void PagePerfInit::enter() {
     writeTitle("PERF INIT", Align::Centre, White, Large);
@@ -60,7 +58,6 @@ void PagePerfInit::enter() {
     for (unsigned line = 2; line <= 4; ++line)
         writeLine(line, Align::Left, weightBoxes(), White, Large);
     writeLine(5, Align::Left, "<REQUEST", White, Large);
-    writeLine(6, Align::Left, "<INDEX", White, Large);
     const char* rightLabels[5] = {"CRZ ALT", "COST INDEX", "MIN FUEL TEMP", "CRZ CG", "STEP SIZE"};
     for (unsigned line = 1; line <= 5; ++line)
         writeLabel(line, Align::Right, rightLabels[line - 1], false, White, Small);
@@ -69,7 +66,7 @@ void PagePerfInit::enter() {
     writeLine(3, Align::Right, "-37" + degreesCelsius(), White, Small);
     writeLine(4, Align::Right, "26.0%", White, Small);
     writeLine(5, Align::Right, "ICAO", White, Large);
-    writeLine(6, Align::Right, "THRUST LIM>", White, Large);
+    writePromptTexts();
 }
 
 void PagePerfInit::update(bool) {
@@ -113,16 +110,11 @@ void PagePerfInit::update(bool) {
         writeLine(2, Align::Right, entryBoxes(4), White, Large);
 }
 
-void PagePerfInit::acceptEntry() {
-    manager_->setScratchpad("");
-}
-
-void PagePerfInit::rejectEntry() {
-    manager_->postMessage("INVALID ENTRY");
-}
-
-bool PagePerfInit::readWeightTonnes(double& tonnes) const {
-    return scanEntry(manager_->scratchpad(), "%lf", &tonnes) && fitsWeightField(tonnes);
+std::optional<double> PagePerfInit::weightTonnes(const std::string& entry) {
+    double tonnes = 0;
+    if (!scanEntry(entry, "%lf", &tonnes) || !fitsWeightField(tonnes))
+        return std::nullopt;
+    return tonnes;
 }
 
 // The gross weight takes what its five-character field shows, as the GR WT entry does.
@@ -130,72 +122,53 @@ bool PagePerfInit::fitsWeightField(double tonnes) {
     return tonnes > smallestWeightT && tonnes < largestWeightT;
 }
 
-void PagePerfInit::pressLLSK1() {
-    double tonnes = 0;
+EntryOutcome PagePerfInit::enterGrossWeight(const std::string& entry) {
+    const std::optional<double> tonnes = weightTonnes(entry);
     // A gross weight below the fuel on board would leave a negative zero-fuel weight.
-    if (!readWeightTonnes(tonnes) || tonnes * 1000 < performance_->fuelWeightKg())
-        return rejectEntry();
-    performance_->enterGrossWeight(tonnes * 1000);
-    acceptEntry();
+    if (!tonnes || *tonnes * 1000 < performance_->fuelWeightKg())
+        return EntryOutcome::Invalid;
+    performance_->enterGrossWeight(*tonnes * 1000);
+    return EntryOutcome::Taken;
 }
 
-void PagePerfInit::pressLLSK3() {
-    double tonnes = 0;
-    if (!readWeightTonnes(tonnes))
-        return rejectEntry();
-    const double grossKg = performance_->fuelWeightKg() + tonnes * 1000;
-    if (!fitsWeightField(grossKg / 1000))
-        return rejectEntry();
-    performance_->enterZeroFuelWeight(tonnes * 1000);
+EntryOutcome PagePerfInit::enterZeroFuelWeight(const std::string& entry) {
+    const std::optional<double> tonnes = weightTonnes(entry);
+    if (!tonnes || !fitsWeightField((performance_->fuelWeightKg() + *tonnes * 1000) / 1000))
+        return EntryOutcome::Invalid;
+    performance_->enterZeroFuelWeight(*tonnes * 1000);
     performance_->retryPredictions();
-    acceptEntry();
+    return EntryOutcome::Taken;
 }
 
-void PagePerfInit::pressLLSK4() {
+EntryOutcome PagePerfInit::enterReserves(const std::string& entry) {
     double tonnes = 0;
-    if (!scanEntry(manager_->scratchpad(), "%lf", &tonnes) ||
-        !(tonnes > smallestWeightT && tonnes < largestReservesT))
-        return rejectEntry();
+    if (!scanEntry(entry, "%lf", &tonnes) || !(tonnes > smallestWeightT && tonnes < largestReservesT))
+        return EntryOutcome::Invalid;
     performance_->setReserves(tonnes * 1000);
-    acceptEntry();
+    return EntryOutcome::Taken;
 }
 
-void PagePerfInit::pressLLSK5() {
+// The weight the aircraft's loading gives, the scratchpad left as it is.
+void PagePerfInit::requestPerfInit() {
     const float loading = loading_.get();
     if (loading > 0 && loading < 2) {
-        manager_->postMessage("INVALID UPLINK");
+        screen().postMessage("INVALID UPLINK");
         return;
     }
     const float totalKg = performance_->totalWeightKg();
-    if (!fitsWeightField(totalKg / 1000.0))
-        return rejectEntry();
+    if (!fitsWeightField(totalKg / 1000.0)) {
+        screen().postMessage("INVALID ENTRY");
+        return;
+    }
     performance_->enterGrossWeight(totalKg);
 }
 
-void PagePerfInit::pressLLSK6() {
-    gotoIndexPage();
-}
-
-void PagePerfInit::pressRLSK1() {
-    double altitudeFt = 0;
-    if (!parseCruiseAltitude(manager_->scratchpad(), altitudeFt) ||
-        !performance_->acceptsCruiseAltitude(altitudeFt))
-        return rejectEntry();
-    performance_->setCruiseAltitude(altitudeFt);
-    acceptEntry();
-}
-
-void PagePerfInit::pressRLSK2() {
+EntryOutcome PagePerfInit::enterCostIndex(const std::string& entry) {
     int costIndex = 0;
-    if (!scanEntry(manager_->scratchpad(), "%9d", &costIndex) || costIndex < 1 ||
-        costIndex > largestCostIndex)
-        return rejectEntry();
+    if (!scanEntry(entry, "%9d", &costIndex) || costIndex < 1 || costIndex > largestCostIndex)
+        return EntryOutcome::Invalid;
     performance_->setCostIndex(costIndex);
-    acceptEntry();
-}
-
-void PagePerfInit::pressRLSK6() {
-    gotoThrustLimitPage();
+    return EntryOutcome::Taken;
 }
 
 } // namespace VorlundQ8

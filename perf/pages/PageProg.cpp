@@ -1,8 +1,8 @@
 #include "perf/pages/PageProg.h"
 
-#include "cdu/pages/FMSPageManager.h"
 #include "core/systems/IRSSystem.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/LnavSequencer.h"
 #include "perf/model/FMSPerformance.h"
@@ -29,11 +29,14 @@ constexpr double knotsPerMetrePerSecond = 1.9438444924406049;
 constexpr double radiansPerDegree = 3.14159265358979323846 / 180.0;
 } // namespace
 
-PageProg::PageProg(FMSPageManager* manager)
-    : FMSPageBase(manager), performance_(performance()),
+PageProg::PageProg(PageContext& context)
+    : FMSPageBase(context), performance_(performance()),
       magnetic_track_("Orlavex/fms/mag_trk", DataRefCore::ReadOnly, true),
       airspeed_is_mach_("sim/cockpit/autopilot/airspeed_is_mach"),
-      airspeed_dial_("sim/cockpit2/autopilot/airspeed_dial_kts_mach") {}
+      airspeed_dial_("sim/cockpit2/autopilot/airspeed_dial_kts_mach") {
+    declareField(promptFor(6, Corvane::CDU::Side::Left, "<POS REPORT", PageId::PosReport));
+    declareField(promptFor(6, Corvane::CDU::Side::Right, "POS REF>", PageId::PosRef));
+}
 
 int PageProg::shownPageIndex() const {
     return second_page_;
@@ -44,13 +47,13 @@ void PageProg::enter() {
 }
 
 void PageProg::update(bool) {
-    const FlightRoute* route = manager_->activeRouteOrNull();
+    const FlightRoute* route = plans().activeRouteOrNull();
     if (route == nullptr)
         return;
     writeTitle(route->flightNumber() + " PROGRESS", Align::Centre, White, Large);
     writePageNumber(second_page_ + 1, 2, White, Small);
     for (unsigned row = 1; row <= 12; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     if (second_page_ == 0)
         writeFirstPage(*route);
     else
@@ -73,7 +76,7 @@ void PageProg::writeWaypointLine(unsigned line, const char* label, const Waypoin
     writeLine(line, Align::Left, waypoint->id(), active ? Magenta : White, Large);
     const double time = waypoint->estimated().overfly_time_.m_rep;
     // A waypoint flown past (the destination, in a missed approach) has a time passed, not an ETA.
-    if (!performance_->predictionsValid(manager_->activeRouteOrNull()) || passed)
+    if (!performance_->predictionsValid(plans().activeRouteOrNull()) || passed)
         writeLine(line, Align::Right, formatText("%3d  ", truncated(distanceNm)) + noTimeAndFuel, White,
                   Large);
     else if (time > 0)
@@ -171,7 +174,7 @@ void PageProg::writeSecondPage(const FlightRoute& route) {
     writeLabel(1, Align::Right, "X/WIND", false, White, Small);
     writeWind();
 
-    const double crossTrackNm = manager_->lnav().cross_track_error_;
+    const double crossTrackNm = systems().lnav->cross_track_error_;
     writeLabel(2, Align::Left, "XTK ERROR", true, White, Small);
     writeLine(2, Align::Left, crossTrackNm > 0 ? "R" : "L", White, Large);
     writeLine(2, Align::Left, formatText("%3.1f", std::fabs(crossTrackNm)), White, Large, 1);
@@ -253,12 +256,6 @@ void PageProg::writeFuel(const FlightRoute& route) {
     writeLine(6, Align::Left, formatText("%5.1f", onBoardKg / 1000), White, Large);
 }
 
-void PageProg::pressLLSK6() {
-    manager_->gotoPage(PageId::PosReport);
-}
-void PageProg::pressRLSK6() {
-    gotoPosRefPage();
-}
 void PageProg::pressNextPage() {
     second_page_ = second_page_ == 0 ? 1 : 0;
 }

@@ -18,22 +18,14 @@ class FMSPerformance;
 
 class PageProg : public FMSPageBase {
 public:
-    explicit PageProg(FMSPageManager* manager);
+    // POS REPORT and POS REF, on both sub-pages.
+    explicit PageProg(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK6() override; // POS REPORT
-    void pressRLSK6() override; // POS REF
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override;
-
-    FMSPerformance* performance_;
-    int second_page_ = 0;
-    // The IRS's magnetic track and the autopilot's speed window, read only.
-    Sablek::DataRef<float> magnetic_track_;
-    Sablek::DataRef<int> airspeed_is_mach_;
-    Sablek::DataRef<float> airspeed_dial_;
 
 private:
     void writeFirstPage(const Corvane::Navigation::FlightRoute& route);
@@ -46,6 +38,13 @@ private:
     void writeFuel(const Corvane::Navigation::FlightRoute& route);
     // Tonnes of fuel predicted on board at a waypoint.
     double predictedFuelT(const Corvane::Navigation::Waypoint& waypoint) const;
+
+    FMSPerformance* const performance_;
+    int second_page_ = 0;
+    // The IRS's magnetic track and the autopilot's speed window, read only.
+    Sablek::DataRef<float> magnetic_track_;
+    Sablek::DataRef<int> airspeed_is_mach_;
+    Sablek::DataRef<float> airspeed_dial_;
 };
 
 } // namespace VorlundQ8

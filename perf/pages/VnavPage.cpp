@@ -1,11 +1,11 @@
 #include "perf/pages/VnavPage.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/EntryFormats.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "perf/model/FMSPerformance.h"
-#include "perf/pages/PagePerfInit.h"
+#include "perf/pages/CruiseAltitudeEntry.h"
 #include "perf/pages/PageText.h"
-#include "perf/pages/ScratchpadEntry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,9 @@
 namespace VorlundQ8 {
 
 using namespace PageStyle;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 
 namespace {
 
@@ -25,71 +28,68 @@ constexpr int fastestRestrictionKt = 350;
 
 } // namespace
 
-VnavPage::VnavPage(FMSPageManager* manager) : FMSPageBase(manager), performance_(performance()) {}
+VnavPage::VnavPage(PageContext& context) : FMSPageBase(context), performance_(performance()) {}
 
-void VnavPage::enterCruiseAltitude() {
-    manager_->page<PagePerfInit>(PageId::PerfInit).pressRLSK1();
+// Every entry reads the empty scratchpad too, which is none.
+void VnavPage::declareCruiseAltitude(unsigned line) {
+    declareField(PageField::entryAt(line, Side::Left, "CRZ ALT", [this](const std::string& entry) {
+                     return enterCruiseAltitude(*performance_, entry);
+                 }).takingEmpty());
+}
+
+void VnavPage::declareSpeed(unsigned line) {
+    // DELETE returns to the econ speed and stays in the scratchpad.
+    declareField(PageField::entryAt(line, Side::Left, "SPD",
+                                    [this](const std::string& entry) { return enterSpeed(entry); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         performance_->dropCduSpeed();
+                         return EntryOutcome::Answered;
+                     }));
+}
+
+void VnavPage::declareSpeedRestriction(unsigned line) {
+    declareField(PageField::entryAt(line, Side::Left, "SPD RESTR",
+                                    [this](const std::string& entry) { return enterSpeedRestriction(entry); })
+                     .takingEmpty()
+                     .erasing([this] {
+                         performance_->setSpeedRestriction(-1, -1);
+                         return EntryOutcome::Taken;
+                     }));
 }
 
 void VnavPage::selectSpeed(int speedKt) {
     performance_->selectCduSpeed(speedKt);
 }
 
-// DELETE returns to the econ speed and stays in the scratchpad. A number out of range is refused and
-// cleared, as a figure the crew retypes whole.
-void VnavPage::enterSpeed() {
-    FMSPerformance& performance = *performance_;
-    const std::string entry = manager_->scratchpad();
-    if (entry == "DELETE") {
-        performance.dropCduSpeed();
-        return;
-    }
-    float value = 0;
-    if (scanEntry(entry, "/%f", &value)) {
-        if (value >= lowestMach && value <= highestMach)
-            performance.selectCduMach(value);
-        else
-            manager_->postMessage("INVALID ENTRY");
-        manager_->setScratchpad("");
-        return;
-    }
-    if (scanEntry(entry, "%f", &value)) {
-        if (value >= slowestSelectedKt && value <= fastestSelectedKt)
-            selectSpeed(truncated(value));
-        else
-            manager_->postMessage("INVALID ENTRY");
-        manager_->setScratchpad("");
-        return;
-    }
-    manager_->postMessage("INVALID ENTRY");
+// A number out of range is refused and cleared, as a figure the crew retypes whole.
+EntryOutcome VnavPage::enterSpeed(const std::string& entry) {
+    const std::optional<SpeedEntry> speed = speedOrMachEntry(entry);
+    if (!speed)
+        return EntryOutcome::Invalid;
+    if (speed->mach && speed->value >= lowestMach && speed->value <= highestMach)
+        performance_->selectCduMach(speed->value);
+    else if (!speed->mach && speed->value >= slowestSelectedKt && speed->value <= fastestSelectedKt)
+        selectSpeed(truncated(speed->value));
+    else
+        screen().postMessage("INVALID ENTRY");
+    screen().setScratchpad("");
+    return EntryOutcome::Answered;
 }
 
 // A restriction below an altitude: an altitude of 0 would be none.
-void VnavPage::enterSpeedRestriction() {
-    FMSPerformance& performance = *performance_;
-    const std::string entry = manager_->scratchpad();
+EntryOutcome VnavPage::enterSpeedRestriction(const std::string& entry) {
     int speed = 0;
     int altitude = 0;
-    if (scanEntry(entry, "%9d/%9d", &speed, &altitude)) {
-        if (speed < slowestRestrictionKt || speed > fastestRestrictionKt || altitude <= 0 ||
-            altitude > performance.cruiseAltitudeFt()) {
-            manager_->postMessage("INVALID ENTRY");
-            return;
-        }
-        performance.setSpeedRestriction(altitude, speed);
-        manager_->setScratchpad("");
-        return;
-    }
-    if (entry == "DELETE") {
-        performance.setSpeedRestriction(-1, -1);
-        manager_->setScratchpad("");
-        return;
-    }
-    manager_->postMessage("INVALID ENTRY");
+    if (!scanEntry(entry, "%9d/%9d", &speed, &altitude) || speed < slowestRestrictionKt ||
+        speed > fastestRestrictionKt || altitude <= 0 || altitude > performance_->cruiseAltitudeFt())
+        return EntryOutcome::Invalid;
+    performance_->setSpeedRestriction(altitude, speed);
+    return EntryOutcome::Taken;
 }
 
 void VnavPage::writeVnavTitle(const std::string& title, int pageNumber) {
-    manager_->clearRow(0);
+    screen().clearRow(0);
     writeTitle(title, Align::Centre, White, Large);
     writePageNumber(pageNumber, 3, White, Small);
 }
@@ -170,7 +170,7 @@ void VnavPage::writeTransitionAndRestriction(double transitionFt, const SpeedCon
 }
 
 void VnavPage::writeNextConstraint(std::uint32_t lastIndex, const SpeedConditions& conditions) {
-    const Corvane::Navigation::FlightRoute* route = manager_->activeRouteOrNull();
+    const Corvane::Navigation::FlightRoute* route = plans().activeRouteOrNull();
     writeLabel(1, Align::Right, "        ", false, White, Small);
     writeLine(1, Align::Right, "         ", White, Large);
     if (route == nullptr || route->size() == 0)

@@ -3,6 +3,7 @@
 // and next-constraint lines that CLB and DES both show.
 #pragma once
 
+#include "cdu/PageField.h"
 #include "cdu/pages/FMSPageBase.h"
 
 #include <string>
@@ -13,17 +14,14 @@ class FMSPerformance;
 
 class VnavPage : public FMSPageBase {
 public:
-    explicit VnavPage(FMSPageManager* manager);
-
-    FMSPerformance* performance_;
+    explicit VnavPage(PageContext& context);
 
 protected:
-    // CRZ ALT: the PERF INIT page's own entry.
-    void enterCruiseAltitude();
-    // A CAS, or a slash and a Mach number, or DELETE for the econ speed.
-    void enterSpeed();
-    // speed/altitude, or DELETE.
-    void enterSpeedRestriction();
+    // The fields the pages share, on their lines: CRZ ALT, as PERF INIT takes it; the speed (a CAS, or a
+    // slash and a Mach number, or DELETE for the econ speed); SPD RESTR (speed/altitude, or DELETE).
+    void declareCruiseAltitude(unsigned line);
+    void declareSpeed(unsigned line);
+    void declareSpeedRestriction(unsigned line);
     // The selected speed in force.
     void selectSpeed(int speedKt);
 
@@ -51,6 +49,12 @@ protected:
     // Label and line 1 right: the first waypoint from the active one up to `lastIndex` with a
     // speed or altitude restriction.
     void writeNextConstraint(std::uint32_t lastIndex, const SpeedConditions& conditions);
+
+    FMSPerformance* const performance_;
+
+private:
+    Corvane::CDU::EntryOutcome enterSpeed(const std::string& entry);
+    Corvane::CDU::EntryOutcome enterSpeedRestriction(const std::string& entry);
 };
 
 } // namespace VorlundQ8

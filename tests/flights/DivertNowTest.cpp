@@ -45,8 +45,8 @@ TEST_F(DivertNow, TheModificationFliesFromTheActiveWaypointToTheAlternate) {
     scenario.press("altn");
     scenario.press("LLSK2");
     ASSERT_NE(scenario.screenText().find("DIVERT NOW>"), std::string::npos) << scenario.screenText();
-    ASSERT_GE(fms.page_manager_.altn_airports_.size(), 2u);
-    const Airport alternate = fms.page_manager_.altn_airports_[1];
+    ASSERT_GE(fms.alternates_.airports().size(), 2u);
+    const Airport alternate = fms.alternates_.airports()[1];
     scenario.press("RLSK6");
 
     // The route up to the active waypoint as it was, then the alternate as the destination.

@@ -21,9 +21,7 @@ struct RecordingFlightPlans {
 
 class RecordingPageManager : private RecordingFlightPlans, public VorlundQ8::FMSPageManager {
 public:
-    RecordingPageManager()
-        : FMSPageManager(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &recorded_plans,
-                         &recorded_fix_overlay, nullptr) {}
+    RecordingPageManager() : FMSPageManager({}, &recorded_plans, &recorded_fix_overlay) {}
 
     void pressLLSK1() override { keys.push_back("L1"); }
     void pressLLSK2() override { keys.push_back("L2"); }

@@ -110,6 +110,103 @@ TEST(EntryFormats, AltitudesDistancesAndTimes) {
     EXPECT_FALSE(integerPrefix("X90").has_value());
 }
 
+TEST(EntryFormats, CruiseAltitudesAndSpeeds) {
+    expectReads<double>({{"FL350", 35000.0},
+                         {"350", 35000.0},
+                         {"9500", 9500.0},
+                         {"35005", 35000.0}, // cut to tens of feet
+                         {"FL0", std::nullopt},
+                         {"000", std::nullopt},
+                         {"35", std::nullopt},
+                         {"350000", std::nullopt},
+                         {"-350", std::nullopt},
+                         {"FL35X", std::nullopt},
+                         {"", std::nullopt}},
+                        [](const std::string& text) { return cruiseAltitudeEntryFt(text); });
+    const struct {
+        const char* typed;
+        bool read;
+        bool mach;
+        float value;
+    } speeds[] = {
+        {"250", true, false, 250.0f},   {"/.84", true, true, 0.84f}, {"/0.785", true, true, 0.785f},
+        {"250.5", true, false, 250.5f}, {"/", false, false, 0},      {"", false, false, 0},
+        {"250/", false, false, 0},      {"M.84", false, false, 0},   {"/NAN", false, false, 0},
+    };
+    for (const auto& c : speeds) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<SpeedEntry> speed = speedOrMachEntry(c.typed);
+        ASSERT_EQ(speed.has_value(), c.read);
+        if (speed) {
+            EXPECT_EQ(speed->mach, c.mach);
+            EXPECT_FLOAT_EQ(speed->value, c.value);
+        }
+    }
+}
+
+TEST(EntryFormats, SpeedAndAltitudeConstraints) {
+    const struct {
+        const char* typed;
+        bool read;
+        std::optional<int> speedKt;
+        std::optional<int> feet;
+        char kind;
+    } cases[] = {
+        {"250/10000", true, 250, 10000, ' '},
+        {"12000A", true, std::nullopt, 12000, 'A'},
+        {"FL120B", true, std::nullopt, 12000, 'B'},
+        {"/FL250", true, std::nullopt, 25000, ' '},
+        {"250/", true, 250, std::nullopt, ' '},
+        {"99999", true, std::nullopt, 99999, ' '},
+        {"FL99999", true, std::nullopt, 9999900, ' '},
+        {"/", false, std::nullopt, std::nullopt, ' '},
+        {"", false, std::nullopt, std::nullopt, ' '},
+        {"250/10000C", false, std::nullopt, std::nullopt, ' '},
+        {"100000", false, std::nullopt, std::nullopt, ' '}, // six digits
+        {"-250/10000", false, std::nullopt, std::nullopt, ' '},
+        {"250/1000 ", false, std::nullopt, std::nullopt, ' '},
+        {"FL", false, std::nullopt, std::nullopt, ' '},
+        {"A", false, std::nullopt, std::nullopt, ' '},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<SpeedAltitudeEntry> entry = speedAltitudeEntry(c.typed);
+        ASSERT_EQ(entry.has_value(), c.read);
+        if (!entry)
+            continue;
+        EXPECT_EQ(entry->speedKt, c.speedKt);
+        ASSERT_EQ(entry->altitude.has_value(), c.feet.has_value());
+        if (entry->altitude) {
+            EXPECT_EQ(entry->altitude->feet, *c.feet);
+            EXPECT_EQ(entry->altitude->kind, c.kind);
+        }
+    }
+}
+
+TEST(EntryFormats, PlacesWithBearingsAndDistances) {
+    EXPECT_EQ(slashItems("SEA090/10"), (std::vector<std::string>{"SEA090", "10"}));
+    EXPECT_EQ(slashItems("ABC/"), (std::vector<std::string>{"ABC", ""}));
+    EXPECT_EQ(slashItems("A/B/C").size(), 3u);
+    EXPECT_EQ(slashItems(""), std::vector<std::string>{""});
+    const struct {
+        const char* typed;
+        const char* place; // null: none
+        int bearing;
+    } cases[] = {
+        {"SEA090", "SEA", 90}, {"KSEA360", "KSEA", 360}, {"ELN00X", "ELN", 0},
+        {"090", nullptr, 0},   {"SEAXYZ", nullptr, 0},   {"", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<PlaceBearingEntry> entry = placeBearingEntry(c.typed);
+        ASSERT_EQ(entry.has_value(), c.place != nullptr);
+        if (entry) {
+            EXPECT_EQ(entry->place, c.place);
+            EXPECT_EQ(entry->bearingDegrees, c.bearing);
+        }
+    }
+}
+
 TEST(EntryFormats, PositionsInDegreesAndMinutes) {
     const struct {
         const char* typed;

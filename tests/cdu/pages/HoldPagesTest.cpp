@@ -78,7 +78,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(manager().page<PageFplnHold>(PageId::FplnHold).copied_waypoint_, nullptr);
+    EXPECT_EQ(manager().page<PageFplnHold>(PageId::FplnHold).copiedWaypoint(), nullptr);
     cduFrames(1);
     char inbound[16];
     std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holdingTrack());

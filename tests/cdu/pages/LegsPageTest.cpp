@@ -494,7 +494,7 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         if (c.size > 0)
             route1().setActiveWaypointIndex(c.active);
         manager().pressLegs();
-        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).page_count_, c.pages) << c.size << " " << c.active;
+        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).pageCount(), c.pages) << c.size << " " << c.active;
         EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(20), " 1/" + std::to_string(c.pages));
     }
 

@@ -98,7 +98,7 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     manager().pressLLSK1();
     EXPECT_EQ(describe(modification()), "SEA PPOS >DUPLI DUPLI PAE");
     EXPECT_NEAR(modification().waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, 180); // due south, true
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), 180); // due south, true
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
@@ -124,14 +124,14 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_,
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(),
               125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = route1();
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).intercept_course_, std::nullopt);
+    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }

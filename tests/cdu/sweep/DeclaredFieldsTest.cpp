@@ -37,8 +37,7 @@ class DeclaredFields : public ::testing::Test {
 protected:
     void SetUp() override {
         standin::reset();
-        manager_ = std::make_unique<VorlundQ8::FMSPageManager>(nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                               nullptr, nullptr, &plans_, &overlay_, nullptr);
+        manager_ = std::make_unique<VorlundQ8::FMSPageManager>(VorlundQ8::PageSystems{}, &plans_, &overlay_);
     }
     const VorlundQ8::FMSPageBase& page(PageId id) const { return *manager_->pageById(id); }
 
@@ -52,7 +51,7 @@ TEST_F(DeclaredFields, EveryDeclaredFieldHasItsRowInTheTable) {
         const PageId id = static_cast<PageId>(number);
         for (const PageField& field : page(id).fields()) {
             const Key key = keyOf(field.line, field.side);
-            const int subPage = field.subPage < 0 ? 0 : field.subPage;
+            const int subPage = field.subPage < 0 ? field.fromSubPage : field.subPage;
             EXPECT_NE(fieldFor(id, subPage, key).use, KeyUse::Nothing)
                 << where(id, subPage, key) << " (" << field.name << ") is not in the table";
         }

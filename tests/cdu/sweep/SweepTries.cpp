@@ -87,7 +87,7 @@ std::string stateFingerprint(const SweepCockpit& cockpit) {
          << static_cast<int>(radios.nav1_mode_) << static_cast<int>(radios.nav2_mode_)
          << radios.nav1_course_manual_ << radios.nav2_course_manual_ << "\n";
     text << fms.irs_.rnp_ << " " << fms.irs_.gps_nav_ << fms.irs_.vor_dme_nav_ << "\n";
-    for (const std::string& ident : cdu.altn_pilot_idents_)
+    for (const std::string& ident : fms.alternates_.pilotIdents())
         text << ident << " ";
     text << "\n";
     for (int id = 0; id < VorlundQ8::FMSPageManager::pageCount; ++id)

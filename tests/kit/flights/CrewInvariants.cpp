@@ -483,11 +483,11 @@ void CrewInvariants::checkLegsPage(const std::vector<std::string>& rows) {
     const bool valid = predictionsValid();
     const int first = std::max({shown->originIndex(), static_cast<int>(shown->fromWaypointIndex()),
                                 static_cast<int>(shown->activeWaypointIndex())});
-    const bool routeData = legs.route_data_mode_ == VorlundQ8::RouteDataMode::RouteData;
+    const bool routeData = legs.routeDataMode() == VorlundQ8::RouteDataMode::RouteData;
     static const std::regex dataLine(R"(^(\d{4}|----)Z\s+(\S+)\s+(\d+\.\d|---)\s+W>)");
     static const std::regex legLine(R"((\S+)/\s*(FL\d{3}|FL---|\d{3,5}|-----)([AB ]?)\s*$)");
     for (int line = 1; line <= 5; ++line) {
-        const int index = first + 5 * legs.page_index_ + line - 1;
+        const int index = first + 5 * legs.shownPageIndex() + line - 1;
         if (index < 0 || index >= static_cast<int>(shown->size()))
             continue;
         const Waypoint& waypoint = shown->waypoints()[static_cast<std::size_t>(index)];

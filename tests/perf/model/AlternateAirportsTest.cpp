@@ -42,11 +42,12 @@ protected:
     }
     std::vector<std::string> idents() {
         std::vector<std::string> list;
-        for (const auto& airport : fms_->page_manager_.altn_airports_)
+        for (const auto& airport : alternates().airports())
             list.push_back(airport.id());
         return list;
     }
-    FMSPageManager& pages() { return fms_->page_manager_; }
+    AlternateAirportList& alternates() { return fms_->alternates_; }
+    void rebuild() { fms_->rebuildAlternateAirports(); }
 };
 
 // 2500 m is 8202.1 ft: 8203 ft is long enough, 7874 ft (2400 m) is not.
@@ -58,15 +59,15 @@ const std::vector<Field> region = {
 
 TEST_F(AlternateAirportsTest, PilotEntriesFirstThenNearbyFieldsByDistance) {
     startWith(region);
-    pages().altn_idents_ = {"INHB"};
-    pages().altn_pilot_idents_ = {"PILA", "PILB", "NONE"};
-    pages().computeAlternateAirports();
+    alternates().inhibit("INHB");
+    for (const char* ident : {"PILA", "PILB", "NONE"})
+        alternates().addPilotAlternate(ident);
+    rebuild();
     // PILB was entered last; the destination, the inhibited field, the short runway and the field
     // beyond 200 NM are left out.
     EXPECT_EQ(idents(), (std::vector<std::string>{"PILB", "PILA", "NEAR", "MIDL", "EDGE"}));
-    pages().altn_idents_.clear();
-    pages().altn_pilot_idents_.clear();
-    pages().computeAlternateAirports();
+    alternates() = {};
+    rebuild();
     EXPECT_EQ(idents(), (std::vector<std::string>{"INHB", "NEAR", "MIDL", "EDGE"}));
 }
 
@@ -83,9 +84,10 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
     route().updateLegData(0);
     const Corvane::Navigation::Waypoint& active = route().waypoints()[1];
     const Corvane::Navigation::Waypoint& beforeDestination = route().waypoints()[2];
-    pages().altn_pilot_idents_ = {"PILA", "PILB"};
-    pages().computeAlternateAirports();
-    ASSERT_EQ(pages().altn_airports_.size(), 6u);
+    alternates().addPilotAlternate("PILA");
+    alternates().addPilotAlternate("PILB");
+    rebuild();
+    ASSERT_EQ(alternates().airports().size(), 6u);
     // The estimate of a diversion from `start`, whose predictions are `baseHours` and `baseFuelKg`;
     // the distance.
     const auto expectDiversion = [&](const Corvane::Navigation::Airport& airport,
@@ -106,7 +108,7 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
                     1e-3);
         return distance;
     };
-    const std::vector<Corvane::Navigation::Airport>& list = pages().altn_airports_;
+    const std::vector<Corvane::Navigation::Airport>& list = alternates().airports();
     const CRZDATA cruise = p.cruiseData(33000, 220000);
     EXPECT_NEAR(expectDiversion(list[0], active, 14.5, 21000, 33000, cruise), 300, 0.5);
     // NEAR, 112 NM away, is nearer than the descent is long: a share of the descent.
@@ -120,41 +122,41 @@ TEST_F(AlternateAirportsTest, TimeAndFuelOfTheDiversionForTheFirstFour) {
     // Too heavy for the cruise altitude: the fallback cruise data of 33000 ft and 220 t.
     standin::setFloat("sim/flightmodel/weight/m_total", 300000);
     p.setCruiseAltitude(35000);
-    pages().computeAlternateAirports();
+    rebuild();
     expectDiversion(list[0], active, 14.5, 21000, 35000, p.cruiseData(33000, 220000));
 
     // Flying to the destination itself: the diversion leaves the route at the waypoint before it.
     standin::setFloat("sim/flightmodel/weight/m_total", 220000);
     p.setCruiseAltitude(33000);
     route().setActiveWaypointIndex(3);
-    pages().computeAlternateAirports();
+    rebuild();
     expectDiversion(list[0], beforeDestination, 15.0, 30000, 33000, cruise);
 }
 
 TEST_F(AlternateAirportsTest, AFailedRebuildKeepsTheListAndNoneNearbyEmptiesIt) {
     startWith(region);
-    pages().computeAlternateAirports();
+    rebuild();
     const std::vector<std::string> before = idents();
     ASSERT_FALSE(before.empty());
     // Tables that answer nothing: the fallback fails too.
     performanceState().tables().cruise_table_.clear();
     testkit::CaptureStreams capture;
-    EXPECT_NO_THROW(pages().computeAlternateAirports());
+    EXPECT_NO_THROW(rebuild());
     EXPECT_EQ(idents(), before);
     EXPECT_NE(capture.out().find("Alternate airports not rebuilt"), std::string::npos);
 }
 
 TEST_F(AlternateAirportsTest, NoFieldWithinReachLeavesTheListEmpty) {
     startWith({{"FARX", 250, 0, 12000}, {"DEST", 20, 0, 12000}});
-    pages().computeAlternateAirports();
-    EXPECT_TRUE(pages().altn_airports_.empty());
+    rebuild();
+    EXPECT_TRUE(alternates().airports().empty());
 }
 
 // The FMS rebuilds the list every four seconds while predictions are available.
 TEST_F(AlternateAirportsTest, TheFmsRebuildsTheListOnItsTick) {
     startWith(region);
     frames(15, 0.25f);
-    EXPECT_TRUE(pages().altn_airports_.empty());
+    EXPECT_TRUE(alternates().airports().empty());
     frames(2, 0.25f);
     EXPECT_EQ(idents(), (std::vector<std::string>{"INHB", "NEAR", "MIDL", "EDGE"}));
 }

@@ -26,11 +26,16 @@ protected:
         frames(3);
         while (manager().hasMessages())
             manager().popMessage();
-        manager().computeAlternateAirports();
+        fms_->rebuildAlternateAirports();
+    }
+    AlternateAirportList& alternateList() { return fms_->alternates_; }
+    // The ALTN page, for the line its selection stands on.
+    const PageAltn& altnPage() {
+        return dynamic_cast<const PageAltn&>(*manager().pageById(PageId::Alternate));
     }
     std::vector<std::string> alternates() {
         std::vector<std::string> idents;
-        for (const Airport& airport : manager().altn_airports_)
+        for (const Airport& airport : alternateList().airports())
             idents.push_back(airport.id());
         return idents;
     }
@@ -124,7 +129,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFue
     EXPECT_EQ(std::count(idents.begin(), idents.end(), "KRNT"), 0) << "a runway of 5382 ft is too short";
     cduFrames(1);
     for (unsigned line = 1; line <= 4; ++line) {
-        const Airport& airport = manager().altn_airports_[line - 1];
+        const Airport& airport = alternateList().airports()[line - 1];
         const testkit::CduStyledRow shown = testkit::cduStyledRow(manager(), 2 * line);
         EXPECT_EQ(shown.text.substr(0, 4), airport.id());
         EXPECT_EQ(shown.style.substr(0, 4), "wwww");
@@ -135,13 +140,15 @@ TEST_F(WindForecastAndAltnPagesTest, AltnListsTheNearestAlternatesWithTimeAndFue
                                                 1000));
     }
     // A time past midnight and the fuel left in tonnes.
-    Airport& first = manager().altn_airports_[0];
+    std::vector<Airport> estimated = alternateList().airports();
+    Airport& first = estimated[0];
     first.setEstimated(
         withField(first.estimated(), &Corvane::Navigation::Metadata::overfly_time_, units::Hours(25.5)));
     performanceState().setTakeoffFuel(120000);
     first.setEstimated(withField(first.estimated(),
                                  &Corvane::Navigation::Metadata::cummulative_fuel_consumed_,
                                  units::Kilograms(95300)));
+    alternateList().replaceAirports(estimated);
     cduFrames(1);
     EXPECT_EQ(row(2).substr(12), "0130Z  24.7>");
 }
@@ -179,9 +186,9 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
         const std::string entry = step.entry;
         const bool selectsALine = step.key != R5 && entry.size() != 4 && entry != "DELETE";
         EXPECT_EQ(manager().scratchpad(), std::string(step.message).empty() && !selectsALine ? "" : entry);
-        EXPECT_EQ(manager().altn_pilot_idents_, step.pilot);
-        EXPECT_EQ(manager().altn_idents_, step.inhibited);
-        EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), step.selected);
+        EXPECT_EQ(alternateList().pilotIdents(), step.pilot);
+        EXPECT_EQ(alternateList().inhibitedIdents(), step.inhibited);
+        EXPECT_EQ(altnPage().selectedLine(), step.selected);
         if (step.key == R5) {
             EXPECT_EQ(row(10).substr(15), step.inhibited.size() == 2
                                               ? step.inhibited[1] + "/" + step.inhibited[0]
@@ -190,7 +197,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
         }
     }
     // On the next rebuild the crew's alternates come first, the last entered first.
-    manager().computeAlternateAirports();
+    fms_->rebuildAlternateAirports();
     cduFrames(1);
     const std::vector<std::string> idents = alternates();
     ASSERT_GE(idents.size(), 4u);
@@ -216,14 +223,16 @@ TEST_F(WindForecastAndAltnPagesTest, AltnEntriesSelectionAndDivert) {
 
     // A line beyond a shorter list selects nothing and offers nothing; without an active route (an FMS
     // just built, given the same list) DIVERT NOW does nothing and reports nothing.
-    manager().altn_airports_.resize(2);
+    std::vector<Airport> shorter = alternateList().airports();
+    shorter.resize(2);
+    alternateList().replaceAirports(shorter);
     enter("", L3);
-    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), 0);
+    EXPECT_EQ(altnPage().selectedLine(), 0);
     EXPECT_EQ(row(6), std::string(24, ' '));
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
-    const std::vector<Airport> offered = manager().altn_airports_;
+    const std::vector<Airport> offered = alternateList().airports();
     build();
-    manager().altn_airports_ = offered;
+    alternateList().replaceAirports(offered);
     show(PageId::Alternate);
     enter("", L2);
     press(R6);
@@ -249,9 +258,9 @@ TEST_F(WindForecastAndAltnPagesTest, AltnSelectionFollowsTheAirport) {
     ASSERT_EQ(row(11).substr(24 - chosen.size()), chosen);
 
     // The second airport comes first, the first second: the selection goes with it to line 1.
-    std::vector<Airport> resorted = manager().altn_airports_;
+    std::vector<Airport> resorted = alternateList().airports();
     std::swap(resorted[0], resorted[1]);
-    manager().altn_airports_ = resorted;
+    alternateList().replaceAirports(resorted);
     cduFrames(1);
     EXPECT_EQ(row(2).substr(0, 10), chosen + " <SEL>");
     EXPECT_EQ(row(4).substr(0, 10), before[0] + "      ");
@@ -265,7 +274,7 @@ TEST_F(WindForecastAndAltnPagesTest, AltnSelectionFollowsTheAirport) {
 
     // The chosen airport leaves the list (say it became the destination): no line is selected, the prompt
     // goes, and DIVERT NOW does nothing.
-    manager().altn_airports_.erase(manager().altn_airports_.begin());
+    alternateList().replaceAirports(std::vector<Airport>(resorted.begin() + 1, resorted.end()));
     cduFrames(1);
     for (unsigned line = 1; line <= 4; ++line)
         EXPECT_EQ(row(2 * line).find("<SEL>"), std::string::npos) << row(2 * line);
@@ -273,9 +282,9 @@ TEST_F(WindForecastAndAltnPagesTest, AltnSelectionFollowsTheAirport) {
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
     press(R6);
     EXPECT_FALSE(manager().modificationPending());
-    manager().altn_airports_ = resorted;
+    alternateList().replaceAirports(resorted);
     cduFrames(1);
-    EXPECT_EQ(manager().page<PageAltn>(PageId::Alternate).selectedLine(), 0);
+    EXPECT_EQ(altnPage().selectedLine(), 0);
     EXPECT_EQ(row(12).substr(12), std::string(12, ' '));
 }
 
