@@ -178,7 +178,7 @@ std::optional<std::string> SceneCrew::typeEnroute() {
 void SceneCrew::showLegs() {
     VorlundQ8::FMSPageManager& cdu = flight_.fms().page_manager_;
     flight_.press("legs");
-    if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).route_data_mode_ == VorlundQ8::RouteDataMode::RouteData)
+    if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).routeDataMode() == VorlundQ8::RouteDataMode::RouteData)
         flight_.press("LLSK6");
     if (cdu.hasActiveRoute() && !cdu.displaysActiveRoute())
         flight_.press("LLSK6");
@@ -195,16 +195,16 @@ int SceneCrew::turnToLine(PageId id, std::uint32_t index) {
     if (static_cast<int>(index) < first)
         return 0;
     const int page = (static_cast<int>(index) - first) / 5;
-    for (int guard = 0; guard < 20 && legs.page_index_ > page; ++guard)
+    for (int guard = 0; guard < 20 && legs.shownPageIndex() > page; ++guard)
         flight_.press("prev_page");
-    for (int guard = 0; guard < 20 && legs.page_index_ < page; ++guard)
+    for (int guard = 0; guard < 20 && legs.shownPageIndex() < page; ++guard)
         flight_.press("next_page");
     return (static_cast<int>(index) - first) % 5 + 1;
 }
 
 void SceneCrew::turnToFirstPage(PageId id) {
     const VorlundQ8::PageLegs& legs = flight_.fms().page_manager_.page<VorlundQ8::PageLegs>(id);
-    for (int guard = 0; guard < 20 && legs.page_index_ > 0; ++guard)
+    for (int guard = 0; guard < 20 && legs.shownPageIndex() > 0; ++guard)
         flight_.press("prev_page");
 }
 
@@ -227,7 +227,7 @@ std::optional<std::string> SceneCrew::closeDiscontinuities() {
         const std::string before = cdu.shownRouteInPlace()->waypoints()[*gap - 1].id();
         clearScratchpad();
         flight_.press("legs");
-        if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).route_data_mode_ ==
+        if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).routeDataMode() ==
             VorlundQ8::RouteDataMode::RouteData)
             flight_.press("LLSK6");
         // The fix after it copied from its line, and put on the discontinuity's.

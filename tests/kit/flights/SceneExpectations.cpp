@@ -475,14 +475,14 @@ void SceneExpectations::checkEtas(const std::vector<std::string>& rows) {
     } else if (page == PageId::Legs) {
         const VorlundQ8::PageLegs& legs = fms.page_manager_.page<VorlundQ8::PageLegs>(PageId::Legs);
         const FlightRoute* shown = fms.page_manager_.shownRouteInPlace();
-        if (shown != &route || legs.route_data_mode_ != VorlundQ8::RouteDataMode::RouteData ||
+        if (shown != &route || legs.routeDataMode() != VorlundQ8::RouteDataMode::RouteData ||
             fms.page_manager_.modificationPending())
             return;
         const int first = std::max({route.originIndex(), static_cast<int>(route.fromWaypointIndex()),
                                     static_cast<int>(route.activeWaypointIndex())});
         static const std::regex dataLine(R"(^(\d\d)(\d\d)Z)");
         for (int line = 1; line <= 5; ++line) {
-            const int index = first + 5 * legs.page_index_ + line - 1;
+            const int index = first + 5 * legs.shownPageIndex() + line - 1;
             if (index < 0 || index > destination || !std::regex_search(rows[2 * line], match, dataLine))
                 continue;
             bool hold = false;
