@@ -9,6 +9,7 @@
 // lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly).
 #include "ThreadCpuClock.h"
 #include "cdu/pages/PageDeparture.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "core/FMS.h"
 #include "nav/MagneticVariation.h"
@@ -271,7 +272,8 @@ void DeparturesPageFrames(benchmark::State& state) {
         manager.pressLLSK1();
         worstSeconds = std::max(
             worstSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
+        const auto& page =
+            testkit::cduPageOf<VorlundQ8::PageDeparture>(manager, VorlundQ8::PageId::Departures);
         do
             frame();
         while (page.sidCount() == 0 && frames < 100000);

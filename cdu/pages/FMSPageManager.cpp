@@ -4,6 +4,7 @@
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageRegistry.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/FlightPlans.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
 #include "util/DataRef.h"
@@ -38,7 +39,7 @@ FMSPageManager::FMSPageManager(const PageSystems& systems, Corvane::Navigation::
     : systems_(systems), plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
       power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
       takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
-      update_guard_(std::make_unique<FrameGuard>()) {
+      waiting_airways_(std::make_unique<WaitingAirways>()), update_guard_(std::make_unique<FrameGuard>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();

@@ -58,6 +58,7 @@ struct PageSystems {
 
 struct ArrivalSelection;
 struct TakeoffSpeedProposal;
+class WaitingAirways;
 
 class PageContext {
 public:
@@ -109,6 +110,8 @@ public:
     virtual ArrivalSelection& arrivalSelection() = 0;
     // The take-off speeds proposed for selection, which TAKEOFF REF and THRUST LIM work out.
     virtual TakeoffSpeedProposal& takeoffSpeedProposal() = 0;
+    // The airway named on an RTE page that waits for its end, one per route number.
+    virtual WaitingAirways& waitingAirways() = 0;
 
 protected:
     ~PageContext() = default;

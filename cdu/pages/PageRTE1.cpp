@@ -4,9 +4,10 @@
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/FMSPageManager.h"
-#include "cdu/pages/PageRTE2.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
@@ -46,7 +47,26 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 
 } // namespace
 
-PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
+PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager, PageId::Route) {
+    using Corvane::CDU::PageField;
+    using Corvane::CDU::Side;
+    const auto entryField = [this](unsigned line, Side side, const char* name, void (PageRTE1::*enter)()) {
+        declareField(PageField::entryAt(line, side, name, [this, enter](const std::string&) {
+                         (this->*enter)();
+                         return Corvane::CDU::EntryOutcome::Answered;
+                     }).takingEmpty());
+    };
+    entryField(1, Side::Left, "ORIGIN", &PageRTE1::enterOrigin);
+    entryField(2, Side::Left, "RUNWAY", &PageRTE1::enterRunway);
+    declareField(promptFor(3, Side::Left, "<REQUEST", PageId::RouteRequest));
+    entryField(4, Side::Left, "SAVE", &PageRTE1::saveRoute);
+    declareField(PageField::promptAt(5, Side::Left, "PRINT", [this] { pressPrint(); }));
+    entryField(1, Side::Right, "DEST", &PageRTE1::enterDestination);
+    entryField(2, Side::Right, "FLT NO", &PageRTE1::enterFlightNumber);
+    entryField(3, Side::Right, "CO ROUTE", &PageRTE1::loadCompanyRoute);
+    declareField(PageField::promptAt(4, Side::Right, "RTE COPY", [this] { copyRoute(); }));
+    declareField(promptFor(5, Side::Right, "ALTN>", PageId::Alternate));
+}
 
 const FlightRoute& PageRTE1::shownRoute() const {
     return *manager_->shownRoute();
@@ -75,7 +95,7 @@ void PageRTE1::enter() {
 void PageRTE1::update(bool) {
     const Colour white = Colour::White;
     const FlightRoute& route = shownRoute();
-    writeRouteTitle(1, manager_->page<PageRTE2>(PageId::RouteLater).routePageCount(route));
+    writeRouteTitle(1, routePageCount(route, context().waitingAirways(), plans().displayedSlot()));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
     std::string runway = "     ";
@@ -191,10 +211,6 @@ void PageRTE1::enterFlightNumber() {
     manager_->setScratchpad("");
 }
 
-void PageRTE1::gotoRouteRequest() {
-    manager_->gotoPage(PageId::RouteRequest);
-}
-
 // A route file needs a name, and DEL is none: it would save or load a file named DELETE.
 bool PageRTE1::refusedRouteName(const std::string& name) {
     if (name.empty())
@@ -256,11 +272,7 @@ void PageRTE1::pressPrint() {
         manager_->postMessage("PAPER JAM");
 }
 
-void PageRTE1::pressRteToggle() {
-    eraseOrSwitchRoute(PageId::Route);
-}
-
-void PageRTE1::pressActivate() {
+void PageRTE1::activate() {
     if (showsRouteToActivate()) {
         gotoPerfInitPage();
         return;
@@ -277,8 +289,7 @@ void PageRTE1::pressActivate() {
 void PageRTE1::pressNextPage() {
     if (shownRoute().origin() == nullptr)
         return;
-    manager_->page<PageRTE2>(PageId::RouteLater).setPageIndex(0);
-    manager_->gotoPage(PageId::RouteLater);
+    context().showPage({PageId::RouteLater, 0});
 }
 
 } // namespace VorlundQ8

@@ -6,6 +6,7 @@
 #include "cdu/PageManager.h"
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/PageContext.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
@@ -54,6 +55,7 @@ public:
     void chooseSelectionCandidate(int) override { unexpected<void>(); }
     VorlundQ8::ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
     VorlundQ8::TakeoffSpeedProposal& takeoffSpeedProposal() override { return takeoff_speed_proposal_; }
+    VorlundQ8::WaitingAirways& waitingAirways() override { return waiting_airways_; }
 
     // What the pages see of the systems; set by the test before it builds a page.
     VorlundQ8::PageSystems systems_;
@@ -74,6 +76,7 @@ private:
     VorlundQ8::WaypointSelectionRequest selection_;
     VorlundQ8::ArrivalSelection arrival_selection_;
     VorlundQ8::TakeoffSpeedProposal takeoff_speed_proposal_;
+    VorlundQ8::WaitingAirways waiting_airways_;
 };
 
 } // namespace cdutest
