@@ -1,7 +1,9 @@
 #include "cdu/pages/CompanyRouteFiles.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/PageManager.h"
+#include "cdu/pages/PageContext.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
 #include "perf/model/FMSPerformance.h"
@@ -49,7 +51,7 @@ void placeActiveWaypoint(FlightRoute& route) {
 }
 
 // The transition altitude and level of the loaded route's airports; for a modification, on its EXEC.
-void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, const FlightRoute& route) {
+void publishTransitions(PageContext& context, FMSPerformance& performance, const FlightRoute& route) {
     std::optional<float> altitude;
     std::optional<float> level;
     if (const Airport* origin = route.origin())
@@ -58,7 +60,7 @@ void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, co
         const double levelFt = destination->transition_level_ft_.m_rep;
         level = static_cast<float>(levelFt > 0 ? levelFt : destination->transition_alt_ft_.m_rep);
     }
-    manager.afterRouteEdit(route, [&performance, altitude, level] {
+    context.afterRouteEdit(route, [&performance, altitude, level] {
         if (altitude)
             performance.setTransitionAltitude(*altitude);
         if (level)
@@ -91,10 +93,10 @@ std::string CompanyRouteFiles::printableName(const std::string& name) {
     return shown;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, const FlightRoute& route,
+CompanyRouteFiles::Outcome CompanyRouteFiles::save(PageContext& context, const FlightRoute& route,
                                                    const std::string& name) {
     if (!isPlainFileName(name)) {
-        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        context.screen().postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     }
     try {
@@ -105,33 +107,33 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
         // Whether the folder refused the file (read-only, missing) or the write failed (a full disk):
         // one message on the CDU, the file and the system's reason in the log.
         logError(error);
-        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        context.screen().postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     }
-    manager.postMessage("ROUTE SAVED");
+    context.screen().postMessage("ROUTE SAVED");
     return Outcome::Done;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::load(FMSPageManager& manager, FMSPerformance& performance,
+CompanyRouteFiles::Outcome CompanyRouteFiles::load(PageContext& context, FMSPerformance& performance,
                                                    const std::string& path) {
-    FlightRoute loaded(*manager.shownRoute());
+    FlightRoute loaded(*context.plans().shownRoute());
     try {
         RouteFile::load(loaded, path);
     } catch (const RouteFileOpenError& error) {
         // A name not saved yet is no fault; anything else in its place is said in the log.
         if (!error.missing())
             logError(error);
-        manager.postMessage("ROUTE NOT FOUND");
+        context.screen().postMessage("ROUTE NOT FOUND");
         return Outcome::NotFound;
     } catch (const std::exception& error) {
         logError(error);
-        manager.postMessage("SEE LOGFILE");
-        manager.postMessage("ERROR LOADING ROUTE");
+        context.screen().postMessage("SEE LOGFILE");
+        context.screen().postMessage("ERROR LOADING ROUTE");
         return Outcome::Failed;
     }
-    manager.postMessage("ROUTE LOADED");
+    context.screen().postMessage("ROUTE LOADED");
     placeActiveWaypoint(loaded);
-    publishTransitions(manager, performance, manager.replaceDisplayedRoute(loaded));
+    publishTransitions(context, performance, context.replaceDisplayedRoute(loaded));
     return Outcome::Done;
 }
 

@@ -11,7 +11,7 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
-class FMSPageManager;
+class PageContext;
 class FMSPerformance;
 
 class CompanyRouteFiles {
@@ -37,7 +37,7 @@ public:
     // "ROUTE COULD NOT BE SAVED" (NotFound: a name that is no file of the folder, or a file the folder
     // will not take or that could not be written whole, which the simulator's log names with the
     // system's reason; the old file stays). The route itself is left to the caller.
-    static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
+    static Outcome save(PageContext& context, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
     // Reads the file at `path` into the displayed route, which changes only when the whole file was
     // read: in place, or, when it is the active route, as a modification of it that EXEC applies
@@ -46,7 +46,7 @@ public:
     // altitude and level of its airports (for a modification, on EXEC; for a route not flown, once it is).
     // Else "ROUTE NOT FOUND" (NotFound; the simulator's log says why, unless there is no such file), or the
     // error in the log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(FMSPageManager& manager, FMSPerformance& performance, const std::string& path);
+    static Outcome load(PageContext& context, FMSPerformance& performance, const std::string& path);
 };
 
 } // namespace VorlundQ8

@@ -36,8 +36,9 @@ struct FMSPageManager::FrameGuard : Sablek::FrameStepGuard {};
 
 FMSPageManager::FMSPageManager(const PageSystems& systems, Corvane::Navigation::FlightPlans* plans,
                                Corvane::Navigation::FixOverlay* fixOverlay)
-    : systems_(systems), plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
-      power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
+    : systems_(systems), plans_(plans), fix_overlay_(fixOverlay),
+      pages_(buildPages(static_cast<PageContext&>(*this))), power_(std::make_unique<PowerInputs>()),
+      arrival_selection_(std::make_unique<ArrivalSelection>()),
       takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
       waiting_airways_(std::make_unique<WaitingAirways>()), update_guard_(std::make_unique<FrameGuard>()) {
     clearPageRows();

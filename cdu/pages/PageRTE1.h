@@ -18,9 +18,8 @@ namespace VorlundQ8 {
 class PageRTE1 : public RoutePageBase {
 public:
     // ORIGIN, RUNWAY, ROUTE REQUEST, SAVE, PRINT, DEST, FLT NO, CO ROUTE, RTE COPY and ALTN; each entry
-    // reads the scratchpad as it stands (an empty one too). It still reaches the page manager, for the
-    // company route files.
-    explicit PageRTE1(FMSPageManager* manager);
+    // reads the scratchpad as it stands (an empty one too).
+    explicit PageRTE1(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;

@@ -16,10 +16,6 @@ RoutePageBase::RoutePageBase(PageContext& context, PageId togglePage) : FMSPageB
     declareLineSix(togglePage);
 }
 
-RoutePageBase::RoutePageBase(FMSPageManager* manager, PageId togglePage) : FMSPageBase(manager) {
-    declareLineSix(togglePage);
-}
-
 void RoutePageBase::declareLineSix(PageId togglePage) {
     declareField(Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Left, "RTE or ERASE",
                                                    [this, togglePage] { eraseOrSwitchRoute(togglePage); }));

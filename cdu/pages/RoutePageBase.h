@@ -12,8 +12,6 @@ public:
     // L6: ERASE or the other route, then `togglePage`; R6: ACTIVATE, or PERF INIT for the route to
     // activate.
     RoutePageBase(PageContext& context, PageId togglePage);
-    // RTE page 1, not yet on its context alone.
-    RoutePageBase(FMSPageManager* manager, PageId togglePage);
 
 protected:
     // "MOD" while a modification is pending, else "ACT" for the active route, then "RTE 1" or "RTE 2";
