@@ -6,11 +6,14 @@
 //
 // The files: the sample KSEA procedures repeated under new names up to 1 MiB (file:0), and up to just
 // under 8 MiB (file:1); the sample file padded to just under 8 MiB with blank lines (file:2) and with
-// lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly).
+// lines that are no header (file:3), which should cost what reading them costs (ReadBytesOnly). Last, the
+// key that chooses a departure of one fix repeated as many times as a procedure may have legs, which the
+// route merges into one: at most 20 ms of CPU, as the frames after it.
 #include "ThreadCpuClock.h"
 #include "cdu/pages/PageDeparture.h"
 #include "tests/kit/CduPageOf.h"
 
+#include "cdu/pages/PageDeparture.h"
 #include "core/FMS.h"
 #include "nav/MagneticVariation.h"
 #include "navdb/NavDatabase.h"
@@ -19,6 +22,7 @@
 #include "tests/kit/SamplePlugin.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -289,6 +293,82 @@ void DeparturesPageFrames(benchmark::State& state) {
     state.counters["until_listed_ms"] = totalSeconds / runs * 1e3;
 }
 BENCHMARK(DeparturesPageFrames)->Apply(everyFile)->Iterations(1);
+
+// A departure of one fix again and again, as many legs as a procedure may have (a file with more fails):
+// the CPU time of the DEPARTURES key that chooses it, which puts its legs into the route and merges them
+// into one, and the longest of the thirty frames after it.
+void ChoosingADepartureOfEqualLegs(benchmark::State& state) {
+    testkit::TempAircraft aircraft;
+    standin::reset(aircraft.config());
+    testkit::installSamplePlugin(aircraft);
+    const std::string leg = "TF,OLM,46.971500,-122.902300,0,OLM,,,,,0,0,0,0,0,,0,0\n";
+    std::string file = readFile(aircraft.pluginPath("navdata/Proc/KSEA.txt")) + "\nSID,ZREPEAT,ALL,2\n";
+    const std::size_t legs = ProcedureParser::kMaxLegsPerBlock;
+    for (std::size_t i = 0; i < legs; ++i)
+        file += leg;
+    aircraft.write("navdata/Proc/KSEA.txt", file);
+    standin::setInt("sim/operation/prefs/startup_running", 1);
+    double keySeconds = 0.0, worstAfter = 0.0;
+    std::size_t routeLegs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VorlundQ8::CarriedOverState carried;
+        auto fms = std::make_unique<VorlundQ8::FMS>(11550, carried);
+        fms->init();
+        fms->startRunning();
+        VorlundQ8::FMSPageManager& manager = fms->page_manager_;
+        std::vector<Corvane::Navigation::Airport> airports;
+        fms->nav_database_.findAirports("KSEA", airports);
+        Corvane::Navigation::FlightRoute& route = *manager.routeInSlot(VorlundQ8::RouteSlot::Route1);
+        route.insertOrigin(airports.at(0));
+        const auto frame = [&] {
+            const double start = threadCpuSeconds();
+            fms->update(1.0f / 30.0f);
+            manager.update();
+            return threadCpuSeconds() - start;
+        };
+        manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
+        manager.pressLLSK1();
+        const auto& page =
+            testkit::cduPageOf<VorlundQ8::PageDeparture>(manager, VorlundQ8::PageId::Departures);
+        for (int i = 0; i < 100000 && page.sidCount() == 0; ++i)
+            frame();
+        // A runway first, as the page asks: 16C, for which the sample's SEA3 and this departure are listed,
+        // this one last.
+        manager.pressRLSK1();
+        frame();
+        const int last = static_cast<int>(page.sidCount()) - 1;
+        manager.showPage(
+            {VorlundQ8::PageId::Departures, last / VorlundQ8::ProcedurePage::kProceduresPerPage});
+        frame();
+        const auto key = std::array{
+            &Corvane::CDU::PageManager::pressLLSK1, &Corvane::CDU::PageManager::pressLLSK2,
+            &Corvane::CDU::PageManager::pressLLSK3, &Corvane::CDU::PageManager::pressLLSK4,
+            &Corvane::CDU::PageManager::pressLLSK5}[last % VorlundQ8::ProcedurePage::kProceduresPerPage];
+        state.ResumeTiming();
+
+        const double start = threadCpuSeconds();
+        (manager.*key)();
+        keySeconds += threadCpuSeconds() - start;
+        for (int i = 0; i < 30; ++i)
+            worstAfter = std::max(worstAfter, frame());
+        routeLegs = route.size();
+        const bool chosen = route.sidId() == "ZREPEAT";
+        state.PauseTiming();
+        if (!chosen)
+            std::fprintf(stderr, "not chosen: %s, %zu SIDs listed\n", manager.currentMessage().c_str(),
+                         page.sidCount());
+        fms.reset();
+        state.ResumeTiming();
+        if (!chosen)
+            state.SkipWithError("the departure was not chosen");
+    }
+    state.counters["departure_legs"] = static_cast<double>(legs);
+    state.counters["key_cpu_ms"] = keySeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["worst_frame_after_ms"] = worstAfter * 1e3;
+    state.counters["route_legs"] = static_cast<double>(routeLegs);
+}
+BENCHMARK(ChoosingADepartureOfEqualLegs)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

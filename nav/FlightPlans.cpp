@@ -23,10 +23,10 @@ bool sameWaypointFlown(const Waypoint& candidate, const Waypoint& flownTo) {
 // The aircraft may have flown on while the modification waited: its active waypoint moves on to
 // the one the flown route now flies to, when the modification still holds that one further on.
 // Only while the modification flies to the waypoint it began with: a direct-to in it stands. That
-// waypoint is known by its ident and where it lies, or by its index, which a leg deleted behind it
-// changes and which is all there is of a leg whose end follows the aircraft. With no leg flown there is
-// nothing to carry: a later copy of the active waypoint (a missed approach back to the arrival's fix) is
-// not the one flown to.
+// waypoint is known by its ident and where it lies, or as the leg the modification marked, whose index
+// follows the legs put in and taken out behind it: all there is of a leg whose end follows the aircraft. With
+// no leg flown there is nothing to carry: a later copy of the active waypoint (a missed approach back to the
+// arrival's fix) is not the one flown to.
 void carrySequencing(const FlightRoute& flown, FlightRoute& modification, const ActiveLegAtStart& start) {
     const Waypoint* flownTo = flown.activeWaypoint();
     const Waypoint* modificationTo = modification.activeWaypoint();
@@ -121,11 +121,11 @@ FlightRoute& FlightPlans::replaceActiveRoute(const FlightRoute& replacement,
     return *modification;
 }
 
-FlightRoute& FlightPlans::replaceDisplayedRoute(const FlightRoute& replacement,
-                                                const LatLonPair* airbornePosition) {
-    if (displaysActiveRoute())
+FlightRoute& FlightPlans::replaceRoute(RouteSlot slot, const FlightRoute& replacement,
+                                       const LatLonPair* airbornePosition) {
+    if (slot == active_)
         return replaceActiveRoute(replacement, airbornePosition);
-    return stored(displayed_) = replacement;
+    return stored(slot) = replacement;
 }
 
 void FlightPlans::copyDisplayedRoute(const LatLonPair* airbornePosition) {
@@ -142,8 +142,10 @@ void FlightPlans::copyDisplayedRoute(const LatLonPair* airbornePosition) {
 }
 
 void FlightPlans::activate(RouteSlot slot, const LatLonPair* airbornePosition) {
-    const FlightRoute& route = stored(slot);
+    FlightRoute& route = stored(slot);
     to_activate_ = slot;
+    // The route itself takes the edits while its activation is pending: it marks where it began too.
+    ActiveLegAtStart::of(route);
     modification_ = route;
     pending_ = true;
     rememberModificationStart();
@@ -248,8 +250,10 @@ void FlightPlans::rememberModificationStart() {
     start_active_ = ActiveLegAtStart::of(modification_);
 }
 
-ActiveLegAtStart ActiveLegAtStart::of(const FlightRoute& route) {
+ActiveLegAtStart ActiveLegAtStart::of(FlightRoute& route) {
     const Waypoint* active = route.activeWaypoint();
+    route.markLeg(active != nullptr ? std::optional<std::uint32_t>(route.activeWaypointIndex())
+                                    : std::nullopt);
     return {static_cast<int>(route.activeWaypointIndex()), active != nullptr ? active->id() : std::string(),
             active != nullptr ? active->position() : LatLonPair()};
 }
@@ -257,7 +261,7 @@ ActiveLegAtStart ActiveLegAtStart::of(const FlightRoute& route) {
 bool ActiveLegAtStart::heldBy(const FlightRoute& route) const {
     const Waypoint* active = route.activeWaypoint();
     return active != nullptr && active->id() == ident &&
-           (static_cast<int>(route.activeWaypointIndex()) == index || active->position() == position);
+           (route.markedLeg() == route.activeWaypointIndex() || active->position() == position);
 }
 
 void FlightPlans::forgetModificationState() {

@@ -33,8 +33,10 @@ class Waypoint;
 
 // The active waypoint of a route when a modification of it began: its index, ident and position.
 struct ActiveLegAtStart {
-    static ActiveLegAtStart of(const FlightRoute& route);
-    // Whether `route` still flies to it: the same ident, where it was or at the same index.
+    // Also marks that leg in `route`, so that its index follows the edits (FlightRoute::markLeg).
+    static ActiveLegAtStart of(FlightRoute& route);
+    // Whether `route`, edited since, still flies to it: the same ident, where it was, or the leg itself
+    // that the route marked.
     bool heldBy(const FlightRoute& route) const;
 
     int index = -1;
@@ -105,7 +107,12 @@ public:
     // A whole route in place of the displayed one (a company route): a modification when the displayed
     // route is flown (flying on in the air from the leg ahead of `airbornePosition`, null on the ground),
     // else the route itself. Returns the route that took it.
-    FlightRoute& replaceDisplayedRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition);
+    FlightRoute& replaceDisplayedRoute(const FlightRoute& replacement, const LatLonPair* airbornePosition) {
+        return replaceRoute(displayed_, replacement, airbornePosition);
+    }
+    // The same in place of the route of `slot`, displayed or not (a company route asked for while it was).
+    FlightRoute& replaceRoute(RouteSlot slot, const FlightRoute& replacement,
+                              const LatLonPair* airbornePosition);
     // RTE COPY: the stored displayed route (never a pending copy of it) over the other route, as
     // replaceDisplayedRoute does; what the copied route owes goes with it.
     void copyDisplayedRoute(const LatLonPair* airbornePosition);

@@ -71,23 +71,43 @@ Waypoint& FlightRoute::editableAt(int index) {
     throw std::runtime_error("Negative index requested and no PPOS set");
 }
 
-void FlightRoute::deleteWaypoint(int index) {
-    // A leg behind the active one goes: the leg flown stays active, and the refresh starts before it.
-    if (index >= 0 && static_cast<unsigned>(index) < size() &&
-        static_cast<std::uint32_t>(index) < active_waypoint_index_)
-        --active_waypoint_index_;
-    if (index >= 0 && static_cast<unsigned>(index) < size()) {
-        kept_legs_.erased(static_cast<std::size_t>(index), size());
-        std::size_t& owedFrom = edit_under_way_.refreshOwedFrom;
-        if (owedFrom != EditUnderWay::noRefreshOwed && static_cast<std::size_t>(index) < owedFrom)
-            --owedFrom;
+// A leg put in or taken out behind the active one leaves the leg flown active, and the refresh owed
+// starting before the same leg. A leg put in at the active index is flown to.
+void FlightRoute::waypointsInserted(std::size_t position, std::size_t count) {
+    kept_legs_.inserted(position, count, size() - count);
+    const auto follow = [&](std::uint32_t& index) { index += static_cast<std::uint32_t>(count); };
+    if (position < active_waypoint_index_)
+        follow(active_waypoint_index_);
+    if (marked_leg_ && position <= *marked_leg_)
+        follow(*marked_leg_);
+    // The points are counted from waypoints that moved: none is on the route until the next pass.
+    vertical_points_.forgetIndexes();
+}
+
+void FlightRoute::deletingWaypoints(const std::vector<bool>& doomed) {
+    kept_legs_.erased(doomed);
+    std::size_t& owedFrom = edit_under_way_.refreshOwedFrom;
+    std::size_t activeBefore = 0, owedBefore = 0, markedBefore = 0, remaining = 0;
+    for (std::size_t i = 0; i < doomed.size(); ++i) {
+        if (!doomed[i]) {
+            ++remaining;
+            continue;
+        }
+        activeBefore += i < active_waypoint_index_ ? 1 : 0;
+        owedBefore += owedFrom != EditUnderWay::noRefreshOwed && i < owedFrom ? 1 : 0;
+        markedBefore += marked_leg_ && i < *marked_leg_ ? 1 : 0;
     }
-    Route::deleteWaypoint(index);
-    if (active_waypoint_index_ >= size())
-        active_waypoint_index_ = size() == 0 ? 0 : size() - 1;
-    if (show_index_ >= size())
-        show_index_ = size() == 0 ? 0 : size() - 1;
-    // The points are counted from waypoints that may have moved: none is on the route until the next pass.
+    active_waypoint_index_ -= static_cast<std::uint32_t>(activeBefore);
+    if (owedFrom != EditUnderWay::noRefreshOwed)
+        owedFrom -= owedBefore;
+    if (marked_leg_)
+        marked_leg_ =
+            *marked_leg_ < doomed.size() && doomed[*marked_leg_]
+                ? std::nullopt
+                : std::optional<std::uint32_t>(*marked_leg_ - static_cast<std::uint32_t>(markedBefore));
+    const std::uint32_t last = remaining == 0 ? 0 : static_cast<std::uint32_t>(remaining - 1);
+    active_waypoint_index_ = std::min(active_waypoint_index_, last);
+    show_index_ = std::min(show_index_, last);
     vertical_points_.forgetIndexes();
 }
 
@@ -101,8 +121,8 @@ void FlightRoute::clear() {
     show_index_ = 0;
     departure_time_ = 0.0;
     icao_list_.clear();
-    while (size() > 0)
-        deleteWaypoint(0);
+    if (size() > 0)
+        deleteWaypoints(std::vector<bool>(size(), true));
 }
 
 int FlightRoute::originIndex() const {

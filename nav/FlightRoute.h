@@ -46,10 +46,9 @@ public:
     FlightRoute& operator=(const FlightRoute& other);
     ~FlightRoute() override;
 
-    // Virtual operations of the route.
-    // Also keeps the active and shown indexes inside the route (a leg deleted behind the active one
-    // leaves the same leg active) and forgets where the vertical points lie until the next pass.
-    void deleteWaypoint(int index) override;
+    // Virtual operations of the route. A deletion, and an insertion, also keeps the active and shown
+    // indexes inside the route (a leg put in or taken out behind the active one leaves the same leg
+    // active), moves the marked leg along, and forgets where the vertical points lie until the next pass.
     // -1 is the present-position waypoint; any index outside the route otherwise throws
     // std::runtime_error "Negative index requested and no PPOS set".
     const Waypoint& waypointAt(int index) const override;
@@ -144,6 +143,10 @@ public:
     void sequenceTo(std::uint32_t index, double overflyTimeHours);
     // An empty route's active index goes back to 0 (setActiveWaypointIndex refuses every index there).
     void resetActiveWaypointIndex() { active_waypoint_index_ = 0; }
+    // A leg its owner keeps track of through the edits (the one a modification began with): its index
+    // follows the legs put in and taken out before it, and is none once it is taken out. A copy keeps it.
+    void markLeg(std::optional<std::uint32_t> index) { marked_leg_ = index; }
+    std::optional<std::uint32_t> markedLeg() const { return marked_leg_; }
     // The waypoint the plan display centres on.
     std::uint32_t showIndex() const { return show_index_; }
     void setShowIndex(std::uint32_t index);
@@ -343,7 +346,8 @@ private:
     std::string approach_trans_id_;
     std::uint32_t active_waypoint_index_ = 0;
     std::uint32_t show_index_ = 0;
-    std::vector<std::string> icao_list_; // VIA, TO, VIA, TO, ...
+    std::optional<std::uint32_t> marked_leg_; // see markLeg
+    std::vector<std::string> icao_list_;      // VIA, TO, VIA, TO, ...
     std::string flight_number_;
     std::string co_name_;
     double departure_time_ = 0.0;                     // hours
@@ -371,7 +375,16 @@ private:
     const Waypoint* elementOrNull(std::uint32_t index) const {
         return index < size() ? &wpt_list_[index] : nullptr;
     }
+    // The waypoints at the indexes `doomed` gives true for, deleted in one pass.
+    void deleteWhere(const std::function<bool(std::size_t)>& doomed);
+    // Those from `first` to `last`, both included; none when `last` is before `first`.
+    void deleteRange(int first, int last);
     void deleteRoles(std::initializer_list<WaypointRole> roles);
+    // Clones of `waypoints` from `first` up to `end`, but those of the ident `skippedIdent` points to,
+    // inserted at `position` in one move of the list; a `via` that is not empty is the clones' airway
+    // name. Returns the position after the last one.
+    int insertClones(const boost::ptr_vector<Waypoint>& waypoints, std::size_t first, std::size_t end,
+                     int position, const std::string& via = "", const std::string* skippedIdent = nullptr);
     // The origin and destination as an edit goes on; an edit that has lost either (a destination with
     // nothing left before it is none) is refused with std::runtime_error.
     Airport& requiredOrigin();
@@ -447,7 +460,8 @@ private:
     // read a track the refresh changed, so that each turn reads the next leg's track as the edit left it.
     void holdRefresh() override;
     void releaseRefresh() noexcept override;
-    void waypointInserted(std::size_t position) override;
+    void waypointsInserted(std::size_t position, std::size_t count) override;
+    void deletingWaypoints(const std::vector<bool>& doomed) override;
     // The first leg whose leg data a refresh covers: the one before the active leg, which is flown now.
     int firstRefreshedLeg() const;
 };

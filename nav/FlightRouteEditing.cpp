@@ -68,26 +68,49 @@ Airport& FlightRoute::requiredDestination() {
     return *airport;
 }
 
+void FlightRoute::deleteWhere(const std::function<bool(std::size_t)>& doomed) {
+    std::vector<bool> flags(wpt_list_.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        if (doomed(i))
+            flags[i] = any = true;
+    if (any)
+        deleteWaypoints(flags);
+}
+
+void FlightRoute::deleteRange(int first, int last) {
+    if (first <= last)
+        deleteWhere(
+            [&](std::size_t i) { return static_cast<int>(i) >= first && static_cast<int>(i) <= last; });
+}
+
 void FlightRoute::deleteRoles(std::initializer_list<WaypointRole> roles) {
-    for (int i = 0; i < static_cast<int>(size());) {
-        if (hasRole(wpt_list_[static_cast<std::size_t>(i)], roles))
-            deleteWaypoint(i);
-        else
-            ++i;
+    deleteWhere([&](std::size_t i) { return hasRole(wpt_list_[i], roles); });
+}
+
+int FlightRoute::insertClones(const boost::ptr_vector<Waypoint>& waypoints, std::size_t first,
+                              std::size_t end, int position, const std::string& via,
+                              const std::string* skippedIdent) {
+    end = std::min(end, waypoints.size());
+    std::vector<std::unique_ptr<Waypoint>> clones;
+    clones.reserve(end - std::min(first, end));
+    for (std::size_t i = first; i < end; ++i) {
+        if (skippedIdent != nullptr && waypoints[i].id() == *skippedIdent)
+            continue;
+        clones.emplace_back(waypoints[i].clone());
+        if (!via.empty())
+            clones.back()->setViaId(via);
     }
+    const int count = static_cast<int>(clones.size());
+    insertWaypoints(std::move(clones), position);
+    return position + count;
 }
 
 int FlightRoute::insertProcedureWaypoints(const Route& procedure, int position, const Airport& airport,
                                           std::size_t firstLeg) {
     const std::string airportIdent = airport.id();
-    for (std::size_t leg = firstLeg; leg < procedure.wpt_list_.size(); ++leg) {
-        const Waypoint& waypoint = procedure.wpt_list_[leg];
-        if (waypoint.id() == airportIdent)
-            continue;
-        insertWaypoint(waypoint, position, "", false, false);
-        ++position;
-    }
-    return position;
+    return insertClones(procedure.wpt_list_, firstLeg, procedure.wpt_list_.size(), position, "",
+                        &airportIdent);
 }
 
 void FlightRoute::assignAirportRole(int index, WaypointRole role, std::string& ident) {
@@ -151,8 +174,7 @@ void FlightRoute::divertTo(const Airport& alternate) {
     const OneEdit edit(*this);
     const std::uint32_t active = active_waypoint_index_;
     const int kept = diversionStartIndex();
-    while (static_cast<int>(size()) > kept + 1)
-        deleteWaypoint(static_cast<int>(size()) - 1);
+    deleteRange(kept + 1, static_cast<int>(size()) - 1);
     // What is left of the arrival and approach has been flown or is being flown: it stays as plain legs.
     for (Waypoint& waypoint : wpt_list_)
         if (hasRole(waypoint,
@@ -212,8 +234,7 @@ void FlightRoute::setSid(const StandardRoute<0>& sid, const std::string& runway)
                 last = i;
                 break;
             }
-        for (int i = last; i > originAt; --i)
-            deleteWaypoint(i);
+        deleteRange(originAt + 1, last);
         originAt = originIndex();
     }
     sid_id_.clear();
@@ -258,12 +279,9 @@ void FlightRoute::setSidTransition(const Transition& transition) {
                 last = i;
                 break;
             }
-        for (int i = last; i >= first; --i)
-            deleteWaypoint(i);
+        deleteRange(first, last);
     }
-    int position = first;
-    for (const Waypoint& waypoint : transition.wpt_list_)
-        insertWaypoint(waypoint, position++, "", false, false);
+    insertClones(transition.wpt_list_, 0, transition.wpt_list_.size(), first);
     sid_trans_id_ = transition.name();
     mergeDuplicates();
 }
@@ -283,8 +301,7 @@ void FlightRoute::setStar(const StandardRoute<1>& star, const std::string& runwa
                 kept = i;
                 break;
             }
-        for (int i = destinationAt - 1; i > kept; --i)
-            deleteWaypoint(i);
+        deleteRange(kept + 1, destinationAt - 1);
     }
     star_id_.clear();
     Airport& destinationAirport = requiredDestination();
@@ -316,17 +333,14 @@ void FlightRoute::setStarTransition(const Transition& transition) {
                 break;
             }
         // Between there and the destination only the arrival and approach stay.
-        for (int j = start; j < destinationIndex();) {
-            if (hasRole(wpt_list_[static_cast<std::size_t>(j)],
-                        {WaypointRole::Star, WaypointRole::ApproachTransition, WaypointRole::FinalApproach}))
-                ++j;
-            else
-                deleteWaypoint(j);
-        }
+        const int destinationAt = destinationIndex();
+        deleteWhere([&](std::size_t j) {
+            return static_cast<int>(j) >= start && static_cast<int>(j) < destinationAt &&
+                   !hasRole(wpt_list_[j], {WaypointRole::Star, WaypointRole::ApproachTransition,
+                                           WaypointRole::FinalApproach});
+        });
     }
-    int position = start;
-    for (const Waypoint& waypoint : transition.wpt_list_)
-        insertWaypoint(waypoint, position++, "", false, false);
+    insertClones(transition.wpt_list_, 0, transition.wpt_list_.size(), start);
     star_trans_id_ = transition.name();
     mergeDuplicates();
 }
@@ -337,8 +351,7 @@ void FlightRoute::setApproach(const Approach& approach, const std::string& runwa
         return;
     deleteRoles({WaypointRole::FinalApproach});
     requiredDestination();
-    while (static_cast<int>(size()) > destinationIndex() + 1)
-        deleteWaypoint(static_cast<int>(size()) - 1);
+    deleteRange(destinationIndex() + 1, static_cast<int>(size()) - 1);
 
     Airport* airport = &requiredDestination();
     airport->selectRunway(runway);
@@ -423,11 +436,11 @@ void FlightRoute::joinApproachTransition() {
             if (!(sameFix == fix))
                 continue;
             mergeRestriction(sameFix, fix);
-            for (int i = common; i >= finalStart; --i)
-                deleteWaypoint(i);
-            for (int i = finalStart - 1; i > joined; --i)
-                if (!reversesAt(wpt_list_[static_cast<std::size_t>(i)], sameFix))
-                    deleteWaypoint(i);
+            deleteWhere([&](std::size_t i) {
+                const int at = static_cast<int>(i);
+                return (at >= finalStart && at <= common) ||
+                       (at > joined && at < finalStart && !reversesAt(wpt_list_[i], sameFix));
+            });
             return;
         }
     }
@@ -462,12 +475,11 @@ void FlightRoute::setApproachTransition(const Transition& transition, const std:
                 ++start;
             break;
         }
-        for (int j = start; j < destinationIndex();) {
-            if (wpt_list_[static_cast<std::size_t>(j)].role() == WaypointRole::FinalApproach)
-                ++j;
-            else
-                deleteWaypoint(j);
-        }
+        const int destinationAt = destinationIndex();
+        deleteWhere([&](std::size_t j) {
+            return static_cast<int>(j) >= start && static_cast<int>(j) < destinationAt &&
+                   wpt_list_[j].role() != WaypointRole::FinalApproach;
+        });
     }
     insertProcedureWaypoints(transition, start, requiredDestination(), firstLeg);
     requiredDestination().selectRunway(runway);
@@ -493,10 +505,8 @@ int FlightRoute::insertAirway(const Airway& airway, const Waypoint& to, int inde
         throw std::runtime_error("Airway doesn't contain last wpt");
     if (exit <= entry)
         throw std::runtime_error("Airway is one-way and you are flying the wrong direction");
-    const std::string airwayName = airway.name();
-    for (int i = entry + 1; i <= exit; ++i)
-        insertWaypoint(airway.wpt_list_[static_cast<std::size_t>(i)], index + (i - entry), airwayName, false,
-                       false);
+    insertClones(airway.wpt_list_, static_cast<std::size_t>(entry) + 1, static_cast<std::size_t>(exit) + 1,
+                 index + 1, airway.name());
     return exit - entry;
 }
 
@@ -512,8 +522,10 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
     }
     if (lowest < 0)
         return;
-    for (int i = lowest - 1; i >= 0 && wpt_list_[static_cast<std::size_t>(i)].viaId() == airwayName; --i)
-        deleteWaypoint(i);
+    int first = lowest;
+    while (first > 0 && wpt_list_[static_cast<std::size_t>(first - 1)].viaId() == airwayName)
+        --first;
+    deleteRange(first, lowest - 1);
     // The waypoint now entered directly shows as such even when no airway waypoint went.
     updateLegData(0);
 }
@@ -526,15 +538,22 @@ void FlightRoute::deleteAirway(const std::string& airwayName, const std::string&
 // in a row the second stays, now after the first's place.
 void FlightRoute::deleteDirectWaypoints(const std::string& ident) {
     const OneEdit edit(*this);
-    for (int index = 0; index < static_cast<int>(size()); ++index) {
-        const Waypoint& waypoint = wpt_list_[static_cast<std::size_t>(index)];
+    std::vector<bool> doomed(wpt_list_.size(), false);
+    bool any = false;
+    for (std::size_t index = 0; index < wpt_list_.size(); ++index) {
+        const Waypoint& waypoint = wpt_list_[index];
         if (waypoint.id() != ident || !waypoint.viaId().empty() || waypoint.role() == WaypointRole::Origin ||
             waypoint.role() == WaypointRole::Destination)
             continue;
-        if (index + 1 < static_cast<int>(size()))
-            clearAirway(static_cast<std::size_t>(index + 1));
-        deleteWaypoint(index);
+        doomed[index] = any = true;
+        if (index + 1 < wpt_list_.size())
+            clearAirway(index + 1);
+        // The waypoint after it, which a walk deleting as it goes would find at this index, is not looked
+        // at.
+        ++index;
     }
+    if (any)
+        deleteWaypoints(doomed);
 }
 
 void FlightRoute::directTo(int index) {

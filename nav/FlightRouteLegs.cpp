@@ -123,10 +123,6 @@ void FlightRoute::releaseRefresh() noexcept {
     }
 }
 
-void FlightRoute::waypointInserted(std::size_t position) {
-    kept_legs_.inserted(position, size() - 1);
-}
-
 int FlightRoute::firstRefreshedLeg() const {
     const unsigned count = size();
     return active_waypoint_index_ > 0 && active_waypoint_index_ < count

@@ -95,25 +95,31 @@ void KeptLegs::startFrame(const boost::ptr_vector<Waypoint>& legs, std::size_t a
 }
 
 void KeptLegs::startMoves(std::size_t countBefore) {
-    if (!moved_from_.empty())
+    if (moves_gathered_)
         return;
+    moves_gathered_ = true;
     moved_from_.resize(countBefore);
     for (std::size_t i = 0; i < countBefore; ++i)
         moved_from_[i] = static_cast<std::int32_t>(i);
 }
 
-void KeptLegs::inserted(std::size_t index, std::size_t countBefore) {
+void KeptLegs::inserted(std::size_t index, std::size_t count, std::size_t countBefore) {
     startMoves(countBefore);
     // Legs appended since the moves began have nothing kept.
     if (moved_from_.size() < index)
         moved_from_.resize(index, -1);
-    moved_from_.insert(moved_from_.begin() + static_cast<std::ptrdiff_t>(index), -1);
+    moved_from_.insert(moved_from_.begin() + static_cast<std::ptrdiff_t>(index), count, -1);
 }
 
-void KeptLegs::erased(std::size_t index, std::size_t countBefore) {
-    startMoves(countBefore);
-    if (index < moved_from_.size())
-        moved_from_.erase(moved_from_.begin() + static_cast<std::ptrdiff_t>(index));
+void KeptLegs::erased(const std::vector<bool>& doomed) {
+    startMoves(doomed.size());
+    if (moved_from_.size() < doomed.size())
+        moved_from_.resize(doomed.size(), -1);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < moved_from_.size(); ++i)
+        if (i >= doomed.size() || !doomed[i])
+            moved_from_[kept++] = moved_from_[i];
+    moved_from_.resize(kept);
 }
 
 void KeptLegs::makeGatheredMoves() {
@@ -121,6 +127,7 @@ void KeptLegs::makeGatheredMoves() {
     moveKept(measures_, moved_from_);
     changes_.moved(moved_from_);
     moved_from_.clear();
+    moves_gathered_ = false;
 }
 
 KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,

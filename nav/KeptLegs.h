@@ -69,11 +69,12 @@ public:
 
     // After an edit of the route: the next frame visits every leg.
     void edited() { changes_.edited(); }
-    // Between frames a leg was put in at / taken out of `index` of a route of `countBefore` legs: what is
-    // kept of the legs after it moves along, so that an edit keeps what it does not change. The moves of
-    // one edit are gathered and made at once when the kept work is next read.
-    void inserted(std::size_t index, std::size_t countBefore);
-    void erased(std::size_t index, std::size_t countBefore);
+    // Between frames `count` legs were put in at `index` of a route of `countBefore` legs / the legs
+    // flagged (one flag a leg of the route) are taken out: what is kept of the other legs moves along, so
+    // that an edit keeps what it does not change. The moves of one edit are gathered and made at once when
+    // the kept work is next read.
+    void inserted(std::size_t index, std::size_t count, std::size_t countBefore);
+    void erased(const std::vector<bool>& doomed);
     // Between frames the route wrote into leg `index` what a leg computation may read / what the predicted
     // times and fuel of the legs from `index` on are summed from.
     void written(std::size_t index, const Waypoint& leg) {
@@ -160,7 +161,7 @@ public:
 
 private:
     void makeMoves() {
-        if (!moved_from_.empty())
+        if (moves_gathered_)
             makeGatheredMoves();
     }
     void makeGatheredMoves();
@@ -232,6 +233,8 @@ private:
     // While moves are gathered: for each leg of the route, the index its kept work has now, or -1 for a
     // leg put in since.
     std::vector<std::int32_t> moved_from_;
+    // Also once every leg is taken out, which leaves the list empty.
+    bool moves_gathered_ = false;
     PseudoWaypointPlaced pseudo_waypoints_[kVerticalPointKinds];
     LegChanges changes_;
     bool via_to_built_ = false;

@@ -28,6 +28,9 @@ LegChanges& LegChanges::operator=(const LegChanges&) {
     return *this;
 }
 
+// Every index kept between frames names a leg: each follows its leg, or goes with it. The marks move with
+// the legs in `seen_`, so the list of marked legs follows them too: a mark left behind would never be
+// cleared, and an index past the route's end read.
 void LegChanges::moved(const std::vector<std::int32_t>& movedFrom) {
     moveKept(seen_, movedFrom);
     moveKept(settled_, movedFrom);
@@ -41,31 +44,58 @@ void LegChanges::moved(const std::vector<std::int32_t>& movedFrom) {
             movedTo.resize(from + 1, -1);
         movedTo[from] = static_cast<std::int32_t>(i);
     }
+    const auto gone = [&](std::size_t index) { return index >= movedTo.size() || movedTo[index] < 0; };
     const auto move = [&](std::set<std::uint32_t>& indexes) {
         std::set<std::uint32_t> now;
         for (std::uint32_t index : indexes)
-            if (index < movedTo.size() && movedTo[index] >= 0)
+            if (!gone(index))
                 now.insert(static_cast<std::uint32_t>(movedTo[index]));
         indexes.swap(now);
     };
+    const auto follow = [&](std::vector<std::uint32_t>& indexes) {
+        std::size_t kept = 0;
+        for (std::uint32_t index : indexes)
+            if (!gone(index))
+                indexes[kept++] = static_cast<std::uint32_t>(movedTo[index]);
+        indexes.resize(kept);
+    };
+    follow(marked_);
+    follow(touched_);
+    // The active leg of the last frame: where it stands now, or the leg that stayed after it.
+    const auto stayedFrom = [&](std::size_t index) {
+        for (std::size_t i = 0; i < movedFrom.size(); ++i)
+            if (movedFrom[i] >= 0 && static_cast<std::size_t>(movedFrom[i]) >= index)
+                return i;
+        return movedFrom.size();
+    };
+    active_ = stayedFrom(active_);
+    // The times are summed again from there on, and from the first leg put in, or after a leg taken out.
+    if (times_from_ != none) {
+        const std::size_t from = times_from_;
+        times_from_ = none;
+        for (std::size_t i = 0; i < movedFrom.size() && times_from_ == none; ++i) {
+            const std::int32_t before = i > 0 ? movedFrom[i - 1] : -1;
+            if (movedFrom[i] < 0 || static_cast<std::size_t>(movedFrom[i]) >= from ||
+                movedFrom[i] != before + 1)
+                times_from_ = i;
+        }
+    }
+    size_ = movedFrom.size();
+    // Legs with new neighbours: the next frame visits every leg.
+    every_leg_ = true;
     move(kept_nothing_);
     std::vector<PredictionState> states(summed_.size(), PredictionState::NotListed);
     std::vector<std::uint32_t> changed;
     for (std::uint32_t index : changed_predictions_)
         if (index < prediction_states_.size() && prediction_states_[index] == PredictionState::Changed &&
-            index < movedTo.size() && movedTo[index] >= 0 &&
-            static_cast<std::size_t>(movedTo[index]) < states.size()) {
+            !gone(index) && static_cast<std::size_t>(movedTo[index]) < states.size()) {
             changed.push_back(static_cast<std::uint32_t>(movedTo[index]));
             states[changed.back()] = PredictionState::Changed;
         }
     prediction_states_.swap(states);
     changed_predictions_.swap(changed);
-    // A leg the next frame was to visit that went leaves its neighbours to the edit's visit of every leg.
-    std::vector<std::uint32_t> nextFrame;
-    for (std::uint32_t index : next_frame_)
-        if (index < movedTo.size() && movedTo[index] >= 0)
-            nextFrame.push_back(static_cast<std::uint32_t>(movedTo[index]));
-    next_frame_.swap(nextFrame);
+    // A leg the next frame was to visit that went leaves its neighbours to the visit of every leg.
+    follow(next_frame_);
 }
 
 void LegChanges::written(std::size_t index, const Waypoint& leg) {

@@ -92,12 +92,34 @@ Route::~Route() = default;
 void Route::deleteWaypoint(int index) {
     if (index < 0 || static_cast<unsigned>(index) >= size())
         throw std::out_of_range("Cannot delete waypoint");
-    // No leg keeps a link to the one that goes: its next computation links it to its new neighbour.
-    const Waypoint* removed = &wpt_list_[static_cast<std::size_t>(index)];
+    std::vector<bool> doomed(wpt_list_.size(), false);
+    doomed[static_cast<std::size_t>(index)] = true;
+    deleteWaypoints(doomed);
+}
+
+void Route::deleteWaypoints(const std::vector<bool>& doomed) {
+    if (doomed.size() != wpt_list_.size())
+        throw std::out_of_range("Cannot delete waypoint");
+    deletingWaypoints(doomed);
+    // No leg keeps a link to one that goes: its next computation links it to its new neighbour.
+    std::vector<const Waypoint*> removed;
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+        if (doomed[i])
+            removed.push_back(&wpt_list_[i]);
+    std::sort(removed.begin(), removed.end());
     for (Waypoint& leg : wpt_list_)
-        if (leg.previousWaypoint() == removed)
+        if (leg.prev_wpt_ != nullptr && std::binary_search(removed.begin(), removed.end(), leg.prev_wpt_))
             leg.prev_wpt_ = nullptr;
-    wpt_list_.erase(wpt_list_.begin() + index);
+    // The list's own pointers, each moved once.
+    auto& pointers = wpt_list_.base();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        if (doomed[i])
+            delete static_cast<Waypoint*>(pointers[i]);
+        else
+            pointers[kept++] = pointers[i];
+    }
+    pointers.resize(kept);
     updateLegData(0);
 }
 
@@ -132,6 +154,25 @@ void Route::appendWaypoints(std::vector<std::unique_ptr<Waypoint>>&& waypoints) 
     waypoints.clear();
 }
 
+void Route::insertWaypoints(std::vector<std::unique_ptr<Waypoint>>&& waypoints, int position) {
+    if (position > static_cast<int>(size()))
+        throw std::out_of_range("Position in flightplan to insert waypoint is invalid");
+    if (position < 0)
+        throw std::out_of_range("Cannot insert waypoint");
+    if (waypoints.empty())
+        return;
+    const OneChange change(*this);
+    boost::ptr_vector<Waypoint> inserted;
+    inserted.reserve(waypoints.size());
+    for (std::unique_ptr<Waypoint>& waypoint : waypoints)
+        inserted.push_back(waypoint.release());
+    waypoints.clear();
+    const std::size_t count = inserted.size();
+    wpt_list_.transfer(wpt_list_.begin() + position, inserted);
+    waypointsInserted(static_cast<std::size_t>(position), count);
+    updateLegData(0);
+}
+
 void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge,
                            bool cut) {
     if (position > static_cast<int>(size()))
@@ -147,7 +188,7 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
         throw std::out_of_range("Cannot insert waypoint");
     const OneChange change(*this);
     wpt_list_.insert(wpt_list_.begin() + position, copy.release());
-    waypointInserted(static_cast<std::size_t>(position));
+    waypointsInserted(static_cast<std::size_t>(position), 1);
     if (cut)
         removeUpToLaterCopy(position, ident);
     if (merge)
@@ -159,29 +200,36 @@ void Route::insertWaypoint(const Waypoint& waypoint, int position, const std::st
 // back to it), and cutting on to those copies would take the legs between, the destination among them.
 void Route::removeUpToLaterCopy(int position, const std::string& ident) {
     const OneChange change(*this);
-    for (int i = position + 1; i < static_cast<int>(size()); ++i) {
-        if (wpt_list_[static_cast<std::size_t>(i)].id() != ident)
+    for (std::size_t i = static_cast<std::size_t>(position) + 1; i < wpt_list_.size(); ++i) {
+        if (wpt_list_[i].id() != ident)
             continue;
-        for (int removed = 0; removed < i - position - 1; ++removed)
-            deleteWaypoint(position + 1);
+        if (i > static_cast<std::size_t>(position) + 1) {
+            std::vector<bool> doomed(wpt_list_.size(), false);
+            std::fill(doomed.begin() + position + 1, doomed.begin() + static_cast<std::ptrdiff_t>(i), true);
+            deleteWaypoints(doomed);
+        }
         break;
     }
     updateLegData(0);
 }
 
+// Each waypoint is compared with the last one kept before it, which has taken the restrictions of those
+// merged into it so far.
 void Route::mergeDuplicates() {
     const OneChange change(*this);
-    std::size_t i = 0;
-    while (i + 1 < wpt_list_.size()) {
-        Waypoint& first = wpt_list_[i];
-        const Waypoint& second = wpt_list_[i + 1];
-        if (first == second) {
-            mergeRestriction(first, second);
-            deleteWaypoint(static_cast<int>(i + 1));
+    std::vector<bool> doomed(wpt_list_.size(), false);
+    bool any = false;
+    for (std::size_t kept = 0, i = 1; i < wpt_list_.size(); ++i) {
+        if (wpt_list_[kept] == wpt_list_[i]) {
+            mergeRestriction(wpt_list_[kept], wpt_list_[i]);
+            doomed[i] = true;
+            any = true;
         } else {
-            ++i;
+            kept = i;
         }
     }
+    if (any)
+        deleteWaypoints(doomed);
     updateLegData(0);
 }
 

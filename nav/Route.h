@@ -59,8 +59,15 @@ public:
     // ident; `merge` merges equal neighbours. Throws std::out_of_range "Position in flightplan to insert
     // waypoint is invalid" past the end, "Cannot insert waypoint" for a negative position.
     void insertWaypoint(const Waypoint& waypoint, int position, const std::string& via, bool merge, bool cut);
+    // Takes the waypoints over, in order, before `position` (0 to size), moving the list once however
+    // many they are, and refreshes the leg data once; std::out_of_range as insertWaypoint.
+    void insertWaypoints(std::vector<std::unique_ptr<Waypoint>>&& waypoints, int position);
+    // Deletes the waypoints whose flag is set (one flag a waypoint), in one pass over the list, and
+    // refreshes the leg data once: a long run of deletions costs what the list's length does.
+    // std::out_of_range "Cannot delete waypoint" for flags that are not one a waypoint, the list unchanged.
+    void deleteWaypoints(const std::vector<bool>& doomed);
     // Removes the second of each pair of equal neighbours, whose restriction the first takes as
-    // mergeRestriction says.
+    // mergeRestriction says; in one pass over the list.
     void mergeDuplicates();
     bool contains(const Waypoint& waypoint) const;
     // Both are in the list and the last copy of `first` comes before the last copy of `second`.
@@ -84,8 +91,10 @@ protected:
     virtual void holdRefresh() {}
     // Never throws: a refresh that fails is left to the route's next one.
     virtual void releaseRefresh() noexcept {}
-    // A waypoint was put in at `position`: what the route keeps by index moves along with the list.
-    virtual void waypointInserted(std::size_t) {}
+    // `count` waypoints were put in at `position` / the flagged waypoints are about to go (one flag a
+    // waypoint): what the route keeps by index moves along with the list.
+    virtual void waypointsInserted(std::size_t /*position*/, std::size_t /*count*/) {}
+    virtual void deletingWaypoints(const std::vector<bool>& /*doomed*/) {}
 
     // Every route's serials draw from one count.
     static std::uint64_t nextSerial();

@@ -6,6 +6,7 @@
 #include "nav/WaypointClassRegistry.h"
 #include "util/RegularFileStream.h"
 #include "util/ReplaceFile.h"
+#include "util/SteppedWork.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
+#include <vector>
 
 namespace Corvane {
 namespace Navigation {
@@ -62,33 +65,77 @@ void RouteFile::write(const FlightRoute& route, std::ostream& out) {
         throw std::runtime_error("Could not write the route file");
 }
 
+namespace {
+
+constexpr std::size_t kPieceBytes = 1 << 16;
+
+// The checked text for the archive, a piece at a time, with `between` called before each piece. The whole
+// text stays behind what is read, so that the archive can always put a character back.
+class TextInPieces : public std::streambuf {
+public:
+    TextInPieces(const std::string& text, const std::function<void()>& between)
+        : text_(const_cast<char*>(text.data())), size_(text.size()), between_(between) {
+        setg(text_, text_, text_);
+    }
+    // How far the archive has read.
+    std::size_t position() const { return static_cast<std::size_t>(gptr() - text_); }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        const std::size_t read = static_cast<std::size_t>(egptr() - text_);
+        if (read >= size_)
+            return traits_type::eof();
+        if (between_)
+            between_();
+        setg(text_, text_ + read, text_ + read + std::min(kPieceBytes, size_ - read));
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    char* text_;
+    std::size_t size_;
+    const std::function<void()>& between_;
+};
+
+} // namespace
+
 void RouteFile::read(FlightRoute& route, std::istream& in, const std::string& fileName) {
-    // At most one byte beyond the limit, so that the check can name the limit.
+    FlightRoute loaded(route);
+    readInPlace(loaded, in, fileName, {});
+    route = loaded;
+}
+
+void RouteFile::readInPlace(FlightRoute& route, std::istream& in, const std::string& fileName,
+                            const std::function<void()>& between) {
+    // At most one piece beyond the limit, so that the check can name the limit.
     std::string text;
-    char buffer[1 << 16];
-    while (text.size() <= RouteFileCheck::maximumBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    std::vector<char> piece(kPieceBytes);
+    while (text.size() <= RouteFileCheck::maximumBytes &&
+           (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)) {
+        text.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (between)
+            between();
+    }
     if (in.bad())
         throw std::runtime_error("Could not read " + fileName + ": a read failed");
     // A refusal names the file and the line where reading it stopped, so that the log says what to mend.
     try {
-        RouteFileCheck::check(text); // its reasons name their line
+        RouteFileCheck::check(text, between); // its reasons name their line
     } catch (const std::runtime_error& error) {
         throw std::runtime_error("Could not read " + fileName + ": " + error.what());
     }
-    std::istringstream checked(text);
-    FlightRoute loaded(route);
+    TextInPieces pieces(text, between);
+    std::istream checked(&pieces);
     try {
         RouteFileArchive archive(checked, fileName);
-        archive >> boost::serialization::make_nvp("route", loaded);
+        archive >> boost::serialization::make_nvp("route", route);
     } catch (const std::exception& error) {
-        const std::streamoff stopped = checked.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
-        const auto end =
-            text.begin() + std::clamp<std::streamoff>(stopped, 0, static_cast<std::streamoff>(text.size()));
+        const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(pieces.position(), text.size()));
         throw std::runtime_error("Could not read " + fileName + ": " + error.what() + " (line " +
                                  std::to_string(1 + std::count(text.begin(), end, '\n')) + ")");
     }
-    route = loaded;
 }
 
 void RouteFile::save(const FlightRoute& route, const std::string& path) {
@@ -106,6 +153,45 @@ void RouteFile::load(FlightRoute& route, const std::string& path) {
     if (!in)
         throw RouteFileOpenError("Could not open " + in.file().failure(), in.file().missing());
     read(route, in, path);
+}
+
+struct RouteFileReading::State {
+    State(const FlightRoute& into, const std::string& path)
+        : route(into), path(path), in(path), work([this](Sablek::SteppedWork& steps) { read(steps); }) {}
+
+    void read(Sablek::SteppedWork& steps) {
+        RouteFile::readInPlace(route, in, path, [&steps] {
+            if (!steps.pause())
+                throw std::runtime_error("Route file read given up");
+        });
+    }
+
+    FlightRoute route;
+    std::string path;
+    Sablek::RegularFileStream in;
+    // Last, so that it ends first: a read given up unwinds through the members above.
+    Sablek::SteppedWork work;
+};
+
+RouteFileReading::RouteFileReading(const FlightRoute& into, const std::string& path)
+    : state_(std::make_unique<State>(into, path)) {
+    if (!state_->in)
+        throw RouteFileOpenError("Could not open " + state_->in.file().failure(),
+                                 state_->in.file().missing());
+}
+
+RouteFileReading::~RouteFileReading() = default;
+
+bool RouteFileReading::readUntil(Clock::time_point deadline) {
+    return state_->work.runUntil(deadline);
+}
+
+FlightRoute& RouteFileReading::route() {
+    return state_->route;
+}
+
+std::uint64_t RouteFileReading::fileBytes() const {
+    return state_->in.file().size();
 }
 
 } // namespace Navigation

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -34,9 +35,12 @@ struct OpenElement {
     unsigned long long items = 0;
 };
 
+// The check goes this far between two calls of its `between`.
+constexpr std::size_t kBytesBetweenPauses = 64 * 1024;
+
 class Scanner {
 public:
-    explicit Scanner(const std::string& text) : text_(text) {}
+    Scanner(const std::string& text, const std::function<void()>& between) : text_(text), between_(between) {}
 
     void run() {
         if (text_.size() > RouteFileCheck::maximumBytes)
@@ -45,7 +49,12 @@ public:
         if (!at("<") || !isNameStart(peek(1)))
             fail("no root element");
         bool rootClosed = false;
+        std::size_t pauseAt = kBytesBetweenPauses;
         while (!rootClosed) {
+            if (position_ >= pauseAt && between_) {
+                between_();
+                pauseAt = position_ + kBytesBetweenPauses;
+            }
             if (position_ >= text_.size())
                 fail("cut short inside <" + open_.back().name + ">");
             if (text_[position_] != '<')
@@ -216,14 +225,15 @@ private:
     }
 
     const std::string& text_;
+    const std::function<void()>& between_;
     std::size_t position_ = 0;
     std::vector<OpenElement> open_;
 };
 
 } // namespace
 
-void RouteFileCheck::check(const std::string& text) {
-    Scanner(text).run();
+void RouteFileCheck::check(const std::string& text, const std::function<void()>& between) {
+    Scanner(text, between).run();
 }
 
 } // namespace Navigation

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace Corvane {
@@ -20,8 +21,9 @@ public:
     // Throws std::runtime_error "Route file is damaged: ..." with the line, unless the text is well
     // formed: a prolog, then one root element; every tag closed by a tag of the same name; quoted
     // attributes; character references only; and every "count" element, which gives the number of
-    // items of the collection it opens, equal to the number of "item" elements beside it.
-    static void check(const std::string& text);
+    // items of the collection it opens, equal to the number of "item" elements beside it. `between`, when
+    // given, is called every 64 KiB of the text (a read in steps pauses there; it may throw to stop).
+    static void check(const std::string& text, const std::function<void()>& between = {});
 };
 
 } // namespace Navigation

@@ -431,6 +431,9 @@ ProcedureParser::OpenBlock ProcedureParser::beginBlock(const std::vector<std::st
 void ProcedureParser::readLeg(OpenBlock& block, std::string_view line) {
     if (block.filing == Filing::LegsNotRead)
         return;
+    if (block.leg_lines >= kMaxLegsPerBlock)
+        throw std::runtime_error("Procedure " + block.name + " has more than " +
+                                 std::to_string(kMaxLegsPerBlock) + " legs");
     const unsigned k = block.leg_lines++;
     // Built only to know that it can be: the stored procedure keeps the line, and its legs are built
     // again when it is handed out.

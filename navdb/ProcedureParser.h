@@ -32,6 +32,9 @@ class ProcedureParser {
 public:
     // Far more than the procedures of the largest airport take; a larger file is refused unread.
     static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    // The data procedures come from numbers a procedure's legs in three digits: a block of more legs is no
+    // procedure, and fails the file, rather than give a route that no frame could copy or compute.
+    static constexpr unsigned kMaxLegsPerBlock = 999;
     using Clock = std::chrono::steady_clock;
 
     // Reads and parses the whole file. Throws on any failure: std::runtime_error with the message to

@@ -1,8 +1,10 @@
 // CompanyRouteFiles: the company routes in the aircraft's plugins/Orlavex/routes/ folder, as RTE page 1
-// saves and loads them by name and ROUTE REQUEST loads them from its list. Each operation posts its
-// own messages; the pages decide what happens to the scratchpad and which page shows next.
+// saves and loads them by name and ROUTE REQUEST loads them from its list (CompanyRouteLoad reads them).
+// Each operation posts its own messages; the pages decide what happens to the scratchpad and which page
+// shows next.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace Corvane::Navigation {
@@ -20,6 +22,7 @@ public:
         NotFound, // nothing changed: the name is no file of the folder, it would not open, or a save failed
         Done,     // saved, or loaded with the follow-up of a load
         Failed,   // a load that opened but could not be read: logged, the route unchanged
+        Reading,  // a load that opened and goes on over the next frames
     };
 
     // The folder, ending with its separator.
@@ -39,14 +42,8 @@ public:
     // system's reason; the old file stays). The route itself is left to the caller.
     static Outcome save(PageContext& context, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
-    // Reads the file at `path` into the displayed route, which changes only when the whole file was
-    // read: in place, or, when it is the active route, as a modification of it that EXEC applies
-    // (FlightPlans::replaceDisplayedRoute). "ROUTE LOADED", the active waypoint the one after the origin
-    // when a runway is selected (else the first), the legs shown from the start and the transition
-    // altitude and level of its airports (for a modification, on EXEC; for a route not flown, once it is).
-    // Else "ROUTE NOT FOUND" (NotFound; the simulator's log says why, unless there is no such file), or the
-    // error in the log, "SEE LOGFILE" and "ERROR LOADING ROUTE" (Failed).
-    static Outcome load(PageContext& context, FMSPerformance& performance, const std::string& path);
+    // A route file's error, in the simulator's log as its own text.
+    static void logError(const std::exception& error);
 };
 
 } // namespace VorlundQ8

@@ -2,6 +2,7 @@
 
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/ArrivalSelection.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageRegistry.h"
 #include "cdu/pages/WaitingAirways.h"
@@ -40,7 +41,8 @@ FMSPageManager::FMSPageManager(const PageSystems& systems, Corvane::Navigation::
       pages_(buildPages(static_cast<PageContext&>(*this))), power_(std::make_unique<PowerInputs>()),
       arrival_selection_(std::make_unique<ArrivalSelection>()),
       takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
-      waiting_airways_(std::make_unique<WaitingAirways>()), update_guard_(std::make_unique<FrameGuard>()) {
+      waiting_airways_(std::make_unique<WaitingAirways>()), update_guard_(std::make_unique<FrameGuard>()),
+      company_route_load_(std::make_unique<CompanyRouteLoad>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);
     storePowerValues();
@@ -104,6 +106,7 @@ void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
     update_guard_->run("CDU power", [&] { followPower(); });
+    update_guard_->run("company route", [&] { company_route_load_->step(*this, *systems_.performance); });
     update_guard_->run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 

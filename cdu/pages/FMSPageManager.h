@@ -45,6 +45,7 @@ class Waypoint;
 
 namespace VorlundQ8 {
 
+class CompanyRouteLoad;
 class EfisControlPanel;
 class FMCRadios;
 class FMSPageBase;
@@ -166,10 +167,18 @@ public:
     void startModification(RouteSlot slot) override;
     // The first edit of the active route.
     Corvane::Navigation::FlightRoute* beginModification() override;
-    // A whole route in place of the displayed one (a company route): a modification of the active route,
-    // flying on in flight from the leg ahead of the aircraft, or the displayed route itself.
+    // A whole route in place of the displayed one, or of the route of `slot` (a company route): a
+    // modification of the active route, flying on in flight from the leg ahead of the aircraft, or the
+    // route itself.
     Corvane::Navigation::FlightRoute&
-    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) override;
+    replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) override {
+        return replaceRoute(displayedSlot(), replacement);
+    }
+    Corvane::Navigation::FlightRoute&
+    replaceRoute(RouteSlot slot, const Corvane::Navigation::FlightRoute& replacement) override;
+    // The company route being read into a route, a step a frame.
+    CompanyRouteLoad& companyRouteLoad() override { return *company_route_load_; }
+    const CompanyRouteLoad& companyRouteLoad() const { return *company_route_load_; }
     // RTE COPY of the displayed route over the other one.
     void copyDisplayedRoute() override;
     // What an edit does beyond the route it edits: now, on EXEC, or when the edited route is made the
@@ -205,9 +214,9 @@ public:
     GuidanceOutlet* guidance() const { return systems_.guidance; }
 
 protected:
-    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs,
-    // then the current page's update(false), powered or not. A page that fails is logged once, not
-    // every frame.
+    // Once per frame, through update() from the CDU gauge: the page-change blank, the power inputs, a
+    // company route being read, then the current page's update(false), powered or not. A page that fails
+    // is logged once, not every frame.
     void updateScreen() override;
 
 private:
@@ -243,6 +252,8 @@ private:
     // The frame's units, each of which reports an error of its own once.
     struct FrameGuard;
     const std::unique_ptr<FrameGuard> update_guard_;
+    // The company route being read, which the frame reads on in.
+    const std::unique_ptr<CompanyRouteLoad> company_route_load_;
 };
 
 // The page INIT REF shows: POS INIT until the crew has entered the position, then TAKEOFF REF before

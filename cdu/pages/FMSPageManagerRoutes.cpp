@@ -111,10 +111,10 @@ FlightRoute* FMSPageManager::routeToEdit() {
     return plans_->routeToEdit();
 }
 
-FlightRoute& FMSPageManager::replaceDisplayedRoute(const FlightRoute& replacement) {
-    if (displaysActiveRoute() && !plans_->modifiesActiveRoute())
+FlightRoute& FMSPageManager::replaceRoute(RouteSlot slot, const FlightRoute& replacement) {
+    if (slot == activeSlot() && !plans_->modifiesActiveRoute())
         forgetModificationEntries();
-    return plans_->replaceDisplayedRoute(replacement, airbornePosition());
+    return plans_->replaceRoute(slot, replacement, airbornePosition());
 }
 
 void FMSPageManager::copyDisplayedRoute() {

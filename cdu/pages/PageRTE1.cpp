@@ -3,6 +3,7 @@
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/WaitingAirways.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
@@ -104,6 +105,10 @@ void PageRTE1::update(bool) {
                 destination != nullptr ? destination->id() : boxes, white, TextSize::Large);
     rewriteLine(2, runway, field(route.flightNumber()), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.companyRouteName()), white, TextSize::Large);
+    // A company route being read into the route shown: the route changes once the file is read.
+    screen().clearRow(11);
+    if (context().companyRouteLoad().loadingInto(plans().displayedSlot()))
+        writeLabel(6, Align::Centre, "LOADING ROUTE", false, white, TextSize::Small);
     writeLineSixPrompts();
     if (copy_complete_)
         writeCopyComplete();
@@ -250,7 +255,7 @@ void PageRTE1::loadCompanyRoute() {
         screen().postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (CompanyRouteFiles::load(context(), *performance(), CompanyRouteFiles::folder() + name) !=
+    if (context().companyRouteLoad().start(context(), *performance(), CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
         screen().setScratchpad("");
 }

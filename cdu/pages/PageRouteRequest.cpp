@@ -3,6 +3,7 @@
 #include "cdu/PageManager.h"
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "util/ReplaceFile.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -65,7 +66,8 @@ void PageRouteRequest::enter() {
         return;
     }
     std::sort(files_.begin(), files_.end());
-    page_count_ = static_cast<int>(files_.size()) / filesPerPage + 1;
+    // As many pages as the entries fill, one for none: a full last page is followed by no empty one.
+    page_count_ = std::max(1, (static_cast<int>(files_.size()) + filesPerPage - 1) / filesPerPage);
     page_index_ = std::min(page_index_, page_count_ - 1);
 }
 
@@ -95,7 +97,7 @@ void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (CompanyRouteFiles::load(context(), *performance(), files_[index].string()) ==
+    if (context().companyRouteLoad().start(context(), *performance(), files_[index].string()) ==
         CompanyRouteFiles::Outcome::NotFound)
         return;
     screen().setScratchpad("");

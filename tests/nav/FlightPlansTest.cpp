@@ -162,6 +162,22 @@ TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingPastALegDeletedBehindTheActi
     EXPECT_EQ(route(RouteSlot::Route1), "BBB CCC >DDD");
 }
 
+// A hold at the present position follows the aircraft until EXEC: the modification's active hold is then
+// known by the leg it began with, which a leg deleted behind it moves up the list.
+TEST_F(FlightPlansTest, ExecCarriesOverTheSequencingPastALegDeletedBehindAHoldThatMoved) {
+    FlightRoute& route1 = plans_.routeInSlot(RouteSlot::Route1);
+    route1.insertWaypoint(HMHoldingToManualTermination(route1.waypointAt(2)), 3, "", false, false);
+    fly();
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(3);
+    FlightRoute& modification = *plans_.routeToEdit();
+    modification.deleteWaypoint(0);
+    modification.movePresentPositionHold(2, LatLonPair::fromDegrees(47.45, -122.25), HoldEntry::Direct);
+    EXPECT_EQ(describe(modification), "BBB CCC >CCC DDD");
+    plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(4);
+    EXPECT_TRUE(plans_.execute(nullptr));
+    EXPECT_EQ(route(RouteSlot::Route1), "BBB CCC CCC >DDD");
+}
+
 TEST_F(FlightPlansTest, AWholeRouteInPlaceOfTheFlownOneIsAModificationFlownOnFromTheLegAhead) {
     fly();
     plans_.routeInSlot(RouteSlot::Route1).setActiveWaypointIndex(1);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -730,6 +732,93 @@ TEST_F(FlightRouteTest, DeletingALegBehindTheActiveOneKeepsTheActiveLeg) {
     route_.clearSid();
     EXPECT_EQ(idents(route_), (Idents{"ORIG", "A", "B", "DEST"}));
     EXPECT_EQ(route_.activeWaypoint()->id(), "B");
+}
+
+// A leg put in behind the aircraft (a departure chosen again in flight, a fix put in on RTE page 2) leaves
+// the leg flown active; one put in at the active index is flown to. The vertical points, counted from
+// waypoints that moved, are forgotten until the next pass.
+TEST_F(FlightRouteTest, PuttingALegInBehindTheActiveOneKeepsTheActiveLeg) {
+    struct Case {
+        int at;
+        const char* active;
+    };
+    for (const Case& c : {Case{1, "C"}, Case{3, "X"}, Case{4, "C"}, Case{6, "C"}}) {
+        SCOPED_TRACE(c.at);
+        route_.clear();
+        build({a_, b_, c_, d_});
+        route_.setActiveWaypointIndex(3);
+        FlightRoutePlanted::verticalPoint(route_,
+                                          VerticalPointKind::TopOfDescent) = {4, units::NauticalMiles(7.0)};
+        route_.insertWaypoint(fix("X", 50.45, 9.4), c.at, "", false, false);
+        EXPECT_EQ(route_.activeWaypoint()->id(), c.active);
+        EXPECT_EQ(route_.verticalPoint(VerticalPointKind::TopOfDescent).index, 0u);
+    }
+
+    route_.clear();
+    build({a_, b_});
+    route_.setActiveWaypointIndex(2);
+    route_.setSid(sid_, "RW27");
+    ASSERT_EQ(idents(route_), (Idents{"ORIG", "RW27", "T27", "S1", "S2", "A", "B", "DEST"}));
+    EXPECT_EQ(route_.activeWaypoint()->id(), "B");
+}
+
+// A leg marked by the route's owner keeps its mark through the legs put in and taken out before it, and
+// loses it when it is taken out itself.
+TEST_F(FlightRouteTest, TheMarkedLegFollowsTheEdits) {
+    build({a_, b_, c_, d_});
+    route_.markLeg(3);
+    route_.insertWaypoint(fix("X", 50.45, 9.4), 1, "", false, false);
+    route_.insertWaypoint(fix("Y", 50.55, 9.8), 4, "", false, false);
+    ASSERT_EQ(route_.markedLeg(), std::optional<std::uint32_t>(5));
+    EXPECT_EQ(route_.waypointAt(5).id(), "C");
+    route_.deleteWaypoint(0);
+    route_.deleteWaypoint(6);
+    ASSERT_EQ(route_.markedLeg(), std::optional<std::uint32_t>(4));
+    EXPECT_EQ(route_.waypointAt(4).id(), "C");
+    const FlightRoute copy = route_;
+    EXPECT_EQ(copy.markedLeg(), std::optional<std::uint32_t>(4));
+    route_.deleteWaypoint(4);
+    EXPECT_EQ(route_.markedLeg(), std::nullopt);
+}
+
+// A departure of twenty thousand legs (a procedure file under its size limit holds many more) goes in,
+// merges and goes again each in one change of the list, not one a leg: the route asks for its leg data
+// to be refreshed a handful of times for each, as for a departure of two legs.
+TEST_F(FlightRouteTest, ManyLegsGoInMergeAndGoInOneChangeOfTheListEach) {
+    // Each change of the list asks for the refresh (held until the edit ends).
+    struct CountedRoute : FlightRoute {
+        using FlightRoute::FlightRoute;
+        void updateLegData(int fromIndex) override {
+            ++refreshes;
+            FlightRoute::updateLegData(fromIndex);
+        }
+        int refreshes = 0;
+    } route(&ppos_, nullptr);
+    constexpr int legCount = 20000;
+    const auto departure = [](bool sameFix) {
+        StandardRoute<0> sid("REP1", "ALL", true);
+        std::vector<std::unique_ptr<Waypoint>> legs;
+        for (int i = 0; i < legCount; ++i)
+            legs.emplace_back(fix(sameFix ? "S1" : "S" + std::to_string(i), 50.1 + (sameFix ? 0.0 : i * 1e-5),
+                                  8.3, "REP1", WaypointRole::Sid)
+                                  .clone());
+        sid.appendWaypoints(std::move(legs));
+        return sid;
+    };
+    route.insertOrigin(origin_);
+    route.insertWaypoint(a_, 1, "", false, false);
+    route.appendDestination(destination_);
+    const auto refreshesOf = [&](const std::function<void()>& edit) {
+        route.refreshes = 0;
+        edit();
+        return route.refreshes;
+    };
+    EXPECT_LT(refreshesOf([&] { route.setSid(departure(true), ""); }), 10);
+    EXPECT_EQ(idents(route), (Idents{"ORIG", "S1", "A", "DEST"}));
+    EXPECT_LT(refreshesOf([&] { route.setSid(departure(false), ""); }), 10);
+    ASSERT_EQ(route.size(), legCount + 3u);
+    EXPECT_LT(refreshesOf([&] { route.clearSid(); }), 10);
+    EXPECT_EQ(idents(route), (Idents{"ORIG", "A", "DEST"}));
 }
 
 TEST_F(FlightRouteTest, ShownIndexStaysBetweenTheFromWaypointAndTheEnd) {

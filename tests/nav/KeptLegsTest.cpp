@@ -1,8 +1,10 @@
 // A flight route keeps each leg's geometry, course and length and its VIA/TO list from frame to frame
 // and computes again only what changed: the result is bit for bit what computing every leg gives, over
 // a flight along a route of every kind of leg with the edits a crew makes between frames.
+#include "nav/Airport.h"
 #include "nav/FlightRoute.h"
 #include "nav/MagneticVariation.h"
+#include "nav/Runway.h"
 #include "nav/WaypointClassRegistry.h"
 #include "tests/kit/ShippedFiles.h"
 #include "tests/kit/SimTest.h"
@@ -178,12 +180,41 @@ protected:
         }
     }
 
+    // The flight along the route, `edits` made between the frames their numbers name, each on both
+    // routes, and a direct-to once the aircraft is past the hold; every frame compared.
+    void flyComparing(const std::map<int, std::function<void(FlightRoute&)>>& edits) {
+        int framesCompared = 0;
+        for (int frameNumber = 0; frameNumber < 400 && kept_.activeWaypointIndex() + 1 < kept_.size();
+             ++frameNumber) {
+            const auto edit = edits.find(frameNumber);
+            if (edit != edits.end()) {
+                edit->second(kept_);
+                edit->second(full_);
+            }
+            // To a fix further on.
+            if (kept_.waypoints()[kept_.activeWaypointIndex()].id() == "W10" && !directed_) {
+                const int after = static_cast<int>(kept_.activeWaypointIndex()) + 6;
+                kept_.directTo(after);
+                full_.directTo(after);
+                directed_ = true;
+            }
+            frame();
+            const std::string found = differences(kept_, full_);
+            ASSERT_EQ(found, "") << "frame " << frameNumber << ", active " << kept_.activeWaypointIndex();
+            ++framesCompared;
+        }
+        EXPECT_EQ(kept_.activeWaypointIndex() + 1, kept_.size())
+            << "the flight did not reach the end of the route";
+        EXPECT_GT(framesCompared, 100);
+    }
+
     MagneticVariation model_;
     Waypoint ppos_ = fix("PPOS", 49.95, 7.95);
     AircraftState state_;
     FlightRoute kept_{&ppos_, nullptr};
     FlightRoute full_{&ppos_, nullptr};
     int frames_on_leg_ = 0;
+    bool directed_ = false;
 };
 
 } // namespace
@@ -263,28 +294,73 @@ TEST_F(KeptLegsTest, EveryFrameOfAFlightWithEditsIsWhatComputingEveryLegGives) {
         // A modification copied over the route, as EXEC does.
         {44, [](FlightRoute& route) { route = FlightRoute(route); }},
     };
-    int framesCompared = 0;
-    for (int frameNumber = 0; frameNumber < 400 && kept_.activeWaypointIndex() + 1 < kept_.size();
-         ++frameNumber) {
-        const auto edit = edits.find(frameNumber);
-        if (edit != edits.end()) {
-            edit->second(kept_);
-            edit->second(full_);
-        }
-        // The direct-to once the aircraft is past the hold: to a fix further on.
-        if (kept_.waypoints()[kept_.activeWaypointIndex()].id() == "W10" &&
-            kept_.waypoints()[18].id() == "W11") {
-            kept_.directTo(20);
-            full_.directTo(20);
-        }
-        frame();
-        const std::string found = differences(kept_, full_);
-        ASSERT_EQ(found, "") << "frame " << frameNumber << ", active " << kept_.activeWaypointIndex();
-        ++framesCompared;
-    }
-    EXPECT_EQ(kept_.activeWaypointIndex() + 1, kept_.size())
-        << "the flight did not reach the end of the route";
-    EXPECT_GT(framesCompared, 100);
+    flyComparing(edits);
+}
+
+// What one key does between two frames: several edits, each moving the legs or writing into them, and
+// none of them followed by a frame. What the route kept of the last frame follows every one of them.
+TEST_F(KeptLegsTest, SeveralEditsBetweenTwoFramesAreWhatComputingEveryLegGives) {
+    const auto holdIndex = [](const FlightRoute& route) {
+        for (std::size_t i = 0; i < route.size(); ++i)
+            if (route.waypoints()[i].isHold())
+                return static_cast<int>(i);
+        return -1;
+    };
+    const std::map<int, std::function<void(FlightRoute&)>> edits = {
+        // A constraint, then a leg deleted before it: the constrained leg and its neighbours move up.
+        {3,
+         [](FlightRoute& route) {
+             route.setAltitudeConstraint(7, units::Feet(9000), AltitudeRestriction::AtOrAbove);
+             route.deleteWaypoint(3);
+         }},
+        // The hold's course, then a fix put in before it.
+        {5,
+         [&](FlightRoute& route) {
+             route.setHoldInboundCourse(static_cast<std::size_t>(holdIndex(route)), 200);
+             route.insertWaypoint(fix("NEW2", 51.0, 10.6), holdIndex(route), "", false, false);
+         }},
+        // A constraint at the last leg but one, then the last leg deleted.
+        {7,
+         [](FlightRoute& route) {
+             route.setAltitudeConstraint(route.size() - 2, units::Feet(5000), AltitudeRestriction::At);
+             route.deleteWaypoint(static_cast<int>(route.size()) - 1);
+         }},
+        // The leg flown taken up from the aircraft, a fix put in ahead and a speed after it, as a direct-to
+        // with an intercept course does.
+        {9,
+         [](FlightRoute& route) {
+             route.startActiveLegAt(LatLonPair::fromDegrees(50.1, 8.2), units::Hours(12.1), std::nullopt);
+             const int ahead = static_cast<int>(route.activeWaypointIndex()) + 2;
+             route.insertWaypoint(fix("NEW3", 50.3, 8.9), ahead, "", false, false);
+             route.setSpeedConstraint(static_cast<std::size_t>(ahead) + 1, units::Knots(230));
+         }},
+        // Predictions written, then a leg before them deleted.
+        {11,
+         [](FlightRoute& route) {
+             predict(route, 0.05);
+             route.setPredictedLeg(20, units::Kilograms(500.0), units::Hours(0.5));
+             route.deleteWaypoint(17);
+         }},
+        // Sequenced, a constraint ahead, then a fix put in behind the aircraft and one ahead deleted.
+        {14,
+         [](FlightRoute& route) {
+             const std::size_t active = route.activeWaypointIndex();
+             route.sequenceTo(static_cast<std::uint32_t>(active) + 1, 12.2);
+             route.setAltitudeConstraint(active + 4, units::Feet(11000), AltitudeRestriction::AtOrBelow);
+             route.insertWaypoint(fix("NEW4", 50.1, 8.1), 1, "", false, false);
+             route.deleteWaypoint(static_cast<int>(active) + 3);
+         }},
+        // Written twice with a deletion between: the first write's neighbours move behind it.
+        {18,
+         [](FlightRoute& route) {
+             const std::size_t active = route.activeWaypointIndex();
+             route.setSpeedConstraint(active + 5, units::Knots(250));
+             route.deleteWaypoint(static_cast<int>(active) + 2);
+             route.setSpeedConstraint(active + 6, units::Knots(240));
+             route.deleteWaypoint(static_cast<int>(active) + 8);
+         }},
+    };
+    flyComparing(edits);
 }
 
 TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThanTheirNeighbours) {
@@ -314,6 +390,44 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     // Of those computed, the fixes (W01, W02, W06) turn along the course and length measured to the next
     // fix, as measuring them again gives.
     EXPECT_EQ(check.measuredWays, 3u);
+}
+
+// A constraint written at a runway, then a direct-to that puts two legs in before it, with no frame
+// between: the runway's turn stays none on every frame after, as no turn is planned at a runway.
+TEST_F(KeptLegsTest, AWriteThenLegsPutInBeforeItKeepNoMarkOfTheLegThatWasThere) {
+    const auto departure = [&](FlightRoute& route) {
+        Airport origin("ORIG", latitudeFromDegrees(50.0), longitudeFromDegrees(8.0), units::Feet(300.0),
+                       units::Feet(5000.0), units::Feet(6000.0), units::Metres(3000.0), "", "");
+        origin.setRole(WaypointRole::Origin);
+        route.insertWaypoint(origin, 0, "", false, false);
+        route.setOrigin(0);
+        route.insertWaypoint(Runway("RW09", latitudeFromDegrees(50.0), longitudeFromDegrees(7.97), 90,
+                                    units::Metres(3000.0), units::Metres(45.0), false, 0, 90,
+                                    units::Feet(300.0), 300, units::Feet(50.0), 0, 0, "", ""),
+                             1, "", false, false);
+        for (int i = 0; i < 5; ++i)
+            route.insertWaypoint(fix("D" + std::to_string(i), 50.1 + 0.1 * i, 8.1 + 0.15 * (i % 2)),
+                                 static_cast<int>(route.size()), "", false, false);
+    };
+    FlightRoute kept(&ppos_, nullptr);
+    FlightRoute full(&ppos_, nullptr);
+    departure(kept);
+    departure(full);
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.updateLegs(state_);
+        computeEveryLeg(full, state_);
+    }
+    for (FlightRoute* route : {&kept, &full}) {
+        route->setAltitudeConstraint(1, units::Feet(2000.0), AltitudeRestriction::AtOrAbove);
+        route->directTo(fix("DCT", 50.3, 8.4));
+    }
+    ASSERT_EQ(kept.waypoints()[3].id(), "RW09");
+    for (int frame = 0; frame < 3; ++frame) {
+        kept.updateLegs(state_);
+        computeEveryLeg(full, state_);
+        ASSERT_EQ(differences(kept, full), "") << "frame " << frame;
+        EXPECT_EQ(kept.waypoints()[3].legData().trkAngleDiff.rad(), 0.0) << "frame " << frame;
+    }
 }
 
 // An edit refreshes the leg data once, when it ends, as refreshing every leg of the edited route until it

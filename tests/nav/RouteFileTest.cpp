@@ -544,6 +544,59 @@ TEST_F(RouteFileTest, WhatCannotBeOpenedIsAnOpenError) {
     }
 }
 
+// A file read a step at a time (each step here a piece of 64 KiB, its deadline past) reads what reading
+// it whole reads, whatever the step it is given up at; a damaged one throws where reading it whole does.
+TEST_F(RouteFileTest, AFileReadInStepsReadsWhatReadingItWholeReads) {
+    FlightRoute saved = routeOfEveryClass(&ppos_);
+    const FlightRoute one = saved;
+    for (int copy = 0; copy < 10; ++copy)
+        for (unsigned i = 0; i < one.size(); ++i)
+            saved.insertWaypoint(one.waypointAt(static_cast<int>(i)), static_cast<int>(saved.size()), "",
+                                 false, false);
+    const std::string path = folder_.path() + "/LONG";
+    RouteFile::save(saved, path);
+    FlightRoute whole(&ppos_, nullptr);
+    RouteFile::load(whole, path);
+
+    FlightRoute into(&ppos_, nullptr);
+    into.appendWaypoint(fix("OLD", 3.0, 3.0));
+    RouteFileReading reading(into, path);
+    const auto passed = RouteFileReading::Clock::time_point::min();
+    int steps = 1;
+    while (!reading.readUntil(passed))
+        ++steps;
+    EXPECT_GT(steps, 3 * static_cast<int>(readFile(path).size() / (64 * 1024)));
+    EXPECT_EQ(textOf(reading.route()), textOf(whole));
+    EXPECT_EQ(idents(into), (Idents{"OLD"})) << "the route read from is left as it was";
+
+    // Given up before it began, while the bytes, their check and the archive are read, and at its last
+    // step: nothing is left behind (the address sanitizer's builds see it).
+    for (int givenUpAt : {0, 1, steps / 3, steps / 2, 2 * steps / 3, steps - 1}) {
+        RouteFileReading givenUp(into, path);
+        for (int step = 0; step < givenUpAt; ++step)
+            givenUp.readUntil(passed);
+    }
+
+    const std::string text = readFile(path);
+    const std::string damaged = folder_.write("DAMAGED", text.substr(0, text.size() - 100));
+    std::string wholeError;
+    try {
+        RouteFile::load(whole, damaged);
+    } catch (const std::exception& error) {
+        wholeError = error.what();
+    }
+    ASSERT_FALSE(wholeError.empty());
+    RouteFileReading damagedReading(into, damaged);
+    try {
+        while (!damagedReading.readUntil(passed)) {
+        }
+        ADD_FAILURE() << "a damaged file read whole";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(error.what(), wholeError);
+    }
+    EXPECT_THROW(RouteFileReading(into, folder_.path() + "/missing"), RouteFileOpenError);
+}
+
 namespace {
 
 // The names in a folder, sorted.

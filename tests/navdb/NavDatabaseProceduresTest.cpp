@@ -1,6 +1,7 @@
 // The procedure queries of the database: loading on first use, copies by kind and by runway, and what
 // happens to missing and bad files and to idents that must not become paths.
 #include "navdb/NavDatabase.h"
+#include "navdb/ProcedureParser.h"
 
 #include "ProcedureTestRegion.h"
 #include "tests/kit/NamedPipe.h"
@@ -243,6 +244,27 @@ TEST_F(ProcedureQueries, AReadInStepsListsNothingUntilItIsDone) {
     EXPECT_GT(steps, 3);
     EXPECT_EQ(other.database().loadProceduresInSteps("KTST", now()), ProcedureLoad::Failed);
     EXPECT_EQ(streams.err(), "unparseable waypoint LAST\n");
+}
+
+// A procedure of as many legs as it can number is read; one of more fails the file, as a damaged leg does,
+// before a route takes its legs.
+TEST_F(ProcedureQueries, AProcedureOfMoreLegsThanItCanNumberFailsTheFile) {
+    const auto departure = [](unsigned legs) {
+        std::string text = "SID,LONG1,ALL,2\n";
+        for (unsigned leg = 0; leg < legs; ++leg)
+            text += tf("L");
+        return text;
+    };
+    region_.writeProcedureFile("KTST.txt",
+                               kProcedures + departure(Corvane::Database::ProcedureParser::kMaxLegsPerBlock));
+    EXPECT_EQ(sids(), (Names{"ALPHA1", "LONG1", "MIKE1", "ZULU1"}));
+
+    navdbtest::ProcedureRegion other;
+    other.writeProcedureFile(
+        "KTST.txt", kProcedures + departure(Corvane::Database::ProcedureParser::kMaxLegsPerBlock + 1));
+    testkit::CaptureStreams streams;
+    EXPECT_FALSE(other.database().loadProcedures("KTST"));
+    EXPECT_EQ(streams.err(), "Procedure LONG1 has more than 999 legs\n");
 }
 
 TEST_F(ProcedureQueries, LoadOnlyForAnIdentOfExactlyOneAirportThatIsAPlainFileName) {

@@ -3,10 +3,13 @@
 #include "RoutePagesFixture.h"
 #include "tests/kit/SaveLeftovers.h"
 
+#include "cdu/pages/CompanyRouteLoad.h"
+#include "nav/RouteFile.h"
 #include "perf/model/FMSPerformance.h"
 
 #include <boost/filesystem.hpp>
 
+#include <chrono>
 #include <functional>
 
 using namespace VorlundQ8;
@@ -95,16 +98,22 @@ TEST_F(PageRouteRequestTest, SixToAPage) {
     EXPECT_EQ(cdu().shownPageIndex(), 0);
     EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/2");
 
-    // Six files make a second, empty page whose keys do nothing; the page shown is kept between visits.
-    routeFiles({"1", "2", "3", "4", "5", "6"});
+    // The page shown is kept between visits.
+    routeFiles({"1", "2", "3", "4", "5", "6", "7"});
     press(NextPage);
     showRouteRequest();
     EXPECT_EQ(cdu().shownPageIndex(), 1);
-    EXPECT_TRUE(testkit::screenMatches(cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}}));
-    press(L1);
-    EXPECT_EQ(cdu().currentPageId(), PageId::RouteRequest);
-    EXPECT_FALSE(cdu().hasMessages());
-    // Fewer files than the page shown needs: the last page there is.
+    EXPECT_TRUE(testkit::screenMatches(
+        cdu(), {{" AVAILABLE CO ROUTES 2/2", "                    wwww"}, {}, {"7", ""}}));
+    // Six files fill one page, with no empty page after it; fewer files than the page shown needs: the
+    // last page there is.
+    routeFiles({"1", "2", "3", "4", "5", "6"});
+    showRouteRequest();
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
+    EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/1");
+    EXPECT_EQ(rowText(12), "6");
+    press(NextPage);
+    EXPECT_EQ(cdu().shownPageIndex(), 0);
     routeFiles({"1"});
     showRouteRequest();
     EXPECT_EQ(row(0), " AVAILABLE CO ROUTES 1/1");
@@ -157,6 +166,53 @@ TEST_F(PageRouteRequestTest, LoadingIntoTheDisplayedRoute) {
     aircraft_.write("routes/LATER/inside", "");
     press(L3);
     EXPECT_EQ(message(), "ROUTE NOT FOUND");
+}
+
+// A file larger than a company route of some dozens of legs is read over the frames after the key, a piece
+// a frame here: RTE page 1 says LOADING ROUTE meanwhile, the route stays as it was until the whole file is
+// read, and a new request gives up the one under way; a small file is read at once, whatever the time.
+TEST_F(PageRouteRequestTest, ALargeFileIsReadOverTheFramesAfterTheKey) {
+    FlightRoute company(nullptr, nullptr);
+    Corvane::Navigation::RouteFile::load(company, routesFolder() + "KSEAKGEG");
+    const std::size_t before = static_cast<std::size_t>(company.destinationIndex());
+    for (int i = 0; i < 500; ++i)
+        company.insertWaypoint(Corvane::Navigation::createWaypoint(
+                                   Corvane::Navigation::LatLonPair::fromDegrees(47.0 + i * 0.001, -120.0),
+                                   "LONG" + std::to_string(i)),
+                               static_cast<int>(before) + i, "", false, false);
+    Corvane::Navigation::RouteFile::save(company, routesFolder() + "LONG");
+    cdu().companyRouteLoad().read_per_frame_ = std::chrono::nanoseconds(0);
+    ASSERT_GT(fs::file_size(routesFolder() + "LONG"), CompanyRouteLoad::kReadAtOnceBytes);
+
+    const auto loadOverFrames = [&] {
+        int frames = 0;
+        while (message().empty() && frames < 1000) {
+            EXPECT_EQ(rowText(11), "      LOADING ROUTE");
+            EXPECT_EQ(route(1).size(), 0u);
+            cduFrames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    showRouteRequest();
+    press(L3); // LONG
+    EXPECT_EQ(cdu().currentPageId(), PageId::Route);
+    EXPECT_GT(loadOverFrames(), 10);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(route(1).size(), company.size());
+    EXPECT_EQ(rowText(11), "");
+
+    // Asked again by name while the list's read goes on: the last asked for is read.
+    clearScratchpad();
+    showRouteRequest();
+    press(L3); // LONG
+    enter("KPDXKOLM", R3);
+    EXPECT_EQ(message(), "ROUTE LOADED");
+    EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
+    clearScratchpad();
+    cduFrames(100);
+    EXPECT_FALSE(cdu().hasMessages());
+    EXPECT_EQ(route(1).companyRouteName(), "KPDXKOLM");
 }
 
 // A file loaded into the active route, from ROUTE REQUEST or by name on RTE page 1, is a modification of

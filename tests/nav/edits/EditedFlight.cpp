@@ -186,8 +186,15 @@ const char* EditedFlight::kindOf(const Step& step) {
     return infoOf(step).name;
 }
 
+// A third of the steps are followed by the next one in the same frame, as one key makes several edits
+// (DIVERT NOW, a direct-to, an approach with its transition, a hold entered and edited): what a route
+// keeps of its last frame must follow every one of them. Drawn from the step's own numbers, mixed, so that
+// the seeds draw what they drew before.
 int EditedFlight::framesAfter(const Step& step) {
-    return step.kind % KindCount == Frames ? 1 + static_cast<int>(step.a % 5) : 1;
+    if (step.kind % KindCount == Frames)
+        return 1 + static_cast<int>(step.a % 5);
+    const std::uint32_t mixed = (step.a * 2654435761u) ^ (step.b * 2246822519u) ^ (step.c * 3266489917u);
+    return (mixed >> 16) % 3 == 0 ? 0 : 1;
 }
 
 FlightRoute* EditedFlight::routeEditedBy(const Step& step) {

@@ -32,7 +32,7 @@ public:
     static std::vector<std::string> operations();
     // What a step is, in a few words, before it is taken.
     static const char* kindOf(const Step& step);
-    // The frames run after the step.
+    // The frames run after the step: none when the next step follows in the same frame.
     static int framesAfter(const Step& step);
 
     // The route a step edits as the pages choose it: by the flight plans' rule (beginning the

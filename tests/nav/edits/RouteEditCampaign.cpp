@@ -123,20 +123,25 @@ std::optional<Finding> Campaign::run(const std::vector<Step>& steps, std::vector
         }
         if (uncovered && refusal.empty() && flight.fingerprint() != flightBefore)
             coverage->operations.insert(EditedFlight::kindOf(step));
+        if (coverage != nullptr)
+            for (FlightRoute* each : flight.routes())
+                for (const Corvane::Navigation::Waypoint& leg : each->waypoints())
+                    coverage->legs.insert(legKindOf(leg));
         const int frames = EditedFlight::framesAfter(step);
         for (int frame = 0; frame < frames; ++frame) {
             flight.frame();
             if (const std::optional<std::string> difference = kept.difference())
                 return found(kKeptLegs, *difference);
         }
+        // The next step comes before the next frame: the routes are checked after the frame that follows
+        // it, which their own frames here would take the place of.
+        if (frames == 0)
+            continue;
         for (FlightRoute* each : flight.routes()) {
             if (const std::optional<Finding> computed = checkComputation(*each, flight.state()))
                 return Finding{n, computed->rule, computed->detail};
             if (const std::optional<std::string> difference = kept.difference())
                 return found(kKeptLegs, *difference);
-            if (coverage != nullptr)
-                for (const Corvane::Navigation::Waypoint& leg : each->waypoints())
-                    coverage->legs.insert(legKindOf(leg));
         }
     }
     return std::nullopt;

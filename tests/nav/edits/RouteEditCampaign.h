@@ -1,7 +1,8 @@
 // A seeded campaign of the route edits a crew makes on the sample region (fixes, deletions, direct-tos
 // ahead and behind, holds, airways, departures, arrivals and approaches with their transitions,
 // diversions, ACTIVATE, EXEC, ERASE and RTE COPY, route files saved and read, sequencing and the aircraft
-// moving), through the flight plans, with frames between them, and the rules a flight route keeps checked
+// moving), through the flight plans, with frames between most of them (a third follow the step before in
+// the same frame, as one key makes several edits), and the rules a flight route keeps checked
 // after every step:
 //  - an edit either completes or leaves the route as it was;
 //  - no leg links to a leg the route no longer holds;

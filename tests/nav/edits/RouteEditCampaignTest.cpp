@@ -16,8 +16,10 @@
 
 namespace {
 
-// Between them they take every operation and reach every kind of leg (below).
-const std::vector<std::uint64_t> kSuiteSeeds = {4, 6, 9, 34, 86, 118};
+// Between them they take every operation and reach every kind of leg (below). Seed 65 sets a hold's leg
+// time, then a new destination takes the arrival's legs out, with no frame between: what the route keeps
+// of its last frame must follow the legs taken out.
+const std::vector<std::uint64_t> kSuiteSeeds = {4, 6, 9, 34, 65, 86, 118};
 constexpr std::size_t kSuiteSteps = 50;
 
 std::vector<std::uint64_t> seeds() {
