@@ -1,12 +1,13 @@
-// A flight with edits on a 200-waypoint route: the frames that make a direct-to, an altitude restriction,
-// a new cruise altitude, a hold through the HOLD pages, DIVERT NOW and their EXECs, among frames flown
-// along the route with the four-second tick (every 121st frame, named "tick"). Each frame is the update with
-// the crew's edit of that frame before it. Run by hand: build/bench/FlightEditsBench reports every frame's
-// CPU time (median, p99, max, and the edits' frames). Instructions per frame: valgrind --tool=callgrind
-// --collect-atstart=no
-// --combine-dumps=yes build/bench/FlightEditsBench, one dump per frame (its "totals:" line), named after
-// the frame and its edit. Targets: no frame above 1M instructions, the direct-to's at most 1M, the
-// four-second tick's at most 200k.
+// A flight with edits on a route of 200 and of 1,000 waypoints: the frames that make a direct-to on the
+// LEGS keys, an altitude restriction, a new cruise altitude, a hold through the HOLD pages, DIVERT NOW and
+// their EXECs, among frames flown along the route with the four-second tick (every 121st frame, named
+// "tick"). Each frame is the update with the crew's edit of that frame before it. Run by hand:
+// build/bench/FlightEditsBench reports every frame's CPU time (median, p99, max, and the edits' frames).
+// Instructions per frame: valgrind --tool=callgrind --collect-atstart=no --combine-dumps=yes
+// --callgrind-out-file=edits.out build/bench/FlightEditsBench, one dump per frame (its "totals:" line),
+// named after the route's length, the frame and its edit; bash bench/callgrind-frames.sh edits.out sums
+// them up. Targets, at either length: no frame above 1M instructions (the edits' frames, their EXECs and
+// the frames after them among them), the four-second tick's at most 200k.
 #include "LongRouteFlight.h"
 #include "ThreadCpuClock.h"
 
@@ -62,7 +63,11 @@ void FlightWithEdits(benchmark::State& state) {
     };
     // What the crew does, by frame.
     const std::map<int, std::pair<std::string, std::function<void()>>> edits{
-        {300, {"direct-to", [&] { modify([&](FlightRoute& route) { route.directTo(active() + 5); }); }}},
+        // A direct-to on the LEGS keys: the page, the fourth waypoint ahead copied to the scratchpad from
+        // its line, and the line of the active waypoint takes it.
+        {290, {"LEGS key", [&] { cdu.pressLegs(); }}},
+        {295, {"waypoint copied", [&] { cdu.pressLLSK5(); }}},
+        {300, {"direct-to", [&] { cdu.pressLLSK1(); }}},
         {330, {"EXEC direct-to", [&] { cdu.pressExec(); }}},
         {450,
          {"altitude restriction",
@@ -108,9 +113,9 @@ void FlightWithEdits(benchmark::State& state) {
             const double used = threadCpuSeconds() - start;
             CALLGRIND_TOGGLE_COLLECT;
             const bool tick = tickSeconds + static_cast<float>(frameSeconds) >= 4.0f;
-            const std::string name = "frame " + std::to_string(frame) +
-                                     (edit != edits.end() ? " " + edit->second.first : std::string()) +
-                                     (tick ? " tick" : "");
+            const std::string name =
+                "waypoints:" + std::to_string(routeWaypoints) + " frame " + std::to_string(frame) +
+                (edit != edits.end() ? " " + edit->second.first : std::string()) + (tick ? " tick" : "");
             CALLGRIND_DUMP_STATS_AT(name.c_str());
             times.push_back(used);
             if (edit != edits.end())
@@ -120,7 +125,7 @@ void FlightWithEdits(benchmark::State& state) {
                 tickSeconds = 0.0f;
                 tickTime = std::max(tickTime, used);
             }
-            track = fms->lnav_.desired_track_.degrees();
+            track = trackToFly(*cdu.activeRouteOrNull(), fms->lnav_.desired_track_.degrees(), position);
             flyOneFrame(position, track);
         }
     }
@@ -138,6 +143,11 @@ void FlightWithEdits(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(FlightWithEdits)->ArgNames({"waypoints"})->Arg(200)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FlightWithEdits)
+    ->ArgNames({"waypoints"})
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,13 +1,15 @@
 // The FMS's per-frame update with a long active route and a pending modification copy of it: the CPU
 // time of each frame, its median and 99th percentile. The aircraft flies the route's en-route part at
-// 300 kt, moved between frames (untimed) along the guidance's desired track, so the legs are
-// recomputed and waypoints sequenced as in flight; the performance inputs are entered, so the active
-// route's predictions run on every frame (the modification's, left alone, once a second). Run by hand:
-// build/bench/FmsUpdateBench. Target: a median of at most 32 us per frame with 200 waypoints. The runs with
-// 20 to 1,000 waypoints show how a frame grows with the route, at three cruise levels; the last run times
-// the prediction pass alone, the part of each frame that the performance object's predictions take.
-// Instructions per frame: valgrind --tool=callgrind --collect-atstart=no build/bench/FmsUpdateBench
-// --benchmark_filter=... counts the updates alone, one dump per run; its total over frames_counted.
+// 300 kt in cruise (vnav_phase 3), moved between frames (untimed) along the guidance's desired track, so
+// the legs are recomputed and waypoints sequenced as in flight; the performance inputs are entered, so
+// the active route's predictions run on every frame (the modification's, left alone, once a second). Run
+// by hand: build/bench/FmsUpdateBench. Targets: at most 60k instructions per frame with 200 waypoints, and
+// at most 5 more per waypoint added up to 1,000; a median of at most 32 us per frame with 200 waypoints.
+// The runs with 20 to 1,000 waypoints show how a frame grows with the route, at three cruise levels; the
+// last run times the prediction pass alone, the part of each frame that the performance object's
+// predictions take. Instructions per frame: valgrind --tool=callgrind --collect-atstart=no
+// build/bench/FmsUpdateBench --benchmark_filter=... counts the updates alone, one dump per run; its total
+// over frames_counted.
 #include "LongRouteFlight.h"
 #include "ThreadCpuClock.h"
 
@@ -72,7 +74,7 @@ void FmsUpdateWithLongRouteAndModification(benchmark::State& state) {
         }
         const double used = threadCpuSeconds() - start;
         // Fly on along what the guidance asks, between frames.
-        track = fms->lnav_.desired_track_.degrees();
+        track = trackToFly(route1, fms->lnav_.desired_track_.degrees(), position);
         flyOneFrame(position, track);
         return used;
     };

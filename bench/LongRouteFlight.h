@@ -69,7 +69,8 @@ inline void showAircraft(const earth::Point& position, double trueTrackDegrees) 
 }
 
 // The simulator's state of an aircraft in the air at `altitudeFt`, `weightKg` all told with 60 t of fuel,
-// flying at the benchmarks' ground speed; the plugin installed in `aircraft`'s folder.
+// flying at the benchmarks' ground speed; the plugin installed in `aircraft`'s folder. With the cruise
+// altitude entered there, the FMS flies in cruise.
 inline void startInCruise(const testkit::TempAircraft& aircraft, double altitudeFt, float weightKg) {
     standin::reset(aircraft.config());
     testkit::installSamplePlugin(aircraft);
@@ -82,10 +83,25 @@ inline void startInCruise(const testkit::TempAircraft& aircraft, double altitude
     // The altimeters too: the predictions in the air are laid from the aircraft's height.
     standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_pilot", static_cast<float>(altitudeFt));
     standin::setFloat("sim/cockpit2/gauges/indicators/altitude_ft_copilot", static_cast<float>(altitudeFt));
+    // Far above the ground, as the radio altimeter reads it: the VNAV phases step from the take-off to the
+    // cruise on the first frame.
+    standin::setFloat("sim/cockpit2/gauges/indicators/radio_altimeter_height_ft_pilot",
+                      static_cast<float>(altitudeFt));
     standin::setFloat("sim/flightmodel/position/magnetic_variation", static_cast<float>(variationDegrees));
     standin::setInt("sim/flightmodel/failures/onground_any", 0);
     standin::setFloat("sim/flightmodel/weight/m_total", weightKg);
     standin::setFloat("sim/flightmodel/weight/m_fuel_total", 60000.0f);
+}
+
+// The track the aircraft flies: the guidance's desired track once it runs (from the first four-second
+// tick on), straight at the active fix before that, so that no frame flies away from the route.
+inline double trackToFly(const FlightRoute& route, double desiredTrackDegrees, const earth::Point& position) {
+    if (standin::getInt("sim/operation/override/override_gps") != 0 ||
+        route.activeWaypointIndex() >= route.size())
+        return desiredTrackDegrees;
+    const Waypoint& fix = route.waypoints()[route.activeWaypointIndex()];
+    return earth::initialTrueCourseDegrees(
+        position, earth::Point{fix.position().latitude().degrees(), fix.position().longitude().degrees()});
 }
 
 // Between frames, one frame's flight along `trackDegrees` (what the guidance asks), shown to the

@@ -2,7 +2,7 @@
 // frame the DEPARTURES page of that airport waits while the file is read. Run by hand:
 // build/bench/ProcedureFileBench. Targets: 1 MiB of procedures in at most 30 ms of CPU and 10 MB of
 // memory (kept after the read, and at the peak during it); a file of blank lines costs what reading it
-// costs; no frame above 50 ms for any file up to the 8 MiB limit.
+// costs; no frame above 50 ms of CPU for any file up to the 8 MiB limit.
 //
 // The files: the sample KSEA procedures repeated under new names up to 1 MiB (file:0), and up to just
 // under 8 MiB (file:1); the sample file padded to just under 8 MiB with blank lines (file:2) and with
@@ -238,12 +238,14 @@ BENCHMARK(ReadBytesOnly)
     ->Iterations(10);
 
 // The DEPARTURES page of KSEA shown, frame after frame (the FMS update and the page's, as the
-// simulator's flight loop and the CDU's draw run them) until the SIDs are listed: the longest frame.
+// simulator's flight loop and the CDU's draw run them) until the SIDs are listed: the longest frame, in
+// CPU time of the main thread.
 void DeparturesPageFrames(benchmark::State& state) {
     const FileKind kind = static_cast<FileKind>(state.range(0));
     AircraftWithProcedures folder(kind);
     standin::setInt("sim/operation/prefs/startup_running", 1);
     double worstSeconds = 0.0;
+    double worstWallSeconds = 0.0;
     double totalSeconds = 0.0;
     int frames = 0;
     for (auto _ : state) {
@@ -260,22 +262,31 @@ void DeparturesPageFrames(benchmark::State& state) {
         manager.update();
         state.ResumeTiming();
 
-        const auto frame = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            fms->update(1.0f / 30.0f);
-            manager.update();
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A frame's CPU time on this thread: what it takes of the simulator's main thread, whatever else
+        // the machine runs meanwhile (the wall time of the worst frame beside it).
+        const auto measured = [&](const auto& work) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double start = threadCpuSeconds();
+            work();
+            const double seconds = threadCpuSeconds() - start;
             worstSeconds = std::max(worstSeconds, seconds);
-            totalSeconds += seconds;
+            worstWallSeconds =
+                std::max(worstWallSeconds,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+            return seconds;
+        };
+        const auto frame = [&] {
+            totalSeconds += measured([&] {
+                fms->update(1.0f / 30.0f);
+                manager.update();
+            });
             ++frames;
         };
         // The key that opens the page, and the frames that follow it.
-        const auto start = std::chrono::steady_clock::now();
-        manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
-        manager.pressLLSK1();
-        worstSeconds = std::max(
-            worstSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        measured([&] {
+            manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
+            manager.pressLLSK1();
+        });
         const auto& page =
             testkit::cduPageOf<VorlundQ8::PageDeparture>(manager, VorlundQ8::PageId::Departures);
         do
@@ -289,6 +300,7 @@ void DeparturesPageFrames(benchmark::State& state) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["file_MiB"] = static_cast<double>(folder.fileBytes) / kMiB;
     state.counters["worst_frame_ms"] = worstSeconds * 1e3;
+    state.counters["worst_frame_wall_ms"] = worstWallSeconds * 1e3;
     state.counters["frames"] = frames / runs;
     state.counters["until_listed_ms"] = totalSeconds / runs * 1e3;
 }

@@ -235,6 +235,7 @@ public:
         Waypoint& waypoint = wpt_list_[index];
         if (!bitwise::same(waypoint.estimated().altitude_ft_.m_rep, altitude.m_rep)) {
             waypoint.setEstimatedAltitude(altitude);
+            predictedAltitudeChanged(index);
             notePredictionInputs();
         }
     }
@@ -371,6 +372,9 @@ private:
     void editHold(std::size_t index, const std::function<void(HMHoldingToManualTermination&)>& edit);
     // A write into the waypoint at `index` that what its leg and those next to it compute may read.
     void written(std::size_t index);
+    // The predicted altitude of the waypoint at `index` changed: a leg whose class computes its own leg
+    // may read it, of its own waypoint or of the one before (a course to an altitude).
+    void predictedAltitudeChanged(std::size_t index);
     Waypoint* elementOrNull(std::uint32_t index) { return index < size() ? &wpt_list_[index] : nullptr; }
     const Waypoint* elementOrNull(std::uint32_t index) const {
         return index < size() ? &wpt_list_[index] : nullptr;

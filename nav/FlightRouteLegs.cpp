@@ -32,10 +32,11 @@ void FlightRoute::updateLegs(const AircraftState& state) {
     kept_legs_.startFrame(wpt_list_, active, state);
     try {
         bool anyFailure = false;
-        // The active leg follows the aircraft: it is computed on every frame.
-        const std::size_t mayKeepFrom = active + 1;
+        // The active leg follows the aircraft: it is visited on every frame, and kept while what its
+        // computation reads of the aircraft (the ground speed; where the aircraft is, near the fix) stays.
+        const std::size_t visitedFrom = active + 1;
         for (std::size_t from = active; from < count;) {
-            const std::size_t i = kept_legs_.nextToVisit(from, mayKeepFrom);
+            const std::size_t i = kept_legs_.nextToVisit(from, visitedFrom);
             if (KeptLegs::checking())
                 for (std::size_t passed = from; passed < i; ++passed)
                     kept_legs_.compareNotVisited(passed, wpt_list_[passed], state, &wpt_list_[passed - 1],
@@ -51,9 +52,12 @@ void FlightRoute::updateLegs(const AircraftState& state) {
                 // A leg's computation may put the aircraft's altitude into its prediction, or set its length.
                 const double altitudeBefore = leg.estimated().altitude_ft_.m_rep;
                 const double lengthBefore = leg.legData().distToWptNM.m_rep;
-                kept_legs_.computeLeg(i, leg, i == active, state, previous, next, i >= mayKeepFrom);
-                if (!bitwise::same(altitudeBefore, leg.estimated().altitude_ft_.m_rep) ||
-                    !bitwise::same(lengthBefore, leg.legData().distToWptNM.m_rep))
+                kept_legs_.computeLeg(i, leg, i == active, state, previous, next);
+                const bool altitudeChanged =
+                    !bitwise::same(altitudeBefore, leg.estimated().altitude_ft_.m_rep);
+                if (altitudeChanged)
+                    predictedAltitudeChanged(i);
+                if (altitudeChanged || !bitwise::same(lengthBefore, leg.legData().distToWptNM.m_rep))
                     notePredictionInputs();
                 continue;
             } catch (const std::exception& error) {

@@ -14,6 +14,13 @@ void FlightRoute::written(std::size_t index) {
     noteEdit();
 }
 
+void FlightRoute::predictedAltitudeChanged(std::size_t index) {
+    const bool read = wpt_list_[index].computesItsOwnLeg(false) ||
+                      (index + 1 < wpt_list_.size() && wpt_list_[index + 1].computesItsOwnLeg(false));
+    if (read)
+        kept_legs_.altitudeWritten(index);
+}
+
 void FlightRoute::noteEdit() {
     // Every route's edits draw from one count, so a route never takes a serial another route had.
     edit_serial_ = nextSerial();

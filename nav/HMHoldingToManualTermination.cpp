@@ -54,7 +54,17 @@ bool HMHoldingToManualTermination::computesItsOwnLeg(bool) const {
     return true;
 }
 
-void HMHoldingToManualTermination::computeLeg(bool, const AircraftState* state, Waypoint*, Waypoint*) {
+std::optional<Waypoint::OwnLegInputs> HMHoldingToManualTermination::ownLegInputs(bool,
+                                                                                 const Waypoint*) const {
+    return OwnLegInputs{{static_cast<double>(holding_track_)}};
+}
+
+// Linked to its neighbours as every leg's computation links it, though it reads none of them.
+void HMHoldingToManualTermination::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
+                                              Waypoint*) {
+    is_active_leg_ = active;
+    aircraft_state_ = state;
+    prev_wpt_ = previous;
     turn_radius_nm_ = units::NauticalMiles(0.0);
     turn_anticipation_nm_ = units::NauticalMiles(0.0);
     turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;

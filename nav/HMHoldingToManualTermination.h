@@ -50,6 +50,8 @@ public:
     // it has no turn, and the leg after it starts at its fix.
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     bool computesItsOwnLeg(bool active) const override;
+    // Its inbound course; the variation is the model's at its fix.
+    std::optional<OwnLegInputs> ownLegInputs(bool active, const Waypoint* previous) const override;
 
     // Each setter also makes the hold valid.
     void setHoldingTrack(int degrees);

@@ -130,15 +130,17 @@ void KeptLegs::makeGatheredMoves() {
     moves_gathered_ = false;
 }
 
-KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
-                         const Waypoint::TurnOntoInputs& turnOnto)
+KeptLegs::Inputs::Inputs(const Waypoint& leg, bool active, const AircraftState& state,
+                         const Waypoint* previous, const Waypoint* next,
+                         const Waypoint::TurnOntoInputs& turnOnto, const Waypoint::OwnLegInputs& ownInputs)
     : track(leg.legData().trkToWpt), distance(leg.legData().distToWptNM.m_rep),
-      turn(leg.legData().trkAngleDiff), latitude(leg.position().lat_), longitude(leg.position().lon_) {
+      turn(leg.legData().trkAngleDiff), latitude(leg.position().lat_), longitude(leg.position().lon_),
+      ground_speed(active ? state.ground_speed_kt_ : 0.0), own(ownInputs) {
     const bool previousOverflown = previous != nullptr && previous->restriction().overfly_restriction_;
     const bool previousIsGap = previous != nullptr && previous->role() == WaypointRole::Discontinuity;
     flags = (leg.restriction().overfly_restriction_ ? 1u : 0u) | (leg.activeTrackSet() ? 2u : 0u) |
             (previous != nullptr ? 4u : 0u) | (previousOverflown ? 8u : 0u) | (next != nullptr ? 16u : 0u) |
-            (previousIsGap ? 64u : 0u);
+            (previousIsGap ? 64u : 0u) | (active ? 128u : 0u);
     if (previous != nullptr) {
         previous_turn_entry_latitude = previous->turnEntry().lat_;
         previous_turn_entry_longitude = previous->turnEntry().lon_;
@@ -158,15 +160,15 @@ KeptLegs::Inputs::Inputs(const Waypoint& leg, const Waypoint* previous, const Wa
 }
 
 bool KeptLegs::Inputs::operator==(const Inputs& other) const {
-    static_assert(sizeof(Inputs) == 18 * sizeof(double), "no padding, so that the bytes are the values");
+    static_assert(sizeof(Inputs) == 23 * sizeof(double), "no padding, so that the bytes are the values");
     return std::memcmp(this, &other, sizeof(Inputs)) == 0;
 }
 
 void KeptLegs::computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
-                          Waypoint* previous, Waypoint* next, bool mayKeep) {
+                          Waypoint* previous, Waypoint* next) {
     changes_.visiting(index);
     try {
-        computeOrKeep(index, leg, active, state, previous, next, mayKeep);
+        computeOrKeep(index, leg, active, state, previous, next);
     } catch (...) {
         // Nothing of a leg whose computation failed is kept: it is tried again on every frame.
         changes_.computed(index, leg, true);
@@ -188,13 +190,25 @@ void KeptLegs::compareNotVisited(std::size_t index, const Waypoint& leg, const A
     recordComparison(*check_, &Check::legs, differences.empty(), what.str());
 }
 
+// A leg whose class computes its own leg reads what its class says; Waypoint's own computation of the
+// active leg reads the aircraft's ground speed, which the inputs hold, and where the aircraft is, which
+// they cannot.
+std::optional<Waypoint::OwnLegInputs>
+KeptLegs::ownInputs(const Waypoint& leg, bool active, const AircraftState& state, const Waypoint* previous) {
+    if (active && leg.activeLegReadsAircraftPlace(state))
+        return std::nullopt;
+    if (leg.computesItsOwnLeg(active))
+        return leg.ownLegInputs(active, previous);
+    return Waypoint::OwnLegInputs();
+}
+
 void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
-                             Waypoint* previous, Waypoint* next, bool mayKeep) {
+                             Waypoint* previous, Waypoint* next) {
     Leg& kept = legs_[index];
+    const std::optional<Waypoint::OwnLegInputs> own = ownInputs(leg, active, state, previous);
     // The turn onto the next leg is kept only while what planning it reads of that leg can be compared.
     const std::optional<Waypoint::TurnOntoInputs> turnOnto =
-        mayKeep && !leg.computesItsOwnLeg(active)
-            ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
+        own ? (next != nullptr ? next->turnOntoInputs(leg, &state) : Waypoint::TurnOntoInputs())
             : std::nullopt;
     // Looked up only for a leg that is computed.
     const auto computeAlongMeasuredWay = [&] {
@@ -206,7 +220,7 @@ void KeptLegs::computeOrKeep(std::size_t index, Waypoint& leg, bool active, cons
         computeAlongMeasuredWay();
         return;
     }
-    const Inputs inputs(leg, previous, next, *turnOnto);
+    const Inputs inputs(leg, active, state, previous, next, *turnOnto, *own);
     if (kept.type != nullptr && *kept.type == typeid(leg) && kept.inputs == inputs) {
         // The full computation, for a check, on a copy of the leg as it is now.
         std::unique_ptr<Waypoint> computed(check_ != nullptr ? leg.clone() : nullptr);

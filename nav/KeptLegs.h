@@ -85,6 +85,10 @@ public:
         makeMoves();
         changes_.timesChangedFrom(index);
     }
+    void altitudeWritten(std::size_t index) {
+        makeMoves();
+        changes_.altitudeWritten(index);
+    }
     void predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
         makeMoves();
         changes_.predictedLegWritten(index, fuelKg, timeH);
@@ -95,19 +99,19 @@ public:
     // A frame that stopped halfway: the next one visits every leg.
     void abandonFrame() { changes_.abandonFrame(); }
 
-    // The first leg of `legs` from `from` on that this frame computes: any before `mayKeepFrom`, and one
-    // that anything it reads may have changed for since its last visit. The size of the route when none.
-    std::size_t nextToVisit(std::size_t from, std::size_t mayKeepFrom) {
-        return changes_.nextToVisit(from, mayKeepFrom);
+    // The first leg of `legs` from `from` on that this frame visits: any before `visitedFrom`, and one that
+    // anything it reads may have changed for since its last visit. The size of the route when none.
+    std::size_t nextToVisit(std::size_t from, std::size_t visitedFrom) {
+        return changes_.nextToVisit(from, visitedFrom);
     }
-    // Computes leg `index` as the route does (`active`, the state, its neighbours), unless `mayKeep`, its
-    // class leaves its leg to Waypoint's own computation, the next leg can say what the turn onto it reads
-    // of it, and everything that computation reads of the leg and its neighbours is bit for bit what it
-    // read at the leg's last computation: the leg then takes the geometry that computation gave. A
-    // computation that throws leaves the leg's geometry as it was, throws on, and is tried again on the
+    // Computes leg `index` as the route does (`active`, the state, its neighbours), unless values can say
+    // all its computation reads (its class's own inputs, the ground speed on the active leg; nothing of
+    // where the aircraft is), the next leg can say what the turn onto it reads of it, and all that is bit
+    // for bit what the leg's last computation read: the leg then takes the geometry that computation gave.
+    // A computation that throws leaves the leg's geometry as it was, throws on, and is tried again on the
     // next frame.
     void computeLeg(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
-                    Waypoint* previous, Waypoint* next, bool mayKeep);
+                    Waypoint* previous, Waypoint* next);
     // While a check is set: a leg this frame does not visit, compared with its computation now.
     void compareNotVisited(std::size_t index, const Waypoint& leg, const AircraftState& state,
                            Waypoint* previous, Waypoint* next) const;
@@ -167,22 +171,27 @@ private:
     void makeGatheredMoves();
     void startMoves(std::size_t countBefore);
     void computeOrKeep(std::size_t index, Waypoint& leg, bool active, const AircraftState& state,
-                       Waypoint* previous, Waypoint* next, bool mayKeep);
+                       Waypoint* previous, Waypoint* next);
     static void compute(Waypoint& leg, bool active, const AircraftState& state, Waypoint* previous,
                         Waypoint* next, const WayToNext* way);
     std::optional<WayToNext> measuredWayToNext(std::size_t index, const Waypoint& leg, bool active,
                                                const Waypoint* next) const;
+    // What the leg's computation reads besides the leg and its neighbours, when values can say it.
+    static std::optional<Waypoint::OwnLegInputs>
+    ownInputs(const Waypoint& leg, bool active, const AircraftState& state, const Waypoint* previous);
 
     static Check* check_;
 
-    // Everything Waypoint's own computation reads of a leg that is not active, and of its neighbours;
-    // compared bit for bit, as it holds nothing but doubles and two words (flags, the next leg's class).
-    // The turn's centre, radius, anticipation, start and entry are not among them: every way through that
-    // computation writes each of them before reading it.
+    // Everything Waypoint's own computation reads of a leg and its neighbours, the ground speed on the
+    // active leg, and what the leg's class reads besides (Waypoint::ownLegInputs); compared bit for bit, as
+    // it holds nothing but doubles and two words (flags, the next leg's class). The turn's centre, radius,
+    // anticipation, start and entry are not among them: every way through that computation writes each of
+    // them before reading it.
     struct Inputs {
         Inputs() = default;
-        Inputs(const Waypoint& leg, const Waypoint* previous, const Waypoint* next,
-               const Waypoint::TurnOntoInputs& turnOnto);
+        Inputs(const Waypoint& leg, bool active, const AircraftState& state, const Waypoint* previous,
+               const Waypoint* next, const Waypoint::TurnOntoInputs& turnOnto,
+               const Waypoint::OwnLegInputs& own);
         bool operator==(const Inputs& other) const;
 
         double track = 0.0;
@@ -208,6 +217,8 @@ private:
         double next_turn_course = 0.0;
         double next_turn_length = 0.0;
         double next_turn_variation = 0.0;
+        double ground_speed = 0.0; // on the active leg
+        Waypoint::OwnLegInputs own;
     };
 
     struct Leg {

@@ -206,6 +206,14 @@ void LegChanges::setKeptNothing(std::size_t index, bool keptNothing) {
         kept_nothing_.erase(static_cast<std::uint32_t>(index));
 }
 
+void LegChanges::altitudeWritten(std::size_t index) {
+    if (every_leg_ || index >= seen_.size())
+        return;
+    mark(index, kVisit);
+    if (index + 1 < seen_.size())
+        mark(index + 1, kVisit);
+}
+
 void LegChanges::predictedLegWritten(std::size_t index, double fuelKg, double timeH) {
     if (index >= summed_.size()) {
         timesChangedFrom(index);

@@ -62,6 +62,9 @@ public:
     // Between frames, the route wrote what the predicted times and fuel of the legs from `index` on are
     // summed from: the next refresh sums them again from there.
     void timesChangedFrom(std::size_t index) { times_from_ = index < times_from_ ? index : times_from_; }
+    // The predicted altitude of leg `index` changed (by the prediction pass between frames, or by the leg's
+    // own computation within one): the leg and the one after it, which may read it, are visited.
+    void altitudeWritten(std::size_t index);
     // The predicted fuel and time of leg `index` were written with other values. A prediction pass writes
     // some legs twice, the second time back to what the last sum read: only a leg whose values differ from
     // those makes the next refresh sum again.

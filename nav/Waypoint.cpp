@@ -18,6 +18,8 @@ namespace {
 constexpr double farthestDrawnLegStartNm = 10.0;
 // A turn arc is drawn only where it meets the path into it and the path out of it.
 constexpr double turnJoinToleranceNm = 0.05;
+// Nearer than this to the active fix the leg takes the aircraft's altitude as its predicted one.
+constexpr double takesAircraftAltitudeWithinNm = 0.3;
 
 // Whether `centre` lies right of a way on `course` through `onCircle`; a way of no length has no right.
 bool centreOnTheRight(const LatLonPair& from, const LatLonPair& to, double course, const LatLonPair& onCircle,
@@ -125,9 +127,14 @@ void Waypoint::planNoTurn() {
     turn_centre_ = leg_start_point_ = turn_entry_point_ = lat_lon_;
 }
 
+bool Waypoint::activeLegReadsAircraftPlace(const AircraftState& state) const {
+    return state.ppos_ != nullptr &&
+           (!active_track_set_ || state.ppos_->distanceTo(*this).m_rep < takesAircraftAltitudeWithinNm);
+}
+
 void Waypoint::computeActiveLegTrack(const AircraftState& state, const Waypoint* next) {
     const Waypoint& presentPosition = *state.ppos_;
-    if (presentPosition.distanceTo(*this).m_rep < 0.3)
+    if (presentPosition.distanceTo(*this).m_rep < takesAircraftAltitudeWithinNm)
         setEstimatedAltitude(units::Feet(state.altitude_ft_));
     if (active_track_set_)
         return;
@@ -234,6 +241,9 @@ bool Waypoint::keepsOwnTurnAngle() const {
 }
 bool Waypoint::computesItsOwnLeg(bool) const {
     return false;
+}
+std::optional<Waypoint::OwnLegInputs> Waypoint::ownLegInputs(bool, const Waypoint*) const {
+    return std::nullopt;
 }
 bool Waypoint::turnsOntoNextLeg() const {
     return true;

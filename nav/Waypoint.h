@@ -172,9 +172,21 @@ public:
     virtual bool hasOwnInboundTrack() const;
     // Whether the leg, computed as the active leg or not, is computed by more than Waypoint's own
     // computation from the leg and its neighbours: from the aircraft, a fix or navaid of its own, or what it
-    // keeps from frame to frame. A route computes such a leg on every frame; it keeps the leg of any other
-    // while all that computation reads stays the same (KeptLegs).
+    // keeps from frame to frame. A route keeps the leg of any other while all that computation reads stays
+    // the same (KeptLegs); such a leg it keeps only as ownLegInputs says.
     virtual bool computesItsOwnLeg(bool active) const;
+    // What the own computation of a leg that computesItsOwnLeg reads besides what Waypoint's reads (the
+    // leg's position, its neighbours, the magnetic model at their places), as values a route compares from
+    // frame to frame to keep the leg; none when it reads more than values can say (the aircraft, a fix of
+    // its own, what it keeps from frame to frame), and the leg is computed on every frame.
+    struct OwnLegInputs {
+        double values[4] = {};
+    };
+    virtual std::optional<OwnLegInputs> ownLegInputs(bool active, const Waypoint* previous) const;
+    // Whether Waypoint's own computation of the active leg reads where the aircraft is (`state`'s present
+    // position): for the leg's track until the leg has one, and near its fix, where the leg takes the
+    // aircraft's altitude as its predicted one. It always reads the ground speed, which sizes the turn.
+    bool activeLegReadsAircraftPlace(const AircraftState& state) const;
     // Whether a turn onto the next leg is planned at this waypoint.
     virtual bool turnsOntoNextLeg() const;
     // Plans the turn at the waypoint before this leg onto this leg: each kind of leg knows how it is

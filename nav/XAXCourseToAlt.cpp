@@ -53,6 +53,16 @@ template <int N> bool XAXCourseToAlt<N>::computesItsOwnLeg(bool) const {
 }
 
 template <int N>
+std::optional<Waypoint::OwnLegInputs> XAXCourseToAlt<N>::ownLegInputs(bool active,
+                                                                      const Waypoint* previous) const {
+    if (active)
+        return std::nullopt;
+    return OwnLegInputs{{restriction_.altitude_restriction1_ft_.m_rep, hdg_to_hold_.rad(),
+                         previous != nullptr ? expectedAltitudeFt(*previous) : 0.0,
+                         estimated_.altitude_ft_.m_rep}};
+}
+
+template <int N>
 void XAXCourseToAlt<N>::computeLeg(bool active, const AircraftState* state, Waypoint* previous,
                                    Waypoint* next) {
     restriction_.overfly_restriction_ = true;

@@ -29,6 +29,9 @@ public:
     // the target).
     void computeLeg(bool active, const AircraftState* state, Waypoint* previous, Waypoint* next) override;
     bool computesItsOwnLeg(bool active) const override;
+    // Away from the aircraft the end follows from the altitude expected at the previous waypoint, the
+    // course and the target altitude; the leg also takes the target as its predicted altitude.
+    std::optional<OwnLegInputs> ownLegInputs(bool active, const Waypoint* previous) const override;
     // The course; a heading (VA) is corrected by the aircraft's current drift.
     Geometry::Angle<5> inboundCourse(double fraction) const override;
 

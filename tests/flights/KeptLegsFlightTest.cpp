@@ -44,7 +44,8 @@ void expectKeptEqualToComputed(const testkit::FlightScenario& scenario, std::uin
     EXPECT_GT(check.measures, leastLegs);
     EXPECT_GT(check.viaToLists, 1000u);
     EXPECT_GT(check.times, leastLegs);
-    EXPECT_GT(check.measuredWays, 1000u);
+    // Computed legs only: the active leg is kept too while the ground speed holds.
+    EXPECT_GT(check.measuredWays, 100u);
 }
 
 class KeptLegsFlight : public testkit::LoadedPluginTest {};

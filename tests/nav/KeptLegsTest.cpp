@@ -160,20 +160,22 @@ protected:
         route.updateLegData(0);
     }
 
-    // A frame: the aircraft 1.5 NM further towards the active waypoint, climbing, a little faster; the
-    // next leg made active once it is within 2 NM or after 12 frames.
-    void frame() {
+    // A frame: the aircraft `stepNm` further towards the active waypoint, climbing, `speedStepKt` faster;
+    // the next leg made active once it is within `sequencedWithinNm` or after `framesOnLeg` frames.
+    void frame(double stepNm = 1.5, double speedStepKt = 1.0, double sequencedWithinNm = 2.0,
+               int framesOnLeg = 12) {
         const Waypoint& active = kept_.waypoints()[kept_.activeWaypointIndex()];
         const double course = ppos_.courseTo(active);
-        ppos_.setPosition(destinationPoint(ppos_.position(), course, units::NauticalMiles(1.5)));
+        ppos_.setPosition(destinationPoint(ppos_.position(), course, units::NauticalMiles(stepNm)));
         state_.true_track_ = Angle<3>(course);
         state_.altitude_ft_ += 250.0;
-        state_.ground_speed_kt_ += 1.0;
+        state_.ground_speed_kt_ += speedStepKt;
         kept_.updateLegs(state_);
         computeEveryLeg(full_, state_);
         ++frames_on_leg_;
         const std::uint32_t next = kept_.activeWaypointIndex() + 1;
-        if (next < kept_.size() && (ppos_.distanceTo(active).m_rep < 2.0 || frames_on_leg_ > 12)) {
+        if (next < kept_.size() &&
+            (ppos_.distanceTo(active).m_rep < sequencedWithinNm || frames_on_leg_ > framesOnLeg)) {
             kept_.setActiveWaypointIndex(next);
             full_.setActiveWaypointIndex(next);
             frames_on_leg_ = 0;
@@ -380,11 +382,12 @@ TEST_F(KeptLegsTest, AFrameKeepsAllButTheLegsThatFollowTheAircraftOrReadMoreThan
     kept_.updateLegs(state_);
     KeptLegs::setCheck(nullptr);
     EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
-    // 36 legs from the active index 1 on. Computed: W01 (active) and W02 after it; the arc, the course
-    // to an altitude, the hold and the intercept, which compute their own legs; W06, which turns onto the
-    // arc. The direct-to fix, not yet active, is a fix like any other. Every course and length from the
+    // 36 legs from the active index 1 on. Computed: W01 (active, whose turn the new ground speed sizes) and
+    // W02 after it; the arc and the intercept, which compute their own legs from more than values say; W06,
+    // which turns onto the arc. The course to an altitude and the hold keep theirs while their own inputs
+    // stay; the direct-to fix, not yet active, is a fix like any other. Every course and length from the
     // leg into the active one on is kept.
-    EXPECT_EQ(check.legs, 29u);
+    EXPECT_EQ(check.legs, 31u);
     EXPECT_EQ(check.viaToLists, 1u);
     EXPECT_EQ(check.measures, 36u);
     // Of those computed, the fixes (W01, W02, W06) turn along the course and length measured to the next
@@ -454,7 +457,23 @@ TEST_F(KeptLegsTest, AnEditRefreshesAsEveryLegAndKeepsTheLegsItMoves) {
     KeptLegs::setCheck(nullptr);
     EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
     // The legs the edit only moved are kept, not computed again.
-    EXPECT_EQ(check.legs, 26u);
+    EXPECT_EQ(check.legs, 28u);
+}
+
+// At a steady ground speed the active leg keeps its turn from frame to frame, and near its fix takes the
+// aircraft's altitude as its prediction: every frame as computing every leg gives it.
+TEST_F(KeptLegsTest, AtASteadyGroundSpeedTheActiveLegIsWhatComputingItGivesUpToItsFix) {
+    KeptLegs::Check check;
+    KeptLegs::setCheck(&check);
+    for (int frameNumber = 0; frameNumber < 300 && kept_.activeWaypointIndex() < 4; ++frameNumber) {
+        frame(0.25, 0.0, 0.2, 400);
+        const std::string found = differences(kept_, full_);
+        ASSERT_EQ(found, "") << "frame " << frameNumber << ", active " << kept_.activeWaypointIndex();
+    }
+    KeptLegs::setCheck(nullptr);
+    EXPECT_EQ(kept_.activeWaypointIndex(), 4u) << "the flight did not pass W03";
+    EXPECT_EQ(check.differenceCount, 0u) << check.differences.front();
+    EXPECT_GT(check.legs, 0u);
 }
 
 // Routes the route edit campaign found whose legs did not come to rest, or did not compute as computing
