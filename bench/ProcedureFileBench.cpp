@@ -11,6 +11,7 @@
 // route merges into one: at most 20 ms of CPU, as the frames after it.
 #include "ThreadCpuClock.h"
 #include "cdu/pages/PageDeparture.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "cdu/pages/PageDeparture.h"
 #include "core/FMS.h"
@@ -286,7 +287,8 @@ void DeparturesPageFrames(benchmark::State& state) {
             manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
             manager.pressLLSK1();
         });
-        const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
+        const auto& page =
+            testkit::cduPageOf<VorlundQ8::PageDeparture>(manager, VorlundQ8::PageId::Departures);
         do
             frame();
         while (page.sidCount() == 0 && frames < 100000);
@@ -339,7 +341,8 @@ void ChoosingADepartureOfEqualLegs(benchmark::State& state) {
         };
         manager.gotoPage(VorlundQ8::PageId::DepArrIndex);
         manager.pressLLSK1();
-        const auto& page = manager.page<VorlundQ8::PageDeparture>(VorlundQ8::PageId::Departures);
+        const auto& page =
+            testkit::cduPageOf<VorlundQ8::PageDeparture>(manager, VorlundQ8::PageId::Departures);
         for (int i = 0; i < 100000 && page.sidCount() == 0; ++i)
             frame();
         // A runway first, as the page asks: 16C, for which the sample's SEA3 and this departure are listed,

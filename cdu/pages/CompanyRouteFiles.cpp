@@ -1,6 +1,7 @@
 #include "cdu/pages/CompanyRouteFiles.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/PageManager.h"
+#include "cdu/pages/PageContext.h"
 #include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
 #include "simapi/Utilities.h"
@@ -46,10 +47,10 @@ std::string CompanyRouteFiles::printableName(const std::string& name) {
     return shown;
 }
 
-CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, const FlightRoute& route,
+CompanyRouteFiles::Outcome CompanyRouteFiles::save(PageContext& context, const FlightRoute& route,
                                                    const std::string& name) {
     if (!isPlainFileName(name)) {
-        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        context.screen().postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     }
     try {
@@ -60,10 +61,10 @@ CompanyRouteFiles::Outcome CompanyRouteFiles::save(FMSPageManager& manager, cons
         // Whether the folder refused the file (read-only, missing) or the write failed (a full disk):
         // one message on the CDU, the file and the system's reason in the log.
         logError(error);
-        manager.postMessage("ROUTE COULD NOT BE SAVED");
+        context.screen().postMessage("ROUTE COULD NOT BE SAVED");
         return Outcome::NotFound;
     }
-    manager.postMessage("ROUTE SAVED");
+    context.screen().postMessage("ROUTE SAVED");
     return Outcome::Done;
 }
 

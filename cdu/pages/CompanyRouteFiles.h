@@ -13,7 +13,7 @@ class FlightRoute;
 
 namespace VorlundQ8 {
 
-class FMSPageManager;
+class PageContext;
 class FMSPerformance;
 
 class CompanyRouteFiles {
@@ -40,7 +40,7 @@ public:
     // "ROUTE COULD NOT BE SAVED" (NotFound: a name that is no file of the folder, or a file the folder
     // will not take or that could not be written whole, which the simulator's log names with the
     // system's reason; the old file stays). The route itself is left to the caller.
-    static Outcome save(FMSPageManager& manager, const Corvane::Navigation::FlightRoute& route,
+    static Outcome save(PageContext& context, const Corvane::Navigation::FlightRoute& route,
                         const std::string& name);
     // A route file's error, in the simulator's log as its own text.
     static void logError(const std::exception& error);

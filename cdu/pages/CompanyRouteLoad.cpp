@@ -1,7 +1,9 @@
 #include "cdu/pages/CompanyRouteLoad.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/PageManager.h"
+#include "cdu/pages/PageContext.h"
 #include "nav/Airport.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "nav/RouteFile.h"
 #include "perf/model/FMSPerformance.h"
@@ -39,7 +41,7 @@ void placeActiveWaypoint(FlightRoute& route) {
 
 // The transition altitude and level of the loaded route's airports; for a modification, on its EXEC; for
 // a route not flown, once it is.
-void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, const FlightRoute& route) {
+void publishTransitions(PageContext& context, FMSPerformance& performance, const FlightRoute& route) {
     std::optional<float> altitude;
     std::optional<float> level;
     if (const Airport* origin = route.origin())
@@ -48,7 +50,7 @@ void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, co
         const double levelFt = destination->transition_level_ft_.m_rep;
         level = static_cast<float>(levelFt > 0 ? levelFt : destination->transition_alt_ft_.m_rep);
     }
-    manager.afterRouteEdit(route, [&performance, altitude, level] {
+    context.afterRouteEdit(route, [&performance, altitude, level] {
         if (altitude)
             performance.setTransitionAltitude(*altitude);
         if (level)
@@ -61,33 +63,33 @@ void publishTransitions(FMSPageManager& manager, FMSPerformance& performance, co
 CompanyRouteLoad::CompanyRouteLoad() = default;
 CompanyRouteLoad::~CompanyRouteLoad() = default;
 
-CompanyRouteLoad::Outcome CompanyRouteLoad::start(FMSPageManager& manager, FMSPerformance& performance,
+CompanyRouteLoad::Outcome CompanyRouteLoad::start(PageContext& context, FMSPerformance& performance,
                                                   const std::string& path) {
     reading_.reset();
     try {
-        reading_ = std::make_unique<RouteFileReading>(*manager.shownRoute(), path);
+        reading_ = std::make_unique<RouteFileReading>(*context.plans().shownRoute(), path);
     } catch (const RouteFileOpenError& error) {
         // A name not saved yet is no fault; anything else in its place is said in the log.
         if (!error.missing())
             CompanyRouteFiles::logError(error);
-        manager.postMessage("ROUTE NOT FOUND");
+        context.screen().postMessage("ROUTE NOT FOUND");
         return Outcome::NotFound;
     }
-    slot_ = manager.displayedSlot();
+    slot_ = context.plans().displayedSlot();
     const bool atOnce = reading_->fileBytes() <= kReadAtOnceBytes;
-    return readOn(manager, performance,
+    return readOn(context, performance,
                   atOnce ? std::chrono::steady_clock::time_point::max()
                          : std::chrono::steady_clock::now() + read_per_frame_);
 }
 
-void CompanyRouteLoad::step(FMSPageManager& manager, FMSPerformance& performance) {
+void CompanyRouteLoad::step(PageContext& context, FMSPerformance& performance) {
     if (reading_ != nullptr)
-        readOn(manager, performance, std::chrono::steady_clock::now() + read_per_frame_);
+        readOn(context, performance, std::chrono::steady_clock::now() + read_per_frame_);
 }
 
 // The route read changes the route it was asked for only once the whole file is read: in place, or, when
 // it is the active route, as a modification of it that EXEC applies.
-CompanyRouteLoad::Outcome CompanyRouteLoad::readOn(FMSPageManager& manager, FMSPerformance& performance,
+CompanyRouteLoad::Outcome CompanyRouteLoad::readOn(PageContext& context, FMSPerformance& performance,
                                                    std::chrono::steady_clock::time_point deadline) {
     try {
         if (!reading_->readUntil(deadline))
@@ -95,15 +97,15 @@ CompanyRouteLoad::Outcome CompanyRouteLoad::readOn(FMSPageManager& manager, FMSP
     } catch (const std::exception& error) {
         reading_.reset();
         CompanyRouteFiles::logError(error);
-        manager.postMessage("SEE LOGFILE");
-        manager.postMessage("ERROR LOADING ROUTE");
+        context.screen().postMessage("SEE LOGFILE");
+        context.screen().postMessage("ERROR LOADING ROUTE");
         return Outcome::Failed;
     }
     const std::unique_ptr<RouteFileReading> reading = std::move(reading_);
-    manager.postMessage("ROUTE LOADED");
+    context.screen().postMessage("ROUTE LOADED");
     FlightRoute& loaded = reading->route();
     placeActiveWaypoint(loaded);
-    publishTransitions(manager, performance, manager.replaceRoute(slot_, loaded));
+    publishTransitions(context, performance, context.replaceRoute(slot_, loaded));
     return Outcome::Done;
 }
 

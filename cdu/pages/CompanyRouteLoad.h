@@ -19,7 +19,7 @@ class RouteFileReading;
 
 namespace VorlundQ8 {
 
-class FMSPageManager;
+class PageContext;
 class FMSPerformance;
 
 class CompanyRouteLoad {
@@ -39,16 +39,16 @@ public:
     // Opens the file at `path` for the displayed route and reads it for a frame's share of time: NotFound
     // ("ROUTE NOT FOUND", nothing else changed) when it does not open; Reading while the rest waits for
     // the next frames; else what CompanyRouteFiles::load gives once the file is read.
-    Outcome start(FMSPageManager& manager, FMSPerformance& performance, const std::string& path);
+    Outcome start(PageContext& context, FMSPerformance& performance, const std::string& path);
     // On every frame: reads on while a read is under way, and ends it as start says.
-    void step(FMSPageManager& manager, FMSPerformance& performance);
+    void step(PageContext& context, FMSPerformance& performance);
     // A read under way into the route of `slot`.
     bool loadingInto(RouteSlot slot) const { return reading_ != nullptr && slot_ == slot; }
 
     std::chrono::nanoseconds read_per_frame_ = kReadPerFrame;
 
 private:
-    Outcome readOn(FMSPageManager& manager, FMSPerformance& performance,
+    Outcome readOn(PageContext& context, FMSPerformance& performance,
                    std::chrono::steady_clock::time_point deadline);
 
     std::unique_ptr<Corvane::Navigation::RouteFileReading> reading_;

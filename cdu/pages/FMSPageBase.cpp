@@ -1,14 +1,10 @@
 #include "cdu/pages/FMSPageBase.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/PageManager.h"
 
 namespace VorlundQ8 {
 
-FMSPageBase::FMSPageBase(FMSPageManager* manager)
-    : PageBase(manager), manager_(manager), context_(*manager) {}
-
-FMSPageBase::FMSPageBase(PageContext& context)
-    : PageBase(&context.screen()), manager_(nullptr), context_(context) {}
+FMSPageBase::FMSPageBase(PageContext& context) : PageBase(&context.screen()), context_(context) {}
 
 Corvane::CDU::PageField FMSPageBase::promptFor(unsigned line, Corvane::CDU::Side side,
                                                const std::string& text, PageId pageId) const {
@@ -41,7 +37,7 @@ void FMSPageBase::beforeExecute(Corvane::Navigation::FlightRoute&) {}
 
 void FMSPageBase::rewriteLine(unsigned line, const std::string& left, const std::string& right,
                               Corvane::CDU::Colour colour, Corvane::CDU::TextSize size) {
-    const std::size_t columns = FMSPageManager::columnCount;
+    const std::size_t columns = Corvane::CDU::PageManager::columnCount;
     const std::size_t room = left.empty() ? columns : left.size() < columns ? columns - left.size() - 1 : 0;
     screen().clearRow(2 * line);
     writeLine(line, Corvane::CDU::Align::Left, left, colour, size);

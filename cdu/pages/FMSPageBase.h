@@ -1,7 +1,6 @@
 // FMSPageBase: the base of every page of this aircraft's CDU. It sees the avionics through its
 // context (cdu/pages/PageContext.h: systems, routes, page requests), adds PREV PAGE, and holds the
-// line-key handlers that several pages share. A page not yet moved onto its context still sees the
-// product page manager.
+// line-key handlers that several pages share.
 #pragma once
 
 #include "cdu/PageBase.h"
@@ -22,14 +21,11 @@ class FlightRoute;
 namespace VorlundQ8 {
 
 class FMCRadios;
-class FMSPageManager;
 class FMSPerformance;
 class IRSSystem;
 
 class FMSPageBase : public Corvane::CDU::PageBase {
 public:
-    // Writes nothing; the manager owns the page and outlives it.
-    explicit FMSPageBase(FMSPageManager* manager);
     // Writes nothing; the context outlives the page.
     explicit FMSPageBase(PageContext& context);
 
@@ -77,9 +73,6 @@ protected:
     // a longer text stays; a right text too long to leave a blank after the left one shows its beginning.
     void rewriteLine(unsigned line, const std::string& left, const std::string& right,
                      Corvane::CDU::Colour colour, Corvane::CDU::TextSize size);
-
-    // Null on a page that sees only its context.
-    FMSPageManager* const manager_;
 
 private:
     PageContext& context_;

@@ -5,6 +5,7 @@
 #include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageRegistry.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/FlightPlans.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
 #include "util/DataRef.h"
@@ -36,10 +37,11 @@ struct FMSPageManager::FrameGuard : Sablek::FrameStepGuard {};
 
 FMSPageManager::FMSPageManager(const PageSystems& systems, Corvane::Navigation::FlightPlans* plans,
                                Corvane::Navigation::FixOverlay* fixOverlay)
-    : systems_(systems), plans_(plans), fix_overlay_(fixOverlay), pages_(buildPages(*this)),
-      power_(std::make_unique<PowerInputs>()), arrival_selection_(std::make_unique<ArrivalSelection>()),
+    : systems_(systems), plans_(plans), fix_overlay_(fixOverlay),
+      pages_(buildPages(static_cast<PageContext&>(*this))), power_(std::make_unique<PowerInputs>()),
+      arrival_selection_(std::make_unique<ArrivalSelection>()),
       takeoff_speed_proposal_(std::make_unique<TakeoffSpeedProposal>()),
-      update_guard_(std::make_unique<FrameGuard>()),
+      waiting_airways_(std::make_unique<WaitingAirways>()), update_guard_(std::make_unique<FrameGuard>()),
       company_route_load_(std::make_unique<CompanyRouteLoad>()) {
     clearPageRows();
     writeScratchpad("", Align::Left, Colour::White, TextSize::Large, 0);

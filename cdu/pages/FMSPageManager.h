@@ -23,7 +23,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,14 +80,6 @@ public:
     int shownPageIndex() const;
     // The page of an id 0-28; null otherwise.
     FMSPageBase* pageById(PageId pageId) const;
-    // The page of an id as its own type: std::bad_cast when the page is of another type,
-    // std::out_of_range for PageId::None.
-    template <class Page> Page& page(PageId pageId) const {
-        FMSPageBase* found = pageById(pageId);
-        if (found == nullptr)
-            throw std::out_of_range("no page of that id");
-        return dynamic_cast<Page&>(*found);
-    }
     // During the four frames after a page change the gauge shows nothing.
     bool isBlanking() const { return blank_counter_ > 0; }
     // Both power inputs read now are at least 1.
@@ -183,10 +174,10 @@ public:
     replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) override {
         return replaceRoute(displayedSlot(), replacement);
     }
-    Corvane::Navigation::FlightRoute& replaceRoute(RouteSlot slot,
-                                                   const Corvane::Navigation::FlightRoute& replacement);
+    Corvane::Navigation::FlightRoute&
+    replaceRoute(RouteSlot slot, const Corvane::Navigation::FlightRoute& replacement) override;
     // The company route being read into a route, a step a frame.
-    CompanyRouteLoad& companyRouteLoad() { return *company_route_load_; }
+    CompanyRouteLoad& companyRouteLoad() override { return *company_route_load_; }
     const CompanyRouteLoad& companyRouteLoad() const { return *company_route_load_; }
     // RTE COPY of the displayed route over the other one.
     void copyDisplayedRoute() override;
@@ -209,6 +200,7 @@ public:
     void chooseSelectionCandidate(int line) override;
     ArrivalSelection& arrivalSelection() override { return *arrival_selection_; }
     TakeoffSpeedProposal& takeoffSpeedProposal() override { return *takeoff_speed_proposal_; }
+    WaitingAirways& waitingAirways() override { return *waiting_airways_; }
 
     // What the pages read of the systems the FMS owns.
     const EfisControlPanel& efisPanel() const { return *systems_.efisPanel; }
@@ -256,6 +248,7 @@ private:
     WaypointCandidates select_candidates_;
     const std::unique_ptr<ArrivalSelection> arrival_selection_;
     const std::unique_ptr<TakeoffSpeedProposal> takeoff_speed_proposal_;
+    const std::unique_ptr<WaitingAirways> waiting_airways_;
     // The frame's units, each of which reports an error of its own once.
     struct FrameGuard;
     const std::unique_ptr<FrameGuard> update_guard_;

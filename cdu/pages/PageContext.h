@@ -58,6 +58,8 @@ struct PageSystems {
 
 struct ArrivalSelection;
 struct TakeoffSpeedProposal;
+class WaitingAirways;
+class CompanyRouteLoad;
 
 class PageContext {
 public:
@@ -84,6 +86,9 @@ public:
     // A whole route in place of the displayed one (a company route).
     virtual Corvane::Navigation::FlightRoute&
     replaceDisplayedRoute(const Corvane::Navigation::FlightRoute& replacement) = 0;
+    // The same in place of the route of `slot` (a company route read over several frames).
+    virtual Corvane::Navigation::FlightRoute&
+    replaceRoute(RouteSlot slot, const Corvane::Navigation::FlightRoute& replacement) = 0;
     // RTE COPY of the displayed route over the other one.
     virtual void copyDisplayedRoute() = 0;
     // What an edit does beyond the route it edits: now, on EXEC or on activation.
@@ -109,6 +114,10 @@ public:
     virtual ArrivalSelection& arrivalSelection() = 0;
     // The take-off speeds proposed for selection, which TAKEOFF REF and THRUST LIM work out.
     virtual TakeoffSpeedProposal& takeoffSpeedProposal() = 0;
+    // The airway named on an RTE page that waits for its end, one per route number.
+    virtual WaitingAirways& waitingAirways() = 0;
+    // The company route being read into a route, a step a frame.
+    virtual CompanyRouteLoad& companyRouteLoad() = 0;
 
 protected:
     ~PageContext() = default;

@@ -4,10 +4,10 @@
 #include "cdu/pages/ArrivalSelection.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/CompanyRouteLoad.h"
-#include "cdu/pages/FMSPageManager.h"
-#include "cdu/pages/PageRTE2.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/Airport.h"
 #include "nav/FixOverlay.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 #include "perf/model/FMSPerformance.h"
@@ -47,10 +47,29 @@ bool findOneAirport(Corvane::Database::NavDatabase& database, const std::string&
 
 } // namespace
 
-PageRTE1::PageRTE1(FMSPageManager* manager) : RoutePageBase(manager) {}
+PageRTE1::PageRTE1(PageContext& context) : RoutePageBase(context, PageId::Route) {
+    using Corvane::CDU::PageField;
+    using Corvane::CDU::Side;
+    const auto entryField = [this](unsigned line, Side side, const char* name, void (PageRTE1::*enter)()) {
+        declareField(PageField::entryAt(line, side, name, [this, enter](const std::string&) {
+                         (this->*enter)();
+                         return Corvane::CDU::EntryOutcome::Answered;
+                     }).takingEmpty());
+    };
+    entryField(1, Side::Left, "ORIGIN", &PageRTE1::enterOrigin);
+    entryField(2, Side::Left, "RUNWAY", &PageRTE1::enterRunway);
+    declareField(promptFor(3, Side::Left, "<REQUEST", PageId::RouteRequest));
+    entryField(4, Side::Left, "SAVE", &PageRTE1::saveRoute);
+    declareField(PageField::promptAt(5, Side::Left, "PRINT", [this] { pressPrint(); }));
+    entryField(1, Side::Right, "DEST", &PageRTE1::enterDestination);
+    entryField(2, Side::Right, "FLT NO", &PageRTE1::enterFlightNumber);
+    entryField(3, Side::Right, "CO ROUTE", &PageRTE1::loadCompanyRoute);
+    declareField(PageField::promptAt(4, Side::Right, "RTE COPY", [this] { copyRoute(); }));
+    declareField(promptFor(5, Side::Right, "ALTN>", PageId::Alternate));
+}
 
 const FlightRoute& PageRTE1::shownRoute() const {
-    return *manager_->shownRoute();
+    return *plans().shownRoute();
 }
 
 void PageRTE1::enter() {
@@ -76,7 +95,7 @@ void PageRTE1::enter() {
 void PageRTE1::update(bool) {
     const Colour white = Colour::White;
     const FlightRoute& route = shownRoute();
-    writeRouteTitle(1, manager_->page<PageRTE2>(PageId::RouteLater).routePageCount(route));
+    writeRouteTitle(1, routePageCount(route, context().waitingAirways(), plans().displayedSlot()));
     const Airport* origin = route.origin();
     const Airport* destination = route.destination();
     std::string runway = "     ";
@@ -87,8 +106,8 @@ void PageRTE1::update(bool) {
     rewriteLine(2, runway, field(route.flightNumber()), white, TextSize::Large);
     rewriteLine(3, "<REQUEST", field(route.companyRouteName()), white, TextSize::Large);
     // A company route being read into the route shown: the route changes once the file is read.
-    manager_->clearRow(11);
-    if (manager_->companyRouteLoad().loadingInto(manager_->displayedSlot()))
+    screen().clearRow(11);
+    if (context().companyRouteLoad().loadingInto(plans().displayedSlot()))
         writeLabel(6, Align::Centre, "LOADING ROUTE", false, white, TextSize::Small);
     writeLineSixPrompts();
     if (copy_complete_)
@@ -114,98 +133,95 @@ void PageRTE1::writeCopyComplete() {
 // the active route, else into the displayed route; what it does beyond the route belongs to the flight of
 // the route it edits.
 void PageRTE1::enterOrigin() {
-    const std::string entry = manager_->scratchpad();
+    const std::string entry = screen().scratchpad();
     if (shownRoute().origin() != nullptr && entry.empty()) {
-        manager_->setScratchpad(shownRoute().origin()->id());
+        screen().setScratchpad(shownRoute().origin()->id());
         return;
     }
     Airport airport;
     if (!findOneAirport(*navDatabase(), entry, airport)) {
-        manager_->postMessage("NOT IN DATABASE");
+        screen().postMessage("NOT IN DATABASE");
         return;
     }
-    manager_->setScratchpad("");
-    FlightRoute& route = *manager_->routeToEdit();
+    screen().setScratchpad("");
+    FlightRoute& route = *context().routeToEdit();
     if (route.origin() != nullptr)
         route.clear();
     route.insertOrigin(airport);
     route.setActiveWaypointIndex(0);
     const auto transitionAltitude = static_cast<float>(airport.transition_alt_ft_.m_rep);
-    manager_->afterRouteEdit(route, [manager = manager_, performance = performance(), transitionAltitude] {
-        manager->fixOverlay().clear();
-        performance->reset();
-        performance->setTransitionAltitude(transitionAltitude);
-    });
+    context().afterRouteEdit(
+        route, [overlay = &context().fixOverlay(), performance = performance(), transitionAltitude] {
+            overlay->clear();
+            performance->reset();
+            performance->setTransitionAltitude(transitionAltitude);
+        });
 }
 
 void PageRTE1::enterDestination() {
-    const std::string entry = manager_->scratchpad();
+    const std::string entry = screen().scratchpad();
     if (shownRoute().destination() != nullptr && entry.empty()) {
-        manager_->setScratchpad(shownRoute().destination()->id());
+        screen().setScratchpad(shownRoute().destination()->id());
         return;
     }
     Airport airport;
     const bool found = findOneAirport(*navDatabase(), entry, airport);
     if (shownRoute().origin() == nullptr) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     if (!found) {
-        manager_->postMessage("NOT IN DATABASE");
+        screen().postMessage("NOT IN DATABASE");
         return;
     }
-    FlightRoute& route = *manager_->routeToEdit();
+    FlightRoute& route = *context().routeToEdit();
     if (route.destination() != nullptr) {
         try {
             route.deleteWaypoint(route.destinationIndex());
-            manager_->arrivalSelection().reset();
+            context().arrivalSelection().reset();
         } catch (const std::exception&) {
-            manager_->postMessage("INTERNAL ERROR");
+            screen().postMessage("INTERNAL ERROR");
         }
     }
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
     route.appendDestination(airport);
     const double levelFt = airport.transition_level_ft_.m_rep;
     const auto level = static_cast<float>(levelFt > 0 ? levelFt : airport.transition_alt_ft_.m_rep);
-    manager_->afterRouteEdit(
+    context().afterRouteEdit(
         route, [performance = performance(), level] { performance->setTransitionLevel(level); });
 }
 
 // The runway is only selected; the DEPARTURES page puts it into the route. It is tried on a copy of the
 // origin first, so that a runway the origin lacks begins no modification.
 void PageRTE1::enterRunway() {
-    const std::string runway = manager_->scratchpad().substr(0, 5);
+    const std::string runway = screen().scratchpad().substr(0, 5);
     const Airport* shownOrigin = shownRoute().origin();
     if (shownOrigin == nullptr || !Airport(*shownOrigin).selectRunway(runway)) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
-    manager_->routeToEdit()->selectOriginRunway(runway);
-    manager_->setScratchpad("");
+    context().routeToEdit()->selectOriginRunway(runway);
+    screen().setScratchpad("");
 }
 
 // DEL deletes the flight number, as an empty scratchpad does; it is no flight number itself. FLT NO
 // shows ten characters: a longer entry is refused whole rather than shown cut or over the runway.
 void PageRTE1::enterFlightNumber() {
-    const std::string entry = manager_->scratchpad();
+    const std::string entry = screen().scratchpad();
     if (entry.size() > fieldWidth) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
-    manager_->routeToEdit()->setFlightNumber(entry == "DELETE" ? std::string() : entry);
-    manager_->setScratchpad("");
-}
-
-void PageRTE1::gotoRouteRequest() {
-    manager_->gotoPage(PageId::RouteRequest);
+    context().routeToEdit()->setFlightNumber(entry == "DELETE" ? std::string() : entry);
+    screen().setScratchpad("");
 }
 
 // A route file needs a name, and DEL is none: it would save or load a file named DELETE.
 bool PageRTE1::refusedRouteName(const std::string& name) {
     if (name.empty())
-        manager_->postMessage("ENTER FILE NAME FIRST");
+        screen().postMessage("ENTER FILE NAME FIRST");
     else if (name == "DELETE")
-        manager_->postMessage("INVALID DELETE");
+        screen().postMessage("INVALID DELETE");
     else
         return false;
     return true;
@@ -216,74 +232,69 @@ bool PageRTE1::refusedRouteName(const std::string& name) {
 void PageRTE1::saveRoute() {
     if (!showsRouteToActivate())
         return;
-    const std::string name = manager_->scratchpad();
+    const std::string name = screen().scratchpad();
     if (refusedRouteName(name))
         return;
     if (name.size() > fieldWidth) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
-    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(*manager_, shownRoute(), name);
+    const CompanyRouteFiles::Outcome outcome = CompanyRouteFiles::save(context(), shownRoute(), name);
     // The name it was saved under, which changes nothing that is flown.
     if (outcome == CompanyRouteFiles::Outcome::Done)
-        manager_->shownRouteInPlace()->setCompanyRouteName(name);
+        context().shownRouteInPlace()->setCompanyRouteName(name);
     if (outcome != CompanyRouteFiles::Outcome::NotFound)
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
 }
 
 void PageRTE1::loadCompanyRoute() {
-    const std::string name = manager_->scratchpad();
+    const std::string name = screen().scratchpad();
     if (refusedRouteName(name))
         return;
     if (!CompanyRouteFiles::isPlainFileName(name)) {
-        manager_->postMessage("ROUTE NOT FOUND");
+        screen().postMessage("ROUTE NOT FOUND");
         return;
     }
-    if (manager_->companyRouteLoad().start(*manager_, *performance(), CompanyRouteFiles::folder() + name) !=
+    if (context().companyRouteLoad().start(context(), *performance(), CompanyRouteFiles::folder() + name) !=
         CompanyRouteFiles::Outcome::NotFound)
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
 }
 
 void PageRTE1::copyRoute() {
     if (!showsRouteToActivate())
         return;
-    const bool overActiveRoute = otherRouteSlot(manager_->displayedSlot()) == manager_->activeSlot();
-    manager_->copyDisplayedRoute();
+    const bool overActiveRoute = otherRouteSlot(plans().displayedSlot()) == plans().activeSlot();
+    context().copyDisplayedRoute();
     // The displayed route is no longer the one to activate: its SAVE and PRINT prompts go.
     if (overActiveRoute)
-        manager_->gotoPage(PageId::Route);
+        showPage(PageId::Route);
     copy_complete_ = true;
     writeCopyComplete();
 }
 
 void PageRTE1::pressPrint() {
     if (showsRouteToActivate())
-        manager_->postMessage("PAPER JAM");
+        screen().postMessage("PAPER JAM");
 }
 
-void PageRTE1::pressRteToggle() {
-    eraseOrSwitchRoute(PageId::Route);
-}
-
-void PageRTE1::pressActivate() {
+void PageRTE1::activate() {
     if (showsRouteToActivate()) {
         gotoPerfInitPage();
         return;
     }
     const FlightRoute& route = shownRoute();
     if (route.origin() == nullptr || route.destination() == nullptr) {
-        manager_->postMessage("INCOMPLETE ROUTE");
+        screen().postMessage("INCOMPLETE ROUTE");
         return;
     }
-    manager_->startModification(manager_->displayedSlot());
+    context().startModification(plans().displayedSlot());
     performance()->retryPredictions();
 }
 
 void PageRTE1::pressNextPage() {
     if (shownRoute().origin() == nullptr)
         return;
-    manager_->page<PageRTE2>(PageId::RouteLater).setPageIndex(0);
-    manager_->gotoPage(PageId::RouteLater);
+    context().showPage({PageId::RouteLater, 0});
 }
 
 } // namespace VorlundQ8

@@ -17,40 +17,29 @@ namespace VorlundQ8 {
 
 class PageRTE1 : public RoutePageBase {
 public:
-    explicit PageRTE1(FMSPageManager* manager);
+    // ORIGIN, RUNWAY, ROUTE REQUEST, SAVE, PRINT, DEST, FLT NO, CO ROUTE, RTE COPY and ALTN; each entry
+    // reads the scratchpad as it stands (an empty one too).
+    explicit PageRTE1(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override { enterOrigin(); }
-    void pressLLSK2() override { enterRunway(); }
-    void pressLLSK3() override { gotoRouteRequest(); }
-    void pressLLSK4() override { saveRoute(); }
-    void pressLLSK5() override { pressPrint(); }
-    void pressLLSK6() override { pressRteToggle(); }
-    void pressRLSK1() override { enterDestination(); }
-    void pressRLSK2() override { enterFlightNumber(); }
-    void pressRLSK3() override { loadCompanyRoute(); }
-    void pressRLSK4() override { copyRoute(); }
-    void pressRLSK5() override { gotoAltnPage(); }
-    void pressRLSK6() override { pressActivate(); }
     void pressNextPage() override;
 
+private:
     // A new origin empties the route first and resets the performance data and the FIX pages once the
     // route is the active one.
     void enterOrigin();
     void enterRunway();
-    void gotoRouteRequest();
     void saveRoute();
     void pressPrint();
-    void pressRteToggle();
     void enterDestination();
     void enterFlightNumber();
     void loadCompanyRoute();
     // Over the active route, a modification of it that EXEC applies.
     void copyRoute();
-    void pressActivate();
+    // A route without an origin or a destination is refused with INCOMPLETE ROUTE.
+    void activate() override;
 
-private:
     // Route 1 or route 2 by the displayed route number, or the active route's pending modification;
     // chosen afresh at every read.
     const Corvane::Navigation::FlightRoute& shownRoute() const;

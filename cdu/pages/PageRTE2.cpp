@@ -1,7 +1,7 @@
 #include "cdu/pages/PageRTE2.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 #include "navdb/NavDatabase.h"
 
@@ -15,6 +15,9 @@ namespace VorlundQ8 {
 
 using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
+using Corvane::CDU::EntryOutcome;
+using Corvane::CDU::PageField;
+using Corvane::CDU::Side;
 using Corvane::CDU::TextSize;
 using Corvane::Navigation::Airway;
 using Corvane::Navigation::FlightRoute;
@@ -86,7 +89,19 @@ PositionEntry parsePosition(const std::string& entry, Waypoint& position) {
 
 } // namespace
 
-PageRTE2::PageRTE2(FMSPageManager* manager) : RoutePageBase(manager) {}
+PageRTE2::PageRTE2(PageContext& context) : RoutePageBase(context, PageId::RouteLater) {
+    for (int line = 1; line <= pairsPerPage; ++line) {
+        const auto key = static_cast<unsigned>(line);
+        declareField(PageField::entryAt(key, Side::Left, "VIA", [this, line](const std::string&) {
+                         enterVia(line);
+                         return EntryOutcome::Answered;
+                     }).takingEmpty());
+        declareField(PageField::entryAt(key, Side::Right, "TO", [this, line](const std::string&) {
+                         enterTo(line);
+                         return EntryOutcome::Answered;
+                     }).takingEmpty());
+    }
+}
 
 void PageRTE2::enter() {
     writeTitle("    RTE 1", Align::Left, Colour::Cyan, TextSize::Large);
@@ -99,19 +114,19 @@ void PageRTE2::enter() {
 }
 
 void PageRTE2::update(bool) {
-    const FlightRoute& shown = *manager_->shownRoute();
+    const FlightRoute& shown = *plans().shownRoute();
     const std::vector<std::string> list = shown.viaToList();
     const std::vector<Airway>& pending = pendingAirways(shown);
     const int routePairs = static_cast<int>(list.size() / 2);
     const int pairs = routePairs + (pending.empty() ? 0 : 1);
-    page_count_ = laterPageCount(pairs);
+    page_count_ = laterRoutePageCount(pairs);
     if (page_index_ >= page_count_)
         page_index_ = page_count_ - 1;
     writeRouteTitle(page_index_ + 2, page_count_ + 1);
     writeLabel(1, Align::Left, "VIA", true, Colour::White, TextSize::Small);
     writeLabel(1, Align::Right, "TO", false, Colour::White, TextSize::Small);
     for (unsigned row = 2; row <= 11; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     const int first = page_index_ * pairsPerPage;
     const auto onThisPage = [&](int pair) { return pair >= first && pair < first + pairsPerPage; };
     const auto writePair = [&](int pair, const std::string& via, const std::string& to) {
@@ -139,47 +154,33 @@ void PageRTE2::update(bool) {
 }
 
 std::vector<Airway>& PageRTE2::pendingAirways(const FlightRoute& route) {
-    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayedSlot())];
-    if (pending.empty())
-        return pending;
-    const int destination = route.destinationIndex();
-    const bool goesOn =
-        destination > 0 && std::any_of(pending.begin(), pending.end(), [&](const Airway& airway) {
-            return airway.contains(route.waypointAt(destination - 1));
-        });
-    if (!goesOn)
-        pending.clear();
-    return pending;
+    return context().waitingAirways().goingOn(route, plans().displayedSlot());
 }
 
-int PageRTE2::routePageCount(const FlightRoute& route) {
-    if (route.origin() == nullptr)
-        return 1;
-    const int pairs =
-        static_cast<int>(route.viaToList().size() / 2) + (pendingAirways(route).empty() ? 0 : 1);
-    return laterPageCount(pairs) + 1;
+void PageRTE2::prepare(const PageRequest& request) {
+    if (request.subPage >= 0)
+        page_index_ = request.subPage;
 }
 
 void PageRTE2::modificationErased(RouteSlot slot) {
-    if (slot != RouteSlot::None)
-        pending_airways_[routeSlotIndex(slot)].clear();
+    context().waitingAirways().forget(slot);
 }
 
 FlightRoute& PageRTE2::routeToEdit() {
-    return *manager_->routeToEdit();
+    return *context().routeToEdit();
 }
 
 // Asked of the route the entry would edit, so that a refused entry begins no modification. Without a
 // destination there is no last waypoint to go on from.
 bool PageRTE2::refusedWithoutDestination(const std::string& entry) {
-    if (entry == "DELETE" || manager_->shownRoute()->destinationIndex() > 0)
+    if (entry == "DELETE" || plans().shownRoute()->destinationIndex() > 0)
         return false;
-    manager_->postMessage("INVALID ENTRY");
+    screen().postMessage("INVALID ENTRY");
     return true;
 }
 
 bool PageRTE2::beginEntry(int line, Entry& entry) {
-    entry.text = manager_->scratchpad();
+    entry.text = screen().scratchpad();
     if (refusedWithoutDestination(entry.text))
         return false;
     entry.route = &routeToEdit();
@@ -198,18 +199,18 @@ void PageRTE2::enterVia(int line) {
     if (entry.text == "DELETE") {
         if (!pending.empty() && entry.pair == entry.pairs) {
             pending.clear();
-            manager_->setScratchpad("");
+            screen().setScratchpad("");
         } else if (entry.pair < entry.pairs && entry.via() != "DIRECT" &&
                    !namesProcedure(route, entry.via())) {
-            manager_->setScratchpad("");
+            screen().setScratchpad("");
             route.deleteAirway(entry.via(), entry.to());
         } else {
-            manager_->postMessage("INAVLID DELETE");
+            screen().postMessage("INAVLID DELETE");
         }
         return;
     }
     if (entry.pair != entry.pairs + (pending.empty() ? 0 : 1)) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     if (pending.empty())
@@ -220,17 +221,17 @@ void PageRTE2::enterVia(int line) {
 
 // The first airway named so that contains the route's last waypoint waits for its end.
 void PageRTE2::viaAirway(FlightRoute& route, const std::string& name) {
-    std::vector<Airway>& pending = pending_airways_[routeSlotIndex(manager_->displayedSlot())];
+    std::vector<Airway>& pending = context().waitingAirways().of(plans().displayedSlot());
     pending.clear();
     navDatabase()->findAirways(name, pending);
     const Waypoint& last = route.waypointAt(route.destinationIndex() - 1);
     if (std::any_of(pending.begin(), pending.end(),
                     [&](const Airway& airway) { return airway.contains(last); })) {
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
         return;
     }
     pending.clear();
-    manager_->postMessage("AWY/WPT MISMATCH");
+    screen().postMessage("AWY/WPT MISMATCH");
 }
 
 // A second airway ends the waiting one where they cross, after the route's last waypoint, and waits in
@@ -252,11 +253,11 @@ void PageRTE2::viaSecondAirway(FlightRoute& route, const std::string& name) {
                 continue;
             route.insertAirway(waiting, intersection, route.destinationIndex() - 1);
             pending = next;
-            manager_->setScratchpad("");
+            screen().setScratchpad("");
             return;
         }
     }
-    manager_->postMessage("AWY/AWY MISMATCH");
+    screen().postMessage("AWY/AWY MISMATCH");
 }
 
 void PageRTE2::enterTo(int line) {
@@ -268,20 +269,20 @@ void PageRTE2::enterTo(int line) {
         if (entry.pair < entry.pairs && entry.via() == "DIRECT")
             toDelete(route, entry.to());
         else
-            manager_->postMessage("INAVLID DELETE");
+            screen().postMessage("INAVLID DELETE");
         return;
     }
     // The entry line, or the waiting airway's own line, which comes where the entry line would.
     if (entry.pair != entry.pairs) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return;
     }
     const bool airwayWaits = !pendingAirways(route).empty();
     if (!airwayWaits && toPosition(route, entry.text))
         return;
-    manager_->selectionCandidates().clear();
-    if (navDatabase()->findAll(entry.text, manager_->selectionCandidates()) == 0) {
-        manager_->postMessage("NOT IN DATABASE");
+    context().selectionCandidates().clear();
+    if (navDatabase()->findAll(entry.text, context().selectionCandidates()) == 0) {
+        screen().postMessage("NOT IN DATABASE");
         return;
     }
     if (airwayWaits)
@@ -295,9 +296,9 @@ void PageRTE2::toDelete(FlightRoute& route, const std::string& ident) {
     try {
         route.deleteDirectWaypoints(ident);
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
     }
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
 }
 
 bool PageRTE2::toPosition(FlightRoute& route, const std::string& entry) {
@@ -306,25 +307,25 @@ bool PageRTE2::toPosition(FlightRoute& route, const std::string& entry) {
     case PositionEntry::NotAPosition:
         return false;
     case PositionEntry::OutOfRange:
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
         return true;
     case PositionEntry::Position:
         break;
     }
-    manager_->setScratchpad("");
+    screen().setScratchpad("");
     insertBeforeDestination(route, position, "");
     return true;
 }
 
 // One waypoint of that ident goes before the destination; several go through SELECT DESIRED WPT.
 void PageRTE2::toWaypoint(FlightRoute& route) {
-    manager_->setScratchpad("");
-    if (manager_->selectionCandidates().size() == 1) {
-        insertBeforeDestination(route, manager_->selectionCandidates().front(), "");
+    screen().setScratchpad("");
+    if (context().selectionCandidates().size() == 1) {
+        insertBeforeDestination(route, context().selectionCandidates().front(), "");
         return;
     }
-    manager_->requestWaypointSelection({this, &route, route.destinationIndex(), nullptr});
-    manager_->gotoPage(PageId::SelectDesiredWaypoint);
+    context().requestWaypointSelection({this, &route, route.destinationIndex(), nullptr});
+    showPage(PageId::SelectDesiredWaypoint);
 }
 
 // The waiting airway ends at the first candidate further along it than the route's last waypoint.
@@ -334,7 +335,7 @@ void PageRTE2::toAlongAirway(FlightRoute& route) {
     for (const Airway& airway : pending) {
         if (!airway.contains(route.waypointAt(route.destinationIndex() - 1)))
             continue;
-        for (const Waypoint& candidate : manager_->selectionCandidates()) {
+        for (const Waypoint& candidate : context().selectionCandidates()) {
             const int lastIndex = route.destinationIndex() - 1;
             if (!airway.contains(candidate) || !airway.isBefore(route.waypointAt(lastIndex), candidate))
                 continue;
@@ -342,14 +343,14 @@ void PageRTE2::toAlongAirway(FlightRoute& route) {
                 route.insertAirway(airway, candidate, lastIndex);
                 inserted = true;
             } catch (const std::runtime_error& error) {
-                manager_->setScratchpad(error.what());
+                screen().setScratchpad(error.what());
             }
         }
     }
     if (inserted)
-        manager_->setScratchpad("");
+        screen().setScratchpad("");
     else
-        manager_->postMessage("AWY/WPT MISMATCH");
+        screen().postMessage("AWY/WPT MISMATCH");
     pending.clear();
 }
 
@@ -357,19 +358,8 @@ void PageRTE2::insertBeforeDestination(FlightRoute& route, const Waypoint& waypo
     try {
         route.insertWaypoint(waypoint, route.destinationIndex(), via, false, false);
     } catch (const std::exception&) {
-        manager_->postMessage("INVALID ENTRY");
+        screen().postMessage("INVALID ENTRY");
     }
-}
-
-void PageRTE2::pressRteToggle() {
-    eraseOrSwitchRoute(PageId::RouteLater);
-}
-
-void PageRTE2::pressActivate() {
-    if (showsRouteToActivate())
-        gotoPerfInitPage();
-    else
-        manager_->startModification(manager_->displayedSlot());
 }
 
 void PageRTE2::pressNextPage() {
@@ -381,7 +371,7 @@ void PageRTE2::pressPrevPage() {
     if (page_index_ > 0)
         --page_index_;
     else
-        manager_->gotoPage(PageId::Route);
+        showPage(PageId::Route);
 }
 
 } // namespace VorlundQ8

@@ -5,16 +5,16 @@
 // follow the page manager's rule: the displayed route in place, or the modification copy when the
 // displayed route is the active one.
 //
-// The waiting airway is the page's, one per route number, and never goes into a route: guidance,
-// predictions and the display would take its missing end for a fix. It goes with its line: DELETE
-// there, ERASE of the route's modification, or a route that no longer ends where the airway goes on.
+// The waiting airway is the RTE pages' model's (cdu/pages/WaitingAirways.h), one per route number, and
+// never goes into a route. It goes with its line: DELETE there, ERASE of the route's modification, or a
+// route that no longer ends where the airway goes on.
 #pragma once
 
 #include "cdu/pages/RoutePageBase.h"
 #include "cdu/pages/RouteSlot.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/Airway.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,45 +27,31 @@ namespace VorlundQ8 {
 
 class PageRTE2 : public RoutePageBase {
 public:
-    static constexpr int pairsPerPage = 5;
+    static constexpr int pairsPerPage = routePairsPerPage;
 
-    explicit PageRTE2(FMSPageManager* manager);
+    // VIA on the left of lines 1-5, TO on the right, each reading the scratchpad as it stands (an empty
+    // one too); the sixth line's prompts as every RTE page has them.
+    explicit PageRTE2(PageContext& context);
 
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override { enterVia(1); }
-    void pressLLSK2() override { enterVia(2); }
-    void pressLLSK3() override { enterVia(3); }
-    void pressLLSK4() override { enterVia(4); }
-    void pressLLSK5() override { enterVia(5); }
-    void pressLLSK6() override { pressRteToggle(); }
-    void pressRLSK1() override { enterTo(1); }
-    void pressRLSK2() override { enterTo(2); }
-    void pressRLSK3() override { enterTo(3); }
-    void pressRLSK4() override { enterTo(4); }
-    void pressRLSK5() override { enterTo(5); }
-    void pressRLSK6() override { pressActivate(); }
     void pressNextPage() override;
     // On RTE page 2 it shows RTE page 1.
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_index_; }
 
+    // 0 for RTE page 2; the next update keeps it within the pages there are.
+    void setPageIndex(int index) { page_index_ = index; }
+    // The sub-page the request names, as setPageIndex takes it.
+    void prepare(const PageRequest& request) override;
+    // ERASE dropped a route's modification, and the airway waiting on it with it.
+    void modificationErased(RouteSlot slot) override;
+
+private:
     // Line 1-5. An entry other than DELETE needs a destination in the route; without one it is refused
     // before anything changes.
     void enterVia(int line);
     void enterTo(int line);
-    void pressRteToggle();
-    void pressActivate();
-    // 0 for RTE page 2; the next update keeps it within the pages there are.
-    void setPageIndex(int index) { page_index_ = index; }
-    // ERASE dropped a route's modification, and the airway waiting on it with it.
-    void modificationErased(RouteSlot slot) override;
-    // The RTE pages of `route` shown as the displayed route, RTE page 1 included: its VIA/TO pairs and
-    // the waiting airway's line, five to a page, then the entry line. Without an origin RTE page 1 is
-    // the only one: NEXT PAGE stays there until an origin is entered.
-    int routePageCount(const Corvane::Navigation::FlightRoute& route);
-
-private:
     // A VIA or TO entry on line n: the scratchpad, the route it edits, that route's VIA/TO list, its
     // number of complete pairs and the pair of the line. The waiting airway's line follows the pairs.
     struct Entry {
@@ -77,11 +63,9 @@ private:
         const std::string& via() const { return list[2 * pair]; }
         const std::string& to() const { return list[2 * pair + 1]; }
     };
-    // The airways waiting on the displayed route, after those that `route` no longer goes on along
-    // (it has no destination, or none of them holds its last waypoint) are given up.
+    // The airways waiting on the displayed route, after those that `route` no longer goes on along are
+    // given up.
     std::vector<Corvane::Navigation::Airway>& pendingAirways(const Corvane::Navigation::FlightRoute& route);
-    // Pages of this object for so many pairs, the waiting airway's line among them.
-    static int laterPageCount(int pairs) { return pairs / pairsPerPage + 1; }
     // False when the entry is refused before anything changes.
     bool beginEntry(int line, Entry& entry);
     // The route an entry edits: begins the modification when the displayed route is the active one.
@@ -97,8 +81,6 @@ private:
     void insertBeforeDestination(Corvane::Navigation::FlightRoute& route,
                                  const Corvane::Navigation::Waypoint& waypoint, const std::string& via);
 
-    // By route number: route 1's, then route 2's.
-    std::array<std::vector<Corvane::Navigation::Airway>, 2> pending_airways_;
     int page_index_ = 0;
     int page_count_ = 0;
 };

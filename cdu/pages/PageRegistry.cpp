@@ -1,6 +1,6 @@
 #include "cdu/pages/PageRegistry.h"
 
-#include "cdu/pages/FMSPageManager.h"
+#include "cdu/pages/FMSPageBase.h"
 #include "cdu/pages/PageArrival.h"
 #include "cdu/pages/PageDepArr.h"
 #include "cdu/pages/PageDeparture.h"
@@ -32,7 +32,6 @@
 #include "perf/pages/PosReport.h"
 
 #include <stdexcept>
-#include <type_traits>
 
 namespace VorlundQ8 {
 
@@ -40,14 +39,11 @@ namespace {
 
 struct Registration {
     PageId id;
-    std::unique_ptr<FMSPageBase> (*make)(FMSPageManager& manager);
+    std::unique_ptr<FMSPageBase> (*make)(PageContext& context);
 };
 
-template <class Page> std::unique_ptr<FMSPageBase> make(FMSPageManager& manager) {
-    if constexpr (std::is_constructible_v<Page, PageContext&>)
-        return std::make_unique<Page>(static_cast<PageContext&>(manager));
-    else
-        return std::make_unique<Page>(&manager);
+template <class Page> std::unique_ptr<FMSPageBase> make(PageContext& context) {
+    return std::make_unique<Page>(context);
 }
 
 // In the order the pages are built.
@@ -86,13 +82,13 @@ static_assert(std::size(registry) == registeredPageCount, "one page for each id"
 
 } // namespace
 
-RegisteredPages buildPages(FMSPageManager& manager) {
+RegisteredPages buildPages(PageContext& context) {
     RegisteredPages pages;
     for (const Registration& registration : registry) {
         std::unique_ptr<FMSPageBase>& slot = pages.at(static_cast<std::size_t>(registration.id));
         if (slot != nullptr)
             throw std::logic_error("two pages of one id");
-        slot = registration.make(manager);
+        slot = registration.make(context);
     }
     return pages;
 }

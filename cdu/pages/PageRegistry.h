@@ -11,12 +11,13 @@
 namespace VorlundQ8 {
 
 class FMSPageBase;
-class FMSPageManager;
+class PageContext;
 
 constexpr int registeredPageCount = 29;
 using RegisteredPages = std::array<std::unique_ptr<FMSPageBase>, registeredPageCount>;
 
-// Every page, at the index of its id; each is handed the manager that owns it and outlives it.
-RegisteredPages buildPages(FMSPageManager& manager);
+// Every page, at the index of its id; each is handed the context of the manager that owns it and
+// outlives it.
+RegisteredPages buildPages(PageContext& context);
 
 } // namespace VorlundQ8

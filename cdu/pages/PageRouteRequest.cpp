@@ -1,9 +1,9 @@
 #include "cdu/pages/PageRouteRequest.h"
 
+#include "cdu/PageManager.h"
 #include "cdu/ScreenCell.h"
 #include "cdu/pages/CompanyRouteFiles.h"
 #include "cdu/pages/CompanyRouteLoad.h"
-#include "cdu/pages/FMSPageManager.h"
 #include "util/ReplaceFile.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -24,7 +24,8 @@ enum class Listing { NoFolder, Listed, Failed };
 
 constexpr char title[] = "AVAILABLE CO ROUTES";
 constexpr int titleLength = sizeof title - 1;
-constexpr int centredTitleColumn = static_cast<int>(FMSPageManager::columnCount / 2) - titleLength / 2;
+constexpr int centredTitleColumn =
+    static_cast<int>(Corvane::CDU::PageManager::columnCount / 2) - titleLength / 2;
 
 // Every entry of the folder, sub-folders too, but a save's temporary file; one that is no route file
 // is not found when chosen. The temporary files that killed saves left are removed first.
@@ -44,7 +45,11 @@ Listing listEntries(const fs::path& folder, std::vector<fs::path>& entries) {
 
 } // namespace
 
-PageRouteRequest::PageRouteRequest(FMSPageManager* manager) : FMSPageBase(manager) {}
+PageRouteRequest::PageRouteRequest(PageContext& context) : FMSPageBase(context) {
+    for (int line = 1; line <= filesPerPage; ++line)
+        declareField(Corvane::CDU::PageField::promptAt(static_cast<unsigned>(line), Corvane::CDU::Side::Left,
+                                                       "ROUTE FILE", [this, line] { loadRoute(line); }));
+}
 
 void PageRouteRequest::enter() {
     files_.clear();
@@ -69,14 +74,14 @@ void PageRouteRequest::enter() {
 // The title ends before the page number (which begins with a blank), which would cut it if centred.
 void PageRouteRequest::update(bool) {
     const std::string pageNumber = " " + std::to_string(page_index_ + 1) + "/" + std::to_string(page_count_);
-    const int pageNumberColumn = static_cast<int>(FMSPageManager::columnCount - pageNumber.size());
+    const int pageNumberColumn = static_cast<int>(Corvane::CDU::PageManager::columnCount - pageNumber.size());
     const int titleColumn = std::max(0, std::min(centredTitleColumn, pageNumberColumn - titleLength));
-    manager_->clearRow(0);
-    manager_->writeText(0, Align::Left, title, Colour::White, TextSize::Large,
-                        static_cast<unsigned char>(titleColumn), 0);
+    screen().clearRow(0);
+    screen().writeText(0, Align::Left, title, Colour::White, TextSize::Large,
+                       static_cast<unsigned char>(titleColumn), 0);
     writePageNumber(page_index_ + 1, page_count_, Colour::White, TextSize::Small);
     for (unsigned row = 1; row <= 12; ++row)
-        manager_->clearRow(row);
+        screen().clearRow(row);
     if (listing_failed_) {
         writeLine(1, Align::Left, "NO FILES", Colour::Yellow, TextSize::Large);
         return;
@@ -92,11 +97,11 @@ void PageRouteRequest::loadRoute(int line) {
     const std::size_t index = static_cast<std::size_t>(line - 1 + filesPerPage * page_index_);
     if (index >= files_.size())
         return;
-    if (manager_->companyRouteLoad().start(*manager_, *performance(), files_[index].string()) ==
+    if (context().companyRouteLoad().start(context(), *performance(), files_[index].string()) ==
         CompanyRouteFiles::Outcome::NotFound)
         return;
-    manager_->setScratchpad("");
-    manager_->gotoPage(PageId::Route);
+    screen().setScratchpad("");
+    showPage(PageId::Route);
 }
 
 void PageRouteRequest::pressNextPage() {

@@ -15,25 +15,20 @@ class PageRouteRequest : public FMSPageBase {
 public:
     static constexpr int filesPerPage = 6;
 
-    explicit PageRouteRequest(FMSPageManager* manager);
+    // Lines 1-6 load the file shown on them.
+    explicit PageRouteRequest(PageContext& context);
 
     // Lists the folder's entries, sorted; the page shown stays as it was, within the new list.
     void enter() override;
     void update(bool entering) override;
-    void pressLLSK1() override { loadRoute(1); }
-    void pressLLSK2() override { loadRoute(2); }
-    void pressLLSK3() override { loadRoute(3); }
-    void pressLLSK4() override { loadRoute(4); }
-    void pressLLSK5() override { loadRoute(5); }
-    void pressLLSK6() override { loadRoute(6); }
     void pressNextPage() override;
     void pressPrevPage() override;
     int shownPageIndex() const override { return page_index_; }
 
+private:
     // Line 1-6 of the page shown; nothing on a line without a file.
     void loadRoute(int line);
 
-private:
     std::vector<boost::filesystem::path> files_;
     int page_index_ = 0;
     int page_count_ = 1;

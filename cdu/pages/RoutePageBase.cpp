@@ -1,7 +1,7 @@
 #include "cdu/pages/RoutePageBase.h"
 
 #include "cdu/ScreenCell.h"
-#include "cdu/pages/FMSPageManager.h"
+#include "nav/FlightPlans.h"
 #include "nav/FlightRoute.h"
 
 #include <string>
@@ -12,39 +12,55 @@ using Corvane::CDU::Align;
 using Corvane::CDU::Colour;
 using Corvane::CDU::TextSize;
 
-RoutePageBase::RoutePageBase(FMSPageManager* manager) : FMSPageBase(manager) {}
+RoutePageBase::RoutePageBase(PageContext& context, PageId togglePage) : FMSPageBase(context) {
+    declareLineSix(togglePage);
+}
+
+void RoutePageBase::declareLineSix(PageId togglePage) {
+    declareField(Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Left, "RTE or ERASE",
+                                                   [this, togglePage] { eraseOrSwitchRoute(togglePage); }));
+    declareField(Corvane::CDU::PageField::promptAt(6, Corvane::CDU::Side::Right, "ACTIVATE or PERF INIT",
+                                                   [this] { activate(); }));
+}
+
+void RoutePageBase::activate() {
+    if (showsRouteToActivate())
+        gotoPerfInitPage();
+    else
+        context().startModification(plans().displayedSlot());
+}
 
 bool RoutePageBase::showsRouteToActivate() const {
-    return manager_->displaysRouteToActivate();
+    return plans().displaysRouteToActivate();
 }
 
 void RoutePageBase::writeRouteTitle(int page, int pageCount) {
-    const bool active = manager_->displaysActiveRoute();
+    const bool active = plans().displaysActiveRoute();
     const Colour colour = active ? Colour::White : Colour::Cyan;
-    const char* state = manager_->modificationPending() ? "MOD " : active ? "ACT " : "    ";
+    const char* state = plans().modificationPending() ? "MOD " : active ? "ACT " : "    ";
     // The page count can lose a digit.
-    manager_->clearRow(0);
-    writeTitle(std::string(state) + routeSlotName(manager_->displayedSlot()), Align::Left, colour,
+    screen().clearRow(0);
+    writeTitle(std::string(state) + routeSlotName(plans().displayedSlot()), Align::Left, colour,
                TextSize::Large);
     writePageNumber(page, pageCount, Colour::White, TextSize::Small);
 }
 
 void RoutePageBase::writeLineSixPrompts() {
-    writeLine(6, Align::Left, std::string("<") + routeSlotName(otherRouteSlot(manager_->displayedSlot())),
+    writeLine(6, Align::Left, std::string("<") + routeSlotName(otherRouteSlot(plans().displayedSlot())),
               Colour::White, TextSize::Large);
-    if (manager_->modificationPending() && showsRouteToActivate())
+    if (plans().modificationPending() && showsRouteToActivate())
         writeLine(6, Align::Left, "<ERASE", Colour::White, TextSize::Large);
     writeLine(6, Align::Right, showsRouteToActivate() ? "PERF INIT>" : " ACTIVATE>", Colour::White,
               TextSize::Large);
 }
 
 void RoutePageBase::eraseOrSwitchRoute(PageId page) {
-    if (!manager_->eraseModification())
-        manager_->showOtherRoute();
+    if (!context().eraseModification())
+        context().showRoute(otherRouteSlot(plans().displayedSlot()));
     // A route without an origin has RTE page 1 only.
-    if (manager_->shownRoute()->origin() == nullptr)
+    if (plans().shownRoute()->origin() == nullptr)
         page = PageId::Route;
-    manager_->gotoPage(page);
+    showPage(page);
 }
 
 } // namespace VorlundQ8

@@ -9,7 +9,9 @@ namespace VorlundQ8 {
 
 class RoutePageBase : public FMSPageBase {
 public:
-    explicit RoutePageBase(FMSPageManager* manager);
+    // L6: ERASE or the other route, then `togglePage`; R6: ACTIVATE, or PERF INIT for the route to
+    // activate.
+    RoutePageBase(PageContext& context, PageId togglePage);
 
 protected:
     // "MOD" while a modification is pending, else "ACT" for the active route, then "RTE 1" or "RTE 2";
@@ -23,6 +25,12 @@ protected:
     void eraseOrSwitchRoute(PageId page);
     // The shown route is the active one or the one being activated.
     bool showsRouteToActivate() const;
+
+    // R6: PERF INIT for the route to activate, else ACTIVATE of the shown route.
+    virtual void activate();
+
+private:
+    void declareLineSix(PageId togglePage);
 };
 
 } // namespace VorlundQ8

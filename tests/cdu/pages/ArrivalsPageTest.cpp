@@ -3,6 +3,7 @@
 // route and destination, and every STAR and approach of the region chosen and executed.
 #include "PilotPagesFixture.h"
 #include "cdu/pages/PageArrival.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "nav/Airport.h"
 #include "nav/Airway.h"
@@ -28,7 +29,7 @@ protected:
         press(routeNumber == 1 ? &FMSPageManager::pressRLSK2 : &FMSPageManager::pressRLSK4);
         ASSERT_EQ(manager().currentPageId(), PageId::Arrivals);
     }
-    PageArrival& page() { return manager().page<PageArrival>(PageId::Arrivals); }
+    PageArrival& page() { return testkit::cduPageOf<PageArrival>(manager(), PageId::Arrivals); }
     std::vector<std::string> lines(bool right) {
         std::vector<std::string> texts;
         for (unsigned line = 1; line <= 5; ++line) {

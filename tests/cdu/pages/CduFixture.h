@@ -4,6 +4,7 @@
 
 #include "cdu/pages/PageFix.h"
 #include "tests/core/FmsFixture.h"
+#include "tests/kit/CduPageOf.h"
 #include "tests/kit/CduPilot.h"
 #include "tests/kit/CduScreen.h"
 
@@ -27,7 +28,9 @@ protected:
         build();
     }
     VorlundQ8::FMSPageManager& manager() { return fms_->page_manager_; }
-    VorlundQ8::PageFix& fixInfo() { return manager().page<VorlundQ8::PageFix>(VorlundQ8::PageId::FixInfo); }
+    VorlundQ8::PageFix& fixInfo() {
+        return testkit::cduPageOf<VorlundQ8::PageFix>(manager(), VorlundQ8::PageId::FixInfo);
+    }
     // Frames of the CDU: the page manager's update, as the gauge runs it.
     void cduFrames(int count) {
         for (int i = 0; i < count; ++i)

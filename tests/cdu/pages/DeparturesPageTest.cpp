@@ -3,6 +3,7 @@
 // and executed through its keys.
 #include "PilotPagesFixture.h"
 #include "cdu/pages/PageDeparture.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "cdu/pages/AirportProcedureList.h"
 #include "nav/Airport.h"
@@ -28,7 +29,7 @@ protected:
         press(routeNumber == 1 ? &FMSPageManager::pressLLSK1 : &FMSPageManager::pressLLSK3);
         ASSERT_EQ(manager().currentPageId(), PageId::Departures);
     }
-    PageDeparture& page() { return manager().page<PageDeparture>(PageId::Departures); }
+    PageDeparture& page() { return testkit::cduPageOf<PageDeparture>(manager(), PageId::Departures); }
 };
 
 TEST_F(DeparturesPageTest, GoldenScreenOfAnOriginWithSixRunwaysAndTwoSids) {

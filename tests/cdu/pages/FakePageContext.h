@@ -5,7 +5,9 @@
 
 #include "cdu/PageManager.h"
 #include "cdu/pages/ArrivalSelection.h"
+#include "cdu/pages/CompanyRouteLoad.h"
 #include "cdu/pages/PageContext.h"
+#include "cdu/pages/WaitingAirways.h"
 #include "nav/FixOverlay.h"
 #include "nav/FlightPlans.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
@@ -36,6 +38,11 @@ public:
         ADD_FAILURE() << "a route edit on a page tested without routes";
         return *plans_.shownRouteInPlace();
     }
+    Corvane::Navigation::FlightRoute& replaceRoute(VorlundQ8::RouteSlot,
+                                                   const Corvane::Navigation::FlightRoute&) override {
+        ADD_FAILURE() << "a route edit on a page tested without routes";
+        return *plans_.shownRouteInPlace();
+    }
     void copyDisplayedRoute() override { unexpected<void>(); }
     void afterRouteEdit(const Corvane::Navigation::FlightRoute&, std::function<void()>) override {
         unexpected<void>();
@@ -54,6 +61,8 @@ public:
     void chooseSelectionCandidate(int) override { unexpected<void>(); }
     VorlundQ8::ArrivalSelection& arrivalSelection() override { return arrival_selection_; }
     VorlundQ8::TakeoffSpeedProposal& takeoffSpeedProposal() override { return takeoff_speed_proposal_; }
+    VorlundQ8::WaitingAirways& waitingAirways() override { return waiting_airways_; }
+    VorlundQ8::CompanyRouteLoad& companyRouteLoad() override { return company_route_load_; }
 
     // What the pages see of the systems; set by the test before it builds a page.
     VorlundQ8::PageSystems systems_;
@@ -74,6 +83,8 @@ private:
     VorlundQ8::WaypointSelectionRequest selection_;
     VorlundQ8::ArrivalSelection arrival_selection_;
     VorlundQ8::TakeoffSpeedProposal takeoff_speed_proposal_;
+    VorlundQ8::WaitingAirways waiting_airways_;
+    VorlundQ8::CompanyRouteLoad company_route_load_;
 };
 
 } // namespace cdutest

@@ -2,6 +2,7 @@
 // pages, their edits and exit, and a present-position hold that follows the aircraft until EXEC.
 #include "RouteFixture.h"
 #include "cdu/pages/PageFplnHold.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "nav/HMHoldingToManualTermination.h"
 #include "perf/model/FMSPerformance.h"
@@ -78,7 +79,7 @@ TEST_F(HoldPagesTest, HoldAtACopiedFixOpensTheHoldPageOnIt) {
     EXPECT_NEAR(floorMod(trackDifference + 180.0, 360.0), 180.0, 2.0);
     EXPECT_EQ(manager().currentPageId(), PageId::Hold);
     EXPECT_EQ(manager().scratchpad(), "");
-    EXPECT_EQ(manager().page<PageFplnHold>(PageId::FplnHold).copiedWaypoint(), nullptr);
+    EXPECT_EQ(testkit::cduPageOf<PageFplnHold>(manager(), PageId::FplnHold).copiedWaypoint(), nullptr);
     cduFrames(1);
     char inbound[16];
     std::snprintf(inbound, sizeof inbound, "%3d/R TURN", hold->holdingTrack());

@@ -1,6 +1,7 @@
 // A line key that a page gives no action, always or in the state shown, does nothing: whatever was typed
 // (DEL included) stays in the scratchpad, no message is posted and the page is as it was.
 #include "PositionPagesFixture.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "cdu/pages/PageFix.h"
 #include "cdu/pages/PagePosRef.h"
@@ -22,7 +23,7 @@ protected:
         frames(1);
     }
     void showPosRef(int subPage) {
-        manager().page<PagePosRef>(PageId::PosRef).prepare({PageId::PosRef, subPage});
+        testkit::cduPageOf<PagePosRef>(manager(), PageId::PosRef).prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);
     }
 };

@@ -3,6 +3,7 @@
 // the first line with its intercept course, applied at EXEC.
 #include "RouteFixture.h"
 #include "cdu/pages/PageLegs.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "tests/kit/PlantedWaypoints.h"
 
@@ -125,7 +126,7 @@ TEST_F(LegsEntriesTest, EveryEntryFormOnTheThirdLine) {
             EXPECT_EQ(printed, c.printed);
         }
         EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt)
+        EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt)
             << "only the first line flies direct";
         while (manager().hasMessages())
             manager().pressClear();
@@ -211,7 +212,7 @@ TEST_F(LegsEntriesTest, ALineCopiedIntoTheScratchpadGoesWhereTheNextKeyIs) {
     type("YKM");
     manager().pressLLSK2();
     EXPECT_EQ(describe(mod()), "YELMM SEA >VASHN YKM PAE SUMMA LOFAL");
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).copiedWaypoint(), nullptr);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).copiedWaypoint(), nullptr);
 }
 
 TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtExec) {
@@ -222,7 +223,7 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     EXPECT_EQ(describe(mod()), "YELMM SEA PPOS >PAE SUMMA LOFAL");
     const LatLonPair aircraft = LatLonPair::fromDegrees(aircraftLatitude, aircraftLongitude);
     const int proposed = static_cast<int>(floorMod(courseDegrees(aircraft, position("PAE")) + 10.0, 360.0));
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), proposed);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), proposed);
     cduFrames(1);
     char course[8];
     std::snprintf(course, sizeof course, "%03d", proposed);
@@ -235,12 +236,12 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
         type(refused);
         manager().pressRLSK6();
         EXPECT_EQ(manager().currentMessage(), "INVALID ENTRY") << refused;
-        EXPECT_FALSE(manager().page<PageLegs>(PageId::Legs).interceptCourseEntered());
+        EXPECT_FALSE(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourseEntered());
         manager().clearScratchpad();
     }
     type("360");
     manager().pressRLSK6();
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), 360);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), 360);
     type("45");
     manager().pressRLSK6();
     EXPECT_EQ(manager().scratchpad(), "");
@@ -264,7 +265,7 @@ TEST_F(LegsEntriesTest, DirectToProposesTheCourseAndAnEnteredOneIsInterceptedAtE
     const LatLonPair pae = position("PAE");
     EXPECT_NEAR(intercept.distanceTo(pae).m_rep, now.distanceTo(pae).m_rep / 2.0, 1e-6);
     EXPECT_NEAR(courseDegrees(pae, intercept.position()), 215.0, 0.01);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 2 LEGS    RTE DATA>");
 }
@@ -280,10 +281,10 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     // ERASE forgets the course; so does EXEC on another page, where it is not applied.
     type("SUMMA");
     manager().pressLLSK1();
-    EXPECT_TRUE(manager().page<PageLegs>(PageId::Legs).interceptCourse().has_value());
+    EXPECT_TRUE(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse().has_value());
     manager().pressLLSK6();
     EXPECT_FALSE(manager().modificationPending());
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt);
     type("SUMMA");
     manager().pressLLSK1();
     type("90");
@@ -291,7 +292,7 @@ TEST_F(LegsEntriesTest, AProposedCourseOnlyMovesThePresentPositionAndNoCourseOut
     manager().pressRte();
     manager().pressExec();
     EXPECT_EQ(describe(route1()), "YELMM SEA PPOS >SUMMA LOFAL");
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt);
     // The next modification starts without one.
     manager().pressLegs();
     manager().pressDelete();
@@ -309,7 +310,7 @@ TEST_F(LegsEntriesTest, ADirectToOnAnInactiveRouteKeepsActivate) {
     manager().pressLLSK1();
     EXPECT_EQ(describe(route2()), "PPOS >SEA");
     EXPECT_FALSE(manager().modificationPending());
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 11), std::string(24, '-'));
     EXPECT_EQ(testkit::cduRowText(manager(), 12), "<RTE 1 LEGS    ACTIVATE>");

@@ -3,6 +3,7 @@
 // views, activate and step the map centre.
 #include "RouteFixture.h"
 #include "cdu/pages/PageLegs.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "nav/AFArcToFix.h"
 #include "nav/CFCourseToFix.h"
@@ -494,7 +495,8 @@ TEST_F(LegsPageTest, PageCountsAndThePlanDisplay) {
         if (c.size > 0)
             route1().setActiveWaypointIndex(c.active);
         manager().pressLegs();
-        EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).pageCount(), c.pages) << c.size << " " << c.active;
+        EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).pageCount(), c.pages)
+            << c.size << " " << c.active;
         EXPECT_EQ(testkit::cduRowText(manager(), 0).substr(20), " 1/" + std::to_string(c.pages));
     }
 

@@ -1,6 +1,7 @@
 // RTE page 2 and later: the route built through its VIA and TO entries as a pilot types them, from the
 // first key to EXEC, and the entries it takes and refuses.
 #include "RoutePagesFixture.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "cdu/pages/PageRTE2.h"
 #include "perf/model/FMSPerformance.h"
@@ -286,8 +287,7 @@ TEST_F(PageRTE2Test, DeleteOnAProceduresViaIsRefused) {
             continue;
         SCOPED_TRACE(via + " " + list[2 * pair + 1]);
         ++refused;
-        cdu()
-            .page<PageRTE2>(PageId::RouteLater)
+        testkit::cduPageOf<PageRTE2>(cdu(), PageId::RouteLater)
             .setPageIndex(static_cast<int>(pair / PageRTE2::pairsPerPage));
         cdu().gotoPage(PageId::RouteLater);
         cduFrames(1);
@@ -307,7 +307,8 @@ TEST_F(PageRTE2Test, DeleteOnAProceduresViaIsRefused) {
     const auto airway = std::find(list.begin(), list.end(), "J70");
     ASSERT_NE(airway, list.end());
     const std::size_t pair = static_cast<std::size_t>(airway - list.begin()) / 2;
-    cdu().page<PageRTE2>(PageId::RouteLater).setPageIndex(static_cast<int>(pair / PageRTE2::pairsPerPage));
+    testkit::cduPageOf<PageRTE2>(cdu(), PageId::RouteLater)
+        .setPageIndex(static_cast<int>(pair / PageRTE2::pairsPerPage));
     cdu().gotoPage(PageId::RouteLater);
     cduFrames(1);
     enter("DELETE", leftKeys[pair % PageRTE2::pairsPerPage]);
@@ -515,7 +516,7 @@ TEST_F(PageRTE2Test, PagesOfFivePairs) {
     press(PrevPage);
     enter("DELETE", R5);
     EXPECT_EQ(describe(route1()), ">KSEA SEA PAE BLI OLM KGEG");
-    cdu().page<PageRTE2>(PageId::RouteLater).setPageIndex(2);
+    testkit::cduPageOf<PageRTE2>(cdu(), PageId::RouteLater).setPageIndex(2);
     cduFrames(1);
     EXPECT_EQ(cdu().shownPageIndex(), 0);
     EXPECT_EQ(row(0), "    RTE 1            2/2");

@@ -2,6 +2,7 @@
 // by IRS state, the reference airport, and an alignment driven from the page as a pilot does it.
 #include "PositionPagesFixture.h"
 #include "cdu/pages/PagePosInit.h"
+#include "tests/kit/CduPageOf.h"
 
 #include <cmath>
 #include <fstream>
@@ -25,7 +26,7 @@ protected:
         standin::setInt("sim/cockpit2/clock_timer/zulu_time_hours", 7);
         standin::setInt("sim/cockpit2/clock_timer/zulu_time_minutes", 5);
     }
-    PagePosInit& page() { return manager().page<PagePosInit>(PageId::PosInit); }
+    PagePosInit& page() { return testkit::cduPageOf<PagePosInit>(manager(), PageId::PosInit); }
     static void pressIrsSwitch() { standin::setInt("anim/88/button", 1 - standin::getInt("anim/88/button")); }
     void forgetSelectedPosition() { page().forgetSelectedPosition(); }
 };

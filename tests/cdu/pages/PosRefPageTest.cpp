@@ -2,6 +2,7 @@
 // and performed, GPS NAV, the radio update kind and the paging through the three position pages.
 #include "PositionPagesFixture.h"
 #include "cdu/pages/PagePosRef.h"
+#include "tests/kit/CduPageOf.h"
 
 #include <cctype>
 #include <cmath>
@@ -20,7 +21,7 @@ protected:
         irs().align_timer_ = 0.0;
         frames(1);
     }
-    PagePosRef& page() { return manager().page<PagePosRef>(PageId::PosRef); }
+    PagePosRef& page() { return testkit::cduPageOf<PagePosRef>(manager(), PageId::PosRef); }
     void showSubPage(int subPage) {
         page().prepare({PageId::PosRef, subPage});
         show(PageId::PosRef);

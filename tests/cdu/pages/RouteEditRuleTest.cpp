@@ -2,6 +2,7 @@
 // with the company route KSEA - KGEG active and PERF INIT filled, every entry that changes the active
 // route waits for EXEC as a modification that ERASE gives back, and nothing planned on the other route
 // touches the flight in progress until that route is made the active one.
+#include "tests/kit/CduPageOf.h"
 #include "tests/perf/pages/PerfPagesFixture.h"
 
 #include "cdu/pages/PageFix.h"
@@ -52,7 +53,7 @@ protected:
         enter("260", R1);
         ASSERT_EQ(takeMessage(), "");
     }
-    PageFix& fixPage() { return manager().page<PageFix>(PageId::FixInfo); }
+    PageFix& fixPage() { return testkit::cduPageOf<PageFix>(manager(), PageId::FixInfo); }
     const Corvane::Navigation::FlightPlans& plans() { return fms_->flight_plans_; }
     // What the flight in progress is made of: the active route and the performance entries, the
     // transition altitude and level, the FIX INFO fix.

@@ -2,6 +2,7 @@
 // first, follows the aircraft as it moves, and puts the one chosen where the entry asked.
 #include "RouteFixture.h"
 #include "cdu/pages/PageLegs.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "nav/RouteFile.h"
 
@@ -58,7 +59,8 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     EXPECT_EQ(manager().scratchpad(), "");
     EXPECT_EQ(manager().selectionRequest().insertIndex, 2);
     EXPECT_EQ(manager().selectionRequest().targetRoute, &modification());
-    EXPECT_EQ(manager().selectionRequest().returnPage, &manager().page<PageLegs>(PageId::Legs));
+    EXPECT_EQ(manager().selectionRequest().returnPage,
+              &testkit::cduPageOf<PageLegs>(manager(), PageId::Legs));
     EXPECT_EQ(manager().selectionCandidates().size(), 9u);
     cduFrames(5);
     EXPECT_TRUE(testkit::screenMatches(manager(), {
@@ -98,7 +100,8 @@ TEST_F(WaypointSelectionTest, NineCandidatesSixNearestShownInTheOrderOfTheMoment
     manager().pressLLSK1();
     EXPECT_EQ(describe(modification()), "SEA PPOS >DUPLI DUPLI PAE");
     EXPECT_NEAR(modification().waypointAt(2).latitude().degrees(), latitudeOf(9), 1e-9);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), 180); // due south, true
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(),
+              180); // due south, true
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
     // Without a request the page takes no key.
     manager().gotoPage(PageId::SelectDesiredWaypoint);
@@ -124,14 +127,14 @@ TEST_F(WaypointSelectionTest, AFirstLineChoiceInFlightIsFlownDirect) {
     ASSERT_EQ(testkit::cduRowText(manager(), 1).substr(0, 11), "ELN VORDME ");
     manager().pressLLSK1();
     EXPECT_EQ(manager().currentPageId(), PageId::Legs);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(),
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(),
               125); // from the present position, true, truncated
     manager().pressExec();
     const FlightRoute& active = route1();
     EXPECT_EQ(describe(active).substr(0, 25), "KSEA PPOS >ELN YKM RAVEN ");
     ASSERT_NE(active.activeWaypoint(), nullptr);
     EXPECT_NE(active.activeWaypoint()->asNavaid(), nullptr);
-    EXPECT_EQ(manager().page<PageLegs>(PageId::Legs).interceptCourse(), std::nullopt);
+    EXPECT_EQ(testkit::cduPageOf<PageLegs>(manager(), PageId::Legs).interceptCourse(), std::nullopt);
     cduFrames(1);
     EXPECT_EQ(testkit::cduRowText(manager(), 2).substr(0, 4), "ELN ");
 }

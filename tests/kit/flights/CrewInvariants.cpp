@@ -1,4 +1,5 @@
 #include "tests/kit/flights/CrewInvariants.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/flights/FlightScenario.h"
@@ -471,7 +472,7 @@ void CrewInvariants::checkShownFigures(const std::vector<std::string>& rows) {
 void CrewInvariants::checkLegsPage(const std::vector<std::string>& rows) {
     VorlundQ8::FMS& fms = scenario_.fms();
     VorlundQ8::FMSPageManager& cdu = fms.page_manager_;
-    const VorlundQ8::PageLegs& legs = cdu.page<VorlundQ8::PageLegs>(PageId::Legs);
+    const VorlundQ8::PageLegs& legs = testkit::cduPageOf<VorlundQ8::PageLegs>(cdu, PageId::Legs);
     const FlightRoute* shown = cdu.shownRouteInPlace();
     if (shown == nullptr)
         return;

@@ -3,6 +3,7 @@
 #include "perf/pages/PageTakeoff.h"
 #include "PerfPagesFixture.h"
 #include "perf/pages/TakeoffSpeedProposal.h"
+#include "tests/kit/CduPageOf.h"
 
 #include "perf/pages/PageText.h"
 
@@ -20,7 +21,7 @@ protected:
         PerfPagesTest::SetUp();
         show(PageId::Takeoff);
     }
-    PageTakeoff& page() { return manager().page<PageTakeoff>(PageId::Takeoff); }
+    PageTakeoff& page() { return testkit::cduPageOf<PageTakeoff>(manager(), PageId::Takeoff); }
     // The speeds the tables give for a weight at the sample airport's standard day (0 ft, 15 C),
     // calm and level, flaps 15, before the V1(MCG) limit.
     VSPEEDS tableSpeeds(double weightKg) {
@@ -152,7 +153,7 @@ TEST_F(PageTakeoffTest, EntriesAndTheStateTheyLeave) {
 }
 
 TEST_F(PageTakeoffTest, GoldenSecondPage) {
-    manager().page<PageTakeoff>(PageId::Takeoff).pressNextPage();
+    testkit::cduPageOf<PageTakeoff>(manager(), PageId::Takeoff).pressNextPage();
     cduFrames(1);
     const Rows second = {
         {"       TAKEOFF REF   2/2", "                    wwww"},
