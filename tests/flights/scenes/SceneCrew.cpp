@@ -1,5 +1,6 @@
 #include "SceneCrew.h"
 
+#include "tests/kit/CduPageOf.h"
 #include "tests/kit/CduScreen.h"
 
 #include "SphericalEarth.h"
@@ -178,7 +179,8 @@ std::optional<std::string> SceneCrew::typeEnroute() {
 void SceneCrew::showLegs() {
     VorlundQ8::FMSPageManager& cdu = flight_.fms().page_manager_;
     flight_.press("legs");
-    if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).routeDataMode() == VorlundQ8::RouteDataMode::RouteData)
+    if (testkit::cduPageOf<VorlundQ8::PageLegs>(cdu, PageId::Legs).routeDataMode() ==
+        VorlundQ8::RouteDataMode::RouteData)
         flight_.press("LLSK6");
     if (cdu.hasActiveRoute() && !cdu.displaysActiveRoute())
         flight_.press("LLSK6");
@@ -186,7 +188,7 @@ void SceneCrew::showLegs() {
 
 int SceneCrew::turnToLine(PageId id, std::uint32_t index) {
     VorlundQ8::FMSPageManager& cdu = flight_.fms().page_manager_;
-    const VorlundQ8::PageLegs& legs = cdu.page<VorlundQ8::PageLegs>(id);
+    const VorlundQ8::PageLegs& legs = testkit::cduPageOf<VorlundQ8::PageLegs>(cdu, id);
     const FlightRoute* shown = cdu.shownRouteInPlace();
     if (shown == nullptr)
         return 0;
@@ -203,7 +205,8 @@ int SceneCrew::turnToLine(PageId id, std::uint32_t index) {
 }
 
 void SceneCrew::turnToFirstPage(PageId id) {
-    const VorlundQ8::PageLegs& legs = flight_.fms().page_manager_.page<VorlundQ8::PageLegs>(id);
+    const VorlundQ8::PageLegs& legs =
+        testkit::cduPageOf<VorlundQ8::PageLegs>(flight_.fms().page_manager_, id);
     for (int guard = 0; guard < 20 && legs.shownPageIndex() > 0; ++guard)
         flight_.press("prev_page");
 }
@@ -227,7 +230,7 @@ std::optional<std::string> SceneCrew::closeDiscontinuities() {
         const std::string before = cdu.shownRouteInPlace()->waypoints()[*gap - 1].id();
         clearScratchpad();
         flight_.press("legs");
-        if (cdu.page<VorlundQ8::PageLegs>(PageId::Legs).routeDataMode() ==
+        if (testkit::cduPageOf<VorlundQ8::PageLegs>(cdu, PageId::Legs).routeDataMode() ==
             VorlundQ8::RouteDataMode::RouteData)
             flight_.press("LLSK6");
         // The fix after it copied from its line, and put on the discontinuity's.

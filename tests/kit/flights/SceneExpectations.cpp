@@ -1,5 +1,6 @@
 #include "tests/kit/flights/SceneExpectations.h"
 
+#include "tests/kit/CduPageOf.h"
 #include "tests/kit/CduScreen.h"
 #include "tests/kit/flights/CrewInvariants.h"
 #include "tests/kit/flights/FlightScenario.h"
@@ -473,7 +474,8 @@ void SceneExpectations::checkEtas(const std::vector<std::string>& rows) {
                      std::stoi(match[1]) * 60 + std::stoi(match[2]), std::stod(match[3]),
                      route.waypoints()[route.activeWaypointIndex()].isHold());
     } else if (page == PageId::Legs) {
-        const VorlundQ8::PageLegs& legs = fms.page_manager_.page<VorlundQ8::PageLegs>(PageId::Legs);
+        const VorlundQ8::PageLegs& legs =
+            testkit::cduPageOf<VorlundQ8::PageLegs>(fms.page_manager_, PageId::Legs);
         const FlightRoute* shown = fms.page_manager_.shownRouteInPlace();
         if (shown != &route || legs.routeDataMode() != VorlundQ8::RouteDataMode::RouteData ||
             fms.page_manager_.modificationPending())
