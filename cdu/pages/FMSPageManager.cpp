@@ -106,7 +106,9 @@ void FMSPageManager::updateScreen() {
     if (blank_counter_ > 0 && ++blank_counter_ > lastBlankFrame)
         blank_counter_ = 0;
     update_guard_->run("CDU power", [&] { followPower(); });
-    update_guard_->run("company route", [&] { company_route_load_->step(*this, *systems_.performance); });
+    // A CDU without performance (the bare gauge) can start no route read.
+    if (systems_.performance != nullptr)
+        update_guard_->run("company route", [&] { company_route_load_->step(*this, *systems_.performance); });
     update_guard_->run("CDU page", [&] { currentFmsPage()->update(false); });
 }
 

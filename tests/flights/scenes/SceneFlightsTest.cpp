@@ -46,7 +46,8 @@ constexpr bool sanitizedBuild = false;
 // Scenes in the suite and the shards that fly them side by side; under the sanitizers, where a scene
 // costs several times as much, one in ten.
 constexpr int suiteShards = 8;
-constexpr int suiteScenes = sanitizedBuild ? 16 : 160;
+constexpr int ordinarySuiteScenes = 160;
+constexpr int suiteScenes = sanitizedBuild ? ordinarySuiteScenes / 10 : ordinarySuiteScenes;
 constexpr std::size_t suiteSteps = 4;
 
 // The rules whose faults are still open, with the fault: their findings are shown, not failed, until the
@@ -77,9 +78,9 @@ const std::map<std::string, std::string> openFaults = {
     {Crew::activeLegBehind, "a company route loaded over the active route in the air flies from its runway"},
 };
 
-std::vector<std::uint64_t> suiteSeeds() {
+std::vector<std::uint64_t> suiteSeeds(int count = suiteScenes) {
     std::vector<std::uint64_t> all;
-    for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(suiteScenes); ++seed)
+    for (std::uint64_t seed = 1; seed <= static_cast<std::uint64_t>(count); ++seed)
         all.push_back(seed);
     return all;
 }
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, SceneFlights, ::testing::Range(0, suiteShards))
 TEST(SceneGenerator, TheSuiteScenesTakeEveryAirportStartAndStep) {
     std::set<std::string> airports, steps, shapes, starts;
     double shortestNm = 1e9;
-    for (const std::uint64_t seed : suiteSeeds()) {
+    // Drawn, not flown: the ordinary suite's scenes, also where the sanitizers fly only some of them.
+    for (const std::uint64_t seed : suiteSeeds(ordinarySuiteScenes)) {
         const Scene scene = scenes::drawScene(seed, suiteSteps);
         airports.insert(scene.plan.origin);
         airports.insert(scene.plan.destination);
